@@ -42,6 +42,22 @@ JsResult<bool> internal_define_own_property(Agent& agent, Proxy p, PropertyKey k
 JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, bool strict,
                             GcScope& gc);
 
+// The handler's "get" ("set" with `set`) of a live proxy when it is read without running script
+// or collecting (an ordinary handler's plain data property, through the key's lookup cache) and
+// is a function: the trap [[Get]] ([[Set]]) would call. The empty word otherwise (no trap, a
+// revoked proxy, a getter on the handler: the full protocol decides).
+Value plain_property_trap(Heap& heap, Proxy p, bool set);
+// [[Get]]'s steps after a "get" trap found by plain_property_trap was called elsewhere (the
+// interpreter's trap frames) with « target, key, receiver » and answered `trap_result`: a
+// non-configurable own property of `target` constrains the answer (TypeError "Invalid Proxy
+// [[Get]] method"); the answer otherwise.
+JsResult<Value> check_get_trap_result(Agent& agent, Object target, PropertyKey key, Value trap_result, GcScope& gc);
+// [[Set]]'s steps after a "set" trap so called with « target, key, value, receiver » answered
+// `trap_result`: false when it is falsy; else a non-configurable own property of `target` must
+// agree with the write (TypeError "Invalid Proxy [[Set]] method") and the answer is true.
+JsResult<bool> check_set_trap_result(Agent& agent, Object target, PropertyKey key, Value value, Value trap_result,
+                                     GcScope& gc);
+
 // Prototype, extensibility and call traps: "getPrototypeOf", "setPrototypeOf", "isExtensible",
 // "preventExtensions", "apply". A proxy is never a constructor: no "construct" trap is looked up.
 JsResult<std::optional<Object>> internal_get_prototype_of(Agent& agent, Proxy p, GcScope& gc);

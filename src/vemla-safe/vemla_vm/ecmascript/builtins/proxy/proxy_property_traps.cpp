@@ -266,6 +266,35 @@ JsResult<bool> checked_set_result(Agent& agent, const Scoped<Object>& target, co
 
 }  // namespace
 
+Value plain_property_trap(Heap& heap, Proxy p, bool set) {
+  const Value trap = plain_trap_value(heap, p, set ? "set" : "get");
+  return trap.is_function() ? trap : Value();
+}
+
+JsResult<Value> check_get_trap_result(Agent& agent, Object target, PropertyKey key, Value trap_result, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // Nothing to check (and nothing to root) for an ordinary target without a non-configurable own `key`.
+  if (unconstrained_by_target(heap, target, key)) return trap_result;
+  NativeScope scope(heap);
+  Scoped<Object> rooted_target(heap, target);
+  Scoped<PropertyKey> rooted_key(heap, key);
+  return checked_get_result(agent, rooted_target, rooted_key, trap_result, gc);
+}
+
+JsResult<bool> check_set_trap_result(Agent& agent, Object target, PropertyKey key, Value value, Value trap_result,
+                                     GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 9. A falsy answer refuses the write.
+  if (!to_boolean(heap, trap_result)) return false;
+  if (unconstrained_by_target(heap, target, key)) return true;
+  NativeScope scope(heap);
+  Scoped<Object> rooted_target(heap, target);
+  Scoped<PropertyKey> rooted_key(heap, key);
+  Scoped<> rooted_value(heap, value);
+  // 10-12.
+  return checked_set_result(agent, rooted_target, rooted_key, rooted_value, gc);
+}
+
 // [[Get]] (ECMAScript 10.5.8).
 JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value receiver, GcScope& gc) {
   Heap& heap = agent.heap();

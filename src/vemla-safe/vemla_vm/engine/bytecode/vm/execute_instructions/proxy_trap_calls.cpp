@@ -1,0 +1,148 @@
+// Proxy trap calls from the property instructions on inline frames.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
+
+#include <algorithm>
+#include <array>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::proxy_trap_calls {
+
+namespace {
+
+// The state below a trap frame: « target, key » for a read, « target, key, value, strict » for
+// a store.
+constexpr size_t kGetState = 2;
+constexpr size_t kSetState = 4;
+size_t state_size(FrameKind kind) { return kind == FrameKind::ProxyGet ? kGetState : kSetState; }
+// Drops the top n values of the value stack (Values need no destruction: the end pointer moves).
+void cut(Vm& vm, size_t n) { vm.stack.erase(vm.stack.end() - static_cast<std::ptrdiff_t>(n), vm.stack.end()); }
+
+// Whether the read `op` puts its value in the result register (the reads whose getter frames
+// are plain calls).
+bool reads_into_result(Instruction op) {
+  switch (op) {
+    case Instruction::GetPropertyWithCache:
+    case Instruction::GetThisPropertyWithCache:
+    case Instruction::GetIndexPropertyWithCache:
+    case Instruction::GetKeptPropertyWithCache: return true;
+    default: return false;
+  }
+}
+
+// The trap of `p` that runs inline for a named key: a script function that prepare_call takes.
+std::optional<inline_calls::InlineCall> inline_trap(Agent& agent, Vm& vm, Proxy p, PropertyKey key, bool set) {
+  if (key.is_integer() || key.is_private_name()) return std::nullopt;
+  const Value trap = proxy::plain_property_trap(agent.heap(), p, set);
+  if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
+  return inline_calls::prepare_call(agent, *vm.store, trap);
+}
+
+// Pushes `state` and then `arguments` on the value stack and enters `call` as a frame of `kind`
+// over the arguments, with `handler` as this; the frame's stack height keeps the state. On an
+// error nothing stays pushed.
+template <size_t S, size_t A>
+JsResult<void> push_trap_frame(Agent& agent, Vm& vm, inline_calls::InlineCall call, FrameKind kind, Value handler,
+                               const std::array<Value, S>& state, const std::array<Value, A>& arguments,
+                               uint32_t return_ip) {
+  Heap& heap = agent.heap();
+  const auto below = static_cast<uint32_t>(vm.stack.size());
+  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < S + A, 0)) {
+    heap.grow([&] { vm.stack.reserve(vm.stack.size() + S + A); });
+  }
+  // Room is reserved: the values are appended through one resize of known length.
+  vm.stack.resize(below + S + A);
+  Value* const at = vm.stack.data() + below;
+  std::copy(state.begin(), state.end(), at);
+  std::copy(arguments.begin(), arguments.end(), at + S);
+  const auto height = static_cast<uint32_t>(below + S);
+  const auto count = static_cast<uint32_t>(A);
+  // The lean entry first (no function environment, simple parameters), then the general push.
+  if (inline_calls::enter_plain_call(agent, vm, Value::heap(ValueTag::ECMAScriptFunction, call.function.id()), handler, height, height, count, return_ip,
+                                     nullptr) != nullptr) {
+    vm_roots(agent).frames.top().kind = kind;
+    return zw::Ok();
+  }
+  call.kind = kind;
+  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, call, handler, height, height, count, return_ip);
+      !pushed) {
+    vm.stack.resize(below);
+    return pushed;
+  }
+  return zw::Ok();
+}
+
+}  // namespace
+
+JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip) {
+  if (!reads_into_result(op) || read.base.tag() != ValueTag::Proxy) return false;
+  const PropertyKey key = PropertyKey::from_raw(read.name.raw());
+  const Proxy p = Proxy::from_id(read.base.heap_id());
+  const std::optional<inline_calls::InlineCall> call = inline_trap(agent, vm, p, key, false);
+  if (!call) return false;
+  // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
+  const ProxyRecord& r = proxy::record(agent.heap(), p);
+  const Value target = r.target;
+  const Value handler = r.handler;
+  const Value key_value = Value::from_raw(key.raw());
+  const std::array<Value, kGetState> state = {target, key_value};
+  const std::array<Value, 3> arguments = {target, key_value, read.base};
+  JsResult<void> pushed = push_trap_frame(agent, vm, *call, FrameKind::ProxyGet, handler, state, arguments, return_ip);
+  if (!pushed) return zw::Err(pushed.error());
+  return true;
+}
+
+JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
+                              uint32_t return_ip) {
+  if (base.tag() != ValueTag::Proxy || !vm.result.is_some()) return false;
+  const Proxy p = Proxy::from_id(base.heap_id());
+  const std::optional<inline_calls::InlineCall> call = inline_trap(agent, vm, p, key, true);
+  if (!call) return false;
+  // [[Set]] 8: Call(trap, handler, « target, P, V, Receiver »); steps 9-12 wait for the return.
+  const ProxyRecord& r = proxy::record(agent.heap(), p);
+  const Value target = r.target;
+  const Value handler = r.handler;
+  const Value key_value = Value::from_raw(key.raw());
+  const Value value = vm.result;
+  const std::array<Value, kSetState> state = {target, key_value, value, Value::boolean(strict)};
+  const std::array<Value, 4> arguments = {target, key_value, value, base};
+  // The store's operands leave the caller (the value and base stay in the state and arguments).
+  vm.result = Value();
+  if (pop_base) vm.stack.pop_back();
+  JsResult<void> pushed = push_trap_frame(agent, vm, *call, FrameKind::ProxySet, handler, state, arguments, return_ip);
+  if (!pushed) return zw::Err(pushed.error());
+  return true;
+}
+
+JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {
+  const size_t n = state_size(kind);
+  if (vm.stack.size() < vm.frame_base + n) engine_fault("a proxy trap's return without its state");
+  const Value* const s = vm.stack.data() + (vm.stack.size() - n);
+  const Object target = Object::from_value(s[0]);
+  const PropertyKey key = PropertyKey::from_raw(s[1].raw());
+  if (kind == FrameKind::ProxyGet) {
+    cut(vm, n);
+    // [[Get]] 9-11.
+    return proxy::check_get_trap_result(agent, target, key, returned, gc);
+  }
+  const Value value = s[2];
+  const bool strict = s[3] == Value::boolean(true);
+  cut(vm, n);
+  // [[Set]] 9-12; a refusal throws in strict code, as PutValue's [[Set]] does.
+  JsResult<bool> done = proxy::check_set_trap_result(agent, target, key, value, returned, gc);
+  if (!done) return zw::Err(done.error());
+  if (*done || !strict) return Value();
+  return zw::Err(operations_on_objects::create_error_with_format(agent, key));
+}
+
+void drop_state(Vm& vm, FrameKind kind) {
+  const size_t n = state_size(kind);
+  if (vm.stack.size() >= vm.frame_base + n) cut(vm, n);
+}
+
+}  // namespace vemla::bytecode::proxy_trap_calls

@@ -1,0 +1,44 @@
+#pragma once
+// Proxy trap calls from the property instructions: a named read (its value in the result
+// register) or store whose base is a live proxy with a "get" or "set" trap that its handler
+// holds as a plain data property (found without running script) and that is a script function
+// runs that trap on an inline frame of the loop, as a call from bytecode does, with the handler as
+// this and « target, key, receiver » (« target, key, value, receiver ») as arguments. The
+// target, key and (for a store) value and strictness lie on the value stack below the frame;
+// its return checks the trap's answer against the target as [[Get]] and [[Set]] do and the
+// caller continues after its instruction. Anything else (an integer key, a trap that does not
+// run inline, the context limit) is left to the instruction's generic path, which runs the same
+// steps natively.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+
+namespace vemla::bytecode::proxy_trap_calls {
+
+// Enters the "get" trap of the proxy `read.base` for the read `op` of `read.name`: true when the
+// frame runs (the loop continues at the trap's first instruction and comes back at `return_ip`),
+// false when the read takes the generic path (nothing changed).
+JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip);
+
+// Enters the "set" trap of the proxy `base` for a store of the result register's value to `key`
+// (with `pop_base`, the base is popped from the value stack first): true when the frame runs
+// (the result register is empty), false when the store takes the generic path (nothing changed).
+JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
+                              uint32_t return_ip);
+
+// Whether `kind` is a trap frame's.
+inline bool is_trap_frame(FrameKind kind) { return kind == FrameKind::ProxyGet || kind == FrameKind::ProxySet; }
+
+// The return of a trap frame of `kind`, popped already with its state left on top of the value
+// stack: the state goes, and the answer the caller receives (the read's value; nothing for a
+// store) or the check's error (thrown in the caller's context), or for a store refused in strict
+// code TypeError "Could not set property ...".
+JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned);
+
+// An unwinding pop of a trap frame of `kind`: the state it left on top of the value stack goes.
+void drop_state(Vm& vm, FrameKind kind);
+
+}  // namespace vemla::bytecode::proxy_trap_calls
