@@ -20,6 +20,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -296,6 +297,8 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   if (kind == FrameKind::GetterLoadWithThis && !vm.stack.empty()) vm.stack.pop_back();
   // A built-in loop's callback that did not return: the loop's state goes with it.
   if (kind == FrameKind::BuiltinLoop) builtin_loops::drop_state(vm);
+  // A proxy trap that did not return: the target, key and value kept for its checks go.
+  if (proxy_trap_calls::is_trap_frame(kind)) proxy_trap_calls::drop_state(vm, kind);
   if ((kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) &&
       !vm.reference_stack.empty()) {
     vm.reference_stack.pop_back();
@@ -394,6 +397,13 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       return function_environment::get_this_binding(agent, env.as_function());
     }
     case FrameKind::ResumedGenerator: return generator_frames::complete(agent, vm, returned);
+    case FrameKind::ProxyGet:
+    case FrameKind::ProxySet: {
+      // A proxy trap's answer is checked against its target before the read or store completes.
+      const FrameKind kind = frames.top().kind;
+      pop_top(agent, vm, frames, frames.top());
+      return proxy_trap_calls::complete(agent, gc, vm, kind, returned);
+    }
     default: pop_frame(agent, vm); return returned;
   }
 }

@@ -39,6 +39,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
@@ -1784,6 +1785,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A script getter runs on an inline frame, whose return puts its value where this read
         // puts it.
         if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next));
+        // A proxy's "get" trap runs on an inline frame too, whose return checks its answer.
+        if (base.tag() == ValueTag::Proxy && tier.inline_calls) enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next));
         if (!value.is_some()) {
           reference = r;  // a root while the read runs
           JsResult<Value> v = references::get_value(agent, gc, *reference);
@@ -1837,6 +1840,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
           enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next));
+        // A proxy's "set" trap likewise (its answer checked at its return).
+        if (tier.inline_calls && base.tag() == ValueTag::Proxy)
+          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next));
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
