@@ -171,7 +171,20 @@ class Serializer {
   std::string indent_;
   bool gap_has_surrogate_ = false;
 
-  std::vector<Value>& roots() { return roots_.entry(heap_).values; }
+  // The rooted list's values. Its entry sits at a fixed place in the heap's stack of root
+  // collections, so its address changes only when that stack moves (a nested operation pushed
+  // collections past its room): the address is looked up again then, and the checked lookup is
+  // not paid once per element.
+  std::vector<Value>& roots() {
+    const HeapRootCollection* stack = heap_.roots().collections.data();
+    if (stack != roots_stack_) {
+      roots_values_ = &roots_.entry(heap_).values;
+      roots_stack_ = stack;
+    }
+    return *roots_values_;
+  }
+  const HeapRootCollection* roots_stack_ = nullptr;
+  std::vector<Value>* roots_values_ = nullptr;
 
   // Room for `n` more output bytes: the string cap and the allocation check at every growth.
   JsResult<void> reserve(size_t n) {
