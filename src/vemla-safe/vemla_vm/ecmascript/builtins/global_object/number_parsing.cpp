@@ -119,18 +119,39 @@ double run_value(std::string_view z, int radix) {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of the run of decimal digits of `t` from `from`: eight bytes at a time while eight
+// The end of the run of decimal digits from q (to `end`): eight bytes at a time while eight
 // remain.
-size_t decimal_run_end(std::string_view t, size_t from) {
-  size_t i = from;
-  for (; t.size() - i >= 8; i += 8) {
+inline const char* decimal_run_end(const char* q, const char* end) {
+  for (; end - q >= 8; q += 8) {
     uint64_t v;
-    std::memcpy(&v, t.data() + i, 8);
+    std::memcpy(&v, q, 8);
     const uint64_t not_digits = numeric_text::non_digit_bytes(v);
-    if (not_digits != 0) return i + (static_cast<size_t>(__builtin_ctzll(not_digits)) >> 3);
+    if (not_digits != 0) return q + (__builtin_ctzll(not_digits) >> 3);
   }
-  while (i < t.size() && is_decimal_digit(t[i])) ++i;
-  return i;
+  while (q < end && is_decimal_digit(*q)) ++q;
+  return q;
+}
+
+// The first 19 significant digits of a decimal literal as an integer, and the count of all of
+// them.
+struct Significand {
+  uint64_t w = 0;
+  size_t taken = 0;        // the digits in w
+  size_t significant = 0;  // all significant digits read
+};
+
+// Reads the run of decimal digits from q (to `end`) into `s`: the run is found eight bytes at a
+// time, then its digits are taken eight at a time while w has room for them, and the rest counted.
+inline const char* read_digit_run(const char* q, const char* end, Significand& s) {
+  const char* const run_end = decimal_run_end(q, end);
+  s.significant += static_cast<size_t>(run_end - q);
+  for (; run_end - q >= 8 && s.taken + 8 <= 19; q += 8, s.taken += 8) {
+    uint64_t v;
+    std::memcpy(&v, q, 8);
+    s.w = s.w * 100000000 + numeric_text::eight_digits_value(v);
+  }
+  for (; q < run_end && s.taken < 19; ++q, ++s.taken) s.w = s.w * 10 + static_cast<uint64_t>(*q - '0');
+  return run_end;
 }
 
 // The text after its leading white space. Both functions read a prefix, so the white space at the
@@ -142,13 +163,6 @@ std::string_view skip_leading_white_space(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || static_cast<unsigned char>(text[i]) - 0x09u < 5u)) ++i;
   if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) return text.substr(i);
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
-}
-
-// The value of the eight decimal digits at p.
-uint64_t eight_digits(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return numeric_text::eight_digits_value(v);
 }
 
 // floor(5^q * 2^s) in [2^127, 2^128) for q from kMinPower to kMaxPower, with its s.
@@ -260,64 +274,56 @@ ParsedNumber parse_float_text(std::string_view text) {
   // 2. T = the text after its leading white space.
   std::string_view t = after_leading_white_space(text);
   const size_t skipped = text.size() - t.size();
+  const char* const begin = t.data();
+  const char* const end = begin + t.size();
+  const char* p = begin;
+  const bool negative = p < end && *p == '-';
+  const size_t sign_len = p < end && (*p == '+' || *p == '-') ? 1 : 0;
+  p += sign_len;
   // 3. "Infinity", "+Infinity" and "-Infinity" at the start.
   constexpr std::string_view kInfinity = "Infinity";
-  size_t sign_len = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  if (t.substr(sign_len, kInfinity.size()) == kInfinity) {
-    return {t[0] == '-' ? -kInf : kInf, skipped + sign_len + kInfinity.size()};
+  if (static_cast<size_t>(end - p) >= kInfinity.size() && std::memcmp(p, kInfinity.data(), kInfinity.size()) == 0) {
+    return {negative ? -kInf : kInf, skipped + sign_len + kInfinity.size()};
   }
   // 4. The longest StrDecimalLiteral prefix: sign, digits, "." and digits (one digit at least),
-  // then an exponent only when at least one digit follows its marker and sign. The digit runs are
-  // found first; their significand is read after, only when it is short enough to be exact.
-  size_t i = sign_len;
-  const size_t integer_start = i;
-  i = decimal_run_end(t, i);
-  const size_t integer_end = i;
-  size_t fraction_start = i, fraction_end = i;
-  if (i < t.size() && t[i] == '.') {
-    fraction_start = i + 1;
-    fraction_end = decimal_run_end(t, fraction_start);
+  // then an exponent only when at least one digit follows its marker and sign. One pass reads the
+  // digits: leading zeros are not significant, the first 19 significant ones are collected in w
+  // (eight at a time where eight lie in the run) and the rest only counted, eight at a time too.
+  Significand sig;
+  const char* const integer_start = p;
+  while (p < end && *p == '0') ++p;
+  p = read_digit_run(p, end, sig);
+  bool any_digit = p != integer_start;
+  int64_t exponent = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction_start = ++p;
+    if (sig.significant == 0) {
+      while (p < end && *p == '0') ++p;
+    }
+    p = read_digit_run(p, end, sig);
+    any_digit |= p != fraction_start;
+    exponent = -static_cast<int64_t>(p - fraction_start);
   }
-  if (integer_end == integer_start && fraction_end == fraction_start) return {kNaN, skipped + i};
-  i = fraction_end;
-  // The first significant digit (leading zeros of both runs skipped) and the count from it on.
-  size_t first = integer_start;
-  while (first < integer_end && t[first] == '0') ++first;
-  const bool starts_in_fraction = first == integer_end;
-  if (starts_in_fraction) {
-    first = fraction_start;
-    while (first < fraction_end && t[first] == '0') ++first;
-  }
-  const size_t significant = starts_in_fraction ? fraction_end - first : (integer_end - first) + (fraction_end - fraction_start);
-  int64_t exponent = -static_cast<int64_t>(fraction_end - fraction_start);
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t j = i + 1;
-    const bool minus = j < t.size() && t[j] == '-';
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    const size_t digits_start = j;
+  if (!any_digit) return {kNaN, skipped + static_cast<size_t>(p - begin)};
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    const bool minus = q < end && *q == '-';
+    if (q < end && (*q == '+' || *q == '-')) ++q;
+    const char* const digits_start = q;
     int64_t e = 0;
-    for (; j < t.size() && is_decimal_digit(t[j]); ++j) e = std::min<int64_t>(e * 10 + (t[j] - '0'), 100000);
-    if (j != digits_start) {
-      i = j;
+    for (; q < end && is_decimal_digit(*q); ++q) e = std::min<int64_t>(e * 10 + (*q - '0'), 100000);
+    if (q != digits_start) {
+      p = q;
       exponent += minus ? -e : e;
     }
   }
+  const size_t i = static_cast<size_t>(p - begin);
   // 5. The prefix always converts: it is a StrDecimalLiteral. Few digits and a small exponent
   // convert exactly with one rounding (an exact integer times or over an exact power of ten).
   std::string_view literal = t.substr(0, i);
-  const bool negative = t[0] == '-';
+  const uint64_t w = sig.w;
+  const size_t taken = sig.taken, significant = sig.significant;
   if (significant == 0) return {negative ? -0.0 : 0.0, skipped + i};
-  // The first 19 significant digits (all of them when there are no more) as a 64-bit integer w,
-  // eight at a time where eight lie in one run.
-  uint64_t w = 0;
-  size_t taken = 0;
-  auto take = [&](size_t from, size_t to) {
-    size_t k = from;
-    for (; to - k >= 8 && taken + 8 <= 19; k += 8, taken += 8) w = w * 100000000 + eight_digits(t.data() + k);
-    for (; k < to && taken < 19; ++k, ++taken) w = w * 10 + uint64_t(t[k] - '0');
-  };
-  if (!starts_in_fraction) take(first, integer_end);
-  take(starts_in_fraction ? first : fraction_start, fraction_end);
   // A significand exact as a double times or over an exact power of ten is one correctly rounded
   // operation.
   if (const std::optional<double> x = zw::exact_decimal(w, significant, exponent)) {
@@ -340,9 +346,9 @@ ParsedNumber parse_float_text(std::string_view text) {
   // Infinity from zero.
   const std::string_view unsigned_literal = literal.substr(sign_len);
   double x = 0;
-  const auto [end, ec] =
+  const auto [stop, ec] =
       std::from_chars(unsigned_literal.data(), unsigned_literal.data() + unsigned_literal.size(), x, std::chars_format::general);
-  if (ec != std::errc() || end != unsigned_literal.data() + unsigned_literal.size()) {
+  if (ec != std::errc() || stop != unsigned_literal.data() + unsigned_literal.size()) {
     return {numeric_text::string_to_number(literal), skipped + i};
   }
   return {negative ? -x : x, skipped + i};
