@@ -304,38 +304,62 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
 
 namespace {
 
-// The Math rows (numbers 0 to MathRandom): a function of their own, whose frame is small beside
-// the other rows' switch, so the most frequent calls skip that frame's cost.
-std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> args) {
-  Heap& heap = agent.heap();
-  switch (static_cast<D>(n)) {
-    // A Number that is not negative (nor -0) is its own absolute value: no new heap number.
-    case D::MathAbs: {
-      if (args.empty()) return std::nullopt;
-      const Value v = args[0];
-      if (v.tag() == ValueTag::Integer) return v.integer_value() < 0 ? Value::integer(-v.integer_value()) : v;
-      if (v.is_number() && !std::signbit(math_object::number_f64(heap, v))) return v;
-      return math_unary(heap, args, [](double x) { return std::fabs(x); });
-    }
-    case D::MathCeil: return math_unary<true>(heap, args, [](double x) { return math_object::ceil_f64(x); });
-    case D::MathFloor: return math_unary<true>(heap, args, [](double x) { return math_object::floor_f64(x); });
-    case D::MathMax: return math_object::extreme_of_numbers(heap, args, true);
-    case D::MathMin: return math_object::extreme_of_numbers(heap, args, false);
-    case D::MathRound: return math_unary<true>(heap, args, [](double x) { return math_object::round_f64(x); });
-    case D::MathSign: return math_unary(heap, args, &math_object::sign_f64);
-    case D::MathSqrt: return math_unary(heap, args, [](double x) { return std::sqrt(x); });
-    case D::MathTrunc: return math_unary<true>(heap, args, [](double x) { return math_object::trunc_f64(x); });
-    case D::MathSin: return math_unary(heap, args, [](double x) { return std::sin(x); });
-    case D::MathCos: return math_unary(heap, args, [](double x) { return std::cos(x); });
-    case D::MathPow: {
-      if (args.size() < 2 || !args[0].is_number() || !args[1].is_number()) return std::nullopt;
-      return math_object::pow_direct(heap, *Number::try_from(args[0]), *Number::try_from(args[1])).value();
-    }
-    // One step of the agent's own generator: direct and ordinary calls draw from one sequence.
-    case D::MathRandom: return math_object::number_value(heap, math_object::next_random(agent));
-    default: return std::nullopt;
-  }
+// The Math rows (numbers 0 to MathRandom): one small function each, reached through a table, so
+// a call jumps straight to its row's core and pays no frame of a larger switch.
+using MathCore = std::optional<Value> (*)(Agent&, std::span<const Value>);
+
+// A Number that is not negative (nor -0) is its own absolute value: no new heap number.
+std::optional<Value> math_abs(Agent& agent, std::span<const Value> args) {
+  if (args.empty()) return std::nullopt;
+  const Value v = args[0];
+  if (v.tag() == ValueTag::Integer) return v.integer_value() < 0 ? Value::integer(-v.integer_value()) : v;
+  if (v.is_number() && !std::signbit(math_object::number_f64(agent.heap(), v))) return v;
+  return math_unary(agent.heap(), args, [](double x) { return std::fabs(x); });
 }
+std::optional<Value> math_ceil(Agent& agent, std::span<const Value> args) {
+  return math_unary<true>(agent.heap(), args, [](double x) { return math_object::ceil_f64(x); });
+}
+std::optional<Value> math_floor(Agent& agent, std::span<const Value> args) {
+  return math_unary<true>(agent.heap(), args, [](double x) { return math_object::floor_f64(x); });
+}
+std::optional<Value> math_max(Agent& agent, std::span<const Value> args) {
+  return math_object::extreme_of_numbers(agent.heap(), args, true);
+}
+std::optional<Value> math_min(Agent& agent, std::span<const Value> args) {
+  return math_object::extreme_of_numbers(agent.heap(), args, false);
+}
+std::optional<Value> math_round(Agent& agent, std::span<const Value> args) {
+  return math_unary<true>(agent.heap(), args, [](double x) { return math_object::round_f64(x); });
+}
+std::optional<Value> math_sign(Agent& agent, std::span<const Value> args) {
+  return math_unary(agent.heap(), args, &math_object::sign_f64);
+}
+std::optional<Value> math_sqrt(Agent& agent, std::span<const Value> args) {
+  return math_unary(agent.heap(), args, [](double x) { return std::sqrt(x); });
+}
+std::optional<Value> math_trunc(Agent& agent, std::span<const Value> args) {
+  return math_unary<true>(agent.heap(), args, [](double x) { return math_object::trunc_f64(x); });
+}
+std::optional<Value> math_sin(Agent& agent, std::span<const Value> args) {
+  return math_unary(agent.heap(), args, [](double x) { return std::sin(x); });
+}
+std::optional<Value> math_cos(Agent& agent, std::span<const Value> args) {
+  return math_unary(agent.heap(), args, [](double x) { return std::cos(x); });
+}
+std::optional<Value> math_pow(Agent& agent, std::span<const Value> args) {
+  if (args.size() < 2 || !args[0].is_number() || !args[1].is_number()) return std::nullopt;
+  return math_object::pow_direct(agent.heap(), *Number::try_from(args[0]), *Number::try_from(args[1])).value();
+}
+// One step of the agent's own generator: direct and ordinary calls draw from one sequence.
+std::optional<Value> math_random(Agent& agent, std::span<const Value>) {
+  return math_object::number_value(agent.heap(), math_object::next_random(agent));
+}
+
+// The cores in row order (MathAbs = 0 to MathRandom).
+constexpr MathCore kMathCores[] = {math_abs,   math_ceil,  math_floor, math_max, math_min,
+                                   math_round, math_sign,  math_sqrt,  math_trunc, math_sin,
+                                   math_cos,   math_pow,   math_random};
+static_assert(std::size(kMathCores) == num(D::MathRandom) + 1u, "one core per Math row");
 
 // The Date getter rows and parseInt and parseFloat (numbers 44 to 64), frequent in loops: a
 // function of their own, as the Math rows have.
@@ -367,7 +391,7 @@ constexpr bool is_getter_or_parse_row(uint8_t n) { return n >= num(D::DateGetTim
 
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
-  if (n <= num(D::MathRandom)) return math_row(agent, n, args);
+  if (n <= num(D::MathRandom)) return kMathCores[n](agent, args);
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, args);
   switch (static_cast<D>(n)) {
     // The clock is the Date built-ins' own: its calls go the generic way.
@@ -532,7 +556,7 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 }  // namespace
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
-  if (n <= num(D::MathRandom)) return math_row(agent, n, arguments);
+  if (n <= num(D::MathRandom)) return kMathCores[n](agent, arguments);
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
   // Number(text) skips the large switch's frame too.
   if (n == num(D::Number)) return number_called(agent, arguments);
