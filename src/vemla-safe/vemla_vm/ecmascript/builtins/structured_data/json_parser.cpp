@@ -38,36 +38,50 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of the eight bytes at `p` when all are ASCII digits (the first the most
-// significant), else none. Long fractions and integers (coordinates, timestamps, ids) take a
-// word per eight digits instead of a step per digit.
-std::optional<uint64_t> eight_digits(const char* p) {
-  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  // Every byte is 0x30..0x39: its high nibble is 3, and adding 6 keeps it 3.
-  const uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-  if (((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return std::nullopt;
-  v -= 0x3030303030303030u;
-  // Pairs of digits into bytes 0, 2, 4, 6; then those pairs into two four-digit halves and the
-  // halves into one number (each step multiplies lanes by their place value).
+// The number of the digits d0 d1 ... in the lanes of `v` (each lane 0..9, d0 in the lowest byte
+// and the most significant), lanes of 0 standing for leading zeros. Pairs of digits go into bytes
+// 0, 2, 4, 6; then those pairs into two four-digit halves and the halves into one number (each
+// step multiplies lanes by their place value).
+inline uint64_t lanes_value(uint64_t v) {
   v = v * 10 + (v >> 8);
   const uint64_t mask = 0x000000FF000000FFu;
-  v = ((v & mask) * (100 + (1000000ull << 32)) + ((v >> 16) & mask) * (1 + (10000ull << 32))) >> 32;
-  return v;
+  return ((v & mask) * (100 + (1000000ull << 32)) + ((v >> 16) & mask) * (1 + (10000ull << 32))) >> 32;
+}
+
+// How many of the eight bytes of `w` (in text order: lowest byte first) are ASCII digits before
+// the first byte that is not one (8 when all are).
+inline unsigned leading_digit_lanes(uint64_t w) {
+  // A digit byte is 0x30..0x39: its high nibble is 3, and adding 6 keeps it 3. The addition may
+  // carry into the lane above a byte of 0xFA or more, but only lanes above the first non-digit
+  // byte can be touched, so the lowest flagged lane is exact.
+  const uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+  const uint64_t threes = 0x3030303030303030u;
+  const uint64_t off = ((w & high) ^ threes) | (((w + 0x0606060606060606u) & high) ^ threes);
+  // Each lane's high bit set when the lane is not zero, without carries between lanes.
+  const uint64_t flagged = (((off & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | off) & 0x8080808080808080u;
+  return flagged == 0 ? 8 : static_cast<unsigned>(std::countr_zero(flagged)) / 8;
 }
 
 // Gathers the run of digits at text[i, end): the first 19 into `mantissa` (which stays below
 // 10^19), all of them counted in `digits`; `i` ends past the run.
 inline __attribute__((always_inline)) void gather_digits(const char* text, size_t end, size_t& i, uint64_t& mantissa,
                                                          size_t& digits) {
-  // Eight at a time while the gathered integer stays below 10^19.
-  while (digits <= 11 && end - i >= 8) {
-    const std::optional<uint64_t> eight = eight_digits(text + i);
-    if (!eight) break;
-    mantissa = mantissa * 100000000 + *eight;
-    digits += 8;
-    i += 8;
+  static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if constexpr (std::endian::native == std::endian::little) {
+    // A word at a time while the gathered integer stays below 10^19: its leading digits (all
+    // eight, or the end of the run) in one step.
+    while (digits <= 11 && end - i >= 8) {
+      uint64_t w;
+      std::memcpy(&w, text + i, 8);
+      const unsigned n = leading_digit_lanes(w);
+      if (n == 0) return;
+      // The n digits moved to the top lanes: the lanes below them read as leading zeros.
+      const uint64_t lanes = (w - 0x3030303030303030u) << (8 * (8 - n));
+      mantissa = mantissa * kPow10[n] + lanes_value(lanes);
+      digits += n;
+      i += n;
+      if (n < 8) return;
+    }
   }
   for (; i < end && digits < 19; ++i, ++digits) {
     const auto d = static_cast<unsigned char>(text[i] - '0');
@@ -465,7 +479,12 @@ JsResult<Value> TextPhase::parse_number() {
     scale += exponent_negative ? -exponent : exponent;
   }
   pos_ = i;
-  // 3. At most 15 digits and a power of ten up to 1e22 convert in one rounded operation;
+  // 3. An integer of at most 15 digits (other than -0) is its Integer at once.
+  if (scale == 0 && digits <= 15 && i - start == digits + (negative ? 1 : 0) && !(negative && mantissa == 0)) {
+    const auto n = static_cast<int64_t>(mantissa);
+    return Value::integer(negative ? -n : n);
+  }
+  // 4. At most 15 digits and a power of ten up to 1e22 convert in one rounded operation;
   // everything else correctly rounded by the general conversion (huge magnitudes give
   // +-Infinity, tiny ones +-0).
   double x;
@@ -474,7 +493,7 @@ JsResult<Value> TextPhase::parse_number() {
   } else {
     x = zwidget_json::parse_double(in_.substr(start, pos_ - start));
   }
-  // 4. The Number (-0 stays -0).
+  // 5. The Number (-0 stays -0).
   return Number::from_f64(heap_, x).value();
 }
 

@@ -234,7 +234,7 @@ class Serializer {
   JsResult<void> write(Value value);
   JsResult<void> write_number(Value number);
   void put_number(Value number);
-  JsResult<void> write_primitive_elements(Frame& f);
+  JsResult<void> write_primitive_elements(Frame& f, Value& stopped_at);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
   JsResult<bool> write_plain_name(const Frame& f, uint64_t i);
@@ -795,8 +795,9 @@ JsResult<void> Serializer::write_number(Value v) {
 // read straight from the array's slots: the element is its own prepared value (a primitive has
 // no toJSON to call), so its text follows at once. Writing text never allocates on the heap or
 // collects, so the slots stay where they are; a hole, an object, a BigInt, undefined or a symbol
-// is left to the general step.
-JsResult<void> Serializer::write_primitive_elements(Frame& f) {
+// is left to the general step. `stopped_at` is the element (not a hole) it stopped at, if any:
+// the value the general step's [[Get]] would read, good until anything runs script or collects.
+JsResult<void> Serializer::write_primitive_elements(Frame& f, Value& stopped_at) {
   const Value holder = roots()[f.base];
   if (holder.tag() != ValueTag::Array) return zw::Ok();
   const Array a = Array::from_id(holder.heap_id());
@@ -805,7 +806,10 @@ JsResult<void> Serializer::write_primitive_elements(Frame& f) {
   const uint64_t end = std::min<uint64_t>(f.count, slots.size());
   while (f.next < end) {
     const Value v = slots[f.next];
-    if (!v.is_string() && !v.is_number() && !v.is_null() && !v.is_boolean()) break;
+    if (!v.is_string() && !v.is_number() && !v.is_null() && !v.is_boolean()) {
+      stopped_at = v;
+      break;
+    }
     if (auto t = agent_.charge(); !t) return zw::Err(t.error());
     if (v.is_number()) {
       // A separator and a number: one check for both.
@@ -832,8 +836,9 @@ JsResult<void> Serializer::write_primitive_elements(Frame& f) {
 JsResult<void> Serializer::step() {
   Frame& f = frames_.back();
   const size_t base = f.base;
+  Value element;
   if (f.is_array && f.next < f.count && gap_.empty() && !replacer_fn_) {
-    if (auto ok = write_primitive_elements(f); !ok) return ok;
+    if (auto ok = write_primitive_elements(f, element); !ok) return ok;
   }
   if (f.next < f.count) {
     const uint64_t i = f.next++;
@@ -845,7 +850,10 @@ JsResult<void> Serializer::step() {
           if (auto ok = newline_indent(); !ok) return ok;
         }
       }
-      auto prepared = prepare(base, KeyRef{KeyRef::From::Index, i});
+      // An element read from the slots above is that read's [[Get]]: a separator written since
+      // neither ran script nor collected.
+      auto prepared = element.is_some() ? prepare_value(base, KeyRef{KeyRef::From::Index, i}, element)
+                                        : prepare(base, KeyRef{KeyRef::From::Index, i});
       if (!prepared) return zw::Err(prepared.error());
       if (!*prepared) return append("null");
       return write(**prepared);
