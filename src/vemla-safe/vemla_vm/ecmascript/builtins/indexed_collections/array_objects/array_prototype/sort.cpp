@@ -4,7 +4,9 @@
 // the sort orders positions into that list, so a comparator that collects moves nothing under it.
 // A throwing comparator leaves the receiver untouched: nothing is written before the sort ends.
 
+#include <cstdint>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -72,9 +74,35 @@ struct CompareArrayElements {
   }
 };
 
+// A key of the default order: the first eight bytes of the item's text, big-endian with zeros
+// past its end, its length, whether the whole text is ASCII, and the item's position. For two
+// ASCII texts the UTF-16 order is the byte order, and prefixes that differ order the texts (where
+// one text ends inside the prefix, it is a prefix of the other up to the first difference);
+// equal prefixes of texts no longer than eight bytes leave the shorter first. Any other pair
+// compares the texts.
+struct StringKey {
+  uint64_t prefix;
+  uint32_t length;
+  uint32_t position;
+  bool ascii;
+};
+
+StringKey string_key(std::string_view bytes, uint32_t position) {
+  uint64_t prefix = 0;
+  bool ascii = true;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (i < 8) prefix |= uint64_t{b} << (56 - 8 * i);
+    ascii = ascii && b < 0x80;
+  }
+  const uint32_t length = bytes.size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes.size());
+  return StringKey{prefix, length, position, ascii};
+}
+
 // The default order by string keys computed once per item: the sorted positions, or none when an
 // item is a Symbol or an object (which need the general comparison). Runs no script and does
-// not collect.
+// not collect. Undefined items go after the others in their own order, as the comparison
+// (undefined after every other value, equal among themselves) and the sort's stability put them.
 std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const ScopedCollection& items) {
   Heap& heap = agent.heap();
   const std::vector<Value>& values = items.entry(heap).values;
@@ -97,18 +125,32 @@ std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const Sco
   }
   // The keys' texts, once every key is made: an inline string's view points into its word in
   // `keys`, which no longer grows, and nothing allocates while sorting.
-  std::vector<Wtf8Str> texts;
-  texts.reserve(keys.size());
-  for (const Value& k : keys) texts.push_back(k.is_some() ? Wtf8Str(heap.string_bytes(k)) : Wtf8Str(std::string_view()));
-  std::vector<uint32_t> order(values.size());
-  std::iota(order.begin(), order.end(), 0u);
-  auto sorted = merge_sort(order, [&](uint32_t i, uint32_t j) -> JsResult<Ordering> {
-    const bool a = keys[i].is_some(), b = keys[j].is_some();
-    if (!a) return b ? Ordering::Greater : Ordering::Equal;
-    if (!b) return Ordering::Less;
-    return ordering_of(Wtf8Str::cmp_utf16(texts[i], texts[j]));
+  std::vector<Wtf8Str> texts(keys.size());
+  std::vector<StringKey> order_keys;
+  order_keys.reserve(keys.size());
+  std::vector<uint32_t> undefined_positions;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i].is_some()) {
+      undefined_positions.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    texts[i] = Wtf8Str(heap.string_bytes(keys[i]));
+    order_keys.push_back(string_key(texts[i].bytes(), static_cast<uint32_t>(i)));
+  }
+  auto sorted = merge_sort(order_keys, [&](const StringKey& a, const StringKey& b) -> JsResult<Ordering> {
+    if (a.ascii && b.ascii) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix ? Ordering::Less : Ordering::Greater;
+      if (a.length <= 8 && b.length <= 8) {
+        return a.length < b.length ? Ordering::Less : a.length > b.length ? Ordering::Greater : Ordering::Equal;
+      }
+    }
+    return ordering_of(Wtf8Str::cmp_utf16(texts[a.position], texts[b.position]));
   });
   if (!sorted) return std::nullopt;
+  std::vector<uint32_t> order;
+  order.reserve(values.size());
+  for (const StringKey& k : order_keys) order.push_back(k.position);
+  order.insert(order.end(), undefined_positions.begin(), undefined_positions.end());
   return order;
 }
 
