@@ -2252,6 +2252,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               property_receiver = true;
             }
           }
+          // A spliced call (f.call, f.apply, a bound function) of a plain script function enters
+          // its frame at once, as a plain call does; the arguments are the stack's top.
+          if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
+                    agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
+                    static_cast<uint32_t>(callee_at + 1), static_cast<uint32_t>(count), next, code_block)) {
+              VM_SWITCH_CODE_TO(callee_code);
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
           if (const uint8_t n = op == Instruction::EvaluateNew || stack[callee_at].tag() != ValueTag::BuiltinFunction
                                     ? direct_builtin::kNone
                                     : direct_builtins::live_number(heap, stack[callee_at]);
