@@ -137,6 +137,20 @@ class VmRoots final : public InterpreterRoots {
     uint8_t excluded_count = 0;
   };
   CollectionMemo<RestShape, 8> rest_shapes;
+  // The "prototype" of default class constructors (a data property neither writable nor
+  // configurable, so fixed once defined) by constructor id, and the root shape of objects made
+  // on a prototype (the prototype is unique from then on) by its word, each in 8 slots,
+  // between these collections.
+  struct ClassPrototype {
+    uint32_t constructor = 0;  // 0: empty
+    uint64_t prototype = 0;
+  };
+  CollectionMemo<ClassPrototype, 8> class_prototypes;
+  struct InstanceRoot {
+    uint64_t prototype = 0;  // 0: empty
+    uint32_t root = 0;
+  };
+  CollectionMemo<InstanceRoot, 8> instance_roots;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

@@ -81,6 +81,40 @@ std::optional<Object> class_prototype(Heap& heap, Object f) {
   return Object::from_value(proto);
 }
 
+// class_prototype through the memo of constructors read before (the property cannot change
+// once it holds an object).
+std::optional<Object> remembered_class_prototype(Agent& agent, Object f) {
+  Heap& heap = agent.heap();
+  auto& memo = vm_roots(agent).class_prototypes;
+  VmRoots::ClassPrototype& e = memo.fresh(heap.gc_count())[f.id() % memo.size()];
+  if (e.constructor == f.id() && e.constructor != 0) return Object::from_value(Value::from_raw(e.prototype));
+  const std::optional<Object> proto = class_prototype(heap, f);
+  if (proto) e = VmRoots::ClassPrototype{f.id(), proto->value().raw()};
+  return proto;
+}
+
+// OrdinaryObjectCreate(prototype) of an ordinary object with no properties yet (the running
+// realm's %Object.prototype% for none): made on the root shape the last object on the same
+// prototype got, once create_builtin_object has made the prototype unique and found that shape.
+JsResult<Object> create_instance(Agent& agent, std::optional<Object> prototype) {
+  if (!prototype) return ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
+  Heap& heap = agent.heap();
+  const uint64_t word = prototype->value().raw();
+  auto& memo = vm_roots(agent).instance_roots;
+  VmRoots::InstanceRoot& e = memo.fresh(heap.gc_count())[(word * 0x9E3779B97F4A7C15ull) >> 61];
+  static_assert(decltype(VmRoots::instance_roots)::size() == 8, "the hash above picks one of 8 slots");
+  if (e.prototype == word && word != 0) {
+    auto made = heap.try_create_object(ObjectShape::from_id(e.root), {});
+    if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+    return Object::ordinary(*made);
+  }
+  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
+  if (made && made->kind() == ValueTag::Object) {
+    e = VmRoots::InstanceRoot{word, heap.object(OrdinaryObject::from_id(made->id())).shape_handle().id()};
+  }
+  return made;
+}
+
 // The running context of F's field initialisers over `object`: a class initialiser environment
 // over the class definition's (new.target undefined, super based on the class prototype `proto`)
 // in F's realm, strict, with the class's private environment; initialisers that need none run in
@@ -133,15 +167,14 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
 // its fixed "prototype" (neither writable nor configurable, so no getter can stand there), read
 // from its backing object without the general Get.
 JsResult<Object> create_base_instance(Agent& agent, Object new_target, GcScope& gc) {
-  Heap& heap = agent.heap();
   std::optional<Object> own = new_target.kind() == ValueTag::BuiltinConstructorFunction
-                                  ? class_prototype(heap, new_target)
+                                  ? remembered_class_prototype(agent, new_target)
                                   : std::nullopt;
   JsResult<std::optional<Object>> proto =
       own ? JsResult<std::optional<Object>>(own)
           : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
   if (!proto) return zw::Err(proto.error());
-  return ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
+  return create_instance(agent, *proto);
 }
 
 // The default constructor's [[Construct]](args, newTarget).
@@ -301,7 +334,7 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   if (!prototype) return NewEntry::Declined;
   // 4. Runaway construction, as [[Construct]] checks it.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
-  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *prototype);
+  JsResult<Object> made = create_instance(agent, *prototype);
   if (!made) return zw::Err(made.error());
   const Value object = made->value();
   if (k == 0) {
@@ -318,7 +351,8 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
     const bool own_environment = vm.store->get(initializers[j]).environment_need == 0;
     Environment env;
     if (own_environment) {
-      const std::optional<Object> home = start_is_new_target && with_fields[j] == 0 ? *prototype : class_prototype(heap, f);
+      const std::optional<Object> home =
+          start_is_new_target && with_fields[j] == 0 ? *prototype : remembered_class_prototype(agent, f);
       env = push_initializer_context(agent, f, record(heap, f), object, home);
     } else {
       env = push_initializer_context(agent, f, record(heap, f), object, std::nullopt, false);
@@ -341,7 +375,7 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
   const Object f = Object::from_value(callee);
   // F is the new target: its fixed "prototype".
   auto prototype_of = [&]() -> std::optional<std::optional<Object>> {
-    const std::optional<Object> p = class_prototype(agent.heap(), f);
+    const std::optional<Object> p = remembered_class_prototype(agent, f);
     if (!p) return std::nullopt;
     return std::optional<Object>(p);
   };
