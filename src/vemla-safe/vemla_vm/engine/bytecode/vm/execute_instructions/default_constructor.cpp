@@ -101,8 +101,8 @@ JsResult<Object> create_instance(Agent& agent, std::optional<Object> prototype) 
   Heap& heap = agent.heap();
   const uint64_t word = prototype->value().raw();
   auto& memo = vm_roots(agent).instance_roots;
-  VmRoots::InstanceRoot& e = memo.fresh(heap.gc_count())[(word * 0x9E3779B97F4A7C15ull) >> 61];
-  static_assert(decltype(VmRoots::instance_roots)::size() == 8, "the hash above picks one of 8 slots");
+  // By the prototype's id: the prototypes of classes defined together have neighbouring ids.
+  VmRoots::InstanceRoot& e = memo.fresh(heap.gc_count())[prototype->id() % memo.size()];
   if (e.prototype == word && word != 0) {
     auto made = heap.try_create_object(ObjectShape::from_id(e.root), {});
     if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
