@@ -268,14 +268,23 @@ uint32_t parameter_excludes(const FormalParameters& list, bool strict) {
 
 }  // namespace
 
-void SemanticBuilder::bind_parameter(const FormalParameter& parameter, const FormalParameters& list) {
+uint32_t SemanticBuilder::excludes_of_parameters(const FormalParameters& list) {
+  // The current node is the parameter (or the rest element); its parent is the list.
+  const NodeId id = nodes_.parent_id(current_node_);
+  while (!parameter_excludes_.empty() && parameter_excludes_.back().list > id) parameter_excludes_.pop_back();
+  if (!parameter_excludes_.empty() && parameter_excludes_.back().list == id) return parameter_excludes_.back().excludes;
   const bool strict = scoping_.scope_flags(current_scope_) & sf::StrictMode;
-  bind_pattern_names(parameter.pattern, yf::FunctionScopedVariable, parameter_excludes(list, strict));
+  const uint32_t excludes = parameter_excludes(list, strict);
+  parameter_excludes_.push_back({id, excludes});
+  return excludes;
+}
+
+void SemanticBuilder::bind_parameter(const FormalParameter& parameter, const FormalParameters& list) {
+  bind_pattern_names(parameter.pattern, yf::FunctionScopedVariable, excludes_of_parameters(list));
 }
 
 void SemanticBuilder::bind_parameter_rest(const FormalParameterRest& rest, const FormalParameters& list) {
-  const bool strict = scoping_.scope_flags(current_scope_) & sf::StrictMode;
-  bind_pattern_names(rest.rest.argument, yf::FunctionScopedVariable, parameter_excludes(list, strict));
+  bind_pattern_names(rest.rest.argument, yf::FunctionScopedVariable, excludes_of_parameters(list));
 }
 
 void SemanticBuilder::bind_catch_parameter(const CatchParameter& parameter) {

@@ -249,6 +249,15 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::vector<LexicalRecord> lexical_records_;
   std::unordered_map<uint64_t, Hoisted, KeyedIdHash> hoisted_;
   std::vector<const jyr_ast::BindingIdentifier*> names_scratch_;
+  // The binding excludes of the parameter lists being bound, by the list's node id, innermost
+  // last (node ids follow the walk, so a larger id on top is a nested list already finished): a
+  // list is scanned once, not once per parameter.
+  struct ListExcludes {
+    NodeId list;
+    uint32_t excludes;
+  };
+  std::vector<ListExcludes> parameter_excludes_;
+  uint32_t excludes_of_parameters(const jyr_ast::FormalParameters& list);
   std::vector<jyr_ast::BindingPattern> pattern_stack_;
 };
 
