@@ -33,10 +33,13 @@ namespace vemla::bytecode {
 // in the result register) or store: the target, key and (for a store) value and receiver lie
 // below the frame, and the return checks the trap's answer against the target before the caller
 // continues (proxy_trap_calls.h); an unwinding pop drops them.
+// PrimitiveOperand is an operand's valueOf called by a binary operator: the object (and the
+// register it displaced) lie below the frame; the return puts the primitive in the operand's
+// place (or finishes the conversion natively) and the operator runs again (operand_conversions.h).
 #define VEMLA_FRAME_KINDS(X)                                                                                        \
   X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)     \
   X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference) X(BuiltinLoop)           \
-  X(ProxyGet) X(ProxySet)
+  X(ProxyGet) X(ProxySet) X(PrimitiveOperand)
 enum class FrameKind : uint8_t {
 #define VEMLA_FRAME_KIND_ENUM(name) name,
   VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)
