@@ -537,11 +537,9 @@ namespace {
   return Step::Entered;
 }
 
-// Whether the lean step takes loop `kind`: the kinds whose callback value never ends the loop.
-constexpr bool lean_kind(LoopKind k) {
-  return k == LoopKind::ForEach || k == LoopKind::Map || k == LoopKind::Filter || k == LoopKind::Reduce ||
-         k == LoopKind::ReduceRight;
-}
+// Whether the lean step takes loop `kind` (every Array kind but sort; a callback value that ends
+// the loop is resume_general's).
+constexpr bool lean_kind(LoopKind k) { return k != LoopKind::None && k != LoopKind::Sort; }
 
 }  // namespace
 
@@ -562,9 +560,9 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
     cut_to_state(vm, args_at);
     return sort_resume(agent, gc, vm, base, returned, error);
   }
-  // The lean step: an Array's loop whose callback value only goes into the held value or the
-  // result array (which no script has seen), whose next element is a data slot of the Array's
-  // own, with no collection or poll due. Nothing in it runs script, allocates or collects, so
+  // The lean step: an Array's loop whose callback value does not end it and goes at most into
+  // the held value or the result array (which no script has seen), whose next element is a data
+  // slot of the Array's own, with no collection or poll due. Nothing in it runs script, allocates or collects, so
   // the state's values stay where they are throughout; anything else is resume_general's, from
   // the start.
   if (__builtin_expect(!lean_kind(kind) || typed_of(word) || s[kO].tag() != ValueTag::Array ||
@@ -608,7 +606,20 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
       break;
     case LoopKind::Reduce:
     case LoopKind::ReduceRight: s[kHeld] = returned; break;
-    default: break;
+    case LoopKind::Some:
+    case LoopKind::Find:
+    case LoopKind::FindIndex:
+    case LoopKind::FindLast:
+    case LoopKind::FindLastIndex:
+      // A true value ends the loop with its answer.
+      if (type_conversion::to_boolean(heap, returned)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+      break;
+    case LoopKind::Every:
+      if (!type_conversion::to_boolean(heap, returned)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+      break;
+    case LoopKind::ForEach: break;
+    case LoopKind::None:
+    case LoopKind::Sort: engine_fault("a built-in loop without its kind");
   }
   agent.poll_countdown -= 2;
   s[kIndex] = index_word(next);
