@@ -127,7 +127,9 @@ namespace vemla::direct_builtin {
   X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)             \
   X(SymbolFor, 102, SymbolFor, false)                                       \
   X(FunctionPrototypeBind, 103, FunctionPrototypeBind, true)                 \
-  X(PromisePrototypeThen, 104, PromisePrototypeThen, true)
+  X(PromisePrototypeThen, 104, PromisePrototypeThen, true)               \
+  X(NumberPrototypeToPrecision, 105, NumberPrototypeToPrecision, true)     \
+  X(NumberPrototypeToExponential, 106, NumberPrototypeToExponential, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -27,6 +27,8 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::ObjectPrototypeToString, 100}, {Behaviour::FunctionPrototypeApply, 101},
       {Behaviour::FunctionPrototypeBind, 103}, {Behaviour::SymbolFor, 102}, {Behaviour::SymbolKeyFor, kNone},
       {Behaviour::PromisePrototypeThen, 104}, {Behaviour::PromisePrototypeCatch, kNone},
+      {Behaviour::NumberPrototypeToPrecision, 105}, {Behaviour::NumberPrototypeToExponential, 106},
+      {Behaviour::NumberPrototypeToString, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

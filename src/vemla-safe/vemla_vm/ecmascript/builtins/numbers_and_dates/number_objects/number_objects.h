@@ -36,5 +36,10 @@ double big_int_to_f64(const Heap& heap, Value bigint);
 // x.toFixed(f) for a checked f (0 to 100): the interpreter's direct core and the method's last
 // step.
 Value to_fixed_direct(Heap& heap, Number x, int f);
+// x.toExponential(f) for a checked f (0 to 100, or none for undefined) and x.toPrecision(p) for a
+// checked p (1 to 100): the direct cores and the methods' last steps (a non-finite x gives its
+// ToString).
+Value to_exponential_direct(Heap& heap, Number x, std::optional<int> f);
+Value to_precision_direct(Heap& heap, Number x, int p);
 
 }  // namespace vemla::number_objects

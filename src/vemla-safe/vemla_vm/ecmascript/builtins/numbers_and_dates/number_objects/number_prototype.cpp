@@ -49,6 +49,18 @@ Value to_fixed_direct(Heap& heap, Number x, int f) {
   return text_value(heap, number_formatting::to_fixed(x.into_f64(heap), f));
 }
 
+Value to_exponential_direct(Heap& heap, Number x, std::optional<int> f) {
+  const double v = x.into_f64(heap);
+  if (!std::isfinite(v)) return number_text::to_string_radix_10(heap, x);
+  return text_value(heap, number_formatting::to_exponential(v, f));
+}
+
+Value to_precision_direct(Heap& heap, Number x, int p) {
+  const double v = x.into_f64(heap);
+  if (!std::isfinite(v)) return number_text::to_string_radix_10(heap, x);
+  return text_value(heap, number_formatting::to_precision(v, p));
+}
+
 // Number.prototype.toString ( [ radix ] ).
 JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -101,7 +113,7 @@ JsResult<Value> to_exponential(Agent& agent, Value this_value, std::span<const V
   if (c->argument < 0 || c->argument > 100) return zw::Err(range_error(agent, kFractionRange));
   std::optional<int> f;
   if (!digits.is_undefined()) f = static_cast<int>(c->argument);
-  return text_value(heap, number_formatting::to_exponential(x, f));
+  return to_exponential_direct(heap, c->x, f);
 }
 
 // Number.prototype.toPrecision ( precision ).
@@ -121,7 +133,7 @@ JsResult<Value> to_precision(Agent& agent, Value this_value, std::span<const Val
   if (!std::isfinite(x)) return number_text::to_string_radix_10(heap, c->x);
   // 5. If p < 1 or p > 100, throw a RangeError.
   if (c->argument < 1 || c->argument > 100) return zw::Err(range_error(agent, kPrecisionRange));
-  return text_value(heap, number_formatting::to_precision(x, static_cast<int>(c->argument)));
+  return to_precision_direct(heap, c->x, static_cast<int>(c->argument));
 }
 
 }  // namespace vemla::number_objects

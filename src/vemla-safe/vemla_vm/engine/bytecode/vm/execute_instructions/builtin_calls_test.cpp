@@ -199,6 +199,37 @@ TEST_F(DirectCores, NumberToFixed) {
   EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {}, str("1"))), "declined");          // thisNumberValue's
 }
 
+TEST_F(DirectCores, NumberToPrecisionAndToExponential) {
+  struct Case {
+    D row;
+    std::vector<Value> args;
+    double receiver;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {D::NumberPrototypeToPrecision, {num(4)}, 123.456, "\"123.5\""},
+      {D::NumberPrototypeToPrecision, {num(2)}, -0.0, "\"0.0\""},
+      {D::NumberPrototypeToPrecision, {num(1)}, 1e21, "\"1e+21\""},
+      {D::NumberPrototypeToPrecision, {}, 1.5, "\"1.5\""},  // ToString(x)
+      {D::NumberPrototypeToPrecision, {num(3)}, NAN, "\"NaN\""},
+      {D::NumberPrototypeToPrecision, {num(0)}, 1, "declined"},    // the RangeError's
+      {D::NumberPrototypeToPrecision, {num(101)}, NAN, "declined"},  // NaN before the range: generic
+      {D::NumberPrototypeToPrecision, {num(2.5)}, 1, "declined"},  // ToIntegerOrInfinity's
+      {D::NumberPrototypeToExponential, {}, 123.456, "\"1.23456e+2\""},
+      {D::NumberPrototypeToExponential, {Value::undefined()}, 5e-324, "\"5e-324\""},
+      {D::NumberPrototypeToExponential, {num(2)}, -0.000123, "\"-1.23e-4\""},
+      {D::NumberPrototypeToExponential, {num(0)}, -0.0, "\"0e+0\""},
+      {D::NumberPrototypeToExponential, {num(3)}, -INFINITY, "\"-Infinity\""},
+      {D::NumberPrototypeToExponential, {num(-1)}, 1, "declined"},
+      {D::NumberPrototypeToExponential, {num(101)}, 1, "declined"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text(core(c.row, c.args, num(c.receiver))), c.answer) << static_cast<int>(c.row) << " " << c.answer;
+  }
+  EXPECT_EQ(text(core(D::NumberPrototypeToPrecision, {num(2)}, str("1"))), "declined");  // thisNumberValue's
+  EXPECT_EQ(text(core(D::NumberPrototypeToExponential, {}, str("1"))), "declined");
+}
+
 TEST_F(DirectCores, NumberAndStringCalls) {
   EXPECT_EQ(text(core(D::NumberIsInteger, {num(5)})), "true");
   EXPECT_EQ(text(core(D::NumberIsInteger, {num(5.5)})), "false");

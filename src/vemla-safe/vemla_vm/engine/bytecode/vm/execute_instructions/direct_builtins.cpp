@@ -28,6 +28,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
@@ -423,6 +424,24 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
         f = args[0].integer_value();
       }
       return number_objects::to_fixed_direct(heap, *Number::try_from(receiver), static_cast<int>(f));
+    }
+    // toExponential of a Number receiver with no digits argument (or undefined) or an Integer one
+    // within 0..100; toPrecision with an Integer within 1..100, or undefined (its ToString).
+    case D::NumberPrototypeToExponential: {
+      if (!receiver.is_number()) return std::nullopt;
+      const Value digits = arg(args, 0);
+      if (digits.is_undefined()) return number_objects::to_exponential_direct(heap, *Number::try_from(receiver), std::nullopt);
+      if (digits.tag() != ValueTag::Integer || digits.integer_value() < 0 || digits.integer_value() > 100) return std::nullopt;
+      return number_objects::to_exponential_direct(heap, *Number::try_from(receiver), static_cast<int>(digits.integer_value()));
+    }
+    case D::NumberPrototypeToPrecision: {
+      if (!receiver.is_number()) return std::nullopt;
+      const Value precision = arg(args, 0);
+      if (precision.is_undefined()) return number_text::to_string_radix_10(heap, *Number::try_from(receiver));
+      if (precision.tag() != ValueTag::Integer || precision.integer_value() < 1 || precision.integer_value() > 100) {
+        return std::nullopt;
+      }
+      return number_objects::to_precision_direct(heap, *Number::try_from(receiver), static_cast<int>(precision.integer_value()));
     }
     case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
