@@ -88,11 +88,6 @@ Decimal to_decimal(int q, uint64_t c, int dk) {
   return {cmp < 0 || (cmp == 0 && (s & 1) == 0) ? s : t, k + dk};
 }
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 }  // namespace
 
 int count_digits(uint64_t v) {
@@ -109,32 +104,37 @@ int count_digits(uint64_t v) {
 
 namespace {
 
-// The eight digits of v (below 10^8), leading zeros included, as four pairs in 32-bit arithmetic.
-inline void write_8_digits(uint32_t v, char* p) {
-  const uint32_t hi = v / 10000;
-  const uint32_t lo = v % 10000;
-  std::memcpy(p, kPairs + (hi / 100) * 2, 2);
-  std::memcpy(p + 2, kPairs + (hi % 100) * 2, 2);
-  std::memcpy(p + 4, kPairs + (lo / 100) * 2, 2);
-  std::memcpy(p + 6, kPairs + (lo % 100) * 2, 2);
+static_assert(std::endian::native == std::endian::little, "digit lanes are stored little-endian");
+
+// The eight decimal digits of v (below 10^8), leading zeros included, one per byte lane (values
+// 0..9), the most significant in the lowest byte: the halves of four digits in two 32-bit lanes,
+// each split into pairs in 16-bit lanes and each pair into digits in bytes, by multiplications
+// that divide every lane at once (x * 10486 >> 20 is x / 100 below 10^4, x * 103 >> 10 is x / 10
+// below 100; no lane's product reaches the next lane).
+inline uint64_t digit_lanes(uint32_t v) {
+  uint64_t x = (v / 10000) | (uint64_t{v % 10000} << 32);
+  const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+  return tens | ((x - tens * 10) << 8);
 }
 
-// The digits of v (below 10^8) without leading zeros ("0" for 0); returns how many.
+constexpr uint64_t kAsciiZeros = 0x3030303030303030u;
+
+// The eight digits of v (below 10^8), leading zeros included, stored as one word.
+inline void write_8_digits(uint32_t v, char* p) {
+  const uint64_t word = digit_lanes(v) + kAsciiZeros;
+  std::memcpy(p, &word, 8);
+}
+
+// The digits of v (below 10^8) without leading zeros ("0" for 0), stored as one word of eight
+// bytes (the bytes past the digits are overwritten); returns how many digits there are.
 inline int write_below_1e8(uint32_t v, char* out) {
-  const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) + (v >= 1000000) +
-                (v >= 10000000);
-  char* p = out + n;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, kPairs + (v % 100) * 2, 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(p - 2, kPairs + v * 2, 2);
-  } else {
-    p[-1] = static_cast<char>('0' + v);
-  }
-  return n;
+  const uint64_t lanes = digit_lanes(v);
+  const int leading_zeros = lanes == 0 ? 7 : std::countr_zero(lanes) / 8;
+  const uint64_t word = (lanes + kAsciiZeros) >> (8 * leading_zeros);
+  std::memcpy(out, &word, 8);
+  return 8 - leading_zeros;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct Decimal {
 Decimal shortest_decimal(double x);
 
 // Writes the decimal digits of `v` (no sign, no leading zeros; "0" for 0) at `out`, which has
-// room for 20 bytes; returns how many were written.
+// room for 20 bytes; returns how many were written. The digits are stored eight bytes at a time,
+// so up to eight bytes of the room past them may be overwritten too.
 int write_u64_digits(uint64_t v, char* out);
 
 // The number of decimal digits of `v` (1 for 0).

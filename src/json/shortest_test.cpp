@@ -77,5 +77,21 @@ TEST(ShortestDecimal, WritesDigitsAtEveryLength) {
   }
 }
 
+// The word-at-a-time digit lanes against std::to_chars: every value below 10^6, a stride through
+// the eight-digit chunk, and the bytes of the room past the digits written but never counted.
+TEST(ShortestDecimal, WritesDigitsOfEveryChunkValue) {
+  auto check = [](uint64_t v) {
+    char out[20];
+    char want[24];
+    const int n = write_u64_digits(v, out);
+    const auto r = std::to_chars(want, want + sizeof want, v);
+    ASSERT_EQ(std::string(out, static_cast<size_t>(n)), std::string(want, r.ptr)) << v;
+  };
+  for (uint64_t v = 0; v < 1000000; ++v) check(v);
+  for (uint64_t v = 1000000; v < 100000000; v += 997) check(v);
+  for (uint64_t v = 99999000; v < 100001000; ++v) check(v);
+  for (uint64_t v = 10000000000000000ull - 500; v < 10000000000000000ull + 500; ++v) check(v);
+}
+
 }  // namespace
 }  // namespace zwidget_json
