@@ -192,6 +192,14 @@ class TextPhase {
   static constexpr size_t kGuessMembers = 64;
   static constexpr size_t kGuessLength = 64;
   std::vector<NameGuess> name_guesses_[kGuessDepths];
+  // The heap numbers made by this parse, by a hash of their bits (one per slot, the last one):
+  // a repeated value in a text (a constant, a common coordinate) takes one record.
+  struct NumberMemo {
+    uint64_t bits = 0;
+    Value value;
+  };
+  static constexpr unsigned kNumberMemoBits = 6;
+  NumberMemo number_memos_[size_t{1} << kNumberMemoBits];
   // The decoded text of the last literal with escapes, at its start; its size is its room (the
   // decoder stores whole words, up to kScratchSlack bytes past the text).
   std::string scratch_;
@@ -493,8 +501,16 @@ JsResult<Value> TextPhase::parse_number() {
   } else {
     x = zwidget_json::parse_double(in_.substr(start, pos_ - start));
   }
-  // 5. The Number (-0 stays -0).
-  return Number::from_f64(heap_, x).value();
+  // 5. The Number (-0 stays -0): an inline form, else a heap number, shared with an equal one
+  // made earlier in this parse (heap numbers are immutable and the parse never collects, so a
+  // record made here stays valid to the end of it).
+  if (auto v = Value::try_from_f64(x)) return *v;
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  NumberMemo& memo = number_memos_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kNumberMemoBits)];
+  if (memo.value.is_some() && memo.bits == bits) return memo.value;
+  const Value v = Number::from_f64(heap_, x).value();
+  memo = NumberMemo{bits, v};
+  return v;
 }
 
 JsResult<void> TextPhase::expect_word(std::string_view word) {
