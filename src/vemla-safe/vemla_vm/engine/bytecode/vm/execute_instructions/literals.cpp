@@ -388,14 +388,17 @@ std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value so
   // A source shape copied before: its kept slots straight into an object of the result shape
   // (a slot still empty, a field not yet there, goes the long way).
   if (memo && rest_shape_matches(*memo, shape, prototype.id(), excluded)) {
-    Value kept[64];
+    union Kept {
+      Kept() {}
+      Value items[64];  // the first `n` are set (trivially destructible)
+    } kept;
     size_t n = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
       if (!(memo->kept >> i & 1)) continue;
       if (!values[i].is_some()) return std::nullopt;
-      kept[n++] = values[i];
+      new (&kept.items[n++]) Value(values[i]);
     }
-    auto made = heap.try_create_object(ObjectShape::from_id(memo->to), std::span<const Value>(kept, n));
+    auto made = heap.try_create_object(ObjectShape::from_id(memo->to), std::span<const Value>(kept.items, n));
     if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
     return JsResult<Value>(Object::ordinary(*made).value());
   }
