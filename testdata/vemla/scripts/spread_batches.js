@@ -85,3 +85,37 @@ for (var n of [0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65]) {
   print("after", n, one.length, one[n], one[n + 1], elided.length, n in elided, elided[n + 1], elided[n + 4],
         two.length, two[2 * n], nested[0].length, nested[1][n], sum(one.slice(0, n)));
 }
+
+// Spreads run whole from their iterator's creation, around the handlers and records of the code
+// about them: a throw right after the spread in the same literal or argument list, spreads in
+// try/finally, in a for-of body with break and continue, in a generator whose literal yields after
+// the spread, a spread of a spread, and a spread whose source has an accessor midway.
+function thrower() { throw new Error("after spread"); }
+var small = [1, 2, 3];
+var caught = [];
+for (var round = 0; round < 3; round++) {
+  try { var lit = [...small, thrower()]; } catch (e) { caught.push("lit " + e.message); }
+  try { count(...small, thrower()); } catch (e) { caught.push("call " + e.message); }
+  try { new Array(...small, ...thrower()); } catch (e) { caught.push("new " + e.message); }
+}
+print("caught", caught.length, caught[0], caught[1], caught[2]);
+var order = [];
+function inFinally() {
+  try { order.push([...small].length); return count(...small, ...small); } finally { order.push([...small, ...small].length); }
+}
+print("finally", inFinally(), order.join());
+var visits = [];
+for (var outer of [small, [4, 5], [], [6]]) {
+  if (outer.length === 0) continue;
+  var copied = [0, ...outer];
+  visits.push(copied.join("-"));
+  for (var inner of copied) { if (inner > 4) break; visits.push(count(...copied, inner)); }
+}
+print("for-of", visits.join(" "));
+function* gen() { var got = [...small, yield "first", ...small]; yield got.join(); return count(...got, yield "last"); }
+var g = gen();
+print("generator", g.next().value, g.next("sent").value, g.next().value, g.next("x").value);
+print("nested", count(...[...small, ...[...small, ...small]]), [...[...small], ...[]].join());
+var withGetter = [1, 2, 3, 4, 5];
+Object.defineProperty(withGetter, 2, { get: function () { withGetter.push(99); return "g"; }, configurable: true });
+print("getter midway", [...withGetter].join(), count(...withGetter), withGetter.length);

@@ -565,12 +565,18 @@ JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, cons
       vm.result = Value();
       return zw::Err(copied.error());
     }
-    if (*copied) return Continuation::Continue;
-  }
-  if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+    if (!*copied) {
+      if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+        vm.result = Value();
+        return zw::Err(ok.error());
+      }
+    }
+  } else if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
     vm.result = Value();
     return zw::Err(ok.error());
   }
+  // A spread loop over an Array walked by index runs here at once.
+  if (JsResult<bool> spread = spread_batches::run_after_get_iterator(agent, vm, in); !spread) return zw::Err(spread.error());
   return Continuation::Continue;
 }
 

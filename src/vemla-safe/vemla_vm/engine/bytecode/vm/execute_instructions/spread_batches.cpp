@@ -57,12 +57,11 @@ bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
 
 }  // namespace
 
-JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
-  if (vm.iterator_stack.empty() || vm.iterator_stack.back().kind != IteratorRecordKind::ArrayValues) return false;
-  // The trace shows every instruction, so it keeps the loop.
-  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
-  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
-  const SpreadLoop loop = loop_at(code, in.at);
+// The batches of the spread loop whose IteratorStepValue is at `at` and exits to `exit`, for
+// the ArrayValues record on top: true when the record was exhausted (the result register is
+// empty and ip is `exit`).
+JsResult<bool> run_loop(Agent& agent, Vm& vm, std::span<const uint8_t> code, uint32_t at, uint32_t exit) {
+  const SpreadLoop loop = loop_at(code, at);
   if (loop.into == Into::None) return false;
   Heap& heap = agent.heap();
   // The literal under construction, or the count slot of the argument list.
@@ -78,7 +77,7 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
     const uint32_t length = array::len(heap, source);
     if (r.index >= length) {
       vm.result = Value();
-      vm.ip = read_u32(in.operands);
+      vm.ip = exit;
       return true;
     }
     const uint32_t n = std::min<uint32_t>(length - r.index, BatchPoll::kBatch);
@@ -97,7 +96,7 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
       const Array target = Array::from_id(vm.stack.back().heap_id());
       const uint32_t at = array::len(heap, target);
       if (at >= array::kMaxFastAppendLength - m || !array::allows_fast_set(heap, target)) return false;
-      const uint32_t room = m + (r.index + m >= length && literal_goes_on(code, read_u32(in.operands)) ? 1 : 0);
+      const uint32_t room = m + (r.index + m >= length && literal_goes_on(code, exit) ? 1 : 0);
       if (JsResult<void> ok = array::reserve(agent, target, room); !ok) return zw::Err(ok.error());
       if (JsResult<void> ok = array::set_len(agent, target, at + m); !ok) return zw::Err(ok.error());
       // Both storages read again: making room may have moved them.
@@ -118,6 +117,51 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
     }
     if (m < n) return false;
   }
+}
+
+JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (vm.iterator_stack.empty() || vm.iterator_stack.back().kind != IteratorRecordKind::ArrayValues) return false;
+  // The trace shows every instruction, so it keeps the loop.
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
+  return run_loop(agent, vm, vm.store->get(vm.executable).code->stream(), in.at, read_u32(in.operands));
+}
+
+JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (vm.iterator_stack.empty() || vm.iterator_stack.back().kind != IteratorRecordKind::ArrayValues ||
+      vm.iterator_stack.back().index != 0) {
+    return false;
+  }
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
+  // GetIteratorSync; PushExceptionJumpTarget; IteratorStepValue(exit) heading a spread loop, whose
+  // exit is PopExceptionJumpTarget; IteratorPop.
+  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
+  const uint32_t step = in.next + static_cast<uint32_t>(length(Instruction::PushExceptionJumpTarget));
+  if (static_cast<size_t>(step) + 5 > code.size() || !is(code.data(), in.next, Instruction::PushExceptionJumpTarget) ||
+      !is(code.data(), step, Instruction::IteratorStepValue)) {
+    return false;
+  }
+  const uint32_t exit = read_u32(code.data() + step + 1);
+  const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
+  const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
+  if (static_cast<size_t>(after) >= code.size() || !is(code.data(), exit, Instruction::PopExceptionJumpTarget) ||
+      !is(code.data(), pop, Instruction::IteratorPop)) {
+    return false;
+  }
+  JsResult<bool> done = run_loop(agent, vm, code, step, exit);
+  if (!done) {
+    // The loop's handler would drop the record and rethrow; it is not there yet.
+    vm.iterator_stack.pop_back();
+    vm.result = Value();
+    return zw::Err(done.error());
+  }
+  if (!*done) {
+    // The rest one step at a time from the handler's push (ip is still there).
+    vm.ip = in.next;
+    return false;
+  }
+  vm.iterator_stack.pop_back();
+  vm.ip = after;
+  return true;
 }
 
 JsResult<bool> iterate_arguments_copy(Agent& agent, Vm& vm, const ColdInstruction& in) {

@@ -20,6 +20,14 @@ namespace vemla::bytecode::spread_batches {
 // Polls every 256 elements; an allocation failure or a stop is the error.
 JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in);
 
+// The GetIteratorSync `in` heading a spread loop (PushExceptionJumpTarget; the IteratorStepValue
+// loop; PopExceptionJumpTarget; IteratorPop at its exit), once the record it pushed walks an
+// Array by index: the whole loop at once, without pushing its handler. True when the record was
+// exhausted: it is popped and ip is past the loop's IteratorPop. False when a batch stopped
+// early (the loop goes on from its handler's push with the record as the batches left it) or
+// the code is no such loop. On an error the record is popped, as the loop's handler would.
+JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstruction& in);
+
 // The GetIteratorSync `in` of a spread loop (`f(...arguments)`, `[...arguments]`) over an
 // arguments object whose iteration no script can observe: on its remembered shape, "length"
 // still its count, Symbol.iterator the running realm's %Array.prototype.values% and
