@@ -2,7 +2,6 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
 
-#include <algorithm>
 #include <array>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -55,11 +54,9 @@ JsResult<void> push_trap_frame(Agent& agent, Vm& vm, inline_calls::InlineCall ca
   if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < S + A, 0)) {
     heap.grow([&] { vm.stack.reserve(vm.stack.size() + S + A); });
   }
-  // Room is reserved: the values are appended through one resize of known length.
-  vm.stack.resize(below + S + A);
-  Value* const at = vm.stack.data() + below;
-  std::copy(state.begin(), state.end(), at);
-  std::copy(arguments.begin(), arguments.end(), at + S);
+  // Room is reserved: each append is a store.
+  for (const Value v : state) vm.stack.push_back(v);
+  for (const Value v : arguments) vm.stack.push_back(v);
   const auto height = static_cast<uint32_t>(below + S);
   const auto count = static_cast<uint32_t>(A);
   // The lean entry first (no function environment, simple parameters), then the general push.
