@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operand_conversions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -299,6 +300,8 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   if (kind == FrameKind::BuiltinLoop) builtin_loops::drop_state(vm);
   // A proxy trap that did not return: the target, key and value kept for its checks go.
   if (proxy_trap_calls::is_trap_frame(kind)) proxy_trap_calls::drop_state(vm, kind);
+  // An operand's valueOf that did not return: the operand kept for the operator goes.
+  if (kind == FrameKind::PrimitiveOperand) operand_conversions::drop_state(vm);
   if ((kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) &&
       !vm.reference_stack.empty()) {
     vm.reference_stack.pop_back();
@@ -404,6 +407,10 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       pop_top(agent, vm, frames, frames.top());
       return proxy_trap_calls::complete(agent, gc, vm, kind, returned);
     }
+    case FrameKind::PrimitiveOperand:
+      // The operand takes valueOf's primitive and its operator runs again.
+      pop_top(agent, vm, frames, frames.top());
+      return operand_conversions::complete(agent, gc, vm, returned);
     default: pop_frame(agent, vm); return returned;
   }
 }

@@ -39,6 +39,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operand_conversions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
@@ -919,6 +920,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           value = *fast;
           if (op == Instruction::ApplyBinaryOperatorAndMove && !push_flag) stack.pop_back();
         } else {
+          // An object operand's script valueOf runs on a frame and the operator runs again.
+          if (tier.inline_calls && !print && (left.is_object() || right.is_object())) {
+            using operand_conversions::OperandPlace;
+            const OperandPlace left_place = op == Instruction::ApplyBinaryOperatorWithConstant ? OperandPlace::Result
+                                            : op == Instruction::ApplyBinaryOperatorAndMove    ? OperandPlace::StackTop
+                                                                                               : OperandPlace::Fixed;
+            const OperandPlace right_place = op == Instruction::ApplyBinaryOperatorWithConstant ||
+                                                     op == Instruction::ApplyBinaryOperatorToIndexWithConstant
+                                                 ? OperandPlace::Fixed
+                                                 : OperandPlace::Result;
+            enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, left, left_place, right,
+                                                                     right_place, pc));
+          }
           // The plain sequence: left on the stack, right in result.
           ip = next;
           if (op != Instruction::ApplyBinaryOperatorAndMove) push(left);
@@ -970,6 +984,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             pc = next;
             VM_NEXT();
           }
+        }
+        // An object operand's script valueOf runs on a frame and the operator runs again.
+        if (tier.inline_calls && !print && (stack.back().is_object() || result.is_object())) {
+          enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, stack.back(),
+                                                                   operand_conversions::OperandPlace::StackTop, result,
+                                                                   operand_conversions::OperandPlace::Result, pc));
         }
         ip = next;
         JsResult<Value> r = operators::apply_binary_operator(agent, gc, operator_code, stack.back(), result);
