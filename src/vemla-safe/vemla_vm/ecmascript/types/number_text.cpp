@@ -126,28 +126,34 @@ std::string to_string_radix(double x, int radix) {
     double tiny = std::numeric_limits<double>::denorm_min();
     if (!(delta >= tiny)) delta = tiny;
   }
-  std::vector<uint32_t> frac;
+  // The digits are laid out in one stack buffer. delta starts at 2^-1074 or more and grows by
+  // the radix with each fraction digit, so there are at most 1,075 of them; the integer part of
+  // a double has at most 1,024 binary digits.
+  constexpr size_t kMaxFraction = 1100, kMaxInteger = 1100;
+  char frac[kMaxFraction];
+  size_t frac_len = 0;
   // A fraction equal to delta still gets its digits: the smallest subnormal is not "0".
   if (fraction >= delta) {
     do {
       fraction *= radix;
       delta *= radix;
       double ip = std::floor(fraction);
-      uint32_t digit = ip > 4294967295.0 ? 4294967295u : static_cast<uint32_t>(ip);
-      frac.push_back(digit);
+      // fraction < 1 before each step, so the digit is below the radix; the bounds only guard.
+      const uint32_t digit = ip >= radix - 1 ? static_cast<uint32_t>(radix - 1) : static_cast<uint32_t>(ip);
+      if (frac_len == kMaxFraction) break;
+      frac[frac_len++] = static_cast<char>(digit);
       fraction -= digit;
       if (fraction > 0.5 || (fraction == 0.5 && (digit & 1))) {
         if (fraction + delta > 1) {
           // Round up, carrying through the digits already written.
           while (true) {
-            if (frac.empty()) {
+            if (frac_len == 0) {
               integer += 1;
               break;
             }
-            uint32_t d = frac.back();
-            frac.pop_back();
+            const auto d = static_cast<uint32_t>(frac[--frac_len]);
             if (d + 1 < static_cast<uint32_t>(radix)) {
-              frac.push_back(d + 1);
+              frac[frac_len++] = static_cast<char>(d + 1);
               break;
             }
           }
@@ -156,38 +162,51 @@ std::string to_string_radix(double x, int radix) {
       }
     } while (fraction >= delta);
   }
-  while (!frac.empty() && frac.back() == 0) frac.pop_back();
-  std::string int_digits;
-  while (integer / radix >= 9007199254740992.0) {
-    int_digits.push_back('0');
-    integer /= radix;
+  while (frac_len > 0 && frac[frac_len - 1] == 0) --frac_len;
+  // The integer digits, last first, from the end of their buffer.
+  char int_digits[kMaxInteger];
+  size_t at = kMaxInteger;
+  if (integer < 9007199254740992.0) {
+    // Below 2^53 the integer is exact in 64 bits, and so is each step.
+    uint64_t n = static_cast<uint64_t>(integer);
+    do {
+      int_digits[--at] = kDigits[n % static_cast<uint64_t>(radix)];
+      n /= static_cast<uint64_t>(radix);
+    } while (n != 0);
+  } else {
+    while (integer / radix >= 9007199254740992.0 && at > 1) {
+      int_digits[--at] = '0';
+      integer /= radix;
+    }
+    do {
+      double rem = std::fmod(integer, static_cast<double>(radix));
+      int_digits[--at] = kDigits[static_cast<int>(rem)];
+      integer = (integer - rem) / radix;
+    } while (integer > 0 && at > 0);
   }
-  do {
-    double rem = std::fmod(integer, static_cast<double>(radix));
-    int_digits.push_back(kDigits[static_cast<int>(rem)]);
-    integer = (integer - rem) / radix;
-  } while (integer > 0);
-  std::string out;
-  out.reserve(int_digits.size() + frac.size() + 2);
-  if (x < 0) out.push_back('-');
-  out.append(int_digits.rbegin(), int_digits.rend());
-  if (!frac.empty()) {
-    out.push_back('.');
-    for (uint32_t d : frac) out.push_back(kDigits[d]);
+  char out[1 + kMaxInteger + 1 + kMaxFraction];
+  size_t len = 0;
+  if (x < 0) out[len++] = '-';
+  std::memcpy(out + len, int_digits + at, kMaxInteger - at);
+  len += kMaxInteger - at;
+  if (frac_len > 0) {
+    out[len++] = '.';
+    for (size_t i = 0; i < frac_len; ++i) out[len++] = kDigits[static_cast<uint8_t>(frac[i])];
   }
-  return out;
+  return std::string(out, len);
 }
 
 std::string integer_to_string_radix(int64_t n, int radix) {
-  std::string out;
-  out.reserve(65);
+  // At most 64 digits and a sign, written last first.
+  char out[65];
+  size_t at = sizeof out;
   uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   do {
-    out.push_back(kDigits[m % static_cast<uint64_t>(radix)]);
+    out[--at] = kDigits[m % static_cast<uint64_t>(radix)];
     m /= static_cast<uint64_t>(radix);
   } while (m != 0);
-  if (n < 0) out.push_back('-');
-  return std::string(out.rbegin(), out.rend());
+  if (n < 0) out[--at] = '-';
+  return std::string(out + at, sizeof out - at);
 }
 
 }  // namespace number_text

@@ -91,6 +91,32 @@ TEST(NumberText, OtherRadixes) {
   EXPECT_EQ(integer_to_string_radix(INT64_MIN, 2), "-1" + std::string(63, '0'));
   EXPECT_EQ(integer_to_string_radix(0, 36), "0");
   EXPECT_EQ(integer_to_string_radix(-35, 36), "-z");
+  EXPECT_EQ(integer_to_string_radix(INT64_MAX, 36), "1y2p0ij32e8e7");
+}
+
+// Node's texts around 2^53, where the integer digits leave 64-bit arithmetic, and at the ends of
+// the double range, where the digit buffers are longest.
+TEST(NumberText, OtherRadixesAtTheEdges) {
+  struct Case {
+    double x;
+    int radix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {9007199254740991.0, 3, "1121202011211211122211100012101111"},
+      {9007199254740992.0, 3, "1121202011211211122211100012101112"},
+      {9007199254740994.0, 3, "1121202011211211122211100012101111"},
+      {1152921504606847976.0, 7, "2031000661631341101500"},
+      {-9007199254740991.5, 16, "-20000000000000"},
+      {123456789.123456789, 36, "21i3v9.4g"},
+      {0.1, 3, "0.0022002200220022002200220022002201"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_string_radix(c.x, c.radix), c.text) << c.text;
+  EXPECT_EQ(to_string_radix(5e-324, 2), "0." + std::string(1073, '0') + "1");
+  EXPECT_EQ(to_string_radix(-5e-324, 36), "-0." + std::string(207, '0') + "3");
+  EXPECT_EQ(to_string_radix(1.7976931348623157e308, 2), std::string(53, '1') + std::string(971, '0'));
+  EXPECT_EQ(to_string_radix(1.7976931348623157e308, 36).substr(0, 13), "1a1e4vngaiqo0");
+  EXPECT_EQ(to_string_radix(1.7976931348623157e308, 36).size(), 199u);
 }
 
 TEST(NumberText, StringValues) {
