@@ -92,6 +92,18 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   return static_cast<uint32_t>(base);
 }
 
+// The record of handle `h` in the record vector `records`: bounds-checked by address against the
+// vector's end, which spares the division by the record size that a count takes. A handle past
+// the end is an engine fault.
+template <typename Records, typename H>
+[[gnu::always_inline]] inline auto& record_at(Records& records, H h) {
+  const uint32_t id = h.id();
+  if (__builtin_expect(id == 0, 0)) engine_fault("a built-in loop's handle is empty");
+  auto* r = records.data() + (id - 1);
+  if (__builtin_expect(r >= std::to_address(records.end()), 0)) engine_fault("a built-in loop's handle is past its records");
+  return *r;
+}
+
 // Room for n more values on the value stack (through the heap's out-of-memory path).
 [[gnu::always_inline]] inline void reserve_more(Heap& heap, Vm& vm, size_t n) {
   if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < n, 0)) heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
@@ -102,8 +114,7 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
 [[gnu::always_inline]] inline void renew_callee(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word) {
   Heap& heap = agent.heap();
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
-  const auto& functions = heap.kinds().ecmascript_functions;
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  const ECMAScriptFunctionRecord& r = record_at(heap.kinds().ecmascript_functions, f);
   Environment env = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   if (declarative_of(word)) env = Environment(agent.environments().new_declarative_environment(env));
   // The callee's context stays: only its environments start over (a body may leave a block's

@@ -475,7 +475,7 @@ namespace {
 // in a vector; null otherwise (the caller takes the general path). One record look-up and the
 // class's slot arithmetic, without the hole test (the caller reads or writes the slot).
 [[gnu::always_inline]] inline Value* element_slot(Heap& heap, Array a, uint32_t k) {
-  ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, a)];
+  ElementsVector& ev = record_at(heap.kinds().arrays.elements, a);
   if (__builtin_expect(k >= ev.len || ev.cap < ElementArrayKey::E1, 0)) return nullptr;
   return heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, k);
 }
@@ -584,42 +584,30 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
     return resume_general(agent, gc, vm, args_at, base, word, returned, error);
   }
   const Value element = *from;
-  switch (kind) {
-    case LoopKind::Map: {
-      // A made by ArrayCreate(len) is reachable by no script until it is returned.
-      Value* to = element_slot(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k));
+  if (kind == LoopKind::Map) {
+    // A made by ArrayCreate(len) is reachable by no script until it is returned.
+    Value* to = element_slot(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k));
+    if (__builtin_expect(to == nullptr, 0)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+    *to = returned;
+  } else if (kind == LoopKind::Filter) {
+    if (type_conversion::to_boolean(heap, returned)) {
+      // A kept element goes into the next slot of A's vector when it has one; a growing append
+      // (which may allocate) is resume_general's.
+      ElementsVector& ev = record_at(heap.kinds().arrays.elements, Array::from_id(s[kHeld].heap_id()));
+      Value* to = ev.cap >= ElementArrayKey::E1 ? heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)
+                                                : nullptr;
       if (__builtin_expect(to == nullptr, 0)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
-      *to = returned;
-      break;
+      *to = s[kElement];
+      ++ev.len;
     }
-    case LoopKind::Filter:
-      if (type_conversion::to_boolean(heap, returned)) {
-        // A kept element goes into the next slot of A's vector when it has one; a growing
-        // append (which may allocate) is resume_general's.
-        ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, Array::from_id(s[kHeld].heap_id()))];
-        Value* to = ev.cap >= ElementArrayKey::E1 ? heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)
-                                                  : nullptr;
-        if (__builtin_expect(to == nullptr, 0)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
-        *to = s[kElement];
-        ++ev.len;
-      }
-      break;
-    case LoopKind::Reduce:
-    case LoopKind::ReduceRight: s[kHeld] = returned; break;
-    case LoopKind::Some:
-    case LoopKind::Find:
-    case LoopKind::FindIndex:
-    case LoopKind::FindLast:
-    case LoopKind::FindLastIndex:
-      // A true value ends the loop with its answer.
-      if (type_conversion::to_boolean(heap, returned)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
-      break;
-    case LoopKind::Every:
-      if (!type_conversion::to_boolean(heap, returned)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
-      break;
-    case LoopKind::ForEach: break;
-    case LoopKind::None:
-    case LoopKind::Sort: engine_fault("a built-in loop without its kind");
+  } else if (folds(kind)) {
+    s[kHeld] = returned;
+  } else if (kind != LoopKind::ForEach) {
+    // some, every and the find family: a value that ends the loop (true, or false for every)
+    // goes with its answer.
+    if (type_conversion::to_boolean(heap, returned) != (kind == LoopKind::Every)) {
+      return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+    }
   }
   agent.poll_countdown -= 2;
   s[kIndex] = index_word(next);
