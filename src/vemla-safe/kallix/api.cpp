@@ -60,6 +60,17 @@ KALLIX_INLINE uint32_t scan_to_lead(const In& in, uint32_t p, Admits admits) {
   }
 }
 
+// The first position at or after p of a 16-bit unit equal to `unit` (in.n: none).
+template <class In>
+uint32_t find_unit(const In& in, uint32_t p, uint16_t unit) {
+  if constexpr (std::is_same_v<In, Utf16UnitsInput>) {
+    return static_cast<uint32_t>(std::find(in.s + p, in.s + in.n, unit) - in.s);
+  } else {
+    (void)unit;
+    return p;
+  }
+}
+
 // The next position at or after p where a match may begin, skipping what the start hint rules
 // out; false when none can (or the meter stopped while charging the skip).
 template <class In>
@@ -106,10 +117,15 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   const uint8_t first =
       h.kind == StartHintKind::FirstByte ? h.byte
       : h.kind == StartHintKind::LeadingBytes ? static_cast<uint8_t>(h.leading->needle()[0]) : 0;
+  const uint32_t lead = re.program.lead_char;
   if (kUtf16 && one_byte && first < 0x80) {
     // 16-bit units and an ASCII first byte: an ASCII character's UTF-8 lead byte is itself and
     // any other character's is 0xC0 or above, so the scan looks for a unit equal to it.
     while (q < in.n && in.s[q] != first) ++q;
+  } else if (std::is_same_v<In, Utf16UnitsInput> && lead >= 0x80 && lead <= 0xFFFF) {
+    // A non-ASCII literal leads every match: each unit is one character, so a match begins only
+    // at a unit equal to it.
+    q = find_unit(in, p, static_cast<uint16_t>(lead));
   } else if (h.kind == StartHintKind::LeadingBytes && std::is_same_v<In, AsciiInput>) {
     // ASCII text: the characters are the UTF-8 bytes themselves.
     std::string_view hay(reinterpret_cast<const char*>(in.s) + p, in.n - p);

@@ -438,6 +438,37 @@ TEST(KallixExec, OffsetCharacterScanAgreesWithEveryStart) {
   }
 }
 
+TEST(KallixExec, NonAsciiLeadingLiteralScanAgreesWithEveryStart) {
+  // A pattern led by a non-ASCII literal (/\u00e9(t)/) scans UTF-16 units for that unit, not for
+  // its UTF-8 lead byte, which characters of its block share (\u00df, \u00ef, \u00c9); behind a
+  // lookahead that always holds, the same pattern tries every start. Both answer alike from every
+  // start, with lone surrogates and pairs among the units, with and without i.
+  const char* const patterns[] = {"\\u00e9(t)", "(\\u00e9)t?", "\\u00e9\\u00e9", "\\u039b+\\u0391", "\\ud800", "\\u00e9|t"};
+  const char* const pieces[] = {"\xC3\xA9", "\xC3\x9F", "\xC3\xAF", "\xC3\x89", "t", "x", " ", "\xCE\x9B",
+                                "\xCE\x91", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (const char* pattern : patterns) {
+    for (const char* letters : {"", "i"}) {
+      const uint8_t flags = kallix::Flags::byte_of_letters(letters);
+      const Regex scanned = compile(pattern, flags);
+      const Regex every = compile(std::string("(?=[^]?)") + pattern, flags);
+      for (int round = 0; round < 40; ++round) {
+        std::string mixed;
+        const size_t length = next() % 16;
+        for (size_t i = 0; i < length; ++i) mixed += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        for (size_t start = 0; start <= utf16(mixed).size() + 1; ++start) {
+          EXPECT_EQ(show(exec16(scanned, mixed, start)), show(exec16(every, mixed, start)))
+              << pattern << " /" << letters << " on " << mixed << " from " << start;
+        }
+      }
+    }
+  }
+}
+
 TEST(KallixExec, LeadingRunSkipAgreesWithEveryStart) {
   // After a failed attempt from a leading unbounded run, the scan skips to the run's reach, also
   // when the run sits in capture groups that open first; a back-reference could read the group

@@ -220,6 +220,10 @@ struct Program {
   // starts worth an attempt when the start hint admits many first characters.
   uint32_t offset_char = 0;
   uint32_t offset_char_at = 0;
+  // The literal character every match begins with (/\u00e9(t)/), 0 for none. Over UTF-16 units
+  // a non-ASCII one is scanned for as its unit: its UTF-8 lead byte, the start hint's, is shared
+  // by up to 64 characters of the same block.
+  uint32_t lead_char = 0;
   // The whole program is one greedy unbounded run of a single-character matcher, at least
   // `whole_run_min` characters long (/\s+/, /[ .]{2,}/: no groups, nothing before or after);
   // 0: it is not. A search then finds the first maximal run of the matcher that is long enough,

@@ -229,6 +229,20 @@ OffsetChar offset_char(const Node* root) {
   return out;
 }
 
+uint32_t lead_char(const Node* root) {
+  const Node* n = root;
+  for (;;) {
+    if (n->kind == Kind::Char) return n->chars[0];
+    if (n->kind == Kind::CaptureGroup) {
+      n = n->body();
+    } else if (n->kind == Kind::Cat && !n->kids().empty()) {
+      n = n->kids()[0];
+    } else {
+      return 0;
+    }
+  }
+}
+
 StartHint compute_start_hint(const Node* root, Flags flags) {
   StartHint h;
   // 1. Anchored on every path, without the multiline flag.

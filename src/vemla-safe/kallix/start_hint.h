@@ -47,4 +47,9 @@ struct OffsetChar {
 };
 OffsetChar offset_char(const ir::Node* root);
 
+// The literal character that begins every match of a pattern: the first of its leading
+// concatenation, through capture groups; 0 when something else (a set, an assertion, an
+// alternative, a loop) comes first.
+uint32_t lead_char(const ir::Node* root);
+
 }  // namespace kallix

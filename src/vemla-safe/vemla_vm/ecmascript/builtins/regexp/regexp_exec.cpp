@@ -551,6 +551,39 @@ JsResult<Value> match_indices_array(Agent& agent, std::span<const uint32_t> slot
 
 namespace {
 
+// Units [from, to) of a subject whose UTF-16 units are `units`, when their WTF-8 form fits a
+// small string: encoded from the units, so no byte offset of the subject is looked up. A pair
+// cut by a bound leaves its half as a lone surrogate, as substring_utf16 does.
+std::optional<String> small_substring(std::span<const uint16_t> units, uint32_t from, uint32_t to) {
+  if (to - from > SmallString::kMaxLen) return std::nullopt;
+  if (from == to) return String::empty();
+  char bytes[SmallString::kMaxLen + 4];
+  size_t n = 0;
+  for (uint32_t i = from; i < to; ++i) {
+    uint32_t c = units[i];
+    if ((c & 0xFC00) == 0xD800 && i + 1 < to && (units[i + 1] & 0xFC00) == 0xDC00) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (n > SmallString::kMaxLen) return std::nullopt;
+  }
+  return String::from_small(SmallString::from_bytes(std::string_view(bytes, n)));
+}
+
 // Steps 22-36 of RegExpBuiltinExec for the match in last_match_slots(): the result array. Runs no
 // script: the values below stay unrooted until the array holds them.
 JsResult<Value> match_array(Agent& agent, RegExp r, String s) {
@@ -565,9 +598,19 @@ JsResult<Value> match_array(Agent& agent, RegExp r, String s) {
   std::vector<Value> many;
   if (count > kOnStack) many.resize(count);
   const std::span<Value> elements(count > kOnStack ? many.data() : few, count);
+  // A non-ASCII subject's units, when R's cache holds them (the run just made them).
+  std::span<const uint16_t> units;
+  if (const RegExpRecord& rec = record(heap, r); rec.utf16_source == s.value() && !rec.utf16_units.empty()) {
+    units = rec.utf16_units;
+  }
   for (size_t i = 0; i < count; ++i) {
     const uint32_t from = slots[2 * i], to = slots[2 * i + 1];
-    elements[i] = from == kallix::kNoPosition ? Value::undefined() : s.substring_utf16(heap, from, to).value();
+    if (from == kallix::kNoPosition) {
+      elements[i] = Value::undefined();
+      continue;
+    }
+    std::optional<String> small = units.empty() || to > units.size() ? std::nullopt : small_substring(units, from, to);
+    elements[i] = (small ? *small : s.substring_utf16(heap, from, to)).value();
   }
   auto a = ops::create_array_from_list(agent, elements);
   if (!a) return zw::Err(a.error());

@@ -174,6 +174,34 @@ JsResult<Value> result(Agent& agent, Value value, bool done) {
   return o->value();
 }
 
+// next for an iterator whose RegExp has the built-in exec and keeps lastIndex in its record:
+// the steps of next_direct run no script and collect nothing (nothing needs rooting), and the
+// match's text is empty exactly when its positions are equal. None for any other RegExp.
+std::optional<JsResult<std::optional<Value>>> next_builtin(Agent& agent, RegExpStringIterator it, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value this_value = Value::heap(ValueTag::RegExpStringIterator, it.id());
+  const RegExpStringIteratorRecord& rec = iterator_record(heap, this_value);
+  const bool global = rec.global, unicode = rec.unicode;
+  const String s = *String::try_from(rec.string);
+  const std::optional<RegExp> r = regexp::has_builtin_exec(agent, rec.regexp);
+  if (!r || regexp::record(heap, *r).backing != 0) return std::nullopt;
+  auto match = regexp::reg_exp_builtin_exec(agent, *r, s, gc);
+  if (!match) return zw::Err(match.error());
+  if (match->is_null() || !global) iterator_record(heap, this_value).done = true;
+  if (match->is_null()) return std::optional<Value>();
+  const std::span<const uint32_t> at = regexp::last_builtin_match();
+  if (global && at[0] == at[1]) {
+    // An empty match moves lastIndex on (AdvanceStringIndex), still in the record: a string's
+    // length keeps it below the record's limit.
+    RegExpRecord& kept = regexp::record_mut(heap, *r);
+    const uint64_t this_index = kept.last_index == kLastIndexElsewhere ? 0 : kept.last_index;
+    const uint64_t next = regexp::advance_string_index(heap, s, this_index, unicode);
+    if (next >= kLastIndexElsewhere) zw::fatal("RegExp String Iterator: lastIndex past the string length limit");
+    kept.last_index = static_cast<uint32_t>(next);
+  }
+  return std::optional<Value>(*match);
+}
+
 }  // namespace
 
 JsResult<std::optional<Value>> next_direct(Agent& agent, RegExpStringIterator it, GcScope& gc) {
@@ -181,33 +209,16 @@ JsResult<std::optional<Value>> next_direct(Agent& agent, RegExpStringIterator it
   const Value this_value = Value::heap(ValueTag::RegExpStringIterator, it.id());
   // 4. Done: {undefined, true}.
   if (iterator_record(heap, this_value).done) return std::optional<Value>();
+  // A RegExp with the built-in exec and lastIndex in its record: the steps below run no script
+  // and collect nothing (nothing needs rooting), and the match's text is empty exactly when its
+  // positions are equal.
+  if (auto fast = next_builtin(agent, it, gc)) return *fast;
   NativeScope scope(heap);
   Scoped<> o(heap, this_value);
   const RegExpStringIteratorRecord& rec = iterator_record(heap, this_value);
   Scoped<Object> r(heap, Object::from_value(rec.regexp));
   Scoped<String> s(heap, *String::try_from(rec.string));
   const bool global = rec.global, unicode = rec.unicode;
-  // A RegExp with the built-in exec and lastIndex in its record: the steps below run no script,
-  // and the match's text is empty exactly when its positions are equal.
-  if (auto plain = regexp::has_builtin_exec(agent, r.get(heap).value()); plain && regexp::record(heap, *plain).backing == 0) {
-    auto match = regexp::reg_exp_builtin_exec(agent, *plain, s.get(heap), gc);
-    if (!match) return zw::Err(match.error());
-    if (match->is_null() || !global) iterator_record(heap, o.get(heap)).done = true;
-    if (match->is_null()) return std::optional<Value>();
-    if (global) {
-      const std::span<const uint32_t> at = regexp::last_builtin_match();
-      if (at[0] == at[1]) {
-        RegExpRecord& kept = regexp::record_mut(heap, *regexp::try_from(r.get(heap).value()));
-        const uint64_t this_index = kept.last_index == kLastIndexElsewhere ? 0 : kept.last_index;
-        const uint64_t next = regexp::advance_string_index(heap, s.get(heap), this_index, unicode);
-        Scoped<> kept_match(heap, *match);
-        auto w = regexp::write_last_index(agent, r.get(heap), regexp::index_value(heap, next), gc);
-        if (!w) return zw::Err(w.error());
-        return std::optional<Value>(kept_match.get(heap));
-      }
-    }
-    return std::optional<Value>(*match);
-  }
   // 5-8. match = RegExpExec(R, S).
   auto match = regexp::reg_exp_exec(agent, r.get(heap), s.get(heap), gc);
   if (!match) return zw::Err(match.error());
