@@ -209,7 +209,13 @@ class Serializer {
     put(indent_);
     return zw::Ok();
   }
-  JsResult<void> push_root(Value v) { return structured_data::push_rooted(agent_, roots_, v); }
+  // Growing the list's own vector never moves the stack of collections that holds it.
+  JsResult<void> push_root(Value v) {
+    std::vector<Value>& list = roots();
+    if (auto ok = structured_data::reserve_one(agent_, list); !ok) return ok;
+    list.push_back(v);
+    return zw::Ok();
+  }
 
   // Where a key is read from: an array index, a slot of the rooted list, an entry of the
   // property list, or the wrapper's empty key. Read again after anything that may collect.
