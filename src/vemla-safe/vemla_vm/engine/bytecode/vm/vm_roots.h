@@ -139,8 +139,8 @@ class VmRoots final : public InterpreterRoots {
   CollectionMemo<RestShape, 8> rest_shapes;
   // The "prototype" of default class constructors (a data property neither writable nor
   // configurable, so fixed once defined) by constructor id, and the root shape of objects made
-  // on a prototype (the prototype is unique from then on) by its word, each in 8 slots,
-  // between these collections.
+  // on a prototype (the prototype is unique from then on; fresh_instances.h) by its id, each in
+  // 8 slots, between these collections.
   struct ClassPrototype {
     uint32_t constructor = 0;  // 0: empty
     uint64_t prototype = 0;

@@ -17,6 +17,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
@@ -93,28 +94,6 @@ std::optional<Object> remembered_class_prototype(Agent& agent, Object f) {
   return proto;
 }
 
-// OrdinaryObjectCreate(prototype) of an ordinary object with no properties yet (the running
-// realm's %Object.prototype% for none): made on the root shape the last object on the same
-// prototype got, once create_builtin_object has made the prototype unique and found that shape.
-JsResult<Object> create_instance(Agent& agent, std::optional<Object> prototype) {
-  if (!prototype) return ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
-  Heap& heap = agent.heap();
-  const uint64_t word = prototype->value().raw();
-  auto& memo = vm_roots(agent).instance_roots;
-  // By the prototype's id: the prototypes of classes defined together have neighbouring ids.
-  VmRoots::InstanceRoot& e = memo.fresh(heap.gc_count())[prototype->id() % memo.size()];
-  if (e.prototype == word && word != 0) {
-    auto made = heap.try_create_object(ObjectShape::from_id(e.root), {});
-    if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
-    return Object::ordinary(*made);
-  }
-  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
-  if (made && made->kind() == ValueTag::Object) {
-    e = VmRoots::InstanceRoot{word, heap.object(OrdinaryObject::from_id(made->id())).shape_handle().id()};
-  }
-  return made;
-}
-
 // The running context of F's field initialisers over `object`: a class initialiser environment
 // over the class definition's (new.target undefined, super based on the class prototype `proto`)
 // in F's realm, strict, with the class's private environment; initialisers that need none run in
@@ -174,7 +153,7 @@ JsResult<Object> create_base_instance(Agent& agent, Object new_target, GcScope& 
       own ? JsResult<std::optional<Object>>(own)
           : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
   if (!proto) return zw::Err(proto.error());
-  return create_instance(agent, *proto);
+  return fresh_instances::create(agent, *proto);
 }
 
 // The default constructor's [[Construct]](args, newTarget).
@@ -334,7 +313,7 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   if (!prototype) return NewEntry::Declined;
   // 4. Runaway construction, as [[Construct]] checks it.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
-  JsResult<Object> made = create_instance(agent, *prototype);
+  JsResult<Object> made = fresh_instances::create(agent, *prototype);
   if (!made) return zw::Err(made.error());
   const Value object = made->value();
   if (k == 0) {
