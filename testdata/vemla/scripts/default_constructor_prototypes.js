@@ -84,4 +84,29 @@ for (let i = 0; i < 4; i++) {
   parents.push(o.p + ":" + check(o, Child));
 }
 out.push("parent replaced: " + parents.join(" "));
+
+// Constructor functions and classes with their own constructors: a prototype replaced by another
+// object, by the same object again, by a primitive (the running realm's Object.prototype), and a
+// base class reached through super() from classes of other prototypes.
+function Fn() { this.v = 1; }
+const fnProtos = [];
+const shared = { s: "shared" };
+for (let i = 0; i < 12; i++) {
+  if (i % 4 === 0) Fn.prototype = { n: i };
+  else if (i % 4 === 1) Fn.prototype = shared;
+  else if (i % 4 === 2) Fn.prototype = 7;
+  const o = new Fn();
+  const p = Object.getPrototypeOf(o);
+  fnProtos.push(p === Object.prototype ? "O" : p === shared ? "S" : "n" + p.n);
+}
+out.push("constructor function: " + fnProtos.join(""));
+class Root { constructor() { this.r = new.target.name; } }
+class Left extends Root { constructor() { super(); this.l = 1; } }
+class Right extends Root { constructor() { super(); this.q = 2; } }
+const roots = [];
+for (let i = 0; i < 9; i++) {
+  const o = i % 3 === 0 ? new Root() : i % 3 === 1 ? new Left() : new Right();
+  roots.push(Object.getPrototypeOf(o).constructor.name + JSON.stringify(o));
+}
+out.push("explicit constructors: " + roots.slice(0, 3).join(" ") + " " + (new Set(roots).size));
 print(out.join("\n"));

@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operand_conversions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
@@ -99,7 +100,7 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
                                Executable exe, const ExecutableHeapData& data, std::optional<Object> prototype,
                                FrameKind kind, uint32_t stack_height, uint32_t args_at, uint32_t return_ip,
                                ExecutableCode* caller_code, JsError& error) {
-  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
+  JsResult<Object> made = fresh_instances::create(agent, prototype);
   if (!made) {
     error = made.error();
     return {nullptr, true};
@@ -219,7 +220,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   // 1. A base construct frame's this: the new object (OrdinaryCreateFromConstructor).
   const bool construct = call.kind == FrameKind::ConstructBase || call.kind == FrameKind::ConstructDerived;
   if (call.kind == FrameKind::ConstructBase) {
-    JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, call.prototype);
+    JsResult<Object> made = fresh_instances::create(agent, call.prototype);
     if (!made) return zw::Err(made.error());
     this_argument = made->value();
   }
