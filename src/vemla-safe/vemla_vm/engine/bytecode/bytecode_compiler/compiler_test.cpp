@@ -160,6 +160,26 @@ TEST(Compiler, SitesPastTheLastFallBackToRunTimeLookups) {
   EXPECT_NE(lines.find("ResolveBindingWithCache(x, 0)"), std::string::npos);
 }
 
+// Once the constant table nears its end, a property name keeps the identifier form only when it
+// already has a short index; a name first met there is loaded as a wide constant instead.
+TEST(Compiler, PropertyNamesPastTheShortIndexesUseExpressionKeys) {
+  std::string source;
+  for (int i = 0; i < 70000; ++i) source += "o.p" + std::to_string(i) + ";";
+  source += "o.p5; o.p69999; o.p5 = 1; o.p69999 = 1;";
+  Compiled c(source, false);
+  ASSERT_TRUE(c.result.ok()) << c.error();
+  const std::string lines = c.listing();
+  const std::string tail = lines.substr(lines.rfind("GetPropertyWithCache(p5, 5)"));
+  const char* wanted[] = {"GetPropertyWithCache(p5, 5)", "StoreConstantWide(", "GetValueWithExpressionKey",
+                          "PutPropertyWithCache(p5, 5)", "StoreConstantWide(", "EvaluatePropertyAccessWithExpressionKey",
+                          "PutValue"};
+  size_t at = 0;
+  for (const char* w : wanted) {
+    at = tail.find(w, at);
+    ASSERT_NE(at, std::string::npos) << w << "\n" << tail;
+  }
+}
+
 TEST(Compiler, RefusedConstructsCompileToAThrower) {
   Compiled c("{ using r = open(); }");
   ASSERT_TRUE(c.result.ok()) << c.error();

@@ -35,11 +35,11 @@ void ExecutableContext::WordMap::grow(Heap& heap) {
   heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
 }
 
-bool ExecutableContext::WordMap::contains(uint64_t word) const {
-  if (slots_.empty()) return false;
+std::optional<uint32_t> ExecutableContext::WordMap::find(uint64_t word) const {
+  if (slots_.empty()) return std::nullopt;
   for (size_t i = home(word);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].index_plus_one == 0) return false;
-    if (slots_[i].word == word) return true;
+    if (slots_[i].index_plus_one == 0) return std::nullopt;
+    if (slots_[i].word == word) return slots_[i].index_plus_one - 1;
   }
 }
 

@@ -193,6 +193,8 @@ class ExecutableContext {
   // Records a limit message (the first one wins).
   void limit_error(std::string_view message);
   const std::vector<Value>& constants() const { return constants_; }
+  // The constant-table index of `value` when add_constant added it already.
+  std::optional<uint32_t> constant_index_of(Value value) const { return constant_map_.find(value.raw()); }
   const std::vector<Value>& wide_constants() const { return wide_constants_; }
   const std::vector<uint32_t>& caches() const { return caches_; }
   const std::vector<uint16_t>& site_identifiers() const { return site_identifiers_; }
@@ -264,7 +266,9 @@ class ExecutableContext {
       ++count_;
       return {index, true};
     }
-    bool contains(uint64_t word) const;
+    bool contains(uint64_t word) const { return find(word).has_value(); }
+    // The index stored for `word`, if any.
+    std::optional<uint32_t> find(uint64_t word) const;
     void clear();
 
     struct Slot {

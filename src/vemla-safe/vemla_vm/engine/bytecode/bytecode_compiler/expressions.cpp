@@ -305,9 +305,9 @@ namespace {
 
 bool constant_has_short_index(CompileContext& c, Value v) {
   if (c.exe.constants().size() < 64000) return true;
-  for (size_t i = 0; i < c.exe.constants().size() && i < 65536; ++i)
-    if (c.exe.constants()[i].raw() == v.raw()) return true;
-  return false;
+  // Each constant is in the table once, at the index the constant map keeps for it.
+  const std::optional<uint32_t> i = c.exe.constant_index_of(v);
+  return i && *i < 65536;
 }
 
 }  // namespace
