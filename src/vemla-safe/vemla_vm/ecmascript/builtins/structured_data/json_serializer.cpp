@@ -744,6 +744,11 @@ size_t short_decimal_text(double x, char* text) {
   static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   const double a = std::fabs(x);
   if (!(a >= 1e-6 && a < 1e15)) return 0;
+  // Most doubles with more digits fail every k: a product by 10^8 that is no integer below 2^53
+  // sends them to the general printer at once. (Only speed depends on this test: a short
+  // decimal it turns away gets the same text there.)
+  const double y8 = a * 1e8;
+  if (!(y8 < 9007199254740992.0) || static_cast<double>(static_cast<int64_t>(y8)) != y8) return 0;
   for (int k = 0; k < 9; ++k) {
     const double y = a * kPow10[k];
     if (y >= 1e15) return 0;
