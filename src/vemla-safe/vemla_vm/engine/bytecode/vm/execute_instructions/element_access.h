@@ -130,6 +130,14 @@ namespace vemla::bytecode::element_access {
   const Value string_prototype = intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::String);
   const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(string_prototype));
   memo.string_prototype_backing = backing ? backing->id() : 0;
+  auto backing_id = [&](ProtoIntrinsics row) {
+    const Value proto = intrinsics.get_intrinsic_default_proto(row);
+    if (!proto.is_object()) return uint32_t{0};
+    const std::optional<OrdinaryObject> b = get_backing_object(heap, Object::from_value(proto));
+    return b ? b->id() : uint32_t{0};
+  };
+  memo.boolean_prototype_backing = backing_id(ProtoIntrinsics::Boolean);
+  memo.number_prototype_backing = backing_id(ProtoIntrinsics::Number);
   for (int k = 0; k < typed_array::kKindCount; ++k)
     memo.typed_array_prototypes[k] = intrinsics.get_intrinsic_default_proto(typed_array::kKinds[k].proto).heap_id();
   auto ordinary_id = [&](ProtoIntrinsics row) {
@@ -192,17 +200,30 @@ namespace vemla::bytecode::element_access {
 // A primitive string's property `key` (neither an integer key nor "length", which the string
 // answers itself) as %String.prototype% and its chain hold it: a data property through `cache`
 // (a miss on an ordinary chain fills it), or the empty word for a getter, an exotic object on
-// the chain or no cache, where the loop takes GetValue.
-inline Value string_prototype_property(Agent& agent, RealmMemo& realm, PropertyKey key, PropertyLookupCache cache) {
-  if (!cache || key.is_integer() || key.is_private_name()) return Value();
-  const uint32_t backing = realm_memo(agent, realm).string_prototype_backing;
-  if (backing == 0) return Value();
+// the chain or no cache, where the loop takes GetValue. prototype_backing_property reads it from
+// the prototype's backing object `backing` (0: none).
+inline Value prototype_backing_property(Agent& agent, uint32_t backing, PropertyKey key, PropertyLookupCache cache) {
+  if (!cache || key.is_integer() || key.is_private_name() || backing == 0) return Value();
   Heap& heap = agent.heap();
   const OrdinaryObject holder = OrdinaryObject::from_id(backing);
   const Value v = cache_fast_paths::find_value_word(heap, holder, cache);
   if (v.is_some()) return v;
   const ordinary::GetResult g = ordinary::get(heap, holder, key, cache);
   return g.next || g.getter ? Value() : g.value;
+}
+inline Value string_prototype_property(Agent& agent, RealmMemo& realm, PropertyKey key, PropertyLookupCache cache) {
+  return prototype_backing_property(agent, realm_memo(agent, realm).string_prototype_backing, key, cache);
+}
+// The same for a primitive Boolean or Number, from %Boolean.prototype% or %Number.prototype%
+// (`true.toString`, `n.toFixed`); the empty word for other bases.
+inline Value boolean_or_number_prototype_property(Agent& agent, RealmMemo& realm, Value base, PropertyKey key,
+                                                  PropertyLookupCache cache) {
+  if (!cache) return Value();
+  const RealmMemo& m = realm_memo(agent, realm);
+  const uint32_t backing = base.is_boolean() ? m.boolean_prototype_backing
+                           : base.is_number() ? m.number_prototype_backing
+                                              : 0;
+  return prototype_backing_property(agent, backing, key, cache);
 }
 
 }  // namespace vemla::bytecode::element_access

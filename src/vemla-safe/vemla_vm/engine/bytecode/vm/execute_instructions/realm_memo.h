@@ -18,6 +18,10 @@ struct RealmMemo {
   uint64_t gc_count = UINT64_MAX;
   uint32_t realm;
   uint32_t string_prototype_backing;  // 0: none
+  // The backing objects of %Boolean.prototype% and %Number.prototype% (wrappers whose named
+  // properties their backing objects hold; 0: none).
+  uint32_t boolean_prototype_backing;
+  uint32_t number_prototype_backing;
   uint32_t typed_array_prototypes[typed_array::kKindCount];
   // %Map.prototype%, %Set.prototype%, %Date.prototype% and %DataView.prototype% when they are
   // ordinary objects (0: not).

@@ -1761,6 +1761,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A method of a primitive string, from %String.prototype% through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
           value = element_access::string_prototype_property(agent, realm_memo, identifier_key(heap, constant(a)), cache_at(b));
+        // A method of a primitive Boolean or Number, from its kind's prototype likewise.
+        if (tier.caches && !value.is_some() && !keeps_reference && (base.is_boolean() || base.is_number()))
+          value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
         // A method of a Map, Set, Date or other object without own properties yet, from its
         // prototype through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))
