@@ -126,26 +126,31 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
     std::string head, link;
     Instruction repeated;  // one per link, or its fused form below
     Instruction fused;
+    std::string tail = ";";
+    int extra = 0;  // more of them than links
   };
   const Case cases[] = {
       {"a + b + ...", "a", " + b", Instruction::ApplyAdditionBinaryOperator, Instruction::ApplyBinaryOperatorAndMove},
       {"a || b || ...", "a", " || b", Instruction::JumpIfTrueKeep, Instruction::JumpIfTrueKeep},
       {"a.b.c...", "a", ".b", Instruction::GetPropertyWithCache, Instruction::GetPropertyWithCache},
       {"f()()...", "f", "()", Instruction::EvaluateCall, Instruction::EvaluateCall},
+      // As a condition: one conditional jump per operand.
+      {"if (a && b && ...)", "if (a", " && b", Instruction::JumpIfNot, Instruction::JumpIfNot, ");", 1},
+      {"while (a || b || ...)", "while (a", " || b", Instruction::JumpIfTrue, Instruction::JumpIfNot, ");", 1},
   };
   constexpr int kLinks = 1000000;
   for (const Case& k : cases) {
     std::string source = k.head;
     source.reserve(kLinks * k.link.size() + 8);
     for (int i = 0; i < kLinks; ++i) source += k.link;
-    source += ";";
+    source += k.tail;
     Compiled c(source, false);
     ASSERT_TRUE(c.result.ok()) << k.what << ": " << c.error();
     InstructionIter it(c.store.get(*c.result).code->instructions());
     DecodedInstruction d;
     int seen = 0;
     while (it.next(d) == InstructionIter::Step::Instruction) seen += d.op == k.repeated || d.op == k.fused;
-    EXPECT_EQ(seen, kLinks) << k.what;
+    EXPECT_EQ(seen, kLinks + k.extra) << k.what;
   }
 }
 

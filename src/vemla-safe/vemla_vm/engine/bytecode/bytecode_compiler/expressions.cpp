@@ -1384,23 +1384,33 @@ std::optional<JumpList> compile_condition_jumps(CompileContext& c, const ast::Ex
     t = &without_parentheses(t->as<ast::UnaryExpression>()->argument);
   }
   if (c.too_deep()) return std::nullopt;
-  // 2. || and &&.
-  if (t->tag == ex::LogicalExpression && t->as<ast::LogicalExpression>()->operator_ != ast::LogicalOperator::Coalesce) {
-    const auto* l = t->as<ast::LogicalExpression>();
-    const bool is_or = l->operator_ == ast::LogicalOperator::Or;
-    if (is_or == when) {
-      auto left = compile_condition_jumps(c, l->left, when);
+  // 2. || and &&. A left-deep chain (`a && b && ...`, in parentheses or not) is walked down its
+  // left operands without recursion, then compiled from the innermost operator out. An operator's
+  // left operand jumps on the operator's own short-circuit value (true for ||, false for &&):
+  // when that is the sense asked for, its jumps are the result's too; otherwise they land after
+  // the operator, where the right operand decides.
+  auto is_jump_logical = [](const ast::Expression& e) {
+    return e.tag == ex::LogicalExpression && e.as<ast::LogicalExpression>()->operator_ != ast::LogicalOperator::Coalesce;
+  };
+  if (is_jump_logical(*t)) {
+    zw::SmallVector<const ast::LogicalExpression*, 8> spine;
+    for (const ast::Expression* e = t; is_jump_logical(*e); e = &without_parentheses(spine.back()->left))
+      spine.push_back(e->as<ast::LogicalExpression>());
+    const auto is_or = [&](size_t i) { return spine[i]->operator_ == ast::LogicalOperator::Or; };
+    std::optional<JumpList> left = compile_condition_jumps(c, spine.back()->left, is_or(spine.size() - 1));
+    for (size_t i = spine.size(); i-- > 0;) {
       if (!left) return std::nullopt;
-      auto right = compile_condition_jumps(c, l->right, when);
-      if (right)
-        for (JumpSlot j : *right) left->push_back(j);
-      return left;
+      const bool sense = i == 0 ? when : is_or(i - 1);
+      auto right = compile_condition_jumps(c, spine[i]->right, sense);
+      if (is_or(i) == sense) {
+        if (right)
+          for (JumpSlot j : *right) left->push_back(j);
+      } else {
+        c.set_jumps_here(*left);
+        left = right ? std::move(*right) : JumpList{};
+      }
     }
-    auto left = compile_condition_jumps(c, l->left, is_or);
-    if (!left) return std::nullopt;
-    auto right = compile_condition_jumps(c, l->right, when);
-    c.set_jumps_here(*left);
-    return right ? *right : JumpList{};
+    return left;
   }
   // 3. Any other test: its value and one conditional jump (fused by the emitter).
   if (compile_expression_get_value(c, *t)) return std::nullopt;
