@@ -505,18 +505,20 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
   const size_t p = at(heap, in.array_prototype());
   if (columns.elements[p].len != 0) return false;
   OrdinaryObject proto_backing = OrdinaryObject::from_id(columns.backing[p]);
-  OrdinaryObject object_proto = in.object_prototype();
-  if (proto_backing.id() != 0 && shape_prototype(heap, proto_backing) != Object::ordinary(object_proto).value().raw()) {
-    return false;
-  }
-  if (shape_prototype(heap, object_proto) != 0) return false;
-  // No integer key on either: their keys change only with the epoch, so the scan is memoized.
+  // The rest (its elements aside) is read from shapes: their prototypes and keys change only with
+  // the epoch (a prototype change bumps it as a key change does), so the answer is memoized.
   ShapeMemos& memo = heap.shape_memos();
   const uint32_t realm_id = agent.current_realm().id();
   if (memo.plain_array_chain_realm == realm_id && memo.plain_array_chain_backing == proto_backing.id() &&
       memo.plain_array_chain_epoch == heap.epoch() && memo.plain_array_chain_gc_count == heap.gc_count()) {
     return true;
   }
+  OrdinaryObject object_proto = in.object_prototype();
+  if (proto_backing.id() != 0 && shape_prototype(heap, proto_backing) != Object::ordinary(object_proto).value().raw()) {
+    return false;
+  }
+  if (shape_prototype(heap, object_proto) != 0) return false;
+  // No integer key on either.
   if (proto_backing.id() != 0 && has_integer_key(heap, proto_backing)) return false;
   if (has_integer_key(heap, object_proto)) return false;
   memo.plain_array_chain_realm = realm_id;
