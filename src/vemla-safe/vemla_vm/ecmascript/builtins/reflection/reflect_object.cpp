@@ -135,8 +135,15 @@ JsResult<Value> get(Agent& agent, Value, std::span<const Value> a, std::optional
   // key's lookup cache; getters, proxies and exotic holders take [[Get]].
   if (receiver == tk->target.value()) {
     Heap& heap = agent.heap();
-    const Value v = cache_fast_paths::find_value_word_of(heap, receiver, PropertyLookupCache::get_or_create(heap, tk->key));
+    const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, tk->key);
+    const Value v = cache_fast_paths::find_value_word_of(heap, receiver, cache);
     if (v.is_some()) return v;
+    // An ordinary target's own lookup (no script) answers a data property or an absence along an
+    // ordinary chain and fills the cache, so that the next read of this shape hits.
+    if (tk->target.kind() == ValueTag::Object && !tk->key.is_private_name()) {
+      const ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(tk->target.id()), tk->key, cache);
+      if (!g.next && !g.getter) return g.value;
+    }
   }
   return internal_get(agent, tk->target, tk->key, receiver, gc);
 }
