@@ -129,7 +129,8 @@ namespace vemla::direct_builtin {
   X(FunctionPrototypeBind, 103, FunctionPrototypeBind, true)                 \
   X(PromisePrototypeThen, 104, PromisePrototypeThen, true)               \
   X(NumberPrototypeToPrecision, 105, NumberPrototypeToPrecision, true)     \
-  X(NumberPrototypeToExponential, 106, NumberPrototypeToExponential, true)
+  X(NumberPrototypeToExponential, 106, NumberPrototypeToExponential, true) \
+  X(ReflectApply, 107, ReflectApply, false)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -28,7 +28,7 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::FunctionPrototypeBind, 103}, {Behaviour::SymbolFor, 102}, {Behaviour::SymbolKeyFor, kNone},
       {Behaviour::PromisePrototypeThen, 104}, {Behaviour::PromisePrototypeCatch, kNone},
       {Behaviour::NumberPrototypeToPrecision, 105}, {Behaviour::NumberPrototypeToExponential, 106},
-      {Behaviour::NumberPrototypeToString, kNone},
+      {Behaviour::NumberPrototypeToString, kNone}, {Behaviour::ReflectApply, 107}, {Behaviour::ReflectConstruct, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

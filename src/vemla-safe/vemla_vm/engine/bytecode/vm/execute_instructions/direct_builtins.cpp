@@ -262,6 +262,42 @@ std::optional<Value> function_call(Agent& agent, Value receiver, std::span<const
 
 }  // namespace
 
+namespace {
+
+// The elements of an argument list that CreateListFromArrayLike reads without running script: a
+// plain Array of at most 65,535 elements that are all data values, or an arguments object on the
+// remembered shape of its count whose "length" is still that count (its own data indexes in
+// order, copied to `buffer`). None for any other list.
+std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
+                                                 Value (&buffer)[arguments_object::kRememberedShapes]) {
+  const Heap& heap = agent.heap();
+  std::span<const Value> elements;
+  if (list.tag() == ValueTag::Array) {
+    const Array a = Array::from_id(list.heap_id());
+    if (array::descriptors(heap, a) || array::len(heap, a) > bound_function::kMaxBoundCallArguments) return std::nullopt;
+    elements = array::as_slice(heap, a);
+    if (elements.size() != array::len(heap, a)) return std::nullopt;
+    for (Value v : elements) {
+      if (!v.is_some()) return std::nullopt;
+    }
+    return elements;
+  }
+  if (list.tag() == ValueTag::Arguments && arguments_object::own_values(agent, list, buffer, elements)) return elements;
+  return std::nullopt;
+}
+
+// The call of `f` laid out in place of the built-in at `callee_at`: its arguments go and
+// `elements` (which lie outside the stack) take their place.
+SplicedCall splice_list(Heap& heap, std::vector<Value>& stack, size_t callee_at, Value f, Value this_value,
+                        std::span<const Value> elements) {
+  stack.resize(callee_at + 1);
+  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
+  stack[callee_at] = f;
+  return SplicedCall{this_value, elements.size()};
+}
+
+}  // namespace
+
 std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
                                                 Value f) {
   Heap& heap = agent.heap();
@@ -280,27 +316,30 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
   if (rec.behaviour->direct != num(D::FunctionPrototypeApply)) return std::nullopt;
   // apply: CreateListFromArrayLike of a plain Array reads its elements as they are.
   const Value list = count < 2 ? Value::undefined() : stack[args_at + 1];
-  std::span<const Value> elements;
+  if (list.is_undefined() || list.is_null()) return splice_list(heap, stack, callee_at, f, this_value, {});
   Value arguments_buffer[arguments_object::kRememberedShapes];
-  if (list.tag() == ValueTag::Array) {
-    const Array a = Array::from_id(list.heap_id());
-    if (array::descriptors(heap, a) || array::len(heap, a) > bound_function::kMaxBoundCallArguments) return std::nullopt;
-    elements = array::as_slice(heap, a);
-    if (elements.size() != array::len(heap, a)) return std::nullopt;
-    for (Value v : elements) {
-      if (!v.is_some()) return std::nullopt;
-    }
-  } else if (list.tag() == ValueTag::Arguments) {
-    // An arguments object on the remembered shape of its count whose "length" is still that
-    // count: its own data indexes in order (reading them runs no script).
-    if (!arguments_object::own_values(agent, list, arguments_buffer, elements)) return std::nullopt;
-  } else if (!list.is_undefined() && !list.is_null()) {
+  const std::optional<std::span<const Value>> elements = plain_list(agent, list, arguments_buffer);
+  if (!elements) return std::nullopt;
+  return splice_list(heap, stack, callee_at, f, this_value, *elements);
+}
+
+std::optional<SplicedCall> splice_reflect_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count) {
+  Heap& heap = agent.heap();
+  const Value callee = stack[callee_at];
+  if (count < 3 || callee.tag() != ValueTag::BuiltinFunction) return std::nullopt;
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id()));
+  if (!rec.behaviour || rec.behaviour->direct != num(D::ReflectApply) || rec.realm != agent.current_realm().id())
     return std::nullopt;
-  }
-  stack.resize(args_at);
-  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
-  stack[callee_at] = f;
-  return SplicedCall{this_value, elements.size()};
+  const size_t args_at = callee_at + 1;
+  // 1. IsCallable(target), for function objects only (a proxy takes the generic call).
+  const Value target = stack[args_at];
+  if (!target.is_function()) return std::nullopt;
+  // 2. CreateListFromArrayLike(argumentsList) of an Array or arguments object read as it is.
+  Value arguments_buffer[arguments_object::kRememberedShapes];
+  const std::optional<std::span<const Value>> elements = plain_list(agent, stack[args_at + 2], arguments_buffer);
+  if (!elements) return std::nullopt;
+  // 4. Call(target, thisArgument, args).
+  return splice_list(heap, stack, callee_at, target, stack[args_at + 1], *elements);
 }
 
 namespace {

@@ -50,6 +50,16 @@ struct SplicedCall {
 std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
                                                 Value f);
 
+// Reflect.apply(target, thisArgument, argumentsList) of the running realm's Reflect.apply with a
+// function target (never a proxy) and an Array or arguments object as the list, laid out the same
+// way as the call of target: the callee slot takes target and the list's elements become the
+// arguments. Answers thisArgument and the argument count; none, with the stack untouched, for
+// any other call (the generic call answers it, and throws where the list is no object).
+inline bool is_reflect_apply(const Heap& heap, Value callee) {
+  return live_number(heap, callee) == static_cast<uint8_t>(DirectBuiltin::ReflectApply);
+}
+std::optional<SplicedCall> splice_reflect_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count);
+
 // Whether row `n` reads its receiver (a call's this value).
 inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n); }
 

@@ -2265,6 +2265,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               count = s->count;
             }
           }
+          // Reflect.apply(f, thisArgument, list) is f's own call, laid out in place likewise.
+          if (!spread && op != Instruction::EvaluateNew && direct_builtins::is_reflect_apply(heap, stack[callee_at])) {
+            if (auto s = direct_builtins::splice_reflect_apply(agent, stack, callee_at, count)) {
+              this_value = s->this_value;
+              count = s->count;
+              property_receiver = true;
+            }
+          }
           // A bound function's call is its innermost target's, laid out in place (the bound this
           // is a receiver as any; a spread call's counter slot stands in the way).
           if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
