@@ -322,17 +322,16 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
 namespace {
 
 // Whether Get(x, "constructor") of a promise is the running realm's %Promise% without running
-// script: x has no own property (no backing object), so the read lands on %Promise.prototype%,
-// whose own "constructor" is then a data property holding %Promise%.
+// script: x has no own property (no backing object), so the read starts at %Promise.prototype%
+// and, through the key's lookup cache, finds a data property holding %Promise%.
 bool constructor_is_intrinsic(Agent& agent, Value x) {
   Heap& heap = agent.heap();
   if (x.tag() != ValueTag::Promise || get_backing_object(heap, Object::from_value(x))) return false;
   const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
-  const OrdinaryObject proto = in.promise_prototype();
-  const auto c = ordinary::get_own_property(
-      heap, proto, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))));
-  if (!c || !c->is_data()) return false;
-  return c->value->tag() == ValueTag::BuiltinFunction && c->value->heap_id() == in.promise_constructor().id();
+  const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor)));
+  const ordinary::GetResult r = ordinary::get(heap, in.promise_prototype(), key, PropertyLookupCache::get_or_create(heap, key));
+  if (r.getter || r.next) return false;
+  return r.value.tag() == ValueTag::BuiltinFunction && r.value.heap_id() == in.promise_constructor().id();
 }
 
 }  // namespace
