@@ -598,18 +598,25 @@ JsResult<Value> match_array(Agent& agent, RegExp r, String s) {
   std::vector<Value> many;
   if (count > kOnStack) many.resize(count);
   const std::span<Value> elements(count > kOnStack ? many.data() : few, count);
-  // A non-ASCII subject's units, when R's cache holds them (the run just made them).
+  // Short texts come straight from an ASCII subject's bytes or from a non-ASCII subject's units
+  // when R's cache holds them (the run just made them).
+  const Value subject = s.value();
+  const std::string_view bytes = heap.string_bytes(subject);
+  const bool ascii = is_ascii(heap, s);
   std::span<const uint16_t> units;
-  if (const RegExpRecord& rec = record(heap, r); rec.utf16_source == s.value() && !rec.utf16_units.empty()) {
-    units = rec.utf16_units;
-  }
+  if (const RegExpRecord& rec = record(heap, r); !ascii && rec.utf16_source == s.value()) units = rec.utf16_units;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t from = slots[2 * i], to = slots[2 * i + 1];
     if (from == kallix::kNoPosition) {
       elements[i] = Value::undefined();
       continue;
     }
-    std::optional<String> small = units.empty() || to > units.size() ? std::nullopt : small_substring(units, from, to);
+    std::optional<String> small;
+    if (ascii && to - from <= SmallString::kMaxLen && to <= bytes.size()) {
+      small = String::from_small(SmallString::from_bytes(bytes.substr(from, to - from)));
+    } else if (to <= units.size()) {
+      small = small_substring(units, from, to);
+    }
     elements[i] = (small ? *small : s.substring_utf16(heap, from, to)).value();
   }
   auto a = ops::create_array_from_list(agent, elements);
