@@ -80,6 +80,17 @@ const char* const kPrograms[] = {
     "for (var j = 0; j < 60; j++) { var { x = n(), y: [p, q, ...rest] = big, ...others } = { z: 1, w: 2 }; "
     "f({ a: 1, k: 2 }, big); k(...big); } var [[u], { v = n() } = {}] = [[1]]; } "
     "catch (e) { r = 'caught'; } finally { if (r != 'done') r = 'finally'; } r",
+    // Frames the property, operator and call instructions push for script code they call: proxy
+    // get and set traps, valueOf of operands, f.call, f.apply, bound functions and Reflect.apply,
+    // each with a catch or finally of its own that a stop must not reach.
+    "var r = 'done'; var t = { a: 1 }; var p = new Proxy(t, { get: function (o, k) { try { return o[k]; } "
+    "finally { if (r != 'done') r = 'trap finally'; } }, set: function (o, k, v) { try { o[k] = v; } "
+    "catch (e) { r = 'trap caught'; } return true; } }); var n = { valueOf: function () { try { return 2; } "
+    "finally { if (r != 'done') r = 'valueOf finally'; } } }; function add(a, b) { try { return a + b; } "
+    "catch (e) { r = 'add caught'; } } var bound = add.bind(null, 1); "
+    "try { var s = 0; for (var i = 0; i < 40; i++) { p.a = i; s += p.a + n * 3 + add.call(null, i, 1) + "
+    "add.apply(null, [i, 2]) + bound(i) + Reflect.apply(add, null, [1, i]); } } "
+    "catch (e) { r = 'caught'; } finally { if (r != 'done') r = 'finally'; } r",
 };
 
 TEST(TerminationSweep, EveryPollIndexStopsTheScript) {
