@@ -296,6 +296,28 @@ TEST(Vm, PropertyAddsThroughCachesFollowChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// Stores through a property reference (an assignment whose value is used, compound assignment,
+// ++) write an existing own data property inline: a property made read-only, frozen or turned
+// into an accessor after the cache filled is obeyed, and objects of two shapes share the site.
+TEST(Vm, ReferenceStoresThroughCachesFollowChanges) {
+  const Case cases[] = {
+      {"var r = '', o = { p: 0 }; for (var i = 0; i < 4; i++) { var v = (o.p = i); r += v + ':' + o.p + ','; "
+       "if (i == 1) Object.defineProperty(o, 'p', { writable: false }); } r",
+       "\"0:0,1:1,2:1,3:1,\""},
+      {"'use strict'; var r = '', o = { p: 0 }; for (var i = 0; i < 4; i++) { try { var v = (o.p = i); r += v + ':' + o.p + ','; } "
+       "catch (e) { r += e.constructor.name + ','; } if (i == 1) Object.freeze(o); } r",
+       "\"0:0,1:1,TypeError,TypeError,\""},
+      {"function C() { this.n = 0; } C.prototype.inc = function () { this.n += 2; this.n++; return this.n; }; var c = new C(), s = ''; "
+       "for (var i = 0; i < 4; i++) { s += c.inc() + ','; if (i == 1) Object.defineProperty(c, 'n', { get() { return 100; }, "
+       "set(v) { s += 'set' + v + ','; } }); } s",
+       "\"3,6,100,100,\""},
+      {"function f() { var a = { x: 1 }, b = { y: 2, x: 3 }, s = ''; for (var i = 0; i < 6; i++) { var o = i % 2 ? a : b; "
+       "s += (o.x += i) + ','; } return s + a.x + ':' + b.x; } f()",
+       "\"3,2,5,5,9,10,10:9\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // Member stores whose value is not needed keep their base and key on the value stack instead of
 // a reference: evaluation order (base, key, value, then the key's conversion), the TypeError of
 // a null or undefined base after the value, a base slot the value overwrites, setters, frozen
