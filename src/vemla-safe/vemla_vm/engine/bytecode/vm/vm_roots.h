@@ -151,6 +151,13 @@ class VmRoots final : public InterpreterRoots {
     uint32_t root = 0;
   };
   CollectionMemo<InstanceRoot, 8> instance_roots;
+  // The key "prototype" and its lookup cache, which every inline `new` of a constructor function
+  // reads the callee's prototype through, between these collections (cache 0: not found yet).
+  struct PrototypeKey {
+    uint64_t key = 0;
+    uint32_t cache = 0;
+  };
+  CollectionMemo<PrototypeKey, 1> prototype_key;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

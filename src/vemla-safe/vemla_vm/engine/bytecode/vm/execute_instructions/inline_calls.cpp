@@ -49,8 +49,14 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
   // A script function's backing object is its record's (none until a property is made).
   if (callee.tag() != ValueTag::ECMAScriptFunction || r.backing == 0) return std::nullopt;
   const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
-  const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
-  const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+  // The key and its cache are found once between collections.
+  VmRoots::PrototypeKey& memo = vm_roots(agent).prototype_key.fresh(heap.gc_count())[0];
+  if (memo.cache == 0) {
+    const PropertyKey made = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
+    memo = VmRoots::PrototypeKey{made.raw(), PropertyLookupCache::get_or_create(heap, made).id()};
+  }
+  const PropertyKey key = PropertyKey::from_raw(memo.key);
+  const PropertyLookupCache cache = PropertyLookupCache::from_id(memo.cache);
   // The interpreter's inline cached read first (a data property the cache knows); a miss reads
   // the general way, which fills the cache.
   if (const Value cached = own_data_reads::read(heap, Object::ordinary(backing).value(), cache); cached.is_some()) {
