@@ -48,7 +48,8 @@ void check_value(double v, std::string_view text) {
   }
 }
 
-void check_reads_back(double t, const std::string& text, double expected) {
+void check_reads_back(double t, const date_prototype::DateText& printed, double expected) {
+  const std::string text = printed.str();
   const double got = date_constructor::parse_date(agent(), text);
   if (got != expected) {
     zw::fatal(("'" + text + "' read back as " + std::to_string(got) + ", printed from " + std::to_string(t)).c_str());
