@@ -67,16 +67,22 @@ struct Frame {
 constexpr size_t kScannedFrames = 16;
 
 // The escapes of single bytes in a quoted string: the length of each byte's escape (0: the byte
-// stands as it is; 2: a backslash and a letter; 6: a \u escape) and the letter of the short ones.
+// stands as it is; 2: a backslash and a letter; 6: a \u escape, lower-case hexadecimal) and its
+// text, padded to a word so that it is stored whole.
 struct ByteEscapes {
   uint8_t len[256] = {};
-  char letter[256] = {};
+  char text[256][8] = {};
   constexpr ByteEscapes() {
-    for (int c = 0; c < 0x20; ++c) len[c] = 6;
+    for (int c = 0; c < 0x20; ++c) {
+      len[c] = 6;
+      const char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      for (int k = 0; k < 6; ++k) text[c][k] = u[k];
+    }
     const char shorts[][2] = {{0x08, 'b'}, {0x09, 't'}, {0x0A, 'n'}, {0x0C, 'f'}, {0x0D, 'r'}, {'"', '"'}, {'\\', '\\'}};
     for (const auto& e : shorts) {
       len[static_cast<uint8_t>(e[0])] = 2;
-      letter[static_cast<uint8_t>(e[0])] = e[1];
+      text[static_cast<uint8_t>(e[0])][0] = '\\';
+      text[static_cast<uint8_t>(e[0])][1] = e[1];
     }
   }
 };
@@ -342,16 +348,14 @@ char* write_escaped(std::string_view bytes, size_t i, char* p) {
       const size_t at = i + t;
       const auto b = static_cast<uint8_t>(s[at]);
       done = t + 1;
-      if (kEscapes.len[b] == 2) {
-        p[0] = '\\';
-        p[1] = kEscapes.letter[b];
-        p += 2;
-      } else if (kEscapes.len[b] == 6 || (b == 0xED && surrogate_at(bytes, at))) {
-        uint32_t unit = b;
-        if (b == 0xED) {
-          unit = 0xD000u | ((static_cast<uint32_t>(s[at + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(s[at + 2]) & 0x3F);
-          done += 2;
-        }
+      if (const uint8_t len = kEscapes.len[b]) {
+        // (The word stored past a short escape lands in the slack.)
+        std::memcpy(p, kEscapes.text[b], 8);
+        p += len;
+      } else if (b == 0xED && surrogate_at(bytes, at)) {
+        const uint32_t unit =
+            0xD000u | ((static_cast<uint32_t>(s[at + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(s[at + 2]) & 0x3F);
+        done += 2;
         const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
                              kHex[unit & 0xF]};
         std::memcpy(p, esc, 6);
