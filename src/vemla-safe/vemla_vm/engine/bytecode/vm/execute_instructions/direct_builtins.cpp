@@ -273,10 +273,13 @@ std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
   const Heap& heap = agent.heap();
   std::span<const Value> elements;
   if (list.tag() == ValueTag::Array) {
-    const Array a = Array::from_id(list.heap_id());
-    if (array::descriptors(heap, a) || array::len(heap, a) > bound_function::kMaxBoundCallArguments) return std::nullopt;
-    elements = array::as_slice(heap, a);
-    if (elements.size() != array::len(heap, a)) return std::nullopt;
+    // One record look-up for the length, the descriptor map and the element vector.
+    const ArrayColumns& c = heap.kinds().arrays;
+    const size_t i = array::detail::record_of(heap, Array::from_id(list.heap_id()));
+    const ElementsVector& ev = c.elements[i];
+    if (c.descriptors[i] || ev.len > bound_function::kMaxBoundCallArguments) return std::nullopt;
+    elements = heap.elements().get(ev);
+    if (elements.size() != ev.len) return std::nullopt;
     for (Value v : elements) {
       if (!v.is_some()) return std::nullopt;
     }
