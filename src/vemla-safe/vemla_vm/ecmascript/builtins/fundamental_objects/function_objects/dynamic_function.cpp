@@ -197,11 +197,14 @@ std::optional<std::string> source_span_text(Agent& agent, uint32_t source_code, 
   return source.text.substr(start, end - start);
 }
 
-std::string function_source_text(Agent& agent, ECMAScriptFunction f) {
+std::string_view function_source_text(Agent& agent, ECMAScriptFunction f) {
   const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), f);
-  std::optional<std::string> text = source_span_text(agent, r.source_code, r.source_start, r.source_end);
-  if (!text) engine_fault("a function without its source code record");
-  return std::move(*text);
+  if (r.source_code == 0) engine_fault("a function without its source code record");
+  const scripts::SourceCodeRecord& source = scripts::script_records(agent).source_code(SourceCode::from_id(r.source_code));
+  if (r.source_start > r.source_end || r.source_end > source.text.size()) {
+    engine_fault("a function's source span is outside its text");
+  }
+  return std::string_view(source.text).substr(r.source_start, r.source_end - r.source_start);
 }
 
 void install_dynamic_functions() {

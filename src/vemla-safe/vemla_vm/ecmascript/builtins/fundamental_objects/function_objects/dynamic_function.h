@@ -14,8 +14,9 @@ namespace vemla::function_objects {
 JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, DynamicFunctionKind kind,
                                         std::span<const Value> parameters, Value body, GcScope& gc);
 
-// The source text of a script function: the slice of its SourceCode record.
-std::string function_source_text(Agent& agent, ECMAScriptFunction f);
+// The source text of a script function: the slice of its SourceCode record, viewed there (valid
+// until the next script is loaded).
+std::string_view function_source_text(Agent& agent, ECMAScriptFunction f);
 
 // Hands both to the built-ins (once per process).
 void install_dynamic_functions();

@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,15 +206,27 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
       // The exact source text of the definition.
       const auto& services = function_objects::script_services();
       if (!services.function_source_text) return zw::Err(type_error(agent, "Function.prototype.toString is not available yet"));
-      std::string text = services.function_source_text(agent, ECMAScriptFunction::from_id(this_value.heap_id()));
+      // The text is viewed where it lies; an equal heap string (the same function's earlier
+      // answer) is found without a copy.
+      const std::string_view text = services.function_source_text(agent, ECMAScriptFunction::from_id(this_value.heap_id()));
       if (auto ok = agent.check_string_length(text.size()); !ok) return zw::Err(ok.error());
-      return String::from_string(heap, std::move(text)).value();
+      return String::from_str(heap, text).value();
     }
     case ValueTag::BuiltinFunction: {
       // NativeFunction with the function's initial name.
       const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(this_value.heap_id()));
       std::optional<String> initial = String::try_from(r.name);
       if (!initial || initial->is_empty_string()) return String::from_static_str(heap, kNativeCode).value();
+      // A short well-formed name is assembled in place.
+      static constexpr std::string_view kPrefix = "function ";
+      static constexpr std::string_view kSuffix = "() { [ native code ] }";
+      if (const std::optional<std::string_view> name = initial->as_str(heap); name && name->size() <= 200) {
+        char buffer[kPrefix.size() + 200 + kSuffix.size()];
+        char* end = std::copy(kPrefix.begin(), kPrefix.end(), buffer);
+        end = std::copy(name->begin(), name->end(), end);
+        end = std::copy(kSuffix.begin(), kSuffix.end(), end);
+        return String::from_str(heap, std::string_view(buffer, static_cast<size_t>(end - buffer))).value();
+      }
       std::string text = "function ";
       text += initial->to_string_lossy(heap);
       text += "() { [ native code ] }";

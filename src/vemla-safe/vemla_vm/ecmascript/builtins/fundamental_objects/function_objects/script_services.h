@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
@@ -28,8 +29,9 @@ enum class DynamicFunctionKind : uint8_t {
 std::string_view dynamic_function_prefix(DynamicFunctionKind kind);
 
 struct ScriptServices {
-  // The exact slice of source text an ECMAScript function was defined by.
-  std::string (*function_source_text)(Agent& agent, ECMAScriptFunction f) = nullptr;
+  // The exact slice of source text an ECMAScript function was defined by, viewed in its source
+  // code record (valid until the next script is loaded).
+  std::string_view (*function_source_text)(Agent& agent, ECMAScriptFunction f) = nullptr;
   // The slice [start, end) of the source code record with id `source_code` (a class's text for
   // its default constructor); none for no record (id 0).
   std::optional<std::string> (*source_span_text)(Agent& agent, uint32_t source_code, uint32_t start,
