@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
@@ -268,8 +269,19 @@ JsResult<Continuation> object_set_prototype(Agent& agent, GcScope& gc, Vm& vm, c
     vm.result = Value();
     return Continuation::Continue;
   }
-  // 3. [[SetPrototypeOf]]; its answer is ignored (the value stays in the register, a root).
-  JsResult<bool> ok = internal_set_prototype_of(agent, Object::from_value(target), proto, gc);
+  // 3. [[SetPrototypeOf]]; its answer is ignored (the value stays in the register, a root). The
+  //    target is the object a class definition or an object literal is making (ObjectCreate
+  //    made it just before, or the literal has not finished): no script has seen it, so no
+  //    prototype chain reaches it, and an ordinary one takes the new prototype without the loop
+  //    check's walk of the whole new chain (a chain of n derived classes walked n times).
+  const Object object = Object::from_value(target);
+  if (object.kind() == ValueTag::Object && internal_extensible(agent.heap(), object)) {
+    JsResult<void> set = internal_set_prototype(agent, object, proto);
+    vm.result = Value();
+    if (!set) return zw::Err(set.error());
+    return Continuation::Continue;
+  }
+  JsResult<bool> ok = internal_set_prototype_of(agent, object, proto, gc);
   vm.result = Value();
   if (!ok) return zw::Err(ok.error());
   return Continuation::Continue;
