@@ -318,6 +318,33 @@ TEST(Vm, ReferenceStoresThroughCachesFollowChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// `this.x` reads and method reads for a call (`o.m()`) take the key's cache at once: a property
+// turned into an inherited getter, a sloppy function's global this, a primitive this, a method
+// replaced on the prototype, shadowed and made a getter, and receivers of other kinds (strings,
+// numbers, proxies) at the same site all answer as the general read.
+TEST(Vm, ThisAndMethodReadsThroughCachesFollowChanges) {
+  const Case cases[] = {
+      {"function P() { this.v = 1; } P.prototype.get = function () { return this.v; }; var p = new P(), s = ''; "
+       "for (var i = 0; i < 4; i++) { s += p.get(); if (i == 1) Object.defineProperty(P.prototype, 'v', "
+       "{ get() { return 'g'; } }), delete p.v; } s",
+       "\"11gg\""},
+      {"var v = 'global'; function f() { return this.v; } var o = { v: 'own', f: f }, s = ''; "
+       "for (var i = 0; i < 3; i++) s += f() + o.f() + ','; s",
+       "\"globalown,globalown,globalown,\""},
+      {"function f() { 'use strict'; return this.toFixed; } var s = ''; "
+       "for (var i = 0; i < 3; i++) s += typeof f.call(5) + (f.call({ toFixed: 1 })) + ','; s",
+       "\"function1,function1,function1,\""},
+      {"var proto = { m() { return 'a'; } }, o = Object.create(proto), s = ''; for (var i = 0; i < 5; i++) { s += o.m(); "
+       "if (i == 1) proto.m = function () { return 'b'; }; if (i == 2) o.m = function () { return 'c'; }; "
+       "if (i == 3) Object.defineProperty(proto, 'm', { get() { return function () { return 'd'; }; } }), delete o.m; } s",
+       "\"aabcd\""},
+      {"var s = ''; var objs = [{ m() { return 1; } }, 'str', 7, new Proxy({ m() { return 2; } }, {})]; "
+       "for (var i = 0; i < 8; i++) { var o = objs[i % 4]; s += typeof o === 'object' ? o.m() : o.toString().length; } s",
+       "\"13121312\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // Member stores whose value is not needed keep their base and key on the value stack instead of
 // a reference: evaluation order (base, key, value, then the key's conversion), the TypeError of
 // a null or undefined base after the value, a base slot the value overwrites, setters, frozen

@@ -1690,10 +1690,39 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_general_property_read;
       }
+      // `this.x` in a method: the this memo's object and its property through the key's cache,
+      // as above; an empty memo (the general read resolves this) or a miss goes on unchanged.
+      VM_CASE(GetThisPropertyWithCache) {
+        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
+          const Value base = memoized_this();
+          if (base.tag() == ValueTag::Object) {
+            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
+            if (v.is_some()) {
+              result = v;
+              pc = next;
+              VM_NEXT();
+            }
+          }
+        }
+        goto vm_general_property_read;
+      }
+      // A method read for a call on it (`o.m(...)`): the receiver and the method pushed, the
+      // method through the key's cache (an own property or an ordinary holder's on the chain).
+      VM_CASE(LoadPropertyWithCachePushThis) {
+        if (__builtin_expect(tier.caches, 1) && b < cache_count && result.tag() == ValueTag::Object) {
+          const Value v = own_data_reads::read(heap, result, PropertyLookupCache::from_id(caches[b]));
+          if (v.is_some()) {
+            push(result);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_general_property_read;
+      }
       VM_CASE(GetPropertyWithCacheKeepReference)
       VM_CASE(LoadPropertyWithCachePushReference)
-      VM_CASE(LoadPropertyWithCachePushThis)
-      VM_CASE(GetThisPropertyWithCache)
       VM_CASE(GetThisPropertyWithCacheKeepReference)
       VM_CASE(GetIndexPropertyWithCacheKeepReference)
       VM_CASE(LoadIndexPropertyWithCachePushThis)
