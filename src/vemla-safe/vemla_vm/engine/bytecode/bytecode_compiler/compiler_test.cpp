@@ -134,6 +134,10 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
       {"a || b || ...", "a", " || b", Instruction::JumpIfTrueKeep, Instruction::JumpIfTrueKeep},
       {"a.b.c...", "a", ".b", Instruction::GetPropertyWithCache, Instruction::GetPropertyWithCache},
       {"f()()...", "f", "()", Instruction::EvaluateCall, Instruction::EvaluateCall},
+      // Calls and member accesses in turn: method chaining.
+      {"a.b().b()...", "a", ".b()", Instruction::EvaluateCallOnThis, Instruction::EvaluateCallOnThis},
+      {"a[0]()[0]()...", "a", "[0]()", Instruction::EvaluateCall, Instruction::EvaluateCall},
+      {"a?.b().c...", "a", "?.b().c", Instruction::IsNullOrUndefined, Instruction::IsNullOrUndefined},
       // As a condition: one conditional jump per operand.
       {"if (a && b && ...)", "if (a", " && b", Instruction::JumpIfNot, Instruction::JumpIfNot, ");", 1},
       {"while (a || b || ...)", "while (a", " || b", Instruction::JumpIfTrue, Instruction::JumpIfNot, ");", 1},

@@ -359,7 +359,7 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key)
 
 namespace {
 
-Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e);
+Output compile_access_chain(CompileContext& c, const ast::Expression& e);
 
 // The left spine of a left-deep chain: `top`, then its `next` operand while that is again of the
 // tag `tag`; innermost last.
@@ -579,38 +579,31 @@ Output finish_call(CompileContext& c, const ast::CallExpression& call, Output ca
 
 Output compile_chain(CompileContext& c, const ast::ChainExpression& chain);
 
-// Calls, with a chain of calls (f()()...) walked without recursion.
-Output compile_call(CompileContext& c, const ast::CallExpression& top) {
-  auto spine = left_spine(top, ex::CallExpression, [](const ast::CallExpression& n) -> const ast::Expression& {
-    return n.callee;
-  });
-  const ast::CallExpression& inner = *spine.back();
-  Output out;
-  const ast::Expression& callee = without_parentheses(inner.callee);
+// The innermost call of a chain (its callee is no call or member access): super(...), a direct
+// eval, or a call of the callee's value.
+Output compile_innermost_call(CompileContext& c, const ast::CallExpression& call) {
+  const ast::Expression& callee = without_parentheses(call.callee);
   if (callee.tag == ex::Super) {
     // super(...): the arguments, then EvaluateSuper.
-    ArgumentCount n = prepare_argument_count_slot(c, inner.arguments);
-    auto count = compile_arguments(c, inner.arguments, n);
+    ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
+    auto count = compile_arguments(c, call.arguments, n);
     pop_counter(c, n);
     if (!count) return Output::throws();
     c.exe.add_instruction_with_immediate(I::EvaluateSuper, *count);
-    out = Output::value();
-  } else if (inner.callee.tag == ex::Identifier && inner.callee.as<ast::IdentifierReference>()->name == "eval" &&
-      !inner.optional) {
-    ArgumentCount n = prepare_argument_count_slot(c, inner.arguments);
-    auto count = compile_arguments(c, inner.arguments, n);
+    return Output::value();
+  }
+  if (call.callee.tag == ex::Identifier && call.callee.as<ast::IdentifierReference>()->name == "eval" && !call.optional) {
+    ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
+    auto count = compile_arguments(c, call.arguments, n);
     pop_counter(c, n);
     if (!count) return Output::throws();
     c.exe.add_instruction_with_immediate(I::DirectEvalCall, *count);
-    out = Output::value();
-  } else {
-    c.callee_is_chain = callee.tag == ex::ChainExpression;
-    Output callee_out = compile_expression(c, inner.callee);
-    c.callee_is_chain = false;
-    out = finish_call(c, inner, callee_out);
+    return Output::value();
   }
-  for (size_t i = spine.size() - 1; i-- > 0;) out = finish_call(c, *spine[i], out);
-  return out;
+  c.callee_is_chain = callee.tag == ex::ChainExpression;
+  Output callee_out = compile_expression(c, call.callee);
+  c.callee_is_chain = false;
+  return finish_call(c, call, callee_out);
 }
 
 // import(specifier, options): the specifier is pushed, the options value (undefined when there
@@ -644,76 +637,85 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
   return Output::value();
 }
 
-// A chain of member accesses and calls: the spine is collected first and compiled innermost
-// first, so `a.b.c...` and `f()()...` use no native recursion per link.
-Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e) {
+// One member access applied to `out`, the output of its object: the object's value, the ?. test
+// and the property reference. A throwing object's output goes on unchanged.
+Output member_link(CompileContext& c, const ast::Expression& link, Output out) {
+  if (out.always_throws()) return out;
+  if (get_value(c, out)) return Output::throws();
+  const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
+                        : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
+                                                                   : link.as<ast::PrivateFieldExpression>()->optional;
+  if (optional) {
+    // The ?. test: a nullish object leaves through the chain's exit.
+    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+    c.add(I::LoadCopy);
+    c.add(I::IsNullOrUndefined);
+    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+    c.add(I::Store);
+  }
+  if (link.tag == ex::StaticMemberExpression)
+    return property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
+  if (link.tag == ex::PrivateFieldExpression) {
+    // o.#p: a private reference on the object's value.
+    c.exe.add_instruction_with_identifier(I::MakePrivateReference,
+                                          c.string(link.as<ast::PrivateFieldExpression>()->field.name.text));
+    Output o;
+    o.tag = OutputTag::PropertyReference;
+    return o;
+  }
+  auto saved = std::move(c.optional_chain_exits);
+  c.optional_chain_exits.reset();
+  out = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
+  c.optional_chain_exits = std::move(saved);
+  return out;
+}
+
+// The innermost member access of a chain (its object is no call or member access).
+Output compile_innermost_member(CompileContext& c, const ast::Expression& link) {
+  const ast::Expression& object = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->object
+                                  : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->object
+                                                                             : link.as<ast::PrivateFieldExpression>()->object;
+  if (object.tag != ex::Super) return member_link(c, link, compile_expression(c, object));
+  // super.x / super[k]: no code for `super` itself.
+  Output out;
+  out.tag = OutputTag::PropertyReference;
+  if (link.tag == ex::StaticMemberExpression) {
+    std::string_view text = link.as<ast::StaticMemberExpression>()->property.name.text;
+    c.exe.add_instruction_with_identifier(I::MakeSuperPropertyReferenceWithIdentifierKey, c.string(text));
+    out.key = PropertyKey::from_str(c.heap(), text).raw();
+    return out;
+  }
+  if (compile_expression_get_value(c, link.as<ast::ComputedMemberExpression>()->expression)) return Output::throws();
+  c.add(I::MakeSuperPropertyReferenceWithExpressionKey);
+  return out;
+}
+
+// A chain of member accesses and calls in any mix (`a.b().c[d]()...`, the method chaining of
+// builder and promise code): collected first and compiled innermost first, each call and access
+// applied to the output of the one inside it, so a link costs no native recursion. The innermost
+// link is compiled on its own; what it holds is no member access or call.
+Output compile_access_chain(CompileContext& c, const ast::Expression& e) {
+  auto is_link = [](const ast::Expression& x) { return x.tag == ex::CallExpression || ex::is_member(x.tag); };
   zw::SmallVector<const ast::Expression*, 8> spine;
-  const ast::Expression* at = &e;
-  for (;;) {
+  for (const ast::Expression* at = &e;;) {
     spine.push_back(at);
     const ast::Expression* inner = nullptr;
     switch (at->tag) {
+      case ex::CallExpression: inner = &at->as<ast::CallExpression>()->callee; break;
       case ex::StaticMemberExpression: inner = &at->as<ast::StaticMemberExpression>()->object; break;
       case ex::ComputedMemberExpression: inner = &at->as<ast::ComputedMemberExpression>()->object; break;
       case ex::PrivateFieldExpression: inner = &at->as<ast::PrivateFieldExpression>()->object; break;
       default: break;
     }
-    if (!inner || !ex::is_member(inner->tag)) {
-      if (inner) spine.push_back(inner);
-      break;
-    }
+    if (!inner || !is_link(*inner)) break;
     at = inner;
   }
-  // spine.back() is the innermost object (not itself a member access).
-  size_t first_link = spine.size() - 1;
-  Output out;
-  if (spine.back()->tag == ex::Super && spine.size() >= 2) {
-    // super.x / super[k]: no code for `super` itself.
-    const ast::Expression& link = *spine[spine.size() - 2];
-    first_link = spine.size() - 2;
-    if (link.tag == ex::StaticMemberExpression) {
-      std::string_view text = link.as<ast::StaticMemberExpression>()->property.name.text;
-      c.exe.add_instruction_with_identifier(I::MakeSuperPropertyReferenceWithIdentifierKey, c.string(text));
-      out.tag = OutputTag::PropertyReference;
-      out.key = PropertyKey::from_str(c.heap(), text).raw();
-    } else {
-      if (compile_expression_get_value(c, link.as<ast::ComputedMemberExpression>()->expression))
-        return Output::throws();
-      c.add(I::MakeSuperPropertyReferenceWithExpressionKey);
-      out.tag = OutputTag::PropertyReference;
-    }
-  } else {
-    out = compile_expression(c, *spine.back());
-  }
-  for (size_t i = first_link; i-- > 0;) {
+  const ast::Expression& innermost = *spine.back();
+  Output out = innermost.tag == ex::CallExpression ? compile_innermost_call(c, *innermost.as<ast::CallExpression>())
+                                                   : compile_innermost_member(c, innermost);
+  for (size_t i = spine.size() - 1; i-- > 0;) {
     const ast::Expression& link = *spine[i];
-    if (out.always_throws()) return out;
-    if (get_value(c, out)) return Output::throws();
-    const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
-                          : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
-                                                                     : link.as<ast::PrivateFieldExpression>()->optional;
-    if (optional) {
-      // The ?. test: a nullish object leaves through the chain's exit.
-      if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
-      c.add(I::LoadCopy);
-      c.add(I::IsNullOrUndefined);
-      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
-      c.add(I::Store);
-    }
-    if (link.tag == ex::StaticMemberExpression) {
-      out = property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
-    } else if (link.tag == ex::PrivateFieldExpression) {
-      // o.#p: a private reference on the object's value.
-      c.exe.add_instruction_with_identifier(I::MakePrivateReference,
-                                            c.string(link.as<ast::PrivateFieldExpression>()->field.name.text));
-      out = Output();
-      out.tag = OutputTag::PropertyReference;
-    } else {
-      auto saved = std::move(c.optional_chain_exits);
-      c.optional_chain_exits.reset();
-      out = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
-      c.optional_chain_exits = std::move(saved);
-    }
+    out = link.tag == ex::CallExpression ? finish_call(c, *link.as<ast::CallExpression>(), out) : member_link(c, link, out);
   }
   return out;
 }
@@ -726,10 +728,10 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
   ast::Expression element = ast::chain_element_to_expression(chain.expression);
   Output out;
   if (element.tag == ex::CallExpression) {
-    out = compile_call(c, *element.as<ast::CallExpression>());
+    out = compile_access_chain(c, element);
   } else {
     // A member chain (static, computed or private links).
-    out = compile_member_or_call_chain(c, element);
+    out = compile_access_chain(c, element);
     if (!out.always_throws()) {
       bool t = for_call ? get_value_keep_reference(c, out) : get_value(c, out);
       out = t ? Output::throws() : Output::value();
@@ -1053,7 +1055,7 @@ Output compile_simple_target(CompileContext& c, const ast::AnyNode& target) {
     case ast::target::StaticMemberExpression:
     case ast::target::ComputedMemberExpression: {
       ast::Expression e(target.tag, target.node);
-      return compile_member_or_call_chain(c, e);
+      return compile_access_chain(c, e);
     }
     case ast::target::CallExpression: {
       // A call where sloppy code may write a target (web compatibility): the call is made, then
@@ -1305,8 +1307,8 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::ParenthesizedExpression: return compile_expression(c, e.as<ast::ParenthesizedExpression>()->expression);
     case ex::StaticMemberExpression:
     case ex::ComputedMemberExpression:
-    case ex::PrivateFieldExpression: return compile_member_or_call_chain(c, e);
-    case ex::CallExpression: return compile_call(c, *e.as<ast::CallExpression>());
+    case ex::PrivateFieldExpression: return compile_access_chain(c, e);
+    case ex::CallExpression: return compile_access_chain(c, e);
     case ex::NewExpression: return compile_new(c, *e.as<ast::NewExpression>());
     case ex::UnaryExpression: return compile_unary(c, *e.as<ast::UnaryExpression>());
     case ex::BinaryExpression: return compile_binary(c, *e.as<ast::BinaryExpression>());
