@@ -345,6 +345,29 @@ TEST(Vm, ThisAndMethodReadsThroughCachesFollowChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// The read of a compound assignment or update of a member keeps its reference for the store:
+// bases of two shapes at one site, a property made read-only or frozen in both modes, a proxy
+// and a primitive at the site, and this.n turned into an accessor.
+TEST(Vm, MemberCompoundAssignmentsThroughCaches) {
+  const Case cases[] = {
+      {"function f() { var a = { x: 1 }, b = { y: 0, x: 10 }, s = ''; for (var i = 0; i < 6; i++) { var o = i % 2 ? a : b; "
+       "o.x -= i; o.x++; s += o.x + ','; if (i == 3) Object.defineProperty(a, 'x', { writable: false }); } return s; } f()",
+       "\"11,1,10,-1,7,-1,\""},
+      {"function f() { 'use strict'; var o = { x: 1 }, s = ''; for (var i = 0; i < 4; i++) { try { o.x *= 2; s += o.x + ','; } "
+       "catch (e) { s += e.constructor.name + ','; } if (i == 1) Object.freeze(o); } return s; } f()",
+       "\"2,4,TypeError,TypeError,\""},
+      {"function f() { var log = '', p = new Proxy({ x: 1 }, { get(t, k) { log += 'g' + String(k); return t[k]; }, "
+       "set(t, k, v) { log += 's' + v; t[k] = v; return true; } }), objs = [{ x: 1 }, p, 'str']; "
+       "for (var i = 0; i < 6; i++) { var o = objs[i % 3]; o.x += 1; } return log + objs[0].x + p.x; } f()",
+       "\"gxs2gxs333\""},
+      {"function C() { this.n = 1; } C.prototype.step = function () { this.n <<= 1; this.m |= this.n; return this.n; }; "
+       "function f() { var c = new C(), s = ''; for (var i = 0; i < 4; i++) { s += c.step() + ':' + c.m + ','; "
+       "if (i == 1) Object.defineProperty(c, 'n', { get() { return 3; }, set(v) { s += 'set' + v; } }); } return s; } f()",
+       "\"2:2,4:6,3:7,3:7,\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // Member stores whose value is not needed keep their base and key on the value stack instead of
 // a reference: evaluation order (base, key, value, then the key's conversion), the TypeError of
 // a null or undefined base after the value, a base slot the value overwrites, setters, frozen

@@ -1708,24 +1708,47 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
       // A method read for a call on it (`o.m(...)`): the receiver and the method pushed, the
       // method through the key's cache (an own property or an ordinary holder's on the chain).
-      VM_CASE(LoadPropertyWithCachePushThis) {
-        if (__builtin_expect(tier.caches, 1) && b < cache_count && result.tag() == ValueTag::Object) {
-          const Value v = own_data_reads::read(heap, result, PropertyLookupCache::from_id(caches[b]));
-          if (v.is_some()) {
-            push(result);
-            push(v);
-            result = Value();
-            pc = next;
-            VM_NEXT();
+      VM_CASE(LoadPropertyWithCachePushThis)
+      VM_CASE(LoadIndexPropertyWithCachePushThis) {
+        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
+          const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
+          if (base.tag() == ValueTag::Object) {
+            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
+            if (v.is_some()) {
+              push(base);
+              push(v);
+              result = Value();
+              pc = next;
+              VM_NEXT();
+            }
+          }
+        }
+        goto vm_general_property_read;
+      }
+      // The read of a compound assignment or update of a member (`o.x += v`, `this.n++`): the
+      // value through the key's cache and the property reference kept for the store that follows.
+      VM_CASE(GetThisPropertyWithCacheKeepReference)
+      VM_CASE(GetIndexPropertyWithCacheKeepReference) {
+        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
+          const Value base = op == Instruction::GetThisPropertyWithCacheKeepReference ? memoized_this() : slot(read_u16(p + 5));
+          if (base.tag() == ValueTag::Object) {
+            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
+            if (v.is_some()) {
+              Reference& r = reference.emplace();
+              r.kind = ReferenceKind::Property;
+              r.strict = strict();
+              r.base = base;
+              r.name = Value::from_raw(identifier_key(heap, constant(a)).raw());
+              result = v;
+              pc = next;
+              VM_NEXT();
+            }
           }
         }
         goto vm_general_property_read;
       }
       VM_CASE(GetPropertyWithCacheKeepReference)
       VM_CASE(LoadPropertyWithCachePushReference)
-      VM_CASE(GetThisPropertyWithCacheKeepReference)
-      VM_CASE(GetIndexPropertyWithCacheKeepReference)
-      VM_CASE(LoadIndexPropertyWithCachePushThis)
       VM_CASE(GetKeptPropertyWithCache) {
       vm_general_property_read:
         pc = next;
