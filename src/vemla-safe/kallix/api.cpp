@@ -60,13 +60,29 @@ KALLIX_INLINE uint32_t scan_to_lead(const In& in, uint32_t p, Admits admits) {
   }
 }
 
-// The first position at or after p of a 16-bit unit equal to `unit` (in.n: none).
+// Whether every one of `lead` is a unit of its own over UTF-16 units, one of them not ASCII (an
+// ASCII first byte has its own scan).
+bool scan_lead_units(const LeadChars& lead) {
+  bool wide = false;
+  for (uint8_t i = 0; i < lead.count; ++i) {
+    if (lead.chars[i] > 0xFFFF) return false;
+    wide = wide || lead.chars[i] >= 0x80;
+  }
+  return wide;
+}
+
+// The first position at or after p of a 16-bit unit equal to one of `lead` (in.n: none).
 template <class In>
-uint32_t find_unit(const In& in, uint32_t p, uint16_t unit) {
+uint32_t find_lead_unit(const In& in, uint32_t p, const LeadChars& lead) {
   if constexpr (std::is_same_v<In, Utf16UnitsInput>) {
-    return static_cast<uint32_t>(std::find(in.s + p, in.s + in.n, unit) - in.s);
+    const auto a = static_cast<uint16_t>(lead.chars[0]);
+    if (lead.count == 1) return static_cast<uint32_t>(std::find(in.s + p, in.s + in.n, a) - in.s);
+    const auto b = static_cast<uint16_t>(lead.chars[1]);
+    const auto c = static_cast<uint16_t>(lead.count == 3 ? lead.chars[2] : lead.chars[1]);
+    while (p < in.n && in.s[p] != a && in.s[p] != b && in.s[p] != c) ++p;
+    return p;
   } else {
-    (void)unit;
+    (void)lead;
     return p;
   }
 }
@@ -117,15 +133,14 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   const uint8_t first =
       h.kind == StartHintKind::FirstByte ? h.byte
       : h.kind == StartHintKind::LeadingBytes ? static_cast<uint8_t>(h.leading->needle()[0]) : 0;
-  const uint32_t lead = re.program.lead_char;
   if (kUtf16 && one_byte && first < 0x80) {
     // 16-bit units and an ASCII first byte: an ASCII character's UTF-8 lead byte is itself and
     // any other character's is 0xC0 or above, so the scan looks for a unit equal to it.
     while (q < in.n && in.s[q] != first) ++q;
-  } else if (std::is_same_v<In, Utf16UnitsInput> && lead >= 0x80 && lead <= 0xFFFF) {
-    // A non-ASCII literal leads every match: each unit is one character, so a match begins only
-    // at a unit equal to it.
-    q = find_unit(in, p, static_cast<uint16_t>(lead));
+  } else if (std::is_same_v<In, Utf16UnitsInput> && scan_lead_units(re.program.lead_chars)) {
+    // Literals lead every match, a non-ASCII one among them: each unit is one character, so a
+    // match begins only at a unit equal to one of them.
+    q = find_lead_unit(in, p, re.program.lead_chars);
   } else if (h.kind == StartHintKind::LeadingBytes && std::is_same_v<In, AsciiInput>) {
     // ASCII text: the characters are the UTF-8 bytes themselves.
     std::string_view hay(reinterpret_cast<const char*>(in.s) + p, in.n - p);

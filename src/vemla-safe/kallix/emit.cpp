@@ -415,8 +415,9 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
     out.offset_char = oc.c;
     out.offset_char_at = oc.at;
   }
-  if (out.start_hint.kind == StartHintKind::FirstByte || out.start_hint.kind == StartHintKind::LeadingBytes) {
-    out.lead_char = lead_char(tree.root);
+  if (out.start_hint.kind == StartHintKind::FirstByte || out.start_hint.kind == StartHintKind::LeadingBytes ||
+      out.start_hint.kind == StartHintKind::FirstByteOf2 || out.start_hint.kind == StartHintKind::FirstByteOf3) {
+    out.lead_chars = lead_chars(tree.root);
   }
   out.insns.reserve(tree.node_count() + 1);
   Emitter e(out, info, budget);

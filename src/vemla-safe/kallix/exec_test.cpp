@@ -439,11 +439,16 @@ TEST(KallixExec, OffsetCharacterScanAgreesWithEveryStart) {
 }
 
 TEST(KallixExec, NonAsciiLeadingLiteralScanAgreesWithEveryStart) {
-  // A pattern led by a non-ASCII literal (/\u00e9(t)/) scans UTF-16 units for that unit, not for
-  // its UTF-8 lead byte, which characters of its block share (\u00df, \u00ef, \u00c9); behind a
-  // lookahead that always holds, the same pattern tries every start. Both answer alike from every
-  // start, with lone surrogates and pairs among the units, with and without i.
-  const char* const patterns[] = {"\\u00e9(t)", "(\\u00e9)t?", "\\u00e9\\u00e9", "\\u039b+\\u0391", "\\ud800", "\\u00e9|t"};
+  // A pattern whose matches begin with one of a few literals, a non-ASCII one among them
+  // (/\u00e9(t)/, /x|\u00e9t/), scans UTF-16 units for them, not for their UTF-8 lead bytes, which
+  // characters of a block share (\u00df, \u00ef, \u00c9); four literals, an empty alternative or
+  // a loop first keep the byte scan. Behind a lookahead that always holds, the same pattern tries
+  // every start. Both answer alike from every start, with lone surrogates and pairs among the
+  // units, with and without i.
+  const char* const patterns[] = {"\\u00e9(t)",        "(\\u00e9)t?",         "\\u00e9\\u00e9",
+                                  "\\u039b+\\u0391",    "\\ud800",             "\\u00e9|t",
+                                  "x|\\u00e9t",         "(\\u00e9)|(\\u039b)x", "(?:\\u00e9|\\u00c9)t|\\u00df",
+                                  "\\u00e9|\\u00df|\\u00ef|t", "(?:|\\u00e9)t",      "\\u00e9*t|\\u00df"};
   const char* const pieces[] = {"\xC3\xA9", "\xC3\x9F", "\xC3\xAF", "\xC3\x89", "t", "x", " ", "\xCE\x9B",
                                 "\xCE\x91", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};
   uint32_t seed = 777;

@@ -197,6 +197,13 @@ struct StartHint {
   std::string debug() const;
 };
 
+// Up to three characters, one of which begins every match.
+struct LeadChars {
+  static constexpr uint8_t kMost = 3;
+  uint32_t chars[kMost] = {0, 0, 0};
+  uint8_t count = 0;
+};
+
 struct Program {
   std::vector<Insn> insns;
   std::vector<uint32_t> char_sets;  // 4 per CharSet: the characters, unused places repeat the first
@@ -220,10 +227,11 @@ struct Program {
   // starts worth an attempt when the start hint admits many first characters.
   uint32_t offset_char = 0;
   uint32_t offset_char_at = 0;
-  // The literal character every match begins with (/\u00e9(t)/), 0 for none. Over UTF-16 units
-  // a non-ASCII one is scanned for as its unit: its UTF-8 lead byte, the start hint's, is shared
-  // by up to 64 characters of the same block.
-  uint32_t lead_char = 0;
+  // The literal characters one of which begins every match (/\u00e9(t)/, /fox|\u00e9t/), at most
+  // three; none (count 0) when something else can come first. Over UTF-16 units they are scanned
+  // for as units: a non-ASCII one's UTF-8 lead byte, the start hint's, is shared by up to 64
+  // characters of its block.
+  LeadChars lead_chars;
   // The whole program is one greedy unbounded run of a single-character matcher, at least
   // `whole_run_min` characters long (/\s+/, /[ .]{2,}/: no groups, nothing before or after);
   // 0: it is not. A search then finds the first maximal run of the matcher that is long enough,

@@ -124,6 +124,36 @@ TEST(KallixProgram, StartHints) {
   EXPECT_FALSE(Regex::from_code_points("\\u00e9", 0)->find_ascii(ascii).has_value());
 }
 
+TEST(KallixProgram, LeadCharacters) {
+  // The literals one of which begins every match: through groups and alternatives, none past
+  // three, and none when a set (the i flag's case variants), a loop, an assertion or an empty
+  // alternative can come first.
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    std::vector<uint32_t> chars;
+  };
+  const Case cases[] = {
+      {"\\u00e9(t)", "", {0xE9}},
+      {"((\\u00e9))t", "", {0xE9}},
+      {"fox|\\u00e9t", "", {'f', 0xE9}},
+      {"(?:\\u00e9|\\u00c9)t|\\u00df", "", {0xE9, 0xC9, 0xDF}},
+      {"a|a\\u00e9", "", {'a'}},
+      {"\\u00e9|\\u00df|\\u00ef|t", "", {}},
+      {"\\u00e9", "i", {}},
+      {"(?:|\\u00e9)t", "", {}},
+      {"\\u00e9*t", "", {}},
+      {"(?=\\u00e9)\\u00e9", "", {}},
+      {"[\\u00e9]t", "", {}},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::from_code_points(c.pattern, Flags::byte_of_letters(c.flags));
+    ASSERT_TRUE(re.ok()) << c.pattern;
+    const LeadChars& lead = re->program().lead_chars;
+    EXPECT_EQ(std::vector<uint32_t>(lead.chars, lead.chars + lead.count), c.chars) << "/" << c.pattern << "/" << c.flags;
+  }
+}
+
 TEST(KallixProgram, GroupNamesAndSize) {
   auto re = *Regex::from_code_points("(?<=(?<a>x)(?<b>y))z", 0);
   EXPECT_EQ(re.group_names(), (std::vector<std::string>{"a", "b"}));

@@ -229,18 +229,43 @@ OffsetChar offset_char(const Node* root) {
   return out;
 }
 
-uint32_t lead_char(const Node* root) {
-  const Node* n = root;
-  for (;;) {
-    if (n->kind == Kind::Char) return n->chars[0];
-    if (n->kind == Kind::CaptureGroup) {
-      n = n->body();
-    } else if (n->kind == Kind::Cat && !n->kids().empty()) {
-      n = n->kids()[0];
-    } else {
-      return 0;
+namespace {
+
+// Adds the characters that begin every match of `n` to `out`; false when some match can begin
+// otherwise or there are too many. `depth` bounds the walk (nesting is bounded already).
+bool add_lead_chars(const Node* n, LeadChars& out, int depth) {
+  if (depth > 64) return false;
+  switch (n->kind) {
+    case Kind::Char: {
+      const uint32_t c = n->chars[0];
+      for (uint8_t i = 0; i < out.count; ++i) {
+        if (out.chars[i] == c) return true;
+      }
+      if (out.count == LeadChars::kMost) return false;
+      out.chars[out.count++] = c;
+      return true;
     }
+    case Kind::CaptureGroup:
+      return add_lead_chars(n->body(), out, depth + 1);
+    case Kind::Cat:
+      return !n->kids().empty() && add_lead_chars(n->kids()[0], out, depth + 1);
+    case Kind::Alt:
+      if (n->kids().empty()) return false;
+      for (const Node* k : n->kids()) {
+        if (!add_lead_chars(k, out, depth + 1)) return false;
+      }
+      return true;
+    default:
+      return false;
   }
+}
+
+}  // namespace
+
+LeadChars lead_chars(const Node* root) {
+  LeadChars out;
+  if (!add_lead_chars(root, out, 0)) return LeadChars{};
+  return out;
 }
 
 StartHint compute_start_hint(const Node* root, Flags flags) {

@@ -47,9 +47,10 @@ struct OffsetChar {
 };
 OffsetChar offset_char(const ir::Node* root);
 
-// The literal character that begins every match of a pattern: the first of its leading
-// concatenation, through capture groups; 0 when something else (a set, an assertion, an
-// alternative, a loop) comes first.
-uint32_t lead_char(const ir::Node* root);
+// The literal characters one of which begins every match of a pattern: the first of its
+// leading concatenation, through capture groups, and of each alternative; none (count 0) when
+// something else (a set, an assertion, a loop, an empty alternative) can come first, or when
+// there would be more than three.
+LeadChars lead_chars(const ir::Node* root);
 
 }  // namespace kallix
