@@ -41,3 +41,13 @@ attempt('bound freeze', function () { target = [4, 3, 2, 1, 0]; return target.so
 attempt('bound proto', function () { target = [4, , 2, , 0]; var r = target.sort(comparing(function (a) { Array.prototype[4] = 'p'; })); delete Array.prototype[4]; return r; });
 attempt('bound seal', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { Object.seal(a); })); });
 attempt('bound grow holes', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { a.length = 9; })); });
+// The same changes from a plain comparator, which the interpreter's own sort loop calls.
+function inline(f) { var n = 0; return function (x, y) { if (n++ === 2) f(target); return String(x) < String(y) ? -1 : String(x) > String(y) ? 1 : 0; }; }
+attempt('inline push', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.push(9, 9); })); });
+attempt('inline pop', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.pop(); a.pop(); })); });
+attempt('inline delete', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { delete a[0]; delete a[4]; })); });
+attempt('inline length', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.length = 2; })); });
+attempt('inline freeze', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { Object.freeze(a); })); });
+attempt('inline proto', function () { target = [4, , 2, , 0]; var r = target.sort(inline(function (a) { Array.prototype[4] = 'p'; })); delete Array.prototype[4]; return r; });
+attempt('inline holes', function () { target = [4, , 2, , 0, undefined]; return target.sort(inline(function (a) {})); });
+attempt('inline long', function () { var a = []; for (var i = 0; i < 2500; i++) a[i] = (i * 7919) % 2503; a.length = 2600; return a.sort(function (x, y) { return x - y; }).slice(2490, 2510).concat(a.length); });

@@ -94,6 +94,17 @@ Step write_back(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Step failure, 
   };
   const int64_t n = vm.stack[base + sCount].integer_value();
   const int64_t len = vm.stack[base + sLength].integer_value();
+  // In place while O (which the comparator may have changed) still holds plain slots.
+  if (const std::optional<Array> plain = ap::as_array(vm.stack[base + sO]); plain && ap::plain_slots(agent, *plain, len)) {
+    const View v = view(vm, base);
+    const Value* source = v.source();
+    auto w = ap::write_back_plain(agent, *plain, len, static_cast<size_t>(n),
+                                  [&](size_t j) { return v.items[source[j].integer_value()]; });
+    if (!w) return fail(w.error());
+    vm.result = vm.stack[base + sO];
+    vm.stack.resize(base);
+    return Step::Done;
+  }
   for (int64_t j = 0; j < n; ++j) {
     const View v = view(vm, base);
     const Value item = v.items[v.source()[j].integer_value()];

@@ -239,4 +239,9 @@ JsResult<Object> array_species_create(Agent& agent, Object original, int64_t len
   return ops::construct(agent, Object::from_value(cv), args, std::nullopt, gc);
 }
 
+bool plain_slots(const Agent& agent, Array a, int64_t len) {
+  const Heap& heap = agent.heap();
+  return array::len(heap, a) == len && array::has_plain_elements(heap, a) && array::holes_read_as_undefined(agent, a);
+}
+
 }  // namespace vemla::array_prototype

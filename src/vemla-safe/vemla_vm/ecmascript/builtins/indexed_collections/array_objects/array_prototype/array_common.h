@@ -8,6 +8,7 @@
 // Every function that takes the GcScope may run script and collect: callers hold the objects
 // they keep using in Scoped handles and read them back afterwards.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -109,6 +110,37 @@ inline bool dense_plain(const Heap& heap, Array a) {
     if (!v.is_some()) return false;
   }
   return true;
+}
+
+
+// Whether Array `a`, of length `len`, reads and writes its elements as plain data slots: no
+// element descriptors, and holes that read as absent (no index anywhere on its prototype chain,
+// an extensible array with a writable length). HasProperty, Get, Set below the length and
+// DeletePropertyOrThrow then touch only its slots and run no script.
+bool plain_slots(const Agent& agent, Array a, int64_t len);
+// Indices counted in blocks of this many by the bulk paths: one countdown charge each, so an
+// interrupt stops a bulk copy within a block, as the per-index loop it stands for would.
+inline constexpr int64_t kBulkBlock = 1024;
+// A sort's write-back to a plain-slot Array of length `len` (plain_slots): `item_at(j)` into its
+// first `count` slots (Set of an index below the length), the slots after them emptied
+// (DeletePropertyOrThrow of a plain element), one countdown unit per emptied index as the
+// generic loop takes.
+template <typename ItemAt>
+JsResult<void> write_back_plain(Agent& agent, Array a, int64_t len, size_t count, ItemAt&& item_at) {
+  Heap& heap = agent.heap();
+  {
+    std::span<Value> slots = array::as_mut_slice(heap, a);
+    if (slots.size() < count) engine_fault("a sorted array's slots shrank");
+    for (size_t j = 0; j < count; ++j) slots[j] = item_at(j);
+  }
+  for (int64_t from = static_cast<int64_t>(count); from < len; from += kBulkBlock) {
+    const int64_t to = std::min(len, from + kBulkBlock);
+    if (auto p = agent.charge(static_cast<uint32_t>(to - from)); !p) return p;
+    std::span<Value> slots = array::as_mut_slice(heap, a);
+    if (static_cast<int64_t>(slots.size()) < to) engine_fault("a sorted array's slots shrank");
+    std::fill(slots.begin() + from, slots.begin() + to, Value());
+  }
+  return zw::Ok();
 }
 
 }  // namespace vemla::array_prototype

@@ -171,19 +171,6 @@ JsResult<std::vector<uint32_t>> sort_items(Agent& agent, const ScopedCollection&
   return order;
 }
 
-// Indices counted in blocks of this many: one countdown charge each, so an interrupt stops a
-// bulk copy within a block, as the per-index loop it stands for would.
-inline constexpr int64_t kBulkBlock = 1024;
-
-// Whether Array `a`, of length `len`, reads and writes its elements as plain data slots: no
-// element descriptors, and holes that read as absent (no index anywhere on its prototype chain,
-// an extensible array with a writable length). HasProperty, Get, Set below the length and
-// DeletePropertyOrThrow then touch only its slots and run no script.
-bool plain_slots(const Agent& agent, Array a, int64_t len) {
-  const Heap& heap = agent.heap();
-  return array::len(heap, a) == len && array::has_plain_elements(heap, a) && array::holes_read_as_undefined(agent, a);
-}
-
 // SortIndexedProperties' collection with holes skipped, from a plain-slot Array: the present
 // slots in order, one countdown unit per index.
 JsResult<void> collect_plain_items(Agent& agent, Array a, int64_t len, ScopedCollection& items) {
@@ -200,26 +187,6 @@ JsResult<void> collect_plain_items(Agent& agent, Array a, int64_t len, ScopedCol
         if (slots[k].is_some()) values.push_back(slots[k]);
       }
     });
-  }
-  return zw::Ok();
-}
-
-// The write-back to a plain-slot Array: the sorted items into its first slots (Set of an index
-// below the length), the slots after them emptied (DeletePropertyOrThrow of a plain element),
-// one countdown unit per emptied index as the generic loop takes.
-JsResult<void> write_back_plain(Agent& agent, Array a, int64_t len, const std::vector<Value>& values,
-                                const std::vector<uint32_t>& order) {
-  Heap& heap = agent.heap();
-  {
-    std::span<Value> slots = array::as_mut_slice(heap, a);
-    for (size_t j = 0; j < order.size(); ++j) slots[j] = values[order[j]];
-  }
-  for (int64_t from = static_cast<int64_t>(order.size()); from < len; from += kBulkBlock) {
-    const int64_t to = std::min(len, from + kBulkBlock);
-    if (auto p = agent.charge(static_cast<uint32_t>(to - from)); !p) return p;
-    std::span<Value> slots = array::as_mut_slice(heap, a);
-    if (static_cast<int64_t>(slots.size()) < to) engine_fault("a sorted array's slots shrank");
-    std::fill(slots.begin() + from, slots.begin() + to, Value());
   }
   return zw::Ok();
 }
@@ -261,7 +228,9 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   // 6-8. Write the sorted items back, then delete the indices above them: in place while the
   // array (which a comparator or a ToString may have changed) still holds plain slots.
   if (plain && plain_slots(agent, *plain, *len)) {
-    if (auto w = write_back_plain(agent, *plain, *len, items.entry(heap).values, *order); !w) return zw::Err(w.error());
+    const std::vector<Value>& values = items.entry(heap).values;
+    auto w = write_back_plain(agent, *plain, *len, order->size(), [&](size_t j) { return values[(*order)[j]]; });
+    if (!w) return zw::Err(w.error());
     return o.get(heap).value();
   }
   const int64_t count = static_cast<int64_t>(order->size());
