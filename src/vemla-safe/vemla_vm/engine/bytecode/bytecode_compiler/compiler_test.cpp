@@ -128,6 +128,7 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
     Instruction fused;
     std::string tail = ";";
     int extra = 0;  // more of them than links
+    int links = 1000000;  // mixed chains: 10^5, a hundred times where native recursion stopped
   };
   const Case cases[] = {
       {"a + b + ...", "a", " + b", Instruction::ApplyAdditionBinaryOperator, Instruction::ApplyBinaryOperatorAndMove},
@@ -135,18 +136,18 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
       {"a.b.c...", "a", ".b", Instruction::GetPropertyWithCache, Instruction::GetPropertyWithCache},
       {"f()()...", "f", "()", Instruction::EvaluateCall, Instruction::EvaluateCall},
       // Calls and member accesses in turn: method chaining.
-      {"a.b().b()...", "a", ".b()", Instruction::EvaluateCallOnThis, Instruction::EvaluateCallOnThis},
-      {"a[0]()[0]()...", "a", "[0]()", Instruction::EvaluateCall, Instruction::EvaluateCall},
-      {"a?.b().c...", "a", "?.b().c", Instruction::IsNullOrUndefined, Instruction::IsNullOrUndefined},
+      {"a.b().b()...", "a", ".b()", Instruction::EvaluateCallOnThis, Instruction::EvaluateCallOnThis, ";", 0, 100000},
+      {"a[0]()[0]()...", "a", "[0]()", Instruction::EvaluateCall, Instruction::EvaluateCall, ";", 0, 100000},
+      {"a?.b().c...", "a", "?.b().c", Instruction::IsNullOrUndefined, Instruction::IsNullOrUndefined, ";", 0, 100000},
+      {"f`a``b`...", "f", "`a`", Instruction::EvaluateCall, Instruction::EvaluateCall, ";", 0, 100000},
       // As a condition: one conditional jump per operand.
       {"if (a && b && ...)", "if (a", " && b", Instruction::JumpIfNot, Instruction::JumpIfNot, ");", 1},
       {"while (a || b || ...)", "while (a", " || b", Instruction::JumpIfTrue, Instruction::JumpIfNot, ");", 1},
   };
-  constexpr int kLinks = 1000000;
   for (const Case& k : cases) {
     std::string source = k.head;
-    source.reserve(kLinks * k.link.size() + 8);
-    for (int i = 0; i < kLinks; ++i) source += k.link;
+    source.reserve(k.links * k.link.size() + 8);
+    for (int i = 0; i < k.links; ++i) source += k.link;
     source += k.tail;
     Compiled c(source, false);
     ASSERT_TRUE(c.result.ok()) << k.what << ": " << c.error();
@@ -154,7 +155,7 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
     DecodedInstruction d;
     int seen = 0;
     while (it.next(d) == InstructionIter::Step::Instruction) seen += d.op == k.repeated || d.op == k.fused;
-    EXPECT_EQ(seen, kLinks + k.extra) << k.what;
+    EXPECT_EQ(seen, k.links + k.extra) << k.what;
   }
 }
 

@@ -14,7 +14,9 @@ namespace vemla::bytecode {
 
 // --- Template literals (template_literals.cpp) --------------------------------------------------
 Output compile_template_literal(CompileContext& c, const jyr_ast::TemplateLiteral& t);
-Output compile_tagged_template(CompileContext& c, const jyr_ast::TaggedTemplateExpression& t);
+// The call of a tagged template whose tag is compiled already, to `tag` (the caller walks chains
+// of tags, calls and member accesses without recursion).
+Output compile_tagged_template(CompileContext& c, const jyr_ast::TaggedTemplateExpression& t, Output tag);
 // A template object: a frozen array of the cooked strings (undefined for a quasi without cooked
 // text) whose own "raw" property is a frozen array of the raw strings. Both lists are equally
 // long. Allocation failure takes the heap's out-of-memory path.

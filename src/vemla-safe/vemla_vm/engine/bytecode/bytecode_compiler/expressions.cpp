@@ -690,18 +690,21 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
   return out;
 }
 
-// A chain of member accesses and calls in any mix (`a.b().c[d]()...`, the method chaining of
-// builder and promise code): collected first and compiled innermost first, each call and access
-// applied to the output of the one inside it, so a link costs no native recursion. The innermost
-// link is compiled on its own; what it holds is no member access or call.
+// A chain of member accesses, calls and tagged templates in any mix (`a.b().c[d]()...`, the
+// method chaining of builder and promise code): collected first and compiled innermost first,
+// each link applied to the output of the one inside it, so a link costs no native recursion. The
+// innermost link is compiled on its own; what it holds is no link of a chain.
 Output compile_access_chain(CompileContext& c, const ast::Expression& e) {
-  auto is_link = [](const ast::Expression& x) { return x.tag == ex::CallExpression || ex::is_member(x.tag); };
+  auto is_link = [](const ast::Expression& x) {
+    return x.tag == ex::CallExpression || ex::is_member(x.tag) || x.tag == ex::TaggedTemplateExpression;
+  };
   zw::SmallVector<const ast::Expression*, 8> spine;
   for (const ast::Expression* at = &e;;) {
     spine.push_back(at);
     const ast::Expression* inner = nullptr;
     switch (at->tag) {
       case ex::CallExpression: inner = &at->as<ast::CallExpression>()->callee; break;
+      case ex::TaggedTemplateExpression: inner = &at->as<ast::TaggedTemplateExpression>()->tag; break;
       case ex::StaticMemberExpression: inner = &at->as<ast::StaticMemberExpression>()->object; break;
       case ex::ComputedMemberExpression: inner = &at->as<ast::ComputedMemberExpression>()->object; break;
       case ex::PrivateFieldExpression: inner = &at->as<ast::PrivateFieldExpression>()->object; break;
@@ -711,11 +714,23 @@ Output compile_access_chain(CompileContext& c, const ast::Expression& e) {
     at = inner;
   }
   const ast::Expression& innermost = *spine.back();
-  Output out = innermost.tag == ex::CallExpression ? compile_innermost_call(c, *innermost.as<ast::CallExpression>())
-                                                   : compile_innermost_member(c, innermost);
+  Output out;
+  if (innermost.tag == ex::CallExpression) {
+    out = compile_innermost_call(c, *innermost.as<ast::CallExpression>());
+  } else if (innermost.tag == ex::TaggedTemplateExpression) {
+    const auto& t = *innermost.as<ast::TaggedTemplateExpression>();
+    out = compile_tagged_template(c, t, compile_expression(c, t.tag));
+  } else {
+    out = compile_innermost_member(c, innermost);
+  }
   for (size_t i = spine.size() - 1; i-- > 0;) {
     const ast::Expression& link = *spine[i];
-    out = link.tag == ex::CallExpression ? finish_call(c, *link.as<ast::CallExpression>(), out) : member_link(c, link, out);
+    if (link.tag == ex::CallExpression)
+      out = finish_call(c, *link.as<ast::CallExpression>(), out);
+    else if (link.tag == ex::TaggedTemplateExpression)
+      out = compile_tagged_template(c, *link.as<ast::TaggedTemplateExpression>(), out);
+    else
+      out = member_link(c, link, out);
   }
   return out;
 }
@@ -1328,7 +1343,7 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
       return store_constant(c, Value::undefined());
     case ex::RegExpLiteral: return compile_regexp(c, *e.as<ast::RegExpLiteral>());
     case ex::TemplateLiteral: return compile_template_literal(c, *e.as<ast::TemplateLiteral>());
-    case ex::TaggedTemplateExpression: return compile_tagged_template(c, *e.as<ast::TaggedTemplateExpression>());
+    case ex::TaggedTemplateExpression: return compile_access_chain(c, e);
     case ex::ArrayExpression: return compile_array_literal(c, *e.as<ast::ArrayExpression>());
     case ex::ObjectExpression: return compile_object_literal(c, *e.as<ast::ObjectExpression>());
     case ex::AwaitExpression: return compile_await(c, *e.as<ast::AwaitExpression>());

@@ -120,10 +120,9 @@ Output compile_template_literal(CompileContext& c, const ast::TemplateLiteral& t
   return Output::value();
 }
 
-Output compile_tagged_template(CompileContext& c, const ast::TaggedTemplateExpression& t) {
+Output compile_tagged_template(CompileContext& c, const ast::TaggedTemplateExpression& t, Output tag) {
   const ast::TemplateLiteral& quasi = t.quasi;
-  // 1. The tag; a reference stays in the reference register for the this value.
-  Output tag = compile_expression(c, t.tag);
+  // 1. The tag's value; a reference stays in the reference register for the this value.
   if (tag.always_throws() || get_value_keep_reference(c, tag)) return Output::throws();
   // 2. The function onto the value stack.
   c.add(I::Load);
