@@ -34,21 +34,33 @@ bool reads_into_result(Instruction op) {
   }
 }
 
+// A trap call's parts: the trap as an inline call, and the proxy's target and handler.
+struct TrapCall {
+  inline_calls::InlineCall call;
+  Value target;
+  Value handler;
+};
+
 // The trap of `p` that runs inline for a named key: a script function that prepare_call takes.
-std::optional<inline_calls::InlineCall> inline_trap(Agent& agent, Vm& vm, Proxy p, PropertyKey key, bool set) {
+std::optional<TrapCall> inline_trap(Agent& agent, Vm& vm, Proxy p, PropertyKey key, bool set) {
   if (key.is_integer() || key.is_private_name()) return std::nullopt;
   const Value trap = proxy::plain_property_trap(agent.heap(), p, set);
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  return inline_calls::prepare_call(agent, *vm.store, trap);
+  const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, trap);
+  if (!call) return std::nullopt;
+  const ProxyRecord& r = proxy::record(agent.heap(), p);
+  return TrapCall{*call, r.target, r.handler};
 }
 
-// Pushes `state` and then `arguments` on the value stack and enters `call` as a frame of `kind`
-// over the arguments, with `handler` as this; the frame's stack height keeps the state. On an
-// error nothing stays pushed.
+// Pushes `state` and then `arguments` on the value stack and enters the trap as a frame of
+// `kind` over the arguments, with the handler as this; the frame's stack height keeps the state.
+// True once entered; on an error nothing stays pushed.
 template <size_t S, size_t A>
-JsResult<void> push_trap_frame(Agent& agent, Vm& vm, inline_calls::InlineCall call, FrameKind kind, Value handler,
+JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, FrameKind kind,
                                const std::array<Value, S>& state, const std::array<Value, A>& arguments,
                                uint32_t return_ip) {
+  inline_calls::InlineCall call = trap.call;
+  const Value handler = trap.handler;
   Heap& heap = agent.heap();
   const auto below = static_cast<uint32_t>(vm.stack.size());
   if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < S + A, 0)) {
@@ -60,18 +72,18 @@ JsResult<void> push_trap_frame(Agent& agent, Vm& vm, inline_calls::InlineCall ca
   const auto height = static_cast<uint32_t>(below + S);
   const auto count = static_cast<uint32_t>(A);
   // The lean entry first (no function environment, simple parameters), then the general push.
-  if (inline_calls::enter_plain_call(agent, vm, Value::heap(ValueTag::ECMAScriptFunction, call.function.id()), handler, height, height, count, return_ip,
-                                     nullptr) != nullptr) {
+  const Value function = Value::heap(ValueTag::ECMAScriptFunction, call.function.id());
+  if (inline_calls::enter_plain_call(agent, vm, function, handler, height, height, count, return_ip, nullptr) != nullptr) {
     vm_roots(agent).frames.top().kind = kind;
-    return zw::Ok();
+    return true;
   }
   call.kind = kind;
   if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, call, handler, height, height, count, return_ip);
       !pushed) {
     vm.stack.resize(below);
-    return pushed;
+    return zw::Err(pushed.error());
   }
-  return zw::Ok();
+  return true;
 }
 
 }  // namespace
@@ -79,41 +91,28 @@ JsResult<void> push_trap_frame(Agent& agent, Vm& vm, inline_calls::InlineCall ca
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip) {
   if (!reads_into_result(op) || read.base.tag() != ValueTag::Proxy) return false;
   const PropertyKey key = PropertyKey::from_raw(read.name.raw());
-  const Proxy p = Proxy::from_id(read.base.heap_id());
-  const std::optional<inline_calls::InlineCall> call = inline_trap(agent, vm, p, key, false);
-  if (!call) return false;
+  const std::optional<TrapCall> trap = inline_trap(agent, vm, Proxy::from_id(read.base.heap_id()), key, false);
+  if (!trap) return false;
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
-  const ProxyRecord& r = proxy::record(agent.heap(), p);
-  const Value target = r.target;
-  const Value handler = r.handler;
   const Value key_value = Value::from_raw(key.raw());
-  const std::array<Value, kGetState> state = {target, key_value};
-  const std::array<Value, 3> arguments = {target, key_value, read.base};
-  JsResult<void> pushed = push_trap_frame(agent, vm, *call, FrameKind::ProxyGet, handler, state, arguments, return_ip);
-  if (!pushed) return zw::Err(pushed.error());
-  return true;
+  return push_trap_frame(agent, vm, *trap, FrameKind::ProxyGet, std::array<Value, kGetState>{trap->target, key_value},
+                         std::array<Value, 3>{trap->target, key_value, read.base}, return_ip);
 }
 
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
                               uint32_t return_ip) {
   if (base.tag() != ValueTag::Proxy || !vm.result.is_some()) return false;
-  const Proxy p = Proxy::from_id(base.heap_id());
-  const std::optional<inline_calls::InlineCall> call = inline_trap(agent, vm, p, key, true);
-  if (!call) return false;
+  const std::optional<TrapCall> trap = inline_trap(agent, vm, Proxy::from_id(base.heap_id()), key, true);
+  if (!trap) return false;
   // [[Set]] 8: Call(trap, handler, « target, P, V, Receiver »); steps 9-12 wait for the return.
-  const ProxyRecord& r = proxy::record(agent.heap(), p);
-  const Value target = r.target;
-  const Value handler = r.handler;
+  // The store's operands leave the caller (the value and base stay in the state and arguments).
   const Value key_value = Value::from_raw(key.raw());
   const Value value = vm.result;
-  const std::array<Value, kSetState> state = {target, key_value, value, Value::boolean(strict)};
-  const std::array<Value, 4> arguments = {target, key_value, value, base};
-  // The store's operands leave the caller (the value and base stay in the state and arguments).
   vm.result = Value();
   if (pop_base) vm.stack.pop_back();
-  JsResult<void> pushed = push_trap_frame(agent, vm, *call, FrameKind::ProxySet, handler, state, arguments, return_ip);
-  if (!pushed) return zw::Err(pushed.error());
-  return true;
+  return push_trap_frame(agent, vm, *trap, FrameKind::ProxySet,
+                         std::array<Value, kSetState>{trap->target, key_value, value, Value::boolean(strict)},
+                         std::array<Value, 4>{trap->target, key_value, value, base}, return_ip);
 }
 
 JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {
