@@ -40,11 +40,12 @@ bool block_copy(Heap& heap, Object source, int64_t k, int64_t count, Object a) {
   return true;
 }
 
-// slice of an Array with plain elements and no hole in the range, its species by default, with
-// Integer or undefined (or no) arguments: the new Array is made from the
-// range in one copy. The standard steps could run no script here (HasProperty and Get of present
-// own elements), and like the block copy this takes no interrupt step per element. None when the
-// array or the arguments differ.
+// slice of an Array with plain elements whose holes read as absent (or with no hole in the
+// range), its species by default, with Integer or undefined (or no) arguments: the new Array is
+// made from the range in one copy, a hole staying a hole. The standard steps could run no script
+// here (HasProperty and Get of own elements, HasProperty of a hole finding nothing on the chain),
+// and like the block copy this takes no interrupt step per element. None when the array or the
+// arguments differ.
 std::optional<JsResult<Value>> slice_plain(Agent& agent, Value this_value, std::span<const Value> a) {
   Heap& heap = agent.heap();
   const std::optional<Array> arr = as_array(this_value);
@@ -60,8 +61,10 @@ std::optional<JsResult<Value>> slice_plain(Agent& agent, Value this_value, std::
   const int64_t count = std::max<int64_t>(final - k, 0);
   const std::span<const Value> src = array::as_slice(heap, *arr);
   if (static_cast<int64_t>(src.size()) < k + count) return std::nullopt;
-  for (int64_t i = k; i < k + count; ++i) {
-    if (!src[static_cast<size_t>(i)].is_some()) return std::nullopt;
+  if (!array::holes_read_as_undefined(agent, *arr)) {
+    for (int64_t i = k; i < k + count; ++i) {
+      if (!src[static_cast<size_t>(i)].is_some()) return std::nullopt;
+    }
   }
   auto made = array::create_from_range(agent, *arr, static_cast<uint32_t>(k), static_cast<uint32_t>(count));
   if (!made) return JsResult<Value>(zw::Err(made.error()));
@@ -246,14 +249,16 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
     auto len = operations_on_objects::length_of_array_like(agent, source, gc);
     if (!len) return zw::Err(len.error());
     if (n + *len > kMaxSafeLength) return zw::Err(type_error(agent, "Array overflow"));
-    // Fast: a dense Array appended to an Array result of length n.
+    // Fast: an Array with plain elements appended to an Array result of length n, its holes (which
+    // read as absent) staying holes.
     {
       const Object from = Object::from_value(e.get(heap));
       const Object to = result.get(heap);
       if (from.kind() == ValueTag::Array && to.kind() == ValueTag::Array && !(from == to)) {
         const Array src = Array::from_id(from.id()), dst = Array::from_id(to.id());
         if (array::len(heap, src) == *len && array::len(heap, dst) == n && n + *len <= array::kMaxFastAppendLength &&
-            dense_plain(heap, src) && array::allows_fast_set(heap, dst)) {
+            array::has_plain_elements(heap, src) && array::holes_read_as_undefined(agent, src) &&
+            array::allows_fast_set(heap, dst)) {
           if (auto p = step(agent); !p) return zw::Err(p.error());
           if (auto r = array::reserve(agent, dst, static_cast<uint32_t>(*len)); !r) return zw::Err(r.error());
           // The room is there: the length first, then the elements in one copy.
