@@ -466,16 +466,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (!tier.caches) return false;
     if (reference->kind == ReferenceKind::PropertyExpression) return element_access::put(agent, reference->base, reference->name, result);
     if (reference->kind != ReferenceKind::Property || reference->base.tag() != ValueTag::Object) return false;
-    const PropertyKey key = PropertyKey::from_raw(reference->name.raw());
-    if (key.is_private_name()) {
-      return cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(reference->base.heap_id()), key,
-                                                    PropertyLookupCache(), result) == cache_fast_paths::SetOutcome::Stored;
-    }
     // An existing own writable data property (the usual `this.x = v`) is written inline, as the
-    // named store instruction does; adding one and the rest take the out-of-line store.
-    return own_data_writes::write(heap, reference->base, cache, result) ||
-           cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(reference->base.heap_id()), key, cache,
-                                                  result) == cache_fast_paths::SetOutcome::Stored;
+    // named store instruction does (the key word's kind tells a private name without decoding
+    // the key); adding one and the rest take the out-of-line store.
+    const uint64_t name = reference->name.raw();
+    if (static_cast<PropertyKeyKind>(name & 0xFF) != PropertyKeyKind::PrivateName &&
+        own_data_writes::write(heap, reference->base, cache, result)) {
+      return true;
+    }
+    const PropertyKey key = PropertyKey::from_raw(name);
+    return cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(reference->base.heap_id()), key,
+                                                  key.is_private_name() ? PropertyLookupCache() : cache, result) ==
+           cache_fast_paths::SetOutcome::Stored;
   };
   // The cached read and write of a binding site: depth, global-object and global lexical sites
   // inline (the other kinds always miss).
