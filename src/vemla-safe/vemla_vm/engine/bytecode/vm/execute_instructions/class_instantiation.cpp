@@ -2,7 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 
-#include <array>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -271,13 +271,17 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, target);
   if (!storage) return zw::Err(storage.error());
   // The element list: in place for a class of a few elements (every `new` runs this).
+  // (Left unconstructed: each of the first `count` is made in place below before it is read.)
   constexpr size_t kInPlace = 8;
-  std::array<ordinary::PrivateElement, kInPlace> in_place;
+  union InPlace {
+    InPlace() {}
+    ordinary::PrivateElement items[kInPlace];  // trivially destructible
+  } in_place;
   std::vector<ordinary::PrivateElement> many;
   const size_t count = fields.size();
   if (count > kInPlace) heap.grow([&] { many.resize(count); });
   const std::span<ordinary::PrivateElement> elements = count > kInPlace ? std::span<ordinary::PrivateElement>(many)
-                                                                        : std::span<ordinary::PrivateElement>(in_place.data(), count);
+                                                                        : std::span<ordinary::PrivateElement>(in_place.items, count);
   size_t i = 0;
   for (const PrivateField& f : agent.environments().get(env).private_elements) {
     ordinary::PrivateElement e;
@@ -292,7 +296,7 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
       case PrivateFieldKind::GetterSetter: e.kind = ordinary::PrivateElementKind::GetterSetter; break;
     }
     if (i == count) engine_fault("a class's private elements changed while they were copied");
-    elements[i++] = e;
+    new (&elements[i++]) ordinary::PrivateElement(e);
   }
   // 4-5. All at once; a name the target has already is the double initialisation. A fresh
   // instance takes the shape this class's instances ended on before.
