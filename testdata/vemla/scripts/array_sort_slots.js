@@ -32,22 +32,29 @@ attempt('toString accessor', function () {
   return target.sort();
 });
 attempt('toString freeze', function () { target = ['c', mutating(function (a) { Object.freeze(a); }), 'b', 'a']; return target.sort(); });
-function comparing(f) { var n = 0; return function (x, y) { if (n++ === 2) f(target); return String(x) < String(y) ? -1 : String(x) > String(y) ? 1 : 0; }.bind(null); }
-attempt('bound push', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { a.push(9, 9); })); });
-attempt('bound pop', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { a.pop(); a.pop(); })); });
-attempt('bound delete', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { delete a[0]; delete a[4]; })); });
-attempt('bound length', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { a.length = 2; })); });
-attempt('bound freeze', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { Object.freeze(a); })); });
-attempt('bound proto', function () { target = [4, , 2, , 0]; var r = target.sort(comparing(function (a) { Array.prototype[4] = 'p'; })); delete Array.prototype[4]; return r; });
-attempt('bound seal', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { Object.seal(a); })); });
-attempt('bound grow holes', function () { target = [4, 3, 2, 1, 0]; return target.sort(comparing(function (a) { a.length = 9; })); });
-// The same changes from a plain comparator, which the interpreter's own sort loop calls.
-function inline(f) { var n = 0; return function (x, y) { if (n++ === 2) f(target); return String(x) < String(y) ? -1 : String(x) > String(y) ? 1 : 0; }; }
-attempt('inline push', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.push(9, 9); })); });
-attempt('inline pop', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.pop(); a.pop(); })); });
-attempt('inline delete', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { delete a[0]; delete a[4]; })); });
-attempt('inline length', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { a.length = 2; })); });
-attempt('inline freeze', function () { target = [4, 3, 2, 1, 0]; return target.sort(inline(function (a) { Object.freeze(a); })); });
-attempt('inline proto', function () { target = [4, , 2, , 0]; var r = target.sort(inline(function (a) { Array.prototype[4] = 'p'; })); delete Array.prototype[4]; return r; });
-attempt('inline holes', function () { target = [4, , 2, , 0, undefined]; return target.sort(inline(function (a) {})); });
+// Array changes from the third comparison on, from a bound comparator (the built-in's own loop)
+// and from a plain one (the interpreter's sort loop).
+var changes = [
+  ['push', [4, 3, 2, 1, 0], function (a) { a.push(9, 9); }],
+  ['pop', [4, 3, 2, 1, 0], function (a) { a.pop(); a.pop(); }],
+  ['delete', [4, 3, 2, 1, 0], function (a) { delete a[0]; delete a[4]; }],
+  ['length', [4, 3, 2, 1, 0], function (a) { a.length = 2; }],
+  ['freeze', [4, 3, 2, 1, 0], function (a) { Object.freeze(a); }],
+  ['proto', [4, , 2, , 0], function (a) { Array.prototype[4] = 'p'; }],
+  ['seal', [4, 3, 2, 1, 0], function (a) { Object.seal(a); }],
+  ['grow holes', [4, 3, 2, 1, 0], function (a) { a.length = 9; }],
+  ['holes', [4, , 2, , 0, undefined], function (a) {}]
+];
+[['bound', true], ['inline', false]].forEach(function (form) {
+  changes.forEach(function (c) {
+    attempt(form[0] + ' ' + c[0], function () {
+      target = c[1].slice();
+      var n = 0;
+      var compare = function (x, y) { if (n++ === 2) c[2](target); return String(x) < String(y) ? -1 : String(x) > String(y) ? 1 : 0; };
+      var r = target.sort(form[1] ? compare.bind(null) : compare);
+      delete Array.prototype[4];
+      return r;
+    });
+  });
+});
 attempt('inline long', function () { var a = []; for (var i = 0; i < 2500; i++) a[i] = (i * 7919) % 2503; a.length = 2600; return a.sort(function (x, y) { return x - y; }).slice(2490, 2510).concat(a.length); });
