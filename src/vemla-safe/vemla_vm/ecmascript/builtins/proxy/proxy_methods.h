@@ -43,10 +43,21 @@ JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value,
                             GcScope& gc);
 
 // The handler's "get" ("set" with `set`) of a live proxy when it is read without running script
-// or collecting (an ordinary handler's plain data property, through the key's lookup cache) and
-// is a function: the trap [[Get]] ([[Set]]) would call. The empty word otherwise (no trap, a
-// revoked proxy, a getter on the handler: the full protocol decides).
+// or collecting (an ordinary handler's plain data property, through the key's lookup cache):
+// the trap [[Get]] ([[Set]]) would call, or undefined for none. The empty word when the full
+// protocol must read it (a revoked proxy, a getter or an exotic object on the handler).
 Value plain_property_trap(Heap& heap, Proxy p, bool set);
+// [[Get]] of `key` through a live proxy `p` whose handler has no "get" (plain_property_trap
+// answered undefined), with the proxy as receiver, when its ordinary target answers without
+// running script (a data property or an absence along an ordinary chain); the empty word
+// otherwise (a getter, an exotic target or chain: the full [[Get]] decides).
+Value forwarded_get(Heap& heap, Proxy p, PropertyKey key);
+// [[Set]] of `key` to `value` through a live proxy `p` whose handler has no "set", with the proxy
+// itself as receiver: when the handler has neither "getOwnPropertyDescriptor" nor
+// "defineProperty" and the ordinary target owns `key` as a writable data property, target.[[Set]]
+// asks the proxy for that property and redefines its value, which is the target's own write, done
+// here: true. False with nothing changed otherwise (the full [[Set]] decides).
+bool forwarded_set(Heap& heap, Proxy p, PropertyKey key, Value value);
 // [[Get]]'s steps after a "get" trap found by plain_property_trap was called elsewhere (the
 // interpreter's trap frames) with « target, key, receiver » and answered `trap_result`: a
 // non-configurable own property of `target` constrains the answer (TypeError "Invalid Proxy

@@ -266,9 +266,28 @@ JsResult<bool> checked_set_result(Agent& agent, const Scoped<Object>& target, co
 
 }  // namespace
 
-Value plain_property_trap(Heap& heap, Proxy p, bool set) {
-  const Value trap = plain_trap_value(heap, p, set ? "set" : "get");
-  return trap.is_function() ? trap : Value();
+Value plain_property_trap(Heap& heap, Proxy p, bool set) { return plain_trap_value(heap, p, set ? "set" : "get"); }
+
+Value forwarded_get(Heap& heap, Proxy p, PropertyKey key) {
+  const std::optional<Object> target = ordinary_target(heap, p);
+  return target ? ordinary::cached_plain_get(heap, *target, key) : Value();
+}
+
+bool forwarded_set(Heap& heap, Proxy p, PropertyKey key, Value value) {
+  if (!plain_trap_value(heap, p, "getOwnPropertyDescriptor").is_undefined() ||
+      !plain_trap_value(heap, p, "defineProperty").is_undefined()) {
+    return false;
+  }
+  const std::optional<Object> target = ordinary_target(heap, p);
+  if (!target) return false;
+  const OrdinaryObject o = OrdinaryObject::from_id(target->id());
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
+  if (!at || ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), *at))) return false;
+  // The slot of an own writable data property takes the value, as a cached store does.
+  const std::span<Value> slots = heap.object_values(o);
+  if (*at >= slots.size()) return false;
+  slots[*at] = value;
+  return true;
 }
 
 JsResult<Value> check_get_trap_result(Agent& agent, Object target, PropertyKey key, Value trap_result, GcScope& gc) {
@@ -346,20 +365,8 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   // for that property and redefines its value, which (without "getOwnPropertyDescriptor" and
   // "defineProperty" traps) is the target's own write.
   const Value plain = plain_trap_value(heap, p, "set");
-  if (plain.is_undefined() && receiver == Value::heap(ValueTag::Proxy, p.id()) &&
-      plain_trap_value(heap, p, "getOwnPropertyDescriptor").is_undefined() &&
-      plain_trap_value(heap, p, "defineProperty").is_undefined()) {
-    if (const std::optional<Object> target = ordinary_target(heap, p)) {
-      const OrdinaryObject o = OrdinaryObject::from_id(target->id());
-      const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
-      if (at && !ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), *at))) {
-        // The slot of an own writable data property takes the value, as a cached store does.
-        if (const std::span<Value> slots = heap.object_values(o); *at < slots.size()) {
-          slots[*at] = value;
-          return true;
-        }
-      }
-    }
+  if (plain.is_undefined() && receiver == Value::heap(ValueTag::Proxy, p.id()) && forwarded_set(heap, p, key, value)) {
+    return true;
   }
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);

@@ -41,10 +41,9 @@ struct TrapCall {
   Value handler;
 };
 
-// The trap of `p` that runs inline for a named key: a script function that prepare_call takes.
-std::optional<TrapCall> inline_trap(Agent& agent, Vm& vm, Proxy p, PropertyKey key, bool set) {
-  if (key.is_integer() || key.is_private_name()) return std::nullopt;
-  const Value trap = proxy::plain_property_trap(agent.heap(), p, set);
+// The trap of `p` (its handler's plain `trap`) when it runs inline: a script function that
+// prepare_call takes.
+std::optional<TrapCall> inline_trap(Agent& agent, Vm& vm, Proxy p, Value trap) {
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
   const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, trap);
   if (!call) return std::nullopt;
@@ -88,10 +87,21 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
 
 }  // namespace
 
-JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip) {
-  if (!reads_into_result(op) || read.base.tag() != ValueTag::Proxy) return false;
+JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
+                              Value& forwarded) {
+  if (read.base.tag() != ValueTag::Proxy) return false;
   const PropertyKey key = PropertyKey::from_raw(read.name.raw());
-  const std::optional<TrapCall> trap = inline_trap(agent, vm, Proxy::from_id(read.base.heap_id()), key, false);
+  if (key.is_integer() || key.is_private_name()) return false;
+  Heap& heap = agent.heap();
+  const Proxy p = Proxy::from_id(read.base.heap_id());
+  const Value plain = proxy::plain_property_trap(heap, p, false);
+  // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
+  if (plain.is_undefined()) {
+    forwarded = proxy::forwarded_get(heap, p, key);
+    return false;
+  }
+  if (!reads_into_result(op)) return false;
+  const std::optional<TrapCall> trap = inline_trap(agent, vm, p, plain);
   if (!trap) return false;
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
   const Value key_value = Value::from_raw(key.raw());
@@ -100,9 +110,17 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
 }
 
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
-                              uint32_t return_ip) {
-  if (base.tag() != ValueTag::Proxy || !vm.result.is_some()) return false;
-  const std::optional<TrapCall> trap = inline_trap(agent, vm, Proxy::from_id(base.heap_id()), key, true);
+                              uint32_t return_ip, bool& stored) {
+  if (base.tag() != ValueTag::Proxy || !vm.result.is_some() || key.is_integer() || key.is_private_name()) return false;
+  Heap& heap = agent.heap();
+  const Proxy p = Proxy::from_id(base.heap_id());
+  const Value plain = proxy::plain_property_trap(heap, p, true);
+  // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done here when it is the target's own write.
+  if (plain.is_undefined()) {
+    stored = proxy::forwarded_set(heap, p, key, vm.result);
+    return false;
+  }
+  const std::optional<TrapCall> trap = inline_trap(agent, vm, p, plain);
   if (!trap) return false;
   // [[Set]] 8: Call(trap, handler, « target, P, V, Receiver »); steps 9-12 wait for the return.
   // The store's operands leave the caller (the value and base stay in the state and arguments).

@@ -1868,8 +1868,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A script getter runs on an inline frame, whose return puts its value where this read
         // puts it.
         if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next));
-        // A proxy's "get" trap runs on an inline frame too, whose return checks its answer.
-        if (base.tag() == ValueTag::Proxy && tier.inline_calls) enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next));
+        // A proxy's "get" trap runs on an inline frame too, whose return checks its answer; without
+        // a trap the target answers at once when it can.
+        if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
+          Value forwarded;
+          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded));
+          value = forwarded;
+        }
         if (!value.is_some()) {
           reference = r;  // a root while the read runs
           JsResult<Value> v = references::get_value(agent, gc, *reference);
@@ -1923,9 +1928,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
           enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next));
-        // A proxy's "set" trap likewise (its answer checked at its return).
-        if (tier.inline_calls && base.tag() == ValueTag::Proxy)
-          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next));
+        // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
+        // target's own writable data property takes the value at once.
+        if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
+          bool stored = false;
+          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored));
+          if (stored) {
+            result = Value();
+            if (!index_form) stack.pop_back();
+            VM_NEXT();
+          }
+        }
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
