@@ -278,12 +278,18 @@ constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
 
 // The property key of an identifier name constant: an inline text that cannot be an integer key
 // (its first character is no digit and no '-') is its own key word; others take the general rule.
+bool is_own_key_word(Value text) {
+  if (text.tag() != ValueTag::SmallString) return false;
+  const auto first = static_cast<uint8_t>(text.raw() >> 8);
+  return (first < '0' || first > '9') && first != '-';
+}
 PropertyKey identifier_key(const Heap& heap, Value text) {
-  if (text.tag() == ValueTag::SmallString) {
-    const auto first = static_cast<uint8_t>(text.raw() >> 8);
-    if ((first < '0' || first > '9') && first != '-') return PropertyKey::from_raw(text.raw());
-  }
+  if (is_own_key_word(text)) return PropertyKey::from_raw(text.raw());
   return PropertyKey::from(heap, *String::try_from(text));
+}
+// The same key as a reference's name word: an inline text that is its own key word as it is.
+Value identifier_key_word(const Heap& heap, Value text) {
+  return is_own_key_word(text) ? text : Value::from_raw(identifier_key(heap, text).raw());
 }
 
 // The key "length" as its constant word.
@@ -1740,7 +1746,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               r.kind = ReferenceKind::Property;
               r.strict = strict();
               r.base = base;
-              r.name = Value::from_raw(identifier_key(heap, constant(a)).raw());
+              r.name = identifier_key_word(heap, constant(a));
               result = v;
               pc = next;
               VM_NEXT();
