@@ -278,10 +278,27 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
       cut.emplace(heap, kept_s.get(heap));
       cut_gc_count = heap.gc_count();
     }
+    // The bytes before the match are found first, while the walk over S still rises.
+    SubjectPieces::ByteRange before;
+    bool have_before = false;
+    if (!ascii && next_source_position < m[0]) {
+      if (const std::optional<SubjectPieces::ByteRange> r = cut->byte_range(heap, next_source_position, m[0])) {
+        before = *r;
+        have_before = true;
+      }
+    }
     auto text = call_replacer(agent, prepared, kept_s.get(heap), *cut, matches, i, gc);
     if (!text) return zw::Err(text.error());
     Scoped<String> kept_text(heap, *text);
-    if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
+    if (have_before) {
+      // Offsets into S hold after a collection; its bytes are looked up again.
+      if (cut_gc_count != heap.gc_count()) {
+        cut.emplace(heap, kept_s.get(heap));
+        cut_gc_count = heap.gc_count();
+      }
+      const std::string_view bytes = cut->bytes().substr(before.start, before.end - before.start);
+      if (auto a = out.append_counted(bytes, m[0] - next_source_position); !a) return zw::Err(a.error());
+    } else if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
       return zw::Err(a.error());
     }
     if (auto a = out.append(kept_text.get(heap)); !a) return zw::Err(a.error());

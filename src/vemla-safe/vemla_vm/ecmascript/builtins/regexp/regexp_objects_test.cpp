@@ -290,6 +290,12 @@ TEST_F(RegExpObjects, ReplacersThatChangeTheRegExp) {
       {"'aaa'.replace(/a/g, function (m, i) { return i < 2 ? { toString: function () { return 'Q'; } } : 7; })", "QQ7"},
       {"'ab'.replace(/(a)|(b)/g, function (m, a, b, i) { return [m, a, b, i].join('/'); })", "a/a//0b//b/1"},
       {"'a'.replace(/(a)(b)?(c)?(d)?(e)?(f)?(g)?(h)?(i)?/, function () { return arguments.length; })", "12"},
+      // A replacer that collects: the text before each match of a long non-ASCII subject, found
+      // before the call, is read again from where the collection left the subject.
+      {"var s = ''; for (var i = 0; i < 12; i++) s += 'w' + i + (i % 3 ? ' é ' : ' \\ud83d\\ude00 ');"
+       "var r = s.replace(/(\\d+)/g, function (m, d) { gc(); return '<' + d + '>'; });"
+       "S(r === s.replace(/(\\d+)/g, '<$1>')) + r.slice(0, 14)",
+       "truew<0> \xF0\x9F\x98\x80 w<1> \xC3\xA9"},
   };
   check(cases);
 }

@@ -46,6 +46,15 @@ inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byt
   return byte;
 }
 
+std::optional<SubjectPieces::ByteRange> SubjectPieces::byte_range(const Heap& heap, uint64_t from, uint64_t to) {
+  if (bytes_.empty()) return std::nullopt;
+  if (ascii_) return ByteRange{from, to};
+  const std::optional<uint64_t> a = byte_of(heap, from);
+  const std::optional<uint64_t> b = a ? byte_of(heap, to) : std::nullopt;
+  if (!b) return std::nullopt;
+  return ByteRange{*a, *b};
+}
+
 String SubjectPieces::piece(Heap& heap, uint64_t from, uint64_t to) {
   if (from >= to) return String::empty();
   if (bytes_.empty() || (from == 0 && to == units_)) return s_.substring_utf16(heap, from, to);

@@ -21,6 +21,15 @@ class SubjectPieces {
 
   // s.substring_utf16(heap, from, to) (from <= to <= the subject's UTF-16 length).
   String piece(Heap& heap, uint64_t from, uint64_t to);
+  // The byte offsets of two UTF-16 positions (from <= to <= the subject's length), when the
+  // subject keeps its bytes in a buffer of its own (bytes()) and neither position splits a
+  // surrogate pair; none otherwise. They still hold for the same subject's pieces made anew
+  // after a collection moved its buffer.
+  struct ByteRange {
+    uint64_t start = 0, end = 0;
+  };
+  std::optional<ByteRange> byte_range(const Heap& heap, uint64_t from, uint64_t to);
+  std::string_view bytes() const { return bytes_; }
   uint64_t utf16_len() const { return units_; }
   bool ascii() const { return ascii_; }
 
