@@ -1,10 +1,12 @@
-// Binary operators whose object operands have script valueOf methods, converted on interpreter
-// frames: the order of the conversions (left first; both for addition before any throw), valueOf
-// answering an object (toString then, once), throwing, reading or changing the other operand,
-// operands kept in variables (never overwritten by their primitive), operators in every
-// instruction form (with a constant, on a stack operand, compound assignments), methods the fast
-// path must leave alone (Symbol.toPrimitive own or inherited, valueOf getters, built-in valueOf,
-// Dates, proxies, non-callable valueOf), Symbol and BigInt operands, and recursion to the limit.
+// Binary operators whose object operands have script valueOf methods (or, past
+// Object.prototype.valueOf, script toString methods), converted on interpreter frames: the order
+// of the conversions (left first; both for addition before any throw), valueOf answering an
+// object (toString then, once), throwing, reading or changing the other operand, toString
+// answering an object or throwing, operands kept in variables (never overwritten by their
+// primitive), operators in every instruction form (with a constant, on a stack operand, compound
+// assignments), methods the fast path must leave alone (Symbol.toPrimitive own or inherited,
+// valueOf getters, built-in valueOf and toString, Dates, proxies, non-callable valueOf), Symbol
+// and BigInt operands, and recursion to the limit.
 var log = [];
 function attempt(label, f) {
   try { print(label, String(f())); } catch (e) { print(label, e.name); }
@@ -77,6 +79,18 @@ attempt('closure', function () { return closure * 1 + closure * 1; });
 var deep = { valueOf: function () { return deep * 1; } };
 attempt('deep', function () { return deep * 1; });
 attempt('after deep', function () { return a * b; });
+var onlyToString = { toString: function () { log.push('toString'); return '6'; } };
+attempt('only toString', function () { return onlyToString * 2 + ' ' + (onlyToString + 1) + ' ' + ('x' + onlyToString); });
+var toStringObject = { toString: function () { log.push('toString'); return {}; } };
+attempt('toString object', function () { return toStringObject + 1; });
+var toStringThrowing = { toString: function () { throw new SyntaxError('s'); } };
+attempt('toString throwing', function () { return 1 - toStringThrowing; });
+var inheritsToString = Object.create({ toString: function () { return String(this === inheritsToString); } });
+attempt('inherited toString', function () { return '' + inheritsToString; });
+var arrayOperand = [1, 2];
+arrayOperand.toString = function () { log.push('array toString'); return '12'; };
+attempt('array own toString', function () { return arrayOperand * 1; });
+attempt('builtin toString', function () { return [3] * [4] + ({}) + (function f() {}) ; });
 var total = 0;
 var counter = { n: 0, valueOf: function () { return ++this.n; } };
 for (var i = 0; i < 300; i++) total += counter * 2 + (i & 1 ? counter - 1 : 1 - counter);

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -16,8 +18,10 @@ namespace vemla::bytecode::operand_conversions {
 
 namespace {
 
-// The state below a PrimitiveOperand frame: « object, displaced result register, place ».
+// The state below a PrimitiveOperand frame: « object, displaced result register, place », the
+// place's word carrying kCalledToString when the frame's method is "toString" (the last one).
 constexpr size_t kState = 3;
+constexpr int64_t kCalledToString = 4;
 
 // Drops the top n values of the value stack (Values need no destruction: the end pointer moves).
 void cut(Vm& vm, size_t n) { vm.stack.erase(vm.stack.end() - static_cast<std::ptrdiff_t>(n), vm.stack.end()); }
@@ -27,10 +31,27 @@ PropertyKey value_of_key() {
   return key;
 }
 
-// The valueOf of ordinary object `o` that runs inline for ToPrimitive(o) with hint number or
-// default: none when o has a %Symbol.toPrimitive% (or one that only a full read finds), or
-// "valueOf" is no plain script function that runs inline.
-std::optional<inline_calls::InlineCall> inline_value_of(Agent& agent, Vm& vm, Value o) {
+PropertyKey to_string_key() {
+  return PropertyKey::from_raw(String::from_heap(HeapString::from_id(builtin_string::kToString)).value().raw());
+}
+
+// Whether `method` is Object.prototype.valueOf (of any realm): for an object it answers the
+// object itself and runs nothing, so OrdinaryToPrimitive goes on to "toString" unobserved.
+bool is_object_value_of(const Heap& heap, Value method) {
+  if (method.tag() != ValueTag::BuiltinFunction) return false;
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(method.heap_id()));
+  return rec.behaviour != nullptr && rec.behaviour->fn == &object_prototype::value_of;
+}
+
+// The method of ordinary object `o` that OrdinaryToPrimitive(o, number) calls first and that
+// runs inline: its "valueOf" when that is a plain script function, or its "toString" when
+// "valueOf" is Object.prototype.valueOf. None when o has a %Symbol.toPrimitive% (or one only a
+// full read finds), or neither method qualifies.
+struct FirstMethod {
+  inline_calls::InlineCall call;
+  bool to_string = false;
+};
+std::optional<FirstMethod> inline_first_method(Agent& agent, Vm& vm, Value o) {
   if (o.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
   const Object object = Object::from_value(o);
@@ -38,10 +59,23 @@ std::optional<inline_calls::InlineCall> inline_value_of(Agent& agent, Vm& vm, Va
   const Value exotic =
       ordinary::cached_plain_get(heap, object, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
   if (!exotic.is_undefined() && !exotic.is_null()) return std::nullopt;
-  // OrdinaryToPrimitive 3.a: Get(O, "valueOf"), a script function.
-  const Value method = ordinary::cached_plain_get(heap, object, value_of_key());
+  // OrdinaryToPrimitive 3.a: Get(O, "valueOf"), a script function; past Object.prototype.valueOf,
+  // Get(O, "toString").
+  Value method = ordinary::cached_plain_get(heap, object, value_of_key());
+  bool to_string = false;
+  if (is_object_value_of(heap, method)) {
+    method = ordinary::cached_plain_get(heap, object, to_string_key());
+    to_string = true;
+  }
   if (method.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  return inline_calls::prepare_call(agent, *vm.store, method);
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, method);
+  if (!call) return std::nullopt;
+  return FirstMethod{*call, to_string};
+}
+
+// OrdinaryToPrimitive's last step: TypeError.
+JsError no_primitive(Agent& agent) {
+  return agent.create_exception_with_static_message(ErrorKind::TypeError, "Could not convert to primitive");
 }
 
 // The end of OrdinaryToPrimitive(o, number) once valueOf answered an object: "toString" is read
@@ -50,8 +84,7 @@ JsResult<Value> finish_with_to_string(Agent& agent, Object o, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<Object> input(heap, o);
-  const PropertyKey to_string_key = PropertyKey::from_raw(String::from_heap(HeapString::from_id(builtin_string::kToString)).value().raw());
-  JsResult<Value> method = operations_on_objects::get(agent, o, to_string_key, gc);
+  JsResult<Value> method = operations_on_objects::get(agent, o, to_string_key(), gc);
   if (!method) return method;
   if (method->is_function()) {
     JsResult<Value> result =
@@ -59,7 +92,7 @@ JsResult<Value> finish_with_to_string(Agent& agent, Object o, GcScope& gc) {
     if (!result) return result;
     if (!result->is_object()) return *result;
   }
-  return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Could not convert to primitive"));
+  return zw::Err(no_primitive(agent));
 }
 
 }  // namespace
@@ -78,13 +111,15 @@ JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Val
     place = right_place;
   }
   if (place == OperandPlace::Fixed) return false;
-  const std::optional<inline_calls::InlineCall> call = inline_value_of(agent, vm, operand);
-  if (!call) return false;
+  const std::optional<FirstMethod> first = inline_first_method(agent, vm, operand);
+  if (!first) return false;
+  const inline_calls::InlineCall* const call = &first->call;
   // The state: the object, the register the frame clears (the right operand when the left one
   // lies on the stack) and the operand's place.
   Heap& heap = agent.heap();
   const std::array<Value, kState> state = {operand, place == OperandPlace::StackTop ? vm.result : Value::undefined(),
-                                           Value::integer(static_cast<int64_t>(place))};
+                                           Value::integer(static_cast<int64_t>(place) |
+                                                          (first->to_string ? kCalledToString : 0))};
   if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < kState, 0)) {
     heap.grow([&] { vm.stack.reserve(vm.stack.size() + kState); });
   }
@@ -115,9 +150,12 @@ JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
   const Value* const s = vm.stack.data() + (vm.stack.size() - kState);
   const Value object = s[0];
   const Value displaced = s[1];
-  const auto place = static_cast<OperandPlace>(s[2].integer_value());
+  const int64_t word = s[2].integer_value();
+  const auto place = static_cast<OperandPlace>(word & ~kCalledToString);
   cut(vm, kState);
   Value primitive = returned;
+  // An object from "toString", the last method, ends OrdinaryToPrimitive.
+  if (returned.is_object() && (word & kCalledToString) != 0) return zw::Err(no_primitive(agent));
   if (returned.is_object()) {
     // OrdinaryToPrimitive goes on with "toString"; the displaced register is rooted meanwhile.
     Heap& heap = agent.heap();

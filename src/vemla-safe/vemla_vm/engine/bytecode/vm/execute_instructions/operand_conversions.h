@@ -2,10 +2,12 @@
 // Operand conversions of the binary operators on interpreter frames: when an operator meets an
 // ordinary object operand whose ToPrimitive is OrdinaryToPrimitive (no %Symbol.toPrimitive%
 // along its chain, read without running script) and whose "valueOf" is a plain script function
-// that runs inline, that valueOf runs on a PrimitiveOperand frame instead of through the native
-// call entry. Its return puts a primitive answer in the operand's place and the operator runs
-// again from its start, now with that operand primitive; an object answer finishes the
-// conversion natively ("toString", as OrdinaryToPrimitive goes on). Operands are converted in
+// that runs inline (or is Object.prototype.valueOf, which answers the object itself, and
+// "toString" is such a function), that method runs on a PrimitiveOperand frame instead of through
+// the native call entry. Its return puts a primitive answer in the operand's place and the
+// operator runs again from its start, now with that operand primitive; an object answer from
+// valueOf finishes the conversion natively ("toString", as OrdinaryToPrimitive goes on), one
+// from toString is OrdinaryToPrimitive's TypeError. Operands are converted in
 // the order the operator's algorithm converts them, so every call and throw stays where
 // ECMAScript has it. Anything else is left to the operator's generic path.
 
@@ -21,7 +23,7 @@ namespace vemla::bytecode::operand_conversions {
 // constant), where a converted value may not be written.
 enum class OperandPlace : uint8_t { Result, StackTop, Fixed };
 
-// Enters the valueOf of the first operand that the operator `code` converts, when that operand
+// Enters the first conversion method of the first operand that the operator `code` converts, when that operand
 // qualifies: true when the frame runs (the loop continues at valueOf's first instruction; the
 // operator at `instruction_ip` runs again after the return), false when the operator takes its
 // generic path (nothing changed).
