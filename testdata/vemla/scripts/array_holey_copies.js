@@ -39,3 +39,30 @@ Object.prototype[0] = 'o';
 run('object index');
 delete Object.prototype[0];
 run('restored');
+// concat's receiver as the first item in every form: plain, holey, with a named property, frozen,
+// with an accessor element, not spread (Symbol.isConcatSpreadable false on it and on the
+// prototype), spread by a getter that counts, a subclass instance, and the receiver repeated as an
+// argument.
+function receivers() {
+  var named = [1, , 3]; named.tag = 'n';
+  var frozen = Object.freeze([1, 2]);
+  var accessor = [1, 2]; Object.defineProperty(accessor, 1, { get: function () { return 'acc'; }, enumerable: true, configurable: true });
+  var unspread = [1, 2]; unspread[Symbol.isConcatSpreadable] = false;
+  var counted = 0, spreadByGetter = [5, 6];
+  Object.defineProperty(spreadByGetter, Symbol.isConcatSpreadable, { get: function () { counted++; return true; } });
+  class Sub extends Array {}
+  var sub = Sub.from([7, , 8]);
+  var plain = [1, , 3, , ];
+  return [['plain', plain, [plain, 4]], ['named', named, [0]], ['frozen', frozen, [[3]]], ['accessor', accessor, [[3]]],
+          ['unspread', unspread, [[3]]], ['getter', spreadByGetter, [[3]], function () { return counted; }],
+          ['sub', sub, [[9]]], ['empty', [], [[], [, ]]]];
+}
+receivers().forEach(function (r) {
+  var out = r[1].concat.apply(r[1], r[2]);
+  var text = Array.isArray(out[0]) ? 'nested ' + show(out[0]) + ' ' + show(out) : show(out);
+  print('receiver ' + r[0], text, out.constructor === Array, r[3] ? r[3]() : '');
+});
+Array.prototype[Symbol.isConcatSpreadable] = false;
+print('proto unspread', show([1, 2].concat([3]).length === 2 ? [1, 2].concat([3]) : [1, 2].concat([3])[0]));
+delete Array.prototype[Symbol.isConcatSpreadable];
+print('proto restored', show([1, , 2].concat([3])));

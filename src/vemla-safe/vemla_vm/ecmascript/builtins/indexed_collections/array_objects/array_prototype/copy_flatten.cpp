@@ -203,24 +203,42 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
     }
     return total;
   };
+  // O itself is the first item: when it is an Array whose slots copy as they are (plain
+  // elements, holes that read as absent, spread by IsArray), A is made from them, and the first
+  // item's steps (which would run no script) are done.
+  int64_t n = 0;
+  size_t first_item = 0;
   JsResult<Object> created = *obj;
   if (species_is_default_array(agent, *obj)) {
-    auto made = array::array_create(agent, 0, std::min<uint64_t>(array_items_length(), array::kMaxLength), std::nullopt);
-    if (!made) return zw::Err(made.error());
-    created = Object::from_value(Value::heap(ValueTag::Array, made->id()));
+    const std::optional<Array> o = as_array(obj->value());
+    if (o && concat_spreads_by_is_array(agent, *obj) && array::has_plain_elements(heap, *o) &&
+        array::len(heap, *o) <= array::kMaxFastAppendLength && array::holes_read_as_undefined(agent, *o)) {
+      if (auto p = step(agent); !p) return zw::Err(p.error());
+      const uint32_t o_len = array::len(heap, *o);
+      auto made = array::create_from_range(agent, *o, 0, o_len);
+      if (!made) return zw::Err(made.error());
+      created = Object::from_value(Value::heap(ValueTag::Array, made->id()));
+      n = o_len;
+      first_item = 1;
+    } else {
+      auto made = array::array_create(agent, 0, std::min<uint64_t>(array_items_length(), array::kMaxLength), std::nullopt);
+      if (!made) return zw::Err(made.error());
+      created = Object::from_value(Value::heap(ValueTag::Array, made->id()));
+    }
   } else {
     created = array_species_create(agent, *obj, 0, gc);
   }
   if (!created) return zw::Err(created.error());
   Scoped<Object> result(heap, *created);
   if (std::optional<Array> out = as_array(result.get(heap).value())) {
-    const uint64_t total = std::min<uint64_t>(array_items_length(), array::kMaxLength - array::len(heap, *out));
+    // Room for the Array items not yet copied.
+    const uint64_t copied = first_item == 1 ? static_cast<uint64_t>(n) : 0;
+    const uint64_t total = std::min<uint64_t>(array_items_length() - copied, array::kMaxLength - array::len(heap, *out));
     if (auto r = array::reserve(agent, *out, static_cast<uint32_t>(total)); !r) return zw::Err(r.error());
   }
   // 3-5. For each item E: spread it or append it.
-  int64_t n = 0;
   const size_t item_count = items.entry(heap).values.size();
-  for (size_t i = 0; i < item_count; ++i) {
+  for (size_t i = first_item; i < item_count; ++i) {
     NativeScope per_item(heap);
     Scoped<> e(heap, items.entry(heap).values[i]);
     // IsConcatSpreadable(E).
