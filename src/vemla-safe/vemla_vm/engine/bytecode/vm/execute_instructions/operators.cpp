@@ -335,7 +335,32 @@ JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool subst
   return s->value();
 }
 
+namespace {
+
+// Inline ASCII pieces whose texts together fit one inline string ('' + i + '.5') join in the
+// value word: no string table, no buffer. ASCII only, so no surrogate halves meet at a seam.
+std::optional<Value> join_inline_ascii(std::span<const Value> strings) {
+  uint64_t payload = 0;
+  size_t len = 0;
+  for (const Value v : strings) {
+    if (v.tag() != ValueTag::SmallString) return std::nullopt;
+    const SmallString piece = v.small_string_value();
+    const size_t n = piece.len();
+    if (len + n > SmallString::kMaxLen) return std::nullopt;
+    const uint64_t text = piece.payload() & ((uint64_t{1} << (8 * n)) - 1);
+    if ((text & 0x8080808080808080ull) != 0) return std::nullopt;
+    payload |= text << (8 * len);
+    len += n;
+  }
+  // The bytes after the text are 0xFF.
+  payload |= 0x00FFFFFFFFFFFFFFull & ~((uint64_t{1} << (8 * len)) - 1);
+  return Value::small_string(SmallString::from_payload(payload));
+}
+
+}  // namespace
+
 JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
+  if (const std::optional<Value> small = join_inline_ascii(strings)) return *small;
   Heap& heap = agent.heap();
   if (strings.size() > 2) {
     // A template's empty pieces add nothing: `${a}${b}` joins as a + b does, whose result is
