@@ -151,6 +151,19 @@ class VmRoots final : public InterpreterRoots {
     uint32_t root = 0;
   };
   CollectionMemo<InstanceRoot, 8> instance_roots;
+  // Where the running realm's %Array.prototype% (its backing object) keeps Symbol.iterator and
+  // its %ArrayIteratorPrototype% keeps "next", as found at object-model epoch `epoch` between
+  // these collections: any change of keys or attributes bumps the epoch, so the offsets hold
+  // while it stays; the values there are read and compared on every use.
+  struct ArrayIterationOffsets {
+    uint64_t gc_count = UINT64_MAX;
+    uint64_t epoch = UINT64_MAX;
+    uint32_t realm = 0;
+    uint32_t prototype_backing = 0;
+    uint32_t iterator_offset = 0;
+    uint32_t next_offset = 0;
+  };
+  ArrayIterationOffsets array_iteration;
   // The key "prototype" and its lookup cache, which every inline `new` of a constructor function
   // reads the callee's prototype through, between these collections (cache 0: not found yet).
   struct PrototypeKey {

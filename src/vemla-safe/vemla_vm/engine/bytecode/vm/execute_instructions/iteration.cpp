@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -150,10 +151,24 @@ bool array_iteration_intact(Agent& agent, Value array) {
   const Intrinsics in = current_intrinsics(agent);
   if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
     const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
+    // Both slots where this realm's were last found, while no key or attribute changed since.
+    VmRoots::ArrayIterationOffsets& memo = vm_roots(agent).array_iteration;
+    const uint32_t realm = agent.current_realm().id();
+    if (proto.id() != 0 && memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
+        memo.prototype_backing == proto.id() &&
+        cache_fast_paths::slot_through_shape(heap, proto, memo.iterator_offset) == function_value(in.array_prototype_values()) &&
+        cache_fast_paths::slot_through_shape(heap, in.array_iterator_prototype(), memo.next_offset) ==
+            function_value(in.array_iterator_prototype_next())) {
+      return true;
+    }
     if (proto.id() != 0 &&
         own_data_slot(heap, proto, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)).raw(),
-                      iteration_offsets.array_iterator) == function_value(in.array_prototype_values())) {
-      return iterator_next_intact(heap, in);
+                      iteration_offsets.array_iterator) == function_value(in.array_prototype_values()) &&
+        iterator_next_intact(heap, in)) {
+      // own_data_slot left both offsets in the hints.
+      memo = VmRoots::ArrayIterationOffsets{heap.gc_count(), heap.epoch(), realm, proto.id(),
+                                            iteration_offsets.array_iterator, iteration_offsets.iterator_next};
+      return true;
     }
   }
   std::optional<Value> method =
