@@ -55,10 +55,8 @@ std::optional<FirstMethod> inline_first_method(Agent& agent, Vm& vm, Value o) {
   if (o.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
   const Object object = Object::from_value(o);
-  // ToPrimitive a: GetMethod(input, %Symbol.toPrimitive%) is undefined or null.
-  const Value exotic =
-      ordinary::cached_plain_get(heap, object, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
-  if (!exotic.is_undefined() && !exotic.is_null()) return std::nullopt;
+  // The reads run no script, so their order is free: the methods first, which refuse the most
+  // objects (built-in methods only).
   // OrdinaryToPrimitive 3.a: Get(O, "valueOf"), a script function; past Object.prototype.valueOf,
   // Get(O, "toString").
   Value method = ordinary::cached_plain_get(heap, object, value_of_key());
@@ -68,6 +66,10 @@ std::optional<FirstMethod> inline_first_method(Agent& agent, Vm& vm, Value o) {
     to_string = true;
   }
   if (method.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
+  // ToPrimitive a: GetMethod(input, %Symbol.toPrimitive%) is undefined or null.
+  const Value exotic =
+      ordinary::cached_plain_get(heap, object, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
+  if (!exotic.is_undefined() && !exotic.is_null()) return std::nullopt;
   std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, method);
   if (!call) return std::nullopt;
   return FirstMethod{*call, to_string};
