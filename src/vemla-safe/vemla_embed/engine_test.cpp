@@ -184,6 +184,39 @@ TEST(EmbedEngine, InterruptsAndMemory) {
   EXPECT_GT(small.engine->memory_used(), 0u);
 }
 
+TEST(EmbedEngine, CompiledCodeCountsAgainstTheMemoryLimit) {
+  // try statements nested in finally blocks: the code doubles per level (the normal copy and
+  // the exception copy), so 24 levels in 800 bytes of source ask for hundreds of megabytes. The
+  // compile takes the engine's out-of-memory path at the widget's limit instead.
+  auto nested = [](int depth) {
+    std::string s = "var x = 0;";
+    for (int i = 0; i < depth; ++i) s += "try { x++; } finally {";
+    s += "x++;";
+    for (int i = 0; i < depth; ++i) s += "}";
+    return s + " x";
+  };
+  const std::string out_of_memory = "error Fault: engine fault: the engine panicked: out of memory";
+  struct Case {
+    std::string source;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {nested(8), "number 9"},
+      {nested(24), out_of_memory},
+      // The same when the text comes to eval or the Function constructor at run time.
+      {"eval('" + nested(8) + "')", "number 9"},
+      {"eval('" + nested(24) + "')", out_of_memory},
+      {"Function('" + nested(24) + "')", out_of_memory},
+  };
+  for (const Case& c : cases) {
+    Fixture small(16u << 20);
+    EXPECT_EQ(small.eval(c.source), c.answer) << c.source.size();
+  }
+  // Without a limit the code cap still bounds it; 12 levels are plain code.
+  Fixture unlimited;
+  EXPECT_EQ(unlimited.eval(nested(12)), "number 13");
+}
+
 TEST(EmbedEngine, ModulesRunAloneAndEveryImportIsRefused) {
   Fixture f;
   struct Case {

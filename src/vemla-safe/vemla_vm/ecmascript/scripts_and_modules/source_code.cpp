@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_code.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -136,6 +137,18 @@ jyr_parser::InterruptCheck interrupt_check(Agent& agent) {
     if (agent.termination != TerminationReason::None) return true;
     return !agent.poll_interrupt_now();
   };
+}
+
+std::optional<uint64_t> compile_memory_budget(Agent& agent) {
+  if (!agent.heap_limit) return std::nullopt;
+  // The agent lets a heap that is over its limit go on allocating up to twice the limit (it
+  // collects soon); the compile's code gets the same room, and never more than the limit itself.
+  // So a widget at its limit still compiles a small script, and a runaway compile stops within
+  // twice the limit.
+  const uint64_t limit = *agent.heap_limit;
+  const uint64_t twice = limit > UINT64_MAX / 2 ? UINT64_MAX : 2 * limit;
+  const uint64_t held = agent.heap_size();
+  return held < twice ? std::min(limit, twice - held) : 0;
 }
 
 }  // namespace vemla::source_code

@@ -4,6 +4,7 @@
 // record of a text that parsed. Failures are diagnostics lists; nothing here throws.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,8 @@ inline bool has_symbol(uint32_t set, ContainsSymbol s) { return (set >> static_c
 
 // The interrupt check of the parser and the analysis: the agent's poll (true: stop).
 jyr_parser::InterruptCheck interrupt_check(Agent& agent);
+
+// The bytes a compile's code may take: what the agent's heap limit leaves (none without a limit).
+std::optional<uint64_t> compile_memory_budget(Agent& agent);
 
 }  // namespace vemla::source_code

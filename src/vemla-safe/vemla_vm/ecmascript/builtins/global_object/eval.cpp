@@ -346,6 +346,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
+  compile.memory_budget = source_code::compile_memory_budget(agent);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
   if (!executable) {
     drop_unused_text();

@@ -20,9 +20,12 @@ class CodeStream {
   bool empty() const { return size_ == 0; }
   // Bytes that can still be appended without growing.
   size_t room() const { return capacity_ - size_; }
+  size_t capacity() const { return capacity_; }
+  // The capacity grow() makes.
+  size_t grown_capacity() const { return capacity_ * 2 + 64; }
   // At least doubles the room; may throw std::bad_alloc (the owner charges it to the heap).
   void grow() {
-    const size_t capacity = capacity_ * 2 + 64;
+    const size_t capacity = grown_capacity();
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[capacity]);
     if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
     bytes_ = std::move(bytes);

@@ -53,6 +53,9 @@ struct CompileSourceOptions {
   // The compiling realm's %Object.prototype% and %Array.prototype%. Without a realm (the tools),
   // two plain objects of the heap stand in for them.
   std::optional<LiteralPrototypes> prototypes;
+  // The bytes the compile's instruction streams may hold at once (the widget's memory left);
+  // none: only the code cap bounds them.
+  std::optional<uint64_t> memory_budget;
 };
 
 // The failure of a compile: the stage's message. `unbuilt` marks a source that uses a construct

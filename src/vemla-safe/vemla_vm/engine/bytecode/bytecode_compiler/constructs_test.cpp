@@ -1,8 +1,9 @@
 // Template objects against the object model, object literal shapes, the BigInt literal cap, the
-// finally copies under the code cap, and the emitted shapes of yield and await.
+// finally copies under the code cap and the memory budget, and the emitted shapes of yield and await.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -178,6 +179,64 @@ TEST(FinallyCopies, NestedFinallyBlocksEndInTheCodeCapNotAHang) {
   auto r = compile_source(heap, store, s, {});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, "too much code in one function or script");
+}
+
+// The heap's out-of-memory path, as a test sees it (the engine's own handler ends the widget).
+struct OutOfMemory {};
+[[noreturn]] void throw_out_of_memory(void*) { throw OutOfMemory{}; }
+
+// `depth` try statements, each nested in the finally block of the one before; with `exits`, the
+// protected code of every level also breaks out of the loop around them all.
+std::string nested_finally(int depth, bool exits) {
+  std::string s = "var x = 0; for (;;) {";
+  for (int i = 0; i < depth; ++i) s += exits ? "try { if (a) break; x++; } finally {" : "try { x++; } finally {";
+  s += "x++;";
+  for (int i = 0; i < depth; ++i) s += "}";
+  return s + " break; }";
+}
+
+TEST(FinallyCopies, TheStreamsOfOneCompileStayWithinTheMemoryBudget) {
+  // Each nesting level doubles the code (the normal copy and the exception copy; with a break
+  // a third), so a source of a few hundred bytes asks for gigabytes: the budget (the widget's
+  // memory left) stops it at its size, long before the code cap.
+  struct Case {
+    int depth;
+    bool exits;
+    std::optional<uint64_t> budget;
+    bool out_of_memory;
+  };
+  const Case cases[] = {
+      {4, false, 1u << 20, false},  {8, true, 1u << 20, false}, {12, false, 1u << 20, false},
+      {16, false, 1u << 20, true},  {24, false, 16u << 20, true}, {40, true, 16u << 20, true},
+      {40, true, 64u << 20, true},  {10, true, std::nullopt, false},
+      // Nothing left at all: even the first room of the stream is refused.
+      {1, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "depth " << c.depth << (c.exits ? " with break" : ""));
+    Heap heap;
+    heap.set_out_of_memory_handler(&throw_out_of_memory, nullptr);
+    ExecutableStore store;
+    CompileSourceOptions o;
+    o.memory_budget = c.budget;
+    bool stopped = false;
+    try {
+      auto r = compile_source(heap, store, nested_finally(c.depth, c.exits), o);
+      ASSERT_TRUE(r.ok()) << r.error().message;
+      // What the compile kept is within what it was allowed to hold.
+      size_t code = 0;
+      for (size_t i = 0; i < store.size(); ++i)
+        code += store.get(Executable::from_id(static_cast<uint32_t>(i + 1))).code->instructions().size();
+      if (c.budget) {
+        EXPECT_LE(code, *c.budget);
+      }
+      auto v = verify_executable(heap, store.get(*r));
+      EXPECT_TRUE(v.ok()) << (v.ok() ? "" : v.error());
+    } catch (const OutOfMemory&) {
+      stopped = true;
+    }
+    EXPECT_EQ(stopped, c.out_of_memory);
+  }
 }
 
 TEST(AwaitAndYield, ShapesOfTheSuspensionPoints) {

@@ -62,7 +62,15 @@ void ExecutableContext::limit_error(std::string_view message) {
 }
 
 void ExecutableContext::grow_code() {
+  if (!memory_budget_) return heap_.grow([&] { code_.grow(); });
+  // The new room is charged before it is made, the old one given back after: while the bytes
+  // are copied both are held.
+  const uint64_t grown = code_.grown_capacity();
+  if (grown > memory_budget_->left) heap_.out_of_memory();
+  memory_budget_->left -= grown;
+  const uint64_t old = code_.capacity();
   heap_.grow([&] { code_.grow(); });
+  memory_budget_->left += old;
 }
 
 uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {

@@ -215,6 +215,16 @@ class ExecutableContext {
     poll_context_ = context;
   }
   bool terminated() const { return terminated_; }
+
+  // The memory one compile's instruction streams may still take: what the widget's memory limit
+  // left when the compile began. Every context of the compile shares it; a stream that would
+  // grow past it takes the heap's out-of-memory path (nested finally blocks double the code per
+  // level, so a few hundred bytes of source can ask for gigabytes long before the code cap).
+  struct MemoryBudget {
+    uint64_t left = 0;
+  };
+  void use_memory_budget(MemoryBudget* budget) { memory_budget_ = budget; }
+  MemoryBudget* memory_budget() const { return memory_budget_; }
   // Work done at compile time outside emission (a BigInt literal's conversion), in emitted-byte
   // units: it brings the next poll nearer, and polls at once when it reaches it.
   void charge_work(uint64_t units);
@@ -408,6 +418,7 @@ class ExecutableContext {
   void* poll_context_ = nullptr;
   uint32_t next_poll_at_ = kPollInterval;  // at most kMaxStreamBytes
   ScratchPool* scratch_pool_ = nullptr;
+  MemoryBudget* memory_budget_ = nullptr;
 
  public:
   struct Scratch {

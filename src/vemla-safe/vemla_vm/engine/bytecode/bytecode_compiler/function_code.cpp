@@ -485,6 +485,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.join_binding_index(outer.binding_index);
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());
+  inner.exe.use_memory_budget(outer.exe.memory_budget());
   inner.prototypes = outer.prototypes;
   inner.function_prototype = outer.function_prototype;
 }

@@ -3,7 +3,8 @@
 // runs it and throws again, and once after each break and continue that leaves through it and
 // once for all its returns; each copy ends with the jump it stands for (the instruction set has
 // no pending completion). Nested finally blocks therefore double the code per level; the
-// executable context's size cap turns a runaway nesting into its limit error.
+// compile's memory budget (the widget's memory left) ends a runaway nesting on the out-of-memory
+// path, and without a memory limit the executable context's size cap makes it its limit error.
 
 #include "base/fatal.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"

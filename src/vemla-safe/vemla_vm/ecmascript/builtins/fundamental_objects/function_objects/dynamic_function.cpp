@@ -174,6 +174,7 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
+  compile.memory_budget = source_code::compile_memory_budget(agent);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
   if (!executable) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message));
   if (functions.size() != 1) engine_fault("a dynamic function compiled to other than one declaration");
