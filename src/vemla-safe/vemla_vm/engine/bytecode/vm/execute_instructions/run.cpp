@@ -485,6 +485,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                   key.is_private_name() ? PropertyLookupCache() : cache, result) ==
            cache_fast_paths::SetOutcome::Stored;
   };
+  // A property read through the executable's cache `c`: the property of `base` when the cache
+  // tier is on and base is an ordinary object whose shape the cache knows; the empty word
+  // otherwise (a miss, which the general read takes).
+  auto cached_read = [&](Value base, uint32_t c) __attribute__((always_inline)) -> Value {
+    if (!__builtin_expect(tier.caches, 1) || c >= cache_count || base.tag() != ValueTag::Object) return Value();
+    return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
+  };
   // The cached read and write of a binding site: depth, global-object and global lexical sites
   // inline (the other kinds always miss).
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
@@ -1680,37 +1687,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(GetPropertyWithCache)
       VM_CASE(GetIndexPropertyWithCache)
       VM_CASE(LoadIndexPropertyWithCache) {
-        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
-          const Value base = op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5));
-          if (base.tag() == ValueTag::Object) {
-            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
-            if (v.is_some()) {
-              if (op == Instruction::LoadIndexPropertyWithCache) {
-                push(v);
-                result = Value();
-              } else {
-                result = v;
-              }
-              pc = next;
-              VM_NEXT();
-            }
+        if (const Value v = cached_read(op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5)), b);
+            v.is_some()) {
+          if (op == Instruction::LoadIndexPropertyWithCache) {
+            push(v);
+            result = Value();
+          } else {
+            result = v;
           }
+          pc = next;
+          VM_NEXT();
         }
         goto vm_general_property_read;
       }
       // `this.x` in a method: the this memo's object and its property through the key's cache,
       // as above; an empty memo (the general read resolves this) or a miss goes on unchanged.
       VM_CASE(GetThisPropertyWithCache) {
-        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
-          const Value base = memoized_this();
-          if (base.tag() == ValueTag::Object) {
-            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
-            if (v.is_some()) {
-              result = v;
-              pc = next;
-              VM_NEXT();
-            }
-          }
+        if (const Value v = cached_read(memoized_this(), b); v.is_some()) {
+          result = v;
+          pc = next;
+          VM_NEXT();
         }
         goto vm_general_property_read;
       }
@@ -1718,18 +1714,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // method through the key's cache (an own property or an ordinary holder's on the chain).
       VM_CASE(LoadPropertyWithCachePushThis)
       VM_CASE(LoadIndexPropertyWithCachePushThis) {
-        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
-          const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
-          if (base.tag() == ValueTag::Object) {
-            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
-            if (v.is_some()) {
-              push(base);
-              push(v);
-              result = Value();
-              pc = next;
-              VM_NEXT();
-            }
-          }
+        const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
+        if (const Value v = cached_read(base, b); v.is_some()) {
+          push(base);
+          push(v);
+          result = Value();
+          pc = next;
+          VM_NEXT();
         }
         goto vm_general_property_read;
       }
@@ -1737,21 +1728,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // value through the key's cache and the property reference kept for the store that follows.
       VM_CASE(GetThisPropertyWithCacheKeepReference)
       VM_CASE(GetIndexPropertyWithCacheKeepReference) {
-        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
-          const Value base = op == Instruction::GetThisPropertyWithCacheKeepReference ? memoized_this() : slot(read_u16(p + 5));
-          if (base.tag() == ValueTag::Object) {
-            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
-            if (v.is_some()) {
-              Reference& r = reference.emplace();
-              r.kind = ReferenceKind::Property;
-              r.strict = strict();
-              r.base = base;
-              r.name = identifier_key_word(heap, constant(a));
-              result = v;
-              pc = next;
-              VM_NEXT();
-            }
-          }
+        const Value base = op == Instruction::GetThisPropertyWithCacheKeepReference ? memoized_this() : slot(read_u16(p + 5));
+        if (const Value v = cached_read(base, b); v.is_some()) {
+          Reference& r = reference.emplace();
+          r.kind = ReferenceKind::Property;
+          r.strict = strict();
+          r.base = base;
+          r.name = identifier_key_word(heap, constant(a));
+          result = v;
+          pc = next;
+          VM_NEXT();
         }
         goto vm_general_property_read;
       }
