@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 
+#include <new>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -278,11 +279,16 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   // 1. The chain of default constructors from F down to a base one (F first); a parent of
   //    another kind, or a longer chain, takes [[Construct]].
   constexpr size_t kMaxChain = 16;
-  Object chain[kMaxChain];
+  // The lists below are left unconstructed: each entry is made in place before it is read.
+  union Chain {
+    Chain() {}
+    Object items[kMaxChain];
+  } chain_storage;
+  Object* const chain = chain_storage.items;
   size_t n = 0;
   for (Object f = start;;) {
     if (n == kMaxChain) return NewEntry::Declined;
-    chain[n++] = f;
+    new (&chain[n++]) Object(f);
     if (!record(heap, f).derived) break;
     JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
     if (!parent) return zw::Err(parent.error());
@@ -292,14 +298,18 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   // 2. The field initialisers of the chain (F's first), each compiled into the running store; one
   //    that another frame returns into starts by reading this, which overwrites the object that
   //    return leaves in the result register.
-  Executable initializers[kMaxChain];
+  union Initializers {
+    Initializers() {}
+    Executable items[kMaxChain];
+  } initializer_storage;
+  Executable* const initializers = initializer_storage.items;
   size_t with_fields[kMaxChain];
   size_t k = 0;
   for (size_t i = 0; i < n; ++i) {
     const uint32_t id = record(heap, chain[i]).field_initializer;
     if (id == 0) continue;
     if (id > vm.store->size()) return NewEntry::Declined;
-    initializers[k] = Executable::from_id(id);
+    new (&initializers[k]) Executable(Executable::from_id(id));
     with_fields[k++] = i;
   }
   for (size_t j = 0; j + 1 < k; ++j) {
