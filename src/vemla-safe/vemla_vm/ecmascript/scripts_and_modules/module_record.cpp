@@ -569,7 +569,7 @@ zw::Result<SourceTextModule, Diagnostics> parse_module_text(Agent& agent, std::s
   compile.top_level_functions = &functions;
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
-  compile.memory_budget = source_code::compile_memory_budget(agent);
+  source_code::set_compile_limits(agent, compile);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
   // 12. A compile failure is the one diagnostic.
   if (!executable) return zw::Err(source_nesting::single_diagnostic(executable.error().message));

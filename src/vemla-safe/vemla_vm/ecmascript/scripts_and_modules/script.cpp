@@ -114,7 +114,7 @@ zw::Result<Script, Diagnostics> parse_script_text(Agent& agent, std::string text
       Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
       Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
-  compile.memory_budget = source_code::compile_memory_budget(agent);
+  source_code::set_compile_limits(agent, compile);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
   // 14. A compile failure (a table overflow, a construct not built) is the one diagnostic.
   if (!executable) return zw::Err(source_nesting::single_diagnostic(executable.error().message));

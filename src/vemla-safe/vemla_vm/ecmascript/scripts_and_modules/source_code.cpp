@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 
 namespace vemla::source_code {
 
@@ -139,6 +140,8 @@ jyr_parser::InterruptCheck interrupt_check(Agent& agent) {
   };
 }
 
+namespace {
+
 std::optional<uint64_t> compile_memory_budget(Agent& agent) {
   if (!agent.heap_limit) return std::nullopt;
   // The agent lets a heap that is over its limit go on allocating up to twice the limit (it
@@ -149,6 +152,16 @@ std::optional<uint64_t> compile_memory_budget(Agent& agent) {
   const uint64_t twice = limit > UINT64_MAX / 2 ? UINT64_MAX : 2 * limit;
   const uint64_t held = agent.heap_size();
   return held < twice ? std::min(limit, twice - held) : 0;
+}
+
+bool compile_should_stop(void* agent) { return static_cast<Agent*>(agent)->should_terminate(); }
+
+}  // namespace
+
+void set_compile_limits(Agent& agent, bytecode::CompileSourceOptions& options) {
+  options.memory_budget = compile_memory_budget(agent);
+  options.interrupt_poll = &compile_should_stop;
+  options.interrupt_poll_context = &agent;
 }
 
 }  // namespace vemla::source_code

@@ -15,6 +15,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_nesting.h"
 
+namespace vemla::bytecode {
+struct CompileSourceOptions;
+}
+
 namespace vemla::source_code {
 
 using source_nesting::Diagnostics;
@@ -48,7 +52,8 @@ inline bool has_symbol(uint32_t set, ContainsSymbol s) { return (set >> static_c
 // The interrupt check of the parser and the analysis: the agent's poll (true: stop).
 jyr_parser::InterruptCheck interrupt_check(Agent& agent);
 
-// The bytes a compile's code may take: what the agent's heap limit leaves (none without a limit).
-std::optional<uint64_t> compile_memory_budget(Agent& agent);
+// The agent's limits on a compile: the bytes its code may take (what the heap limit leaves, none
+// without a limit) and the host's interrupt, asked as the code grows.
+void set_compile_limits(Agent& agent, bytecode::CompileSourceOptions& options);
 
 }  // namespace vemla::source_code

@@ -346,10 +346,12 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
-  compile.memory_budget = source_code::compile_memory_budget(agent);
+  source_code::set_compile_limits(agent, compile);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
   if (!executable) {
     drop_unused_text();
+    // A compile the host stopped is the termination, not a SyntaxError a catch could take.
+    if (agent.termination != TerminationReason::None) return pop(zw::Err(agent.termination_error()));
     return pop(zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message)));
   }
   // The body and the declarations' functions are held until something traces them (the running

@@ -115,6 +115,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.exe.use_scratch_pool(&scratch_pool);
   ExecutableContext::MemoryBudget memory{options.memory_budget.value_or(0)};
   if (options.memory_budget) c.exe.use_memory_budget(&memory);
+  c.exe.set_interrupt_poll(options.interrupt_poll, options.interrupt_poll_context);
   c.ignore_completion_values = !options.completion_values;
   c.script_top_level = options.script && !options.module;
   c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);

@@ -56,6 +56,10 @@ struct CompileSourceOptions {
   // The bytes the compile's instruction streams may hold at once (the widget's memory left);
   // none: only the code cap bounds them.
   std::optional<uint64_t> memory_budget;
+  // Asked every 64 KiB of code (true: the host stops the compilation, which then fails with
+  // "Script terminated: interrupted"); none: never asked.
+  ExecutableContext::Poll interrupt_poll = nullptr;
+  void* interrupt_poll_context = nullptr;
 };
 
 // The failure of a compile: the stage's message. `unbuilt` marks a source that uses a construct

@@ -239,6 +239,46 @@ TEST(FinallyCopies, TheStreamsOfOneCompileStayWithinTheMemoryBudget) {
   }
 }
 
+TEST(FinallyCopies, TheHostsInterruptStopsTheCopies) {
+  // The host is asked every 64 KiB of code: 20 nested levels (about 20 MB of code) stop at the
+  // first question when it says stop, and the compile fails with the interrupt's text; a body
+  // under 64 KiB never asks.
+  struct Case {
+    int depth;
+    int stop_at_poll;  // the poll that answers stop
+    const char* error;  // null: compiles
+    int polls;
+  };
+  const Case cases[] = {
+      {20, 1, "Script terminated: interrupted", 1},
+      {20, 3, "Script terminated: interrupted", 3},
+      {6, 1, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "depth " << c.depth);
+    struct Host {
+      int polls = 0;
+      int stop_at = 0;
+    } host{0, c.stop_at_poll};
+    Heap heap;
+    ExecutableStore store;
+    CompileSourceOptions o;
+    o.interrupt_poll = [](void* p) {
+      Host& h = *static_cast<Host*>(p);
+      return ++h.polls >= h.stop_at;
+    };
+    o.interrupt_poll_context = &host;
+    auto r = compile_source(heap, store, nested_finally(c.depth, false), o);
+    if (c.error) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, c.error);
+    } else {
+      EXPECT_TRUE(r.ok()) << r.error().message;
+    }
+    EXPECT_EQ(host.polls, c.polls);
+  }
+}
+
 TEST(AwaitAndYield, ShapesOfTheSuspensionPoints) {
   struct Case {
     const char* source;

@@ -78,6 +78,12 @@ uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {
   return 0;
 }
 
+void ExecutableContext::stop_interrupted() {
+  terminated_ = true;
+  stopped_ = true;
+  limit_error(limit_message::kInterrupted);
+}
+
 void ExecutableContext::after_append_slow() {
   if (size() >= kMaxStreamBytes) {
     limit_error(limit_message::kCode);
@@ -86,10 +92,7 @@ void ExecutableContext::after_append_slow() {
   }
   if (size() >= next_poll_at_) {
     next_poll_at_ = next_poll_after(size());
-    if (poll_ && poll_(poll_context_)) {
-      terminated_ = true;
-      stopped_ = true;
-    }
+    if (poll_ && poll_(poll_context_)) stop_interrupted();
   }
 }
 
@@ -100,10 +103,7 @@ void ExecutableContext::charge_work(uint64_t units) {
     return;
   }
   next_poll_at_ = next_poll_after(size());
-  if (poll_ && poll_(poll_context_)) {
-    terminated_ = true;
-    stopped_ = true;
-  }
+  if (poll_ && poll_(poll_context_)) stop_interrupted();
 }
 
 void ExecutableContext::forget_recent_instructions() {

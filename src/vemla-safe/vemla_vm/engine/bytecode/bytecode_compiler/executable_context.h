@@ -53,6 +53,8 @@ inline constexpr std::string_view kFunctions = "too many functions in one functi
 inline constexpr std::string_view kShapes = "too many object literals in one function or script";
 inline constexpr std::string_view kClasses = "too many classes in one function or script";
 inline constexpr std::string_view kCode = "too much code in one function or script";
+// Not a limit: the host stopped the compilation (the parser's text for the same stop).
+inline constexpr std::string_view kInterrupted = "Script terminated: interrupted";
 }  // namespace limit_message
 
 // The stream length at which a context stops emitting (jump targets stay far below 2^32).
@@ -214,6 +216,9 @@ class ExecutableContext {
     poll_ = poll;
     poll_context_ = context;
   }
+  Poll interrupt_poll() const { return poll_; }
+  void* interrupt_poll_context() const { return poll_context_; }
+  // A stopped compilation finishes as a thrower of kInterrupted (the driver reports the stop).
   bool terminated() const { return terminated_; }
 
   // The memory one compile's instruction streams may still take: what the widget's memory limit
@@ -356,6 +361,7 @@ class ExecutableContext {
     return size >= kMaxStreamBytes - kPollInterval ? kMaxStreamBytes : size + kPollInterval;
   }
   void after_append_slow();
+  void stop_interrupted();
   void append_plain(Instruction op) {
     begin(op);
     after_append();

@@ -486,6 +486,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());
   inner.exe.use_memory_budget(outer.exe.memory_budget());
+  inner.exe.set_interrupt_poll(outer.exe.interrupt_poll(), outer.exe.interrupt_poll_context());
   inner.prototypes = outer.prototypes;
   inner.function_prototype = outer.function_prototype;
 }

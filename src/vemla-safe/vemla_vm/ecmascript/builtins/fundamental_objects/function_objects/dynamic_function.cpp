@@ -174,9 +174,13 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
-  compile.memory_budget = source_code::compile_memory_budget(agent);
+  source_code::set_compile_limits(agent, compile);
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
-  if (!executable) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message));
+  if (!executable) {
+    // A compile the host stopped is the termination, not a SyntaxError a catch could take.
+    if (agent.termination != TerminationReason::None) return zw::Err(agent.termination_error());
+    return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message));
+  }
   if (functions.size() != 1) engine_fault("a dynamic function compiled to other than one declaration");
   const bytecode::FunctionSummary summary = functions[0].summary;
   const uint8_t environment_need = records.store().get(summary.executable).environment_need;
