@@ -36,10 +36,12 @@ uint64_t round_to_pages(uint64_t bytes) {
   return (bytes + p - 1) / p * p;
 }
 
-// Mappings of at least this many bytes are whole huge pages: they start on a huge-page boundary,
-// span a multiple of huge pages and are offered to the kernel as such, so growing an array of
-// millions of slots takes a few page faults instead of one per 4 KiB page (at most twice the
-// memory of an array of 1 MiB, which touches one huge page where it would touch 256 pages).
+// Mappings of at least this many bytes are whole huge pages: they start on a huge-page boundary
+// and span a multiple of huge pages, so a kernel that backs memory with huge pages on its own can
+// do so. They are not advised as huge pages (MADV_HUGEPAGE): the first touch of a huge page has
+// the kernel clear 2 MiB at once, and where the machine backs memory lazily (a virtual machine
+// whose host maps guest pages on first use) that costs 10-60 ms per huge page, far more than the
+// small-page faults it saves; advised mappings may also stall in memory compaction.
 constexpr uint64_t kHugeBytes = uint64_t{1} << 20;
 
 // The largest tail a shrinking mapping keeps as freed pages rather than giving back (see shrink).
@@ -50,11 +52,6 @@ uint64_t round_mapping(uint64_t bytes) {
   return bytes >= kHugeBytes ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
 }
 
-// Mappings are not advised as huge pages (MADV_HUGEPAGE): the first touch of a huge page has
-// the kernel clear 2 MiB at once, and where the machine backs memory lazily (a virtual machine
-// whose host maps guest pages on first use) that costs 10-60 ms per huge page, far more than
-// the small-page faults it saves; advised mappings may also stall in memory compaction.
-void advise(void*, uint64_t) {}
 
 // A fresh mapping of `bytes` (as rounded by round_mapping); huge ones start on a huge-page
 // boundary (the spare head and tail of a larger reservation are given back).
@@ -68,7 +65,6 @@ void* map_pages(uint64_t bytes) {
   if (aligned > start) (void)munmap(raw, aligned - start);
   uintptr_t end = aligned + bytes;
   if (start + span > end) (void)munmap(reinterpret_cast<void*>(end), start + span - end);
-  advise(reinterpret_cast<void*>(aligned), bytes);  // before any page is touched
   return reinterpret_cast<void*>(aligned);
 }
 
@@ -150,10 +146,7 @@ void* grow_mapping(void* old, uint64_t old_bytes, uint64_t& bytes, uint64_t most
   bool to_huge = old_bytes < kHugeBytes && bytes >= kHugeBytes;
   if (!to_huge) {
     void* p = mremap(old, old_bytes, bytes, 0);
-    if (p != MAP_FAILED) {
-      advise(p, bytes);
-      return p;
-    }
+    if (p != MAP_FAILED) return p;
   }
   if (auto m = KeptMappings::instance().take(bytes, most)) {
     std::memcpy(m->start, old, old_bytes);
