@@ -130,7 +130,9 @@ namespace vemla::direct_builtin {
   X(PromisePrototypeThen, 104, PromisePrototypeThen, true)               \
   X(NumberPrototypeToPrecision, 105, NumberPrototypeToPrecision, true)     \
   X(NumberPrototypeToExponential, 106, NumberPrototypeToExponential, true) \
-  X(ReflectApply, 107, ReflectApply, false)
+  X(ReflectApply, 107, ReflectApply, false)                                \
+  X(StringPrototypeToUpperCase, 108, StringPrototypeToUpperCase, true)     \
+  X(StringPrototypeToLowerCase, 109, StringPrototypeToLowerCase, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -29,6 +29,8 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::PromisePrototypeThen, 104}, {Behaviour::PromisePrototypeCatch, kNone},
       {Behaviour::NumberPrototypeToPrecision, 105}, {Behaviour::NumberPrototypeToExponential, 106},
       {Behaviour::NumberPrototypeToString, kNone}, {Behaviour::ReflectApply, 107}, {Behaviour::ReflectConstruct, kNone},
+      {Behaviour::StringPrototypeToUpperCase, 108}, {Behaviour::StringPrototypeToLowerCase, 109},
+      {Behaviour::StringPrototypeToLocaleUpperCase, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

@@ -28,6 +28,39 @@ size_t map_code_point(case_mapping::Direction d, std::string_view text, size_t a
   return case_mapping::map(d, c, to);
 }
 
+// A short text (a word a replacer maps) is mapped on the stack and made at once: each code
+// point gives at most three of at most four bytes, far under the length cap. None for a longer
+// text or one with a lone surrogate (kept as it is), which the general path maps.
+constexpr size_t kShortText = 64;
+std::optional<String> convert_short(Heap& heap, String s, std::string_view text, case_mapping::Direction d) {
+  if (text.size() > kShortText) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  uint8_t mapped_text[kShortText * 12];
+  size_t k = 0;
+  bool changed = false;
+  for (size_t j = 0; j < text.size();) {
+    if (bytes[j] < 0x80) {
+      const bool flip = changes_ascii(d, bytes[j]);
+      changed = changed || flip;
+      mapped_text[k++] = static_cast<uint8_t>(flip ? bytes[j] ^ 0x20 : bytes[j]);
+      ++j;
+      continue;
+    }
+    size_t len = 1;
+    const uint32_t c = wtf8::decode(bytes + j, &len);
+    if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;
+    uint32_t to[3];
+    const size_t n = map_code_point(d, text, j, c, to);
+    changed = changed || n != 1 || to[0] != c;
+    for (size_t m = 0; m < n; ++m) k += wtf8::encode(to[m], mapped_text + k);
+    j += len;
+  }
+  if (!changed) return s;
+  String out;
+  heap.grow([&] { out = String::from_str(heap, std::string_view(reinterpret_cast<const char*>(mapped_text), k)); });
+  return out;
+}
+
 // The case conversion of `s`: the receiver itself when no code point changes.
 JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d) {
   Heap& heap = agent.heap();
@@ -37,41 +70,7 @@ JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d)
   size_t i = 0;
   while (i < text.size() && bytes[i] < 0x80 && !changes_ascii(d, bytes[i])) ++i;
   if (i == text.size()) return s;
-  // A short text (a word a replacer maps) is mapped on the stack and made at once: each code
-  // point gives at most three of at most four bytes, far under the length cap. A lone surrogate
-  // (kept as it is) leaves it to the general path below.
-  constexpr size_t kShortText = 64;
-  if (text.size() <= kShortText) {
-    uint8_t mapped_text[kShortText * 12];
-    size_t k = 0;
-    bool changed = false, surrogate = false;
-    for (size_t j = 0; j < text.size() && !surrogate;) {
-      if (bytes[j] < 0x80) {
-        const bool flip = changes_ascii(d, bytes[j]);
-        changed = changed || flip;
-        mapped_text[k++] = static_cast<uint8_t>(flip ? bytes[j] ^ 0x20 : bytes[j]);
-        ++j;
-        continue;
-      }
-      size_t len = 1;
-      const uint32_t c = wtf8::decode(bytes + j, &len);
-      if (c >= 0xD800 && c <= 0xDFFF) {
-        surrogate = true;
-        break;
-      }
-      uint32_t to[3];
-      const size_t n = map_code_point(d, text, j, c, to);
-      changed = changed || n != 1 || to[0] != c;
-      for (size_t m = 0; m < n; ++m) k += wtf8::encode(to[m], mapped_text + k);
-      j += len;
-    }
-    if (!surrogate) {
-      if (!changed) return s;
-      String out;
-      heap.grow([&] { out = String::from_str(heap, std::string_view(reinterpret_cast<const char*>(mapped_text), k)); });
-      return out;
-    }
-  }
+  if (std::optional<String> short_text = convert_short(heap, s, text, d)) return *short_text;
   string_common::CheckedText out(agent, text.size() + 8);
   auto pushed = out.push_bytes(text.substr(0, i), i);
   if (!pushed) return zw::Err(pushed.error());
@@ -193,6 +192,11 @@ JsResult<Value> create_html(Agent& agent, Value this_value, std::span<const Valu
 }
 
 }  // namespace
+
+std::optional<String> convert_case_direct(Heap& heap, String s, bool upper) {
+  return convert_short(heap, s, string_common::peek(heap, s),
+                       upper ? case_mapping::Direction::Upper : case_mapping::Direction::Lower);
+}
 
 // String.prototype.toLowerCase ( ) and toLocaleLowerCase ( ).
 JsResult<Value> to_lower_case(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>,

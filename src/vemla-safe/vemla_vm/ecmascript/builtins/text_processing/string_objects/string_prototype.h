@@ -78,6 +78,9 @@ String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> 
 String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end);
 // repeat: count >= 2 of a non-empty string whose size tests passed.
 String repeat_direct(Heap& heap, String s, uint64_t count);
+// toUpperCase (`upper`) or toLowerCase of a text of at most 64 bytes without a lone surrogate (the
+// receiver when nothing changes); none for any other, which the call maps.
+std::optional<String> convert_case_direct(Heap& heap, String s, bool upper);
 // StringPad with its length cap and allocation test (the receiver when nothing is added).
 JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String filler, bool at_start);
 

@@ -107,7 +107,7 @@ class DirectCores : public ::testing::Test {
     if (!v) return "declined";
     return testing::render(agent(), *v);
   }
-  Value str(const char* s) { return String::from_str(heap(), s).value(); }
+  Value str(std::string_view s) { return String::from_str(heap(), s).value(); }
 };
 
 TEST_F(DirectCores, Math) {
@@ -293,6 +293,16 @@ TEST_F(DirectCores, StringRows) {
       {D::StringPrototypeEndsWith, abc, {str("a"), num(1)}, "true"},
       {D::StringPrototypeEndsWith, abc, {str("bc")}, "true"},
       {D::StringPrototypeEndsWith, emoji, {str("\xED\xB8\x80")}, "true"},
+      // Case mapping of short texts: growth (sharp s), Final_Sigma, the receiver kept; a lone
+      // surrogate or a text over 64 bytes takes the call.
+      {D::StringPrototypeToUpperCase, str("o\xC3\x9F"), {}, "\"OSS\""},
+      {D::StringPrototypeToUpperCase, abc, {num(1)}, "\"ABC\""},
+      {D::StringPrototypeToLowerCase, str("A\xCE\xA3"), {}, "\"a\\u03c2\""},
+      {D::StringPrototypeToLowerCase, str("\xCE\xA3"), {}, "\"\\u03c3\""},
+      {D::StringPrototypeToLowerCase, abc, {}, "\"abc\""},
+      {D::StringPrototypeToUpperCase, str("a\xED\xA0\x80"), {}, "declined"},
+      {D::StringPrototypeToUpperCase, str(std::string(65, 'a')), {}, "declined"},
+      {D::StringPrototypeToUpperCase, num(5), {}, "declined"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(text(core(r.d, r.args, r.receiver)), r.expected) << static_cast<int>(r.d);

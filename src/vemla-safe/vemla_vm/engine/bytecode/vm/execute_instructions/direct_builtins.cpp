@@ -576,6 +576,15 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::StringPrototypeEndsWith:
     case D::StringPrototypeIndexOf:
     case D::StringPrototypeIncludes: return string_method(agent, n, receiver, args);
+    case D::StringPrototypeToUpperCase:
+    case D::StringPrototypeToLowerCase: {
+      // Arguments are never read; a short text maps here, a longer one takes the call.
+      if (!receiver.is_string()) return std::nullopt;
+      const std::optional<String> mapped = string_prototype::convert_case_direct(
+          heap, *String::try_from(receiver), n == num(D::StringPrototypeToUpperCase));
+      if (!mapped) return std::nullopt;
+      return mapped->value();
+    }
     // DataView's getters, then its setters, each in ViewType's order.
     case D::DataViewGetInt8:
     case D::DataViewGetUint8:
