@@ -76,11 +76,9 @@ template <class In>
 uint32_t find_lead_unit(const In& in, uint32_t p, const LeadChars& lead) {
   if constexpr (std::is_same_v<In, Utf16UnitsInput>) {
     const auto a = static_cast<uint16_t>(lead.chars[0]);
-    if (lead.count == 1) return static_cast<uint32_t>(std::find(in.s + p, in.s + in.n, a) - in.s);
-    const auto b = static_cast<uint16_t>(lead.chars[1]);
-    const auto c = static_cast<uint16_t>(lead.count == 3 ? lead.chars[2] : lead.chars[1]);
-    while (p < in.n && in.s[p] != a && in.s[p] != b && in.s[p] != c) ++p;
-    return p;
+    const auto b = static_cast<uint16_t>(lead.count >= 2 ? lead.chars[1] : a);
+    const auto c = static_cast<uint16_t>(lead.count == 3 ? lead.chars[2] : b);
+    return static_cast<uint32_t>(find_unit(in.s, p, in.n, a, b, c));
   } else {
     (void)lead;
     return p;
@@ -136,7 +134,13 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   if (kUtf16 && one_byte && first < 0x80) {
     // 16-bit units and an ASCII first byte: an ASCII character's UTF-8 lead byte is itself and
     // any other character's is 0xC0 or above, so the scan looks for a unit equal to it.
-    while (q < in.n && in.s[q] != first) ++q;
+    if constexpr (kUtf16) q = static_cast<uint32_t>(find_unit(in.s, q, in.n, first, first, first));
+  } else if (std::is_same_v<In, AsciiInput> && h.kind == StartHintKind::FirstByte) {
+    // ASCII text: the byte itself.
+    if constexpr (std::is_same_v<In, AsciiInput>) {
+      const void* m = std::memchr(in.s + q, first, in.n - q);
+      q = m ? static_cast<uint32_t>(static_cast<const uint8_t*>(m) - in.s) : in.n;
+    }
   } else if (std::is_same_v<In, Utf16UnitsInput> && scan_lead_units(re.program.lead_chars)) {
     // Literals lead every match, a non-ASCII one among them: each unit is one character, so a
     // match begins only at a unit equal to one of them.

@@ -85,4 +85,24 @@ std::optional<size_t> SubstrFinder::find(std::string_view haystack) const {
   return std::nullopt;
 }
 
+size_t find_unit(const uint16_t* s, size_t from, size_t n, uint16_t a, uint16_t b, uint16_t c) {
+  // Eight units are compared at once; the lanes of a hit are all ones.
+  using Units = uint16_t __attribute__((vector_size(16)));
+  const Units va = Units{} + a, vb = Units{} + b, vc = Units{} + c;
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    Units x;
+    std::memcpy(&x, s + i, sizeof x);
+    const auto hit = (x == va) | (x == vb) | (x == vc);
+    uint64_t half[2];
+    std::memcpy(half, &hit, sizeof half);
+    if (half[0]) return i + static_cast<size_t>(__builtin_ctzll(half[0])) / 16;
+    if (half[1]) return i + 4 + static_cast<size_t>(__builtin_ctzll(half[1])) / 16;
+  }
+  for (; i < n; ++i) {
+    if (s[i] == a || s[i] == b || s[i] == c) return i;
+  }
+  return n;
+}
+
 }  // namespace kallix

@@ -92,6 +92,10 @@ class SubstrFinder final : public ByteSearcher {
   std::string needle_;
 };
 
+// The index of the first of s[from, n) equal to a, b or c (repeats allowed), else n; eight units a
+// step.
+size_t find_unit(const uint16_t* s, size_t from, size_t n, uint16_t a, uint16_t b, uint16_t c);
+
 // The first byte of the UTF-8 form of a code point (surrogates take the three-byte form, as in
 // WTF-8).
 inline uint8_t utf8_lead_byte(uint32_t c) {

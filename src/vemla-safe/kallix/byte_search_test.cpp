@@ -77,5 +77,24 @@ TEST(KallixByteSearch, Utf8LeadBytes) {
   for (auto [c, lead] : cases) EXPECT_EQ(utf8_lead_byte(c), lead) << c;
 }
 
+// The eight-unit steps and the tail agree with a plain scan at every start and every hit place.
+TEST(KallixByteSearch, FindUnitAgreesWithAPlainScan) {
+  for (size_t n = 0; n <= 20; ++n) {
+    for (size_t hit = 0; hit <= n; ++hit) {
+      std::vector<uint16_t> s(n, 0x00E9);
+      if (hit < n) s[hit] = 0xD83D;
+      if (hit + 3 < n) s[hit + 3] = 'f';
+      for (size_t from = 0; from <= n; ++from) {
+        size_t expected = from;
+        while (expected < n && s[expected] != 0xD83D && s[expected] != 'f' && s[expected] != 'x') ++expected;
+        EXPECT_EQ(find_unit(s.data(), from, n, 'x', 0xD83D, 'f'), expected) << n << " " << hit << " " << from;
+        size_t only_f = from;
+        while (only_f < n && s[only_f] != 'f') ++only_f;
+        EXPECT_EQ(find_unit(s.data(), from, n, 'f', 'f', 'f'), only_f) << n << " " << hit << " " << from;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kallix
