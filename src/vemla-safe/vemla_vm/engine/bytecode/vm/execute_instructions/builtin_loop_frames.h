@@ -204,9 +204,10 @@ inline void pop_loop_frame(Agent& agent, Vm& vm, Value answer) {
 }
 
 // Array.prototype.sort with a comparator, run by the interpreter (sort_loop.cpp): the entry and
-// the comparator's return.
+// the comparator's return (the callee's leftovers cleared and the state's base checked, the stack
+// not yet cut to the state).
 Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t height, uint32_t args_at, uint32_t count,
                 uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
-Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returned, JsError& error);
+Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t args_at, Value returned, JsError& error);
 
 }  // namespace vemla::bytecode::builtin_loops

@@ -556,10 +556,7 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
   Value* s = vm.stack.data() + base;
   const int64_t word = s[kKind].integer_value();
   const LoopKind kind = kind_of(word);
-  if (kind == LoopKind::Sort) {
-    cut_to_state(vm, args_at);
-    return sort_resume(agent, gc, vm, base, returned, error);
-  }
+  if (kind == LoopKind::Sort) return sort_resume(agent, gc, vm, args_at, returned, error);
   // The lean step: an Array's loop whose callback value does not end it and goes at most into
   // the held value or the result array (which no script has seen), whose next element is a data
   // slot of the Array's own, with no collection or poll due. Nothing in it runs script, allocates or collects, so

@@ -72,6 +72,16 @@ TEST(BuiltinLoops, AnswerAsTheBuiltIns) {
        "\"v2,1\""},
       {"var a = Object.freeze([2, 1]); try { a.sort(function (p, q) { return p - q; }); } catch (e) { e.constructor.name + a }",
        "\"TypeError2,1\""},
+      // The next call's arguments go into the finished call's window, which may be longer (locals,
+      // a third parameter left undefined) or shorter (no parameters) than two, between answers
+      // that are Integers and answers that take ToNumber; a body's own handlers go with its return.
+      {"var c = ''; [3, 1, 2, 5, 4, 0, 9, 7, 8, 6, 11, 10, 13, 12, 15, 14, 17, 16, 19, 18].sort(function (p, q, r) { "
+       "if (r !== undefined) c += 'x'; var a = p * 2, b = q * 2; return (a - b) / 4; }).join() + '|' + c",
+       "\"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19|\""},
+      {"[3, 1, 2].sort(function () { return 0; }).join()", "\"3,1,2\""},
+      {"[5, 3, 4, 1, 2].sort(function (p, q) { try { if (p > q) throw 1; return -1; } catch (e) { return 1; } "
+       "finally { q = 0; } }).join()",
+       "\"1,2,3,4,5\""},
       // Typed arrays: every index below the length taken at entry, undefined once the view no
       // longer holds it; map's results converted on store (a valueOf in order between the calls);
       // the species' kind; reduce's first element; the built-in's own errors.

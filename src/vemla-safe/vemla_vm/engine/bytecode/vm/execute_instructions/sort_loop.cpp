@@ -234,19 +234,16 @@ Step drive(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, bool in_frame, uint
 }
 
 // The comparator's next call, in the loop's frame, for items x and y (one countdown unit, as a
-// built-in's call takes).
-[[gnu::always_inline]] inline Step call_comparator(Agent& agent, Vm& vm, uint32_t base, const View& v, Value x, Value y,
+// built-in's call takes). The arguments go straight into the finished call's window.
+[[gnu::always_inline]] inline Step call_comparator(Agent& agent, Vm& vm, uint32_t args_at, const View& v, Value x, Value y,
                                                    JsError& error) {
   if (auto charged = agent.charge(1); !charged) {
+    cut_to_state(vm, args_at);
     error = charged.error();
     return Step::Threw;
   }
-  const Value callback = v.s[sCallback];
-  const int64_t word = v.s[sKind].integer_value();
-  reserve_more(agent.heap(), vm, 2);
-  vm.stack.push_back(x);
-  vm.stack.push_back(y);
-  call_again_pushed(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
+  const Value args[2] = {x, y};
+  call_again(agent, vm, v.s[sCallback], Value::undefined(), v.s[sKind].integer_value(), args_at, args, 2);
   return Step::Entered;
 }
 
@@ -321,13 +318,17 @@ Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t he
   return drive(agent, gc, vm, base, false, return_ip, caller_code, error);
 }
 
-Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returned, JsError& error) {
-  // v = ? ToNumber(the comparator's value); NaN and ±0 are Equal.
+Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t args_at, Value returned, JsError& error) {
+  // The state's base, just below the arguments (resume checked it).
+  const auto base = static_cast<uint32_t>(vm.stack[args_at - 1].integer_value());
+  // v = ? ToNumber(the comparator's value); NaN and ±0 are Equal. What the finished call left
+  // above `args_at` stays until a step needs the top of the stack or may throw.
   Ordering c = Ordering::Equal;
-  if (returned.tag() == ValueTag::Integer) {
+  if (__builtin_expect(returned.tag() == ValueTag::Integer, 1)) {
     const int64_t r = returned.integer_value();
     c = r > 0 ? Ordering::Greater : r < 0 ? Ordering::Less : Ordering::Equal;
   } else {
+    cut_to_state(vm, args_at);
     vm.result = returned;  // rooted while ToNumber may run script
     JsResult<Number> number = type_conversion::to_number(agent, returned, gc);
     vm.result = Value();
@@ -339,7 +340,10 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
     c = d > 0 ? Ordering::Greater : d < 0 ? Ordering::Less : Ordering::Equal;
   }
   // A collection point between calls, as a loop's backward jump is.
-  if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
+  if (__builtin_expect(agent.collection_due(), 0)) {
+    cut_to_state(vm, args_at);
+    if (!collect_between_calls(agent, gc, error)) return Step::Threw;
+  }
   const View v = view(vm, base);
   apply(v, c);
   // The common next step, the next comparison of the same insertion run or of the same merge,
@@ -349,15 +353,16 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
     if (left < v.at(sJ) && right < v.at(sRightEnd)) {
       const Value* src = v.source();
       const Value x = v.items[src[left].integer_value()], y = v.items[src[right].integer_value()];
-      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, base, v, x, y, error);
+      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, args_at, v, x, y, error);
     }
   } else if (phase == Phase::Insert) {
     const int64_t start = v.at(sStart), i = v.at(sI), j = v.at(sJ);
     if (start < v.n && i < std::min<int64_t>(start + static_cast<int64_t>(kMergeSortRun), v.n) && j > start) {
       const Value x = v.items[v.a[j - 1].integer_value()], y = v.items[v.a[j].integer_value()];
-      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, base, v, x, y, error);
+      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, args_at, v, x, y, error);
     }
   }
+  cut_to_state(vm, args_at);
   return drive(agent, gc, vm, base, true, 0, nullptr, error);
 }
 
