@@ -49,6 +49,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -278,11 +279,7 @@ constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
 
 // The property key of an identifier name constant: an inline text that cannot be an integer key
 // (its first character is no digit and no '-') is its own key word; others take the general rule.
-bool is_own_key_word(Value text) {
-  if (text.tag() != ValueTag::SmallString) return false;
-  const auto first = static_cast<uint8_t>(text.raw() >> 8);
-  return (first < '0' || first > '9') && first != '-';
-}
+bool is_own_key_word(Value text) { return keyed_named_access::is_own_key_word(text); }
 PropertyKey identifier_key(const Heap& heap, Value text) {
   if (is_own_key_word(text)) return PropertyKey::from_raw(text.raw());
   return PropertyKey::from(heap, *String::try_from(text));
@@ -1632,7 +1629,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (__builtin_expect(tier.caches, 1)) {
           const bool index_key = op == Instruction::GetValueWithIndexKey;
           if (!index_key && frame_empty()) malformed("GetValueWithExpressionKey without its base");
-          const Value element = element_access::get(agent, index_key ? result : stack.back(), index_key ? slot(a) : result);
+          const Value base = index_key ? result : stack.back();
+          const Value key = index_key ? slot(a) : result;
+          Value element = element_access::get(agent, base, key);
+          // An ordinary object by an inline text key: as the named read of that key.
+          if (!element.is_some()) element = keyed_named_access::get(heap, base, key);
           if (element.is_some()) {
             if (!index_key) stack.pop_back();
             result = element;
@@ -1663,7 +1664,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (__builtin_expect(tier.caches, 1)) {
           // The base and key below the top, read through the end pointer (no count divided out).
           const Value* const top = stack.data() + stack.size();
-          if (element_access::put(agent, top[-2], top[-1], result)) {
+          if (element_access::put(agent, top[-2], top[-1], result) ||
+              keyed_named_access::put(heap, top[-2], top[-1], result)) {
             stack.pop_back();
             stack.pop_back();
             result = Value();

@@ -1,0 +1,45 @@
+#pragma once
+// The loop's keyed reads and stores of an ordinary object by an inline string key that names no
+// integer (`t[k]` and `t[k] = v` with k = "a"), as a named read or store of that key answers
+// them: the inline text is its own property key, and the key's lookup cache, when a named
+// instruction made one, gives the own or inherited data property (or its known absence) and the
+// own writable data property to overwrite. Everything else (heap string keys, numeric texts,
+// symbols, exotic bases, accessors, shapes the cache has not seen, new properties) answers a miss
+// and the instruction goes the general way. Allocation-free, runs no script.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
+
+namespace vemla::bytecode::keyed_named_access {
+
+// Whether `text` is an inline text that is its own property key word: its first character is no
+// digit and no '-', so it can never be an integer key.
+[[gnu::always_inline]] inline bool is_own_key_word(Value text) {
+  if (text.tag() != ValueTag::SmallString) return false;
+  const auto first = static_cast<uint8_t>(text.raw() >> 8);
+  return (first < '0' || first > '9') && first != '-';
+}
+
+// The lookup cache of `key` for a keyed access of `base`: none unless `base` is an ordinary
+// object and `key` its own key word with a cache.
+[[gnu::always_inline]] inline PropertyLookupCache cache_for(Heap& heap, Value base, Value key) {
+  if (base.tag() != ValueTag::Object || !is_own_key_word(key)) return PropertyLookupCache();
+  return PropertyLookupCache::get(heap, PropertyKey::from_raw(key.raw()));
+}
+
+// base[key] through the key's cache: the value, undefined for a key known absent along the
+// chain, or the empty word (a miss).
+[[gnu::always_inline]] inline Value get(Heap& heap, Value base, Value key) {
+  const PropertyLookupCache cache = cache_for(heap, base, key);
+  return cache ? own_data_reads::read(heap, base, cache) : Value();
+}
+
+// base[key] = value into an existing own writable data property: true when written.
+[[gnu::always_inline]] inline bool put(Heap& heap, Value base, Value key, Value value) {
+  const PropertyLookupCache cache = cache_for(heap, base, key);
+  return cache && own_data_writes::write(heap, base, cache, value);
+}
+
+}  // namespace vemla::bytecode::keyed_named_access
