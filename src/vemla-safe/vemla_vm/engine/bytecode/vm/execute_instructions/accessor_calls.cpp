@@ -33,6 +33,27 @@ void undo_pushes(Vm& vm, FrameKind kind) {
   if (kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) vm.reference_stack.pop_back();
 }
 
+// Enters `accessor` as a frame of `kind` with `this_argument` and its `count` arguments on top of
+// the stack at `height`: the lean entry when the body qualifies, else the general push. False
+// (nothing pushed) when the accessor does not run inline.
+JsResult<bool> enter_accessor(Agent& agent, Vm& vm, Value accessor, FrameKind kind, Value this_argument,
+                              uint32_t height, uint32_t count, uint32_t return_ip) {
+  if (accessor.tag() == ValueTag::ECMAScriptFunction &&
+      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip, nullptr) !=
+          nullptr) {
+    vm_roots(agent).frames.top().kind = kind;
+    return true;
+  }
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, accessor);
+  if (!call) return false;
+  call->kind = kind;
+  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, this_argument, height, height, count, return_ip);
+      !pushed) {
+    return zw::Err(pushed.error());
+  }
+  return true;
+}
+
 }  // namespace
 
 Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
@@ -44,8 +65,7 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
 
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
                             uint32_t return_ip) {
-  const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, getter);
-  if (!call) return false;
+  if (getter.tag() != ValueTag::ECMAScriptFunction) return false;
   Heap& heap = agent.heap();
   // 1. What the read pushes before its value: the base, or the reference the store that follows
   //    takes; the frame's stack height keeps it.
@@ -54,15 +74,10 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
   if (kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference)
     heap.grow([&] { vm.reference_stack.push_back(read); });
   // 2. The call: no arguments, the base as this.
-  inline_calls::InlineCall getter_call = *call;
-  getter_call.kind = kind;
   const auto height = static_cast<uint32_t>(vm.stack.size());
-  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, getter_call, read.base, height, height, 0, return_ip);
-      !pushed) {
-    undo_pushes(vm, kind);
-    return zw::Err(pushed.error());
-  }
-  return true;
+  JsResult<bool> entered = enter_accessor(agent, vm, getter, kind, read.base, height, 0, return_ip);
+  if (!entered || !*entered) undo_pushes(vm, kind);
+  return entered;
 }
 
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
@@ -78,22 +93,25 @@ JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, P
     f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
   }
   if (f == 0) return false;
-  std::optional<inline_calls::InlineCall> call =
-      inline_calls::prepare_call(agent, *vm.store, Value::heap(ValueTag::ECMAScriptFunction, f));
-  if (!call) return false;
-  call->kind = FrameKind::SetterCall;
   // The store's operands leave the caller's stack; the value is the setter's one argument, on
   // the caller's stack above the frame's height until the frame is pushed.
   const Value value = vm.result;
+  const Value popped = pop_base ? vm.stack.back() : Value();
   vm.result = Value();
   if (pop_base) vm.stack.pop_back();
   const auto height = static_cast<uint32_t>(vm.stack.size());
   heap.grow([&] { vm.stack.push_back(value); });
-  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, base, height, height, 1, return_ip); !pushed) {
+  JsResult<bool> entered = enter_accessor(agent, vm, Value::heap(ValueTag::ECMAScriptFunction, f),
+                                          FrameKind::SetterCall, base, height, 1, return_ip);
+  if (!entered) {
     vm.stack.resize(height);
-    return zw::Err(pushed.error());
+  } else if (!*entered) {
+    // Not entered: the store's operands are back as they were, for its generic path.
+    vm.stack.resize(height);
+    if (pop_base) vm.stack.push_back(popped);
+    vm.result = value;
   }
-  return true;
+  return entered;
 }
 
 namespace {
