@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -545,8 +546,11 @@ struct ClassCompile {
     if (instance_elements && constructor && !derived) {
       CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
       fresh(inner);
-      const bool uses_environment = initializer_code(inner);
-      request.code_precedes = true;
+      bool uses_environment = false;
+      const std::function<void(CompileContext&)> preceding = [&](CompileContext& code) {
+        uses_environment = initializer_code(code);
+      };
+      request.preceding_code = &preceding;
       const uint8_t need = compile_function_code(inner, request);
       inner.exe.environment_need = uses_environment ? 0 : need;
       c.exe.functions_mut()[constructor_record].summary.executable = finish(inner);

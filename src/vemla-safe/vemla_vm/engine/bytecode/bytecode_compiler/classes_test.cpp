@@ -143,14 +143,30 @@ TEST(Classes, SwapRulesOfTheElementWalk) {
 
 TEST(Classes, InitialisersAndConstructors) {
   // A base class with fields and a constructor: the fields start the constructor's executable.
-  Compiled base("class C { a = 1; constructor(x) { this.x = x; } }");
-  ASSERT_TRUE(base.result.ok());
-  const auto& root = base.store.get(*base.result);
-  ASSERT_EQ(root.functions.size(), 1u);
-  const auto& ctor = base.store.get(root.functions[0].summary.executable);
-  EXPECT_TRUE(contains_in_order(instruction_lines(base.heap, ctor),
-                                {"ResolveThisBinding", "LoadConstant(a)", "ObjectDefineProperty", "Store", "BindArguments"}));
-  EXPECT_EQ(ctor.arguments_layout.flag, 0);
+  // Simple parameters are in their slots first (the fields' temporaries lie above them); other
+  // lists are bound from the call's list once the fields are defined.
+  struct Row {
+    const char* source;
+    std::vector<std::string> in_order;
+    uint8_t simple;
+  };
+  const Row rows[] = {
+      {"class C { a = 1; constructor(x) { this.x = x; } }",
+       {"ResolveThisBinding", "LoadConstant(a)", "ObjectDefineProperty", "Store", "GetValueFromIndex(0)"}, 1},
+      {"class C { a = 1; constructor(x, ...r) { this.x = x; } }",
+       {"ResolveThisBinding", "LoadConstant(a)", "ObjectDefineProperty", "Store", "BeginSimpleArrayBindingPattern",
+        "IteratorPop"},
+       0},
+  };
+  for (const Row& r : rows) {
+    Compiled base(r.source);
+    ASSERT_TRUE(base.result.ok()) << r.source;
+    const auto& root = base.store.get(*base.result);
+    ASSERT_EQ(root.functions.size(), 1u);
+    const auto& ctor = base.store.get(root.functions[0].summary.executable);
+    EXPECT_TRUE(contains_in_order(instruction_lines(base.heap, ctor), r.in_order)) << r.source << "\n" << testing::PrintToString(instruction_lines(base.heap, ctor));
+    EXPECT_EQ(ctor.arguments_layout.flag, r.simple) << r.source;
+  }
   // A derived class keeps its initialiser apart, attached to the constructor.
   Compiled derived("class D extends B { a = super.x; constructor() { super(); } }");
   ASSERT_TRUE(derived.result.ok());

@@ -258,8 +258,24 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   for (const ast::FormalParameter& p : params.items) facts.all_identifiers &= p.pattern.tag == bn::BindingIdentifier;
   facts.parameter_count = ast::parameters_count(params);
   facts.bound_name_count = static_cast<uint32_t>(unique_parameters.size());
-  facts.stack_depth = r.code_precedes ? 1 : c.exe.stack_depth;
-  const PrologueDecisions d = decide_prologue(facts);
+  facts.stack_depth = c.exe.stack_depth;
+  PrologueDecisions d = decide_prologue(facts);
+  if (r.preceding_code) {
+    // Binding simple parameters has no effect the preceding code could observe (it cannot name
+    // them), so in a simple form the parameters are in their slots first and the code's
+    // temporaries lie above them; else the code's temporaries start at slot 0 and the arguments
+    // are bound from the call's list afterwards.
+    if (c.exe.stack_depth != 0) unreachable_state();
+    if (!d.simple_form) {
+      facts.stack_depth = 1;
+      d = decide_prologue(facts);
+    }
+    const uint32_t below = d.simple_form ? facts.parameter_count : 0;
+    c.exe.stack_depth = below;
+    (*r.preceding_code)(c);
+    if (c.exe.stack_depth != below) unreachable_state();
+    c.exe.stack_depth = 0;
+  }
 
   uint32_t stack_made = 0;
   bool environment_made = false;

@@ -10,6 +10,7 @@
 // instantiates it from a record of the enclosing executable.
 
 #include <cstdint>
+#include <functional>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
@@ -23,10 +24,12 @@ struct FunctionCompileRequest {
   const jyr_ast::ArrowFunctionExpression* arrow = nullptr;   // kinds 5 and 6
   bool strict = false;
   bool lexical_this = false;  // arrow functions: no own this, arguments or new.target
-  // Code already stands in the context before the prologue (a base class's field initialisers):
-  // its value-stack temporaries were numbered from slot 0, so the arguments cannot be placed in
-  // slots 0..n-1 before it runs (no simple form).
-  bool code_precedes = false;
+  // Code to run before the prologue's effects (a base class's field initialisers), emitted as
+  // the body's first instructions once the prologue is decided: in a simple form its value-stack
+  // temporaries are numbered above the parameters' slots (0..n-1), which the call fills before
+  // the first instruction and which it leaves alone; otherwise from slot 0, before the
+  // arguments are bound.
+  const std::function<void(CompileContext&)>* preceding_code = nullptr;
 };
 
 // What the prologue decisions are made from.
