@@ -74,7 +74,9 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
   if (!home.is_some() || !home.is_object()) return zw::Err(not_available_here(agent));
   // 5. base = GetSuperBase: the home object's prototype.
   // (Home objects are ordinary objects and class constructors, never proxies.)
-  const std::optional<Object> prototype = internal_prototype(agent, Object::from_value(home));
+  const std::optional<Object> prototype = home.tag() == ValueTag::Object
+                                              ? ordinary_prototype(heap, OrdinaryObject::from_id(home.heap_id()))
+                                              : internal_prototype(agent, Object::from_value(home));
   const Value base = prototype ? prototype->value() : Value::null();
   Reference r;
   r.kind = kind;
@@ -146,6 +148,18 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
 }
 
 namespace {
+
+// The super constructor: [[GetPrototypeOf]] of the active function, a script function (no
+// proxy) whose parent is its backing object's prototype once it has one (a class with a heritage
+// does); other kinds take the general dispatch.
+JsResult<std::optional<Object>> active_parent(Agent& agent, Value active, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (active.tag() == ValueTag::ECMAScriptFunction) {
+    const uint32_t backing = ef::record(heap, ECMAScriptFunction::from_id(active.heap_id())).backing;
+    if (backing != 0) return ordinary_prototype(heap, OrdinaryObject::from_id(backing));
+  }
+  return internal_get_prototype_of(agent, Object::from_value(active), gc);
+}
 
 // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype for a base
 // constructor reached by super(): an object, or none for the running realm's
@@ -251,7 +265,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   // 2. The super constructor: the active function's [[GetPrototypeOf]].
   const Value active = agent.environments().get(fenv).function_object;
   if (!active.is_object()) engine_fault("a super call without its function object");
-  JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, Object::from_value(active), gc);
+  JsResult<std::optional<Object>> parent = active_parent(agent, active, gc);
   if (!parent) {
     vm.stack.resize(height);
     return zw::Err(parent.error());

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
@@ -12,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -39,6 +41,17 @@ Value pop(Vm& vm) {
   Value v = vm.stack.back();
   vm.stack.pop_back();
   return v;
+}
+
+// F's [[GetPrototypeOf]]: a default constructor is no proxy, so its parent is its backing
+// object's prototype (the object class_define_default_constructor made always exists), read
+// without the general dispatch every `new` of a derived class would pay for each level.
+JsResult<std::optional<Object>> parent_of(Agent& agent, Object f, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (const uint32_t backing = record(heap, f).backing; backing != 0) {
+    return ordinary_prototype(heap, OrdinaryObject::from_id(backing));
+  }
+  return internal_get_prototype_of(agent, f, gc);
 }
 
 // A class name as the constructor's "name": a string as it is, a symbol as "[description]" (the
@@ -106,17 +119,19 @@ Environment push_initializer_context(Agent& agent, Object f, const BuiltinConstr
   const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   const Environment env =
       own_environment ? Environment(new_class_initializer_environment(agent, f.value(), object, home, outer)) : outer;
-  ExecutionContext context;
+  // Written in place (every `new` of a class with fields pushes one per initialiser).
+  const ScriptOrModule active = agent.get_active_script_or_module();
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  agent.heap().grow([&] { contexts.emplace_back(); });
+  ExecutionContext& context = contexts.back();
   context.realm = Realm::from_id(r.realm);
   context.function = f.value();
-  context.script_or_module = agent.get_active_script_or_module();
-  ECMAScriptCodeEvaluationState code;
+  context.script_or_module = active;
+  ECMAScriptCodeEvaluationState& code = context.ecmascript_code.emplace();
   code.lexical_environment = env;
   code.variable_environment = env;
   code.private_environment = PrivateEnvironment::from_id(r.private_environment);
   code.is_strict_mode = true;
-  context.ecmascript_code = code;
-  agent.push_execution_context(context);
   return env;
 }
 
@@ -177,7 +192,7 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
   if (derived) {
     // constructor(...args) { super(...args); } without the iteration of args: the parent
     // constructs with the same arguments and new target.
-    JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
+    JsResult<std::optional<Object>> parent = parent_of(agent, f, gc);
     if (!parent) return zw::Err(parent.error());
     if (!*parent || !operations_on_objects::is_constructor(heap, (*parent)->value())) {
       return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError,
@@ -290,7 +305,7 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
     if (n == kMaxChain) return NewEntry::Declined;
     new (&chain[n++]) Object(f);
     if (!record(heap, f).derived) break;
-    JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
+    JsResult<std::optional<Object>> parent = parent_of(agent, f, gc);
     if (!parent) return zw::Err(parent.error());
     if (!*parent || (*parent)->kind() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
     f = **parent;
