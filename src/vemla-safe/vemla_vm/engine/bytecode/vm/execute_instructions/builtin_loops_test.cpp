@@ -79,6 +79,15 @@ TEST(BuiltinLoops, AnswerAsTheBuiltIns) {
        "if (r !== undefined) c += 'x'; var a = p * 2, b = q * 2; return (a - b) / 4; }).join() + '|' + c",
        "\"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19|\""},
       {"[3, 1, 2].sort(function () { return 0; }).join()", "\"3,1,2\""},
+      // A comparator that is `return p - q` or `return q - p` answers Integer pairs without a call;
+      // any other pair (a double, a string, an object whose valueOf runs in the built-in's order)
+      // is called.
+      {"var log = '', o = { valueOf: function () { log += 'v'; return 4; } }; var a = [5, 3, o, 2.5, 9, 1, '7', 8, -0, 6, "
+       "0, o, 12, 11, 10, 15, 14, 13, 16, 17]; a.sort(function (p, q) { return p - q; }); a.join() + '|' + log.length",
+       "\"0,0,1,2.5,3,[object Object],[object Object],5,6,7,8,9,10,11,12,13,14,15,16,17|15\""},
+      {"[3, 1, 2, 1, 10, 4].sort((p, q) => q - p).join() + [2, 1, 3].sort(function (p, q, r) { return p - q; }).join() + "
+       "[2, 1, 3].sort(function (p, q) { return q - q; }).join()",
+       "\"10,4,3,2,1,11,2,32,1,3\""},
       {"[5, 3, 4, 1, 2].sort(function (p, q) { try { if (p > q) throw 1; return -1; } catch (e) { return 1; } "
        "finally { q = 0; } }).join()",
        "\"1,2,3,4,5\""},
@@ -144,6 +153,9 @@ TEST(BuiltinLoops, EveryPollIndexStops) {
        "r = 'callback caught'; } }); [3, 1, 2].sort(function (p, q) { for (var i = 0; i < 200; i++) n++; return p - q; }); "
        "} catch (e) { r = 'caught'; } r + n",
        "\"done630\""},
+      {"var r = 'done', n = 0; try { var a = []; for (var i = 0; i < 300; i++) a.push((i * 7919) % 301); "
+       "a.sort(function (p, q) { return p - q; }); n = a[0] + a[299]; } catch (e) { r = 'caught'; } r + n",
+       "\"done300\""},
       {"var r = 'done', n = 0; try { new Int8Array([1, 2, 3]).forEach(function (x) { try { n += new Float64Array([x, x])"
        ".map(function (v) { for (var i = 0; i < 200; i++) n++; return { valueOf: function () { n++; return v; } }; })"
        ".reduce(function (a, b) { return a + b; }); } catch (e) { r = 'callback caught'; } }); } catch (e) { r = 'caught'; } "
@@ -173,6 +185,14 @@ TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {
                                 counting),
             "false");
   EXPECT_GE(checks, 2u * (1u << 20) / Agent::kPollInterval);
+  // A sort whose comparator's answers are taken without a call still takes a countdown unit
+  // per comparison.
+  checks = 0;
+  EXPECT_EQ(testing::run_script("var a = []; for (var i = 0; i < 100000; i++) a.push((i * 7919) % 100003); "
+                                "a.sort(function (p, q) { return p - q; })[99999]",
+                                counting),
+            "100002");
+  EXPECT_GE(checks, 1000000u / Agent::kPollInterval);
 }
 
 }  // namespace
