@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "base/fatal.h"
+#include "base/zone_offset_cache.h"
 
 namespace zwidget_entry {
 namespace {
@@ -33,10 +34,16 @@ double platform_steady_seconds(void*) {
 int64_t platform_steady_micros(void*) { return clock_nanos(CLOCK_MONOTONIC) / 1000; }
 
 int32_t platform_time_zone_offset(void*, int64_t seconds) {
-  time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  if (localtime_r(&t, &local) == nullptr) return 0;
-  return static_cast<int32_t>(local.tm_gmtoff);
+  // The zone is the process's, loaded before the lockdown and never changed after it, so one memo
+  // per calling thread serves every context on it without a lock; it only ever calls
+  // localtime_r, which reads no file once the zone is loaded.
+  thread_local zw::ZoneOffsetCache memo;
+  return memo.offset_at(seconds, [](int64_t s) {
+    const time_t t = static_cast<time_t>(s);
+    tm local{};
+    if (localtime_r(&t, &local) == nullptr) return int32_t{0};
+    return static_cast<int32_t>(local.tm_gmtoff);
+  });
 }
 
 void platform_random(void*, uint8_t* bytes, size_t length) {

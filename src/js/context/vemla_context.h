@@ -62,9 +62,10 @@ class VemlaHost final : public vemla_embed::Host {
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   uint64_t limit_;
   std::shared_ptr<std::atomic<bool>> stop_;
-  // The zone offsets over the spans where they are known to hold: a date's getters and setters
-  // ask for instants close together.
-  zw::ZoneOffsetCache zone_offsets_;
+  // The zone offsets over the two-day cells where they are known to hold: a date's getters and
+  // setters ask for instants close together. Small: the platform keeps a larger memo per thread
+  // behind it.
+  zw::ZoneOffsetCache zone_offsets_{1024};
 };
 
 class VemlaContext final : public ScriptContext {
