@@ -295,6 +295,31 @@ const Value kLengthWord = *Value::try_from_str("length");
 // The relation of a compare-and-jump opcode family member.
 Relation relation_of(unsigned k) { return static_cast<Relation>(k & 3); }
 
+// A slot compare-and-jump family member on two Integers, by its group (the member's offset in the
+// family / 2): the step applied to the slot first, and the outcomes that jump (bit 0 less,
+// bit 1 equal, bit 2 greater).
+struct IndexCompareRow {
+  int8_t step;
+  uint8_t jump_on;
+};
+constexpr uint8_t kLess = 1, kEqual = 2, kGreater = 4;
+constexpr IndexCompareRow kIndexCompareRows[14] = {
+    {0, kEqual | kGreater},         // JumpIfIndexNotLessThan
+    {0, kGreater},                  // JumpIfIndexNotLessThanEquals
+    {0, kLess | kEqual},            // JumpIfIndexNotGreaterThan
+    {0, kLess},                     // JumpIfIndexNotGreaterThanEquals
+    {0, kLess | kGreater},          // JumpIfIndexNotStrictlyEqual
+    {0, kEqual},                    // JumpIfIndexStrictlyEqual
+    {0, kLess},                     // JumpIfIndexLessThan
+    {0, kLess | kEqual},            // JumpIfIndexLessThanEquals
+    {0, kGreater},                  // JumpIfIndexGreaterThan
+    {0, kEqual | kGreater},         // JumpIfIndexGreaterThanEquals
+    {1, kLess},                     // IncrementIndexJumpIfLessThan
+    {1, kLess | kEqual},            // IncrementIndexJumpIfLessThanEquals
+    {-1, kGreater},                 // DecrementIndexJumpIfGreaterThan
+    {-1, kEqual | kGreater},        // DecrementIndexJumpIfGreaterThanEquals
+};
+
 std::string value_text(Agent& agent, Value v, GcScope& gc) {
   return type_conversion::string_repr(agent, v, gc).to_string_lossy(agent.heap());
 }
@@ -1161,6 +1186,28 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const unsigned k = byte(op) - byte(Instruction::JumpIfIndexNotLessThanConstant);  // 0 .. 27
         const bool by_index = (k & 1) != 0;
         const unsigned group = k / 2;  // 0-3 not-relations, 4-5 strict, 6-9 relations, 10-13 stepping
+        {
+          // Two Integers (the slot after its step, which stays a safe integer): the member's row
+          // says which of less, equal and greater jump, with no decoding of the family and no
+          // conversion. Anything else takes the general steps below, with nothing changed yet.
+          const IndexCompareRow row = kIndexCompareRows[group];
+          Value& cell = slot(a);
+          const Value right = by_index ? slot(b) : constant(b);
+          if (__builtin_expect(tier.inline_operators, 1) && cell.tag() == ValueTag::Integer &&
+              right.tag() == ValueTag::Integer) {
+            const int64_t x = cell.integer_value() + row.step;
+            if (x >= -kMaxSafeInteger && x <= kMaxSafeInteger) {
+              // A slot compared with itself sees its stepped value.
+              const int64_t y = by_index && b == a ? x : right.integer_value();
+              if (row.step != 0) cell = Value::integer(x);
+              result = Value();
+              const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
+              if ((row.jump_on >> outcome) & 1) jump(next, jump_target());
+              else pc = next;
+              VM_NEXT();
+            }
+          }
+        }
         int step = 0;
         Relation rel = Relation::LessThan;
         bool negated = false, strict_eq = false, strict_want = false;
