@@ -4,7 +4,7 @@
 //                    parentheses cut off: the engine prints none), toUTCString, toISOString, and
 //                    the UTC fields year, month, date, day, hours, minutes, seconds, milliseconds;
 //   parse_utc.txt    under TZ=UTC: Date.parse(text) ("NaN" when refused), then the text;
-//   local_fields.txt for America/New_York, Europe/Berlin and Australia/Lord_Howe: the zone, a time
+//   local_fields.txt (and local_far.txt, far years) for America/New_York, Europe/Berlin and Australia/Lord_Howe: the zone, a time
 //                    value near a daylight-saving change, its local fields (year, month, date,
 //                    hours, minutes, getTimezoneOffset); then the local wall time read back by
 //                    new Date(y, m, d, h, min) (UTC of a local time: repeated and skipped hours).
@@ -61,11 +61,11 @@ function parseUtc() {
   return texts.map(s => { const v = Date.parse(s); return (Number.isNaN(v) ? 'NaN' : String(v)) + '|' + s; });
 }
 
-function localFields() {
+function localFields(years) {
   const lines = [];
   for (const zone of ['America/New_York', 'Europe/Berlin', 'Australia/Lord_Howe']) {
     process.env.TZ = zone;
-    for (let year = 1990; year <= 2030; year += 4) {
+    for (const year of years) {
       // The changes of the year: the instants where the offset of the next hour differs.
       let prev = new Date(Date.UTC(year, 0, 1)).getTimezoneOffset();
       for (let t = Date.UTC(year, 0, 1); t < Date.UTC(year + 1, 0, 1); t += 1800000) {
@@ -91,4 +91,9 @@ function localFields() {
 
 fs.writeFileSync('forms_utc.txt', formsUtc().join('\n') + '\n');
 fs.writeFileSync('parse_utc.txt', parseUtc().join('\n') + '\n');
-fs.writeFileSync('local_fields.txt', localFields().join('\n') + '\n');
+const everyFourth = [];
+for (let year = 1990; year <= 2030; year += 4) everyFourth.push(year);
+fs.writeFileSync('local_fields.txt', localFields(everyFourth).join('\n') + '\n');
+// Far years: wartime and year-round changes, the end of 32-bit time, and rule-only years well
+// past the zone tables, asked in a jumping order (the readers memoize offsets by instant).
+fs.writeFileSync('local_far.txt', localFields([2200, 1918, 2038, 1945, 2499, 1974, 2037, 2099, 1920]).join('\n') + '\n');

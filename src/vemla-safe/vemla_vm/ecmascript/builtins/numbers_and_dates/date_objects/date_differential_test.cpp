@@ -75,6 +75,7 @@ class DateDifferential : public testing::Test {
   GcAgent gc{{}, hooks};
   Agent& agent = gc.agent();
   void TearDown() override { use_zone("UTC"); }
+  int local_field_mismatches(const std::vector<std::string>& lines);
 };
 
 TEST_F(DateDifferential, FormsAndFieldsOfRandomTimesUnderUtc) {
@@ -129,14 +130,18 @@ TEST_F(DateDifferential, ParseUnderUtc) {
   EXPECT_EQ(deviations_seen, deviations.size()) << "a listed deviation is no longer in the data";
 }
 
-TEST_F(DateDifferential, LocalFieldsAroundDaylightSavingChanges) {
-  const auto lines = lines_of("local_fields.txt");
-  ASSERT_EQ(lines.size(), 1650u) << "missing or changed testdata/vemla/numbers/dates/local_fields.txt";
+// Each line's local fields, offset and read-back wall times against node's, zone by zone; the
+// number of lines that differ (the first ten reported).
+int DateDifferential::local_field_mismatches(const std::vector<std::string>& lines) {
   int mismatches = 0;
   std::string zone;
   for (const std::string& line : lines) {
     const auto f = fields_of(line);
-    ASSERT_EQ(f.size(), 15u) << line;
+    if (f.size() != 15u) {
+      ADD_FAILURE() << "not 15 fields: " << line;
+      ++mismatches;
+      continue;
+    }
     if (f[0] != zone) {
       zone = f[0];
       use_zone(zone.c_str());
@@ -157,7 +162,22 @@ TEST_F(DateDifferential, LocalFieldsAroundDaylightSavingChanges) {
       ADD_FAILURE() << zone << "\ngot  " << text << "\nnode " << line;
     }
   }
-  EXPECT_EQ(mismatches, 0);
+  return mismatches;
+}
+
+TEST_F(DateDifferential, LocalFieldsAroundDaylightSavingChanges) {
+  const auto lines = lines_of("local_fields.txt");
+  ASSERT_EQ(lines.size(), 1650u) << "missing or changed testdata/vemla/numbers/dates/local_fields.txt";
+  EXPECT_EQ(local_field_mismatches(lines), 0);
+}
+
+// Far years in a jumping order: 1918-1920 and 1945 (wartime and double summer time), 1974 (New
+// York's winter daylight time), 2037-2038, and years known only by the zones' rules (2099, 2200,
+// 2499), with skipped and repeated wall times read back.
+TEST_F(DateDifferential, LocalFieldsInFarYears) {
+  const auto lines = lines_of("local_far.txt");
+  ASSERT_EQ(lines.size(), 1075u) << "missing or changed testdata/vemla/numbers/dates/local_far.txt";
+  EXPECT_EQ(local_field_mismatches(lines), 0);
 }
 
 }  // namespace
