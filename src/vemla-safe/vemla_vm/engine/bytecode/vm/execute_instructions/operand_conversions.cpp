@@ -48,10 +48,10 @@ bool is_object_value_of(const Heap& heap, Value method) {
 // "valueOf" is Object.prototype.valueOf. None when o has a %Symbol.toPrimitive% (or one only a
 // full read finds), or neither method qualifies.
 struct FirstMethod {
-  inline_calls::InlineCall call;
+  Value method;  // an ECMAScriptFunction
   bool to_string = false;
 };
-std::optional<FirstMethod> inline_first_method(Agent& agent, Vm& vm, Value o) {
+std::optional<FirstMethod> inline_first_method(Agent& agent, Value o) {
   if (o.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
   const Object object = Object::from_value(o);
@@ -70,9 +70,7 @@ std::optional<FirstMethod> inline_first_method(Agent& agent, Vm& vm, Value o) {
   const Value exotic =
       ordinary::cached_plain_get(heap, object, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
   if (!exotic.is_undefined() && !exotic.is_null()) return std::nullopt;
-  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, method);
-  if (!call) return std::nullopt;
-  return FirstMethod{*call, to_string};
+  return FirstMethod{method, to_string};
 }
 
 // OrdinaryToPrimitive's last step: TypeError.
@@ -113,9 +111,8 @@ JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Val
     place = right_place;
   }
   if (place == OperandPlace::Fixed) return false;
-  const std::optional<FirstMethod> first = inline_first_method(agent, vm, operand);
+  const std::optional<FirstMethod> first = inline_first_method(agent, operand);
   if (!first) return false;
-  const inline_calls::InlineCall* const call = &first->call;
   // The state: the object, the register the frame clears (the right operand when the left one
   // lies on the stack) and the operand's place.
   Heap& heap = agent.heap();
@@ -129,19 +126,24 @@ JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Val
   for (const Value v : state) vm.stack.push_back(v);
   vm.result = Value();
   const auto height = static_cast<uint32_t>(below + kState);
-  // valueOf() with the object as this: the lean entry first, then the general push.
-  if (inline_calls::enter_plain_call(agent, vm, Value::heap(ValueTag::ECMAScriptFunction, call->function.id()), operand,
-                                     height, height, 0, instruction_ip, nullptr) != nullptr) {
+  // valueOf() with the object as this: the lean entry first, then the general push (whose
+  // preparation is made only here).
+  if (inline_calls::enter_plain_call(agent, vm, first->method, operand, height, height, 0, instruction_ip, nullptr) !=
+      nullptr) {
     vm_roots(agent).frames.top().kind = FrameKind::PrimitiveOperand;
     return true;
   }
-  inline_calls::InlineCall value_of = *call;
-  value_of.kind = FrameKind::PrimitiveOperand;
-  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, value_of, operand, height, height, 0, instruction_ip);
-      !pushed) {
+  std::optional<inline_calls::InlineCall> value_of = inline_calls::prepare_call(agent, *vm.store, first->method);
+  JsResult<void> pushed = zw::Ok();
+  if (value_of) {
+    value_of->kind = FrameKind::PrimitiveOperand;
+    pushed = inline_calls::push_frame(agent, vm, *value_of, operand, height, height, 0, instruction_ip);
+  }
+  if (!value_of || !pushed) {
     // Nothing stays: the operands are back where the operator left them.
     vm.result = place == OperandPlace::StackTop ? state[1] : operand;
     vm.stack.resize(below);
+    if (!value_of) return false;
     return zw::Err(pushed.error());
   }
   return true;

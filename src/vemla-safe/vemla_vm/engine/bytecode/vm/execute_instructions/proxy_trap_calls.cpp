@@ -34,31 +34,29 @@ bool reads_into_result(Instruction op) {
   }
 }
 
-// A trap call's parts: the trap as an inline call, and the proxy's target and handler.
+// A trap call's parts: the trap (a script function), and the proxy's target and handler.
 struct TrapCall {
-  inline_calls::InlineCall call;
+  Value function;
   Value target;
   Value handler;
 };
 
-// The trap of `p` (its handler's plain `trap`) when it runs inline: a script function that
-// prepare_call takes.
-std::optional<TrapCall> inline_trap(Agent& agent, Vm& vm, Proxy p, Value trap) {
+// The trap of `p` (its handler's plain `trap`) when it may run inline: a script function (the
+// frame push decides the rest).
+std::optional<TrapCall> inline_trap(Agent& agent, Proxy p, Value trap) {
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, trap);
-  if (!call) return std::nullopt;
   const ProxyRecord& r = proxy::record(agent.heap(), p);
-  return TrapCall{*call, r.target, r.handler};
+  return TrapCall{trap, r.target, r.handler};
 }
 
 // Pushes `state` and then `arguments` on the value stack and enters the trap as a frame of
 // `kind` over the arguments, with the handler as this; the frame's stack height keeps the state.
-// True once entered; on an error nothing stays pushed.
+// True once entered; false (nothing pushed) when the trap does not run inline; on an error
+// nothing stays pushed.
 template <size_t S, size_t A>
 JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, FrameKind kind,
                                const std::array<Value, S>& state, const std::array<Value, A>& arguments,
                                uint32_t return_ip) {
-  inline_calls::InlineCall call = trap.call;
   const Value handler = trap.handler;
   Heap& heap = agent.heap();
   const auto below = static_cast<uint32_t>(vm.stack.size());
@@ -70,14 +68,20 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
   for (const Value v : arguments) vm.stack.push_back(v);
   const auto height = static_cast<uint32_t>(below + S);
   const auto count = static_cast<uint32_t>(A);
-  // The lean entry first (no function environment, simple parameters), then the general push.
-  const Value function = Value::heap(ValueTag::ECMAScriptFunction, call.function.id());
-  if (inline_calls::enter_plain_call(agent, vm, function, handler, height, height, count, return_ip, nullptr) != nullptr) {
+  // The lean entry first (no function environment, simple parameters), then the general push,
+  // whose preparation is made only here.
+  if (inline_calls::enter_plain_call(agent, vm, trap.function, handler, height, height, count, return_ip, nullptr) !=
+      nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;
   }
-  call.kind = kind;
-  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, call, handler, height, height, count, return_ip);
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, trap.function);
+  if (!call) {
+    vm.stack.resize(below);
+    return false;
+  }
+  call->kind = kind;
+  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, handler, height, height, count, return_ip);
       !pushed) {
     vm.stack.resize(below);
     return zw::Err(pushed.error());
@@ -101,7 +105,7 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
     return false;
   }
   if (!reads_into_result(op)) return false;
-  const std::optional<TrapCall> trap = inline_trap(agent, vm, p, plain);
+  const std::optional<TrapCall> trap = inline_trap(agent, p, plain);
   if (!trap) return false;
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
   const Value key_value = Value::from_raw(key.raw());
@@ -120,7 +124,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
     stored = proxy::forwarded_set(heap, p, key, vm.result);
     return false;
   }
-  const std::optional<TrapCall> trap = inline_trap(agent, vm, p, plain);
+  const std::optional<TrapCall> trap = inline_trap(agent, p, plain);
   if (!trap) return false;
   // [[Set]] 8: Call(trap, handler, « target, P, V, Receiver »); steps 9-12 wait for the return.
   // The store's operands leave the caller (the value and base stay in the state and arguments).
@@ -128,9 +132,16 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   const Value value = vm.result;
   vm.result = Value();
   if (pop_base) vm.stack.pop_back();
-  return push_trap_frame(agent, vm, *trap, FrameKind::ProxySet,
-                         std::array<Value, kSetState>{trap->target, key_value, value, Value::boolean(strict)},
-                         std::array<Value, 4>{trap->target, key_value, value, base}, return_ip);
+  JsResult<bool> entered =
+      push_trap_frame(agent, vm, *trap, FrameKind::ProxySet,
+                      std::array<Value, kSetState>{trap->target, key_value, value, Value::boolean(strict)},
+                      std::array<Value, 4>{trap->target, key_value, value, base}, return_ip);
+  if (entered && !*entered) {
+    // Not entered: the store's operands are back for its generic path.
+    if (pop_base) vm.stack.push_back(base);
+    vm.result = value;
+  }
+  return entered;
 }
 
 JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {

@@ -1841,7 +1841,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // (An arguments object is an ordinary record too: `arguments.length`.)
         if (cache && (base.tag() == ValueTag::Object || base.tag() == ValueTag::Arguments))
           value = own_data_reads::read(heap, base, cache);
-        if (cache && !value.is_some()) {
+        // An ordinary object that the inline read missed: an accessor is the likeliest answer (its
+        // data and ordinary holders were read), so its getter is looked for before the general
+        // cache reader, which adds only exotic holders.
+        Value getter;
+        bool getter_sought = false;
+        if (cache && !value.is_some() && base.tag() == ValueTag::Object && tier.inline_calls) {
+          getter = accessor_calls::cached_getter(agent, base, cache);
+          getter_sought = true;
+        }
+        if (cache && !value.is_some() && !getter.is_some()) {
           if (bare_object_reads::is_collection_kind(base))
             value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
           if (!value.is_some()) value = cache_fast_paths::find_value_word_of(heap, base, cache);
@@ -1886,9 +1895,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const PropertyKey key = identifier_key(heap, constant(a));
         // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
         // the key's cache, so the next read of an object of this shape hits; or it finds a getter.
-        Value getter;
+        if (key.is_private_name()) getter = Value();
         if (!value.is_some() && cache && base.tag() == ValueTag::Object && !key.is_private_name()) {
-          if (tier.inline_calls) getter = accessor_calls::cached_getter(agent, base, cache);
+          if (tier.inline_calls && !getter_sought) getter = accessor_calls::cached_getter(agent, base, cache);
           if (!getter.is_some()) {
             ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
             if (!g.next && !g.getter) value = g.value;
