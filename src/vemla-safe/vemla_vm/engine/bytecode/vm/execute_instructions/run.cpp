@@ -319,6 +319,13 @@ constexpr IndexCompareRow kIndexCompareRows[14] = {
     {-1, kGreater},                 // DecrementIndexJumpIfGreaterThan
     {-1, kEqual | kGreater},        // DecrementIndexJumpIfGreaterThanEquals
 };
+// The same outcomes for JumpIfResultComparesWithConstant by its kind: the relations (0-3), their
+// negations (4-7), strict equality (8) and inequality (9).
+constexpr uint8_t kResultCompareJumps[10] = {
+    kLess, kLess | kEqual, kGreater, kEqual | kGreater,   // <, <=, >, >=
+    kEqual | kGreater, kGreater, kLess | kEqual, kLess,   // !(<), !(<=), !(>), !(>=)
+    kEqual, kLess | kGreater,                             // ===, !==
+};
 
 std::string value_text(Agent& agent, Value v, GcScope& gc) {
   return type_conversion::string_repr(agent, v, gc).to_string_lossy(agent.heap());
@@ -1263,6 +1270,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(JumpIfResultComparesWithConstant) {
+        // An Integer result against an Integer constant, for the relations and strict (in)equality:
+        // the kind's row says which of less, equal and greater jump.
+        if (a < std::size(kResultCompareJumps) && __builtin_expect(tier.inline_operators, 1) &&
+            result.tag() == ValueTag::Integer) {
+          const Value right = constant(b);
+          if (right.tag() == ValueTag::Integer) {
+            const int64_t x = result.integer_value(), y = right.integer_value();
+            result = Value();
+            const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
+            if ((kResultCompareJumps[a] >> outcome) & 1) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
+          }
+        }
         bool holds;
         if (a <= 7) {
           const Relation rel = relation_of(a);
