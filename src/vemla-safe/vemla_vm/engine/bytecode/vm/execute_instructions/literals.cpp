@@ -58,6 +58,13 @@ bool add_absent_own_property(Heap& heap, Value target, PropertyKey key, Value va
   if (target.tag() != ValueTag::Object || key.is_private_name()) return false;
   const OrdinaryObject o = OrdinaryObject::from_id(target.heap_id());
   if (o.id() == 0 || o.index() >= heap.object_count()) return false;
+  // The transition for this key taken just before from the object's shape proves the key absent
+  // (a shape never has a child for a key it holds) and the object extensible (the memo holds
+  // extensible shapes only): the append at once, without the lookup cache. What every field of
+  // a class's fresh instances meets.
+  if (shape::find_recent_plain_child(heap, heap.object(o).shape, key.raw()) != 0) {
+    return ordinary::add_absent_data_property(heap, o, key, value).ok();
+  }
   const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
   if (!cache) return false;
   std::optional<PropertyLookupCache::Found> found = cache.find(heap, heap.object(o).shape);
