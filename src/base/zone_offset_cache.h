@@ -110,24 +110,50 @@ class ZoneOffsetCache {
       c.change = 0;
       return c;
     }
-    // One change inside: the last second with the start's offset and the first with the end's.
+    // One change inside: bisection finds the last second with the start's offset and the first
+    // with the end's. Changes nearly always fall on a quarter hour (the cell starts on one), so
+    // the quarter hours are bisected first and the second before the found one asked: when it
+    // still has the start's offset, the change is that quarter hour; otherwise the seconds
+    // between are bisected.
     int64_t low = 0, high = kCellSeconds;
-    while (high - low > 1) {
-      const int64_t mid = low + (high - low) / 2;
+    if (!narrow(low, high, kQuarterHour, c, start, ask)) return c;
+    if (high - low > 1) {
+      const int32_t offset = ask(start + high - 1);
+      if (offset == c.before) {
+        low = high - 1;
+      } else if (offset == c.after) {
+        high -= 1;
+      } else {
+        c.number = kNoCell;
+        return c;
+      }
+    }
+    if (!narrow(low, high, 1, c, start, ask)) return c;
+    c.change = static_cast<int32_t>(high);
+    return c;
+  }
+
+  static constexpr int64_t kQuarterHour = 900;
+  static_assert(kCellSeconds % kQuarterHour == 0, "a cell starts on a quarter hour");
+
+  // Bisects [low, high] (the start's offset at low, the end's at high, both multiples of `step`
+  // from the cell's start) down to `step`. False when a third offset turns up: the zone breaks
+  // the rule, so the cell is not memoized (its number unknown) and every instant in it is asked.
+  template <typename Ask>
+  static bool narrow(int64_t& low, int64_t& high, int64_t step, Cell& c, int64_t start, Ask& ask) {
+    while (high - low > step) {
+      const int64_t mid = low + (high - low) / step / 2 * step;
       const int32_t offset = ask(start + mid);
       if (offset == c.before) {
         low = mid;
       } else if (offset == c.after) {
         high = mid;
       } else {
-        // A third offset within two days: the zone breaks the rule, so this cell is not memoized
-        // and every instant in it is asked.
         c.number = kNoCell;
-        return c;
+        return false;
       }
     }
-    c.change = static_cast<int32_t>(high);
-    return c;
+    return true;
   }
 
   uint32_t mask_;
