@@ -299,7 +299,10 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
     contexts.pop_back();
   }
   // The callee's window goes with the callee and the receiver below it.
-  if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
+  // (Compared as addresses: no element count divided out of the vector's pointers.)
+  if (vm.stack.data() + frame.stack_height < vm.stack.data() + vm.stack.size()) {
+    vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
+  }
   vm.frame_base = frame.frame_base;
   if (__builtin_expect(!frame.saved_arguments.empty() || !vm.arguments.empty() ||
                            holds_more_than(vm.iterator_stack, frame.iterator_height) ||

@@ -601,6 +601,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
+    if (__builtin_expect(roots.frames.active != 0, 1)) {                                        \
+      /* The commonest return, of a plain call whose frame remembered its caller's code. */     \
+      VmFrame& vm_top = roots.frames.top();                                                     \
+      ExecutableCode* const vm_plain_caller = vm_top.code;                                      \
+      if (vm_top.kind == FrameKind::Call && vm_plain_caller != nullptr) {                       \
+        inline_calls::pop_top(agent, *this, roots.frames, vm_top);                              \
+        VM_SWITCH_CODE_TO(vm_plain_caller);                                                     \
+        pc = ip;                                                                                \
+        lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                      \
+        bound = VM_FAST_BOUND();                                                                \
+        result = vm_answer;                                                                     \
+        continue;                                                                               \
+      }                                                                                         \
+    }                                                                                           \
     if (roots.frames.active != 0 && roots.frames.top().kind == FrameKind::BuiltinLoop) {        \
       /* A built-in loop's callback: the loop takes the value and calls again in the same */    \
       /* frame, or ends and the caller continues. */                                             \
