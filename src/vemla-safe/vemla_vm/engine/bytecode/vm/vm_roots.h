@@ -146,6 +146,9 @@ class VmRoots final : public InterpreterRoots {
     uint64_t prototype = 0;
   };
   CollectionMemo<ClassPrototype, 8> class_prototypes;
+  // The same for script class constructors (by their ECMAScriptFunction id): their "prototype"
+  // is neither writable nor configurable either.
+  CollectionMemo<ClassPrototype, 8> script_class_prototypes;
   struct InstanceRoot {
     uint64_t prototype = 0;  // 0: empty
     uint32_t root = 0;

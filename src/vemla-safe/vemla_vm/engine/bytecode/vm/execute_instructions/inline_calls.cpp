@@ -49,6 +49,15 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
   // A script function's backing object is its record's (none until a property is made).
   if (callee.tag() != ValueTag::ECMAScriptFunction || r.backing == 0) return std::nullopt;
   const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
+  // A class constructor's "prototype" is neither writable nor configurable: once read as an
+  // object it stays that object, remembered until the next collection.
+  const bool fixed = ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status));
+  VmRoots::ClassPrototype* remembered = nullptr;
+  if (fixed) {
+    auto& classes = vm_roots(agent).script_class_prototypes;
+    remembered = &classes.fresh(heap.gc_count())[callee.heap_id() % classes.size()];
+    if (remembered->constructor == callee.heap_id()) return Value::from_raw(remembered->prototype);
+  }
   // The key and its cache are found once between collections.
   VmRoots::PrototypeKey& memo = vm_roots(agent).prototype_key.fresh(heap.gc_count())[0];
   if (memo.cache == 0) {
@@ -59,12 +68,14 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
   const PropertyLookupCache cache = PropertyLookupCache::from_id(memo.cache);
   // The interpreter's inline cached read first (a data property the cache knows); a miss reads
   // the general way, which fills the cache.
-  if (const Value cached = own_data_reads::read(heap, Object::ordinary(backing).value(), cache); cached.is_some()) {
-    return cached;
+  Value value = own_data_reads::read(heap, Object::ordinary(backing).value(), cache);
+  if (!value.is_some()) {
+    const ordinary::GetResult got = ordinary::get(heap, backing, key, cache);
+    if (got.getter || got.next) return std::nullopt;
+    value = got.value;
   }
-  const ordinary::GetResult got = ordinary::get(heap, backing, key, cache);
-  if (got.getter || got.next) return std::nullopt;
-  return got.value;
+  if (remembered && value.is_object()) *remembered = VmRoots::ClassPrototype{callee.heap_id(), value.raw()};
+  return value;
 }
 
 std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee) {
