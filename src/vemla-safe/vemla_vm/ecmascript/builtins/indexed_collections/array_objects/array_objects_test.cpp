@@ -180,6 +180,19 @@ TEST_F(ArrayObjects, ElementStorageBringsCollectionsNearer) {
   }
 }
 
+// An array made with 4,097 to 65,536 elements (slice, map, concat, Array.from) takes a
+// separately grown array of its own length, as an array that grows past 4,096 does, not a
+// vector of 65,536 slots (512 KiB filled and kept for every such array).
+TEST_F(ArrayObjects, LargeArraysTakeRoomForTheirLength) {
+  const ElementSizeClass& e16 = heap.elements().size_class(ElementArrayKey::E16);
+  const uint64_t before = e16.vector_count();
+  EXPECT_EQ(run("var a = []; for (var i = 0; i < 5000; i++) a.push(i); var keep = [a.slice(), a.map(function (v) "
+                "{ return v; }), a.filter(function () { return true; }), a.concat(), Array.from(a), a.slice(1, 4999)]; "
+                "S(keep.map(function (k) { return k.length + ':' + k[k.length - 1]; }))"),
+            "5000:4999,5000:4999,5000:4999,5000:4999,5000:4999,4998:4998");
+  EXPECT_EQ(e16.vector_count(), before);
+}
+
 TEST_F(ArrayObjects, DeepNestingEndsInRangeError) {
   const Case cases[] = {
       // Past 1,048,576 frames of flattening.
