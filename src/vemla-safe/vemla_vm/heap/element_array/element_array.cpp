@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -73,19 +74,25 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
       std::fill(at + source.size(), at + n, Value());
       return index;
     }
-    // The room grows to max(2 x capacity, slot count + N, 4); the N new slots are written here,
-    // the source's and holes after them, so none is cleared first. A source within this class's
-    // own slots is found again after the growth, which may move them.
+    // The new vector is the next N slots. Without room, the room grows to max(2 x capacity,
+    // slot count + N, 4), and a source within this class's own slots is found again after the
+    // growth, which may move them. The N slots are written here, the source's and holes after
+    // them, but only as far as slots may still hold old values: fresh room is holes already.
     const uint64_t at = flat_.size();
-    const auto base = reinterpret_cast<uintptr_t>(flat_.data());
-    const auto from = reinterpret_cast<uintptr_t>(source.data());
-    const bool inside = !source.empty() && from >= base && from < base + at * sizeof(Value);
-    if (auto r = flat_.resize_for_overwrite(at + n); !r) return zw::Err(r.error());
-    if (inside) source = std::span<const Value>(flat_.data() + (from - base) / sizeof(Value), source.size());
+    if (n > flat_.capacity() - at) [[unlikely]] {
+      const auto base = reinterpret_cast<uintptr_t>(flat_.data());
+      const auto from = reinterpret_cast<uintptr_t>(source.data());
+      const bool inside = !source.empty() && from >= base && from < base + at * sizeof(Value);
+      if (auto r = flat_.reserve(at + n); !r) return zw::Err(r.error());
+      if (inside) source = std::span<const Value>(flat_.data() + (from - base) / sizeof(Value), source.size());
+    }
+    const uint64_t holes = flat_.holes_from();
+    flat_.extend_within_capacity(n);
     Value* block = flat_.data() + at;
     std::copy(source.begin(), source.end(), block);
-    std::fill(block + source.size(), block + n, Value());
-    return checked_index(flat_.size() / n);
+    if (holes > at + source.size()) std::fill(block + source.size(), block + std::min(n, holes - at), Value());
+    // Flat classes hold a power of two slots per vector: the index is a shift, not a division.
+    return checked_index((at >> std::countr_zero(n)) + 1);
   }
   if (arrays_.size() == arrays_.capacity()) {
     if (auto r = try_reserve(arrays_, std::max<uint64_t>(2 * uint64_t{arrays_.capacity()}, 4)); !r) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vemla {
 namespace {
@@ -86,6 +87,37 @@ TEST(ElementArrayStore, AllocateFillsTheRestWithHoles) {
   ElementsVector empty{5, 1, K::EmptyIntrinsic, true};
   EXPECT_TRUE(s.get(empty).empty());
   EXPECT_DEATH((void)s.allocate(K::E1, std::span<const Value>(src, 3)), "element array source longer than its size class");
+}
+
+// Vectors handed out in room that dead vectors filled before a compaction dropped them read
+// holes past their source: the room kept (a small block, or a mapping's freed tail) still holds
+// the old values, fresh room does not. Both sizes of flat array, each over three cycles.
+TEST(ElementArrayStore, RoomLeftByTheDeadIsHolesWhenHandedOutAgain) {
+  struct Case {
+    K key;
+    uint64_t vectors;  // E10: 64 KiB in all, a C block; 256 vectors: 2 MiB, a mapping
+  };
+  const Case cases[] = {{K::E3, 64}, {K::E10, 8}, {K::E10, 256}};
+  for (const Case& c : cases) {
+    ElementArrayStore s;
+    const uint64_t n = element_class_capacity(c.key);
+    std::vector<Value> full(n, Value::integer(5));
+    const Value one[1] = {Value::integer(1)};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      for (uint64_t i = 0; i < c.vectors; ++i) ASSERT_TRUE(s.allocate(c.key, full).ok());
+      // All but the first die.
+      s.size_class(c.key).compact([](uint64_t v) { return v == 0; }, [](std::span<Value>) {});
+      for (uint64_t i = 0; i < c.vectors; ++i) {
+        auto idx = s.allocate(c.key, one);
+        ASSERT_TRUE(idx.ok());
+        auto all = s.size_class(c.key).slots(*idx, "missing");
+        ASSERT_EQ(all[0].raw(), Value::integer(1).raw());
+        EXPECT_EQ(std::count_if(all.begin() + 1, all.end(), [](Value x) { return x.raw() != 0; }), 0)
+            << element_array_key_name(c.key) << " " << c.vectors << " cycle " << cycle << " vector " << i;
+      }
+      s.size_class(c.key).compact([](uint64_t v) { return v == 0; }, [](std::span<Value>) {});
+    }
+  }
 }
 
 // A released flat vector is the next one handed out, its old values gone; a collection's

@@ -270,13 +270,6 @@ zw::Result<void, AllocationFailure> SlotArray::resize_for_overwrite(uint64_t n, 
   return zw::Ok();
 }
 
-void SlotArray::set_size(uint64_t n) {
-  // Dropped slots join the dirty tail; a tail the size has passed is gone.
-  dirty_tail_ = std::max(dirty_tail_, size_);
-  size_ = n;
-  if (dirty_tail_ <= size_) dirty_tail_ = 0;
-}
-
 void SlotArray::shrink(uint64_t n, uint64_t room) {
   if (n > size_) return;
   room = std::max(room, n);

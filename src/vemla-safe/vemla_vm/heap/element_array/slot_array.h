@@ -52,9 +52,21 @@ class SlotArray {
   // A copy of the slots (room for exactly them).
   zw::Result<SlotArray, AllocationFailure> clone() const;
 
+  // The first slot known to be a hole: every slot from here to the capacity is one (those
+  // between the size and here may still hold old values).
+  uint64_t holes_from() const { return size_ > dirty_tail_ ? size_ : dirty_tail_; }
+  // `n` more slots within the capacity (the caller checked the room), holding anything: the
+  // caller writes every one of them. The allocation fast path of the element classes.
+  void extend_within_capacity(uint64_t n) { set_size(size_ + n); }
+
  private:
   void release();
-  void set_size(uint64_t n);
+  // Dropped slots join the dirty tail; a tail the size has passed is gone.
+  void set_size(uint64_t n) {
+    if (size_ > dirty_tail_) dirty_tail_ = size_;
+    size_ = n;
+    if (dirty_tail_ <= size_) dirty_tail_ = 0;
+  }
 
   Value* data_ = nullptr;
   uint64_t size_ = 0;
