@@ -257,6 +257,38 @@ TEST(HeapGc, NumberStorageKeepsRoomForOneCycleAndNoMore) {
   EXPECT_LE(heap.number_capacity(), heap.gc_threshold() / 16);
 }
 
+// Under an embedding whose cycles allocate more than the heap's own threshold, the record
+// vectors keep room for what a cycle allocated: after the first cycle neither numbers nor
+// objects regrow (a copy of the whole vector each time); the room follows the cycles down.
+TEST(HeapGc, RecordVectorsKeepRoomForTheEmbeddingsCycle) {
+  Heap heap;
+  heap.set_collect_at_every_gc_point(false);
+  heap.set_cycle_bytes(uint64_t{4} << 20);
+  GcScope gc = heap.gc_scope();
+  auto cycle = [&](int objects, int numbers) {
+    for (int i = 0; i < objects; ++i) (void)heap.create_object(ObjectShape::from_id(1), {});
+    for (int i = 0; i < numbers; ++i) (void)heap.push_number(0.5);
+    heap_gc(heap, gc, {});
+  };
+  size_t objects_room = 0, numbers_room = 0;
+  for (int i = 0; i < 4; ++i) {
+    cycle(300000 + 1000 * (i % 2), 200000 + 1000 * (i % 2));
+    if (i == 0) {
+      objects_room = heap.object_capacity();
+      numbers_room = heap.number_capacity();
+      EXPECT_GE(objects_room, 300000u);
+      EXPECT_GE(numbers_room, 200000u);
+    }
+    EXPECT_EQ(heap.object_capacity(), objects_room) << i;
+    EXPECT_EQ(heap.number_capacity(), numbers_room) << i;
+  }
+  // Smaller cycles give the room back.
+  cycle(1000, 1000);
+  cycle(1000, 1000);
+  EXPECT_LT(heap.object_capacity(), 10000u);
+  EXPECT_LE(heap.number_capacity(), heap.gc_threshold() / 16);
+}
+
 TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
   Heap heap;
   std::vector<Global> g;

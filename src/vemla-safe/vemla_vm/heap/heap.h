@@ -528,6 +528,11 @@ class Heap {
     invalidate_global_binding();  // values and handles move
   }
   uint64_t gc_threshold() const { return gc_threshold_; }
+  // The bytes the embedding lets the program allocate between two of its collections (0: the
+  // heap's own threshold alone decides). A collection leaves the record vectors room for what
+  // one such cycle allocated, up to this, so steady allocation does not regrow them every cycle.
+  void set_cycle_bytes(uint64_t n) { cycle_bytes_ = n; }
+  size_t object_capacity() const { return objects_.capacity(); }
   TextBudget& text_budget() { return *text_budget_; }
   const TextBudget& text_budget() const { return *text_budget_; }
 
@@ -625,6 +630,7 @@ class Heap {
   uint64_t string_bytes_ = 0;
   uint64_t out_of_line_bytes_ = 0;
   uint64_t gc_threshold_ = 2097152;
+  uint64_t cycle_bytes_ = 0;
   bool gc_scope_open_ = false;
   OutOfMemoryHandler oom_handler_ = nullptr;
   ExternalRecords* external_ = nullptr;

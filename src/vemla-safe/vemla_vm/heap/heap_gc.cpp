@@ -39,10 +39,14 @@ void for_each_marked(const HeapBits& bits, const BitRange& range, F&& f) {
 
 // The generic compaction of a plain record vector: survivors are rewritten, exchanged down over
 // the dead ones in order, the rest dropped and the capacity trimmed, though never below room for
-// `keep_room` more records.
+// `keep_room` more records, nor for as many as died (at most `cycle_room`) and a quarter more:
+// what the cycle just ended allocated, the next one most likely allocates again, and room for
+// exactly that would be outgrown (a copy of the whole vector) by a cycle a little larger.
 template <typename V, typename Sweep>
-void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep, size_t keep_room = 0) {
+void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep, size_t keep_room = 0,
+                    size_t cycle_room = 0) {
   if (vec.empty()) return;
+  const size_t before = vec.size();
   const BitRange& range = bits.range(k);
   ZW_ASSERT(vec.size() == range.len(), "heap vector and its mark range differ in length");
   size_t w = 0;
@@ -52,6 +56,8 @@ void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep, size_
     ++w;
   });
   vec.erase(vec.begin() + static_cast<ptrdiff_t>(w), vec.end());
+  const size_t died = std::min(before - w, cycle_room);
+  keep_room = std::max(keep_room, died + died / 4);
   size_t cap = trimmed_capacity(vec.capacity(), vec.size(), sizeof(typename V::value_type));
   if (keep_room != 0) cap = std::max(cap, std::min(vec.capacity(), vec.size() + keep_room));
   if (cap < vec.capacity()) {
@@ -140,7 +146,7 @@ class Collector {
            // room for what the next cycle may make (16 bytes charged each, the threshold already
            // set), at most half the threshold in bytes, so a collection never trims it only for
            // the cycle to regrow it a doubling at a time.
-           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {}, h.gc_threshold_ / 16);
+           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {}, h.gc_threshold_ / 16, h.cycle_bytes_ / 16);
          }},
         {GcKind::BigInt, [](const Heap& h) -> uint64_t { return h.bigints_.size(); }, nullptr,
          [](Heap& h, const HeapBits& bits, const CompactionLists&) {
@@ -187,7 +193,7 @@ class Collector {
              // The values array lives in the class the shape names for its values (not its keys).
              ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
-           });
+           }, 0, h.cycle_bytes_ / 8);  // an object is charged at least 8 bytes
            sweep_accessors(h, lists);
            sweep_listed_accessors(h, lists);
            sweep_lookup_caches(h, lists);
