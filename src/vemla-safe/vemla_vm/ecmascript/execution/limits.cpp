@@ -314,6 +314,7 @@ void Agent::recount_heap_size() {
   collection_allowance = std::max(floor, std::min(live / 2, kMaxLiveAllowance));
   // 5. The next budget.
   collection_budget = budget_with_limit(collection_allowance);
+  heap_.set_cycle_bytes(collection_budget);
   // 6. Over the limit after a collection: the script ends at its next poll or collection point.
   if (heap_limit && measured_usage > *heap_limit) set_out_of_memory_termination();
 }
