@@ -63,13 +63,26 @@ Value apply_fields(Agent& agent, Value date, double t, const std::array<double, 
   if (std::isnan(t) && !full_year) return Value::nan();
   // 6. The base: LocalTime(t) for the local setters, t for the UTC ones (+0 for an invalid date).
   const double b = std::isnan(t) ? 0.0 : shape.local ? local_time(agent, t) : t;
-  // 7. The missing fields from b, the new value from MakeDay, MakeTime and MakeDate.
-  const CivilFields f = civil_fields(b);
-  std::array<double, kFieldCount> fields = {double(f.year), double(f.month),  double(f.date),       double(f.hour),
-                                            double(f.minute), double(f.second), double(f.millisecond)};
-  for (size_t i = 0; i < passed; ++i) fields[shape.first + i] = given[shape.first + i];
-  const double new_date = make_date(make_day(fields[kYear], fields[kMonth], fields[kDate]),
-                                    make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
+  // 7. The missing fields from b, the new value from MakeDay, MakeTime and MakeDate. A time setter
+  //    keeps Day(b) and a setFullYear given all three date fields keeps TimeWithinDay(b), as the
+  //    algorithms say: neither needs b's calendar date.
+  double new_date;
+  if (shape.first >= kHour) {
+    const auto ms = static_cast<int64_t>(time_within_day(b));
+    std::array<double, kFieldCount> fields = {0, 0, 0, double(ms / 3600000), double(ms / 60000 % 60),
+                                              double(ms / 1000 % 60), double(ms % 1000)};
+    for (size_t i = 0; i < passed; ++i) fields[shape.first + i] = given[shape.first + i];
+    new_date = make_date(day(b), make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
+  } else if (shape.first == kYear && passed >= 3) {
+    new_date = make_date(make_day(given[kYear], given[kMonth], given[kDate]), time_within_day(b));
+  } else {
+    const CivilFields f = civil_fields(b);
+    std::array<double, kFieldCount> fields = {double(f.year), double(f.month),  double(f.date),       double(f.hour),
+                                              double(f.minute), double(f.second), double(f.millisecond)};
+    for (size_t i = 0; i < passed; ++i) fields[shape.first + i] = given[shape.first + i];
+    new_date = make_date(make_day(fields[kYear], fields[kMonth], fields[kDate]),
+                         make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
+  }
   // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.
   return store(agent, date, time_clip(shape.local ? utc(agent, new_date) : new_date));
 }
