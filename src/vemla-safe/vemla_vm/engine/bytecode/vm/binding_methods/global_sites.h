@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
@@ -40,12 +42,19 @@ struct WriteMemo {
 struct SlotMemo {
   uint32_t epoch = UINT32_MAX;  // never matches: at u32::MAX global-object sites stop holding
   uint32_t object = 0;          // the global object's id
-  uint32_t shape = 0;           // its shape word and values index at the fill
-  uint32_t values = 0;
+  uint64_t record = 0;          // its record (shape word and values index) at the fill, as one word
   uint8_t storage_class = GlobalBindingCacheState::kInvalidClass;
   SlotArray* slots = nullptr;   // the flat slot array of the values class
   uint64_t first = 0;           // the index of the object's first value in it
 };
+
+// An object record as one word: the hit path compares shape word and values index at once.
+inline uint64_t record_word(const ObjectRecord& o) {
+  static_assert(sizeof(ObjectRecord) == sizeof(uint64_t) && std::is_trivially_copyable_v<ObjectRecord>);
+  uint64_t w;
+  std::memcpy(&w, &o, sizeof w);
+  return w;
+}
 
 // The global object's record when a global-object site still holds: the memo id, a valid memo
 // of a flat values class (sites are made for E1 .. E16 only; the invalid class lies above, so one
@@ -74,7 +83,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   const GlobalBindingCacheState& st = heap.global_binding_cache();
   ElementSizeClass& c = heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(st.key.storage_class));
   if (st.realm_mode == RealmMode::OneRealm && !c.separate() && o->values != 0) {
-    memo = SlotMemo{st.epoch,     st.key.global_object, o->shape, o->values, st.key.storage_class, &c.flat_slots(),
+    memo = SlotMemo{st.epoch, st.key.global_object, record_word(*o), st.key.storage_class, &c.flat_slots(),
                     (uint64_t{o->values} - 1) * c.capacity()};
   }
   return c.find_slot(o->values, s.offset());
@@ -96,7 +105,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
     return object_site_slot_checked(agent, memo, s);
   }
   const ObjectRecord& o = heap.object(OrdinaryObject::from_id(memo.object));
-  if (o.shape != memo.shape || o.values != memo.values) return object_site_slot_checked(agent, memo, s);
+  if (record_word(o) != memo.record) return object_site_slot_checked(agent, memo, s);
   SlotArray& slots = *memo.slots;
   const uint64_t at = memo.first + s.offset();
   return at < slots.size() ? slots.data() + at : nullptr;

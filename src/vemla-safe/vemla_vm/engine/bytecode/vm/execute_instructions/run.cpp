@@ -2125,6 +2125,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               pc = next + 1;
               VM_NEXT();
             }
+            // A loop's test of a global against a constant (i < n at script level) runs the
+            // compare-and-jump too when both are Integers, as its own handler decides them.
+            if (p[5] == byte(Instruction::JumpIfResultComparesWithConstant) && v.tag() == ValueTag::Integer &&
+                !print && __builtin_expect(tier.inline_operators, 1)) {
+              const uint8_t* const q = p + 5;
+              const uint32_t after = next + kInstructionLengths[byte(Instruction::JumpIfResultComparesWithConstant)];
+              const uint16_t kind = read_u16(q + 1);
+              if (after <= code_length && kind < std::size(kResultCompareJumps)) {
+                const Value right = constant(read_u16(q + 3));
+                if (right.tag() == ValueTag::Integer) {
+                  const int64_t x = v.integer_value(), y = right.integer_value();
+                  result = Value();
+                  const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
+                  if ((kResultCompareJumps[kind] >> outcome) & 1) jump(after, read_u32(q + (after - next) - 4));
+                  else pc = after;
+                  VM_NEXT();
+                }
+              }
+            }
             result = v;
             pc = next;
             VM_NEXT();
