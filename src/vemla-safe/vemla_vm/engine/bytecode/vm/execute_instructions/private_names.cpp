@@ -85,12 +85,11 @@ bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] =
 // plain field or method: `o.#x` (GetValue), `o.#m()` (GetValueKeepReference, the reference stays
 // for the call) and `o.#x = local` (PushReference, GetValueFromIndex, PopReference, PutValue).
 // Answers whether it ran them; tracing shows every instruction, so it declines there.
-bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Reference& r) {
+bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Reference& r, PropertyKey name,
+                      const uint8_t* code) {
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
   // The stream's padding covers the longest pattern past the last instruction.
-  const uint8_t* code = vm.store->get(vm.executable).code->stream().data();
   const uint32_t next = in.next;
-  const PropertyKey name = PropertyKey::from_raw(r.name.raw());
   if (op_at(code, next, Instruction::GetValue) || op_at(code, next, Instruction::GetValueKeepReference)) {
     const Value* at = plain_private_slot(agent, r.base, name, false);
     if (!at) return false;
@@ -124,20 +123,22 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
 
 JsResult<Continuation> make_private_reference(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
   // 1. The description and the base.
-  const auto& constants = vm.store->get(vm.executable).code->constants();
+  const ExecutableCode& code = *vm.store->get(vm.executable).code;
+  const auto constants = code.constants();
   if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("MakePrivateReference without its description");
   if (!vm.result.is_some()) engine_fault("MakePrivateReference with an empty result register");
   // 2. ResolvePrivateIdentifier through the running private environments.
   std::optional<uint32_t> id = resolve_remembered(agent, constants[in.a]);
   if (!id) engine_fault("a private name that no private environment declares");
   // 3. A strict property reference whose key is the PrivateName.
+  const PropertyKey name = PropertyKey::private_name(*id);
   Reference r;
   r.kind = ReferenceKind::Property;
   r.strict = true;
   r.base = vm.result;
-  r.name = Value::from_raw(PropertyKey::private_name(*id).raw());
+  r.name = Value::from_raw(name.raw());
   vm.result = Value();
-  if (run_plain_access(agent, vm, in, r)) return Continuation::Continue;
+  if (run_plain_access(agent, vm, in, r, name, code.stream().data())) return Continuation::Continue;
   vm.reference = r;
   return Continuation::Continue;
 }
