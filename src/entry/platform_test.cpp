@@ -1,7 +1,14 @@
 #include "entry/platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "entry/lockdown.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +44,39 @@ TEST(PlatformTimeZoneOffset, AnswersAsTheZoneAtItsChanges) {
   }
   unsetenv("TZ");
   tzset();
+}
+
+// After the lockdown (no file can be opened) the offsets still come, memoized on a table made
+// after it, equal to those read before it: Berlin across its changes of 1945, 1980 and 2300.
+TEST(PlatformTimeZoneOffset, KeepsAnsweringAfterTheLockdown) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    std::vector<int64_t> instants;
+    for (int64_t base : {int64_t{-780000000}, int64_t{323000000}, int64_t{10414000000}}) {
+      for (int64_t k = 0; k < 400; ++k) instants.push_back(base + k * 86400 + (k * 7919) % 86400);
+    }
+    std::vector<int32_t> before;
+    for (int64_t s : instants) before.push_back(zone_answer(s));
+    if (!zwidget_entry::lockdown_process().empty()) _exit(90);
+    // A new thread: its memo is made after the lockdown.
+    int failures = 0;
+    std::thread asker([&] {
+      for (size_t round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < instants.size(); ++i) {
+          const size_t j = (i * 7 + round) % instants.size();
+          if (zwidget_entry::platform_time_zone_offset(nullptr, instants[j]) != before[j]) ++failures;
+        }
+      }
+    });
+    asker.join();
+    _exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
