@@ -328,6 +328,11 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
 }
 
 bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value) {
+  // A setter's return value is dropped: the store leaves the result register empty.
+  if (frame.kind == FrameKind::SetterCall) {
+    value = Value();
+    return true;
+  }
   if (frame.kind == FrameKind::ConstructDerived) {
     // [[Construct]] after a derived body: an object result wins; undefined answers the this
     // binding of the body's function environment (its variable environment: class code is
