@@ -36,10 +36,13 @@ void undo_pushes(Vm& vm, FrameKind kind) {
 // Enters `accessor` as a frame of `kind` with `this_argument` and its `count` arguments on top of
 // the stack at `height`: the lean entry when the body qualifies, else the general push. False
 // (nothing pushed) when the accessor does not run inline.
+// A plain call's or setter call's frame remembers `caller_code` for the plain return; the others'
+// returns find it.
 JsResult<bool> enter_accessor(Agent& agent, Vm& vm, Value accessor, FrameKind kind, Value this_argument,
-                              uint32_t height, uint32_t count, uint32_t return_ip) {
+                              uint32_t height, uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
   if (accessor.tag() == ValueTag::ECMAScriptFunction &&
-      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip, nullptr) !=
+      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip,
+                                     kind == FrameKind::Call || kind == FrameKind::SetterCall ? caller_code : nullptr) !=
           nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;
@@ -64,7 +67,7 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
 }
 
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
-                            uint32_t return_ip) {
+                            uint32_t return_ip, ExecutableCode* caller_code) {
   if (getter.tag() != ValueTag::ECMAScriptFunction) return false;
   Heap& heap = agent.heap();
   // 1. What the read pushes before its value: the base, or the reference the store that follows
@@ -75,13 +78,13 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
     heap.grow([&] { vm.reference_stack.push_back(read); });
   // 2. The call: no arguments, the base as this.
   const auto height = static_cast<uint32_t>(vm.stack.size());
-  JsResult<bool> entered = enter_accessor(agent, vm, getter, kind, read.base, height, 0, return_ip);
+  JsResult<bool> entered = enter_accessor(agent, vm, getter, kind, read.base, height, 0, return_ip, caller_code);
   if (!entered || !*entered) undo_pushes(vm, kind);
   return entered;
 }
 
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
-                            uint32_t return_ip) {
+                            uint32_t return_ip, ExecutableCode* caller_code) {
   if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
@@ -102,7 +105,7 @@ JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, P
   const auto height = static_cast<uint32_t>(vm.stack.size());
   heap.grow([&] { vm.stack.push_back(value); });
   JsResult<bool> entered = enter_accessor(agent, vm, Value::heap(ValueTag::ECMAScriptFunction, f),
-                                          FrameKind::SetterCall, base, height, 1, return_ip);
+                                          FrameKind::SetterCall, base, height, 1, return_ip, caller_code);
   if (!entered) {
     vm.stack.resize(height);
   } else if (!*entered) {

@@ -21,17 +21,20 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache);
 
 // Enters `getter` on an inline frame for the property read `op`, whose reference (base and key)
 // is `read`: true when the frame runs (the loop continues at the getter's first instruction and
-// comes back at `return_ip`), false when the getter does not run inline (nothing changed).
+// comes back at `return_ip`), false when the getter does not run inline (nothing changed). A
+// read into the result register takes a plain call's frame, which remembers `caller_code` (the
+// running code block, or null) for the plain return.
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
-                            uint32_t return_ip);
+                            uint32_t return_ip, ExecutableCode* caller_code = nullptr);
 
 // Enters the setter of the ordinary object `base`'s property `key` that `cache` holds (or, once
 // the ordinary lookup filled the cache, will hold), with the value
 // in the result register as its argument: true when the frame runs (the result register is
 // empty and, with `pop_base`, the base is popped from the value stack), false when there is no
 // setter to call inline (nothing changed).
+// The frame remembers `caller_code` (the running code block, or null) for the plain return.
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
-                            uint32_t return_ip);
+                            uint32_t return_ip, ExecutableCode* caller_code = nullptr);
 
 // The same for the reference instructions (GetValue, PutValue and their cached and keeping
 // forms), whose operand is the reference register: a property reference on an ordinary object

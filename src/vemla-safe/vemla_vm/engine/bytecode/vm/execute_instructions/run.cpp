@@ -1952,7 +1952,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.name = Value::from_raw(key.raw());
         // A script getter runs on an inline frame, whose return puts its value where this read
         // puts it.
-        if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next));
+        if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next, code_block));
         // A proxy's "get" trap runs on an inline frame too, whose return checks its answer; without
         // a trap the target answers at once when it can.
         if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
@@ -2012,7 +2012,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
-          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next));
+          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block));
         // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
         // target's own writable data property takes the value at once.
         if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
