@@ -111,23 +111,22 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   // From a returning frame the initialisers run on a frame of their own (below); the trace keeps
   // the nested run it shows.
   const bool enter_frame = may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
-                           agent.execution_context_stack().size() + 1 <= Agent::kMaxExecutionContexts;
+                           agent.context_depth() + 1 <= Agent::kMaxExecutionContexts;
   // On a frame, an initialiser that reads only this runs over the class scope, its this memoised
   // on the frame; the nested run finds this through the initialiser environment.
   const bool own_environment = !enter_frame || vm.store->get(initializer).environment_need == 0;
   const Environment init_env =
       own_environment ? Environment(new_class_initializer_environment(agent, fo, object, record.home_object, closure))
                       : closure;
-  //    Its context, written in place.
-  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
-  heap.grow([&] { contexts.emplace_back(); });
-  ef::fill_callee_context(contexts.back(), record, f, init_env);
   // From a returning frame the initialisers run on a frame of their own, which continues the
   // caller after the super call: a construct frame, whose answer is its this (the object) since
-  // the initialiser code completes with undefined. The trace keeps the nested run it shows.
+  // the initialiser code completes with undefined. Its context (the constructor's, over the
+  // initialisers' environment) is deferred as a lean call's is. The trace keeps the nested run
+  // it shows.
   if (enter_frame) {
     VmFrame& frame =
         inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    inline_calls::defer_callee_context(agent, frame, record, fo, init_env);
     // Its return comes back to the caller's block without looking it up (the plain return, which
     // answers the this memo: the object).
     frame.code = vm.store->get(frame.executable).code.get();
@@ -138,6 +137,10 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
     vm.frame_base = static_cast<uint32_t>(vm.stack.size());
     return object;
   }
+  //    The nested run's context, written in place.
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  heap.grow([&] { contexts.emplace_back(); });
+  ef::fill_callee_context(contexts.back(), record, f, init_env);
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
   ExecutionResult r = Vm::execute(agent, gc, *vm.store, initializer);
