@@ -42,11 +42,12 @@ JsResult<bool> internal_define_own_property(Agent& agent, Proxy p, PropertyKey k
 JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, bool strict,
                             GcScope& gc);
 
-// The handler's "get" ("set" with `set`) of a live proxy when it is read without running script
-// or collecting (an ordinary handler's plain data property, through the key's lookup cache):
-// the trap [[Get]] ([[Set]]) would call, or undefined for none. The empty word when the full
-// protocol must read it (a revoked proxy, a getter or an exotic object on the handler).
-Value plain_property_trap(Heap& heap, Proxy p, bool set);
+// The handler's "get" ("set" with `set`) of the proxy whose record is `r`, when it is live and the
+// trap is read without running script or collecting (an ordinary handler's plain data property,
+// through the key's lookup cache): the trap [[Get]] ([[Set]]) would call, or undefined for none.
+// The empty word when the full protocol must read it (a revoked proxy, a getter or an exotic
+// object on the handler).
+Value plain_property_trap(Heap& heap, const ProxyRecord& r, bool set);
 // [[Get]] of `key` through a live proxy `p` whose handler has no "get" (plain_property_trap
 // answered undefined), with the proxy as receiver, when its ordinary target answers without
 // running script (a data property or an absence along an ordinary chain); the empty word

@@ -266,11 +266,10 @@ JsResult<bool> checked_set_result(Agent& agent, const Scoped<Object>& target, co
 
 }  // namespace
 
-Value plain_property_trap(Heap& heap, Proxy p, bool set) {
+Value plain_property_trap(Heap& heap, const ProxyRecord& r, bool set) {
   // The two keys as inline string words (which belong to no heap), without the name's match.
   static const PropertyKey kGet = PropertyKey::from_raw(Value::try_from_str("get")->raw());
   static const PropertyKey kSet = PropertyKey::from_raw(Value::try_from_str("set")->raw());
-  const ProxyRecord& r = record(heap, p);
   if (r.state != ProxyState::Live) return Value();
   return ordinary::cached_plain_get(heap, Object::from_value(r.handler), set ? kSet : kGet);
 }

@@ -41,11 +41,10 @@ struct TrapCall {
   Value handler;
 };
 
-// The trap of `p` (its handler's plain `trap`) when it may run inline: a script function (the
-// frame push decides the rest).
-std::optional<TrapCall> inline_trap(Agent& agent, Proxy p, Value trap) {
+// The trap of the proxy whose record is `r` (its handler's plain `trap`) when it may run inline:
+// a script function (the frame push decides the rest).
+std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  const ProxyRecord& r = proxy::record(agent.heap(), p);
   return TrapCall{trap, r.target, r.handler};
 }
 
@@ -98,14 +97,16 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   if (key.is_integer() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(read.base.heap_id());
-  const Value plain = proxy::plain_property_trap(heap, p, false);
+  // The record read once (a copy: the trap's lookup may grow the caches, never the proxies).
+  const ProxyRecord r = proxy::record(heap, p);
+  const Value plain = proxy::plain_property_trap(heap, r, false);
   // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
   if (plain.is_undefined()) {
     forwarded = proxy::forwarded_get(heap, p, key);
     return false;
   }
   if (!reads_into_result(op)) return false;
-  const std::optional<TrapCall> trap = inline_trap(agent, p, plain);
+  const std::optional<TrapCall> trap = inline_trap(r, plain);
   if (!trap) return false;
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
   const Value key_value = Value::from_raw(key.raw());
@@ -118,13 +119,14 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   if (base.tag() != ValueTag::Proxy || !vm.result.is_some() || key.is_integer() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(base.heap_id());
-  const Value plain = proxy::plain_property_trap(heap, p, true);
+  const ProxyRecord r = proxy::record(heap, p);
+  const Value plain = proxy::plain_property_trap(heap, r, true);
   // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done here when it is the target's own write.
   if (plain.is_undefined()) {
     stored = proxy::forwarded_set(heap, p, key, vm.result);
     return false;
   }
-  const std::optional<TrapCall> trap = inline_trap(agent, p, plain);
+  const std::optional<TrapCall> trap = inline_trap(r, plain);
   if (!trap) return false;
   // [[Set]] 8: Call(trap, handler, « target, P, V, Receiver »); steps 9-12 wait for the return.
   // The store's operands leave the caller (the value and base stay in the state and arguments).
