@@ -2460,13 +2460,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               property_receiver = true;
             }
           }
-          // A spliced call (f.call, f.apply, a bound function) of a plain script function enters
-          // its frame at once, as a plain call does; the arguments are the stack's top.
-          if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
+          // A spliced call (f.call, f.apply, a bound function) or a spread call of a plain script
+          // function enters its frame at once, as a plain call does; the arguments are the
+          // stack's top (a spread call's counter slot below them goes with the caller's cut).
+          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
                     agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(callee_at + 1), static_cast<uint32_t>(count), next, code_block)) {
+                    static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, code_block)) {
               VM_SWITCH_CODE_TO(callee_code);
               pc = 0;
               lim = 8 + remaining;
