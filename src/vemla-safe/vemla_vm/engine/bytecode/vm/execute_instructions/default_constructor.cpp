@@ -114,13 +114,12 @@ std::optional<Object> remembered_class_prototype(Agent& agent, Object f) {
 // the class definition's environment itself (their this is memoised on the frame). Pushed;
 // answers the environment.
 Environment push_initializer_context(Agent& agent, Object f, const BuiltinConstructorRecord& r, Value object,
-                                     std::optional<Object> proto, bool own_environment = true) {
+                                     std::optional<Object> proto, ScriptOrModule active, bool own_environment = true) {
   const Value home = proto ? proto->value() : Value();
   const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   const Environment env =
       own_environment ? Environment(new_class_initializer_environment(agent, f.value(), object, home, outer)) : outer;
   // Written in place (every `new` of a class with fields pushes one per initialiser).
-  const ScriptOrModule active = agent.get_active_script_or_module();
   std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
   agent.heap().grow([&] { contexts.emplace_back(); });
   ExecutionContext& context = contexts.back();
@@ -148,7 +147,7 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
   const std::optional<Object> proto = class_prototype(heap, f);
-  push_initializer_context(agent, f, r, object, proto);
+  push_initializer_context(agent, f, r, object, proto, agent.get_active_script_or_module());
   ExecutionResult result = Vm::execute(agent, gc, *store, Executable::from_id(r.field_initializer));
   agent.pop_execution_context();
   if (result.kind == ExecutionResult::Kind::Throw) return zw::Err(result.error);
@@ -301,31 +300,37 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   } chain_storage;
   Object* const chain = chain_storage.items;
   size_t n = 0;
-  for (Object f = start;;) {
-    if (n == kMaxChain) return NewEntry::Declined;
-    new (&chain[n++]) Object(f);
-    if (!record(heap, f).derived) break;
-    JsResult<std::optional<Object>> parent = parent_of(agent, f, gc);
-    if (!parent) return zw::Err(parent.error());
-    if (!*parent || (*parent)->kind() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
-    f = **parent;
-  }
-  // 2. The field initialisers of the chain (F's first), each compiled into the running store; one
-  //    that another frame returns into starts by reading this, which overwrites the object that
-  //    return leaves in the result register.
+  // 2. With it, the field initialisers of the chain (F's first), each compiled into the running
+  //    store; one that another frame returns into starts by reading this, which overwrites the
+  //    object that return leaves in the result register. (Nothing here makes a constructor, so
+  //    the records stay put; each is read once.)
   union Initializers {
     Initializers() {}
     Executable items[kMaxChain];
   } initializer_storage;
   Executable* const initializers = initializer_storage.items;
   size_t with_fields[kMaxChain];
+  const BuiltinConstructorRecord* records[kMaxChain];
   size_t k = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t id = record(heap, chain[i]).field_initializer;
-    if (id == 0) continue;
-    if (id > vm.store->size()) return NewEntry::Declined;
-    new (&initializers[k]) Executable(Executable::from_id(id));
-    with_fields[k++] = i;
+  for (Object f = start;;) {
+    if (n == kMaxChain) return NewEntry::Declined;
+    const BuiltinConstructorRecord& r = record(heap, f);
+    if (const uint32_t id = r.field_initializer; id != 0) {
+      if (id > vm.store->size()) return NewEntry::Declined;
+      new (&initializers[k]) Executable(Executable::from_id(id));
+      with_fields[k++] = n;
+    }
+    records[n] = &r;
+    new (&chain[n++]) Object(f);
+    if (!r.derived) break;
+    // F's [[GetPrototypeOf]] as parent_of reads it.
+    JsResult<std::optional<Object>> parent = r.backing != 0
+                                                 ? JsResult<std::optional<Object>>(
+                                                       ordinary_prototype(heap, OrdinaryObject::from_id(r.backing)))
+                                                 : internal_get_prototype_of(agent, f, gc);
+    if (!parent) return zw::Err(parent.error());
+    if (!*parent || (*parent)->kind() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+    f = **parent;
   }
   for (size_t j = 0; j + 1 < k; ++j) {
     const std::span<const uint8_t> code = vm.store->get(initializers[j]).code->stream();
@@ -349,17 +354,19 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   //    per initialiser (their answer is the object), F's returning to the instruction, each
   //    other one to the start of the initialiser of the class derived from it. Nothing here
   //    collects.
+  const ScriptOrModule active = agent.get_active_script_or_module();
   for (size_t j = 0; j < k; ++j) {
     const Object f = chain[with_fields[j]];
+    const BuiltinConstructorRecord& r = *records[with_fields[j]];
     // The home object only for an initialiser environment (an initialiser without one names no super).
     const bool own_environment = vm.store->get(initializers[j]).environment_need == 0;
     Environment env;
     if (own_environment) {
       const std::optional<Object> home =
           start_is_new_target && with_fields[j] == 0 ? *prototype : remembered_class_prototype(agent, f);
-      env = push_initializer_context(agent, f, record(heap, f), object, home);
+      env = push_initializer_context(agent, f, r, object, home, active);
     } else {
-      env = push_initializer_context(agent, f, record(heap, f), object, std::nullopt, false);
+      env = push_initializer_context(agent, f, r, object, std::nullopt, active, false);
     }
     const auto height = j == 0 ? stack_height : static_cast<uint32_t>(vm.stack.size());
     inline_calls::push_frame_record(agent, vm, j == 0 ? first : FrameKind::ConstructBase, height, j == 0 ? return_ip : 0);
