@@ -4,7 +4,8 @@
 //                    parentheses cut off: the engine prints none), toUTCString, toISOString, and
 //                    the UTC fields year, month, date, day, hours, minutes, seconds, milliseconds;
 //   parse_utc.txt    under TZ=UTC: Date.parse(text) ("NaN" when refused), then the text;
-//   local_fields.txt (and local_far.txt, far years) for America/New_York, Europe/Berlin and Australia/Lord_Howe: the zone, a time
+//   local_fields.txt (local_far.txt: far years; local_limits.txt: the last hours of the time
+//                    values) for America/New_York, Europe/Berlin and Australia/Lord_Howe: the zone, a time
 //                    value near a daylight-saving change, its local fields (year, month, date,
 //                    hours, minutes, getTimezoneOffset); then the local wall time read back by
 //                    new Date(y, m, d, h, min) (UTC of a local time: repeated and skipped hours).
@@ -72,19 +73,34 @@ function localFields(years) {
         const off = new Date(t).getTimezoneOffset();
         if (off === prev) continue;
         prev = off;
-        for (let u = t - 3 * 3600000; u <= t + 3 * 3600000; u += 900000) {
-          const d = new Date(u);
-          const back = new Date(d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes());
-          // A wall time that may be skipped or repeated: the local time shifted by the change.
-          const wall = new Date(u + 3600000 * 0.5);
-          const guess = new Date(wall.getUTCFullYear(), wall.getUTCMonth(), wall.getUTCDate(), wall.getUTCHours(),
-                                 wall.getUTCMinutes());
-          lines.push([zone, u, d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes(),
-                      d.getTimezoneOffset(), back.getTime(), wall.getUTCFullYear(), wall.getUTCMonth(),
-                      wall.getUTCDate(), wall.getUTCHours(), wall.getUTCMinutes(), guess.getTime()].join('|'));
-        }
+        for (let u = t - 3 * 3600000; u <= t + 3 * 3600000; u += 900000) lines.push(localLine(zone, u));
       }
     }
+  }
+  return lines;
+}
+
+// One local_*.txt line: the zone, the time value, its local fields and offset, the local wall time
+// read back, and a wall time half an hour later read back ("NaN" past the time values' range).
+function localLine(zone, u) {
+  const d = new Date(u);
+  const back = new Date(d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes());
+  // A wall time that may be skipped or repeated: the local time shifted by the change.
+  const wall = new Date(u + 3600000 * 0.5);
+  const guess = new Date(wall.getUTCFullYear(), wall.getUTCMonth(), wall.getUTCDate(), wall.getUTCHours(),
+                         wall.getUTCMinutes());
+  return [zone, u, d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes(),
+          d.getTimezoneOffset(), back.getTime(), wall.getUTCFullYear(), wall.getUTCMonth(),
+          wall.getUTCDate(), wall.getUTCHours(), wall.getUTCMinutes(), guess.getTime()].join('|');
+}
+
+// The last hours of the time values (+8.64e15, 275760-09-13): local fields by the zones' rules,
+// and wall times whose instant lies past the range (NaN).
+function limitFields() {
+  const lines = [];
+  for (const zone of ['America/New_York', 'Europe/Berlin', 'Australia/Lord_Howe']) {
+    process.env.TZ = zone;
+    for (let u = 8.64e15 - 30 * 3600000; u <= 8.64e15; u += 1800000) lines.push(localLine(zone, u));
   }
   return lines;
 }
@@ -94,6 +110,7 @@ fs.writeFileSync('parse_utc.txt', parseUtc().join('\n') + '\n');
 const everyFourth = [];
 for (let year = 1990; year <= 2030; year += 4) everyFourth.push(year);
 fs.writeFileSync('local_fields.txt', localFields(everyFourth).join('\n') + '\n');
+fs.writeFileSync('local_limits.txt', limitFields().join('\n') + '\n');
 // Far years: wartime and year-round changes, the end of 32-bit time, and rule-only years well
 // past the zone tables, asked in a jumping order (the readers memoize offsets by instant).
 fs.writeFileSync('local_far.txt', localFields([2200, 1918, 2038, 1945, 2499, 1974, 2037, 2099, 1920]).join('\n') + '\n');

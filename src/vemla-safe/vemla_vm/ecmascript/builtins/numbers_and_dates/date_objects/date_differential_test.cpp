@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -156,7 +157,10 @@ int DateDifferential::local_field_mismatches(const std::vector<std::string>& lin
     const double guess = time_clip(utc(agent, make_date(make_day(n[8], n[9], n[10]), make_time(n[11], n[12], 0, 0))));
     const std::vector<double> got = {t, double(c.year), double(c.month), double(c.date), double(c.hour), double(c.minute),
                                      offset + 0, back, n[8], n[9], n[10], n[11], n[12], guess};
-    if (got != n && ++mismatches <= 10) {
+    // NaN (a wall time past the time values' range) matches NaN.
+    const bool same = std::equal(got.begin(), got.end(), n.begin(), n.end(),
+                                 [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+    if (!same && ++mismatches <= 10) {
       std::string text;
       for (double x : got) text += std::to_string(int64_t(x)) + "|";
       ADD_FAILURE() << zone << "\ngot  " << text << "\nnode " << line;
@@ -168,6 +172,14 @@ int DateDifferential::local_field_mismatches(const std::vector<std::string>& lin
 TEST_F(DateDifferential, LocalFieldsAroundDaylightSavingChanges) {
   const auto lines = lines_of("local_fields.txt");
   ASSERT_EQ(lines.size(), 1650u) << "missing or changed testdata/vemla/numbers/dates/local_fields.txt";
+  EXPECT_EQ(local_field_mismatches(lines), 0);
+}
+
+// The last hours of the time values in each zone: local fields by the zones' rules at
+// +8.64e15, and wall times read back past the range as NaN.
+TEST_F(DateDifferential, LocalFieldsAtTheEndOfTheRange) {
+  const auto lines = lines_of("local_limits.txt");
+  ASSERT_EQ(lines.size(), 183u) << "missing or changed testdata/vemla/numbers/dates/local_limits.txt";
   EXPECT_EQ(local_field_mismatches(lines), 0);
 }
 
