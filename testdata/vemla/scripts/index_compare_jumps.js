@@ -17,3 +17,27 @@ function t() {
   return out.join(',');
 }
 print(t());
+// Strict (in)equality with null and undefined, of slots and of results, against every kind of value.
+function strictNullish() {
+  var vals = [null, undefined, 0, -0, NaN, "", "null", false, {}, [], function () {}];
+  var g = [];
+  for (var k = 0; k < vals.length; k++) {
+    var v = vals[k], row = "";
+    if (v === null) row += "a"; else row += "A";
+    if (v !== null) row += "b"; else row += "B";
+    if (v === undefined) row += "c"; else row += "C";
+    if (v !== undefined) row += "d"; else row += "D";
+    var o = { p: v };
+    if (o.p === null) row += "e"; else row += "E";
+    if (o.p !== undefined) row += "f"; else row += "F";
+    g.push(row);
+  }
+  return g.join(",");
+}
+print(strictNullish());
+var gv = [null, undefined, 1, "x"], gout = [];
+for (var gk = 0; gk < gv.length; gk++) {
+  var gx = gv[gk];
+  gout.push((gx === null ? "n" : "N") + (gx !== undefined ? "u" : "U"));
+}
+print(gout.join(","));

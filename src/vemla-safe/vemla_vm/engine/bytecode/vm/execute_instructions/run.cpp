@@ -319,6 +319,10 @@ constexpr IndexCompareRow kIndexCompareRows[14] = {
     {-1, kGreater},                 // DecrementIndexJumpIfGreaterThan
     {-1, kEqual | kGreater},        // DecrementIndexJumpIfGreaterThanEquals
 };
+// Whether `v` is null or undefined: a value is strictly equal to either exactly when its tag is
+// the same.
+bool is_null_or_undefined_word(Value v) { return v.tag() == ValueTag::Null || v.tag() == ValueTag::Undefined; }
+
 // The same outcomes for JumpIfResultComparesWithConstant by its kind: the relations (0-3), their
 // negations (4-7), strict equality (8) and inequality (9).
 constexpr uint8_t kResultCompareJumps[10] = {
@@ -1207,15 +1211,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const unsigned k = byte(op) - byte(Instruction::JumpIfIndexNotLessThanConstant);  // 0 .. 27
         const bool by_index = (k & 1) != 0;
         const unsigned group = k / 2;  // 0-3 not-relations, 4-5 strict, 6-9 relations, 10-13 stepping
-        {
+        if (__builtin_expect(tier.inline_operators, 1)) {
           // Two Integers (the slot after its step, which stays a safe integer): the member's row
           // says which of less, equal and greater jump, with no decoding of the family and no
-          // conversion. Anything else takes the general steps below, with nothing changed yet.
-          const IndexCompareRow row = kIndexCompareRows[group];
+          // conversion. A strict (in)equality with null or undefined is a tag compare. Anything
+          // else takes the general steps below, with nothing changed yet.
           Value& cell = slot(a);
           const Value right = by_index ? slot(b) : constant(b);
-          if (__builtin_expect(tier.inline_operators, 1) && cell.tag() == ValueTag::Integer &&
-              right.tag() == ValueTag::Integer) {
+          if (cell.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+            const IndexCompareRow row = kIndexCompareRows[group];
             const int64_t x = cell.integer_value() + row.step;
             if (x >= -kMaxSafeInteger && x <= kMaxSafeInteger) {
               // A slot compared with itself sees its stepped value.
@@ -1227,6 +1231,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               else pc = next;
               VM_NEXT();
             }
+          } else if ((group == 4 || group == 5) && is_null_or_undefined_word(right) && cell.is_some()) {
+            result = Value();
+            if ((cell.tag() == right.tag()) == (group == 5)) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
           }
         }
         int step = 0;
@@ -1286,14 +1295,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(JumpIfResultComparesWithConstant) {
         // An Integer result against an Integer constant, for the relations and strict (in)equality:
         // the kind's row says which of less, equal and greater jump.
-        if (a < std::size(kResultCompareJumps) && __builtin_expect(tier.inline_operators, 1) &&
-            result.tag() == ValueTag::Integer) {
+        // A strict (in)equality with null or undefined is a tag compare.
+        if (a < std::size(kResultCompareJumps) && __builtin_expect(tier.inline_operators, 1)) {
           const Value right = constant(b);
-          if (right.tag() == ValueTag::Integer) {
+          if (result.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
             const int64_t x = result.integer_value(), y = right.integer_value();
             result = Value();
             const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
             if ((kResultCompareJumps[a] >> outcome) & 1) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
+          }
+          if (a >= 8 && is_null_or_undefined_word(right) && result.is_some()) {
+            const bool same = result.tag() == right.tag();
+            result = Value();
+            if (same == (a == 8)) jump(next, jump_target());
             else pc = next;
             VM_NEXT();
           }
