@@ -34,12 +34,23 @@ inline constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) 
   return n;
 }
 
-// arguments[index] of the Arguments value `arguments`, or the empty word (a miss).
+// arguments[index] of the Arguments value `arguments`, or the empty word (a miss): the test of
+// remembered_count and the slot's read over one look at the object and its shape.
 [[gnu::always_inline]] inline Value get_index_on_remembered_shape(Agent& agent, Value arguments, int64_t index) {
-  const std::optional<uint32_t> n = remembered_count(agent, arguments);
-  if (!n || static_cast<uint64_t>(index) >= *n) return Value();
-  return cache_fast_paths::slot_through_shape(agent.heap(), OrdinaryObject::from_id(arguments.heap_id()),
-                                              kSlotsBeforeIndexes + static_cast<uint32_t>(index));
+  const Heap& heap = agent.heap();
+  const ObjectRecord& object = heap.object(OrdinaryObject::from_id(arguments.heap_id()));
+  const ObjectShape shape = object.shape_handle();
+  const ObjectShapeRecord& record = heap.shape(shape);
+  const uint32_t len = record.len;
+  const uint32_t n = len - kSlotsBeforeIndexes;
+  if (len < kSlotsBeforeIndexes || n >= kRememberedShapes || static_cast<uint64_t>(index) >= n) return Value();
+  const VmRoots& roots = vm_roots(agent);
+  if (roots.arguments_shapes[n] != shape.id() || roots.arguments_shapes_gc_count != heap.gc_count()) return Value();
+  const ElementArrayKey cls = record.values_cap;
+  if (cls < ElementArrayKey::E1 || cls > ElementArrayKey::E32) return Value();
+  const Value* slot = heap.elements().size_class_of_checked(cls).find_slot(
+      object.values, kSlotsBeforeIndexes + static_cast<uint32_t>(index));
+  return slot ? *slot : Value();
 }
 
 // The own index values of the Arguments value `arguments` in order, copied into `buffer`, when it
