@@ -599,6 +599,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // setter call discards the value, a construct frame answers its object or throws in the
   // caller), and the remaining budget moves with it. A plain block, not do-while: its
   // `continue` belongs to the main loop.
+  // The caller of a popped frame goes on after its call, in `block`, with the frame's answer in
+  // the result register and the remaining budget (return_value's locals).
+#define vm_resume_caller(block)                                   \
+  {                                                               \
+    VM_SWITCH_CODE_TO(block);                                     \
+    pc = ip;                                                      \
+    lim = static_cast<int64_t>(pc) + 8 + vm_remaining;            \
+    bound = VM_FAST_BOUND();                                      \
+    result = vm_answer;                                           \
+    continue;                                                     \
+  }
 #define return_value(value_expr)                                                                \
   {                                                                                             \
     Value vm_returned = (value_expr);                                                           \
@@ -611,12 +622,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       ExecutableCode* const vm_plain_caller = vm_top.code;                                      \
       if (vm_top.kind == FrameKind::Call && vm_plain_caller != nullptr) {                       \
         inline_calls::pop_top(agent, *this, roots.frames, vm_top);                              \
-        VM_SWITCH_CODE_TO(vm_plain_caller);                                                     \
-        pc = ip;                                                                                \
-        lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                      \
-        bound = VM_FAST_BOUND();                                                                \
-        result = vm_answer;                                                                     \
-        continue;                                                                               \
+        vm_resume_caller(vm_plain_caller);                                                      \
       }                                                                                         \
     }                                                                                           \
     if (roots.frames.active != 0 && roots.frames.top().kind == FrameKind::BuiltinLoop) {        \
@@ -636,12 +642,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }                                                                                           \
     if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
       /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
-      VM_SWITCH_CODE_TO(vm_plain_caller);                                                       \
-      pc = ip;                                                                                  \
-      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
-      bound = VM_FAST_BOUND();                                                                  \
-      result = vm_answer;                                                                       \
-      continue;                                                                                 \
+      vm_resume_caller(vm_plain_caller);                                                        \
     }                                                                                           \
     bool vm_failed = false;                                                                     \
     ExecutableCode* const vm_caller_code = roots.frames.active != 0 ? roots.frames.top().code : nullptr; \
