@@ -20,11 +20,16 @@ PreparedCallback::PreparedCallback(Agent& agent, Value callback) : agent_(&agent
   // 1-2. A callback that qualifies gets the interpreter's reusable state.
   if (g_hooks.prepare) state_ = g_hooks.prepare(agent, callback);
   if (state_) call_ = g_hooks.call;
+  if (state_ && g_hooks.difference) difference_ = g_hooks.difference(*state_);
   // 3. Otherwise only the callback is kept.
 }
 
 PreparedCallback::PreparedCallback(PreparedCallback&& other) noexcept
-    : agent_(other.agent_), callback_(std::move(other.callback_)), state_(other.state_), call_(other.call_) {
+    : agent_(other.agent_),
+      callback_(std::move(other.callback_)),
+      state_(other.state_),
+      call_(other.call_),
+      difference_(other.difference_) {
   other.state_ = nullptr;
 }
 

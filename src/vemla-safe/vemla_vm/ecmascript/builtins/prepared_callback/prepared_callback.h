@@ -30,6 +30,12 @@ namespace vemla {
 
 // The interpreter's reusable state of a fast-form callback (defined by the interpreter).
 struct PreparedCallbackState;
+
+// Whether a callback's whole body is `return a - b` (Ascending) or `return b - a` (Descending)
+// of its first two parameters. Its answer for two Numbers is then their difference, which no
+// script can observe being computed: a sort may take the difference's sign without the call
+// (still taking the call's countdown unit).
+enum class DifferenceForm : uint8_t { None, Ascending, Descending };
 // The interpreter's call of a fast-form callback (see PreparedCallbackHooks).
 using PreparedCallbackCall = JsResult<Value> (*)(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback,
                                                  Value this_value, std::span<const Value> arguments, GcScope& gc);
@@ -46,6 +52,7 @@ class PreparedCallback {
 
   // True when calls run in the prepared interpreter state; false for the generic Call.
   bool is_fast() const { return state_ != nullptr; }
+  DifferenceForm difference_form() const { return difference_; }
   Value callback(const Heap& heap) const { return callback_.get(heap); }
   // Gives the prepared state back now; later calls take the generic path.
   void release();
@@ -59,6 +66,7 @@ class PreparedCallback {
   Scoped<> callback_;
   PreparedCallbackState* state_ = nullptr;
   PreparedCallbackCall call_ = nullptr;  // the interpreter's call, set with state_
+  DifferenceForm difference_ = DifferenceForm::None;
 };
 
 // prepare_callback_call: `callback` must be callable (the caller checked: an engine fault
@@ -78,11 +86,12 @@ inline JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent&
 
 // The interpreter's side, installed once per process when the interpreter starts: `prepare`
 // answers a state for a callback that qualifies (null otherwise), `call` runs one call in it,
-// `release` gives it back.
+// `release` gives it back, `difference` tells the state's DifferenceForm.
 struct PreparedCallbackHooks {
   PreparedCallbackState* (*prepare)(Agent& agent, Value callback) = nullptr;
   PreparedCallbackCall call = nullptr;
   void (*release)(Agent& agent, PreparedCallbackState* state) = nullptr;
+  DifferenceForm (*difference)(const PreparedCallbackState& state) = nullptr;
 };
 void install_prepared_callback_hooks(const PreparedCallbackHooks& hooks);
 

@@ -67,7 +67,20 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
       }
       return typed_array::element_value(heap, e);
     };
+    // A comparator that answers the difference of two Numbers gives its sign without the call
+    // (a BigInt difference is called: its ToNumber throws).
+    const DifferenceForm difference = codecs::kIsBigInt<T> ? DifferenceForm::None : prepared.difference_form();
     auto compare = [&](T x, T y) -> zw::Result<Ordering, JsError> {
+      if (difference != DifferenceForm::None) {
+        if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+        auto number = [](T e) {
+          if constexpr (std::is_same_v<T, codecs::U8Clamped>) return static_cast<double>(e.v);
+          else return static_cast<double>(e);
+        };
+        const double a = number(x), b = number(y);
+        const double d = difference == DifferenceForm::Ascending ? a - b : b - a;
+        return d > 0 ? Ordering::Greater : d < 0 ? Ordering::Less : Ordering::Equal;
+      }
       const Value args[] = {value_of(x), value_of(y)};
       auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
       if (!r) return zw::Err(r.error());

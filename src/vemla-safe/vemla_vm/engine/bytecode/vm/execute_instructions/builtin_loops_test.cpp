@@ -139,6 +139,33 @@ TEST(BuiltinLoops, SortCallsTheComparatorAsTheBuiltIn) {
   EXPECT_GT(answer.size(), 10000u);
 }
 
+// A comparator that answers the difference of its two parameters sorts as one that computes the
+// same difference in more steps (which is called): random mixes of Integers, doubles, ±0, NaN and
+// infinities, ascending and descending, on Arrays (the loop), array-likes (the built-in), and
+// Float64, Int16 and Uint8Clamped arrays; a BigInt difference still throws, strings still compare
+// by their NaN differences.
+TEST(BuiltinLoops, DifferenceComparatorsSortAsTheirCalls) {
+  const char* program =
+      "var out = [], x = 12345; function rnd(n) { x = (x * 1103515245 + 12345) & 0x7fffffff; return x % n; } "
+      "var pools = [[0, -0, 1, -1, 2.5, -2.5, NaN, Infinity, -Infinity, 1e300, -1e300, 5e-324, 3, 4, 1e16, 2 ** 53], "
+      "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10]]; var same = 0, total = 0; "
+      "function s(v) { return Array.from(v, function (e) { return Object.is(e, -0) ? '-0' : String(e); }).join(); } "
+      "for (var p = 0; p < pools.length; p++) for (var t = 0; t < 30; t++) { var n = 1 + rnd(70), a = []; "
+      "for (var i = 0; i < n; i++) a.push(pools[p][rnd(pools[p].length)]); "
+      "var asc = a.slice().sort(function (l, r) { return l - r; }), asc2 = a.slice().sort(function (l, r) { var d = l - r; return d; }); "
+      "var desc = a.slice().sort((l, r) => r - l), desc2 = a.slice().sort((l, r) => { var d = r - l; return d; }); "
+      "var like = Array.prototype.sort.call(Object.assign({ length: n }, a), (l, r) => l - r); "
+      "var f = new Float64Array(a).sort((l, r) => r - l), f2 = new Float64Array(a).sort((l, r) => { var d = r - l; return d; }); "
+      "var k = new Int16Array(a).sort((l, r) => l - r), k2 = new Int16Array(a).sort((l, r) => { var d = l - r; return d; }); "
+      "var c = new Uint8ClampedArray(a).sort((l, r) => r - l), c2 = new Uint8ClampedArray(a).sort((l, r) => { var d = r - l; return d; }); "
+      "total++; if (s(asc) === s(asc2) && s(desc) === s(desc2) && s(Array.from(like)) === s(asc2) && s(f) === s(f2) && "
+      "s(k) === s(k2) && s(c) === s(c2)) same++; } out.push(same + '/' + total); "
+      "try { new BigInt64Array([2n, 1n]).sort((l, r) => l - r); out.push('sorted'); } catch (e) { out.push(e.constructor.name); } "
+      "out.push([3, 'b', 1, 'a', 2].sort((l, r) => l - r).join()); out.join(' ')";
+  EXPECT_EQ(run_with(program, true), "\"60/60 TypeError 3,b,1,a,2\"");
+  EXPECT_EQ(run_with(program, false), "\"60/60 TypeError 3,b,1,a,2\"");
+}
+
 // A stop at any poll of a program of nested loops (Array loops and sort, typed array loops with a
 // valueOf per stored result) ends the run with the termination error: no catch sees it, and
 // nothing after it runs.

@@ -25,6 +25,7 @@ struct PreparedCallbackState {
   bool declarative_environment = false;
   uint8_t this_mode = 0;
   uint64_t gc_count = UINT64_MAX;
+  DifferenceForm difference = DifferenceForm::None;
   ExecutionContext context;
   bytecode::Executable executable;
 };
@@ -70,6 +71,7 @@ PreparedCallbackState* prepare(Agent& agent, Value callback) {
   state->vm->store = store;
   state->parameter_count = static_cast<uint16_t>(record.arguments_layout.value);
   state->declarative_environment = need == ef::EnvironmentNeed::Declarative;
+  if (record.code) state->difference = difference_form_of(record.code->instructions(), state->parameter_count);
   remember_callee(agent, *state, callback);
   return state;
 }
@@ -148,6 +150,8 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, const Scoped<>&
   engine_fault("a prepared callback suspended");
 }
 
+DifferenceForm difference(const PreparedCallbackState& state) { return state.difference; }
+
 void release(Agent& agent, PreparedCallbackState* state) {
   vm_roots(agent).give_back(std::move(state->vm));
   delete state;
@@ -155,12 +159,26 @@ void release(Agent& agent, PreparedCallbackState* state) {
 
 }  // namespace
 
+DifferenceForm difference_form_of(std::span<const uint8_t> b, uint32_t parameters) {
+  // LoadFromIndexGetFromIndex(x, y) pushes slot x and takes slot y (the parameters are the first
+  // slots); the subtraction answers the pushed value minus the taken one; Return answers it.
+  if (parameters < 2 || b.size() != 7 || b[0] != static_cast<uint8_t>(Instruction::LoadFromIndexGetFromIndex) ||
+      b[5] != static_cast<uint8_t>(Instruction::ApplySubtractionBinaryOperator) ||
+      b[6] != static_cast<uint8_t>(Instruction::Return)) {
+    return DifferenceForm::None;
+  }
+  const unsigned x = b[1] | (unsigned{b[2]} << 8), y = b[3] | (unsigned{b[4]} << 8);
+  if (x == 0 && y == 1) return DifferenceForm::Ascending;
+  if (x == 1 && y == 0) return DifferenceForm::Descending;
+  return DifferenceForm::None;
+}
+
 // Once per process: agents made on several threads at once must not write the hooks while
 // another thread's callbacks read them (the function-local static orders every later caller
 // after the one write).
 void install() {
   static const bool installed = [] {
-    install_prepared_callback_hooks(PreparedCallbackHooks{&prepare, &call, &release});
+    install_prepared_callback_hooks(PreparedCallbackHooks{&prepare, &call, &release, &difference});
     return true;
   }();
   (void)installed;

@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loop_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
 
 namespace vemla::bytecode::builtin_loops {
 
@@ -55,32 +56,18 @@ View view(Vm& vm, uint32_t base) {
 }
 uint32_t args_at_of(uint32_t base, int64_t n) { return base + kSortHeader + 3 * static_cast<uint32_t>(n) + 1; }
 
-// A comparator whose whole body is `return p - q` or `return q - p` over its first two
-// parameters (the commonest numeric comparator): for two Integer items its answer is their
-// difference, which no script can observe being computed, so the sort takes its sign without the
-// call (still one countdown unit, as the call's). Any other pair of items is called as usual.
-enum class Difference : uint8_t { None, Ascending, Descending };
+// A comparator of DifferenceForm (`return p - q` or `return q - p`): for two Integer items the
+// sort takes the sign of their difference without the call (still one countdown unit, as the
+// call's). Any other pair of items is called as usual. The form is kept in the kind word.
 inline constexpr int kDifferenceShift = 28;
-Difference difference_of(int64_t word) { return static_cast<Difference>((word >> kDifferenceShift) & 3); }
+DifferenceForm difference_of(int64_t word) { return static_cast<DifferenceForm>((word >> kDifferenceShift) & 3); }
 
-Difference match_difference(Agent& agent, Vm& vm, Value comparator, int64_t word) {
-  if (parameters_of(word) < 2) return Difference::None;
+DifferenceForm match_difference(Agent& agent, Vm& vm, Value comparator, int64_t word) {
   const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, comparator);
-  if (!call) return Difference::None;
+  if (!call) return DifferenceForm::None;
   const ExecutableCodeRef& code = vm.store->get(call->executable).code;
-  if (!code) return Difference::None;
-  const std::span<const uint8_t> b = code->instructions();
-  // LoadFromIndexGetFromIndex(x, y) pushes slot x and takes slot y; the subtraction answers the
-  // pushed value minus the taken one; Return answers it.
-  if (b.size() != 7 || b[0] != static_cast<uint8_t>(Instruction::LoadFromIndexGetFromIndex) ||
-      b[5] != static_cast<uint8_t>(Instruction::ApplySubtractionBinaryOperator) ||
-      b[6] != static_cast<uint8_t>(Instruction::Return)) {
-    return Difference::None;
-  }
-  const unsigned x = b[1] | (unsigned{b[2]} << 8), y = b[3] | (unsigned{b[4]} << 8);
-  if (x == 0 && y == 1) return Difference::Ascending;
-  if (x == 1 && y == 0) return Difference::Descending;
-  return Difference::None;
+  if (!code) return DifferenceForm::None;
+  return prepared_callbacks::difference_form_of(code->instructions(), parameters_of(word));
 }
 
 // The comparison in hand takes ordering `c`.
@@ -242,9 +229,9 @@ Step drive(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, bool in_frame, uint
       if (!in_frame) vm.stack.resize(base);
       return Step::Threw;
     }
-    if (const Difference d = difference_of(v.s[sKind].integer_value());
-        d != Difference::None && x.tag() == ValueTag::Integer && y.tag() == ValueTag::Integer) {
-      const int64_t diff = d == Difference::Ascending ? x.integer_value() - y.integer_value()
+    if (const DifferenceForm d = difference_of(v.s[sKind].integer_value());
+        d != DifferenceForm::None && x.tag() == ValueTag::Integer && y.tag() == ValueTag::Integer) {
+      const int64_t diff = d == DifferenceForm::Ascending ? x.integer_value() - y.integer_value()
                                                       : y.integer_value() - x.integer_value();
       apply(v, diff > 0 ? Ordering::Greater : diff < 0 ? Ordering::Less : Ordering::Equal);
       continue;
@@ -382,7 +369,7 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t args_at, Value retu
   const View v = view(vm, base);
   apply(v, c);
   // A difference comparator's next comparison of two Integers is the machine's, without a call.
-  if (difference_of(v.s[sKind].integer_value()) != Difference::None) {
+  if (difference_of(v.s[sKind].integer_value()) != DifferenceForm::None) {
     cut_to_state(vm, args_at);
     return drive(agent, gc, vm, base, true, 0, nullptr, error);
   }

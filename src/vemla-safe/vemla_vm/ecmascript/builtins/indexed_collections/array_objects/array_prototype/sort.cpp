@@ -30,6 +30,19 @@ inline constexpr int64_t kFirstItemCapacity = 65536;
 
 Ordering ordering_of(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
 
+// The sign of the difference of Numbers x and y (x - y, or y - x for the Descending form), as
+// ToNumber of the comparator's answer would give it: NaN and ±0 are Equal.
+Ordering difference_order(const Heap& heap, DifferenceForm d, Value x, Value y) {
+  if (x.tag() == ValueTag::Integer && y.tag() == ValueTag::Integer) {
+    const int64_t v = d == DifferenceForm::Ascending ? x.integer_value() - y.integer_value()
+                                                     : y.integer_value() - x.integer_value();
+    return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
+  }
+  const double a = Number::try_from(x)->into_f64(heap), b = Number::try_from(y)->into_f64(heap);
+  const double v = d == DifferenceForm::Ascending ? a - b : b - a;
+  return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
+}
+
 // CompareArrayElements(x, y, comparefn) over positions of the rooted item list; `prepared` is
 // the comparator's prepared call (none for the default order).
 struct CompareArrayElements {
@@ -48,7 +61,12 @@ struct CompareArrayElements {
     if (x.is_undefined()) return Ordering::Greater;
     if (y.is_undefined()) return Ordering::Less;
     if (prepared) {
-      // 4. v = ? ToNumber(? Call(comparefn, undefined, « x, y »)); NaN and ±0 are Equal.
+      // 4. v = ? ToNumber(? Call(comparefn, undefined, « x, y »)); NaN and ±0 are Equal. A
+      //    comparator that answers the difference of two Numbers gives its sign without the call.
+      if (const DifferenceForm d = prepared->difference_form(); d != DifferenceForm::None && x.is_number() && y.is_number()) {
+        if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+        return difference_order(heap, d, x, y);
+      }
       const Value args[] = {x, y};
       auto r = call_prepared_callback(*prepared, agent, Value::undefined(), args, gc);
       if (!r) return zw::Err(r.error());
