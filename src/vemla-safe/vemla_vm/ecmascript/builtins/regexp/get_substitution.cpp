@@ -17,14 +17,23 @@ uint64_t utf16_length_of(std::string_view wtf8) {
 }
 
 // Each append is tested before its bytes are copied, so a result past the cap is refused without
-// growing the buffer to it, and again after (a joined surrogate pair changes the byte count).
+// growing the buffer to it. The test bounds the text after the append too: a joined surrogate pair
+// keeps the unit count and shrinks the byte count.
 JsResult<void> ResultText::append_bytes(std::string_view wtf8) { return append_counted(wtf8, utf16_length_of(wtf8)); }
 
+JsResult<void> ResultText::check_room(uint64_t units, uint64_t bytes) {
+  const uint64_t total_units = utf16_ + units, total_bytes = buf_.size() + bytes;
+  // The length cap on every append; the heap limit only when the buffer must grow, the one time
+  // an append takes memory (an append into room already held takes none).
+  if (total_units < Agent::kMaxStringLength && total_bytes <= buf_.capacity()) return zw::Ok();
+  return agent_.check_string_size(total_units, total_bytes);
+}
+
 JsResult<void> ResultText::append_counted(std::string_view wtf8, uint64_t units) {
-  if (auto ok = agent_.check_string_size(utf16_ + units, buf_.size() + wtf8.size()); !ok) return ok;
+  if (auto ok = check_room(units, wtf8.size()); !ok) return ok;
   buf_.push_wtf8(wtf8);
   utf16_ += units;
-  return check();
+  return zw::Ok();
 }
 
 JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {

@@ -27,6 +27,7 @@ class ResultText {
 
  private:
   JsResult<void> check() { return agent_.check_string_size(utf16_, buf_.size()); }
+  JsResult<void> check_room(uint64_t units, uint64_t bytes);
   Agent& agent_;
   Wtf8Buf buf_;
   uint64_t utf16_ = 0;
