@@ -45,11 +45,11 @@ class SmallString {
   }
 
   size_t len() const {
-    // Position of the first 0xFF byte: bytes are 0xFF exactly when all 8 bits are set.
-    uint64_t w = bits_ | 0xFF00000000000000ull;
-    uint64_t ff = w & (w >> 1) & (w >> 2) & (w >> 3) & (w >> 4) & (w >> 5) & (w >> 6) & (w >> 7) &
-                  0x0101010101010101ull;
-    return static_cast<size_t>(__builtin_ctzll(ff) >> 3);
+    // The 0xFF bytes are a suffix of the word (the tag byte's place counted as one), and no text
+    // byte is 0xFF: inverted, they are the leading zero bytes, and a text byte's inverse is not
+    // zero. An empty text inverts to 0, whose 64 leading zeros give 0.
+    const uint64_t inverted = ~(bits_ | 0xFF00000000000000ull);
+    return 8 - static_cast<size_t>(std::countl_zero(inverted) >> 3);
   }
   bool empty() const { return (bits_ & 0xFF) == 0xFF; }
   // The text bytes. The view points into this object.

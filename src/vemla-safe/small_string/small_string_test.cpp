@@ -57,5 +57,18 @@ TEST(SmallString, ByteOrder) {
   EXPECT_EQ(SmallString::from_code_point(0x20AC).payload(), 0x00FFFFFFFFAC82E2ull);
 }
 
+// The length is read from the 0xFF suffix alone: every length with text bytes that share most of
+// their bits with 0xFF (0xFE, 0xBF, 0xF4), and with zero bytes.
+TEST(SmallString, LengthOfEveryFill) {
+  const uint8_t fills[] = {0x00, 0x01, 0x7F, 0x80, 0xBF, 0xC3, 0xEF, 0xF4, 0xFE};
+  for (size_t n = 0; n <= SmallString::kMaxLen; ++n) {
+    for (uint8_t fill : fills) {
+      uint64_t payload = 0x00FFFFFFFFFFFFFFull;
+      for (size_t i = 0; i < n; ++i) payload &= ~(uint64_t{0xFF} << (8 * i)) | (uint64_t{fill} << (8 * i));
+      EXPECT_EQ(SmallString::from_payload(payload).len(), n) << n << " " << int(fill);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vemla
