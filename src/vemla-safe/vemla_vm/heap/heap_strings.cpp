@@ -164,6 +164,14 @@ bool append_in_chunks(std::string& out, std::string_view bytes, const Heap::Copy
 std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uint64_t threshold,
                                                     const CopyPoll& keep_going) {
   std::string_view a = string_bytes(left);
+  if (left.tag() == ValueTag::SmallString && right.tag() == ValueTag::SmallString && threshold > 2 * SmallString::kMaxLen) {
+    // Two inline parts ('item' + i): at most 14 bytes, hashed and compared once as one text.
+    const std::string_view b = string_bytes(right);
+    char both[2 * SmallString::kMaxLen];
+    std::memcpy(both, a.data(), a.size());
+    std::memcpy(both + a.size(), b.data(), b.size());
+    return alloc_str(std::string_view(both, a.size() + b.size()));
+  }
   uint64_t ha = left.tag() == ValueTag::String ? string_hash(HeapString::from_id(left.heap_id())) : text_hash(a);
   std::string_view b = string_bytes(right);
   uint64_t h;
