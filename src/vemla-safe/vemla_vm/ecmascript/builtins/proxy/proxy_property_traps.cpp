@@ -179,6 +179,9 @@ namespace {
 bool unconstrained_by_target(Heap& heap, Object target, PropertyKey key) {
   if (target.kind() != ValueTag::Object) return false;
   const OrdinaryObject o = OrdinaryObject::from_id(target.id());
+  // A target whose own properties all have the plain attributes (writable, enumerable,
+  // configurable data) owns no non-configurable property at all.
+  if (!heap.has_attributes(o)) return true;
   // The key's lookup cache first, when it knows the target's shape: a key it finds nowhere or on
   // a prototype is no own property; an own one's attributes are the shape's.
   if (const PropertyLookupCache cache = PropertyLookupCache::get(heap, key)) {
