@@ -548,7 +548,9 @@ struct ClassCompile {
       fresh(inner);
       bool uses_environment = false;
       const std::function<void(CompileContext&)> preceding = [&](CompileContext& code) {
+        code.new_target_undefined = true;
         uses_environment = initializer_code(code);
+        code.new_target_undefined = false;
       };
       request.preceding_code = &preceding;
       const uint8_t need = compile_function_code(inner, request);

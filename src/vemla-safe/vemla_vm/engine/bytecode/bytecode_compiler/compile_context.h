@@ -222,6 +222,9 @@ class CompileContext {
   bool script_top_level = false;
   bool strict = false;
   bool ignore_completion_values = false;
+  // Field initialisers compiled into their constructor's body (a base class's): new.target there,
+  // and in their arrow functions, is undefined, not the constructor's.
+  bool new_target_undefined = false;
   bool binding_initialization = false;
   uint8_t name_source = 2;
   // The compiling realm's prototypes (a nested function's context copies its parent's). Without

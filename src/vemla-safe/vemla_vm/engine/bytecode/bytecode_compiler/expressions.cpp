@@ -1334,6 +1334,10 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::UpdateExpression: return compile_update(c, *e.as<ast::UpdateExpression>(), true);
     case ex::MetaProperty: {
       const auto* m = e.as<ast::MetaProperty>();
+      if (m->meta.name == "new" && c.new_target_undefined) {
+        c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+        return Output::value();
+      }
       c.add(m->meta.name == "new" ? I::GetNewTarget : I::ImportMeta);
       return Output::value();
     }

@@ -511,6 +511,8 @@ Executable compile_function_body(CompileContext& outer, const FunctionCompileReq
   CompileContext c(outer.heap(), outer.scoping, outer.nodes, outer.budget, outer.global_code);
   inherit_session(c, outer);
   c.strict = r.strict;
+  // An arrow function's new.target is its enclosing code's.
+  if (r.arrow) c.new_target_undefined = outer.new_target_undefined;
   c.generator_kind = r.kind == FunctionKind::Generator ? 0 : r.kind == FunctionKind::AsyncGenerator ? 1 : 2;
   const uint8_t need = compile_function_code(c, r);
   if (r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow)
