@@ -135,9 +135,10 @@ JsResult<Array> create_with_slots(Agent& agent, uint64_t length, uint64_t capaci
   bool needs_backing = prototype && *prototype != Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype_id);
   // 3. The size class; above 4096 slots the heap limit is asked first.
   ElementArrayKey cap = element_array_key(capacity);
-  // Past E12 the vector is a separately grown array (E24) of its own size, as a vector that grows
-  // past E12 becomes: a flat E16 vector would fill and charge 65536 slots for any length above 4096.
-  if (cap == ElementArrayKey::E16) cap = ElementArrayKey::E24;
+  // Past 256 slots the vector is a separately grown array (E24) of its own size, as a vector that
+  // grows past E12 becomes: a flat vector of 1024, 4096 or 65536 slots would fill (and, for E16,
+  // charge) every slot past the length, in a block that is usually cold. Smaller arrays stay flat.
+  if (cap == ElementArrayKey::E10 || cap == ElementArrayKey::E12 || cap == ElementArrayKey::E16) cap = ElementArrayKey::E24;
   if (capacity > 4096) {
     auto ok = agent.check_allocation(capacity * 8);
     if (!ok) return zw::Err(ok.error());

@@ -180,17 +180,25 @@ TEST_F(ArrayObjects, ElementStorageBringsCollectionsNearer) {
   }
 }
 
-// An array made with 4,097 to 65,536 elements (slice, map, concat, Array.from) takes a
-// separately grown array of its own length, as an array that grows past 4,096 does, not a
-// vector of 65,536 slots (512 KiB filled and kept for every such array).
+// An array made with more than 256 elements at once (slice, map, concat) takes a
+// separately grown array of its own length, as an array that grows past 4,096 does, not a flat
+// vector of 1,024, 4,096 or 65,536 slots filled with holes past its length (512 KiB kept and
+// charged for every array of 4,097 elements or more).
 TEST_F(ArrayObjects, LargeArraysTakeRoomForTheirLength) {
-  const ElementSizeClass& e16 = heap.elements().size_class(ElementArrayKey::E16);
-  const uint64_t before = e16.vector_count();
-  EXPECT_EQ(run("var a = []; for (var i = 0; i < 5000; i++) a.push(i); var keep = [a.slice(), a.map(function (v) "
-                "{ return v; }), a.filter(function () { return true; }), a.concat(), Array.from(a), a.slice(1, 4999)]; "
-                "S(keep.map(function (k) { return k.length + ':' + k[k.length - 1]; }))"),
-            "5000:4999,5000:4999,5000:4999,5000:4999,5000:4999,4998:4998");
-  EXPECT_EQ(e16.vector_count(), before);
+  // The sources grow by push (through the flat classes) before the count is taken.
+  EXPECT_EQ(run("var sources = [300, 2000, 5000].map(function (n) { var a = []; for (var i = 0; i < n; i++) a.push(i); "
+                "return a; }); S(sources.length)"),
+            "3");
+  const ElementArrayKey keys[] = {ElementArrayKey::E10, ElementArrayKey::E12, ElementArrayKey::E16};
+  uint64_t before[3];
+  for (int i = 0; i < 3; ++i) before[i] = heap.elements().size_class(keys[i]).vector_count();
+  EXPECT_EQ(run("var out = []; sources.forEach(function (a) { var n = a.length; "
+                "var keep = [a.slice(), a.map(function (v) { return v; }), a.concat(), a.concat([n]), a.slice(1, n - 1)]; "
+                "out.push(keep.map(function (k) { return k.length + ':' + "
+                "k[k.length - 1]; }).join()); }); out.join(' ')"),
+            "300:299,300:299,300:299,301:300,298:298 2000:1999,2000:1999,2000:1999,2001:2000,1998:1998 "
+            "5000:4999,5000:4999,5000:4999,5001:5000,4998:4998");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(heap.elements().size_class(keys[i]).vector_count(), before[i]) << i;
 }
 
 TEST_F(ArrayObjects, DeepNestingEndsInRangeError) {
