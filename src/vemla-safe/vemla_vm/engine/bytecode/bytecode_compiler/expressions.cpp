@@ -173,9 +173,10 @@ Output compile_regexp(CompileContext& c, const ast::RegExpLiteral& r) {
 
 // --- Identifiers ------------------------------------------------------------------------------------
 
+// Node ids are given in walk order and a node's subtree ends where the walk left it, so a subtree
+// is one id range: no walk up the parent chain.
 bool is_ancestor(const jyr_semantic::AstNodes& nodes, uint32_t ancestor, uint32_t node) {
-  while (node > ancestor) node = nodes.parent_id(node);
-  return node == ancestor;
+  return ancestor <= node && node < nodes.subtree_end(ancestor);
 }
 
 Output place_for(CompileContext&, OutputTag tag, Value name) {
