@@ -216,8 +216,7 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
   const uint32_t declaring = scoping.symbol_scope_id(s);
   // 2. The declaring scope holds a direct eval.
   if (scoping.scope_flags(declaring) & sf::DirectEval) return true;
-  constexpr uint16_t kClosureMask = sf::Top | sf::Function | sf::ClassStaticBlock | sf::TsModuleBlock |
-                                    sf::DirectEval | sf::With;
+  constexpr uint16_t kClosureMask = ScopeRanges::kClosureFlags;
   bool needs = false;
   const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
   const uint32_t declaration = scoping.symbol_declaration(s);
@@ -225,11 +224,20 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
     if (needs) return;
     const jyr_semantic::Reference& ref = scoping.get_reference(r);
     // a. A closure, static block, with body or eval-extended scope between reference and binding.
-    for (uint32_t scope = nodes.get_node(ref.node_id).scope_id; scope != declaring;) {
+    // A short chain is walked; past a few scopes the scope ranges answer for the rest.
+    uint32_t scope = nodes.get_node(ref.node_id).scope_id;
+    for (unsigned steps = 0; scope != declaring; ++steps) {
       if (scope == kNoId) zw::fatal("reference in a different scope?");
       if (scoping.scope_flags(scope) & kClosureMask) {
         needs = true;
         return;
+      }
+      if (steps == ScopeRanges::kShortChain && scope_ranges) {
+        if (const std::optional<bool> closure = scope_ranges->closure_between(declaring, scope)) {
+          needs = *closure;
+          if (needs) return;
+          break;
+        }
       }
       scope = scoping.scope_parent_id(scope);
     }
@@ -265,12 +273,62 @@ bool CompileContext::scope_may_gain_bindings(uint32_t scope) const {
   return (flags & sf::Var) && !(flags & sf::Top);
 }
 
+bool ScopeRanges::ready() {
+  if (state_ == State::NotMade) state_ = make() ? State::Ready : State::NotWalkOrder;
+  return state_ == State::Ready;
+}
+
+std::optional<bool> ScopeRanges::contains(uint32_t outer, uint32_t inner) {
+  if (!ready() || outer >= ends_.size()) return std::nullopt;
+  return outer <= inner && inner < ends_[outer];
+}
+
+std::optional<bool> ScopeRanges::closure_between(uint32_t outer, uint32_t inner) {
+  if (!ready() || outer >= ends_.size() || !(outer <= inner && inner < ends_[outer])) return std::nullopt;
+  // The nearest closure scope at or above `inner` is below `outer` exactly when its id is: both
+  // lie on the chain of `inner`, where ids grow downwards.
+  return closure_[inner] > outer;
+}
+
+bool ScopeRanges::make() {
+  const uint32_t n = scoping_.scopes_len();
+  std::vector<uint32_t> open;
+  heap_.grow([&] {
+    ends_.resize(n);
+    closure_.resize(n);
+    open.reserve(64);
+  });
+  for (uint32_t s = 0; s < n; ++s) ends_[s] = s + 1;
+  for (uint32_t s = n; s-- > 1;) {
+    const uint32_t p = scoping_.scope_parent_id(s);
+    if (p >= s) return false;
+    if (ends_[s] > ends_[p]) ends_[p] = ends_[s];
+  }
+  // Parents come first, so each scope finds its parent's answer made.
+  for (uint32_t s = 0; s < n; ++s)
+    closure_[s] = (scoping_.scope_flags(s) & kClosureFlags) || s == 0 ? s : closure_[scoping_.scope_parent_id(s)];
+  // Each scope's parent must be the innermost scope still open at it.
+  if (n > 0) heap_.grow([&] { open.push_back(0); });
+  for (uint32_t s = 1; s < n; ++s) {
+    while (!open.empty() && ends_[open.back()] <= s) open.pop_back();
+    if (open.empty() || open.back() != scoping_.scope_parent_id(s)) return false;
+    heap_.grow([&] { open.push_back(s); });
+  }
+  return true;
+}
+
 bool CompileContext::scope_chain_is_static(uint32_t reference_node, uint32_t target) const {
   if (!scopes_may_gain_bindings) {
     // Only the target's place on the chain matters; every chain ends at the program scope 0.
     if (target == 0) return true;
-    for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x))
+    // A short chain is walked; past a few scopes the scope ranges answer for the rest.
+    unsigned steps = 0;
+    for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x), ++steps) {
       if (x == target) return true;
+      if (steps == ScopeRanges::kShortChain && scope_ranges) {
+        if (const std::optional<bool> inside = scope_ranges->contains(target, x)) return *inside;
+      }
+    }
     return false;
   }
   for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x)) {

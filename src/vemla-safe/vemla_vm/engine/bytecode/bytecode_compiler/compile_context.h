@@ -145,6 +145,38 @@ enum class BodyKind : uint8_t { Script, Module, Eval };
 
 class SubtreeIndex;
 
+// Scope-chain questions answered without walking the chain, shared by the bodies of one compile.
+// The analysis numbers scopes in walk order, so the scopes inside a scope are one id range: "is
+// this scope on that one's chain" is a range test, and the nearest scope up the chain that starts
+// a closure is kept per scope. A walk up the chain for every name is quadratic in the nesting.
+// Made on first use: code whose names are all global never needs it.
+class ScopeRanges {
+ public:
+  ScopeRanges(Heap& heap, const jyr_semantic::Scoping& scoping) : heap_(heap), scoping_(scoping) {}
+  // Whether `inner` is `outer` or lies inside it; nullopt when the numbering is not in walk order.
+  std::optional<bool> contains(uint32_t outer, uint32_t inner);
+  // Whether a scope with one of the flags of `kClosureFlags` lies on the chain from `inner` (with
+  // it) up to `outer` (without it); nullopt when `outer` does not hold `inner` or the numbering is
+  // not in walk order.
+  std::optional<bool> closure_between(uint32_t outer, uint32_t inner);
+  // The scopes a caller walks up a chain before it asks: most chains are shorter.
+  static constexpr unsigned kShortChain = 8;
+  static constexpr uint16_t kClosureFlags = jyr_syntax::scope_flags::Top | jyr_syntax::scope_flags::Function |
+                                            jyr_syntax::scope_flags::ClassStaticBlock |
+                                            jyr_syntax::scope_flags::TsModuleBlock |
+                                            jyr_syntax::scope_flags::DirectEval | jyr_syntax::scope_flags::With;
+
+ private:
+  bool ready();
+  bool make();
+  Heap& heap_;
+  const jyr_semantic::Scoping& scoping_;
+  std::vector<uint32_t> ends_;
+  // The nearest scope up the chain (the scope itself included) with one of kClosureFlags.
+  std::vector<uint32_t> closure_;
+  enum class State : uint8_t { NotMade, Ready, NotWalkOrder } state_ = State::NotMade;
+};
+
 // The flow stack of one body. Every value the code keeps on the operand stack has an entry, so
 // entries come and go at almost every expression: a popped entry stays constructed, and a push
 // reuses it by clearing its lists (a few stores) instead of building a few hundred bytes anew;
@@ -322,6 +354,9 @@ class CompileContext {
   // Whether some scope of the source holds a `with` or a direct eval (false: no scope may gain
   // bindings, so a scope chain is static up to any scope on it).
   bool scopes_may_gain_bindings = true;
+  // The scope ranges of the compile, made at the first name bound below the program scope
+  // (none: walk the chain).
+  ScopeRanges* scope_ranges = nullptr;
   const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
   // Adds a binding to the stack-binding list (and to the session's index).
   void push_stack_binding(StackBindingKind kind, uint32_t symbol, uint32_t slot);

@@ -97,6 +97,8 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   std::vector<Value> name_strings;
   heap.grow([&] { name_strings.assign(scoping.names().size(), Value::undefined()); });
   c.name_strings = &name_strings;
+  ScopeRanges scope_ranges(heap, scoping);
+  c.scope_ranges = &scope_ranges;
   std::vector<uint8_t> environment_needs;
   std::vector<uint8_t> never_written;
   heap.grow([&] {

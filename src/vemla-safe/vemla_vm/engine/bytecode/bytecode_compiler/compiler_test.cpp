@@ -159,6 +159,35 @@ TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
   }
 }
 
+TEST(Compiler, NamesDeepInBlocksFindTheirBindingsPlace) {
+  // Twelve blocks put the name further from its binding than a short scope-chain walk goes, so
+  // the scope ranges decide: a closure between binding and name moves the binding into the
+  // environment, a plain block nesting leaves it in a slot, and a with body makes the read a
+  // run-time lookup.
+  const std::string open(12, '{'), close(12, '}');
+  struct Case {
+    std::string source;
+    bool in_environment;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"function f(){ let a = 1; " + open + " a; " + close + " }", false, nullptr},
+      {"function f(){ let a = 1; " + open + " g(() => a); " + close + " }", true, "GetBindingAtSite(a, 0)"},
+      {"function f(){ let a = 1; g(() => { " + open + " a; " + close + " }); }", true, "GetBindingAtSite(a, 0)"},
+      {"function f(o){ let a = 1; g(() => { with (o) { " + open + " a; " + close + " } }); }", true,
+       "ResolveBinding(a)"},
+  };
+  for (const Case& k : cases) {
+    Compiled c(k.source);
+    ASSERT_TRUE(c.result) << k.source << ": " << c.error();
+    const std::string all = listings_depth_first(c.heap, c.store, *c.result);
+    EXPECT_EQ(all.find("CreateMutableBinding(a)") != std::string::npos, k.in_environment) << k.source << "\n" << all;
+    if (k.read) {
+      EXPECT_NE(all.find(k.read), std::string::npos) << k.source << "\n" << all;
+    }
+  }
+}
+
 TEST(Compiler, SitesPastTheLastFallBackToRunTimeLookups) {
   std::string source;
   for (int i = 0; i < 65537; ++i) source += "x;";

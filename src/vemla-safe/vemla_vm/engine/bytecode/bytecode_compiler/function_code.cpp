@@ -497,6 +497,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.environment_needs = outer.environment_needs;
   inner.never_written = outer.never_written;
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
+  inner.scope_ranges = outer.scope_ranges;
   inner.flow_pool = outer.flow_pool;
   inner.join_binding_index(outer.binding_index);
   inner.reserve_flow();
