@@ -74,12 +74,13 @@ void zero(Value* from, uint64_t count) {
   if (count != 0) std::memset(static_cast<void*>(from), 0, count * sizeof(Value));
 }
 
-// Released huge-page mappings kept for the next large array (a few, 32 MiB in all): a program
-// that builds and drops arrays of millions of slots again and again reuses pages the process has
-// touched already, where a fresh mapping pays a page fault per huge page on first write (and the
-// machine's clearing of it). Only whole mappings are kept and handed out, so each stays one
-// mapping that mremap can grow. A kept mapping is holes past its `dirty` bytes; the rest is
-// cleared when it is taken.
+// Released mappings kept for the next large arrays (up to 16, 32 MiB in all, for the whole
+// process: the heap limit does not count them, so they are capped): a program that builds and
+// drops arrays of tens of thousands of slots or more again and again reuses pages the process
+// has touched already, where a fresh mapping pays a page fault per page on first write (and the
+// machine's clearing of it), and its release the unmapping. Only whole mappings are kept and
+// handed out, so each stays one mapping that mremap can grow. A kept mapping is holes past its
+// `dirty` bytes; the rest is cleared when it is taken, but for what the taker overwrites.
 class KeptMappings {
  public:
   struct Mapping {
@@ -93,7 +94,7 @@ class KeptMappings {
   }
   // Keeps the mapping; false when there is no room (the caller unmaps it).
   bool keep(void* start, uint64_t bytes, uint64_t dirty) {
-    if (bytes < kHugeBytes) return false;
+    if (bytes < kMappedBytes) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == kMax || total_ + bytes > kMaxBytes) return false;
     kept_[count_++] = Mapping{start, bytes, std::min(dirty, bytes)};
@@ -101,9 +102,10 @@ class KeptMappings {
     return true;
   }
   // The smallest kept mapping of at least `bytes`, at most `most` and at most 64 times `bytes`,
-  // all holes; none when no kept mapping fits. (An array that outgrew 256 KiB and takes a larger
-  // mapping grows in it without a move or a page fault.)
-  std::optional<Mapping> take(uint64_t bytes, uint64_t most) {
+  // all holes past its first `overwritten` bytes (the taker writes those); none when no kept
+  // mapping fits. (An array that outgrew 256 KiB and takes a larger mapping grows in it without
+  // a move or a page fault.)
+  std::optional<Mapping> take(uint64_t bytes, uint64_t most, uint64_t overwritten) {
     Mapping m;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -117,12 +119,12 @@ class KeptMappings {
       kept_[best] = kept_[--count_];
       total_ -= m.bytes;
     }
-    if (m.dirty != 0) std::memset(m.start, 0, m.dirty);
+    if (m.dirty > overwritten) std::memset(static_cast<char*>(m.start) + overwritten, 0, m.dirty - overwritten);
     return m;
   }
 
  private:
-  static constexpr int kMax = 4;
+  static constexpr int kMax = 16;
   static constexpr uint64_t kMaxBytes = uint64_t{32} << 20;
   std::mutex mutex_;
   Mapping kept_[kMax];
@@ -131,9 +133,10 @@ class KeptMappings {
 };
 
 // A mapping of at least `bytes` (as rounded by round_mapping): a kept one of at most `most` bytes
-// when one fits, else a fresh one. Answers its start and its real size, or MAP_FAILED.
-std::pair<void*, uint64_t> map_or_reuse(uint64_t bytes, uint64_t most) {
-  if (auto m = KeptMappings::instance().take(bytes, most)) return {m->start, m->bytes};
+// when one fits, else a fresh one; the caller overwrites its first `overwritten` bytes. Answers
+// its start and its real size, or MAP_FAILED.
+std::pair<void*, uint64_t> map_or_reuse(uint64_t bytes, uint64_t most, uint64_t overwritten) {
+  if (auto m = KeptMappings::instance().take(bytes, most, overwritten)) return {m->start, m->bytes};
   return {map_pages(bytes), bytes};
 }
 
@@ -148,7 +151,7 @@ void* grow_mapping(void* old, uint64_t old_bytes, uint64_t& bytes, uint64_t most
     void* p = mremap(old, old_bytes, bytes, 0);
     if (p != MAP_FAILED) return p;
   }
-  if (auto m = KeptMappings::instance().take(bytes, most)) {
+  if (auto m = KeptMappings::instance().take(bytes, most, old_bytes)) {
     std::memcpy(m->start, old, old_bytes);
     (void)munmap(old, old_bytes);
     bytes = m->bytes;
@@ -207,7 +210,9 @@ void SlotArray::release() {
   mapped_ = false;
 }
 
-zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limit) {
+zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limit) { return reserve_for(n, limit, 0); }
+
+zw::Result<void, AllocationFailure> SlotArray::reserve_for(uint64_t n, uint64_t limit, uint64_t overwritten) {
   if (n <= capacity_) return zw::Ok();
   if (n > kMaxSlots) return zw::Err(AllocationFailure::capacity_overflow());
   // Geometric growth, within the limit (but never below what is asked).
@@ -241,7 +246,8 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
     p = grow_mapping(data_, mapped_slots_ * sizeof(Value), bytes, most);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
   } else {
-    std::tie(p, bytes) = map_or_reuse(bytes, most);
+    // The slots kept are copied over the start of the mapping, the caller writes on from there.
+    std::tie(p, bytes) = map_or_reuse(bytes, most, std::max(size_, overwritten) * sizeof(Value));
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
     if (size_ != 0) std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(Value));
     std::free(data_);
@@ -320,7 +326,7 @@ void SlotArray::shrink(uint64_t n, uint64_t room) {
 }
 
 zw::Result<void, AllocationFailure> SlotArray::assign(std::span<const Value> source) {
-  if (auto r = reserve(source.size()); !r) return r;
+  if (auto r = reserve_for(source.size(), UINT64_MAX, source.size()); !r) return r;
   if (!source.empty()) std::memcpy(static_cast<void*>(data_), source.data(), source.size() * sizeof(Value));
   set_size(source.size());
   return zw::Ok();

@@ -60,6 +60,9 @@ class SlotArray {
   void extend_within_capacity(uint64_t n) { set_size(size_ + n); }
 
  private:
+  // reserve, for a caller that writes the first `overwritten` slots next: a reused mapping need
+  // not clear them.
+  zw::Result<void, AllocationFailure> reserve_for(uint64_t n, uint64_t limit, uint64_t overwritten);
   void release();
   // Dropped slots join the dirty tail; a tail the size has passed is gone.
   void set_size(uint64_t n) {

@@ -61,6 +61,35 @@ TEST(SlotArray, ReusedMappingsComeBackAsHoles) {
   }
 }
 
+// Mappings below the huge-page size (256 KiB up) are kept too: an array of 40,000 slots (320 KiB) made
+// and dropped again and again takes the same pages each time instead of faulting in fresh ones.
+// Copied in (assign) or grown over (resize), it reads its own slots and holes, never the last
+// owner's values.
+TEST(SlotArray, SmallMappingsAreReusedAndComeBackAsHoles) {
+  std::vector<Value> source(40000, Value::integer(7));
+  const Value* previous = nullptr;
+  for (int round = 0; round < 4; ++round) {
+    SlotArray copied;
+    ASSERT_TRUE(copied.assign(source));
+    if (previous != nullptr) {
+      EXPECT_EQ(copied.data(), previous) << round;
+    }
+    ASSERT_TRUE(copied.resize(50000));
+    EXPECT_EQ(std::count(copied.data(), copied.data() + 40000, Value::integer(7)), 40000) << round;
+    EXPECT_TRUE(all_holes(std::span<const Value>(copied.data() + 40000, copied.capacity() - 40000))) << round;
+    for (uint64_t i = 0; i < copied.size(); ++i) copied.data()[i] = Value::integer(9);
+    previous = copied.data();
+  }
+  {
+    SlotArray dirty;
+    ASSERT_TRUE(dirty.resize(40000));
+    for (uint64_t i = 0; i < dirty.size(); ++i) dirty.data()[i] = Value::integer(8);
+  }
+  SlotArray fresh;
+  ASSERT_TRUE(fresh.resize(40000));
+  EXPECT_TRUE(all_holes(std::span<const Value>(fresh.data(), fresh.capacity())));
+}
+
 TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {
   for (uint64_t big : {uint64_t{100}, uint64_t{100000}}) {
     SlotArray a;
