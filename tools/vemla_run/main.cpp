@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/allocator_tuning.h"
 #include "base/stack_thread.h"
 #include "common/args.h"
 #include "common/input.h"
@@ -135,6 +136,7 @@ int run_engine(Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zw::tune_allocator_for_engine();
   auto args = zw_tools::read_args(kTool, argc, argv);
   if (!args) return args.error();
   Run run;
