@@ -58,6 +58,13 @@ class BatchPoll {
     count_ = 0;
     return poll();
   }
+  // `n` ticks at once (n at most kBatch): the same polls as n calls of tick().
+  JsResult<void> tick_many(uint32_t n) {
+    count_ += n;
+    if (__builtin_expect(count_ < kBatch, 1)) return zw::Ok();
+    count_ -= kBatch;
+    return poll();
+  }
 
  private:
   JsResult<void> poll();

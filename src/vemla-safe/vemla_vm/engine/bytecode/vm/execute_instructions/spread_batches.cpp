@@ -88,9 +88,7 @@ JsResult<bool> run_loop(Agent& agent, Vm& vm, std::span<const uint8_t> code, uin
     uint32_t m = 0;
     while (m < n && from[m].is_some()) ++m;
     if (m == 0) return false;
-    for (uint32_t k = 0; k < m; ++k) {
-      if (JsResult<void> ok = poll.tick(); !ok) return zw::Err(ok.error());
-    }
+    if (JsResult<void> ok = poll.tick_many(m); !ok) return zw::Err(ok.error());
     if (loop.into == Into::Literal) {
       // Copied in one go past the literal's end.
       const Array target = Array::from_id(vm.stack.back().heap_id());
