@@ -188,6 +188,39 @@ TEST(Compiler, NamesDeepInBlocksFindTheirBindingsPlace) {
   }
 }
 
+size_t count_of(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+TEST(Compiler, RepeatedBlockFunctionsMakeTheirBindingOnce) {
+  // A name declared by more than one function of a block lives in the environment: its first
+  // declaration creates and initialises the binding, the later ones assign it. A name declared
+  // once keeps its slot.
+  struct Case {
+    std::string source;
+    size_t creates, puts;
+  };
+  std::string many = "{";
+  for (int i = 0; i < 3000; ++i) many += "function f" + std::to_string(i % 1000) + "(){}";
+  many += "function g(){} }";
+  const Case cases[] = {
+      {"{ function a(){} function b(){} function a(){} function c(){} function b(){} }", 2, 2},
+      {"{ function a(){} function a(){} function a(){} }", 1, 2},
+      {"{ function a(){} function b(){} l: function a(){} }", 1, 1},
+      {"{ function a(){} function b(){} }", 0, 0},
+      {many, 1000, 2000},
+  };
+  for (const Case& k : cases) {
+    Compiled c(k.source);
+    ASSERT_TRUE(c.result) << k.source << ": " << c.error();
+    const std::string lines = c.listing();
+    EXPECT_EQ(count_of(lines, "CreateMutableBinding("), k.creates) << k.source.substr(0, 80);
+    EXPECT_EQ(count_of(lines, "PutValue"), k.puts) << k.source.substr(0, 80);
+  }
+}
+
 TEST(Compiler, SitesPastTheLastFallBackToRunTimeLookups) {
   std::string source;
   for (int i = 0; i < 65537; ++i) source += "x;";

@@ -1,6 +1,8 @@
 // Statements: dispatch, statement lists, blocks with their declaration instantiation, variable
 // declarations, if, loops, switch, labelled statements, break, continue, throw and with.
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
@@ -68,9 +70,10 @@ void declare_block_binding(CompileContext& c, const ast::BindingIdentifier& id, 
 
 // A block's function declaration: the function object in a slot, or in the environment under
 // its name. Repeated names always live in the environment; each declaration makes its function
-// object at block entry, and the binding ends holding the last one.
+// object at block entry, and the binding ends holding the last one. `first`: no earlier
+// declaration of the name in the block.
 void instantiate_block_function(CompileContext& c, const ast::Function& f, ScopeMarks& marks, bool force_environment,
-                                bool repeated, std::vector<std::string_view>& instantiated_repeated) {
+                                bool repeated, bool first) {
   if (!f.id) unreachable_state();
   Value name = c.string(f.id->name.text);
   const uint32_t s = symbol_of(*f.id);
@@ -84,10 +87,7 @@ void instantiate_block_function(CompileContext& c, const ast::Function& f, Scope
     c.enter_declarative_environment();
     marks.push_back(true);
   }
-  const bool first = !repeated || std::find(instantiated_repeated.begin(), instantiated_repeated.end(),
-                                            f.id->name.text) == instantiated_repeated.end();
   if (first) {
-    if (repeated) instantiated_repeated.push_back(f.id->name.text);
     c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
   }
   compile_function_expression(c, f);
@@ -97,17 +97,23 @@ void instantiate_block_function(CompileContext& c, const ast::Function& f, Scope
 
 void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::Statement>& list, ScopeMarks& marks,
                                     bool force_environment) {
-  // Function names met more than once in this block.
-  std::vector<std::string_view> seen, repeated, instantiated_repeated;
-  for (const ast::Statement& s : list) {
-    const ast::Statement* at = &s;
-    while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
-    if (at->tag != st::FunctionDeclaration || !at->as<ast::Function>()->id) continue;
-    std::string_view n = at->as<ast::Function>()->id->name.text;
-    if (std::find(seen.begin(), seen.end(), n) != seen.end())
-      repeated.push_back(n);
-    else
-      seen.push_back(n);
+  // Function names met more than once in this block, sorted (a block may declare thousands of
+  // functions), and whether each one's binding was made yet.
+  std::vector<std::string_view> repeated;
+  std::vector<bool> instantiated;
+  {
+    std::vector<std::string_view> names;
+    for (const ast::Statement& s : list) {
+      const ast::Statement* at = &s;
+      while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
+      if (at->tag != st::FunctionDeclaration || !at->as<ast::Function>()->id) continue;
+      c.heap().grow([&] { names.push_back(at->as<ast::Function>()->id->name.text); });
+    }
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (repeated.empty() || repeated.back() != names[i]))
+        c.heap().grow([&] { repeated.push_back(names[i]); });
+    c.heap().grow([&] { instantiated.assign(repeated.size(), false); });
   }
   syntax_ops::BoundNameList names;
   for (const ast::Statement& s : list) {
@@ -127,9 +133,17 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
       }
       case st::FunctionDeclaration: {
         const auto& f = *at->as<ast::Function>();
-        const bool is_repeated =
-            f.id && std::find(repeated.begin(), repeated.end(), f.id->name.text) != repeated.end();
-        instantiate_block_function(c, f, marks, force_environment, is_repeated, instantiated_repeated);
+        bool is_repeated = false, first = true;
+        if (f.id && !repeated.empty()) {
+          const auto r = std::lower_bound(repeated.begin(), repeated.end(), f.id->name.text);
+          if (r != repeated.end() && *r == f.id->name.text) {
+            is_repeated = true;
+            const size_t k = static_cast<size_t>(r - repeated.begin());
+            first = !instantiated[k];
+            instantiated[k] = true;
+          }
+        }
+        instantiate_block_function(c, f, marks, force_environment, is_repeated, first);
         break;
       }
       case st::ClassDeclaration: {
