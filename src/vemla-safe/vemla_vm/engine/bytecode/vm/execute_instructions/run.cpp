@@ -2018,14 +2018,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const bool index_form = op == Instruction::PutIndexPropertyWithCache;
         if (!result.is_some() || (!index_form && frame_empty())) malformed("a property store without its operands");
         Value base = index_form ? slot(read_u16(p + 5)) : stack.back();
-        // An existing own data property inline; adding one, and the rest, the general way.
-        if (tier.caches && base.tag() == ValueTag::Object &&
-            (own_data_writes::write(heap, base, cache_at(b), result) ||
-             cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
-                                                   cache_at(b), result) == cache_fast_paths::SetOutcome::Stored)) {
-          result = Value();
-          if (!index_form) stack.pop_back();
-          VM_NEXT();
+        // An existing own data property inline; adding one, and the rest, the general way. A store
+        // the inline one refused at an own entry (an accessor, a read-only property) is no quick
+        // store or add either: it goes on to the setter or the general [[Set]].
+        if (tier.caches && base.tag() == ValueTag::Object) {
+          const own_data_writes::Outcome quick = own_data_writes::write_or_refuse(heap, base, cache_at(b), result);
+          if (quick == own_data_writes::Outcome::Written ||
+              (__builtin_expect(quick == own_data_writes::Outcome::Unknown, 1) &&
+               cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
+                                                     cache_at(b), result) == cache_fast_paths::SetOutcome::Stored)) {
+            result = Value();
+            if (!index_form) stack.pop_back();
+            VM_NEXT();
+          }
         }
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
