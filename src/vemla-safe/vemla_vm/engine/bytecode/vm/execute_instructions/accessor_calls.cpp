@@ -66,6 +66,16 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
   return f == 0 ? Value() : Value::heap(ValueTag::ECMAScriptFunction, f);
 }
 
+Value cached_own_getter(Agent& agent, Value base, PropertyLookupCache cache, uint32_t offset) {
+  const Heap& heap = agent.heap();
+  const cache_fast_paths::AccessorMemo& memo = vm_roots(agent).getter_memo;
+  if (base.tag() == ValueTag::Object && memo.function != 0 && memo.holder == base.heap_id() && memo.offset == offset &&
+      memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch()) {
+    return Value::heap(ValueTag::ECMAScriptFunction, memo.function);
+  }
+  return cached_getter(agent, base, cache);
+}
+
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
                             uint32_t return_ip, ExecutableCode* caller_code) {
   if (getter.tag() != ValueTag::ECMAScriptFunction) return false;

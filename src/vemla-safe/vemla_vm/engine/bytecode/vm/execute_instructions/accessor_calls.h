@@ -18,6 +18,9 @@ namespace vemla::bytecode::accessor_calls {
 // The getter of the ordinary object `base`'s property that `cache` holds, when the cache names
 // its holder and the getter is a script function; the empty word otherwise.
 Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache);
+// The same when the cache's entry names `base`'s own slot `offset`, which is empty (an accessor's):
+// the getter memo answers for that holder and offset at once, else the cache is read again.
+Value cached_own_getter(Agent& agent, Value base, PropertyLookupCache cache, uint32_t offset);
 
 // Enters `getter` on an inline frame for the property read `op`, whose reference (base and key)
 // is `read`: true when the frame runs (the loop continues at the getter's first instruction and

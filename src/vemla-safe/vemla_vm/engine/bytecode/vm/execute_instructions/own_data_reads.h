@@ -39,8 +39,10 @@ namespace vemla::bytecode::own_data_reads {
 
 // The cached read of `base` (an Object value, ValueTag::Object) through the key's cache, as
 // cache_fast_paths::find_value_word answers it: the value, undefined for a key known absent, the
-// empty word for a miss.
-[[gnu::always_inline]] inline Value read(const Heap& heap, Value base, PropertyLookupCache cache) {
+// empty word for a miss. A miss at an own entry whose slot is empty (an accessor's) sets
+// `empty_own` to its offset + 1.
+[[gnu::always_inline]] inline Value read_noting_empty(const Heap& heap, Value base, PropertyLookupCache cache,
+                                                      uint32_t& empty_own) {
   const ObjectRecord* object = object_of(heap, base);
   cache_fast_paths::CacheEntry e;
   if (object == nullptr || !cache_fast_paths::find_entry(heap, cache, object->shape, e)) return Value();
@@ -49,6 +51,7 @@ namespace vemla::bytecode::own_data_reads {
   if (w < kCacheMissingBit) {
     // Own data at an offset.
     slot = slot_of(heap, *object, w, e.values_class);
+    if (slot != nullptr && !slot->is_some()) empty_own = uint32_t{w} + 1;
   } else if (w & kCacheMissingBit) {
     return Value::undefined();
   } else if (!(w & kCacheHolderBit)) {
@@ -61,6 +64,12 @@ namespace vemla::bytecode::own_data_reads {
     slot = slot_of(heap, *holder, w & kCacheOffsetMask, 0);
   }
   return slot ? *slot : Value();
+}
+
+// read_noting_empty without the note.
+[[gnu::always_inline]] inline Value read(const Heap& heap, Value base, PropertyLookupCache cache) {
+  uint32_t unused = 0;
+  return read_noting_empty(heap, base, cache, unused);
 }
 
 }  // namespace vemla::bytecode::own_data_reads

@@ -1891,15 +1891,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // kinds) goes on: a Map, Set or Date without own properties reads its kind's prototype
         // at once, the rest through the general reader (exotic holders, backing objects).
         // (An arguments object is an ordinary record too: `arguments.length`.)
+        uint32_t empty_own = 0;
         if (cache && (base.tag() == ValueTag::Object || base.tag() == ValueTag::Arguments))
-          value = own_data_reads::read(heap, base, cache);
+          value = own_data_reads::read_noting_empty(heap, base, cache, empty_own);
         // An ordinary object that the inline read missed: an accessor is the likeliest answer (its
         // data and ordinary holders were read), so its getter is looked for before the general
-        // cache reader, which adds only exotic holders.
+        // cache reader, which adds only exotic holders (an own accessor's through the getter memo).
         Value getter;
         bool getter_sought = false;
         if (cache && !value.is_some() && base.tag() == ValueTag::Object && tier.inline_calls) {
-          getter = accessor_calls::cached_getter(agent, base, cache);
+          getter = empty_own != 0 ? accessor_calls::cached_own_getter(agent, base, cache, empty_own - 1)
+                                  : accessor_calls::cached_getter(agent, base, cache);
           getter_sought = true;
         }
         if (cache && !value.is_some() && !getter.is_some()) {
