@@ -1,6 +1,6 @@
-// Own getters read through the interpreter's memo of the last getter found: objects of one shape
-// with different getters at the same place, a getter redefined, deleted and made data again, a
-// getter that swaps itself out while it runs, and getters on the prototype beside own ones.
+// Own getters and setters called through the interpreter's memos of the last ones found: objects
+// of one shape with different accessors at the same place, accessors redefined, deleted and made
+// data again, accessors that swap themselves out while they run, and inherited ones beside own.
 var out = [];
 function make(tag) {
   var o = {};
@@ -38,4 +38,28 @@ Object.defineProperty(child2, 'v', { get: function () { return 'own ' + this.id;
 var mixed = [];
 for (var k = 0; k < 4; k++) mixed.push(child1.v, child2.v, make('m' + k).v);
 out.push('mixed ' + mixed.join(','));
+function makeSetter(tag) {
+  var o = {};
+  Object.defineProperty(o, 'w', { set: function (v) { out.push('set ' + tag + ' ' + v); }, configurable: true });
+  return o;
+}
+var setters = [makeSetter('x'), makeSetter('y')];
+for (var s = 0; s < 4; s++) setters[s % 2].w = s;
+var target = makeSetter('before');
+for (var t = 0; t < 6; t++) {
+  target.w = t;
+  if (t === 1) Object.defineProperty(target, 'w', { set: function (v) { out.push('redefined setter ' + v); } });
+  if (t === 2) Object.defineProperty(target, 'w', { get: function () { return 'getter only'; } });
+  if (t === 3) { delete target.w; }
+}
+out.push('after deletes ' + JSON.stringify(target));
+var selfSwap = {};
+Object.defineProperty(selfSwap, 'w', {
+  configurable: true,
+  set: function (v) {
+    out.push('first setter ' + v);
+    Object.defineProperty(selfSwap, 'w', { set: function (x) { out.push('second setter ' + x); }, configurable: true });
+  },
+});
+for (var u = 0; u < 3; u++) selfSwap.w = u;
 print(out.join('\n'));

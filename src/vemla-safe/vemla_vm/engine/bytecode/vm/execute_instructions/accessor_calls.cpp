@@ -57,6 +57,16 @@ JsResult<bool> enter_accessor(Agent& agent, Vm& vm, Value accessor, FrameKind ki
   return true;
 }
 
+// The function `memo` holds for the own property at `offset` of ordinary object `base`, while it
+// is fresh (the collection count and object-model epoch it was filled at); 0 otherwise.
+uint32_t own_memo_function(const Heap& heap, const cache_fast_paths::AccessorMemo& memo, Value base, uint32_t offset) {
+  if (base.tag() == ValueTag::Object && memo.function != 0 && memo.holder == base.heap_id() && memo.offset == offset &&
+      memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch()) {
+    return memo.function;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
@@ -67,11 +77,8 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
 }
 
 Value cached_own_getter(Agent& agent, Value base, PropertyLookupCache cache, uint32_t offset) {
-  const Heap& heap = agent.heap();
-  const cache_fast_paths::AccessorMemo& memo = vm_roots(agent).getter_memo;
-  if (base.tag() == ValueTag::Object && memo.function != 0 && memo.holder == base.heap_id() && memo.offset == offset &&
-      memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch()) {
-    return Value::heap(ValueTag::ECMAScriptFunction, memo.function);
+  if (const uint32_t f = own_memo_function(agent.heap(), vm_roots(agent).getter_memo, base, offset); f != 0) {
+    return Value::heap(ValueTag::ECMAScriptFunction, f);
   }
   return cached_getter(agent, base, cache);
 }
@@ -94,11 +101,12 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
 }
 
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
-                            uint32_t return_ip, ExecutableCode* caller_code) {
+                            uint32_t return_ip, ExecutableCode* caller_code, uint32_t refused_own) {
   if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  uint32_t f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
+  uint32_t f = refused_own != 0 ? own_memo_function(heap, vm_roots(agent).setter_memo, base, refused_own - 1) : 0;
+  if (f == 0) f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
   if (f == 0) {
     // A store's cache records no accessor: the ordinary lookup (which runs no script) fills it
     // with the property's holder, and the next store of this shape finds the setter at once.

@@ -35,9 +35,11 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
 // in the result register as its argument: true when the frame runs (the result register is
 // empty and, with `pop_base`, the base is popped from the value stack), false when there is no
 // setter to call inline (nothing changed).
-// The frame remembers `caller_code` (the running code block, or null) for the plain return.
+// The frame remembers `caller_code` (the running code block, or null) for the plain return. With
+// `refused_own` (an own offset + 1 where the inline store was refused) the setter memo for that
+// object and offset answers first.
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
-                            uint32_t return_ip, ExecutableCode* caller_code = nullptr);
+                            uint32_t return_ip, ExecutableCode* caller_code = nullptr, uint32_t refused_own = 0);
 
 // The same for the reference instructions (GetValue, PutValue and their cached and keeping
 // forms), whose operand is the reference register: a property reference on an ordinary object

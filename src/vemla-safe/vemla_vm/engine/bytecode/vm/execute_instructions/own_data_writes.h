@@ -21,8 +21,10 @@ namespace vemla::bytecode::own_data_writes {
 enum class Outcome : uint8_t { Written, Refused, Unknown };
 
 // Writes `value` into the own writable data property of `base` (an Object value,
-// ValueTag::Object) that `cache` records for its shape.
-[[gnu::always_inline]] inline Outcome write_or_refuse(Heap& heap, Value base, PropertyLookupCache cache, Value value) {
+// ValueTag::Object) that `cache` records for its shape. A refusal sets `refused_own` to the own
+// property's offset + 1.
+[[gnu::always_inline]] inline Outcome write_or_refuse(Heap& heap, Value base, PropertyLookupCache cache, Value value,
+                                                      uint32_t& refused_own) {
   const ObjectRecord* object = own_data_reads::object_of(heap, base);
   cache_fast_paths::CacheEntry e;
   if (object == nullptr || !cache_fast_paths::find_entry(heap, cache, object->shape, e)) return Outcome::Unknown;
@@ -30,15 +32,19 @@ enum class Outcome : uint8_t { Written, Refused, Unknown };
   if (w >= kCacheMissingBit) return Outcome::Unknown;
   // The slot lies in the heap's element storage, which `heap` may change.
   Value* const slot = const_cast<Value*>(own_data_reads::slot_of(heap, *object, w, e.values_class));
-  if (slot == nullptr || !slot->is_some()) return Outcome::Refused;
-  if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(object->shape_handle(), w))) return Outcome::Refused;
+  if (slot == nullptr || !slot->is_some() ||
+      ElementDescriptor::kind_blocks_write(heap.attribute_kind(object->shape_handle(), w))) {
+    refused_own = uint32_t{w} + 1;
+    return Outcome::Refused;
+  }
   *slot = value;
   return Outcome::Written;
 }
 
 // write_or_refuse as a yes or no: true when written.
 [[gnu::always_inline]] inline bool write(Heap& heap, Value base, PropertyLookupCache cache, Value value) {
-  return write_or_refuse(heap, base, cache, value) == Outcome::Written;
+  uint32_t unused = 0;
+  return write_or_refuse(heap, base, cache, value, unused) == Outcome::Written;
 }
 
 }  // namespace vemla::bytecode::own_data_writes

@@ -2023,8 +2023,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // An existing own data property inline; adding one, and the rest, the general way. A store
         // the inline one refused at an own entry (an accessor, a read-only property) is no quick
         // store or add either: it goes on to the setter or the general [[Set]].
+        uint32_t refused_own = 0;
         if (tier.caches && base.tag() == ValueTag::Object) {
-          const own_data_writes::Outcome quick = own_data_writes::write_or_refuse(heap, base, cache_at(b), result);
+          const own_data_writes::Outcome quick = own_data_writes::write_or_refuse(heap, base, cache_at(b), result, refused_own);
           if (quick == own_data_writes::Outcome::Written ||
               (__builtin_expect(quick == own_data_writes::Outcome::Unknown, 1) &&
                cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
@@ -2036,7 +2037,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
-          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block));
+          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block, refused_own));
         // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
         // target's own writable data property takes the value at once.
         if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
