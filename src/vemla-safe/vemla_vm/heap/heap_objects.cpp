@@ -221,9 +221,12 @@ zw::Result<OrdinaryObject, AllocationFailure> Heap::try_create_object(ObjectShap
   }
   ObjectRecord r;
   r.shape = shape_handle.id();
-  auto index = elements_.allocate(cap, values);
-  if (!index) return zw::Err(index.error());
-  r.values = *index;
+  // An object without values (a constructor's fresh instance) names the empty vector.
+  if (cap != ElementArrayKey::Empty) {
+    auto index = elements_.allocate(cap, values);
+    if (!index) return zw::Err(index.error());
+    r.values = *index;
+  }
   objects_.push_back(r);  // reserved above
   heap_bytes_add(8 + 8 * element_class_capacity_u32(cap));
   return stamp(OrdinaryObject::from_index(objects_.size() - 1));
