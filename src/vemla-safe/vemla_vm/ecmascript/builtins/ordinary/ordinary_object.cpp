@@ -248,6 +248,26 @@ zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, Ordinar
   uint32_t len = r.len;
   ElementArrayKey old_cap = r.values_cap;
   uint32_t values = heap.object(o).values;
+  // The two usual steps without the copies of the general growth: the first value takes a new
+  // vector of the smallest class, and a value with room in its flat vector (which owns all the
+  // slots of its class) is written in place.
+  if (len == 0 && old_cap == ElementArrayKey::Empty) {
+    auto index = heap.elements().allocate(ElementArrayKey::E1, std::span<const Value>(&value, 1));
+    if (!index) return zw::Err(index.error());
+    ObjectRecord& record = heap.object_mut(o);
+    record.shape = child;
+    record.values = *index;
+    heap.bump_epoch();
+    return true;
+  }
+  if (old_cap >= ElementArrayKey::E1 && old_cap <= ElementArrayKey::E16 && element_array_key(uint64_t{len} + 1) == old_cap) {
+    if (Value* slot = heap.elements().size_class_of_checked(old_cap).find_slot(values, len)) {
+      *slot = value;
+      heap.object_mut(o).shape = child;
+      heap.bump_epoch();
+      return true;
+    }
+  }
   auto grown = grow_values_by_one(heap, o, len, old_cap, value);
   if (!grown) return zw::Err(grown.error());
   heap.object_mut(o).shape = child;
