@@ -2099,6 +2099,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(ResolveThisBinding) {
         pc = next;
         if (const Value memo = memoized_this(); __builtin_expect(memo.is_some(), 1)) {
+          // this pushed at once (the base of a member store or call) runs the Load too, which
+          // leaves the result empty; the trace shows every instruction, so it keeps them apart.
+          if (next < code_length && code[next] == byte(Instruction::Load) && !print) {
+            push(memo);
+            result = Value();
+            pc = next + 1;
+            VM_NEXT();
+          }
           result = memo;
           VM_NEXT();
         }
