@@ -267,6 +267,20 @@ uint64_t live_string_bytes(const Heap& heap) {
   return sum;
 }
 
+// The slots the separately grown element vectors (arrays of over 4,096 elements) reserved, 8
+// bytes each: they grow in place between collections and were counted only as they grew, so
+// without them a collection would measure an array of millions of slots as nothing.
+uint64_t separate_element_bytes(Heap& heap) {
+  uint64_t slots = 0;
+  for (ElementArrayKey k : {ElementArrayKey::E24, ElementArrayKey::E32}) {
+    const ElementSizeClass& c = heap.elements().size_class(k);
+    for (uint64_t i = 1; i <= c.vector_count(); ++i) {
+      slots = sat_add(slots, c.slots(static_cast<uint32_t>(i), "Invalid storage index").size());
+    }
+  }
+  return sat_mul(slots, 8);
+}
+
 }  // namespace
 
 void Agent::recount_heap_size() {
@@ -284,6 +298,7 @@ void Agent::recount_heap_size() {
   sum = sat_add(sum, sat_mul(heap_.object_count(), sizeof(ObjectRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_map_count(), sizeof(WeakMapRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_ref_count(), sizeof(WeakRefRecord)));
+  sum = sat_add(sum, separate_element_bytes(heap_));
   // ArrayBuffers: 32 bytes a record and the bytes of every present block.
   sum = sat_add(sum, sat_mul(heap_.kinds().array_buffers.size(), record_charge::kArrayBuffer));
   sum = sat_add(sum, heap_.kinds().array_buffer_block_bytes);
