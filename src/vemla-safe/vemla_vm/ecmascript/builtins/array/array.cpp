@@ -110,11 +110,31 @@ void charge_vector(Heap& heap, ElementArrayKey cap, uint64_t slots) {
   heap.charge(8 * room);
 }
 
-// ElementArrayStore::realloc, charging the heap when the vector moves to a larger class.
+// The slots a separately grown vector has reserved (0 for a flat one, charged whole when made).
+uint64_t separate_room(const Heap& heap, const ElementsVector& v) {
+  if (v.cap == ElementArrayKey::Empty || v.cap == ElementArrayKey::EmptyIntrinsic) return 0;
+  const ElementSizeClass& c = heap.elements().size_class(v.cap);
+  return c.separate() ? c.slots(v.index, kInvalidArray).size() : 0;
+}
+
+// Charges the growth of a separately grown vector since it had `before` slots reserved: such a
+// vector grows in place, without the class change that charges a flat one.
+void charge_separate_growth(Heap& heap, const ElementsVector& v, uint64_t before) {
+  const uint64_t after = separate_room(heap, v);
+  if (after > before) heap.charge(8 * (after - before));
+}
+
+// ElementArrayStore::realloc, charging the heap when the vector moves to a larger class or
+// grows within a separately grown one.
 zw::Result<void, ElementAllocError> realloc_charged(Heap& heap, ElementsVector& v, uint32_t new_len) {
   const ElementArrayKey before = v.cap;
+  const uint64_t room = separate_room(heap, v);
   auto grown = heap.elements().realloc(v, new_len);
-  if (grown && v.cap != before) charge_vector(heap, v.cap, new_len);
+  if (grown && v.cap != before) {
+    charge_vector(heap, v.cap, new_len);
+  } else if (grown) {
+    charge_separate_growth(heap, v, room);
+  }
   return grown;
 }
 
@@ -400,8 +420,10 @@ JsResult<void> push_growing(Agent& agent, Array a, Value v) {
     ElementSizeClass& c = heap.elements().size_class_of_checked(ev.cap);
     if (c.separate()) {
       uint64_t room = std::min<uint64_t>(std::max<uint64_t>(2 * uint64_t{ev.len}, 16), element_class_capacity(ev.cap));
+      const uint64_t had = c.slots(ev.index, kInvalidArray).size();
       auto grown = heap.elements().reserve_in_place(ev.cap, ev.index, room);
       if (!grown) return zw::Err(allocation_error(agent, grown.error()));
+      charge_separate_growth(heap, ev, had);
       if (Value* slot = c.find_slot(ev.index, ev.len)) {
         *slot = v;
         ++ev.len;

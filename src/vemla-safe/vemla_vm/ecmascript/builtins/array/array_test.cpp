@@ -84,6 +84,25 @@ TEST_F(Arrays, ArrayCreateBounds) {
   EXPECT_TRUE(array::backing_object(heap(), *other));
 }
 
+// An array past 4,096 elements grows in place in a separately grown vector, without the class
+// change that charges a flat one: its growth is charged as it happens, and the recount after a
+// collection counts its slots, so a widget's push loop meets the heap limit instead of growing
+// past it unseen.
+TEST_F(Arrays, SeparatelyGrownArraysAreCharged) {
+  Array a = *array::create_from_values(agent, {});
+  const uint64_t before = heap().heap_bytes();
+  for (int i = 0; i < 200000; ++i) ASSERT_TRUE(array::push(agent, a, Value::integer(i)));
+  EXPECT_GE(heap().heap_bytes() - before, uint64_t{8} * 200000);
+  agent.recount_heap_size();
+  EXPECT_GE(agent.measured_usage, uint64_t{8} * 200000);
+  EXPECT_EQ(agent.termination, TerminationReason::None);
+  // Measured over a widget's limit: the script ends at its next poll.
+  agent.set_heap_limit(uint64_t{1} << 20);
+  agent.out_of_memory_fatal = true;
+  agent.recount_heap_size();
+  EXPECT_EQ(agent.termination, TerminationReason::OutOfMemory);
+}
+
 TEST_F(Arrays, TruncationStopsAtANonConfigurableElement) {
   Object a = array_of({0, 1, 2, 3, 4, 5});
   PropertyDescriptor fixed;
