@@ -61,8 +61,9 @@ std::optional<String> convert_short(Heap& heap, String s, std::string_view text,
   return out;
 }
 
-// The case conversion of `s`: the receiver itself when no code point changes.
-JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d) {
+// The case conversion of `s`: the receiver itself when no code point changes. Out of line: inlined
+// into its caller, its loop over long texts compiled about 1.5% slower.
+__attribute__((noinline)) JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d) {
   Heap& heap = agent.heap();
   const std::string_view text = string_common::peek(heap, s);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
