@@ -184,6 +184,28 @@ TEST(EmbedEngine, InterruptsAndMemory) {
   EXPECT_GT(small.engine->memory_used(), 0u);
 }
 
+TEST(EmbedEngine, LiveArrayElementsCountAgainstTheMemoryLimit) {
+  // Element storage is held outside the records the heap counts by size: kept arrays of every
+  // shape (one made at its length, grown by push, small literal copies) must reach the limit.
+  const char* const scripts[] = {
+      "var keep = []; for (var i = 0; i < 400; i++) keep.push(new Array(60000).fill(1)); keep.length",
+      "var keep = []; for (var i = 0; i < 4000; i++) { var a = []; for (var j = 0; j < 5000; j++) a.push(j); keep.push(a); }"
+      "keep.length",
+      "var keep = []; for (var i = 0; i < 400000; i++) keep.push([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12].slice()); keep.length",
+      "var keep = []; for (var i = 0; i < 400000; i++) { var o = {}; for (var j = 0; j < 20; j++) o['p' + j] = j; keep.push(o); }"
+      "keep.length",
+  };
+  for (const char* source : scripts) {
+    Fixture small(8u << 20);
+    ASSERT_TRUE(small.engine->set_out_of_memory_fatal(true));
+    EXPECT_EQ(small.eval(source), "error OutOfMemory: InternalError: out of memory") << source;
+  }
+  // Garbage arrays are not: 2,000 dropped 50,000-element arrays under the same limit.
+  Fixture small(8u << 20);
+  ASSERT_TRUE(small.engine->set_out_of_memory_fatal(true));
+  EXPECT_EQ(small.eval("var n = 0; for (var i = 0; i < 2000; i++) n += new Array(50000).fill(i).length; String(n)"), "100000000");
+}
+
 TEST(EmbedEngine, CompiledCodeCountsAgainstTheMemoryLimit) {
   // try statements nested in finally blocks: the code doubles per level (the normal copy and
   // the exception copy), so 24 levels in 800 bytes of source ask for hundreds of megabytes. The

@@ -260,6 +260,9 @@ class Agent {
   // back (signed: a buffer made before the measurement may shrink after it).
   int64_t data_block_bytes = 0;
   uint64_t external_bytes = 0;     // shared accounting record's byte counter
+  // Element storage held at the last measurement: slot room lives in the C allocator's blocks and
+  // page mappings, which a host's count of its own allocator does not see, so it is added to it.
+  uint64_t element_bytes = 0;
   bool out_of_memory_fatal = false;
   bool entered_over_limit = false;
   bool kept_alive = false;

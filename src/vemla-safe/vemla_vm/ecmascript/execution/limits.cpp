@@ -51,7 +51,7 @@ void Agent::set_heap_limit(std::optional<uint64_t> limit) {
 }
 
 uint64_t Agent::heap_size() {
-  if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) return *host;
+  if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) return sat_add(*host, element_bytes);
   uint64_t n = measured_usage;
   n = sat_add(n, heap_.heap_bytes());
   if (data_block_bytes >= 0) {
@@ -267,20 +267,6 @@ uint64_t live_string_bytes(const Heap& heap) {
   return sum;
 }
 
-// The slots the separately grown element vectors (arrays of over 4,096 elements) reserved, 8
-// bytes each: they grow in place between collections and were counted only as they grew, so
-// without them a collection would measure an array of millions of slots as nothing.
-uint64_t separate_element_bytes(Heap& heap) {
-  uint64_t slots = 0;
-  for (ElementArrayKey k : {ElementArrayKey::E24, ElementArrayKey::E32}) {
-    const ElementSizeClass& c = heap.elements().size_class(k);
-    for (uint64_t i = 1; i <= c.vector_count(); ++i) {
-      slots = sat_add(slots, c.slots(static_cast<uint32_t>(i), "Invalid storage index").size());
-    }
-  }
-  return sat_mul(slots, 8);
-}
-
 }  // namespace
 
 void Agent::recount_heap_size() {
@@ -298,7 +284,6 @@ void Agent::recount_heap_size() {
   sum = sat_add(sum, sat_mul(heap_.object_count(), sizeof(ObjectRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_map_count(), sizeof(WeakMapRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_ref_count(), sizeof(WeakRefRecord)));
-  sum = sat_add(sum, separate_element_bytes(heap_));
   // ArrayBuffers: 32 bytes a record and the bytes of every present block.
   sum = sat_add(sum, sat_mul(heap_.kinds().array_buffers.size(), record_charge::kArrayBuffer));
   sum = sat_add(sum, heap_.kinds().array_buffer_block_bytes);
@@ -309,10 +294,18 @@ void Agent::recount_heap_size() {
   sum = sat_add(sum, regexp_bytes(heap_.kinds()));
   // The key-to-offset tables the collection dropped and lookups rebuild.
   sum = sat_add(sum, heap_.key_index().counted_bytes());
-  // 3. The host's count, when it keeps one, and the ratio between the two.
+  // Array elements and ordinary objects' property values: the slot room of every element class
+  // (a flat class's array, every separately grown vector's reservation). They grow in place
+  // between collections, charged only as they grow: without them a collection would measure an
+  // array of millions of slots, or a million objects' values, as nothing.
+  element_bytes = heap_.elements().held_bytes();
+  sum = sat_add(sum, element_bytes);
+  // 3. The host's count, when it keeps one, and the ratio between the two. The host counts its
+  // own allocator; element storage is held outside it (the C allocator's blocks and page
+  // mappings), so it is added.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
-    measured_usage = *host;
-    memory_ratio = std::clamp<uint64_t>(sat_mul(*host, 256) / std::max<uint64_t>(sum, 1), 256, 4096);
+    measured_usage = sat_add(*host, element_bytes);
+    memory_ratio = std::clamp<uint64_t>(sat_mul(measured_usage, 256) / std::max<uint64_t>(sum, 1), 256, 4096);
   } else {
     measured_usage = sum;
     memory_ratio.reset();

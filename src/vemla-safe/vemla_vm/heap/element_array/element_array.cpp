@@ -41,6 +41,12 @@ uint64_t ElementSizeClass::vector_count() const {
   return separate_ ? arrays_.size() : flat_.size() / capacity();
 }
 
+uint64_t ElementSizeClass::held_bytes() const {
+  uint64_t slots = flat_.capacity();
+  for (const SlotArray& a : arrays_) slots += a.capacity();
+  return slots * sizeof(Value);
+}
+
 std::span<Value> ElementSizeClass::slots(uint32_t index, const char* missing) {
   if (index == 0) zw::fatal(missing);
   if (separate_) {
@@ -188,6 +194,12 @@ void ElementSizeClass::close_flat(uint64_t live) {
   trim_capacity(arrays_);
   released_.clear();
   trim_capacity(released_);
+}
+
+uint64_t ElementArrayStore::held_bytes() const {
+  uint64_t bytes = 0;
+  for (const ElementSizeClass& c : classes_) bytes += c.held_bytes();
+  return bytes;
 }
 
 ElementArrayStore::ElementArrayStore() {

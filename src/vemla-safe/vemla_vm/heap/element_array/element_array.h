@@ -106,6 +106,8 @@ class ElementSizeClass {
   uint64_t capacity() const { return capacity_; }
   // Number of vectors in the class (live or garbage).
   uint64_t vector_count() const;
+  // Bytes of slot room the class holds (a flat class's array, every separate array's capacity).
+  uint64_t held_bytes() const;
 
   // The slots of vector `index` (all N of a flat vector; the array of a separate one).
   std::span<Value> slots(uint32_t index, const char* missing_message);
@@ -227,6 +229,8 @@ class ElementArrayStore {
   // Becomes a copy of `other` when `other` holds no separate arrays; false, with nothing
   // changed, when it does; false, part copied, when the room for a class's copy cannot be had.
   bool copy_from(const ElementArrayStore& other);
+  // Bytes of slot room all classes hold: after a collection, what the live vectors keep.
+  uint64_t held_bytes() const;
 
  private:
   ElementSizeClass classes_[kElementClassCount];

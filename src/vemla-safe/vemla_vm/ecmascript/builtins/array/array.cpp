@@ -431,8 +431,11 @@ JsResult<void> push_growing(Agent& agent, Array a, Value v) {
       }
     }
   }
+  const ElementArrayKey before = ev.cap;
   auto r = heap.elements().push(ev, v);
   if (!r) return zw::Err(allocation_error(agent, r.error()));
+  // A move to a larger class is charged as realloc_charged charges it.
+  if (ev.cap != before) charge_vector(heap, ev.cap, ev.len);
   return zw::Ok();
 }
 
