@@ -76,13 +76,18 @@ JsResult<TryStep> try_step(Agent& agent, Object o, PropertyKey key, bool want_va
 }
 
 // The full form of one step: the full [[GetOwnProperty]] and, for an enumerable property that
-// `want_value`, the full [[Get]].
+// `want_value`, the full [[Get]]. The object and key stay rooted across the first, which may
+// collect (a proxy's trap runs script).
 JsResult<bool> full_step(Agent& agent, Object o, PropertyKey key, bool want_value, Value& value, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> rooted_o(heap, o);
+  Scoped<PropertyKey> rooted_key(heap, key);
   auto d = internal_get_own_property(agent, o, key, gc);
   if (!d) return zw::Err(d.error());
   if (!enumerable(*d)) return false;
   if (!want_value) return true;
-  auto v = get(agent, o, key, gc);
+  auto v = get(agent, rooted_o.get(heap), rooted_key.get(heap), gc);
   if (!v) return zw::Err(v.error());
   value = *v;
   return true;
@@ -105,9 +110,14 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
                          GcScope& gc) {
   Heap& heap = agent.heap();
   const bool want_value = entries != nullptr;
+  // The object stays rooted across [[OwnPropertyKeys]], which may collect (a proxy's trap runs
+  // script); the scope lasts the whole enumeration.
+  NativeScope scope(heap);
+  Scoped<Object> obj(heap, o);
   auto keys = own_keys(agent, o, gc);
   if (!keys) return zw::Err(keys.error());
-  // Try phase: nothing rooted while every step answers without collecting.
+  o = obj.get(heap);
+  // Try phase: nothing more rooted while every step answers without collecting.
   size_t i = 0;
   for (; i < keys->size(); ++i) {
     PropertyKey key = (*keys)[i];
@@ -126,10 +136,8 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
     entries->push(heap, *entry);
   }
   if (i == keys->size()) return zw::Ok();
-  // Full phase from the first key that needs it: the object, the remaining keys and the keys
-  // kept so far are rooted.
-  NativeScope scope(heap);
-  Scoped<Object> obj(heap, o);
+  // Full phase from the first key that needs it: the remaining keys and the keys kept so far are
+  // rooted too.
   ScopedCollection remaining = ScopedCollection::scope_keys(heap, words_of(std::span(*keys).subspan(i)));
   ScopedCollection kept = ScopedCollection::scope_keys(heap, keys_out ? words_of(*keys_out) : std::vector<uint64_t>{});
   const size_t count = keys->size() - i;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 
 namespace vemla {
 namespace {
@@ -88,6 +90,52 @@ TEST_F(Enumeration, EntriesSurviveACollectionInAGetter) {
                                                  "last key text=last value text"}));
   EXPECT_EQ(displays(*ops::enumerable_own_keys(agent, rooted.get(heap), gc)),
             (std::vector<std::string>{"first key text", "collecting getter", "last key text"}));
+}
+
+// A proxy whose ownKeys and getOwnPropertyDescriptor traps collect, each after dropping proxies
+// and strings made before the proxy or its keys: each of the first two collections renumbers the
+// proxy, so the enumeration must read it again after each trap.
+TEST_F(Enumeration, ProxyTrapsThatCollectRenumberTheProxy) {
+  for (int i = 0; i < 40; ++i) {
+    proxy::create(heap, object(), object());  // garbage at the ownKeys trap's collection
+    String::from_str(heap, "garbage before the keys " + std::to_string(i));
+  }
+  NativeScope scope(heap);
+  // Kept until the descriptor trap drops them before its collection.
+  ScopedCollection kept = ScopedCollection::scope_values(heap, {});
+  for (int i = 0; i < 40; ++i) kept.push(heap, Value::heap(ValueTag::Proxy, proxy::create(heap, object(), object()).id()));
+  Object target = object();
+  put(target, "first key text", str("first value text"));
+  put(target, "second key text", str("second value text"));
+  Object handler = object();
+  put(handler, "ownKeys",
+      function("ownKeys", [this, &kept](Agent&, Value, std::span<const Value>, GcScope& gc_scope) -> JsResult<Value> {
+        collect(gc_scope);
+        for (int i = 0; i < 40; ++i) kept.push(heap, str("kept before the keys " + std::to_string(i)));
+        Value keys[] = {str("first key text"), str("second key text")};
+        auto list = ops::create_array_from_list(agent, keys);
+        if (!list) return zw::Err(list.error());
+        return Value::heap(ValueTag::Array, list->id());
+      }).value());
+  put(handler, "getOwnPropertyDescriptor",
+      function("getOwnPropertyDescriptor",
+               [this, &kept](Agent&, Value, std::span<const Value>, GcScope& gc_scope) -> JsResult<Value> {
+                 kept.entry(heap).values.clear();
+                 collect(gc_scope);
+                 Object d = object();
+                 put(d, "value", str("from the trap"));
+                 put(d, "writable", Value::boolean(true));
+                 put(d, "enumerable", Value::boolean(true));
+                 put(d, "configurable", Value::boolean(true));
+                 return d.value();
+               }).value());
+  Scoped<Object> p(heap, Object::make(ValueTag::Proxy, proxy::create(heap, target, handler).id()));
+  // Entries read each value through the proxy's [[Get]] (the target's value) after the
+  // descriptor trap collected.
+  EXPECT_EQ(entries(p.get(heap)),
+            (std::vector<std::string>{"first key text=first value text", "second key text=second value text"}));
+  EXPECT_EQ(displays(*ops::enumerable_own_keys(agent, p.get(heap), gc)),
+            (std::vector<std::string>{"first key text", "second key text"}));
 }
 
 TEST_F(Enumeration, CopyDataPropertiesSkipsExcludedKeys) {
