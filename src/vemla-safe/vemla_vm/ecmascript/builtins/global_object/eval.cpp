@@ -46,14 +46,17 @@ struct EvalContextFlags {
   bool in_class_field_initializer = false;
 };
 
-EvalContextFlags direct_eval_flags(Agent& agent) {
+// `in_field_initializer`: the eval sits in a field initialiser compiled into its constructor's
+// body, where the this environment is the constructor's own: it is a field initialiser all the
+// same.
+EvalContextFlags direct_eval_flags(Agent& agent, bool in_field_initializer) {
   EvalContextFlags flags;
   const Environment this_env = environment::get_this_environment(agent);
   if (this_env.kind() != EnvironmentKind::Function) return flags;
   const Heap& heap = agent.heap();
   const FunctionEnvironmentRecord& r = agent.environments().get(this_env.as_function());
   flags.in_function = true;
-  flags.in_class_field_initializer = r.has_home_object;
+  flags.in_class_field_initializer = r.has_home_object || in_field_initializer;
   const bool ecmascript_function = r.function_object.tag() == ValueTag::ECMAScriptFunction;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(ecmascript_function ? r.function_object.heap_id() : 0);
   // HasSuperBinding: not for a lexical this; a field initialiser's recorded home object, else
@@ -249,7 +252,8 @@ JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const E
   return zw::Ok();
 }
 
-JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bool strict_caller) {
+JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bool strict_caller,
+                             bool in_field_initializer) {
   Heap& heap = agent.heap();
   if (!direct && strict_caller) engine_fault("an indirect eval with a strict caller");
   // 1. Only a String is evaluated.
@@ -259,11 +263,14 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   const Realm eval_realm = agent.current_realm();
   if (JsResult<void> ok = agent.host_hooks().ensure_can_compile_strings(agent, eval_realm); !ok) return zw::Err(ok.error());
   // 3. The flags of the code around a direct eval.
-  const EvalContextFlags flags = direct ? direct_eval_flags(agent) : EvalContextFlags();
+  const EvalContextFlags flags = direct ? direct_eval_flags(agent, in_field_initializer) : EvalContextFlags();
+  // Such an eval compiles new.target as undefined, so its body is not kept with the others.
+  const bool new_target_undefined = direct && in_field_initializer;
   std::string text = source_code::to_utf8_source_text(agent, *source);
   // A text whose body was kept runs it again.
   scripts::ScriptRecords& records = scripts::script_records(agent);
-  const bool may_keep = !agent.options().print_internals && scripts::EvalCache::may_keep(text);
+  const bool may_keep =
+      !agent.options().print_internals && !new_target_undefined && scripts::EvalCache::may_keep(text);
   const scripts::EvalCacheKey key{text, eval_realm, direct, strict_caller};
   if (may_keep) {
     if (scripts::EvalCacheEntry* kept = records.eval_cache.find(key))
@@ -341,6 +348,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   EvalDeclarations declarations;
   bytecode::CompileSourceOptions compile;
   compile.strict = strict_eval;
+  compile.new_target_undefined = new_target_undefined;
   compile.budget = budget;
   compile.top_level_functions = &declarations.functions;
   compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),

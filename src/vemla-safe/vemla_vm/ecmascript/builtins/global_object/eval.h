@@ -10,8 +10,10 @@
 namespace vemla::global_object {
 
 // PerformEval(x, direct, strictCaller): the completion value of the eval code, x itself when it
-// is not a String, or the thrown value.
-JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bool strict_caller);
+// is not a String, or the thrown value. `in_field_initializer`: a direct eval in a field
+// initialiser compiled into its constructor's body (new.target undefined, arguments refused).
+JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bool strict_caller,
+                             bool in_field_initializer);
 
 // The names and compiled functions EvalDeclarationInstantiation works from.
 struct EvalDeclarations {

@@ -17,9 +17,13 @@ JsResult<Value> throw_type_error(Agent& agent, Value this_value, std::span<const
 
 // PerformEval lives with the script layer, above the interpreter; it hands its entry in here so
 // that %eval% and the interpreter's direct eval reach it. Until then eval is not available.
-using PerformEvalFn = JsResult<Value> (*)(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller);
+// `in_field_initializer`: a direct eval in a field initialiser that runs inside its constructor's
+// body (the constructor's function environment is the this environment there).
+using PerformEvalFn = JsResult<Value> (*)(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller,
+                                          bool in_field_initializer);
 void install_perform_eval(PerformEvalFn fn);
-JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller);
+JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller,
+                             bool in_field_initializer);
 // %eval% ( x ): PerformEval(x, false, false).
 JsResult<Value> global_eval(Agent& agent, Value this_value, std::span<const Value> arguments,
                             std::optional<Object> new_target, GcScope& gc);

@@ -120,6 +120,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.exe.set_interrupt_poll(options.interrupt_poll, options.interrupt_poll_context);
   c.ignore_completion_values = !options.completion_values;
   c.script_top_level = options.script && !options.module;
+  c.new_target_undefined = options.new_target_undefined;
   c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);
   if (options.prototypes) {
     c.prototypes = options.prototypes;

@@ -49,6 +49,9 @@ struct CompileSourceOptions {
   // direct eval there declares its vars on the global object, which global sites already watch,
   // so a direct eval in the script does not take the top scope's references off their sites.
   bool script = false;
+  // Eval code run from a field initialiser inside its constructor's body: new.target there (and
+  // in its arrow functions and nested direct evals) is undefined, not the constructor's.
+  bool new_target_undefined = false;
   zw::StackBudget budget = zw::StackBudget::here();
   // The compiling realm's %Object.prototype% and %Array.prototype%. Without a realm (the tools),
   // two plain objects of the heap stand in for them.

@@ -598,7 +598,10 @@ Output compile_innermost_call(CompileContext& c, const ast::CallExpression& call
     auto count = compile_arguments(c, call.arguments, n);
     pop_counter(c, n);
     if (!count) return Output::throws();
-    c.exe.add_instruction_with_immediate(I::DirectEvalCall, *count);
+    // Flag 1: the call sits in a field initialiser compiled into its constructor's body, whose
+    // function environment is the constructor's: the eval code must not see its new.target or
+    // arguments.
+    c.exe.add_instruction_with_two_immediates(I::DirectEvalCall, *count, c.new_target_undefined ? 1 : 0);
     return Output::value();
   }
   c.callee_is_chain = callee.tag == ex::ChainExpression;

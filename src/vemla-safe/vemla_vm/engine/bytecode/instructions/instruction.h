@@ -182,7 +182,7 @@ enum class Field : uint8_t {
   X(CopyDataProperties, 127, None, None, None, None)                                           \
   X(CopyDataPropertiesIntoObject, 128, Count, None, None, None)                                \
   X(Delete, 129, None, None, None, None)                                                       \
-  X(DirectEvalCall, 130, Count, None, None, None)                                              \
+  X(DirectEvalCall, 130, Count, Flag, None, None)                                              \
   X(EvaluateCall, 131, Count, None, None, None)                                                \
   X(PopReferenceAndEvaluateCall, 132, Count, None, None, None)                                 \
   X(EvaluateCallOnThis, 133, Count, None, None, None)                                          \
@@ -373,8 +373,8 @@ constexpr bool targets_are_last() {
 
 static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 246 without gaps");
 static_assert(detail::count_with_operand_bytes(0) == 102);
-static_assert(detail::count_with_operand_bytes(2) == 44);
-static_assert(detail::count_with_operand_bytes(4) == 62);
+static_assert(detail::count_with_operand_bytes(2) == 43);
+static_assert(detail::count_with_operand_bytes(4) == 63);
 static_assert(detail::count_with_operand_bytes(8) == 39);
 static_assert(detail::targets_are_last(), "a jump target is an instruction's last 4 bytes");
 

@@ -14,7 +14,7 @@
 
 namespace vemla::bytecode::direct_eval {
 
-JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t count) {
+JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t count, bool in_field_initializer) {
   Heap& heap = agent.heap();
   size_t n = count;
   const bool spread = count == 65535;
@@ -68,7 +68,8 @@ JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t cou
   JsResult<Value> r = Value::undefined();
   if (callee == eval) {
     // 3. The realm's own eval: PerformEval(first argument, direct, the caller's strictness).
-    if (!args.empty()) r = realm::intrinsic_behaviours::perform_eval(agent, gc, args[0], true, agent.is_strict_mode());
+    if (!args.empty())
+      r = realm::intrinsic_behaviours::perform_eval(agent, gc, args[0], true, agent.is_strict_mode(), in_field_initializer);
   } else {
     // 4. Any other function: an ordinary call.
     r = operations_on_objects::call(agent, callee, this_value, args, gc);
@@ -78,7 +79,8 @@ JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t cou
 }
 
 JsResult<Continuation> direct_eval_call_instruction(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
-  JsResult<Value> r = direct_eval_call(agent, gc, vm, in.a);
+  if (in.b > 1) engine_fault("DirectEvalCall with a flag other than 0 or 1");
+  JsResult<Value> r = direct_eval_call(agent, gc, vm, in.a, in.b == 1);
   if (!r) return zw::Err(r.error());
   vm.result = *r;
   return Continuation::Continue;

@@ -11,8 +11,9 @@
 namespace vemla::bytecode::direct_eval {
 
 // Takes the `count` arguments (65535: the spread form, its count in the result register) off
-// the value stack and answers the call's value.
-JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t count);
+// the value stack and answers the call's value. `in_field_initializer`: the call sits in a field
+// initialiser compiled into its constructor's body (the instruction's flag).
+JsResult<Value> direct_eval_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t count, bool in_field_initializer);
 // The instruction's out-of-line handler: the call's value into the result register.
 JsResult<Continuation> direct_eval_call_instruction(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
