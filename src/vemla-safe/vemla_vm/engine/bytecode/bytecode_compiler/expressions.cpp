@@ -1244,7 +1244,8 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
     bool t = compile_expression_get_value(c, a.right);
     c.name_source = 2;
     if (!t && reference) c.add(I::PopReference);
-    if (!t) t = put_value(c, place);
+    // The assigned value is the expression's value, as the kept left value is when it jumps.
+    if (!t) t = put_keeping_value(c, place, value_needed);
     c.exe.set_jump_target_here(j);
     (void)t;
     return Output::value();
