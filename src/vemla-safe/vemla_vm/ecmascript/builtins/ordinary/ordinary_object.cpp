@@ -1134,4 +1134,21 @@ std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o) {
   return out;
 }
 
+zw::Result<bool, AllocationFailure> complete_private_accessor(Heap& heap, OrdinaryObject o, PropertyKey key, Value getter,
+                                                              Value setter) {
+  const std::optional<uint32_t> at = find_own_offset(heap, o, key);
+  if (!at) return false;
+  const std::optional<ElementDescriptor> current = descriptor_at(heap, o, *at);
+  if (!current || (current->group() != ElementDescriptorGroup::Getter && current->group() != ElementDescriptorGroup::Setter))
+    return false;
+  // The half already there keeps its function; the element stays non-enumerable and
+  // non-configurable, as every private element is.
+  const Value get = getter.is_some() ? getter : current->getter_function().value_or(Value());
+  const Value set = setter.is_some() ? setter : current->setter_function().value_or(Value());
+  if (!get.is_some() || !set.is_some()) return false;
+  auto changed = set_slot_attributes(heap, o, *at, ElementDescriptor::make(ElementDescriptorGroup::GetterSetter, false, false, get, set));
+  if (!changed) return zw::Err(changed.error());
+  return true;
+}
+
 }  // namespace vemla::ordinary

@@ -24,4 +24,10 @@ struct PrivateShapeMemo {
 zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o, std::span<const PrivateElement> elements,
                                                          PrivateShapeMemo& memo);
 
+// The other half of a private accessor pair: the getter-only or setter-only private element
+// `key` of `o` becomes a getter-setter element holding `getter` or `setter` (the empty word for
+// the half it has already). False when `key` is not such an element of `o`.
+zw::Result<bool, AllocationFailure> complete_private_accessor(Heap& heap, OrdinaryObject o, PropertyKey key, Value getter,
+                                                              Value setter);
+
 }  // namespace vemla::ordinary

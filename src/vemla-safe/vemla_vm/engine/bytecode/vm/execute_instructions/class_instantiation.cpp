@@ -184,15 +184,13 @@ JsResult<Continuation> class_define_private_method(Agent& agent, GcScope&, Vm& v
     JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, Object::from_value(vm.stack.back()));
     if (!storage) return zw::Err(storage.error());
     if (!name.added) {
-      // The second half of a static accessor pair completes the existing accessor.
-      std::optional<operations_on_objects::PrivateElementSlot> slot =
-          operations_on_objects::private_element_find(heap, Object::from_value(vm.stack.back()), e.name);
-      if (!slot) engine_fault("the first half of a static private accessor pair is missing");
-      ordinary::PropertyDescriptor d;
-      if (getter) d.get = function;
-      else d.set = function;
-      auto ok = ordinary::define_own_property(heap, *storage, e.name, d);
+      // The second half of a static accessor pair completes the existing accessor (a plain
+      // define would be refused: private elements are non-configurable).
+      if (!getter && !setter) engine_fault("a static private method declared twice in one class");
+      auto ok = ordinary::complete_private_accessor(heap, *storage, e.name, getter ? function : Value(),
+                                                    setter ? function : Value());
       if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+      if (!*ok) engine_fault("the first half of a static private accessor pair is missing");
       return Continuation::Continue;
     }
     auto ok = ordinary::add_private_elements(heap, *storage, std::span<const ordinary::PrivateElement>(&e, 1));
