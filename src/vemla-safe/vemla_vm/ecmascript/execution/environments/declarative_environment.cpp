@@ -47,9 +47,9 @@ void create_mutable_binding(Agent& agent, DeclarativeEnvironment env, Value name
   agent.heap().grow([&] { map.insert(key, Binding{Value(), 0, 1, uint8_t(deletable)}); });
 }
 
-void create_immutable_binding(Agent& agent, DeclarativeEnvironment env, Value name) {
+void create_immutable_binding(Agent& agent, DeclarativeEnvironment env, Value name, bool strict) {
   BindingMap& map = agent.environments().get(env).bindings;
-  agent.heap().grow([&] { map.insert(binding_key(name), Binding{Value(), 1, 0, 0}); });
+  agent.heap().grow([&] { map.insert(binding_key(name), Binding{Value(), uint8_t(strict), 0, 0}); });
 }
 
 void initialize_binding(Agent& agent, DeclarativeEnvironment env, Value name, Value value) {

@@ -20,8 +20,10 @@ namespace declarative_environment {
 bool has_binding(Agent& agent, DeclarativeEnvironment env, Value name);
 // CreateMutableBinding: the name must be absent.
 void create_mutable_binding(Agent& agent, DeclarativeEnvironment env, Value name, bool deletable);
-// CreateImmutableBinding: a strict, immutable binding (an existing one of the name is replaced).
-void create_immutable_binding(Agent& agent, DeclarativeEnvironment env, Value name);
+// CreateImmutableBinding: an immutable binding (an existing one of the name is replaced). A strict
+// one rejects every assignment; a sloppy one (a named function expression's own name) ignores an
+// assignment from sloppy code and rejects one from strict code.
+void create_immutable_binding(Agent& agent, DeclarativeEnvironment env, Value name, bool strict = true);
 // InitializeBinding: the binding must exist.
 void initialize_binding(Agent& agent, DeclarativeEnvironment env, Value name, Value value);
 JsResult<Value> get_binding_value(Agent& agent, DeclarativeEnvironment env, Value name);

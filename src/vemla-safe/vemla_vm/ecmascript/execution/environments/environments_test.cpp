@@ -66,10 +66,16 @@ TEST_F(Env, DeclarativeBindingStatesAndTheirErrors) {
   EXPECT_FALSE(de::delete_binding(a, d, name("let_x")));
   EXPECT_TRUE(de::delete_binding(a, d, name("made")));
   EXPECT_FALSE(de::has_binding(a, d, name("made")));
-  // A sloppy, immutable binding (made by insertion with strict 0) ignores sloppy writes.
-  a.environments().get(d).bindings.insert(binding_key(name("fn")), Binding{Value::integer(1), 0, 0, 0});
+  // A sloppy, immutable binding (a function expression's own name): uninitialized it fails like
+  // any other; initialized it ignores sloppy writes, keeps its value and rejects strict writes.
+  de::create_immutable_binding(a, d, name("fn"), false);
+  EXPECT_EQ(outcome(de::set_mutable_binding(a, d, name("fn"), Value::integer(2), false)),
+            "ReferenceError: Identifier 'fn' has not been initialized.");
+  de::initialize_binding(a, d, name("fn"), Value::integer(1));
   EXPECT_EQ(outcome(de::set_mutable_binding(a, d, name("fn"), Value::integer(2), false)), "");
+  EXPECT_EQ(*de::get_binding_value(a, d, name("fn")), Value::integer(1));
   EXPECT_EQ(outcome(de::set_mutable_binding(a, d, name("fn"), Value::integer(2), true)), "TypeError: invalid assignment to const 'fn'");
+  EXPECT_EQ(*de::get_binding_value(a, d, name("fn")), Value::integer(1));
   // Engine invariants.
   EXPECT_EQ(fault_of([&] { de::create_mutable_binding(a, d, name("c"), false); }), "assertion failed: !self.has_binding(name)");
   EXPECT_EQ(fault_of([&] { (void)de::get_binding_value(a, d, name("zz")); }), "GetBindingValue of a binding the record does not hold");

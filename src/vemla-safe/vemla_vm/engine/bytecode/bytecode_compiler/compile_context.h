@@ -40,7 +40,7 @@ enum class OutputTag : uint8_t {
 
 struct Output {
   OutputTag tag = OutputTag::Value;
-  bool assignable = true;  // StackSlot: false for const
+  bool assignable = true;  // StackSlot: false for const; BindingAtSite: false when writes may be ignored
   bool lexical = false;    // GlobalAtSite: a global let/const/class
   uint32_t slot = 0;       // StackSlot
   uint32_t site = 0;       // BindingAtSite, GlobalAtSite, ReferenceAtSite

@@ -224,6 +224,13 @@ bool inside_ordinary_function(const CompileContext& c, uint32_t scope) {
   return false;
 }
 
+// Whether the symbol is the name a function expression binds for its own body.
+bool is_function_expression_name(CompileContext& c, uint32_t sym) {
+  if (!(c.scoping.symbol_flags(sym) & yf::Function)) return false;
+  const auto& decl = c.nodes.get_node(c.scoping.symbol_declaration(sym));
+  return decl.kind == AstKind::Function && decl.as<ast::Function>().type == ast::FunctionType::FunctionExpression;
+}
+
 }  // namespace
 
 // IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
@@ -289,10 +296,13 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
     if (k && k->slot < 65536) return static_cast<uint16_t>(k->slot);
     return std::nullopt;
   };
-  // 5. A binding of an enclosing function or block.
+  // 5. A binding of an enclosing function or block. A function expression's own name ignores
+  // sloppy writes, so an assignment's value cannot be read back from it.
   if (!(c.scoping.scope_flags(scope) & sf::Top)) {
-    if (is_static) return site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
-    return dynamic_lookup(c, name);
+    if (!is_static) return dynamic_lookup(c, name);
+    Output site = site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
+    site.assignable = !is_function_expression_name(c, sym);
+    return site;
   }
   // 6. A top-level binding.
   if (is_static && c.global_code) return site_place(c, OutputTag::GlobalAtSite, name, !var_like, std::nullopt);
@@ -1107,7 +1117,7 @@ constexpr ast::BinaryOperator kCompoundOperator[] = {
 // slot or site, or kept by a copy on the value stack around the write.
 bool put_keeping_value(CompileContext& c, const Output& place, bool value_needed) {
   if (!value_needed) return put_value(c, place);
-  if (place.tag == OutputTag::StackSlot || place.tag == OutputTag::BindingAtSite) {
+  if (place.tag == OutputTag::StackSlot || (place.tag == OutputTag::BindingAtSite && place.assignable)) {
     if (put_value(c, place)) return true;
     if (place.tag == OutputTag::StackSlot)
       c.exe.add_instruction_with_immediate(I::GetValueFromIndex, place.slot);

@@ -51,11 +51,12 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
     }
   }
   Environment env = agent.current_lexical_environment();
-  // A named function expression sees its own name in a scope of its own.
+  // A named function expression sees its own name in a scope of its own: an immutable, non-strict
+  // binding, so sloppy code that assigns to it is ignored while strict code gets a TypeError.
   DeclarativeEnvironment own_scope;
   if (binds_own_name) {
     own_scope = agent.environments().new_declarative_environment(env);
-    declarative_environment::create_immutable_binding(agent, own_scope, own_name);
+    declarative_environment::create_immutable_binding(agent, own_scope, own_name, false);
     env = own_scope;
   }
   ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(*summary, env);
