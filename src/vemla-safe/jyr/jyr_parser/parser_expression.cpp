@@ -67,6 +67,18 @@ bool is_logical(const Expression& e, LogicalOperator op) {
 
 JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
 
+// Whether an arrow parameter is the bare name `await`.
+bool is_await_name(const Expression& e) {
+  return e.tag == expr::Identifier && e.as<IdentifierReference>()->name == "await";
+}
+
+bool has_await_parameter(const std::vector<Expression>& items) {
+  for (const Expression& item : items) {
+    if (is_await_name(item)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- assignment and the cover grammar --------------------------------------------------------
@@ -552,7 +564,7 @@ Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> item
   zw::SmallVector<FormalParameter, 4> list;
   const ContextScope scope(*this);
   for (const Expression& item : items) {
-    if (async && item.tag == expr::Identifier && item.as<IdentifierReference>()->name == "await") {
+    if (async && is_await_name(item)) {
       error(diag::identifier_async("await", span_of(item)));
     }
     if (item.tag == expr::ParenthesizedExpression) {
@@ -1001,8 +1013,12 @@ Expression ParserImpl::parse_member_chain(uint32_t s, Expression e, bool in_new,
           cover_ = Cover();
         }
         const bool saved_await = ctx_.await;
+        const Span saved_await_name = ctx_.await_name;
+        ctx_.await_name = Span();
         Vec<Argument> args = parse_arguments(&trailing);
         ctx_.await = saved_await;
+        const Span await_name = ctx_.await_name;
+        if (saved_await_name.end != 0) ctx_.await_name = saved_await_name;
         if (had_cover) cover_ = std::move(saved);
         else if (!cover_.empty()) cover_ = Cover();
         auto* call = node<CallExpression>(fin(s));
@@ -1020,12 +1036,20 @@ Expression ParserImpl::parse_member_chain(uint32_t s, Expression e, bool in_new,
                 fatal(msg("A rest parameter must be last in a parameter list", sp->span));
                 return e;
               }
+              if (sp->argument.tag == expr::AssignmentExpression) {
+                error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
+              }
               auto* rest = node<BindingRestElement>(sp->span);
               rest->argument = to_binding_pattern(sp->argument);
               cover_.rest = rest;
             } else {
               cover_.items.push_back(Expression(args[i].tag, args[i].node));
             }
+          }
+          // `await` named anywhere in the parameters (a default, a nested arrow's parameters):
+          // an `await` parameter of its own is reported when the arrow is built.
+          if (await_name.end != 0 && !has_await_parameter(cover_.items)) {
+            error(diag::identifier_async("await", await_name));
           }
           return e;
         }

@@ -271,6 +271,10 @@ class ParserImpl {
     bool in_function = false;
     bool in_class_field = false;
     bool top_level = false;
+    // The first `await` read as a name in this function's own code (empty end: none yet). A
+    // nested function's body is a context of its own, so its names are dropped on the way out;
+    // an async arrow's parameters must not hold one, even in a nested arrow's parameters.
+    Span await_name;
   };
 
   // Saves the grammar context on entry to a nested construct (a function, a class element, an

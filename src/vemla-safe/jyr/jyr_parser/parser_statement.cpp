@@ -134,6 +134,7 @@ void ParserImpl::check_identifier(const Token& t) {
     error(diag::identifier_async("await", t.span()));
     return;
   }
+  if (kind == Kind::Await && ctx_.await_name.end == 0) ctx_.await_name = t.span();
   if (kind == Kind::Yield && ctx_.yield) {
     error(diag::identifier_generator("yield", t.span(), false));
     return;

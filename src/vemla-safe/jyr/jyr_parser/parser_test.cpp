@@ -349,6 +349,17 @@ TEST(Parser, ConformanceForms) {
       // A field named get or set, a line break, then a generator method.
       {"class C { get\n*a() {} set\n*b() {} }", ""},
       {"class C { get *a() {} }", "Expected `;` but found `*`"},
+      // `await` as a name anywhere in an async arrow's parameters, nested arrows' parameters
+      // included; names in nested function bodies and class fields, and the same text as a call,
+      // are fine. A rest parameter takes no initialiser.
+      {"async(a = (await) => {}) => {};", "Cannot use `await` as an identifier in an async context"},
+      {"async(a = await => {}) => {};", "Cannot use `await` as an identifier in an async context"},
+      {"async(x = await) => {};", "Cannot use `await` as an identifier in an async context"},
+      {"async(...await) => {};", "Cannot use `await` as an identifier in an async context"},
+      {"async(a = class { [await] = 1 }) => 1;", "Cannot use `await` as an identifier in an async context"},
+      {"async(a = function await(b = await) {}, c = () => await, d = class { x = await }) => 1;", ""},
+      {"async(a = (await) => {}, await);", ""},
+      {"async(...x = []) => {};", "A rest element cannot have an initializer."},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.text).first_error, c.message) << c.text;
 }
