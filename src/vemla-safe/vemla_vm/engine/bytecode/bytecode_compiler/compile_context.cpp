@@ -220,10 +220,19 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
   bool needs = false;
   const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
   const uint32_t declaration = scoping.symbol_declaration(s);
+  // 3. A var declared inside a with body: its initialiser assigns through the object
+  // environment, and only a binding in the environment is found when the object lacks the name.
+  if (scopes_may_gain_bindings) {
+    for (uint32_t scope = nodes.get_node(declaration).scope_id; scope != declaring && scope != kNoId;
+         scope = scoping.scope_parent_id(scope)) {
+      if (scoping.scope_flags(scope) & sf::With) return true;
+    }
+  }
   scoping.for_each_resolved_reference(s, [&](uint32_t r) {
     if (needs) return;
     const jyr_semantic::Reference& ref = scoping.get_reference(r);
-    // a. A closure, static block, with body or eval-extended scope between reference and binding.
+    // 4. A reference with a. a closure, static block, with body or eval-extended scope between it
+    // and the binding.
     // A short chain is walked; past a few scopes the scope ranges answer for the rest.
     uint32_t scope = nodes.get_node(ref.node_id).scope_id;
     for (unsigned steps = 0; scope != declaring; ++steps) {

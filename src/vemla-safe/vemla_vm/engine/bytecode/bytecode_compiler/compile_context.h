@@ -258,6 +258,8 @@ class CompileContext {
   // and in their arrow functions, is undefined, not the constructor's.
   bool new_target_undefined = false;
   bool binding_initialization = false;
+  // The with statements of this code whose bodies are being compiled.
+  uint32_t with_depth = 0;
   uint8_t name_source = 2;
   // The compiling realm's prototypes (a nested function's context copies its parent's). Without
   // them object literals take the general form; a template object cannot be made (see
@@ -421,6 +423,9 @@ StatementOutcome compile_block_body(CompileContext& c, const jyr_ast::Vec<jyr_as
 
 // The place of a declared binding identifier (as an identifier reference to itself would be).
 Output binding_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
+// The target of a var declaration's assignment (an initialiser, a for-in/of head): inside a
+// with body the name is resolved through the object environments at run time.
+Output var_assignment_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
 // The property reference `object.name` / `object[key]`, the object's value being in the result
 // register.
 Output property_of_value(CompileContext& c, std::string_view text);

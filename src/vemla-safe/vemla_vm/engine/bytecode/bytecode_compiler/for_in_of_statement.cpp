@@ -167,7 +167,7 @@ bool bind_iteration_value(CompileContext& c, const ast::ForStatementLeft& left, 
     const ast::VariableDeclarator& v = single_declarator(*d);
     if (is_pattern(v.id)) return compile_binding_pattern(c, v.id, /*initialize=*/false);
     if (v.id.tag != ast::binding::BindingIdentifier) unreachable_state();
-    return put_value(c, binding_place(c, *v.id.as<ast::BindingIdentifier>()));
+    return put_value(c, var_assignment_place(c, *v.id.as<ast::BindingIdentifier>()));
   }
   // An assignment target: the reference is evaluated after the value (lhsRef, then PutValue).
   if (left.tag == ast::target::ArrayAssignmentTarget || left.tag == ast::target::ObjectAssignmentTarget)

@@ -115,7 +115,7 @@ bool is_reference_place(const Output& p) {
 }
 
 bool bind_identifier(CompileContext& c, const ast::BindingIdentifier& id) {
-  Output p = binding_place(c, id);
+  Output p = c.binding_initialization ? binding_place(c, id) : var_assignment_place(c, id);
   if (c.binding_initialization) {
     initialize_binding(c, p, false);
     return false;
@@ -143,7 +143,7 @@ bool compile_binding_default(CompileContext& c, const ast::BindingPattern& targe
     return compile_pattern(c, target);
   }
   const auto& id = *target.as<ast::BindingIdentifier>();
-  Output p = binding_place(c, id);
+  Output p = c.binding_initialization ? binding_place(c, id) : var_assignment_place(c, id);
   JumpSlot j = emit_undefined_default_test(c);
   if (is_anonymous_function_definition(init)) {
     c.exe.add_instruction_with_constant(I::StoreConstant, c.string(id.name.text));

@@ -199,6 +199,15 @@ Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   return o;
 }
 
+Output var_assignment_place(CompileContext& c, const ast::BindingIdentifier& id) {
+  if (c.with_depth == 0) return binding_place(c, id);
+  Output o;
+  o.name = c.string(id.name.text);
+  c.exe.add_instruction_with_identifier(I::ResolveBinding, o.name);
+  o.tag = OutputTag::Reference;
+  return o;
+}
+
 namespace {
 
 bool is_reference_place(const Output& p) {
@@ -233,7 +242,7 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
       initialize_binding(c, p, false);
       continue;
     }
-    Output p = binding_place(c, id);
+    Output p = lexical ? binding_place(c, id) : var_assignment_place(c, id);
     const bool push = is_reference_place(p) && !is_literal(v.init);
     if (push) c.add(I::PushReference);
     if (is_anonymous_function_definition(v.init)) {
@@ -745,7 +754,9 @@ StatementOutcome compile_with(CompileContext& c, const ast::WithStatement& w) {
   // entry brackets the body so that jumps out of it leave the environment.
   c.add(I::EnterObjectEnvironment);
   c.push_flow(FlowKind::DeclarativeEnvironment);
+  ++c.with_depth;
   StatementOutcome out = compile_statement(c, w.body);
+  --c.with_depth;
   c.exit_declarative_environment();
   return out;
 }
