@@ -15,6 +15,7 @@
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
@@ -465,7 +466,10 @@ struct ClassCompile {
           if (m->kind == MK::Constructor || m->key.tag == ast::ext::PrivateIdentifier) break;
           bring_on_top(m->static_);
           auto name = ast::static_name(m->key);
-          if (!m->computed && name && (m->key.tag == ast::ext::StaticIdentifier || m->key.tag == ex::StringLiteral)) {
+          if (!m->computed && m->key.tag == ex::StringLiteral && m->key.as<ast::StringLiteral>()->lone_surrogates) {
+            // The literal's text holds its lone surrogates in the parser's encoding.
+            c.exe.add_instruction_with_constant(I::LoadConstant, create_string_literal(c, m->key.as<ast::StringLiteral>()->value, true));
+          } else if (!m->computed && name && (m->key.tag == ast::ext::StaticIdentifier || m->key.tag == ex::StringLiteral)) {
             c.exe.add_instruction_with_constant(I::LoadConstant, c.string(name->view()));
           } else {
             if (compile_expression_get_value(c, ast::Expression::from(m->key))) return false;

@@ -93,10 +93,20 @@ Value create_string_literal(CompileContext& c, std::string_view text, bool lone_
       i = at + 3;
       continue;
     }
-    // WTF-8: a surrogate is encoded like any other three-byte code point.
-    out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    // WTF-8: a lone surrogate is encoded like any other three-byte code point, but a lead
+    // followed by a trail (escapes the lexer did not pair, as in "\uD800\u{DC00}") is the one
+    // supplementary code point they stand for.
+    uint8_t bytes[4];
+    size_t n;
+    if (wtf8::is_trail_surrogate(unit) && wtf8::ends_with_lead_surrogate(out)) {
+      size_t len = 0;
+      const CodePoint lead = wtf8::decode(reinterpret_cast<const uint8_t*>(out.data() + out.size() - 3), &len);
+      out.resize(out.size() - 3);
+      n = wtf8::encode(wtf8::join_surrogates(lead, unit), bytes);
+    } else {
+      n = wtf8::encode(unit, bytes);
+    }
+    out.append(reinterpret_cast<const char*>(bytes), n);
     i = at + 7;
   }
   return c.string(out);
