@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/scoped_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -150,6 +151,9 @@ JsResult<bool> resolve_binding_full_check(Agent& agent, GcScope& gc, Environment
     case TryResult<bool>::State::Done: return answer.value;
     case TryResult<bool>::State::Error: return zw::Err(*answer.error);
     case TryResult<bool>::State::AskProxy:
+      // A with record still reads @@unscopables once the proxy has answered.
+      if (env.kind() == EnvironmentKind::Object)
+        return object_environment::has_binding_from(agent, env.as_object(), answer.proxy, name, gc);
       return agent.environments().objects().has_property(agent, answer.proxy, name, gc);
     case TryResult<bool>::State::CannotFinish: return environment::has_binding(agent, env, name, gc);
   }

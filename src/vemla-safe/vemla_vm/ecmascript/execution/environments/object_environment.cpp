@@ -50,6 +50,10 @@ bool to_boolean(Value v) {
 }  // namespace
 
 JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name, GcScope& gc) {
+  return has_binding_from(agent, env, agent.environments().get(env).binding_object, name, gc);
+}
+
+JsResult<bool> has_binding_from(Agent& agent, ObjectEnvironment env, Value holder, Value name, GcScope& gc) {
   const ObjectEnvironmentRecord r = agent.environments().get(env);
   EnvironmentObjectOperations& ops = agent.environments().objects();
   Heap& heap = agent.heap();
@@ -57,7 +61,7 @@ JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name, GcSc
   Scoped<> object(heap, r.binding_object);
   Scoped<> rooted_name(heap, name);
   // 1-2. foundBinding = ? HasProperty(bindingObject, N); false answers false.
-  JsResult<bool> found = ops.has_property(agent, r.binding_object, name, gc);
+  JsResult<bool> found = ops.has_property(agent, holder, name, gc);
   if (!found || !*found) return found;
   // 3. Not a with environment: true.
   if (!r.is_with_environment) return true;

@@ -15,6 +15,9 @@ ObjectEnvironment new_object_environment(Agent& agent, Value binding_object, boo
 namespace object_environment {
 
 JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name, GcScope& gc);
+// HasBinding whose property lookup starts at `holder` (a Proxy a try lookup stopped at, on the
+// binding object or its prototype chain); a with record then checks @@unscopables as usual.
+JsResult<bool> has_binding_from(Agent& agent, ObjectEnvironment env, Value holder, Value name, GcScope& gc);
 TryResult<bool> try_has_binding(Agent& agent, ObjectEnvironment env, Value name);
 JsResult<Value> get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict, GcScope& gc);
 TryResult<Value> try_get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict);
