@@ -72,8 +72,9 @@ void var_declarators(const ast::VariableDeclaration& d, Out& out) {
 using StatementStack = zw::SmallVector<const ast::Statement*, 32>;
 
 // One walk over statements with an explicit stack of pending statements (pushed in reverse).
+// With `functions`, the function declarations met on the way are collected as well.
 template <typename Out>
-void walk(StatementStack& todo, Out& out) {
+void walk(StatementStack& todo, Out& out, FunctionList* functions = nullptr) {
   auto push_list = [&](const ast::Vec<ast::Statement>& list) {
     for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
   };
@@ -110,9 +111,12 @@ void walk(StatementStack& todo, Out& out) {
       }
       case st::LabeledStatement: {
         const ast::Statement& body = s.as<ast::LabeledStatement>()->body;
-        if (body.tag != st::FunctionDeclaration) todo.push_back(&body);
+        if (body.tag != st::FunctionDeclaration || functions) todo.push_back(&body);
         break;
       }
+      case st::FunctionDeclaration:
+        if (functions) functions->push_back(s.as<ast::Function>());
+        break;
       case st::SwitchStatement: {
         const auto* sw = s.as<ast::SwitchStatement>();
         for (size_t i = sw->cases.size(); i-- > 0;) push_list(sw->cases[i].consequent);
@@ -147,6 +151,17 @@ void var_scoped_declarations(const ast::Vec<ast::Statement>& list, std::vector<c
 void var_scoped_declarations(const ast::Statement& statement, std::vector<const ast::VariableDeclarator*>& out) {
   StatementStack todo = {&statement};
   walk(todo, out);
+}
+
+void nested_function_declarations(const ast::Vec<ast::Statement>& list, FunctionList& out) {
+  StatementStack todo;
+  for (size_t i = list.size(); i-- > 0;) {
+    const ast::Statement* at = &list[i];
+    while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
+    if (at->tag != st::FunctionDeclaration) todo.push_back(&list[i]);
+  }
+  zw::SmallVector<const ast::VariableDeclarator*, 16> declarators;
+  walk(todo, declarators, &out);
 }
 
 namespace {

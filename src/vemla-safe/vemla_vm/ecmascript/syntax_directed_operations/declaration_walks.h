@@ -42,6 +42,10 @@ void top_level_function_declarations(const jyr_ast::Vec<jyr_ast::Statement>& lis
 // The same into a list that holds a few functions inline (a function body's own walks).
 using FunctionList = zw::SmallVector<const jyr_ast::Function*, 8>;
 void top_level_function_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list, FunctionList& out);
+// The function declarations nested in the statements' blocks, if bodies, loops, with bodies,
+// switch clauses and try, catch and finally blocks (directly or under labels), in source order;
+// not those standing in the list itself, and nothing inside functions or classes.
+void nested_function_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list, FunctionList& out);
 
 // The top-level lexical declarations of a body: `let`, `const` and `using` declarations and class
 // declarations standing directly in the list (not under labels, not in blocks).

@@ -96,6 +96,28 @@ TEST(DeclarationWalks, TopLevelDeclarations) {
   EXPECT_FALSE(has_var_scoped_declarations(none.body()));
 }
 
+TEST(DeclarationWalks, NestedFunctionDeclarationsSkipTheListsOwn) {
+  struct Case {
+    const char* source;
+    const char* names;
+  } cases[] = {
+      {"function a() {} l: function b() {} { function c() {} } if (x) function d() {} else function e() {}", "c,d,e"},
+      {"switch (s) { case 1: function f() {} default: { function g() {} } } try { function h() {} } "
+       "catch (e) { function i() {} } finally { function j() {} }",
+       "f,g,h,i,j"},
+      {"while (0) { k: function k() {} } for (;;) { function m() {} } with (o) { function n() {} }", "k,m,n"},
+      {"(function () { { function no() {} } }); class C { static { { function no2() {} } } }", ""},
+  };
+  for (const Case& c : cases) {
+    Parsed p(c.source);
+    FunctionList functions;
+    nested_function_declarations(p.body(), functions);
+    std::string got;
+    for (const ast::Function* f : functions) got += (got.empty() ? "" : ",") + std::string(f->id->name.text);
+    EXPECT_EQ(got, c.names) << c.source;
+  }
+}
+
 TEST(DeclarationWalks, DeepNestingUsesNoNativeStack) {
   std::string source;
   for (int i = 0; i < 300; ++i) source += "{";

@@ -99,16 +99,34 @@ struct FunctionNames {
   }
 };
 
-// The var-name walk: var-declared names and hoisted function names, in source order.
-ops::BoundNameList var_name_walk(const ast::Vec<ast::Statement>& body, const ops::FunctionList& functions) {
+}  // namespace
+
+bool block_function_hoisted(const CompileContext& c, uint32_t symbol) {
+  const uint32_t scope = c.scoping.symbol_scope_id(symbol);
+  // First declared as a function (an if-body function joining a parameter or a var stays in its
+  // block), bound in the function's scope, and not named "arguments" (the arguments object keeps
+  // that name).
+  return (c.scoping.scope_flags(scope) & sf::Function) != 0 &&
+         c.scoping.get_binding(scope, c.scoping.symbol_name_id(symbol)) == symbol &&
+         c.nodes.kind(c.scoping.symbol_declaration(symbol)) == jyr_ast::AstKind::Function &&
+         c.scoping.symbol_name(symbol) != "arguments";
+}
+
+namespace {
+
+// The var-name walk: var-declared names, hoisted function names and the names of sloppy block
+// functions whose binding was moved to the function's scope, in source order.
+ops::BoundNameList var_name_walk(const ast::Vec<ast::Statement>& body, const ops::FunctionList& functions,
+                                 const ops::FunctionList& block_functions) {
   ops::BoundNameList names;
   ops::var_declared_names(body, names);
   bool merged = false;
-  for (const ast::Function* f : functions)
-    if (f->id) {
-      names.push_back(f->id);
-      merged = true;
-    }
+  for (const ops::FunctionList* list : {&functions, &block_functions})
+    for (const ast::Function* f : *list)
+      if (f->id) {
+        names.push_back(f->id);
+        merged = true;
+      }
   if (merged)
     std::stable_sort(names.begin(), names.end(), [](const ast::BindingIdentifier* a, const ast::BindingIdentifier* b) {
       return a->span.start < b->span.start;
@@ -231,6 +249,16 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   FunctionNames function_names;
   for (const ast::Function* f : top_functions)
     if (f->id) function_names.add(f);
+  // Sloppy block functions hoisted out of their blocks: their binding lives in this scope, starts
+  // undefined and receives the function object when its block is entered.
+  ops::FunctionList block_functions;
+  if (!c.strict) {
+    ops::FunctionList nested;
+    ops::nested_function_declarations(body, nested);
+    for (const ast::Function* f : nested)
+      if (f->id && c.scoping.symbol_scope_id(binding_symbol(*f->id)) == parts.scope &&
+          block_function_hoisted(c, binding_symbol(*f->id))) block_functions.push_back(f);
+  }
   if (facts.parameter_expressions && !facts.direct_eval) {
     facts.body_has_var_declarations = ops::has_var_scoped_declarations(body);
     if (!facts.body_has_var_declarations)
@@ -354,7 +382,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.add(I::IteratorPop);
   }
   // 16. Var-scoped names.
-  const auto var_names = var_name_walk(body, top_functions);
+  const auto var_names = var_name_walk(body, top_functions, block_functions);
   if (d.separate_variable_environment) {
     NameSet instantiated;
     uint32_t pushed = 0;

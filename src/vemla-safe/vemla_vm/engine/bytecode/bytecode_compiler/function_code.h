@@ -18,6 +18,12 @@
 
 namespace vemla::bytecode {
 
+// Whether a sloppy block function's binding belongs to the enclosing function's scope (semantic
+// analysis moved it out of its block, or an if-body function bound it there): the function body
+// makes that binding (undefined at entry) and entering the block assigns the function object to
+// it. Script and eval code keep the function in its block.
+bool block_function_hoisted(const CompileContext& c, uint32_t symbol);
+
 struct FunctionCompileRequest {
   FunctionKind kind = FunctionKind::Ordinary;
   const jyr_ast::Function* function = nullptr;               // kinds 0-4

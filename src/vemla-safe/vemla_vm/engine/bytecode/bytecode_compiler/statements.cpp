@@ -75,8 +75,13 @@ void declare_block_binding(CompileContext& c, const ast::BindingIdentifier& id, 
 void instantiate_block_function(CompileContext& c, const ast::Function& f, ScopeMarks& marks, bool force_environment,
                                 bool repeated, bool first) {
   if (!f.id) unreachable_state();
-  Value name = c.string(f.id->name.text);
   const uint32_t s = symbol_of(*f.id);
+  if (block_function_hoisted(c, s)) {
+    compile_function_expression(c, f);
+    if (put_value(c, binding_place(c, *f.id))) unreachable_state();
+    return;
+  }
+  Value name = c.string(f.id->name.text);
   if (!repeated && !force_environment && !c.binding_needs_environment(s)) {
     compile_function_expression(c, f);
     c.allocate_stack_binding(s, true);
