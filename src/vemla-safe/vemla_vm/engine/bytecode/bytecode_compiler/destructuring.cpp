@@ -54,9 +54,14 @@ void compile_assignment_default(CompileContext& c, const ast::Expression& init, 
   c.store_stack_value();
 }
 
-std::optional<std::string_view> identifier_name(const ast::AnyNode& target) {
-  if (target.tag == tg::AssignmentTargetIdentifier) return target.as<ast::IdentifierReference>()->name.text;
-  return std::nullopt;
+// The name a defaulted identifier target gives an anonymous function default: none for other
+// targets, nor for a parenthesized identifier ([(x) = function () {}] = []), whose defaulted
+// element then starts before the identifier.
+std::optional<std::string_view> identifier_name(const ast::AnyNode& target, const ast::AssignmentTargetWithDefault& d) {
+  if (target.tag != tg::AssignmentTargetIdentifier) return std::nullopt;
+  const ast::IdentifierReference& id = *target.as<ast::IdentifierReference>();
+  if (id.span.start != d.span.start) return std::nullopt;
+  return id.name.text;
 }
 
 // The property reference of a key on the object in the result register.
@@ -118,7 +123,8 @@ bool compile_array_target(CompileContext& c, const ast::ArrayAssignmentTarget& a
     const bool push = defaulted && is_reference_place(place) && !is_literal(e.as<ast::AssignmentTargetWithDefault>()->init);
     if (push) c.add(I::PushReference);
     c.add(I::IteratorStepValueOrUndefined);
-    if (defaulted) compile_assignment_default(c, e.as<ast::AssignmentTargetWithDefault>()->init, identifier_name(inner));
+    if (defaulted) compile_assignment_default(c, e.as<ast::AssignmentTargetWithDefault>()->init,
+                                               identifier_name(inner, *e.as<ast::AssignmentTargetWithDefault>()));
     if (push) c.add(I::PopReference);
     if (put_value(c, place)) {
       throws = true;
@@ -176,7 +182,9 @@ bool compile_target_property(CompileContext& c, const ast::AssignmentTargetPrope
   const ast::AnyNode& inner =
       defaulted ? static_cast<const ast::AnyNode&>(target.as<ast::AssignmentTargetWithDefault>()->binding) : target;
   auto apply_default = [&] {
-    if (defaulted) compile_assignment_default(c, target.as<ast::AssignmentTargetWithDefault>()->init, identifier_name(inner));
+    if (!defaulted) return;
+    const auto& d = *target.as<ast::AssignmentTargetWithDefault>();
+    compile_assignment_default(c, d.init, identifier_name(inner, d));
   };
   if (rest_follows || p.computed || is_pattern(inner.tag)) {
     Output place = compile_property_key(c, p.name, p.computed);

@@ -1235,8 +1235,12 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
   Output place = compile_simple_target(c, a.left);
   if (place.always_throws()) return place;
   const bool reference = is_reference_place(place);
-  // NamedEvaluation: an anonymous function or class assigned to an identifier takes its name.
-  const bool named = a.left.tag == ast::target::AssignmentTargetIdentifier && is_anonymous_function_definition(a.right);
+  // NamedEvaluation: an anonymous function or class assigned to an identifier takes its name;
+  // a parenthesized identifier ((x) = function () {}) is no such target, and the assignment then
+  // starts before the identifier.
+  const bool named = a.left.tag == ast::target::AssignmentTargetIdentifier &&
+                     a.left.as<ast::IdentifierReference>()->span.start == a.span.start &&
+                     is_anonymous_function_definition(a.right);
   if (a.operator_ == AO::Assign) {
     bool push = reference && !is_literal(a.right);
     if (push) c.add(I::PushReference);
