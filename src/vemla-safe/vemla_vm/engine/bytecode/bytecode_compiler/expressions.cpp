@@ -709,6 +709,9 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
     out.key = PropertyKey::from_str(c.heap(), text).raw();
     return out;
   }
+  // super[k] reads `this` before k runs: in a derived constructor before super() that is a
+  // ReferenceError, and k (which may call super()) is not evaluated.
+  c.add(I::ResolveThisBinding);
   if (compile_expression_get_value(c, link.as<ast::ComputedMemberExpression>()->expression)) return Output::throws();
   c.add(I::MakeSuperPropertyReferenceWithExpressionKey);
   return out;
