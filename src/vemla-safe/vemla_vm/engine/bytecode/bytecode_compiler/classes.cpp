@@ -499,7 +499,7 @@ struct ClassCompile {
             r.kind = FieldRecord::Kind::Computed;
             r.hidden = c.string("^" + std::to_string(hidden_counter++));
             c.exe.add_instruction_with_identifier(I::CreateImmutableBinding, r.hidden);
-            if (compile_expression_get_value(c, ast::Expression::from(d->key))) return false;
+            if (compile_computed_key(c, ast::Expression::from(d->key))) return false;
             c.exe.add_instruction_with_identifier(I::ResolveBinding, r.hidden);
             c.add(I::InitializeReferencedBinding);
           }

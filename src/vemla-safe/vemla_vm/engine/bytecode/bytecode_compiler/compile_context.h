@@ -430,6 +430,10 @@ Output var_assignment_place(CompileContext& c, const jyr_ast::BindingIdentifier&
 // register.
 Output property_of_value(CompileContext& c, std::string_view text);
 Output computed_property_of_value(CompileContext& c, const jyr_ast::Expression& key);
+// A computed property name of a literal or class element: the key expression's value, converted
+// by ToPropertyKey into the result register where it is evaluated (a primitive literal needs no
+// conversion there). True when it always throws.
+bool compile_computed_key(CompileContext& c, const jyr_ast::Expression& key);
 
 // IsAnonymousFunctionDefinition, looking through parentheses: an arrow, or a function or class
 // expression without its own name.

@@ -197,15 +197,29 @@ Output compile_shape_object(CompileContext& c, const ast::ObjectExpression& o) {
   return Output::value();
 }
 
-// The key of a property into the result register; true when it always throws.
+// The key of a property into the result register; true when it always throws. A data
+// property's computed key is converted before its value is evaluated (a method's definition
+// converts it at once).
 bool compile_property_key(CompileContext& c, const ast::ObjectProperty& p) {
   if (auto name = identifier_key(p)) {
     c.exe.add_instruction_with_constant(I::StoreConstant, PropertyKey::from_str(c.heap(), *name).to_value());
     return false;
   }
   if (p.key.tag == ast::ext::PrivateIdentifier) zw::fatal("internal error: entered unreachable code");
+  if (p.computed && p.kind == ast::PropertyKind::Init && !p.method) return compile_computed_key(c, ast::Expression::from(p.key));
   return compile_expression_get_value(c, ast::Expression::from(p.key));
 }
+
+}  // namespace
+
+bool compile_computed_key(CompileContext& c, const ast::Expression& key) {
+  if (compile_expression_get_value(c, key)) return true;
+  const ast::Expression& inner = without_parentheses(key);
+  if (!is_literal(inner) || inner.tag == ex::RegExpLiteral) c.add(I::ToPropertyKey);
+  return false;
+}
+
+namespace {
 
 Output compile_general_object(CompileContext& c, const ast::ObjectExpression& o) {
   c.add(I::ObjectCreate);

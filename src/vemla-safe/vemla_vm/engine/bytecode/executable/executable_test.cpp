@@ -147,7 +147,8 @@ TEST(Verifier, RefusesMalformedRecords) {
       {{243, 0, 0, 1, 0, 0, 0, 0, 0}, "at 0: JumpIfIndexNot: reserved operand is not zero"},
       {{4, 0, 0, 0, 0}, "at 0: JumpToCase: switch table index out of range"},
       {{246}, ""},
-      {{247}, "at 0: corrupt instruction"},
+      {{247}, ""},
+      {{248}, "at 0: corrupt instruction"},
       {{14, 0}, "at 0: corrupt instruction"},
   };
   for (const Case& c : cases) {

@@ -298,7 +298,8 @@ enum class Field : uint8_t {
   X(JumpIfIndexNot, 243, StackIndex, Reserved, Target, None)                                   \
   X(JumpIfIndexTrue, 244, StackIndex, Reserved, Target, None)                                  \
   X(DropReference, 245, None, None, None, None)                                                \
-  X(EnterObjectEnvironment, 246, None, None, None, None)
+  X(EnterObjectEnvironment, 246, None, None, None, None)                                       \
+  X(ToPropertyKey, 247, None, None, None, None)
 
 enum class Instruction : uint8_t {
 #define VEMLA_INSTRUCTION_ENUM(name, number, f1, f2, f3, f4) name = number,
@@ -307,7 +308,7 @@ enum class Instruction : uint8_t {
 };
 
 // The number of defined opcodes (0 .. kInstructionCount - 1); the bytes above are corrupt.
-inline constexpr unsigned kInstructionCount = 247;
+inline constexpr unsigned kInstructionCount = 248;
 // Bytes of zero padding after the instructions of a stored stream.
 inline constexpr size_t kStreamPadding = 8;
 
@@ -371,8 +372,8 @@ constexpr bool targets_are_last() {
 }
 }  // namespace detail
 
-static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 246 without gaps");
-static_assert(detail::count_with_operand_bytes(0) == 102);
+static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 247 without gaps");
+static_assert(detail::count_with_operand_bytes(0) == 103);
 static_assert(detail::count_with_operand_bytes(2) == 43);
 static_assert(detail::count_with_operand_bytes(4) == 63);
 static_assert(detail::count_with_operand_bytes(8) == 39);

@@ -66,6 +66,7 @@ namespace vemla::bytecode {
   X(ObjectCreate, literals::object_create)                                          \
   X(ObjectCreateWithShape, literals::object_create_with_shape)                      \
   X(ObjectDefineProperty, literals::object_define_property)                         \
+  X(ToPropertyKey, literals::to_property_key)                                       \
   X(ObjectDefineMethod, literals::object_define_method)                             \
   X(ObjectDefineGetter, literals::object_define_method)                             \
   X(ObjectDefineSetter, literals::object_define_method)                             \

@@ -223,6 +223,21 @@ JsResult<Continuation> object_define_property(Agent& agent, GcScope& gc, Vm& vm,
   return Continuation::Continue;
 }
 
+JsResult<Continuation> to_property_key(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (!vm.result.is_some()) engine_fault("ToPropertyKey with an empty result register");
+  // A primitive converts without running script and cannot throw: the definition that takes the
+  // key converts it as before.
+  if (!vm.result.is_object()) return Continuation::Continue;
+  // The key stays in the register (a root) while an object key's conversion runs script.
+  JsResult<Value> key = references::to_property_key_word(agent, gc, vm.result);
+  if (!key) {
+    vm.result = Value();
+    return zw::Err(key.error());
+  }
+  vm.result = *key;
+  return Continuation::Continue;
+}
+
 JsResult<Continuation> object_define_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   if (vm.stack.size() < 2) engine_fault("a method definition without its key and object");

@@ -26,6 +26,10 @@ JsResult<Continuation> array_elision(Agent& agent, GcScope& gc, Vm& vm, const Co
 JsResult<Continuation> object_create(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> object_create_with_shape(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> object_define_property(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+// ToPropertyKey of the result register in place: a computed key converted where it is evaluated,
+// before the value or later keys are (an object key runs script; a primitive is left as it is,
+// its conversion having no effect to order).
+JsResult<Continuation> to_property_key(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> object_define_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> object_set_prototype(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> copy_data_properties(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
