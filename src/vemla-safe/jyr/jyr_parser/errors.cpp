@@ -8,8 +8,8 @@ namespace diag = diagnostics;
 using jyr_span::Span;
 
 ParserCursor::ParserCursor(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
-                           InterruptCheck interrupt_check)
-    : lexer_(allocator, source, source_type, std::move(interrupt_check)) {}
+                           InterruptCheck interrupt_check, bool lone_surrogates)
+    : lexer_(allocator, source, source_type, std::move(interrupt_check), lone_surrogates) {}
 
 void ParserCursor::start() { token_ = lexer_.first_token(); }
 

@@ -34,7 +34,7 @@ struct ParserCheckpoint {
 class ParserCursor {
  public:
   ParserCursor(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
-               InterruptCheck interrupt_check = nullptr);
+               InterruptCheck interrupt_check = nullptr, bool lone_surrogates = false);
 
   Lexer& lexer() { return lexer_; }
   const Token& cur_token() const { return token_; }

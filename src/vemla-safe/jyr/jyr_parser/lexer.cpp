@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/utf8.h"
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
@@ -15,10 +16,23 @@ using jyr_syntax::decode_utf8;
 
 namespace {
 constexpr char kPlaceholder[] = " ";
+
+// Whether the text is UTF-8 but for lone surrogates in their three-byte form (ED A0..BF xx).
+bool is_valid_wtf8(std::string_view text) {
+  for (;;) {
+    if (jyr_syntax::is_valid_utf8(text)) return true;
+    const size_t at = zw::utf8_valid_up_to(text);
+    if (text.size() - at < 3) return false;
+    const uint8_t b0 = static_cast<uint8_t>(text[at]), b1 = static_cast<uint8_t>(text[at + 1]),
+                  b2 = static_cast<uint8_t>(text[at + 2]);
+    if (b0 != 0xED || b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) return false;
+    text.remove_prefix(at + 3);
+  }
+}
 }  // namespace
 
 Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
-             InterruptCheck interrupt_check)
+             InterruptCheck interrupt_check, bool lone_surrogates)
     : allocator_(&allocator), source_(source), source_type_(source_type),
       interrupt_check_(std::move(interrupt_check)) {
   if (source_.size() > jyr_span::kMaxSourceLength) {
@@ -31,7 +45,7 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
   end_ = begin_ + source_.size();
   pos_ = begin_;
   token_.is_on_new_line = true;
-  if (!overlong_ && !jyr_syntax::is_valid_utf8(source_)) {
+  if (!overlong_ && !(lone_surrogates ? is_valid_wtf8(source_) : jyr_syntax::is_valid_utf8(source_))) {
     // Every scanner relies on well-formed UTF-8; anything else is not a script.
     errors_.push_back(diag::file_appears_to_be_binary());
     pos_ = end_;

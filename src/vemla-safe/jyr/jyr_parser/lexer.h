@@ -63,8 +63,9 @@ struct LexerCheckpoint {
 
 class Lexer {
  public:
+  // With `lone_surrogates`, the text is WTF-8: a lone surrogate's three-byte form is accepted.
   Lexer(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
-        InterruptCheck interrupt_check = nullptr);
+        InterruptCheck interrupt_check = nullptr, bool lone_surrogates = false);
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
 

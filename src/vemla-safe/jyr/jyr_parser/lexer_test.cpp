@@ -186,6 +186,32 @@ TEST(Lexer, CharactersThatCannotStartATokenAndPrivateNames) {
   EXPECT_EQ(errors_of(nul)[0], std::string("Invalid Character `\0`", 21));
 }
 
+// A text made from a script string (WTF-8) keeps lone surrogates in literals; anywhere else they
+// are stray characters, and any other ill-formed sequence is still binary content.
+TEST(Lexer, LoneSurrogatesOfWtf8Text) {
+  struct Case {
+    const char* src;
+    const char* first_error;  // "" when none
+  };
+  const Case cases[] = {
+      {"'\xED\xA0\x80' `\xED\xB0\x80` // \xED\xBF\xBF", ""},
+      {"'a\\n\xED\xA0\x80\\uDC00'", ""},
+      {"\xED\xA0\x80", "File appears to be binary."},
+      {"'\xED\xA0'", "File appears to be binary."},
+      {"'\xED\x9F\xBF\xED'", "File appears to be binary."},
+      {"'\xC0\x80'", "File appears to be binary."},
+  };
+  for (const Case& c : cases) {
+    jyr_allocator::Allocator alloc;
+    Lexer lexer(alloc, c.src, SourceType::script(), nullptr, true);
+    Token t = lexer.first_token();
+    for (int i = 0; i < 100 && t.kind != Kind::Eof; ++i) t = lexer.next_token();
+    EXPECT_EQ(lexer.errors().empty() ? std::string() : std::string(lexer.errors()[0].message()), c.first_error) << c.src;
+  }
+  // Without the option the text must be UTF-8.
+  EXPECT_EQ(errors_of("'\xED\xA0\x80'")[0], "File appears to be binary.");
+}
+
 TEST(Lexer, WhiteSpaceAndLineTerminators) {
   jyr_allocator::Allocator alloc;
   Lexer lexer(alloc, "a\xC2\xA0\x0B" "b\xE2\x80\xA8" "c", SourceType::script());

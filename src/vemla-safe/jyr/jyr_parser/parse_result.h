@@ -20,6 +20,10 @@ struct ParseOptions {
   bool allow_return_outside_function = false;
   bool preserve_parens = true;
   bool allow_v8_intrinsics = false;
+  // The text is WTF-8 rather than UTF-8 (eval code, a dynamic function's text: made from a script
+  // string): a lone surrogate in three-byte form is kept in string, template and regular
+  // expression literals and refused elsewhere like any stray character.
+  bool lone_surrogates = false;
 };
 
 struct ParseResult {

@@ -25,7 +25,7 @@ ParserImpl::ParserImpl(jyr_allocator::Allocator& allocator, std::string_view sou
       source_(source),
       source_type_(source_type),
       options_(options),
-      c_(allocator, source, source_type, std::move(interrupt_check)),
+      c_(allocator, source, source_type, std::move(interrupt_check), options.lone_surrogates),
       arena_(std::make_unique<AstArena>()) {}
 
 bool ParserImpl::nesting_too_deep() {

@@ -20,6 +20,10 @@ std::string to_utf8_source_text(const Agent& agent, String source) {
   return source.to_string_lossy(heap);
 }
 
+std::string to_source_text(const Agent& agent, String source) {
+  return std::string(source.as_wtf8(agent.heap()).bytes());
+}
+
 namespace {
 
 constexpr std::string_view kNewTargetMessage = "Unexpected new.target expression";

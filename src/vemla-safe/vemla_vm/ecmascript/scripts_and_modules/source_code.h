@@ -28,6 +28,10 @@ using source_nesting::SourceOptions;
 // surrogate replaced by U+FFFD.
 std::string to_utf8_source_text(const Agent& agent, String source);
 
+// The text of `source` for the parser: its WTF-8 bytes, lone surrogates kept (parse it with
+// SourceOptions::lone_surrogates).
+std::string to_source_text(const Agent& agent, String source);
+
 // The analysis of `program`, strict from the start when the options say so. A direct eval's
 // top-level `new.target`, super calls and super properties are left to PerformEval (their
 // diagnostics dropped unless a non-arrow function or a static block encloses them).

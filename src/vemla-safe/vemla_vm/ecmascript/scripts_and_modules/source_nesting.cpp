@@ -234,7 +234,9 @@ zw::Result<jyr_parser::ParseResult, Diagnostics> check_source_nesting(jyr_alloca
   if (estimate_nesting(source) > kMaxNesting) return zw::Err(single_diagnostic(kTooDeep));
   const jyr_span::SourceType goal =
       options.kind == SourceKind::Module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
-  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, goal, jyr_parser::ParseOptions(), interrupt);
+  jyr_parser::ParseOptions parse_options;
+  parse_options.lone_surrogates = options.lone_surrogates;
+  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, goal, parse_options, interrupt);
   if (parsed.interrupted) return zw::Err(single_diagnostic(kInterrupted));
   // The parser also refuses a top-level new.target; in direct eval code that is the eval
   // operation's decision, so those diagnostics go on to the analysis's filter with the tree.

@@ -36,6 +36,9 @@ struct SourceOptions {
   SourceKind kind = SourceKind::Script;
   // Strict from the start: eval code of a strict caller, a script parsed as strict.
   bool strict = false;
+  // The text is WTF-8 made from a script string (eval code, a dynamic function): lone
+  // surrogates are kept in its literals.
+  bool lone_surrogates = false;
 };
 
 // The estimated maximum nesting of `source`, stopping as soon as it passes kMaxNesting (the

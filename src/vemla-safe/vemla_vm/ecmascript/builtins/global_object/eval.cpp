@@ -22,6 +22,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_code.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -266,7 +267,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   const EvalContextFlags flags = direct ? direct_eval_flags(agent, in_field_initializer) : EvalContextFlags();
   // Such an eval compiles new.target as undefined, so its body is not kept with the others.
   const bool new_target_undefined = direct && in_field_initializer;
-  std::string text = source_code::to_utf8_source_text(agent, *source);
+  std::string text = source_code::to_source_text(agent, *source);
   // A text whose body was kept runs it again.
   scripts::ScriptRecords& records = scripts::script_records(agent);
   const bool may_keep =
@@ -278,7 +279,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   }
   // 4.-6. The pipeline, in an arena of this call.
   jyr_allocator::Allocator allocator;
-  const source_nesting::SourceOptions options{direct ? SourceKind::DirectEval : SourceKind::IndirectEval, strict_caller};
+  const source_nesting::SourceOptions options{direct ? SourceKind::DirectEval : SourceKind::IndirectEval, strict_caller, true};
   const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
   const zw::StackBudget budget = agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
   auto failed = [&](const source_nesting::Diagnostics& diagnostics) -> JsResult<Value> {
@@ -300,7 +301,8 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   if (program.body.empty()) {
     records.discard_last_source_code(source_code);
     if (program.directives.empty()) return Value::undefined();
-    return String::from_str(heap, program.directives.back().expression.value).value();
+    const jyr_ast::StringLiteral& last = program.directives.back().expression;
+    return String::from_string(heap, bytecode::string_literal_text(last.value, last.lone_surrogates)).value();
   }
   // 10. The early errors that depend on the code around the eval.
   const uint32_t contained = source_code::contained_symbols(semantic->nodes);

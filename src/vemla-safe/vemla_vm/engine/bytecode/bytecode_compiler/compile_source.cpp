@@ -7,6 +7,7 @@
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
@@ -132,7 +133,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   // A script's directive prologue is its completion value when nothing follows.
   if (!options.module && !program.directives.empty() && options.completion_values) {
     const jyr_ast::StringLiteral& last = program.directives.back().expression;
-    c.exe.add_instruction_with_constant(Instruction::StoreConstant, c.string(last.value));
+    c.exe.add_instruction_with_constant(Instruction::StoreConstant, create_string_literal(c, last.value, last.lone_surrogates));
   }
   // Top-level functions: each name's last declaration is compiled now and assigned to its
   // binding before the first statement runs (the engine's script driver makes them in its

@@ -25,6 +25,8 @@ Array create_template_object(Heap& heap, const LiteralPrototypes& prototypes, st
 // The String of a literal text; with `lone_surrogates`, each U+FFFD of the text is followed by
 // four hexadecimal digits naming one UTF-16 code unit (the parser's escaped form).
 Value create_string_literal(CompileContext& c, std::string_view text, bool lone_surrogates);
+// The WTF-8 text of that String.
+std::string string_literal_text(std::string_view text, bool lone_surrogates);
 
 // --- Array and object literals (literals.cpp) ---------------------------------------------------
 Output compile_array_literal(CompileContext& c, const jyr_ast::ArrayExpression& a);

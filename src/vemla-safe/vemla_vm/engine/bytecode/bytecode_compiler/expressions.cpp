@@ -68,19 +68,45 @@ int hex_digit(char ch) {
 
 }  // namespace
 
+namespace {
+
+// Appends WTF-8 `bytes` to `out`, a lead surrogate at the end of `out` and a trail surrogate at
+// the start of `bytes` (escapes the lexer did not pair, as in "\uD800\u{DC00}", or an escape
+// beside a surrogate of eval code's text) becoming the one supplementary code point they stand
+// for.
+void append_joined(std::string& out, std::string_view bytes) {
+  if (wtf8::starts_with_trail_surrogate(bytes) && wtf8::ends_with_lead_surrogate(out)) {
+    size_t len = 0;
+    const CodePoint lead = wtf8::decode(reinterpret_cast<const uint8_t*>(out.data() + out.size() - 3), &len);
+    const CodePoint trail = wtf8::decode(reinterpret_cast<const uint8_t*>(bytes.data()), &len);
+    out.resize(out.size() - 3);
+    uint8_t joined[4];
+    out.append(reinterpret_cast<const char*>(joined), wtf8::encode(wtf8::join_surrogates(lead, trail), joined));
+    bytes.remove_prefix(3);
+  }
+  out.append(bytes);
+}
+
+}  // namespace
+
 // The String of a literal text; with lone surrogates, each U+FFFD is followed by four hex digits
 // naming one UTF-16 code unit.
 Value create_string_literal(CompileContext& c, std::string_view text, bool lone_surrogates) {
   if (!lone_surrogates) return c.string(text);
+  return c.string(string_literal_text(text, true));
+}
+
+std::string string_literal_text(std::string_view text, bool lone_surrogates) {
+  if (!lone_surrogates) return std::string(text);
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
     size_t at = text.find("\xEF\xBF\xBD", i);
     if (at == std::string_view::npos || at + 7 > text.size()) {
-      out.append(text.substr(i));
+      append_joined(out, text.substr(i));
       break;
     }
-    out.append(text.substr(i, at - i));
+    append_joined(out, text.substr(i, at - i));
     uint32_t unit = 0;
     bool ok = true;
     for (size_t k = 0; k < 4; ++k) {
@@ -93,23 +119,12 @@ Value create_string_literal(CompileContext& c, std::string_view text, bool lone_
       i = at + 3;
       continue;
     }
-    // WTF-8: a lone surrogate is encoded like any other three-byte code point, but a lead
-    // followed by a trail (escapes the lexer did not pair, as in "\uD800\u{DC00}") is the one
-    // supplementary code point they stand for.
+    // WTF-8: a surrogate is encoded like any other three-byte code point.
     uint8_t bytes[4];
-    size_t n;
-    if (wtf8::is_trail_surrogate(unit) && wtf8::ends_with_lead_surrogate(out)) {
-      size_t len = 0;
-      const CodePoint lead = wtf8::decode(reinterpret_cast<const uint8_t*>(out.data() + out.size() - 3), &len);
-      out.resize(out.size() - 3);
-      n = wtf8::encode(wtf8::join_surrogates(lead, unit), bytes);
-    } else {
-      n = wtf8::encode(unit, bytes);
-    }
-    out.append(reinterpret_cast<const char*>(bytes), n);
+    append_joined(out, std::string_view(reinterpret_cast<const char*>(bytes), wtf8::encode(unit, bytes)));
     i = at + 7;
   }
-  return c.string(out);
+  return out;
 }
 
 namespace {

@@ -125,9 +125,9 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   const uint64_t body_start = assembled.size() - 2;  // the inserted "{"
   String::push_string_to_wtf8(heap, assembled, *String::try_from(texts.entry(heap).values[count - 1]));
   assembled.push_wtf8(kClose);
-  // 4. The text as UTF-8 for the parser (lone surrogates repaired).
+  // 4. The text for the parser (WTF-8: lone surrogates kept).
   const String source_string = String::from_wtf8_buf(heap, std::move(assembled));
-  std::string text = source_code::to_utf8_source_text(agent, source_string);
+  std::string text = source_code::to_source_text(agent, source_string);
   const uint64_t text_size = text.size();
   scripts::ScriptRecords& records = scripts::script_records(agent);
   const Realm realm = agent.current_realm();
@@ -140,7 +140,7 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   }
   // 5. One parse of the whole as a non-strict script, then the analysis.
   jyr_allocator::Allocator allocator;
-  const source_nesting::SourceOptions options{source_nesting::SourceKind::Script, false};
+  const source_nesting::SourceOptions options{source_nesting::SourceKind::Script, false, true};
   const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
   const zw::StackBudget budget = agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
   auto parsed = source_nesting::check_source_nesting(allocator, text, options, interrupt);
@@ -149,9 +149,7 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   auto semantic = source_code::build_semantic(program, options, interrupt, budget, std::move(parsed->errors));
   if (!semantic) return zw::Err(diagnostics_failure(agent, semantic.error()));
   // 7. The shape: exactly one function declaration of the kind, no directive prologue, its
-  // parameters closed by the inserted "\n)" and its body the inserted braces. (Lone surrogates
-  // repaired to U+FFFD keep their three bytes, so the offsets of the UTF-8 text are those of the
-  // assembled one.)
+  // parameters closed by the inserted "\n)" and its body the inserted braces.
   const jyr_ast::Function* fn = nullptr;
   if (program.directives.empty() && program.body.size() == 1 && program.body[0].tag == jyr_ast::stmt::FunctionDeclaration) {
     fn = program.body[0].as<jyr_ast::Function>();
