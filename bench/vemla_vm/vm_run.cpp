@@ -1,4 +1,5 @@
-// Runs one script file through the interpreter harness and prints its answer; with --time,
+// Runs one script file through the interpreter harness, then the promise jobs it queued, and
+// prints its answer (or the uncaught error of a job); with --time,
 // prints the run's wall time in milliseconds on the standard error stream as well. The runner
 // of tools/bench-js-compare.
 #include <chrono>
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
   vemla::bytecode::testing::Harness h(options);
   auto start = std::chrono::steady_clock::now();
   std::string answer = h.run(text.str());
+  if (answer.rfind("Uncaught", 0) != 0) {
+    std::string jobs = h.run_jobs();
+    if (!jobs.empty()) answer = jobs;
+  }
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("%s\n", answer.c_str());
   if (time) std::fprintf(stderr, "%.3f\n", ms);
