@@ -196,23 +196,22 @@ Expression ParserImpl::parse_assignment_inner() {
   }
   // The enclosing construct's cover is set aside while this expression is read, and back after.
   // A cover is made only right before `=>`, so both are almost always empty: nothing is moved then.
-  Cover saved;
-  const bool had_cover = !cover_.empty();
-  if (had_cover) {
-    saved = std::move(cover_);
-    cover_ = Cover();
-  }
-  Expression left = parse_conditional(s);
-  Cover cover;
-  if (!cover_.empty()) cover = std::move(cover_);
-  if (had_cover) cover_ = std::move(saved);
-  else if (!cover_.empty()) cover_ = Cover();
-  if (at(Kind::Arrow) && cover.node && cover.node == left.node) {
-    if (tok().is_on_new_line) {
-      fatal(diag::lineterminator_before_arrow(tok().span()));
-      return left;
+  Expression left;
+  if (__builtin_expect(cover_.empty(), 1)) {
+    left = parse_conditional(s);
+    if (!cover_.empty()) {
+      Cover cover = std::move(cover_);
+      cover_ = Cover();
+      if (at(Kind::Arrow) && cover.node == left.node) return arrow_from_cover(s, left, std::move(cover));
     }
-    return parse_arrow_from(s, std::move(cover.items), cover.rest, cover.async);
+  } else {
+    Cover saved = std::move(cover_);
+    cover_ = Cover();
+    left = parse_conditional(s);
+    Cover cover;
+    if (!cover_.empty()) cover = std::move(cover_);
+    cover_ = std::move(saved);
+    if (at(Kind::Arrow) && cover.node && cover.node == left.node) return arrow_from_cover(s, left, std::move(cover));
   }
   if (!is_assignment_operator(k())) return left;
   const Kind op = k();
@@ -231,6 +230,14 @@ Expression ParserImpl::parse_assignment_inner() {
   a->left = target;
   a->right = right;
   return Expression(expr::AssignmentExpression, a);
+}
+
+Expression ParserImpl::arrow_from_cover(uint32_t s, Expression left, Cover cover) {
+  if (tok().is_on_new_line) {
+    fatal(diag::lineterminator_before_arrow(tok().span()));
+    return left;
+  }
+  return parse_arrow_from(s, std::move(cover.items), cover.rest, cover.async);
 }
 
 void ParserImpl::invalid_target(Span s) { fatal(msg("Cannot assign to this expression", s)); }
@@ -725,10 +732,12 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
 // ---- unary and update --------------------------------------------------------------------------
 
 Expression ParserImpl::parse_unary() {
+  // No unary operator: what the switch's default does. The guard is left to the constructs that
+  // nest (member chains, calls, parenthesised expressions), which keep their own.
+  if (at(Kind::Ident)) return parse_update();
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
-  if (at(Kind::Ident)) return parse_update();  // no unary operator: what the switch's default does
   switch (k()) {
     case Kind::Plus: case Kind::Minus: case Kind::Bang: case Kind::Tilde: case Kind::Typeof: case Kind::Void:
     case Kind::Delete: {
@@ -1479,12 +1488,13 @@ Expression ParserImpl::parse_object_literal() {
 }
 
 Expression ParserImpl::parse_primary() {
+  // A plain name (the most common primary expression) takes a direct path around the switch, whose
+  // jump target changes from token to token; the switch would pass it on to the same call below.
+  // It nests nothing, so it needs no nesting guard either.
+  if (at(Kind::Ident)) return make_ident_expr(parse_identifier_reference());
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
-  // A plain name (the most common primary expression) takes a direct path around the switch, whose
-  // jump target changes from token to token; the switch would pass it on to the same call below.
-  if (at(Kind::Ident)) return make_ident_expr(parse_identifier_reference());
   switch (k()) {
     case Kind::This: {
       auto* t = node<ThisExpression>(tok().span());

@@ -114,9 +114,16 @@ class ParserImpl {
   }
 
   // ---- identifiers ----------------------------------------------------------------------------
-  bool is_identifier_token(Kind kind) const;  // usable as an identifier in the current context
+  // Usable as an identifier in the current context; a plain name always is (inline).
+  bool is_identifier_token(Kind kind) const { return kind == Kind::Ident || is_contextual_identifier_token(kind); }
+  bool is_contextual_identifier_token(Kind kind) const;
   bool at_identifier() const { return is_identifier_token(k()); }
-  void check_identifier(const Token& t);
+  // The reserved-word and context checks of a name read as an identifier; a plain name passes
+  // them all, inline.
+  void check_identifier(const Token& t) {
+    if (t.kind != Kind::Ident) check_reserved_identifier(t);
+  }
+  void check_reserved_identifier(const Token& t);
   IdentifierReference* parse_identifier_reference();
   BindingIdentifier* parse_binding_identifier();
   IdentifierName parse_identifier_name();
@@ -152,6 +159,10 @@ class ParserImpl {
   Expression parse_yield();
   Expression parse_arrow_from(uint32_t s, std::vector<Expression> items, BindingRestElement* rest, bool async);
   Expression parse_arrow_body(uint32_t s, FormalParameters* params, bool async);
+  // The arrow function of a parenthesised list or async call `left` whose cover was just taken,
+  // at its `=>`.
+  struct Cover;
+  Expression arrow_from_cover(uint32_t s, Expression left, Cover cover);
   Vec<Argument> parse_arguments(bool* trailing_comma);
   StringLiteral make_string(const Token& t);
   Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }

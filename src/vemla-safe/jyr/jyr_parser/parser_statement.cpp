@@ -118,8 +118,7 @@ ParseResult parse(jyr_allocator::Allocator& allocator, std::string_view source, 
 
 // ---- identifiers -------------------------------------------------------------------------------
 
-bool ParserImpl::is_identifier_token(Kind kind) const {
-  if (kind == Kind::Ident) return true;
+bool ParserImpl::is_contextual_identifier_token(Kind kind) const {
   if (!jyr_syntax::is_identifier_name(kind)) return false;
   if (is_reserved(kind) || kind == Kind::Enum) return false;
   if (kind == Kind::Await) return !ctx_.await && !source_type_.is_module();
@@ -127,9 +126,8 @@ bool ParserImpl::is_identifier_token(Kind kind) const {
   return true;
 }
 
-void ParserImpl::check_identifier(const Token& t) {
+void ParserImpl::check_reserved_identifier(const Token& t) {
   const Kind kind = t.kind;
-  if (kind == Kind::Ident) return;
   if (kind == Kind::Await && (ctx_.await || source_type_.is_module())) {
     error(diag::identifier_async("await", t.span()));
     return;

@@ -1,5 +1,6 @@
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -120,7 +121,29 @@ struct KeywordTable {
 
 constexpr KeywordTable kKeywordTable;
 
+constexpr std::array<uint16_t, 26 * 26> keyword_lengths_by_initials() {
+  std::array<uint16_t, 26 * 26> t{};
+  for (const Keyword& k : kKeywords) {
+    t[static_cast<size_t>(k.text[0] - 'a') * 26 + static_cast<size_t>(k.text[1] - 'a')] |=
+        static_cast<uint16_t>(1u << k.text.size());
+  }
+  return t;
+}
+
+constexpr bool keywords_are_short_lowercase_words() {
+  for (const Keyword& k : kKeywords) {
+    if (k.text.size() < 2 || k.text.size() > 15) return false;
+    for (char c : k.text)
+      if (c < 'a' || c > 'z') return false;
+  }
+  return true;
+}
+static_assert(keywords_are_short_lowercase_words(), "may_be_keyword assumes keywords of 2 to 15 lowercase letters");
+
 }  // namespace
+
+// Constant-initialised: no code runs for it at start-up.
+const std::array<uint16_t, 26 * 26> kKeywordLengthsByInitials = keyword_lengths_by_initials();
 
 Kind match_keyword(std::string_view text) {
   // Only texts as long as some keyword and starting with a lowercase ASCII letter can be keywords.

@@ -2,6 +2,8 @@
 // Token kinds of the script lexer: one byte, 169 values with fixed numbers (the grammar compares
 // and indexes by number), each with the display text that diagnostics print.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +30,19 @@ Kind match_keyword(std::string_view text);
 // The same for the `size` bytes at `text` when 16 bytes from `text` may be read (the lexer's case
 // away from the end of the source): the name is compared as two zero-padded words.
 Kind match_keyword_in_place(const char* text, size_t size);
+// For every pair of lowercase letters a keyword may start with, the lengths (bit n for length n)
+// of the keywords that start with them. Keywords are lowercase ASCII letters only and shorter
+// than 16 bytes.
+extern const std::array<uint16_t, 26 * 26> kKeywordLengthsByInitials;
+// False when no keyword has the length and the first two bytes of the `size` bytes at `text`
+// (two of which may be read): the lexer's test before a keyword lookup, which most names fail.
+inline bool may_be_keyword(const char* text, size_t size) {
+  if (size < 2 || size > 15) return false;
+  const unsigned first = static_cast<unsigned>(static_cast<uint8_t>(text[0])) - 'a';
+  const unsigned second = static_cast<unsigned>(static_cast<uint8_t>(text[1])) - 'a';
+  if (first >= 26 || second >= 26) return false;
+  return (kKeywordLengthsByInitials[first * 26 + second] >> size) & 1;
+}
 
 inline constexpr bool is_keyword(Kind k) { return k >= Kind::Await && k <= Kind::Null; }
 // Identifier or keyword: anything that can be an IdentifierName.

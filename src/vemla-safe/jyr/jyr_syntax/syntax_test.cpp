@@ -21,6 +21,17 @@ TEST(Kind, EveryKeywordRoundTripsThroughItsText) {
   EXPECT_EQ(to_str(Kind::Namespace), "namaespace");
 }
 
+// The lexer asks may_be_keyword before it looks a name up: it must let every keyword through.
+TEST(Kind, MayBeKeywordPassesEveryKeyword) {
+  for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    const std::string_view text = kind == Kind::Namespace ? std::string_view("namespace") : to_str(kind);
+    EXPECT_TRUE(may_be_keyword(text.data(), text.size())) << text;
+  }
+  const char* names[] = {"a1", "x", "iff", "dox", "Do", "i_", "constructors", "abcdefghijklmnop", "label3"};
+  for (const char* n : names) EXPECT_FALSE(may_be_keyword(n, std::string_view(n).size())) << n;
+}
+
 TEST(Kind, MatchKeywordRejects) {
   const char* idents[] = {"constructors", "a", "", "Await", "_await", "$if", "awaiT", "nul", "nulls"};
   for (const char* t : idents) EXPECT_EQ(match_keyword(t), Kind::Ident) << t;
