@@ -120,6 +120,13 @@ Kind Lexer::decimal_suffix() {
 
 Kind Lexer::number_decimal() {
   ++pos_;
+  // Most numbers are a few plain digits that a space, an operator or a punctuator ends: settled
+  // here. Separators, fractions, exponents, suffixes and names after the digits take the general
+  // path from where the digits end.
+  while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') ++pos_;
+  if (pos_ == end_) return Kind::Decimal;
+  const uint8_t b = *pos_;
+  if (b < 0x80 && b != '.' && !tables::ascii_id_continue(b)) return Kind::Decimal;
   digit_run_tail(10);
   return decimal_suffix();
 }

@@ -1156,6 +1156,15 @@ Expression ParserImpl::parse_literal_number() {
   }
   auto* n = node<NumericLiteral>(t.span());
   n->raw = raw;
+  // A decimal integer of up to 19 plain digits fits 64 bits exactly: one rounding to a double,
+  // as parse_int does.
+  if (t.kind == Kind::Decimal && !t.has_separator && raw.size() <= 19) {
+    uint64_t digits = 0;
+    for (const char c : raw) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    n->value = static_cast<double>(digits);
+    n->base = NumberBase::Decimal;
+    return Expression(expr::NumericLiteral, n);
+  }
   double value = 0;
   if (t.kind == Kind::Float || t.kind == Kind::PositiveExponential || t.kind == Kind::NegativeExponential) {
     auto r = parse_float(raw, t.has_separator);
