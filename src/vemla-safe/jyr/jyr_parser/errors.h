@@ -48,13 +48,13 @@ class ParserCursor {
   void advance() {
     if (__builtin_expect(token_.escaped, 0)) check_escaped_keyword();
     prev_token_end_ = token_.end;
-    token_ = lexer_.next_token();
+    lexer_.next_token_into(token_);
   }
   // The bump of a token read as a name (an IdentifierName, or an identifier whose reserved-word
   // checks are made by the caller): escapes are allowed there.
   void advance_name() {
     prev_token_end_ = token_.end;
-    token_ = lexer_.next_token();
+    lexer_.next_token_into(token_);
   }
   // Re-reads the current "}" as a template continuation (the budget is not charged).
   void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }

@@ -95,13 +95,19 @@ Token Lexer::first_token() {
   return finish_token(read_next_token());
 }
 
-Token Lexer::next_token() {
+void Lexer::next_token_into(Token& out) {
   // The work budget: one unit per token read.
   ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
   if (--tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
-  return finish_token(read_next_token());
+  finish_token_into(read_next_token(), out);
+}
+
+Token Lexer::next_token() {
+  Token t;
+  next_token_into(t);
+  return t;
 }
 
 void Lexer::poll_budget() {

@@ -74,6 +74,9 @@ class Lexer {
   Token first_token();
   // Reads the next token after charging one unit of the work budget.
   Token next_token();
+  // The same, written into `out` (the parser's current token, at every bump): the token is
+  // stored once rather than passed back through registers.
+  void next_token_into(Token& out);
   // The token after the current one, without consuming it (charges the budget).
   Token lookahead();
 
@@ -162,12 +165,17 @@ class Lexer {
   Kind read_next_token();
   Kind read_next_token_at_end();
   Token finish_token(Kind kind) {
-    token_.kind = kind;
-    token_.end = offset();
-    trivia_.handle_token(kind, token_.start);
-    Token t = token_;
-    token_ = Token();
+    Token t;
+    finish_token_into(kind, t);
     return t;
+  }
+  void finish_token_into(Kind kind, Token& out) {
+    const uint32_t end = offset();
+    trivia_.handle_token(kind, token_.start);
+    out = token_;
+    out.kind = kind;
+    out.end = end;
+    token_ = Token();
   }
   Kind handle_byte(uint8_t b);
   void error(JyrDiagnostic d) { record_error(errors_, std::move(d)); }
