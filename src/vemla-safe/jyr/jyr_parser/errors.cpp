@@ -100,15 +100,6 @@ void ParserCursor::handle_expect_failure(Kind expected) {
   set_fatal_error(diag::expect_token(jyr_syntax::to_str(expected), jyr_syntax::to_str(token_.kind), token_.span()));
 }
 
-bool ParserCursor::expect(Kind kind) {
-  if (token_.kind != kind) {
-    handle_expect_failure(kind);
-    return false;
-  }
-  advance();
-  return true;
-}
-
 void ParserCursor::check_getter(Span params, size_t items) {
   if (items > 0) error(diag::getter_parameters(params));
 }

@@ -80,8 +80,16 @@ class ParserCursor {
   void unexpected();
   // The reaction to a missing required token: "Expected `x` but found `y`".
   void handle_expect_failure(Kind expected);
-  // Advances over `kind` or reports it missing; true when it was there.
-  bool expect(Kind kind);
+  // Advances over `kind` or reports it missing; true when it was there. Inline: the parser
+  // expects a token at almost every construct, and it is almost always there.
+  bool expect(Kind kind) {
+    if (__builtin_expect(token_.kind != kind, 0)) {
+      handle_expect_failure(kind);
+      return false;
+    }
+    advance();
+    return true;
+  }
 
   // The getter and setter rules of object-literal accessors, given the parameter list's span, the
   // number of ordinary parameters, the rest element's span when there is one, and whether the

@@ -586,9 +586,7 @@ stopped:
   if (!keyword_check) return Kind::Ident;
   const char* name = reinterpret_cast<const char*>(id_start);
   const size_t size = static_cast<size_t>(pos_ - id_start);
-  // Most names share no keyword's first two letters and length: they are settled here.
-  if (!jyr_syntax::may_be_keyword(name, size)) return Kind::Ident;
-  if (end_ - id_start >= 16) return jyr_syntax::match_keyword_in_place(name, size);
+  if (end_ - id_start >= 16) return jyr_syntax::match_keyword_by_shape_in_place(name, size);
   return jyr_syntax::match_keyword(std::string_view(name, size));
 }
 

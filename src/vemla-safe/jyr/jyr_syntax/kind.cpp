@@ -121,15 +121,6 @@ struct KeywordTable {
 
 constexpr KeywordTable kKeywordTable;
 
-constexpr std::array<uint16_t, 26 * 26> keyword_lengths_by_initials() {
-  std::array<uint16_t, 26 * 26> t{};
-  for (const Keyword& k : kKeywords) {
-    t[static_cast<size_t>(k.text[0] - 'a') * 26 + static_cast<size_t>(k.text[1] - 'a')] |=
-        static_cast<uint16_t>(1u << k.text.size());
-  }
-  return t;
-}
-
 constexpr bool keywords_are_short_lowercase_words() {
   for (const Keyword& k : kKeywords) {
     if (k.text.size() < 2 || k.text.size() > 15) return false;
@@ -138,12 +129,33 @@ constexpr bool keywords_are_short_lowercase_words() {
   }
   return true;
 }
-static_assert(keywords_are_short_lowercase_words(), "may_be_keyword assumes keywords of 2 to 15 lowercase letters");
+static_assert(keywords_are_short_lowercase_words(), "the shape table assumes keywords of 2 to 15 lowercase letters");
+static_assert(std::size(kKeywords) < kShapeOfSeveralKeywords, "shape entries are one byte");
+
+constexpr std::array<uint8_t, 26 * 26 * 16> keyword_by_shape() {
+  std::array<uint8_t, 26 * 26 * 16> t{};
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    const std::string_view text = kKeywords[i].text;
+    const size_t at = (static_cast<size_t>(text[0] - 'a') * 26 + static_cast<size_t>(text[1] - 'a')) * 16 + text.size();
+    t[at] = t[at] == 0 ? static_cast<uint8_t>(i + 1) : kShapeOfSeveralKeywords;
+  }
+  return t;
+}
+
+static_assert(std::size(kKeywords) == kKeywordCount, "kKeywordCount counts the keyword texts");
+
+constexpr std::array<KeywordWords, kKeywordCount> keyword_words() {
+  std::array<KeywordWords, kKeywordCount> w{};
+  for (size_t i = 0; i < kKeywordCount; ++i)
+    w[i] = KeywordWords{text_word(kKeywords[i].text, 0), text_word(kKeywords[i].text, 8), kKeywords[i].kind};
+  return w;
+}
 
 }  // namespace
 
-// Constant-initialised: no code runs for it at start-up.
-const std::array<uint16_t, 26 * 26> kKeywordLengthsByInitials = keyword_lengths_by_initials();
+// Both constant-initialised: no code runs for them at start-up.
+const std::array<uint8_t, 26 * 26 * 16> kKeywordByShape = keyword_by_shape();
+const std::array<KeywordWords, kKeywordCount> kKeywordWords = keyword_words();
 
 Kind match_keyword(std::string_view text) {
   // Only texts as long as some keyword and starting with a lowercase ASCII letter can be keywords.

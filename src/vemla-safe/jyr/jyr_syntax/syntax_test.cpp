@@ -21,12 +21,16 @@ TEST(Kind, EveryKeywordRoundTripsThroughItsText) {
   EXPECT_EQ(to_str(Kind::Namespace), "namaespace");
 }
 
-// The lexer asks may_be_keyword before it looks a name up: it must let every keyword through.
-TEST(Kind, MayBeKeywordPassesEveryKeyword) {
+// The lexer looks names up by their first two letters and length first: every keyword must be
+// found that way, also those that share their shape with another ("static" and "string").
+TEST(Kind, KeywordShapeTableFindsEveryKeyword) {
   for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
     const Kind kind = static_cast<Kind>(k);
     const std::string_view text = kind == Kind::Namespace ? std::string_view("namespace") : to_str(kind);
     EXPECT_TRUE(may_be_keyword(text.data(), text.size())) << text;
+    std::string buffer(text);
+    buffer.resize(text.size() + 16, ' ');
+    EXPECT_EQ(match_keyword_by_shape_in_place(buffer.data(), text.size()), kind) << text;
   }
   const char* names[] = {"a1", "x", "iff", "dox", "Do", "i_", "constructors", "abcdefghijklmnop", "label3"};
   for (const char* n : names) EXPECT_FALSE(may_be_keyword(n, std::string_view(n).size())) << n;
@@ -54,6 +58,7 @@ TEST(Kind, MatchKeywordInPlaceAgreesWithTheTextMatcher) {
       std::string buffer = n + tail;
       buffer.resize(n.size() + 16, 'k');
       EXPECT_EQ(match_keyword_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
+      EXPECT_EQ(match_keyword_by_shape_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
     }
   }
 }
