@@ -165,8 +165,7 @@ Expression ParserImpl::parse_assignment_inner() {
   }
   // Arrow functions with one bare parameter: `x => ...`, `async x => ...`. After a plain
   // identifier, a next byte that cannot start `=>` settles it without a lookahead.
-  const bool arrow_ruled_out = !at(Kind::Async) && c_.lexer().next_plain_byte() != 0;
-  if ((at_identifier() || at(Kind::Async)) && !arrow_ruled_out) {
+  if ((at_identifier() || at(Kind::Async)) && (at(Kind::Async) || c_.lexer().next_plain_byte() == 0)) {
     Token next = peek();
     if (next.kind == Kind::Arrow) {
       if (next.is_on_new_line) {
@@ -731,10 +730,27 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
 
 // ---- unary and update --------------------------------------------------------------------------
 
+namespace {
+
+// The tokens parse_member_chain acts on after an expression; at any other it returns the expression.
+constexpr bool continues_member_chain(Kind kind) {
+  return kind == Kind::Dot || kind == Kind::LBrack || kind == Kind::LParen || kind == Kind::QuestionDot ||
+         kind == Kind::NoSubstitutionTemplate || kind == Kind::TemplateHead;
+}
+
+}  // namespace
+
 Expression ParserImpl::parse_unary() {
-  // No unary operator: what the switch's default does. The guard is left to the constructs that
-  // nest (member chains, calls, parenthesised expressions), which keep their own.
-  if (at(Kind::Ident)) return parse_update();
+  // No unary operator: what the switch's default does (parse_update, parse_lhs and parse_primary's
+  // path for a plain name, in one frame). The guard is left to the constructs that nest (member
+  // chains, calls, parenthesised expressions), which keep their own.
+  if (at(Kind::Ident)) {
+    const uint32_t s = start();
+    Expression e = make_ident_expr(parse_plain_identifier_reference());
+    if (continues_member_chain(k())) e = parse_lhs_chain(s, e);
+    if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
+    return e;
+  }
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
@@ -831,30 +847,22 @@ Expression ParserImpl::parse_unary() {
 Expression ParserImpl::parse_update() {
   const uint32_t s = start();
   Expression e = parse_lhs();
-  if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) {
-    const Kind op = k();
-    SimpleAssignmentTarget t = to_simple_target(e, true);
-    bump();
-    auto* u = node<UpdateExpression>(fin(s));
-    u->operator_ = jyr_syntax::map_update_operator(op);
-    u->prefix = false;
-    u->argument = t;
-    return Expression(expr::UpdateExpression, u);
-  }
+  if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
   return e;
 }
 
-// ---- members, calls and new ----------------------------------------------------------------
-
-namespace {
-
-// The tokens parse_member_chain acts on after an expression; at any other it returns the expression.
-constexpr bool continues_member_chain(Kind kind) {
-  return kind == Kind::Dot || kind == Kind::LBrack || kind == Kind::LParen || kind == Kind::QuestionDot ||
-         kind == Kind::NoSubstitutionTemplate || kind == Kind::TemplateHead;
+Expression ParserImpl::parse_postfix_update(uint32_t s, Expression e) {
+  const Kind op = k();
+  SimpleAssignmentTarget t = to_simple_target(e, true);
+  bump();
+  auto* u = node<UpdateExpression>(fin(s));
+  u->operator_ = jyr_syntax::map_update_operator(op);
+  u->prefix = false;
+  u->argument = t;
+  return Expression(expr::UpdateExpression, u);
 }
 
-}  // namespace
+// ---- members, calls and new ----------------------------------------------------------------
 
 Expression ParserImpl::parse_lhs() {
   const uint32_t s = start();
@@ -875,6 +883,10 @@ Expression ParserImpl::parse_lhs() {
     // nesting guard, entered at the depth and frame address of parse_primary's, would pass).
     if (!continues_member_chain(k())) return base;
   }
+  return parse_lhs_chain(s, base);
+}
+
+Expression ParserImpl::parse_lhs_chain(uint32_t s, Expression base) {
   bool optional = false;
   Expression e = parse_member_chain(s, base, false, &optional);
   if (optional) {
@@ -1500,7 +1512,7 @@ Expression ParserImpl::parse_primary() {
   // A plain name (the most common primary expression) takes a direct path around the switch, whose
   // jump target changes from token to token; the switch would pass it on to the same call below.
   // It nests nothing, so it needs no nesting guard either.
-  if (at(Kind::Ident)) return make_ident_expr(parse_identifier_reference());
+  if (at(Kind::Ident)) return make_ident_expr(parse_plain_identifier_reference());
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));

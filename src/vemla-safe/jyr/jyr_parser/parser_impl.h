@@ -125,6 +125,13 @@ class ParserImpl {
   }
   void check_reserved_identifier(const Token& t);
   IdentifierReference* parse_identifier_reference();
+  // parse_identifier_reference at a plain name (an Ident token), which needs none of its checks.
+  IdentifierReference* parse_plain_identifier_reference() {
+    auto* id = node<IdentifierReference>(tok().span());
+    id->name = text(tok());
+    bump_name();
+    return id;
+  }
   BindingIdentifier* parse_binding_identifier();
   IdentifierName parse_identifier_name();
   LabelIdentifier parse_label();
@@ -144,7 +151,12 @@ class ParserImpl {
   bool binary_ends_before_operator(int min_prec) const;
   Expression parse_unary();
   Expression parse_update();
+  // The postfix `++` or `--` at the cursor after `e`, which starts at `s`.
+  Expression parse_postfix_update(uint32_t s, Expression e);
   Expression parse_lhs();
+  // The member accesses, calls, optional chains and tagged templates after `base` (at one of their
+  // tokens), which starts at `s`: the rest of parse_lhs.
+  Expression parse_lhs_chain(uint32_t s, Expression base);
   Expression parse_member_chain(uint32_t s, Expression base, bool in_new, bool* optional_seen);
   Expression parse_new();
   Expression parse_primary();
