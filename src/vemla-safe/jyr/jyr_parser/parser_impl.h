@@ -139,10 +139,10 @@ class ParserImpl {
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
   Expression parse_expression();
   Expression parse_assignment();
-  Expression parse_assignment_inner();
+  [[gnu::always_inline]] inline Expression parse_assignment_inner();  // parse_assignment's body
   bool mark_leading_call_pure(Expression e);
   void mark_function_pure(Expression e);
-  Expression parse_conditional(uint32_t s);
+  [[gnu::always_inline]] inline Expression parse_conditional(uint32_t s);  // part of parse_assignment_inner
   Expression parse_binary(uint32_t s, Expression left, int min_prec);
   // Whether parse_binary(s, left, min_prec) would give back `left` at once: the token ahead is no
   // binary operator that binds tighter (a `>` that may grow, `as` and `satisfies` always go to
