@@ -84,8 +84,8 @@ bool has_await_parameter(const std::vector<Expression>& items) {
 // ---- assignment and the cover grammar --------------------------------------------------------
 
 Expression ParserImpl::parse_expression() {
-  DepthGuard guard(*this);
-  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  // No nesting guard of its own: parse_assignment's, entered next, is the one every recursion
+  // through here meets.
   const uint32_t s = start();
   Expression first = parse_assignment();
   if (!at(Kind::Comma)) return first;

@@ -259,7 +259,7 @@ class ParserImpl {
   Statement parse_statement_list_item();
   Statement parse_statement();  // single-statement context
   Statement parse_statement_inner(bool list_item);
-  Statement parse_statement_annotated(bool list_item);
+  [[gnu::always_inline]] inline Statement parse_statement_annotated(bool list_item);  // part of parse_statement_inner
   BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
   VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for);
