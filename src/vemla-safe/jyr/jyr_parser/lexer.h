@@ -188,7 +188,8 @@ class Lexer {
   // Handlers (lexer.cpp).
   Kind line_break();
   Kind identifier(bool keyword_check);
-  Kind identifier_tail(const uint8_t* id_start, bool keyword_check);
+  // Inline into the token loop: most tokens are names.
+  [[gnu::always_inline]] inline Kind identifier_tail(const uint8_t* id_start, bool keyword_check);
   Kind identifier_unicode_tail(const uint8_t* id_start, bool keyword_check);
   Kind identifier_escaped(const uint8_t* id_start, bool keyword_check);
   Kind private_identifier();
