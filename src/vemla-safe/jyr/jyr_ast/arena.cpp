@@ -12,15 +12,15 @@ void* AstArena::allocate_in_new_block(size_t size, size_t align) {
   const size_t step = blocks_.empty() ? kFirstBlock : std::min(kBlock, reserved_);
   const size_t block = size + align > step ? size + align : step;
   blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block]));
-  cur_ = blocks_.back().get();
-  left_ = block;
+  used_ += static_cast<size_t>(cur_ - block_start_);
+  block_start_ = blocks_.back().get();
+  cur_ = block_start_;
+  end_ = block_start_ + block;
   reserved_ += block;
-  const size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
-  ZW_ASSERT(size + pad <= left_, "arena block too small");
+  const size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
+  ZW_ASSERT(size + pad <= block, "arena block too small");
   std::byte* p = cur_ + pad;
   cur_ = p + size;
-  left_ -= size + pad;
-  used_ += size + pad;
   return p;
 }
 

@@ -37,18 +37,18 @@ class AstArena {
     return static_cast<T*>(allocate(sizeof(T) * n, alignof(T)));
   }
   // The fast path is inline (a bump within the current block); a new block is out of line.
+  // `align` is a power of two.
   void* allocate(size_t size, size_t align) {
-    const size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
-    if (size + pad > left_) return allocate_in_new_block(size, align);
+    const size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
+    if (size + pad > static_cast<size_t>(end_ - cur_)) return allocate_in_new_block(size, align);
     std::byte* p = cur_ + pad;
     cur_ = p + size;
-    left_ -= size + pad;
-    used_ += size + pad;
     return p;
   }
 
-  // Bytes handed out and bytes reserved from the process allocator.
-  size_t used_bytes() const { return used_; }
+  // Bytes handed out (with the padding between them) and bytes reserved from the process
+  // allocator.
+  size_t used_bytes() const { return used_ + static_cast<size_t>(cur_ - block_start_); }
   size_t reserved_bytes() const { return reserved_; }
 
  private:
@@ -56,8 +56,11 @@ class AstArena {
   static constexpr size_t kBlock = 64 * 1024;
   void* allocate_in_new_block(size_t size, size_t align);
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  // The current block: [block_start_, end_), handed out up to cur_.
+  std::byte* block_start_ = nullptr;
   std::byte* cur_ = nullptr;
-  size_t left_ = 0;
+  std::byte* end_ = nullptr;
+  // Bytes handed out in the blocks before the current one.
   size_t used_ = 0;
   size_t reserved_ = 0;
 };
