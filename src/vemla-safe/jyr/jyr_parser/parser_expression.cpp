@@ -163,9 +163,12 @@ Expression ParserImpl::parse_assignment_inner() {
       return y;
     }
   }
-  // Arrow functions with one bare parameter: `x => ...`, `async x => ...`. After a plain
-  // identifier, a next byte that cannot start `=>` settles it without a lookahead.
-  if ((at_identifier() || at(Kind::Async)) && (at(Kind::Async) || c_.lexer().next_plain_byte() == 0)) {
+  // Arrow functions with one bare parameter: `x => ...`, `async x => ...`. A plain name is read
+  // as an expression first and meets its `=>` after it (below); other names that may be a
+  // parameter look ahead, unless the next byte cannot start `=>`.
+  const bool plain_name = at(Kind::Ident);
+  if (!plain_name && (at_identifier() || at(Kind::Async)) &&
+      (at(Kind::Async) || c_.lexer().next_plain_byte() == 0)) {
     Token next = peek();
     if (next.kind == Kind::Arrow) {
       if (next.is_on_new_line) {
@@ -212,7 +215,18 @@ Expression ParserImpl::parse_assignment_inner() {
     cover_ = std::move(saved);
     if (at(Kind::Arrow) && cover.node && cover.node == left.node) return arrow_from_cover(s, left, std::move(cover));
   }
-  if (!is_assignment_operator(k())) return left;
+  if (!is_assignment_operator(k())) {
+    // A plain name that is the whole conditional expression, with `=>` after it, is the one
+    // parameter of an arrow function.
+    if (plain_name && at(Kind::Arrow) && left.tag == expr::Identifier) {
+      if (tok().is_on_new_line) {
+        fatal(diag::lineterminator_before_arrow(tok().span()));
+        return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+      }
+      return parse_arrow_from(s, {left}, nullptr, false);
+    }
+    return left;
+  }
   const Kind op = k();
   AssignmentTarget target;
   if (op == Kind::Eq) {
