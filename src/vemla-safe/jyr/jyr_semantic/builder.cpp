@@ -361,9 +361,10 @@ void SemanticBuilder::call_begin(const CallExpression& call) {
 }
 
 void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
-  const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags});
+  const NameId name = scoping_.names().intern(ref.name.text);
+  const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
-  unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id, current_scope_});
+  unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
 }
 
 }  // namespace jyr_semantic

@@ -266,7 +266,9 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   if (!rid) return cached_lookup(c, c.string(id.name.text));
   const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
   const uint32_t sym = ref.symbol_id;
-  Value name = sym == kNoId ? c.string(id.name.text) : c.symbol_name_string(sym);
+  Value name = sym != kNoId         ? c.symbol_name_string(sym)
+               : ref.name != kNoId ? c.name_string(ref.name)
+                                   : c.string(id.name.text);
   // 2. The function's own arguments object kept in a slot.
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
     Output slot = place_for(c, OutputTag::StackSlot, name);
