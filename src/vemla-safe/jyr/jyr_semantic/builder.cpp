@@ -28,6 +28,21 @@ std::string_view identifier_name(AstKind kind, const NodeHead& node) {
   }
 }
 
+// Whether the numeric literal's text starts with 0 and a digit (a legacy octal or a leading-zero
+// decimal, refused in strict code): the literal check does nothing for any other.
+bool may_have_leading_zero(const NumericLiteral& literal, std::string_view source) {
+  const std::string_view raw = literal.raw.empty() ? literal.span.source_text(source) : literal.raw;
+  return raw.size() >= 2 && raw[0] == '0' && raw[1] >= '0' && raw[1] <= '9';
+}
+
+// Whether the assignment's checks can refuse it: a call as its target, or a compound assignment to
+// an array or object pattern.
+bool may_be_invalid_assignment(const AssignmentExpression& e) {
+  if (e.left.tag == target::CallExpression) return true;
+  return e.operator_ != jyr_syntax::AssignmentOperator::Assign &&
+         (e.left.tag == target::ArrayAssignmentTarget || e.left.tag == target::ObjectAssignmentTarget);
+}
+
 // Tables for a source of `bytes` bytes: densities of dense real code (minified libraries run at
 // about one node per two bytes), so most analyses reserve once and none by much more than needed.
 Stats estimated_counts(size_t bytes) {
@@ -148,6 +163,15 @@ inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
         [[fallthrough]];
       case checker::CheckEntry::Dispatch:
       case checker::CheckEntry::Declarator: leave_node_checks(kind, node); break;
+      case checker::CheckEntry::Number:
+        if (may_have_leading_zero(static_cast<const NumericLiteral&>(node), source_text_)) leave_node_checks(kind, node);
+        break;
+      case checker::CheckEntry::Assignment:
+        if (may_be_invalid_assignment(static_cast<const AssignmentExpression&>(node))) leave_node_checks(kind, node);
+        break;
+      case checker::CheckEntry::Update:
+        if (static_cast<const UpdateExpression&>(node).argument.tag == target::CallExpression) leave_node_checks(kind, node);
+        break;
     }
   }
   const NodeId id = current_node_;
@@ -361,9 +385,10 @@ void SemanticBuilder::call_begin(const CallExpression& call) {
 }
 
 void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
-  const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags});
+  const NameId name = scoping_.names().intern(ref.name.text);
+  const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
-  unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id, current_scope_});
+  unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
 }
 
 }  // namespace jyr_semantic

@@ -53,9 +53,23 @@ void NameTable::grow() {
   }
 }
 
-uint64_t NameTable::head_of(std::string_view name) {
+// Inlined into intern(), its only caller.
+[[gnu::always_inline]] inline uint64_t NameTable::head_of(std::string_view name) {
+  const char* p = name.data();
+  const size_t n = name.size();
   uint64_t w = 0;
-  std::memcpy(&w, name.data(), std::min<size_t>(name.size(), 8));
+  if (n >= 8) {
+    std::memcpy(&w, p, 8);
+  } else if (n >= 4) {
+    // Two overlapping 4-byte words hold every byte of a 4- to 7-byte name.
+    uint32_t lo = 0, hi = 0;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = lo | (uint64_t{hi} << 32);
+  } else {
+    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    w = byte(0) | byte(n >> 1) << 8 | byte(n - 1) << 16;
+  }
   return w;
 }
 
@@ -71,6 +85,10 @@ NameId NameTable::intern(std::string_view name) {
   if (r.size == name.size() && r.size != 0 && r.head == head &&
       (name.size() <= 8 || std::memcmp(r.data + 8, name.data() + 8, name.size() - 8) == 0))
     return r.id;
+  return intern_slow(name, head, r);
+}
+
+NameId NameTable::intern_slow(std::string_view name, uint64_t head, Recent& r) {
   if ((texts_.size() + 1) * 2 > slots_.size()) grow();
   const uint64_t h = jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name);
   const size_t i = slot_of(name, h);

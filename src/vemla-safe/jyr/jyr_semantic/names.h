@@ -65,8 +65,9 @@ class NameTable {
   // again (most are) skips the keyed hash. Only a cache: a miss, however often a widget's names
   // collide here, costs one compare before the table lookup, and the table's slots never depend
   // on it. Entries view the arena (size 0: empty).
-  // An entry keeps the name's first (up to) 8 bytes as a word too, so a name of at most 8 bytes
-  // is matched by one compare, without a call to compare bytes.
+  // An entry keeps a word of the name's first (up to) 8 bytes too (head_of), which with the size
+  // tells names of at most 8 bytes apart, so such a name is matched by one compare, without a call
+  // to compare bytes.
   struct Recent {
     const char* data = nullptr;
     uint32_t size = 0;
@@ -74,10 +75,14 @@ class NameTable {
     uint64_t head = 0;
   };
   static constexpr size_t kRecent = 256;
-  // The first (up to) 8 bytes of a non-empty name, zero-extended.
+  // A word of the first (up to) 8 bytes of a non-empty name: the bytes themselves for a name of
+  // 8 bytes or more; for a shorter one a mix that differs for any two names of the same size.
   static uint64_t head_of(std::string_view name);
   static size_t recent_index(uint64_t head, size_t size);
   std::vector<Recent> recent_;
+  // intern() past the recent-name cache: the table lookup, the copy of a new name (out of line, so
+  // a name found in the cache saves no registers for it).
+  [[gnu::noinline]] NameId intern_slow(std::string_view name, uint64_t head, Recent& recent);
 };
 
 }  // namespace jyr_semantic

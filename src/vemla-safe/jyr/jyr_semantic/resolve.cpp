@@ -82,6 +82,11 @@ void SemanticBuilder::resolve_references() {
 void SemanticBuilder::resolve_all_references() {
   const uint32_t scopes = scoping_.scopes_len();
   const size_t count = unresolved_.size();
+  // The names some scope binds. A reference to any other name (most of a script's globals) finds
+  // nothing on any chain, so it takes no part in the walk below: only the rest are listed by scope.
+  std::vector<uint8_t> bound(scoping_.names().size(), 0);
+  for (ScopeId s = 0; s < scopes; ++s) scoping_.for_each_binding(s, [&](NameId name, SymbolId) { bound[name] = 1; });
+  auto walked = [&](const UnresolvedReference& e) { return e.name < bound.size() && bound[e.name] != 0; };
   // Children of every scope, and the references that start at every scope, as index lists.
   std::vector<uint32_t> child_begin(scopes + 1, 0);
   for (ScopeId s = 1; s < scopes; ++s) ++child_begin[scoping_.scope_parent_id(s) + 1];
@@ -92,12 +97,14 @@ void SemanticBuilder::resolve_all_references() {
     for (ScopeId s = 1; s < scopes; ++s) children[fill[scoping_.scope_parent_id(s)]++] = s;
   }
   std::vector<uint32_t> entry_begin(scopes + 1, 0);
-  for (const UnresolvedReference& e : unresolved_) ++entry_begin[e.start + 1];
+  for (const UnresolvedReference& e : unresolved_)
+    if (walked(e)) ++entry_begin[e.start + 1];
   for (uint32_t s = 0; s < scopes; ++s) entry_begin[s + 1] += entry_begin[s];
-  std::vector<uint32_t> entries(count);
+  std::vector<uint32_t> entries(entry_begin[scopes]);
   {
     std::vector<uint32_t> fill(entry_begin.begin(), entry_begin.end() - 1);
-    for (size_t i = 0; i < count; ++i) entries[fill[unresolved_[i].start]++] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < count; ++i)
+      if (walked(unresolved_[i])) entries[fill[unresolved_[i].start]++] = static_cast<uint32_t>(i);
   }
   // Depth-first over the scope tree, keeping the innermost binding of each name.
   std::vector<SymbolId> innermost(scoping_.names().size(), kNoId);
@@ -117,7 +124,7 @@ void SemanticBuilder::resolve_all_references() {
     });
     for (uint32_t k = entry_begin[s]; k < entry_begin[s + 1]; ++k) answer[entries[k]] = innermost[unresolved_[entries[k]].name];
   };
-  if (scopes > 0) enter(0);
+  if (scopes > 0 && !entries.empty()) enter(0);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next_child < child_begin[top.scope + 1]) {

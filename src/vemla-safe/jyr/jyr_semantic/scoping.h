@@ -38,6 +38,7 @@ struct Reference {
   ScopeId scope_id = 0;          // the innermost scope at the reference; resolution starts there
   SymbolId symbol_id = kNoId;    // kNoId while unresolved and for a global name
   uint8_t flags = 0;             // ReferenceFlags
+  NameId name = kNoId;           // the referenced name (kNoId when the maker gave none)
 };
 
 // One declaration of a symbol that was declared more than once.

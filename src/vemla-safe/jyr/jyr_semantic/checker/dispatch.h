@@ -16,15 +16,20 @@ enum class CheckEntry : uint8_t {
   Dispatch,    // run_node_checks (dispatch.cpp)
   Name,        // an identifier: run_node_checks when its name may be special (below)
   Declarator,  // a VariableDeclarator: the builder's own redeclaration check
+  // Kinds whose checks look at one shape only, tested by the builder before it dispatches: a
+  // numeric literal's raw text starting with 0 and a digit, an assignment to a call or a compound
+  // assignment to a pattern, an update of a call. Most of these nodes never reach the dispatch.
+  Number,
+  Assignment,
+  Update,
 };
 
 inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
   using jyr_ast::AstKind;
   std::array<CheckEntry, 256> table{};
   for (AstKind kind :
-       {AstKind::Directive, AstKind::NumericLiteral, AstKind::StringLiteral, AstKind::WithStatement,
-        AstKind::UnaryExpression, AstKind::UpdateExpression, AstKind::ObjectExpression,
-        AstKind::AssignmentExpression, AstKind::AwaitExpression, AstKind::YieldExpression, AstKind::BreakStatement,
+       {AstKind::Directive, AstKind::StringLiteral, AstKind::WithStatement, AstKind::UnaryExpression,
+        AstKind::ObjectExpression, AstKind::AwaitExpression, AstKind::YieldExpression, AstKind::BreakStatement,
         AstKind::ContinueStatement, AstKind::LabeledStatement, AstKind::IfStatement, AstKind::DoWhileStatement,
         AstKind::WhileStatement, AstKind::ForStatement, AstKind::ForInStatement, AstKind::ForOfStatement,
         AstKind::SwitchStatement, AstKind::VariableDeclaration, AstKind::Function, AstKind::ImportDeclaration,
@@ -36,6 +41,9 @@ inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
     table[static_cast<uint8_t>(kind)] = CheckEntry::Name;
   }
   table[static_cast<uint8_t>(AstKind::VariableDeclarator)] = CheckEntry::Declarator;
+  table[static_cast<uint8_t>(AstKind::NumericLiteral)] = CheckEntry::Number;
+  table[static_cast<uint8_t>(AstKind::AssignmentExpression)] = CheckEntry::Assignment;
+  table[static_cast<uint8_t>(AstKind::UpdateExpression)] = CheckEntry::Update;
   return table;
 }();
 

@@ -50,8 +50,9 @@ Value CompileContext::string(std::string_view text) {
   return String::from_str(heap(), text).value();
 }
 
-Value CompileContext::symbol_name_string(uint32_t symbol) {
-  const uint32_t name = scoping.symbol_name_id(symbol);
+Value CompileContext::symbol_name_string(uint32_t symbol) { return name_string(scoping.symbol_name_id(symbol)); }
+
+Value CompileContext::name_string(uint32_t name) {
   if (!name_strings) return string(scoping.names().text(name));
   if (name >= name_strings->size()) heap().grow([&] { name_strings->resize(name + 1, Value::undefined()); });
   Value& v = (*name_strings)[name];

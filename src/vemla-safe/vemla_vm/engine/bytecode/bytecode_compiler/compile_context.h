@@ -304,6 +304,8 @@ class CompileContext {
   Value string(std::string_view text);
   // The String value of a declared symbol's name (see name_strings).
   Value symbol_name_string(uint32_t symbol);
+  // The String value of an analysis name id (see name_strings).
+  Value name_string(uint32_t name);
   // The property lookup cache of a key text.
   uint32_t cache_of_name(std::string_view text);
   uint32_t cache_of_key(uint64_t key_word);

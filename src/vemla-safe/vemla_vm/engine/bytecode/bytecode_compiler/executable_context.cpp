@@ -604,6 +604,16 @@ void ExecutableContext::add_switch_case(uint32_t list, uint16_t constant, uint32
   heap_.grow([&] { switch_cases_[list].push_back({constant, target}); });
 }
 
+void ExecutableContext::add_switch_cases(uint32_t list, std::span<const uint16_t> constants,
+                                         std::span<const uint32_t> targets) {
+  ZW_ASSERT(list < switch_cases_.size() && constants.size() == targets.size(), "switch case lists out of step");
+  heap_.grow([&] {
+    std::vector<SwitchCase>& cases = switch_cases_[list];
+    cases.reserve(cases.size() + constants.size());
+    for (size_t i = 0; i < constants.size(); ++i) cases.push_back({constants[i], targets[i]});
+  });
+}
+
 // --- Finish ---------------------------------------------------------------------------------------
 
 Executable ExecutableContext::finish(ExecutableStore& store, PendingCompileError& pending,

@@ -168,6 +168,8 @@ class ExecutableContext {
   // A new, empty switch case list; its index is the JumpToCase table operand.
   uint32_t add_switch_case_list();
   void add_switch_case(uint32_t list, uint16_t constant, uint32_t target);
+  // The cases (constant index, target) of a new list, in one allocation.
+  void add_switch_cases(uint32_t list, std::span<const uint16_t> constants, std::span<const uint32_t> targets);
 
   // Kept loads of `GetBindingAtSiteOnce`.
   struct KeptLoad {

@@ -266,7 +266,9 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   if (!rid) return cached_lookup(c, c.string(id.name.text));
   const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
   const uint32_t sym = ref.symbol_id;
-  Value name = sym == kNoId ? c.string(id.name.text) : c.symbol_name_string(sym);
+  Value name = sym != kNoId         ? c.symbol_name_string(sym)
+               : ref.name != kNoId ? c.name_string(ref.name)
+                                   : c.string(id.name.text);
   // 2. The function's own arguments object kept in a slot.
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
     Output slot = place_for(c, OutputTag::StackSlot, name);
@@ -1415,10 +1417,49 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
   }
 }
 
+namespace {
+
+// The value of a name no scope declares, read in global code whose chain up to the program scope
+// is static: compile_identifier's GlobalAtSite place followed by get_value, without building the
+// place. False (nothing done) for every other reference, and when the sites are exhausted.
+bool get_global_value_at_site(CompileContext& c, const ast::IdentifierReference& id) {
+  if (!c.global_code) return false;
+  auto rid = jyr_syntax::from_cell(id.reference_id);
+  if (!rid) return false;
+  const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
+  if (ref.symbol_id != kNoId || ref.name == kNoId) return false;
+  const std::string_view text = id.name.text;
+  if (text == "arguments" || !c.scope_chain_is_static(ref.node_id, 0)) return false;
+  const Value name = c.name_string(ref.name);
+  const std::optional<uint32_t> site = c.exe.new_site();
+  if (!site) return false;
+  if (text == "NaN") {
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::nan());
+  } else if (text == "Infinity") {
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::pos_inf());
+  } else if (text == "undefined") {
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+  } else {
+    c.exe.add_instruction_with_identifier_and_site(I::GetGlobalAtSite, name, *site);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool compile_expression_get_value(CompileContext& c, const ast::Expression& e, bool optional) {
-  Output o = compile_expression(c, e);
-  if (o.always_throws()) return true;
-  if (get_value(c, o)) return true;
+  // Global names are most of the reads of a script: they skip the place (compile_expression's
+  // depth test comes first, as there).
+  if (e.tag == ex::Identifier) {
+    if (c.too_deep()) return true;
+    if (!get_global_value_at_site(c, *e.as<ast::IdentifierReference>())) {
+      if (get_value(c, compile_identifier(c, *e.as<ast::IdentifierReference>()))) return true;
+    }
+  } else {
+    Output o = compile_expression(c, e);
+    if (o.always_throws()) return true;
+    if (get_value(c, o)) return true;
+  }
   if (optional) {
     if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
     c.add(I::LoadCopy);

@@ -2,6 +2,7 @@
 // declarations, if, loops, switch, labelled statements, break, continue, throw and with.
 
 #include <algorithm>
+#include <span>
 
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -28,7 +29,7 @@ using I = Instruction;
 [[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
 
 // Scope marks of a block: true = its declarative environment was entered, false = a slot.
-using ScopeMarks = std::vector<bool>;
+using ScopeMarks = zw::SmallVector<bool, 8>;
 
 void close_scopes(CompileContext& c, const ScopeMarks& marks) {
   for (size_t i = marks.size(); i-- > 0;) {
@@ -597,10 +598,12 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
     bool has_jump = false;
     uint32_t entry = 0;
   };
-  std::vector<Record> records(s.cases.size());
+  // Most switches have a few dozen clauses at most: their lists stay inside the frame.
+  zw::SmallVector<Record, 16> records;
+  for (size_t i = 0; i < s.cases.size(); ++i) records.push_back(Record{});
   std::optional<size_t> default_clause;
   uint32_t table_index = 0;
-  std::vector<uint16_t> table_constants;
+  zw::SmallVector<uint16_t, 32> table_constants;
   bool dispatch_throws = false;
   if (table) {
     table_index = c.exe.add_switch_case_list();
@@ -654,7 +657,8 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
     }
   }
   // 7. Clause bodies.
-  std::vector<uint32_t> table_targets(table_constants.size(), 0);
+  zw::SmallVector<uint32_t, 32> table_targets;
+  for (size_t i = 0; i < table_constants.size(); ++i) table_targets.push_back(0);
   bool previous_falls_through = false;
   for (size_t i = 0; i < s.cases.size(); ++i) {
     const Record& r = records[i];
@@ -698,8 +702,8 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
     previous_falls_through = !c.unreachable();
   }
   if (table) {
-    for (size_t e = 0; e < table_constants.size(); ++e)
-      c.exe.add_switch_case(table_index, table_constants[e], table_targets[e]);
+    c.exe.add_switch_cases(table_index, std::span<const uint16_t>(table_constants.data(), table_constants.size()),
+                           std::span<const uint32_t>(table_targets.data(), table_targets.size()));
   }
   // 8-10.
   if (no_match) c.exe.set_jump_target_here(*no_match);
