@@ -28,14 +28,16 @@ class Agent;
   X(ResolveThenable, 1, 3, "the promise, the thenable and its then method")                  \
   X(Reaction, 2, 2, "the reaction record and the argument")                                  \
   X(FinalizationCleanup, 3, 1, "the finalization registry")                                 \
-  X(FirstReaction, 4, 1, "the settled promise whose first reaction (held in place) runs")
+  X(FirstReaction, 4, 1, "the settled promise whose first reaction (held in place) runs")                \
+  X(AwaitValue, 5, 2, "the awaiting body (its await reaction record) and the value it awaited")       \
+  X(AsyncGeneratorAwaitValue, 6, 2, "the awaiting async generator and the value it awaited")
 
 enum class JobKind : uint32_t {
 #define VEMLA_JOB_KIND_ENUM(name, value, arity, what) name = value,
   VEMLA_JOB_KINDS(VEMLA_JOB_KIND_ENUM)
 #undef VEMLA_JOB_KIND_ENUM
 };
-inline constexpr int kJobKindCount = 5;
+inline constexpr int kJobKindCount = 7;
 // The largest payload of any kind: a job keeps its roots inline, no heap vector per job.
 inline constexpr size_t kMaxJobPayload = 3;
 

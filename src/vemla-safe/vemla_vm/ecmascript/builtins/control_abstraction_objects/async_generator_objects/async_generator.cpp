@@ -156,6 +156,10 @@ void handle_outcome(Agent& agent, const Scoped<>& gen, GeneratorRun out, GcScope
       }
       case GeneratorRun::Outcome::Await: {
         set_state(record(heap, gen), State::Awaiting);
+        if (!out.value.is_object()) {
+          pao::enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(gen.get(heap)), out.value);
+          return;
+        }
         JsResult<Promise> promise = pao::promise_resolve(agent, out.value, gc);
         if (promise) {
           const auto handler = pao::PromiseReactionHandler::async_generator(gen.get(heap));

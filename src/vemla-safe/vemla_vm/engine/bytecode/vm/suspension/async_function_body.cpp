@@ -29,7 +29,8 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // What a run of the body ended with, handled with the body's context on the agent's stack and
 // its record held by `root`: a return resolves the result promise and a throw rejects it; an
 // await saves the body in the record and registers the record on PromiseResolve(value) as both
-// handlers (Await, steps 2-9). When PromiseResolve throws, the error is thrown at the await and
+// handlers (Await, steps 2-9), or, for a value that is no object, queues the job that resumes it
+// (the reaction of the fulfilled promise PromiseResolve would make). When PromiseResolve throws, the error is thrown at the await and
 // the body runs on. The error answered is the termination of the script, which no promise sees.
 // `spare`: the saved-state record the resumption emptied, taken for the next await (one
 // allocation less per await).
@@ -64,6 +65,10 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
     saved->context = agent.running_execution_context();
     heap.charge(saved->bytes());
     rec.suspended = std::move(saved);
+    if (!r.value.is_object()) {
+      pao::enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value);
+      return zw::Ok();
+    }
     JsResult<Promise> promise = pao::promise_resolve(agent, r.value, gc);
     const AwaitReaction a = rooted(heap, root);
     if (promise) {
@@ -108,14 +113,6 @@ void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument,
   root.release(heap);
 }
 
-// The realm of an await reaction's job: the awaiting body's.
-std::optional<Realm> realm_of(Agent& agent, uint32_t id) {
-  Heap& heap = agent.heap();
-  const AwaitReactionRecord& r = record(heap, heap.stamp(AwaitReaction::from_id(id)));
-  if (!r.suspended) return std::nullopt;
-  return static_cast<const SuspendedActivation*>(r.suspended.get())->context.realm;
-}
-
 }  // namespace
 
 JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
@@ -154,7 +151,6 @@ void install() {
   static const bool installed = [] {
     pao::PromiseReactionHooks& hooks = pao::reaction_hooks();
     hooks.await_reaction = &resume;
-    hooks.await_reaction_realm = &realm_of;
     return true;
   }();
   (void)installed;

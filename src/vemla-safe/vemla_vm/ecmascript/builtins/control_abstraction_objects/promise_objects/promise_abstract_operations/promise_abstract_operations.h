@@ -137,6 +137,11 @@ Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argum
 Job new_first_reaction_job(Agent& agent, Promise settled);
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then);
 Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
+// Await(value) for a value that is no object, once the awaiting body or async generator is saved:
+// PromiseResolve would make a promise fulfilled with the value (a primitive's "then" is never
+// read) and PerformPromiseThen would queue its reaction at once, so the reaction's job is queued
+// directly, without the promise. `handler` is an AwaitReaction or AsyncGenerator handler.
+void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value);
 // The body of a reaction job: runs the handler of the reaction's outcome with the argument.
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);
 // Hands a job to the host's queue.
@@ -147,8 +152,8 @@ JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
 // The handler kinds other layers own. Each hook runs one reaction (`type` says the outcome) and
 // settles or resumes what it must; none may be missing when a reaction of its kind runs.
 struct PromiseReactionHooks {
-  // The realm an await reaction's job runs in (the awaiting function's saved context).
-  std::optional<Realm> (*await_reaction_realm)(Agent& agent, uint32_t await_record) = nullptr;
+  // An await reaction runs in the awaiting body's saved context, which the hook enters itself:
+  // its jobs need no realm of their own.
   void (*await_reaction)(Agent& agent, uint32_t await_record, PromiseReactionType type, Value argument,
                          GcScope& gc) = nullptr;
   void (*async_generator)(Agent& agent, Value generator, PromiseReactionType type, Value argument,

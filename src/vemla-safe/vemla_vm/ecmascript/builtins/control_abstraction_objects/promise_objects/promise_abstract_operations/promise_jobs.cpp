@@ -97,14 +97,27 @@ void run_reaction_job(Agent& agent, Job& job, GcScope& gc) {
   run_promise_reaction_job(agent, r, argument, gc);
 }
 
-// The realm a reaction job runs in: the handler function's for a callback, the awaiting
-// context's for await, else the running one.
+// The realm a reaction job runs in: the handler function's for a callback, else the running one
+// (an await reaction's hook enters the awaiting body's own context).
 std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandlerRecord& h) {
   if (h.kind == PromiseReactionHandlerKind::Callback) return function_realm(agent, h.value);
-  if (h.kind == PromiseReactionHandlerKind::AwaitReaction && reaction_hooks().await_reaction_realm) {
-    return reaction_hooks().await_reaction_realm(agent, h.record);
-  }
   return std::nullopt;
+}
+
+// Running an await of a value that is no object: the reaction its fulfilled promise would have
+// run, with the value.
+void run_await_value_job(Agent& agent, Job& job, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const uint32_t record = job.take_record(heap, 0, RecordRootTag::AwaitReaction);
+  const Value value = job.take(heap, 1);
+  hook(reaction_hooks().await_reaction)(agent, record, PromiseReactionType::Fulfill, value, gc);
+}
+
+void run_async_generator_await_value_job(Agent& agent, Job& job, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value generator = job.take(heap, 0);
+  const Value value = job.take(heap, 1);
+  hook(reaction_hooks().async_generator)(agent, generator, PromiseReactionType::Fulfill, value, gc);
 }
 
 // Running a settled promise's first reaction: taken out of the promise (which no longer keeps its
@@ -160,6 +173,19 @@ Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenab
 Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution) {
   const Value payload[2] = {resolution, promise_value(promise)};
   return Job(agent.heap(), std::nullopt, JobKind::Resolve, payload);
+}
+
+void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value) {
+  Heap& heap = agent.heap();
+  if (value.is_object()) engine_fault("an await of an object queued without its promise");
+  if (handler.kind == PromiseReactionHandlerKind::AwaitReaction) {
+    Global payload[2] = {Global::record(heap, RecordRootTag::AwaitReaction, handler.record), Global(heap, value)};
+    enqueue_job(agent, Job(heap, std::nullopt, JobKind::AwaitValue, payload));
+    return;
+  }
+  if (handler.kind != PromiseReactionHandlerKind::AsyncGenerator) engine_fault("an await value job for another handler kind");
+  const Value payload[2] = {handler.value, value};
+  enqueue_job(agent, Job(heap, std::nullopt, JobKind::AsyncGeneratorAwaitValue, payload));
 }
 
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& r, Value argument, GcScope& gc) {
@@ -274,6 +300,8 @@ void install(Agent& agent) {
   agent.job_handlers[JobKind::ResolveThenable] = &run_resolve_thenable_job;
   agent.job_handlers[JobKind::Reaction] = &run_reaction_job;
   agent.job_handlers[JobKind::FirstReaction] = &run_first_reaction_job;
+  agent.job_handlers[JobKind::AwaitValue] = &run_await_value_job;
+  agent.job_handlers[JobKind::AsyncGeneratorAwaitValue] = &run_async_generator_await_value_job;
 }
 
 }  // namespace vemla::promise_abstract_operations
