@@ -75,7 +75,16 @@ struct ThenRead {
 };
 
 ThenRead try_read_then(Agent& agent, Value resolution) {
-  TryOutcome<Value> t = ops::try_get_v(agent, resolution, then_key(agent.heap()));
+  Heap& heap = agent.heap();
+  const PropertyKey key = then_key(heap);
+  // An ordinary object (an iterator result, say) through the key's lookup cache, while the chain
+  // holds no getter and no object of another kind.
+  if (resolution.tag() == ValueTag::Object) {
+    const ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(resolution.heap_id()), key,
+                                                PropertyLookupCache::get_or_create(heap, key));
+    if (!g.getter && !g.next) return ThenRead{ThenRead::Kind::Value, g.value, {}};
+  }
+  TryOutcome<Value> t = ops::try_get_v(agent, resolution, key);
   if (t) return ThenRead{ThenRead::Kind::Value, *t, {}};
   if (t.error().is_gc_needed()) return ThenRead{ThenRead::Kind::CannotFinish, {}, {}};
   return ThenRead{ThenRead::Kind::Thrown, {}, t.error().error};
