@@ -14,7 +14,8 @@
 // array, measured after a full collection as the engine's own count (the heap size it checks
 // against its limit) and as the allocator's (mallinfo2), per generator, for a generator with
 // almost no stack and for one suspended with locals, a loop and a try/finally. The target is
-// 200 bytes plus the generator's stack.
+// 200 bytes plus the generator's stack. Likewise 100,000 async functions pending at an await,
+// their result promises kept: the target is 400 bytes each with the saved state.
 #include <malloc.h>
 
 #include <algorithm>
@@ -95,6 +96,8 @@ void latency(const LatencyCase& c) {
 struct GeneratorCase {
   const char* name;
   const char* declaration;
+  // The expression that makes one suspended body, kept in gs[i].
+  const char* make = "(it = g(), it.next(), it)";
 };
 
 const GeneratorCase kGenerators[] = {
@@ -102,6 +105,10 @@ const GeneratorCase kGenerators[] = {
     {"locals, a loop and a try/finally",
      "function* g() { var a = 1, b = 2, c = 3, d = 4; for (var i = 0; i < 3; i++) { try { yield a + b + c + d; } "
      "finally { a++; } } }"},
+    // An async function pending at an await of a promise that never settles (one shared promise,
+    // so each call adds its reaction to it): its result promise, its saved state and its reaction.
+    {"an async function awaiting a pending promise", "var never = new Promise(function () {}); async function g() { await never; }",
+     "g()"},
 };
 
 size_t allocated() { return mallinfo2().uordblks; }
@@ -131,7 +138,7 @@ void generator_bytes(const GeneratorCase& c) {
   size_t malloc_before = 0, malloc_after = 0;
   measure(engine_before, malloc_before);
   const std::string answer =
-      h.run("for (var i = 0; i < " + std::to_string(kCount) + "; i++) { var it = g(); it.next(); gs[i] = it; } 0");
+      h.run("var it; for (var i = 0; i < " + std::to_string(kCount) + "; i++) gs[i] = " + c.make + "; 0");
   if (answer.rfind("Uncaught", 0) == 0) {
     std::printf("%-46s %s\n", c.name, answer.c_str());
     return;
@@ -140,7 +147,7 @@ void generator_bytes(const GeneratorCase& c) {
   const double engine = static_cast<double>(engine_after - engine_before) / kCount;
   const double malloc_bytes =
       malloc_after > malloc_before ? static_cast<double>(malloc_after - malloc_before) / kCount : 0;
-  std::printf("%-46s engine count %7.1f B, allocator %7.1f B per suspended generator\n", c.name, engine, malloc_bytes);
+  std::printf("%-46s engine count %7.1f B, allocator %7.1f B per suspended body\n", c.name, engine, malloc_bytes);
 }
 
 }  // namespace
@@ -154,7 +161,8 @@ int main(int argc, char** argv) {
   for (const LatencyCase& c : kCases) {
     if (wanted(c.name)) latency(c);
   }
-  std::printf("\nBytes per suspended generator (100,000 kept; target 200 plus its stack)\n");
+  std::printf("\nBytes per suspended generator or pending async function (100,000 kept; target 200 plus its stack\n"
+              "for a generator, 400 with its state for an async function)\n");
   for (const GeneratorCase& c : kGenerators) {
     if (wanted(c.name)) generator_bytes(c);
   }

@@ -51,6 +51,11 @@ uint32_t Job::take_record(Heap& heap, size_t i, RecordRootTag tag) {
   return payload_[i].root.take_record(heap, tag);
 }
 
+Global Job::take_root(size_t i) {
+  if (i >= count_ || !payload_[i].root.is_held()) engine_fault("Invalid Global returned different type than expected");
+  return std::move(payload_[i].root);
+}
+
 void Job::release() {
   for (size_t i = 0; i < count_; ++i) payload_[i].root.release(*heap_);
   clear_payload();

@@ -87,6 +87,8 @@ class Job {
   Value take(Heap& heap, size_t i);
   // Takes payload record i, which must be a root of `tag`.
   uint32_t take_record(Heap& heap, size_t i, RecordRootTag tag);
+  // Takes payload root i still held: the caller owns it now and releases it.
+  Global take_root(size_t i);
   bool has_run() const { return ran_; }
 
   // Runs the job: 1. enters the job's realm when it differs from the running one; 2. does the

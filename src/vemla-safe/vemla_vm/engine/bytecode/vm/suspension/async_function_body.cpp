@@ -85,9 +85,9 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
 
 // The resumption of an await reaction (the AwaitReaction row of the reaction job): the body runs
 // on from its await with the settled value, or with the reason thrown there.
-void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument, GcScope& gc) {
+void resume(Agent& agent, Global root, PromiseReactionType type, Value argument, GcScope& gc) {
   Heap& heap = agent.heap();
-  const AwaitReaction a = heap.stamp(AwaitReaction::from_id(id));
+  const AwaitReaction a = rooted(heap, root);
   // 1. Take the saved body out of the record: one registration is resumed once.
   std::unique_ptr<SuspendedState> state = std::move(record(heap, a).suspended);
   if (!state) engine_fault("an await reaction resumed twice");
@@ -97,9 +97,8 @@ void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument,
   const ExecutionContext context = saved->context;
   // The emptied record is kept for the body's next await; every field is written again there.
   saved->context = ExecutionContext();
-  // 2. Push the body's context, root the record, find the body's code.
+  // 2. Push the body's context, find the body's code (the record stays rooted by `root`).
   const Executable exe = executable_of(agent, context);
-  Global root = Global::record(heap, RecordRootTag::AwaitReaction, a.id());
   agent.push_execution_context(context);
   // 3. Resume with the value, or throw the reason at the await.
   ExecutionResult r = type == PromiseReactionType::Fulfill

@@ -154,7 +154,8 @@ JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
 struct PromiseReactionHooks {
   // An await reaction runs in the awaiting body's saved context, which the hook enters itself:
   // its jobs need no realm of their own.
-  void (*await_reaction)(Agent& agent, uint32_t await_record, PromiseReactionType type, Value argument,
+  // `await_record` is a record root of the await reaction, which the hook takes over.
+  void (*await_reaction)(Agent& agent, Global await_record, PromiseReactionType type, Value argument,
                          GcScope& gc) = nullptr;
   void (*async_generator)(Agent& agent, Value generator, PromiseReactionType type, Value argument,
                           GcScope& gc) = nullptr;

@@ -108,9 +108,8 @@ std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandl
 // run, with the value.
 void run_await_value_job(Agent& agent, Job& job, GcScope& gc) {
   Heap& heap = agent.heap();
-  const uint32_t record = job.take_record(heap, 0, RecordRootTag::AwaitReaction);
   const Value value = job.take(heap, 1);
-  hook(reaction_hooks().await_reaction)(agent, record, PromiseReactionType::Fulfill, value, gc);
+  hook(reaction_hooks().await_reaction)(agent, job.take_root(0), PromiseReactionType::Fulfill, value, gc);
 }
 
 void run_async_generator_await_value_job(Agent& agent, Job& job, GcScope& gc) {
@@ -228,7 +227,8 @@ void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& r, Valu
     }
     case PromiseReactionHandlerKind::AwaitReaction:
       no_capability(r);
-      hook(reaction_hooks().await_reaction)(agent, h.record, r.type, argument, gc);
+      hook(reaction_hooks().await_reaction)(agent, Global::record(heap, RecordRootTag::AwaitReaction, h.record), r.type,
+                                            argument, gc);
       return;
     case PromiseReactionHandlerKind::AsyncGenerator:
       no_capability(r);
