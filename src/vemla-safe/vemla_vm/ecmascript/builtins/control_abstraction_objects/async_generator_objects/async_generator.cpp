@@ -156,8 +156,7 @@ void handle_outcome(Agent& agent, const Scoped<>& gen, GeneratorRun out, GcScope
       }
       case GeneratorRun::Outcome::Await: {
         set_state(record(heap, gen), State::Awaiting);
-        if (!out.value.is_object()) {
-          pao::enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(gen.get(heap)), out.value);
+        if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(gen.get(heap)), out.value)) {
           return;
         }
         JsResult<Promise> promise = pao::promise_resolve(agent, out.value, gc);

@@ -29,8 +29,8 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // What a run of the body ended with, handled with the body's context on the agent's stack and
 // its record held by `root`: a return resolves the result promise and a throw rejects it; an
 // await saves the body in the record and registers the record on PromiseResolve(value) as both
-// handlers (Await, steps 2-9), or, for a value that is no object, queues the job that resumes it
-// (the reaction of the fulfilled promise PromiseResolve would make). When PromiseResolve throws, the error is thrown at the await and
+// handlers (Await, steps 2-9), or, when PromiseResolve gives a fulfilled promise without running
+// script, queues the job that resumes it with the value at once. When PromiseResolve throws, the error is thrown at the await and
 // the body runs on. The error answered is the termination of the script, which no promise sees.
 // `spare`: the saved-state record the resumption emptied, taken for the next await (one
 // allocation less per await).
@@ -65,8 +65,7 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
     saved->context = agent.running_execution_context();
     heap.charge(saved->bytes());
     rec.suspended = std::move(saved);
-    if (!r.value.is_object()) {
-      pao::enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value);
+    if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value)) {
       return zw::Ok();
     }
     JsResult<Promise> promise = pao::promise_resolve(agent, r.value, gc);

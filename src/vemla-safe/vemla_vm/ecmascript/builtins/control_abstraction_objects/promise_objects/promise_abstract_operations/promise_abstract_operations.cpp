@@ -366,6 +366,19 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
   return promise_of(root.get(heap));
 }
 
+bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value) {
+  if (value.is_object()) {
+    // The state first: a pending promise (the usual await) is left to PromiseResolve unread.
+    if (!is_promise(value) || promise_data(agent.heap(), promise_of(value)).state != PromiseStateKind::Fulfilled ||
+        !constructor_is_intrinsic(agent, value)) {
+      return false;
+    }
+    value = promise_data(agent.heap(), promise_of(value)).result;
+  }
+  enqueue_await_value(agent, handler, value);
+  return true;
+}
+
 ResolvingFunctions create_resolving_functions(Agent& agent, Promise promise, bool must_be_unresolved) {
   Heap& heap = agent.heap();
   // The resolve function names itself as its pair; the reject function names the resolve one.

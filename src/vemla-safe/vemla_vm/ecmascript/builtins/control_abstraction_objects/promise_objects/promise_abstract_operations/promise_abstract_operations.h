@@ -137,10 +137,15 @@ Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argum
 Job new_first_reaction_job(Agent& agent, Promise settled);
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then);
 Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
-// Await(value) for a value that is no object, once the awaiting body or async generator is saved:
-// PromiseResolve would make a promise fulfilled with the value (a primitive's "then" is never
-// read) and PerformPromiseThen would queue its reaction at once, so the reaction's job is queued
-// directly, without the promise. `handler` is an AwaitReaction or AsyncGenerator handler.
+// Await(value), once the awaiting body or async generator is saved, where PromiseResolve gives a
+// fulfilled promise without running script: a value that is no object (PromiseResolve makes a
+// promise fulfilled with it; a primitive's "then" is never read) or a fulfilled promise whose
+// "constructor" is the intrinsic %Promise% (PromiseResolve answers it). PerformPromiseThen would
+// queue the reaction at once with the fulfilment value, so its job is queued directly, with no
+// promise made and no reaction recorded. False (nothing done) for any other value, which takes
+// the general path. `handler` is an AwaitReaction or AsyncGenerator handler.
+bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value);
+// The job of such an await: resumes `handler` with `value`, the fulfilment value.
 void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value);
 // The body of a reaction job: runs the handler of the reaction's outcome with the argument.
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);

@@ -176,7 +176,6 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution) {
 
 void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value) {
   Heap& heap = agent.heap();
-  if (value.is_object()) engine_fault("an await of an object queued without its promise");
   if (handler.kind == PromiseReactionHandlerKind::AwaitReaction) {
     Global payload[2] = {Global::record(heap, RecordRootTag::AwaitReaction, handler.record), Global(heap, value)};
     enqueue_job(agent, Job(heap, std::nullopt, JobKind::AwaitValue, payload));
