@@ -30,8 +30,9 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // its record held by `root`: a return resolves the result promise and a throw rejects it; an
 // await saves the body in the record and registers the record on PromiseResolve(value) as both
 // handlers (Await, steps 2-9), or, when PromiseResolve gives a fulfilled promise without running
-// script, queues the job that resumes it with the value at once. When PromiseResolve throws, the error is thrown at the await and
-// the body runs on. The error answered is the termination of the script, which no promise sees.
+// script, queues the job that resumes it with the value at once. When PromiseResolve throws, the
+// error is thrown at the await and the body runs on. The error answered is the termination of
+// the script, which no promise sees.
 // `spare`: the saved-state record the resumption emptied, taken for the next await (one
 // allocation less per await).
 JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe, ExecutionResult r, GcScope& gc,

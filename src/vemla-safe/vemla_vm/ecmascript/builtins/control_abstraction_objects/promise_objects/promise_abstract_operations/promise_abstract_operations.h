@@ -158,8 +158,8 @@ JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
 // settles or resumes what it must; none may be missing when a reaction of its kind runs.
 struct PromiseReactionHooks {
   // An await reaction runs in the awaiting body's saved context, which the hook enters itself:
-  // its jobs need no realm of their own.
-  // `await_record` is a record root of the await reaction, which the hook takes over.
+  // its jobs need no realm of their own. `await_record` is a record root of the await reaction,
+  // which the hook takes over (and releases).
   void (*await_reaction)(Agent& agent, Global await_record, PromiseReactionType type, Value argument,
                          GcScope& gc) = nullptr;
   void (*async_generator)(Agent& agent, Value generator, PromiseReactionType type, Value argument,

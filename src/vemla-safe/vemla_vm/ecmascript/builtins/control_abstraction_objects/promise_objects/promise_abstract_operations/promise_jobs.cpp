@@ -104,8 +104,8 @@ std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandl
   return std::nullopt;
 }
 
-// Running an await of a value that is no object: the reaction its fulfilled promise would have
-// run, with the value.
+// Running an await that PromiseResolve answered with a fulfilled promise (try_enqueue_await_value):
+// the reaction of that promise, with its value.
 void run_await_value_job(Agent& agent, Job& job, GcScope& gc) {
   Heap& heap = agent.heap();
   const Value value = job.take(heap, 1);
