@@ -65,7 +65,9 @@ PromiseReactionHandlerRecord stored_handler(const pao::PromiseReactionHandler& h
   return PromiseReactionHandlerRecord{h.value, h.record, h.index, h.kind};
 }
 
-PropertyKey then_key(Heap& heap) { return PropertyKey::from_static_str(heap, "then"); }
+// "then" is an inline string: its key is the same word in every heap.
+const PropertyKey kThenKey = PropertyKey::from_raw(Value::try_from_str("then")->raw());
+PropertyKey then_key(Heap&) { return kThenKey; }
 
 // What reading "then" of a resolution gave.
 struct ThenRead {
