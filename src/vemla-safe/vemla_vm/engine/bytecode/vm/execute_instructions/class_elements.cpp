@@ -90,16 +90,28 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 
 }  // namespace
 
-JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object,
-                                    bool may_enter_frame) {
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
   Heap& heap = agent.heap();
   // Nothing before the nested run at the end collects: the object is rooted only there.
-  // 1. BindThisValue (a second super() throws).
-  if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
-    return zw::Err(bound.error());
+  // 1. BindThisValue (a second super() throws): the memo of a body without a function
+  //    environment, else the this environment's binding.
+  Value fo;
+  if (inline_calls::derived_frame_without_environment(agent, vm)) {
+    if (vm.this_memo.is_some()) {
+      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "[[ThisBindingStatus]] is INITIALIZED"));
+    }
+    vm.this_memo = object;
+    fo = agent.active_function_object();
+  } else {
+    const Environment this_env = environment::get_this_environment(agent);
+    if (this_env.kind() != EnvironmentKind::Function) engine_fault("a super call completed outside a constructor");
+    const FunctionEnvironment env = this_env.as_function();
+    if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
+      return zw::Err(bound.error());
+    }
+    fo = agent.environments().get(env).function_object;
   }
   // 2. The field initialisers of the constructor's class.
-  const Value fo = agent.environments().get(env).function_object;
   if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
   // The constructor's record, read once (making an environment makes no function).
@@ -183,8 +195,8 @@ std::optional<std::optional<Object>> new_target_prototype(Agent& agent, Value ne
 
 // The inline form of `super(...args)` with the super constructor `parent` and the caller's
 // new.target: a script constructor whose body cannot suspend, compiled into the running store,
-// while at most 3500 contexts run. A derived one runs inline only when its body has a function
-// environment (its this binding starts uninitialised there); a base one's new object is made on
+// while at most 3500 contexts run. A derived one's this binding starts uninitialised (in its
+// function environment, or as its frame's this memo); a base one's new object is made on
 // new.target's "prototype", read without running script (a read that would run script declines).
 // The frame is pushed as a construct frame of the same kind and then marked as a super call's, so
 // that its return binds the caller's this and runs the caller's field initialisers.
@@ -202,7 +214,6 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
   if (!exe || exe.id() > store.size()) return std::nullopt;
   inline_calls::InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, new_target, std::nullopt};
   if (status == ef::ConstructorStatus::DerivedClassConstructor) {
-    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
     call.kind = FrameKind::ConstructDerived;
   } else {
     const std::optional<std::optional<Object>> prototype = new_target_prototype(agent, new_target);
@@ -253,20 +264,28 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   }
   if (vm.stack.size() < count + (spread ? 1 : 0)) engine_fault("a super call with fewer values than its operands");
   const size_t height = vm.stack.size() - count - (spread ? 1 : 0);
-  // 1. GetThisEnvironment: a function environment with a new.target.
-  const Environment env = environment::get_this_environment(agent);
-  if (env.kind() != EnvironmentKind::Function) {
-    vm.stack.resize(height);
-    return zw::Err(not_available_here(agent));
+  // 1. GetThisEnvironment: a function environment with a new.target; for a derived constructor
+  //    on an inline frame without one, the frame's new.target and the running function.
+  Value new_target;
+  Value active;
+  if (inline_calls::derived_frame_without_environment(agent, vm)) {
+    new_target = vm_roots(agent).frames.top().new_target;
+    active = agent.active_function_object();
+  } else {
+    const Environment env = environment::get_this_environment(agent);
+    if (env.kind() != EnvironmentKind::Function) {
+      vm.stack.resize(height);
+      return zw::Err(not_available_here(agent));
+    }
+    const FunctionEnvironment fenv = env.as_function();
+    new_target = function_environment::new_target(agent, fenv);
+    active = agent.environments().get(fenv).function_object;
   }
-  const FunctionEnvironment fenv = env.as_function();
-  const Value new_target = function_environment::new_target(agent, fenv);
   if (!new_target.is_object()) {
     vm.stack.resize(height);
     return zw::Err(not_available_here(agent));
   }
   // 2. The super constructor: the active function's [[GetPrototypeOf]].
-  const Value active = agent.environments().get(fenv).function_object;
   if (!active.is_object()) engine_fault("a super call without its function object");
   JsResult<std::optional<Object>> parent = active_parent(agent, active, gc);
   if (!parent) {
@@ -327,8 +346,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
         // The caller's own field initialisers may go on a frame of their own, which answers the
         // object where the super call ends.
         const uint32_t frames_before = vm_roots(agent).frames.active;
-        const Environment again = environment::get_this_environment(agent);
-        JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made, true);
+        JsResult<Value> object = complete_super_call(agent, gc, vm, made, true);
         if (!object) return zw::Err(object.error());
         if (vm_roots(agent).frames.active != frames_before) return Continuation::EnteredFrame;
         vm.result = *object;
@@ -341,8 +359,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   vm.stack.resize(height);
   if (!made) return zw::Err(made.error());
   // 6. complete_super_call, in the this environment found again (a collection may have moved it).
-  const Environment again = environment::get_this_environment(agent);
-  JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made->value(), false);
+  JsResult<Value> object = complete_super_call(agent, gc, vm, made->value(), false);
   if (!object) return zw::Err(object.error());
   vm.result = *object;
   return Continuation::Continue;

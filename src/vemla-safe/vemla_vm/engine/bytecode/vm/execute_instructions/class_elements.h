@@ -15,13 +15,13 @@ JsResult<Continuation> make_super_property_reference_with_identifier_key(Agent& 
 // Runs a script super constructor on an inline frame when it qualifies (answering EnteredFrame),
 // else constructs through the generic path.
 JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
-// complete_super_call: binds `object` as the this of `env` (a second super() throws) and runs the
-// field initialisers of the constructor whose body runs there, with the object rooted; answers
-// the object. `may_enter_frame` (a super call completed by its frame's return, where the loop
-// goes on at vm.ip in vm.executable): the initialisers may instead be pushed as an inline frame
-// that answers the object to the caller when it completes.
-JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object,
-                                    bool may_enter_frame);
+// complete_super_call: binds `object` as the running derived constructor's this (a second
+// super() throws): the this memo of a body on an inline frame without a function environment,
+// else its this environment's binding. Then runs the field initialisers of that constructor with
+// the object rooted; answers the object. `may_enter_frame` (a super call completed by its frame's
+// return, where the loop goes on at vm.ip in vm.executable): the initialisers may instead be
+// pushed as an inline frame that answers the object to the caller when it completes.
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame);
 JsResult<Continuation> enter_class_static_element_environment(Agent& agent, GcScope& gc, Vm& vm,
                                                               const ColdInstruction& in);
 JsResult<Continuation> exit_variable_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);

@@ -102,10 +102,12 @@ JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& v
   ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.function_prototype = Object::from_value(parent);
   p.strict = true;
-  // A base constructor runs with the environment its body needs (its this is the new object,
-  // memoised on an inline frame; [[Construct]] from native code always makes a function
-  // environment). A derived one binds this late, in a function environment of its own.
-  p.environment_need = heritage || status == ef::ConstructorStatus::DerivedClassConstructor
+  // A constructor runs with the environment its body needs on an inline frame ([[Construct]]
+  // from native code always makes a function environment): a base one's this is the new object,
+  // memoised on the frame; a derived one's is the frame's memo, empty until super() binds it. A
+  // class without a heritage whose prototype has no [[Prototype]] binds this late, in a function
+  // environment of its own.
+  p.environment_need = !heritage && status == ef::ConstructorStatus::DerivedClassConstructor
                            ? ef::EnvironmentNeed::Full
                            : static_cast<ef::EnvironmentNeed>(vm.store->get(summary.executable).environment_need);
   p.private_environment = agent.current_private_environment();
