@@ -267,6 +267,28 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   // 3. Nothing to add.
   const std::vector<PrivateField>& fields = agent.environments().get(env).private_elements;
   if (fields.empty()) return Continuation::Continue;
+  // A fresh instance of a class whose instances took their elements before, all fields and
+  // methods: the values and the remembered shape at once.
+  constexpr size_t kRemembered = 16;
+  if (target.kind() == ValueTag::Object && fields.size() <= kRemembered) {
+    const VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+    if (remembered.environment == env.id()) {
+      Value values[kRemembered];
+      size_t n = 0;
+      for (const PrivateField& f : fields) {
+        if (f.kind == PrivateFieldKind::Field) values[n++] = Value();
+        else if (f.kind == PrivateFieldKind::Method) values[n++] = f.first.is_some() ? f.first : Value::undefined();
+        else break;
+      }
+      if (n == fields.size()) {
+        auto added = ordinary::add_remembered_private_elements(
+            heap, OrdinaryObject::from_id(target.id()), std::span<const Value>(values, n),
+            ordinary::PrivateShapeMemo{heap.gc_count(), remembered.from, remembered.to});
+        if (!added) return zw::Err(agent.throw_allocation_exception(added.error()));
+        if (*added) return Continuation::Continue;
+      }
+    }
+  }
   // 2. The target's ordinary storage.
   JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, target);
   if (!storage) return zw::Err(storage.error());
