@@ -190,3 +190,41 @@ run("private accessors", () => {
   var c = new C();
   return C.bump(c) + C.bump(c);
 });
+
+// Fields with constant initialisers of a derived class, defined in order on whatever the super
+// constructor returned.
+class Returns { constructor(o) { return o; } }
+run("constant fields", () => JSON.stringify(new (class extends Base { a = 1; b = "two"; c; d = null; constructor() { super(0); } })()));
+run("a field named twice", () => JSON.stringify(new (class extends Base { a = 1; a = 2; constructor() { super(0); } })()));
+run("index and computed keys between", () => {
+  var k = "k";
+  return JSON.stringify(new (class extends Base { a = 1; 0 = "zero"; b = 2; [k] = 3; c = 4; constructor() { super(0); } })());
+});
+run("constant then computed values", () => JSON.stringify(new (class extends Base { a = 1; b = this.a + 1; c = 3; constructor() { super(0); } })()));
+run("on a proxy", () => {
+  var p = new Proxy({}, { defineProperty(t, k, d) { log.push("define " + String(k) + "=" + d.value); return Reflect.defineProperty(t, k, d); } });
+  var o = new (class extends Returns { a = 1; b = 2; constructor() { super(p); } })();
+  return o === p;
+});
+run("on a non-extensible object", () => {
+  var target = Object.preventExtensions({ b: 0 });
+  try { new (class extends Returns { b = 1; a = 2; constructor() { super(target); } })(); } catch (e) { log.push(e.constructor.name); }
+  return JSON.stringify(target);
+});
+run("over a non-configurable property", () => {
+  var target = {};
+  Object.defineProperty(target, "b", { value: 0, writable: true, enumerable: true });
+  try { new (class extends Returns { a = 1; b = 2; c = 3; constructor() { super(target); } })(); } catch (e) { log.push(e.constructor.name); }
+  return JSON.stringify(target);
+});
+run("over an accessor on the prototype", () => {
+  var proto = { set a(v) { log.push("setter"); } };
+  var o = new (class extends Returns { a = 1; constructor() { super(Object.create(proto)); } })();
+  return Object.getOwnPropertyNames(o).join() + " " + o.a;
+});
+run("one class, many shapes", () => {
+  class C extends Returns { a = 1; b = 2; constructor(o) { super(o); } }
+  var out = [];
+  for (var o of [{}, { b: 0 }, { x: 1 }, [], {}]) out.push(JSON.stringify(new C(o)));
+  return out.join(" ");
+});

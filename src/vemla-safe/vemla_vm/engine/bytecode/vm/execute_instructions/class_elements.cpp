@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -90,6 +91,37 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 
 }  // namespace
 
+namespace {
+
+// The leading definitions of constant fields of initialiser code `code` that reads only this
+// (ResolveThisBinding and Load, then LoadConstant key, StoreConstant value, ObjectDefineProperty
+// for each field), run at once on `object` as those instructions run them when the key is plain
+// text and the object is an extensible ordinary one lacking it (literals::add_absent_own_property).
+// Answers the offset of the first instruction left to run with the object pushed (0: none run,
+// nothing pushed yet); at the closing Store only that is left.
+uint32_t define_constant_fields(Heap& heap, const ExecutableCode& code, Value object) {
+  using I = Instruction;
+  const std::span<const uint8_t> ops = code.instructions();
+  const std::span<const Value> constants = code.constants();
+  auto at = [&](size_t i, I op) { return i < ops.size() && ops[i] == static_cast<uint8_t>(op); };
+  if (!at(0, I::ResolveThisBinding) || !at(1, I::Load)) return 0;
+  const size_t key_at = length(I::LoadConstant);
+  const size_t triple = key_at + length(I::StoreConstant) + length(I::ObjectDefineProperty);
+  size_t i = 2;
+  while (i + triple <= ops.size() && at(i, I::LoadConstant) && at(i + key_at, I::StoreConstant) &&
+         at(i + key_at + length(I::StoreConstant), I::ObjectDefineProperty)) {
+    const uint16_t k = read_u16(ops.data() + i + 1);
+    const uint16_t v = read_u16(ops.data() + i + key_at + 1);
+    if (k >= constants.size() || v >= constants.size()) break;
+    const std::optional<PropertyKey> key = literals::plain_text_key(constants[k]);
+    if (!key || !literals::add_absent_own_property(heap, object, *key, constants[v])) break;
+    i += triple;
+  }
+  return static_cast<uint32_t>(i);
+}
+
+}  // namespace
+
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
   Heap& heap = agent.heap();
   // Nothing before the nested run at the end collects: the object is rooted only there.
@@ -136,8 +168,20 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
   // initialisers' environment) is deferred as a lean call's is. The trace keeps the nested run
   // it shows.
   if (enter_frame) {
-    VmFrame& frame =
-        inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    // Constant fields of an initialiser that reads only this are defined at once; the frame runs
+    // what is left after them, the object pushed as its first instructions would have it (none
+    // when only the closing Store is left).
+    uint32_t start = 0;
+    if (!own_environment) {
+      const ExecutableCode& code = *vm.store->get(initializer).code;
+      start = define_constant_fields(heap, code, object);
+      if (start != 0 && start + length(Instruction::Store) == code.instructions().size() &&
+          code.instructions()[start] == static_cast<uint8_t>(Instruction::Store)) {
+        return object;
+      }
+    }
+    const auto height = static_cast<uint32_t>(vm.stack.size());
+    VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, vm.ip);
     inline_calls::defer_callee_context(agent, frame, record, fo, init_env);
     // Its return comes back to the caller's block without looking it up (the plain return, which
     // answers the this memo: the object).
@@ -145,8 +189,9 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
     vm.this_memo = object;
     vm.this_memo_environment = init_env;
     vm.executable = initializer;
-    vm.ip = 0;
-    vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+    vm.ip = start;
+    vm.frame_base = height;
+    if (start != 0) heap.grow([&] { vm.stack.push_back(object); });
     return object;
   }
   //    The nested run's context, written in place.
