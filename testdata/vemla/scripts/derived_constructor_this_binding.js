@@ -228,3 +228,32 @@ run("one class, many shapes", () => {
   for (var o of [{}, { b: 0 }, { x: 1 }, [], {}]) out.push(JSON.stringify(new C(o)));
   return out.join(" ");
 });
+
+// The same through default constructors, base-most class first.
+run("default constructors, constant fields", () => {
+  class A { a = 1; b = 2; }
+  class B extends A { c = 3; }
+  class C extends B { d = 4; }
+  return JSON.stringify(new A()) + " " + JSON.stringify(new B()) + " " + JSON.stringify(new C());
+});
+run("default constructors, names again", () => {
+  class A { a = 1; b = 2; }
+  class B extends A { b = 3; a = 4; e = 5; }
+  class C extends B { a = 6; }
+  return JSON.stringify(new C()) + " " + Object.keys(new C()).join();
+});
+run("default constructors, mixed initialisers", () => {
+  var k = "k";
+  class A { a = 1; 1 = "one"; b = this.a + 1; }
+  class B extends A { [k] = 2; c = 3; f = () => this.c; }
+  class C extends B { d = super.constructor.name; e = 5; }
+  var c = new C();
+  return JSON.stringify(c) + " " + c.f();
+});
+run("default constructors over a prototype setter", () => {
+  class A { }
+  Object.defineProperty(A.prototype, "a", { set(v) { log.push("setter " + v); }, configurable: true });
+  class B extends A { a = 1; b = 2; }
+  var b = new B();
+  return Object.getOwnPropertyNames(b).join() + " " + b.a;
+});

@@ -91,20 +91,12 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 
 }  // namespace
 
-namespace {
-
-// The leading definitions of constant fields of initialiser code `code` that reads only this
-// (ResolveThisBinding and Load, then LoadConstant key, StoreConstant value, ObjectDefineProperty
-// for each field), run at once on `object` as those instructions run them when the key is plain
-// text and the object is an extensible ordinary one lacking it (literals::add_absent_own_property).
-// Answers the offset of the first instruction left to run with the object pushed (0: none run,
-// nothing pushed yet); at the closing Store only that is left.
-uint32_t define_constant_fields(Heap& heap, const ExecutableCode& code, Value object) {
+ConstantFields define_constant_fields(Heap& heap, const ExecutableCode& code, Value object) {
   using I = Instruction;
   const std::span<const uint8_t> ops = code.instructions();
   const std::span<const Value> constants = code.constants();
   auto at = [&](size_t i, I op) { return i < ops.size() && ops[i] == static_cast<uint8_t>(op); };
-  if (!at(0, I::ResolveThisBinding) || !at(1, I::Load)) return 0;
+  if (!at(0, I::ResolveThisBinding) || !at(1, I::Load)) return ConstantFields{};
   const size_t key_at = length(I::LoadConstant);
   const size_t triple = key_at + length(I::StoreConstant) + length(I::ObjectDefineProperty);
   size_t i = 2;
@@ -117,10 +109,9 @@ uint32_t define_constant_fields(Heap& heap, const ExecutableCode& code, Value ob
     if (!key || !literals::add_absent_own_property(heap, object, *key, constants[v])) break;
     i += triple;
   }
-  return static_cast<uint32_t>(i);
+  const bool done = i > 2 && i + length(I::Store) == ops.size() && at(i, I::Store);
+  return ConstantFields{static_cast<uint32_t>(i), done};
 }
-
-}  // namespace
 
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
   Heap& heap = agent.heap();
@@ -173,12 +164,9 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
     // when only the closing Store is left).
     uint32_t start = 0;
     if (!own_environment) {
-      const ExecutableCode& code = *vm.store->get(initializer).code;
-      start = define_constant_fields(heap, code, object);
-      if (start != 0 && start + length(Instruction::Store) == code.instructions().size() &&
-          code.instructions()[start] == static_cast<uint8_t>(Instruction::Store)) {
-        return object;
-      }
+      const ConstantFields fields = define_constant_fields(heap, *vm.store->get(initializer).code, object);
+      if (fields.done) return object;
+      start = fields.start;
     }
     const auto height = static_cast<uint32_t>(vm.stack.size());
     VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, vm.ip);

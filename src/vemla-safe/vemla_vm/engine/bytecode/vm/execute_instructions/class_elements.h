@@ -4,6 +4,7 @@
 // of class static elements and of functions whose parameters have expressions.
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 
 namespace vemla::bytecode::class_elements {
@@ -22,6 +23,18 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
 // return, where the loop goes on at vm.ip in vm.executable): the initialisers may instead be
 // pushed as an inline frame that answers the object to the caller when it completes.
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame);
+// The leading definitions of constant fields of initialiser code `code` that reads only this
+// (ResolveThisBinding and Load, then LoadConstant key, StoreConstant value, ObjectDefineProperty
+// for each field), run at once on `object` as those instructions run them where the key is plain
+// text and the object an extensible ordinary one lacking it (literals::add_absent_own_property).
+// `start` is the offset of the first instruction left to run with the object pushed (0: none run,
+// nothing to push); `done` when only the closing Store is left, which needs no run. Runs no
+// script and does not collect.
+struct ConstantFields {
+  uint32_t start = 0;
+  bool done = false;
+};
+ConstantFields define_constant_fields(Heap& heap, const ExecutableCode& code, Value object);
 JsResult<Continuation> enter_class_static_element_environment(Agent& agent, GcScope& gc, Vm& vm,
                                                               const ColdInstruction& in);
 JsResult<Continuation> exit_variable_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
