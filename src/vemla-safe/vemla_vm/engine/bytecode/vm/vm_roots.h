@@ -106,12 +106,13 @@ class VmRoots final : public InterpreterRoots {
   CollectionMemo<PrivateInstanceShape, 4> private_instance_shapes;
   // The offsets of private names in tree shapes (which never change between collections) found
   // by private field reads and writes, by (shape id, name) hashed into 16 slots, with the
-  // name's attribute kind there, between these collections.
+  // name's attribute kind there and the shape's values class, between these collections.
   struct PrivateSlotOffset {
     uint64_t key = 0;  // the private name's key word (0: empty)
     uint32_t shape = 0;
     uint32_t offset = 0;
     uint8_t kind = 0;
+    uint8_t values_class = 0;
   };
   CollectionMemo<PrivateSlotOffset, 16> private_slot_offsets;
   // Private identifiers resolved from a running private environment (its id) and a description

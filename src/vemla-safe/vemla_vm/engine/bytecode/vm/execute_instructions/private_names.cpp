@@ -33,31 +33,35 @@ Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   const ObjectRecord& object = heap.object(o);
   const ObjectShape s = object.shape_handle();
-  const ObjectShapeRecord& r = heap.shape(s);
-  // The offset and attribute kind: remembered for a tree shape, else found in the key list.
+  // The offset, attribute kind and values class: remembered for a tree shape (whose length and
+  // class stay), else found in the shape.
   auto& offsets = vm_roots(agent).private_slot_offsets;
   const uint64_t key = name.raw();
   VmRoots::PrivateSlotOffset& memo = offsets.fresh(heap.gc_count())[(s.id() * 5 + name.private_number()) % offsets.size()];
   uint32_t at;
   uint8_t kind;
-  if (memo.key == key && memo.shape == s.id() && memo.offset < r.len) {
+  ElementArrayKey cls;
+  if (memo.key == key && memo.shape == s.id()) {
     at = memo.offset;
     kind = memo.kind;
+    cls = static_cast<ElementArrayKey>(memo.values_class);
   } else {
+    const ObjectShapeRecord& r = heap.shape(s);
     const std::optional<uint32_t> found = shape::find_key_offset(heap, r, key);
     if (!found) return nullptr;
     at = *found;
     kind = heap.attribute_kind(s, at);
-    if (!shape::is_unique(heap, s)) memo = VmRoots::PrivateSlotOffset{key, s.id(), at, kind};
+    cls = r.values_cap;
+    if (!shape::is_unique(heap, s)) memo = VmRoots::PrivateSlotOffset{key, s.id(), at, kind, static_cast<uint8_t>(cls)};
   }
   // A field has no attributes; a method's are read-only data, an accessor's have functions.
   if (kind != 0 && (field_only || ElementDescriptor::kind_is_accessor(kind))) return nullptr;
   // The slot straight from the values' size class; the other storage classes through the span.
-  const ElementArrayKey cls = r.values_cap;
   if (cls >= ElementArrayKey::E1 && cls <= ElementArrayKey::E32) {
     if (Value* slot = heap.elements().size_class_of_checked(cls).find_slot(object.values, at)) return slot;
   }
-  return &heap.object_values(o)[at];
+  const std::span<Value> values = heap.object_values(o);
+  return at < values.size() ? &values[at] : nullptr;
 }
 
 void forget_resolved_private_names(Agent& agent) {

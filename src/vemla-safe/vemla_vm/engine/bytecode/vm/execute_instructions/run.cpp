@@ -221,6 +221,7 @@
   X(ResolveThisBinding) \
   X(MakePrivateReference) \
   X(MakeSuperPropertyReferenceWithIdentifierKey) \
+  X(ClassInitializePrivateValue) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
   X(CheckGlobalAtSite) \
@@ -2153,6 +2154,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 *at = slot(read_u16(code + load + 1));
                 result = Value();
                 pc = end;
+                VM_NEXT();
+              }
+            }
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // A private field's first value, stored in place on an ordinary object (as the full
+      // instruction stores it there); anything else takes that.
+      VM_CASE(ClassInitializePrivateValue) {
+        if (result.is_some() && frame_holds(1) && stack.back().tag() == ValueTag::Object) {
+          if (const PrivateEnvironment env = agent.current_private_environment()) {
+            const PrivateEnvironmentRecord& rec = agent.environments().get(env);
+            if (a < rec.names.size()) {
+              const PropertyKey name = PropertyKey::private_name(rec.first_id + a);
+              if (Value* at = private_names::plain_private_slot(agent, stack.back(), name, true)) {
+                *at = result;
+                result = Value();
+                pc = next;
                 VM_NEXT();
               }
             }
