@@ -50,6 +50,25 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   return add_private_elements(heap, o, elements, none);
 }
 
+zw::Result<bool, AllocationFailure> add_remembered_private_elements(Heap& heap, OrdinaryObject o, std::span<const Value> values,
+                                                                    const PrivateShapeMemo& memo) {
+  const uint32_t word = heap.object(o).shape;
+  // The memo's walk started from a keyless tree shape: an object on it holds none of the names.
+  if (memo.gc_count != heap.gc_count() || memo.from != word || values.empty() || values.size() > 16 ||
+      heap.accessors(o) != nullptr) {
+    return false;
+  }
+  const uint64_t n = values.size();
+  auto index = heap.elements().allocate(element_array_key(n), values);
+  if (!index) return zw::Err(index.error());
+  ObjectRecord& rec = heap.object_mut(o);
+  rec.shape = (word & kShapeWordFlag) | shape_id_of(memo.to);
+  rec.values = *index;
+  heap.count_bytes(8 * n);
+  heap.bump_epoch();
+  return true;
+}
+
 zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o, std::span<const PrivateElement> elements,
                                                          PrivateShapeMemo& memo) {
   if (elements.empty()) return true;

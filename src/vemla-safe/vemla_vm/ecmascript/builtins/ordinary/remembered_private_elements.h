@@ -24,6 +24,13 @@ struct PrivateShapeMemo {
 zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o, std::span<const PrivateElement> elements,
                                                          PrivateShapeMemo& memo);
 
+// add_private_elements of fields and methods only (no accessors) for an object on the keyless
+// shape word `memo.from` of this collection, without an accessor map: the object takes their
+// `values` (a method's function, the empty word for a field; at most 16) and `memo.to` at once.
+// False, with nothing changed, for any other object (add_private_elements takes it).
+zw::Result<bool, AllocationFailure> add_remembered_private_elements(Heap& heap, OrdinaryObject o, std::span<const Value> values,
+                                                                    const PrivateShapeMemo& memo);
+
 // The other half of a private accessor pair: the getter-only or setter-only private element
 // `key` of `o` becomes a getter-setter element holding `getter` or `setter` (the empty word for
 // the half it has already). False when `key` is not such an element of `o`.

@@ -578,8 +578,9 @@ struct ClassCompile {
     CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
     fresh(inner);
     inner.exe.field_initializer = initializer;
-    const uint8_t need = compile_function_code(inner, request);
-    if (!initializer) inner.exe.environment_need = need;
+    // (A derived constructor's initialisers run in an environment of their own, over the class
+    // scope, once super() returns: they add nothing to the body's need.)
+    inner.exe.environment_need = compile_function_code(inner, request);
     c.exe.functions_mut()[constructor_record].summary.executable = finish(inner);
   }
 

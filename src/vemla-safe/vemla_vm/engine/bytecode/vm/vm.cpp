@@ -72,6 +72,7 @@ void VmRoots::mark(WorkQueues& q) const {
     const VmFrame& f = frames.frames[i];
     for (Value v : f.saved_arguments) mark_values(v, q);
     mark_values(f.saved_this, q);
+    mark_values(f.new_target, q);
     mark_environment(f.saved_this_environment, q);
     mark_handle(GcKind::Executable, f.executable.id(), q);
     mark_deferred_context(f.saved_deferred, q);
@@ -114,6 +115,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
     VmFrame& f = frames.frames[i];
     for (Value& v : f.saved_arguments) sweep_values(v, lists);
     sweep_values(f.saved_this, lists);
+    sweep_values(f.new_target, lists);
     sweep_environment(f.saved_this_environment, lists);
     sweep_deferred_context(f.saved_deferred, lists);
   }
@@ -330,9 +332,13 @@ ExecutionResult Vm::call_body(Agent& agent, GcScope& gc, ExecutableStore& store,
 
 JsResult<Value> Vm::resolve_this(Agent& agent) {
   if (this_memo_environment && agent.current_variable_environment() == this_memo_environment) {
+    // A derived constructor's this before super() returned (its memo is its binding).
     // A sloppy body called with undefined or null: its realm's global this, memoised at the
     // first read.
     if (!this_memo.is_some()) {
+      if (inline_calls::derived_frame_without_environment(agent, *this)) {
+        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "Uninitialized this binding"));
+      }
       this_memo = global_environment::get_this_binding(agent, realm::global_environment(agent.heap(), agent.current_realm()));
     }
     return this_memo;

@@ -66,6 +66,10 @@ struct VmFrame {
   // The caller's this memo.
   Value saved_this;
   Environment saved_this_environment;
+  // A derived constructor frame's new.target (empty for every other kind). A derived body
+  // without a function environment finds it here for super(); its this binding is the Vm's this
+  // memo, empty until super() returns.
+  Value new_target;
   FrameKind kind = FrameKind::Call;
   // Whether the callee's context is deferred (not on the agent's stack).
   bool context_deferred = false;

@@ -106,12 +106,13 @@ class VmRoots final : public InterpreterRoots {
   CollectionMemo<PrivateInstanceShape, 4> private_instance_shapes;
   // The offsets of private names in tree shapes (which never change between collections) found
   // by private field reads and writes, by (shape id, name) hashed into 16 slots, with the
-  // name's attribute kind there, between these collections.
+  // name's attribute kind there and the shape's values class, between these collections.
   struct PrivateSlotOffset {
     uint64_t key = 0;  // the private name's key word (0: empty)
     uint32_t shape = 0;
     uint32_t offset = 0;
     uint8_t kind = 0;
+    uint8_t values_class = 0;
   };
   CollectionMemo<PrivateSlotOffset, 16> private_slot_offsets;
   // Private identifiers resolved from a running private environment (its id) and a description
@@ -124,6 +125,20 @@ class VmRoots final : public InterpreterRoots {
   };
   using ResolvedPrivateNames = CollectionMemo<ResolvedPrivateName, 16>;
   ResolvedPrivateNames resolved_private_names;
+  // Private member accesses (`o.#x`) found at once: a description word resolved from a running
+  // private environment (its id) on an object of a tree shape, to the private name's key word,
+  // its offset and attribute kind there and the shape's values class, hashed into 32 slots,
+  // between these collections; forgotten with resolved_private_names.
+  struct PrivateAccess {
+    uint64_t description = 0;
+    uint64_t name = 0;
+    uint32_t environment = 0;  // 0: empty
+    uint32_t shape = 0;
+    uint32_t offset = 0;
+    uint8_t values_class = 0;
+    uint8_t kind = 0;
+  };
+  CollectionMemo<PrivateAccess, 32> private_accesses;
   // The shape an object rest (`{a, ...rest} = o`) of a plain source on tree shape `source` ends
   // on under the %Object.prototype% word `prototype`, with up to 4 excluded key words: the
   // source keys kept (bit i: key i) and the result's tree shape, by source shape hashed into 8

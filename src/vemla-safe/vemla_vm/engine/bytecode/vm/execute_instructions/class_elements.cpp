@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -90,16 +91,50 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 
 }  // namespace
 
-JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object,
-                                    bool may_enter_frame) {
+ConstantFields define_constant_fields(Heap& heap, const ExecutableCode& code, Value object) {
+  using I = Instruction;
+  const std::span<const uint8_t> ops = code.instructions();
+  const std::span<const Value> constants = code.constants();
+  auto at = [&](size_t i, I op) { return i < ops.size() && ops[i] == static_cast<uint8_t>(op); };
+  if (!at(0, I::ResolveThisBinding) || !at(1, I::Load)) return ConstantFields{};
+  const size_t key_at = length(I::LoadConstant);
+  const size_t triple = key_at + length(I::StoreConstant) + length(I::ObjectDefineProperty);
+  size_t i = 2;
+  while (i + triple <= ops.size() && at(i, I::LoadConstant) && at(i + key_at, I::StoreConstant) &&
+         at(i + key_at + length(I::StoreConstant), I::ObjectDefineProperty)) {
+    const uint16_t k = read_u16(ops.data() + i + 1);
+    const uint16_t v = read_u16(ops.data() + i + key_at + 1);
+    if (k >= constants.size() || v >= constants.size()) break;
+    const std::optional<PropertyKey> key = literals::plain_text_key(constants[k]);
+    if (!key || !literals::add_absent_own_property(heap, object, *key, constants[v])) break;
+    i += triple;
+  }
+  const bool done = i > 2 && i + length(I::Store) == ops.size() && at(i, I::Store);
+  return ConstantFields{static_cast<uint32_t>(i), done};
+}
+
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
   Heap& heap = agent.heap();
   // Nothing before the nested run at the end collects: the object is rooted only there.
-  // 1. BindThisValue (a second super() throws).
-  if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
-    return zw::Err(bound.error());
+  // 1. BindThisValue (a second super() throws): the memo of a body without a function
+  //    environment, else the this environment's binding.
+  Value fo;
+  if (inline_calls::derived_frame_without_environment(agent, vm)) {
+    if (vm.this_memo.is_some()) {
+      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "[[ThisBindingStatus]] is INITIALIZED"));
+    }
+    vm.this_memo = object;
+    fo = agent.active_function_object();
+  } else {
+    const Environment this_env = environment::get_this_environment(agent);
+    if (this_env.kind() != EnvironmentKind::Function) engine_fault("a super call completed outside a constructor");
+    const FunctionEnvironment env = this_env.as_function();
+    if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
+      return zw::Err(bound.error());
+    }
+    fo = agent.environments().get(env).function_object;
   }
   // 2. The field initialisers of the constructor's class.
-  const Value fo = agent.environments().get(env).function_object;
   if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
   // The constructor's record, read once (making an environment makes no function).
@@ -124,8 +159,17 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   // initialisers' environment) is deferred as a lean call's is. The trace keeps the nested run
   // it shows.
   if (enter_frame) {
-    VmFrame& frame =
-        inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    // Constant fields of an initialiser that reads only this are defined at once; the frame runs
+    // what is left after them, the object pushed as its first instructions would have it (none
+    // when only the closing Store is left).
+    uint32_t start = 0;
+    if (!own_environment) {
+      const ConstantFields fields = define_constant_fields(heap, *vm.store->get(initializer).code, object);
+      if (fields.done) return object;
+      start = fields.start;
+    }
+    const auto height = static_cast<uint32_t>(vm.stack.size());
+    VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, vm.ip);
     inline_calls::defer_callee_context(agent, frame, record, fo, init_env);
     // Its return comes back to the caller's block without looking it up (the plain return, which
     // answers the this memo: the object).
@@ -133,8 +177,9 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
     vm.this_memo = object;
     vm.this_memo_environment = init_env;
     vm.executable = initializer;
-    vm.ip = 0;
-    vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+    vm.ip = start;
+    vm.frame_base = height;
+    if (start != 0) heap.grow([&] { vm.stack.push_back(object); });
     return object;
   }
   //    The nested run's context, written in place.
@@ -183,8 +228,8 @@ std::optional<std::optional<Object>> new_target_prototype(Agent& agent, Value ne
 
 // The inline form of `super(...args)` with the super constructor `parent` and the caller's
 // new.target: a script constructor whose body cannot suspend, compiled into the running store,
-// while at most 3500 contexts run. A derived one runs inline only when its body has a function
-// environment (its this binding starts uninitialised there); a base one's new object is made on
+// while at most 3500 contexts run. A derived one's this binding starts uninitialised (in its
+// function environment, or as its frame's this memo); a base one's new object is made on
 // new.target's "prototype", read without running script (a read that would run script declines).
 // The frame is pushed as a construct frame of the same kind and then marked as a super call's, so
 // that its return binds the caller's this and runs the caller's field initialisers.
@@ -202,7 +247,6 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
   if (!exe || exe.id() > store.size()) return std::nullopt;
   inline_calls::InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, new_target, std::nullopt};
   if (status == ef::ConstructorStatus::DerivedClassConstructor) {
-    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
     call.kind = FrameKind::ConstructDerived;
   } else {
     const std::optional<std::optional<Object>> prototype = new_target_prototype(agent, new_target);
@@ -253,20 +297,28 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   }
   if (vm.stack.size() < count + (spread ? 1 : 0)) engine_fault("a super call with fewer values than its operands");
   const size_t height = vm.stack.size() - count - (spread ? 1 : 0);
-  // 1. GetThisEnvironment: a function environment with a new.target.
-  const Environment env = environment::get_this_environment(agent);
-  if (env.kind() != EnvironmentKind::Function) {
-    vm.stack.resize(height);
-    return zw::Err(not_available_here(agent));
+  // 1. GetThisEnvironment: a function environment with a new.target; for a derived constructor
+  //    on an inline frame without one, the frame's new.target and the running function.
+  Value new_target;
+  Value active;
+  if (inline_calls::derived_frame_without_environment(agent, vm)) {
+    new_target = vm_roots(agent).frames.top().new_target;
+    active = agent.active_function_object();
+  } else {
+    const Environment env = environment::get_this_environment(agent);
+    if (env.kind() != EnvironmentKind::Function) {
+      vm.stack.resize(height);
+      return zw::Err(not_available_here(agent));
+    }
+    const FunctionEnvironment fenv = env.as_function();
+    new_target = function_environment::new_target(agent, fenv);
+    active = agent.environments().get(fenv).function_object;
   }
-  const FunctionEnvironment fenv = env.as_function();
-  const Value new_target = function_environment::new_target(agent, fenv);
   if (!new_target.is_object()) {
     vm.stack.resize(height);
     return zw::Err(not_available_here(agent));
   }
   // 2. The super constructor: the active function's [[GetPrototypeOf]].
-  const Value active = agent.environments().get(fenv).function_object;
   if (!active.is_object()) engine_fault("a super call without its function object");
   JsResult<std::optional<Object>> parent = active_parent(agent, active, gc);
   if (!parent) {
@@ -327,8 +379,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
         // The caller's own field initialisers may go on a frame of their own, which answers the
         // object where the super call ends.
         const uint32_t frames_before = vm_roots(agent).frames.active;
-        const Environment again = environment::get_this_environment(agent);
-        JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made, true);
+        JsResult<Value> object = complete_super_call(agent, gc, vm, made, true);
         if (!object) return zw::Err(object.error());
         if (vm_roots(agent).frames.active != frames_before) return Continuation::EnteredFrame;
         vm.result = *object;
@@ -341,8 +392,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   vm.stack.resize(height);
   if (!made) return zw::Err(made.error());
   // 6. complete_super_call, in the this environment found again (a collection may have moved it).
-  const Environment again = environment::get_this_environment(agent);
-  JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made->value(), false);
+  JsResult<Value> object = complete_super_call(agent, gc, vm, made->value(), false);
   if (!object) return zw::Err(object.error());
   vm.result = *object;
   return Continuation::Continue;

@@ -102,10 +102,12 @@ JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& v
   ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.function_prototype = Object::from_value(parent);
   p.strict = true;
-  // A base constructor runs with the environment its body needs (its this is the new object,
-  // memoised on an inline frame; [[Construct]] from native code always makes a function
-  // environment). A derived one binds this late, in a function environment of its own.
-  p.environment_need = heritage || status == ef::ConstructorStatus::DerivedClassConstructor
+  // A constructor runs with the environment its body needs on an inline frame ([[Construct]]
+  // from native code always makes a function environment): a base one's this is the new object,
+  // memoised on the frame; a derived one's is the frame's memo, empty until super() binds it. A
+  // class without a heritage whose prototype has no [[Prototype]] binds this late, in a function
+  // environment of its own.
+  p.environment_need = !heritage && status == ef::ConstructorStatus::DerivedClassConstructor
                            ? ef::EnvironmentNeed::Full
                            : static_cast<ef::EnvironmentNeed>(vm.store->get(summary.executable).environment_need);
   p.private_environment = agent.current_private_environment();
@@ -265,6 +267,28 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   // 3. Nothing to add.
   const std::vector<PrivateField>& fields = agent.environments().get(env).private_elements;
   if (fields.empty()) return Continuation::Continue;
+  // A fresh instance of a class whose instances took their elements before, all fields and
+  // methods: the values and the remembered shape at once.
+  constexpr size_t kRemembered = 16;
+  if (target.kind() == ValueTag::Object && fields.size() <= kRemembered) {
+    const VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+    if (remembered.environment == env.id()) {
+      Value values[kRemembered];
+      size_t n = 0;
+      for (const PrivateField& f : fields) {
+        if (f.kind == PrivateFieldKind::Field) values[n++] = Value();
+        else if (f.kind == PrivateFieldKind::Method) values[n++] = f.first.is_some() ? f.first : Value::undefined();
+        else break;
+      }
+      if (n == fields.size()) {
+        auto added = ordinary::add_remembered_private_elements(
+            heap, OrdinaryObject::from_id(target.id()), std::span<const Value>(values, n),
+            ordinary::PrivateShapeMemo{heap.gc_count(), remembered.from, remembered.to});
+        if (!added) return zw::Err(agent.throw_allocation_exception(added.error()));
+        if (*added) return Continuation::Continue;
+      }
+    }
+  }
   // 2. The target's ordinary storage.
   JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, target);
   if (!storage) return zw::Err(storage.error());

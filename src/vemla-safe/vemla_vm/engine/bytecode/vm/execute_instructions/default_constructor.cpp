@@ -20,6 +20,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -346,6 +347,19 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   JsResult<Object> made = fresh_instances::create(agent, *prototype);
   if (!made) return zw::Err(made.error());
   const Value object = made->value();
+  // The base-most initialisers (the first to run) that define constant fields and read only
+  // this run at once: one done entirely needs no frame; the first one left partly done starts
+  // its frame at the first definition not made, with the object pushed.
+  uint32_t top_start = 0;
+  while (k > 0 && vm.store->get(initializers[k - 1]).environment_need != 0) {
+    const class_elements::ConstantFields fields =
+        class_elements::define_constant_fields(heap, *vm.store->get(initializers[k - 1]).code, object);
+    if (!fields.done) {
+      top_start = fields.start;
+      break;
+    }
+    --k;
+  }
   if (k == 0) {
     vm.result = object;
     return NewEntry::Constructed;
@@ -375,6 +389,10 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
     vm.executable = initializers[j];
     vm.ip = 0;
     vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+  }
+  if (top_start != 0) {
+    vm.ip = top_start;
+    heap.grow([&] { vm.stack.push_back(object); });
   }
   return NewEntry::EnteredFrame;
 }

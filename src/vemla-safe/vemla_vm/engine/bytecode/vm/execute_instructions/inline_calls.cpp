@@ -90,7 +90,6 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
   if (!exe || exe.id() > store.size()) return std::nullopt;
   InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, callee, std::nullopt};
   if (status == ef::ConstructorStatus::DerivedClassConstructor) {
-    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
     call.kind = FrameKind::ConstructDerived;
   } else if (std::optional<Value> own = own_prototype_value(agent, callee, r)) {
     // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed: an
@@ -160,12 +159,49 @@ std::optional<std::pair<const ECMAScriptFunctionRecord*, const ExecutableHeapDat
   return std::pair{&r, &data};
 }
 
+// The lean entry of `new callee(...args)` for a derived class constructor whose body needs no
+// function environment and takes a simple parameter list, with its `count` arguments on top of
+// the stack at `args_at`, while at most 3500 contexts run: its this binding is the frame's this
+// memo, empty until super() binds it, and its new.target (the callee) is the frame's. Nothing
+// here can throw.
+ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
+                                  uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
+  if (callee.tag() != ValueTag::ECMAScriptFunction) return {};
+  Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  if (static_cast<ef::ConstructorStatus>(r.constructor_status) != ef::ConstructorStatus::DerivedClassConstructor ||
+      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) {
+    return {};
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > vm.store->size()) return {};
+  const ExecutableHeapData& data = vm.store->get(exe);
+  if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != vm.stack.size() ||
+      agent.context_depth() > Agent::kMaxExecutionContexts) {
+    return {};
+  }
+  const Environment env = closure_body_environment(agent, r);
+  VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructDerived, stack_height, return_ip);
+  frame.code = caller_code;
+  frame.new_target = callee;
+  defer_callee_context(agent, frame, r, callee, env);
+  vm.this_memo = Value();
+  vm.this_memo_environment = env;
+  vm.executable = exe;
+  vm.ip = 0;
+  vm.frame_base = args_at;
+  bind_simple_parameters(heap, vm.stack, args_at, data.arguments_layout.value);
+  return {data.code.get(), false};
+}
+
 }  // namespace
 
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
   const auto lean = lean_base_callee(agent, vm, callee, args_at, count);
-  if (!lean) return {};
+  if (!lean) return enter_derived_body(agent, vm, callee, stack_height, args_at, count, return_ip, caller_code);
   const ECMAScriptFunctionRecord& r = *lean->first;
   // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed (an
   // object, else the running realm's %Object.prototype%).
@@ -257,13 +293,17 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
     }
   } else {
     const Environment env = push_closure_context(agent, r, call.function);
-    if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+    if (call.kind == FrameKind::ConstructDerived) {
+      // Its this binding is the memo, uninitialised (empty) until super() binds it.
+      memo_environment = env;
+    } else if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
       memo = this_for_body(agent, r, this_argument);
       memo_environment = env;
     }
   }
   // 3. The frame record.
-  record_frame(agent, vm, call.kind, stack_height, return_ip);
+  VmFrame& frame = record_frame(agent, vm, call.kind, stack_height, return_ip);
+  if (call.kind == FrameKind::ConstructDerived) frame.new_target = call.new_target;
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
   vm.executable = call.executable;
@@ -340,6 +380,11 @@ bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value) 
     // have a variable environment of their own take the general return (its errors).
     if (!value.is_object()) {
       if (!value.is_undefined()) return false;
+      if (derived_frame_without_environment(agent, vm)) {
+        if (!vm.this_memo.is_object()) return false;
+        value = vm.this_memo;
+        return true;
+      }
       const Environment env = agent.current_variable_environment();
       if (env.kind() != EnvironmentKind::Function) return false;
       const FunctionEnvironmentRecord& record = agent.environments().get(env.as_function());
@@ -378,9 +423,7 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
     frames.top().kind = kind == FrameKind::SuperBase ? FrameKind::ConstructBase : FrameKind::ConstructDerived;
     JsResult<Value> object = return_from_frame(agent, gc, vm, returned);
     if (!object) return object;
-    const Environment env = environment::get_this_environment(agent);
-    if (env.kind() != EnvironmentKind::Function) engine_fault("a super call's frame returned to no constructor");
-    return class_elements::complete_super_call(agent, gc, vm, env.as_function(), *object, true);
+    return class_elements::complete_super_call(agent, gc, vm, *object, true);
   }
   switch (frames.top().kind) {
     case FrameKind::SetterCall: pop_frame(agent, vm); return Value();
@@ -412,12 +455,20 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       return object;
     }
     case FrameKind::ConstructDerived: {
-      const Environment env = environment::get_this_environment(agent);
+      // The this binding: the memo of a body without a function environment (empty before
+      // super()), else its function environment's.
+      const bool in_frame = derived_frame_without_environment(agent, vm);
+      const Value bound = vm.this_memo;
+      const Environment env = in_frame ? Environment() : environment::get_this_environment(agent);
       pop_frame(agent, vm);
       if (returned.is_object()) return returned;
       if (!returned.is_undefined()) {
         return zw::Err(agent.throw_exception(ErrorKind::TypeError, "derived class constructor returned invalid value " +
                                                                        value_display_text(agent, returned)));
+      }
+      if (in_frame) {
+        if (bound.is_some()) return bound;
+        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "Uninitialized this binding"));
       }
       if (env.kind() != EnvironmentKind::Function) engine_fault("a derived constructor frame without its function environment");
       return function_environment::get_this_binding(agent, env.as_function());

@@ -55,9 +55,9 @@ inline std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStor
 // The inline form of `new callee(...args)` where callee is its own new target: an ECMAScript
 // function with [[Construct]] (a constructor function or a class constructor) whose body cannot
 // suspend. A base kind's prototype is read from callee's "prototype" here, without running
-// script (a read that would run script takes the generic path); a derived class constructor runs
-// inline only when its body has a function environment (its this binding starts uninitialised
-// there and super() binds it).
+// script (a read that would run script takes the generic path); a derived class constructor's
+// this binding starts uninitialised (in its function environment, or as the frame's empty this
+// memo when its body needs none) and super() binds it.
 std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee);
 // A constructor's own "prototype" data property, read from its backing object through the key's
 // lookup cache, for a script function `callee` (record `r`) of the running realm (whose
@@ -78,6 +78,17 @@ inline Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Valu
   }
   if (this_argument.is_undefined() || this_argument.is_null()) return Value();
   return primitive_this_wrapper(agent, this_argument);
+}
+
+// Whether the running body is a derived class constructor on an inline frame without a function
+// environment: its this binding is the Vm's this memo (empty until super() binds it) and its
+// new.target is its frame's.
+inline bool derived_frame_without_environment(Agent& agent, const Vm& vm) {
+  if (!vm.this_memo_environment || agent.current_variable_environment() != vm.this_memo_environment) return false;
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) return false;
+  const FrameKind kind = frames.top().kind;
+  return kind == FrameKind::ConstructDerived || kind == FrameKind::SuperDerived;
 }
 
 // Pushes a frame for `call` and enters the callee: the caller's frame base and `stack_height`
@@ -108,6 +119,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.kind = kind;
   frame.saved_this = vm.this_memo;
   frame.saved_this_environment = vm.this_memo_environment;
+  frame.new_target = Value();
   frame.context_deferred = false;
   frame.saved_deferred = agent.deferred_top;
   // The iteration state: the caller's iterator records stay below the callee's, and the
@@ -256,7 +268,9 @@ struct ConstructEntry {
 // `args_at`: a constructor function or a base class constructor whose body needs no function
 // environment and takes a simple parameter list, whose "prototype" own_prototype_value answers.
 // The new object is made on that prototype (OrdinaryCreateFromConstructor) and is the body's
-// this memo; the frame is a base construct frame that remembers `caller_code`.
+// this memo; the frame is a base construct frame that remembers `caller_code`. A derived class
+// constructor whose body needs no function environment and takes a simple parameter list enters
+// a derived construct frame that remembers `caller_code`, its this memo empty until super().
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
 

@@ -49,6 +49,8 @@ JsResult<PropertyKey> convert_key_on_top(Agent& agent, GcScope& gc, Vm& vm) {
 
 Value array_value(Array a) { return Value::heap(ValueTag::Array, a.id()); }
 
+}  // namespace
+
 // CreateDataProperty of `key` on an ordinary object that the key's lookup cache shows lacks it as
 // an own property (found nowhere, or on a prototype, for objects of its shape): the append
 // without the descriptor validation, on an extensible object. What class field definitions on a
@@ -87,8 +89,6 @@ std::optional<PropertyKey> plain_text_key(Value key) {
   if ((first >= '0' && first <= '9') || first == '-') return std::nullopt;
   return PropertyKey::from_raw(key.raw());
 }
-
-}  // namespace
 
 JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t index, Object home) {
   const ExecutableHeapData& record = vm.store->get(vm.executable);

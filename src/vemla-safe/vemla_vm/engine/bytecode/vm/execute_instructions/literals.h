@@ -7,6 +7,7 @@
 // while it is filled. Also the function creation of methods, which classes share.
 
 #include <cstdint>
+#include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
@@ -18,6 +19,14 @@ namespace vemla::bytecode::literals {
 // `home` (its [[HomeObject]]), over the running lexical and private environments, unnamed and
 // never a constructor.
 JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t index, Object home);
+
+// CreateDataProperty of `key` on an ordinary object `target` known to lack it as an own
+// property, appended at once on an extensible object; false when that cannot be told without the
+// general path (which then runs, also for a failed allocation). Runs no script.
+bool add_absent_own_property(Heap& heap, Value target, PropertyKey key, Value value);
+// The key word of a key operand when it needs no conversion: an inline text that cannot be an
+// integer key (its first character is no digit and no '-') is its own word.
+std::optional<PropertyKey> plain_text_key(Value key);
 
 JsResult<Continuation> array_create(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> array_from_stack(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);

@@ -33,34 +33,41 @@ Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   const ObjectRecord& object = heap.object(o);
   const ObjectShape s = object.shape_handle();
-  const ObjectShapeRecord& r = heap.shape(s);
-  // The offset and attribute kind: remembered for a tree shape, else found in the key list.
+  // The offset, attribute kind and values class: remembered for a tree shape (whose length and
+  // class stay), else found in the shape.
   auto& offsets = vm_roots(agent).private_slot_offsets;
   const uint64_t key = name.raw();
   VmRoots::PrivateSlotOffset& memo = offsets.fresh(heap.gc_count())[(s.id() * 5 + name.private_number()) % offsets.size()];
   uint32_t at;
   uint8_t kind;
-  if (memo.key == key && memo.shape == s.id() && memo.offset < r.len) {
+  ElementArrayKey cls;
+  if (memo.key == key && memo.shape == s.id()) {
     at = memo.offset;
     kind = memo.kind;
+    cls = static_cast<ElementArrayKey>(memo.values_class);
   } else {
+    const ObjectShapeRecord& r = heap.shape(s);
     const std::optional<uint32_t> found = shape::find_key_offset(heap, r, key);
     if (!found) return nullptr;
     at = *found;
     kind = heap.attribute_kind(s, at);
-    if (!shape::is_unique(heap, s)) memo = VmRoots::PrivateSlotOffset{key, s.id(), at, kind};
+    cls = r.values_cap;
+    if (!shape::is_unique(heap, s)) memo = VmRoots::PrivateSlotOffset{key, s.id(), at, kind, static_cast<uint8_t>(cls)};
   }
   // A field has no attributes; a method's are read-only data, an accessor's have functions.
   if (kind != 0 && (field_only || ElementDescriptor::kind_is_accessor(kind))) return nullptr;
   // The slot straight from the values' size class; the other storage classes through the span.
-  const ElementArrayKey cls = r.values_cap;
   if (cls >= ElementArrayKey::E1 && cls <= ElementArrayKey::E32) {
     if (Value* slot = heap.elements().size_class_of_checked(cls).find_slot(object.values, at)) return slot;
   }
-  return &heap.object_values(o)[at];
+  const std::span<Value> values = heap.object_values(o);
+  return at < values.size() ? &values[at] : nullptr;
 }
 
-void forget_resolved_private_names(Agent& agent) { vm_roots(agent).resolved_private_names.forget(); }
+void forget_resolved_private_names(Agent& agent) {
+  vm_roots(agent).resolved_private_names.forget();
+  vm_roots(agent).private_accesses.forget();
+}
 
 namespace {
 
@@ -81,12 +88,33 @@ std::optional<uint32_t> resolve_remembered(Agent& agent, Value description) {
 
 bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
 
+// Remembers that `description`, resolved from the running private environment to `name`, is a
+// field or method of `base` (whose plain slot was just found) at a fixed offset of its tree
+// shape, for remembered_private_slot.
+void remember_private_access(Agent& agent, Value base, Value description, PropertyKey name) {
+  Heap& heap = agent.heap();
+  const uint32_t environment = agent.current_private_environment().id();
+  if (base.tag() != ValueTag::Object || environment == 0) return;
+  const ObjectRecord& object = heap.object(OrdinaryObject::from_id(base.heap_id()));
+  const ObjectShape s = object.shape_handle();
+  if (shape::is_unique(heap, s)) return;
+  const ObjectShapeRecord& r = heap.shape(s);
+  const ElementArrayKey cls = r.values_cap;
+  if (cls < ElementArrayKey::E1 || cls > ElementArrayKey::E32) return;
+  const std::optional<uint32_t> found = shape::find_key_offset(heap, r, name.raw());
+  if (!found) return;
+  const uint8_t kind = heap.attribute_kind(s, *found);
+  if (ElementDescriptor::kind_is_accessor(kind)) return;
+  vm_roots(agent).private_accesses.fresh(heap.gc_count())[private_access_slot(description.raw(), environment, s.id())] =
+      VmRoots::PrivateAccess{description.raw(), name.raw(), environment, s.id(), *found, static_cast<uint8_t>(cls), kind};
+}
+
 // The reads and the store the compiler puts right after a private reference, done at once on a
 // plain field or method: `o.#x` (GetValue), `o.#m()` (GetValueKeepReference, the reference stays
 // for the call) and `o.#x = local` (PushReference, GetValueFromIndex, PopReference, PutValue).
 // Answers whether it ran them; tracing shows every instruction, so it declines there.
 bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Reference& r, PropertyKey name,
-                      const uint8_t* code) {
+                      Value description, const uint8_t* code) {
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
   // The stream's padding covers the longest pattern past the last instruction.
   const uint32_t next = in.next;
@@ -96,6 +124,7 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
     // A field whose initialiser has not run yet is not there: the full path throws.
     const Value v = *at;
     if (!v.is_some()) return false;
+    remember_private_access(agent, r.base, description, name);
     vm.result = v;
     if (op_at(code, next, Instruction::GetValueKeepReference)) vm.reference = r;
     vm.ip = next + static_cast<uint32_t>(length(Instruction::GetValue));
@@ -113,6 +142,7 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
     Value& slot = *at;
     if (!slot.is_some()) return false;
     slot = vm.stack[local];
+    remember_private_access(agent, r.base, description, name);
     vm.ip = put + static_cast<uint32_t>(length(Instruction::PutValue));
     return true;
   }
@@ -138,7 +168,7 @@ JsResult<Continuation> make_private_reference(Agent& agent, GcScope&, Vm& vm, co
   r.base = vm.result;
   r.name = Value::from_raw(name.raw());
   vm.result = Value();
-  if (run_plain_access(agent, vm, in, r, name, code.stream().data())) return Continuation::Continue;
+  if (run_plain_access(agent, vm, in, r, name, constants[in.a], code.stream().data())) return Continuation::Continue;
   vm.reference = r;
   return Continuation::Continue;
 }

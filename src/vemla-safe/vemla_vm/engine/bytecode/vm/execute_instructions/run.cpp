@@ -51,6 +51,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -218,6 +219,9 @@
   X(PutIndexPropertyWithCache) \
   X(StepValueWithCache) \
   X(ResolveThisBinding) \
+  X(MakePrivateReference) \
+  X(MakeSuperPropertyReferenceWithIdentifierKey) \
+  X(ClassInitializePrivateValue) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
   X(CheckGlobalAtSite) \
@@ -2116,6 +2120,94 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
 
+      // A private member read (`o.#x`, and `o.#m` for a call on it) or a store of a local into a
+      // field (`o.#x = v`), done at once where the name's slot in the object's shape is
+      // remembered (as the full MakePrivateReference does them); anything else takes that.
+      VM_CASE(MakePrivateReference) {
+        if (!print && tier.caches && result.tag() == ValueTag::Object && next < code_length) {
+          uint64_t name = 0;
+          const uint8_t following = code[next];
+          if (following == byte(Instruction::GetValue) || following == byte(Instruction::GetValueKeepReference)) {
+            if (const Value* at = private_names::remembered_private_slot(agent, result, constant(a), false, name);
+                at != nullptr && at->is_some()) {
+              if (following == byte(Instruction::GetValueKeepReference)) {
+                Reference& r = reference.emplace();
+                r.kind = ReferenceKind::Property;
+                r.strict = true;
+                r.base = result;
+                r.name = Value::from_raw(name);
+              }
+              result = *at;
+              pc = next + static_cast<uint32_t>(length(Instruction::GetValue));
+              VM_NEXT();
+            }
+          } else if (following == byte(Instruction::PushReference)) {
+            const uint32_t load = next + static_cast<uint32_t>(length(Instruction::PushReference));
+            const uint32_t pop_at = load + static_cast<uint32_t>(length(Instruction::GetValueFromIndex));
+            const uint32_t put = pop_at + static_cast<uint32_t>(length(Instruction::PopReference));
+            const uint32_t end = put + static_cast<uint32_t>(length(Instruction::PutValue));
+            if (end <= code_length && code[load] == byte(Instruction::GetValueFromIndex) &&
+                code[pop_at] == byte(Instruction::PopReference) && code[put] == byte(Instruction::PutValue) &&
+                frame_holds(uint32_t{read_u16(code + load + 1)} + 1)) {
+              if (Value* at = private_names::remembered_private_slot(agent, result, constant(a), true, name);
+                  at != nullptr && at->is_some()) {
+                *at = slot(read_u16(code + load + 1));
+                result = Value();
+                pc = end;
+                VM_NEXT();
+              }
+            }
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // A private field's first value, stored in place on an ordinary object (as the full
+      // instruction stores it there); anything else takes that.
+      VM_CASE(ClassInitializePrivateValue) {
+        if (result.is_some() && frame_holds(1) && stack.back().tag() == ValueTag::Object) {
+          if (const PrivateEnvironment env = agent.current_private_environment()) {
+            const PrivateEnvironmentRecord& rec = agent.environments().get(env);
+            if (a < rec.names.size()) {
+              const PropertyKey name = PropertyKey::private_name(rec.first_id + a);
+              if (Value* at = private_names::plain_private_slot(agent, stack.back(), name, true)) {
+                *at = result;
+                result = Value();
+                pc = next;
+                VM_NEXT();
+              }
+            }
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // `super.name` in a method running without a function environment (this memoised on its
+      // frame): the reference made at once, as the full instruction makes it there (this, then
+      // the base: the prototype of the method's own home object); anything else takes that.
+      VM_CASE(MakeSuperPropertyReferenceWithIdentifierKey) {
+        const Value memo = memoized_this();
+        const Value text = constant(a);
+        const Value active = agent.active_function_object();
+        if (memo.is_some() && text.tag() == ValueTag::SmallString && active.tag() == ValueTag::ECMAScriptFunction) {
+          // An inline name that cannot be an integer key is its own key word.
+          const auto first = static_cast<uint8_t>(text.raw() >> 8);
+          const Value home = ecmascript_function::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()));
+          if ((first < '0' || first > '9') && first != '-' && home.tag() == ValueTag::Object) {
+            const std::optional<Object> prototype = ordinary_prototype(heap, OrdinaryObject::from_id(home.heap_id()));
+            Reference& r = reference.emplace();
+            r.kind = ReferenceKind::Super;
+            r.strict = strict();
+            r.base = prototype ? prototype->value() : Value::null();
+            r.name = text;
+            r.this_value = memo;
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
       // --- Binding sites ----------------------------------------------------------------------
       // The common site instructions first, each on its own hit path: one site probe and the
       // dispatch, with no test of which family member runs. A miss (or the site tier off) goes
@@ -2684,6 +2776,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_DEFAULT_CASE {
         // The out-of-line families (cold_table.cpp): ip is written back past the instruction;
         // a handler that moves it jumps with the remaining budget unchanged.
+      vm_cold_instruction:
         pc = next;
         ip = next;
         const ColdInstruction in{op, static_cast<uint32_t>(p - code), next, a, b, p + 1};
