@@ -146,36 +146,67 @@ bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
          function_value(in.array_iterator_prototype_next());
 }
 
+// The slot `offset` of `o` while its shape word is still `shape` (whose values are in element
+// class `cls`), else the empty word.
+Value slot_on_shape(const Heap& heap, uint32_t o, uint32_t shape, uint8_t cls, uint32_t offset) {
+  const ObjectRecord& r = heap.object(OrdinaryObject::from_id(o));
+  if (r.shape != shape) return Value();
+  const Value* slot =
+      heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(cls)).find_slot(r.values, offset);
+  return slot ? *slot : Value();
+}
+
+}  // namespace
+
 bool array_iteration_intact(Agent& agent, Value array) {
   Heap& heap = agent.heap();
-  const Intrinsics in = current_intrinsics(agent);
   if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
-    const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
-    // Both slots where this realm's were last found, while no key or attribute changed since.
+    // Both slots where this realm's were last found, while no key or attribute changed since
+    // and both holders keep their shapes; their values are the realm's two functions.
     VmRoots::ArrayIterationOffsets& memo = vm_roots(agent).array_iteration;
     const uint32_t realm = agent.current_realm().id();
-    if (proto.id() != 0 && memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
-        memo.prototype_backing == proto.id() &&
-        cache_fast_paths::slot_through_shape(heap, proto, memo.iterator_offset) == function_value(in.array_prototype_values()) &&
-        cache_fast_paths::slot_through_shape(heap, in.array_iterator_prototype(), memo.next_offset) ==
-            function_value(in.array_iterator_prototype_next())) {
+    if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
+        slot_on_shape(heap, memo.prototype_backing, memo.prototype_shape, memo.prototype_class, memo.iterator_offset)
+                .raw() == memo.values_function &&
+        slot_on_shape(heap, memo.next_holder, memo.next_shape, memo.next_class, memo.next_offset).raw() ==
+            memo.next_function) {
       return true;
     }
+    const Intrinsics in = current_intrinsics(agent);
+    const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
     if (proto.id() != 0 &&
         own_data_slot(heap, proto, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)).raw(),
                       iteration_offsets.array_iterator) == function_value(in.array_prototype_values()) &&
         iterator_next_intact(heap, in)) {
-      // own_data_slot left both offsets in the hints.
-      memo = VmRoots::ArrayIterationOffsets{heap.gc_count(), heap.epoch(), realm, proto.id(),
-                                            iteration_offsets.array_iterator, iteration_offsets.iterator_next};
+      // own_data_slot left both offsets in the hints, and both holders' values in element
+      // classes (it reads no other).
+      const OrdinaryObject next_holder = in.array_iterator_prototype();
+      const ObjectRecord& p = heap.object(proto);
+      const ObjectRecord& n = heap.object(next_holder);
+      memo = VmRoots::ArrayIterationOffsets{heap.gc_count(),
+                                            heap.epoch(),
+                                            realm,
+                                            proto.id(),
+                                            iteration_offsets.array_iterator,
+                                            iteration_offsets.iterator_next,
+                                            next_holder.id(),
+                                            p.shape,
+                                            n.shape,
+                                            static_cast<uint8_t>(heap.shape(p.shape_handle()).values_cap),
+                                            static_cast<uint8_t>(heap.shape(n.shape_handle()).values_cap),
+                                            function_value(in.array_prototype_values()).raw(),
+                                            function_value(in.array_iterator_prototype_next()).raw()};
       return true;
     }
   }
+  const Intrinsics in = current_intrinsics(agent);
   std::optional<Value> method =
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
   if (!method || *method != function_value(in.array_prototype_values())) return false;
   return iterator_next_intact(heap, in);
 }
+
+namespace {
 
 void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next,
                      IteratorRecordKind kind = IteratorRecordKind::GenericIterator) {
@@ -586,9 +617,15 @@ JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, cons
         return zw::Err(ok.error());
       }
     }
-  } else if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
-    vm.result = Value();
-    return zw::Err(ok.error());
+  } else {
+    // A spread of an Array whose elements are all data: copied at once, without a record.
+    JsResult<bool> spread = spread_batches::spread_array_at_once(agent, vm, in);
+    if (!spread) return zw::Err(spread.error());
+    if (*spread) return Continuation::Continue;
+    if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
   }
   // A spread loop over an Array walked by index runs here at once.
   if (JsResult<bool> spread = spread_batches::run_after_get_iterator(agent, vm, in); !spread) return zw::Err(spread.error());

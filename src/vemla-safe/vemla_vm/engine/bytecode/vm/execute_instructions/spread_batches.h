@@ -28,6 +28,14 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in);
 // the code is no such loop. On an error the record is popped, as the loop's handler would.
 JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstruction& in);
 
+// The GetIteratorSync `in` heading a spread loop, for the Array in the result register whose
+// iteration is intact and whose elements (at most one batch) are all data: the whole spread at
+// once, before any record is pushed. Reading the elements and appending them run no script, so
+// the outcome is the loop's. True when done: the result register is empty and ip is past the
+// loop's IteratorPop. False, touching nothing, for every other case (the loop then runs as
+// usual). An allocation failure or a stop is the error, the register emptied.
+JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction& in);
+
 // The GetIteratorSync `in` of a spread loop (`f(...arguments)`, `[...arguments]`) over an
 // arguments object whose iteration no script can observe: on its remembered shape, "length"
 // still its count, Symbol.iterator the running realm's %Array.prototype.values% and
