@@ -148,7 +148,8 @@ bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
 
 // The slot `offset` of `o` while its shape word is still `shape` (whose values are in element
 // class `cls`), else the empty word.
-Value slot_on_shape(const Heap& heap, uint32_t o, uint32_t shape, uint8_t cls, uint32_t offset) {
+[[gnu::always_inline]] inline Value slot_on_shape(const Heap& heap, uint32_t o, uint32_t shape, uint8_t cls,
+                                                 uint32_t offset) {
   const ObjectRecord& r = heap.object(OrdinaryObject::from_id(o));
   if (r.shape != shape) return Value();
   const Value* slot =

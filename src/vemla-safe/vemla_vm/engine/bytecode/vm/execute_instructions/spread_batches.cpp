@@ -179,7 +179,7 @@ namespace {
 
 // The first `n` slots of the vector `v` (n at least 1), or null when its class holds fewer: a
 // vector's slots are contiguous in its class, so slot n - 1 present means all of them are.
-const Value* first_slots(const Heap& heap, const ElementsVector& v, uint32_t n) {
+[[gnu::always_inline]] inline const Value* first_slots(const Heap& heap, const ElementsVector& v, uint32_t n) {
   if (v.cap < ElementArrayKey::E1 || v.cap > ElementArrayKey::E32) return nullptr;
   const Value* last = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, n - 1);
   return last ? last - (n - 1) : nullptr;
@@ -201,8 +201,9 @@ JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction&
   // Every element a data element, in one batch.
   const uint32_t n = array::len(heap, source);
   if (n > BatchPoll::kBatch) return false;
+  const Value* from = nullptr;
   if (n != 0) {
-    const Value* from = first_slots(heap, array::elements(heap, source), n);
+    from = first_slots(heap, array::elements(heap, source), n);
     if (!from) return false;
     for (uint32_t i = 0; i < n; ++i) {
       if (!from[i].is_some()) return false;
@@ -217,15 +218,30 @@ JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction&
       BatchPoll poll(agent);
       JsResult<void> ok = poll.tick_many(n);
       const uint32_t room = n + (literal_goes_on(code, places->exit) ? 1 : 0);
+      // A literal the spread starts takes the values with its first storage.
+      if (ok && at == 0) {
+        JsResult<bool> filled = array::fill_empty(agent, target, std::span<const Value>(from, n), room);
+        if (!filled) {
+          vm.result = Value();
+          return zw::Err(filled.error());
+        }
+        if (*filled) {
+          vm.result = Value();
+          vm.ip = places->after;
+          return true;
+        }
+      }
       if (ok) ok = array::reserve(agent, target, room);
       if (ok) ok = array::set_len(agent, target, at + n);
       if (!ok) {
         vm.result = Value();
         return zw::Err(ok.error());
       }
-      // Both storages found again: making room may have moved them.
-      const Value* from = first_slots(heap, array::elements(heap, source), n);
-      Value* into = const_cast<Value*>(first_slots(heap, array::elements(heap, target), at + n));
+      // Making room may have moved the target's storage, and the source's with it when both
+      // are in one element class (its slot array grew).
+      const ElementsVector& to = array::elements(heap, target);
+      if (to.cap == array::elements(heap, source).cap) from = first_slots(heap, array::elements(heap, source), n);
+      Value* into = const_cast<Value*>(first_slots(heap, to, at + n));
       if (!from || !into) engine_fault("a spread's element storage lost its slots");
       std::copy_n(from, n, into + at);
     }
@@ -241,7 +257,6 @@ JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction&
         vm.result = Value();
         return zw::Err(ok.error());
       }
-      const Value* from = first_slots(heap, array::elements(heap, source), n);
       heap.grow([&] { vm.stack.insert(vm.stack.end(), from, from + n); });
       vm.stack[count_at] = *counted;
     }
