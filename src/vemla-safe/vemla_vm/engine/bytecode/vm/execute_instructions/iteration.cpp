@@ -605,6 +605,14 @@ void take_jump(Agent& agent, Vm& vm, const ColdInstruction& in, const char* what
 }  // namespace
 
 JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  // For-of, array patterns and the other iterations take the record at once.
+  if (!spread_batches::may_head_spread_loop(in)) {
+    if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
+    return Continuation::Continue;
+  }
   // A spread of an arguments object whose iteration no script can see: its values at once.
   if (vm.result.tag() == ValueTag::Arguments) {
     JsResult<bool> copied = spread_batches::iterate_arguments_copy(agent, vm, in);
@@ -651,6 +659,19 @@ JsResult<void> step_value_from_result(Agent& agent, GcScope& gc, Vm& vm, uint32_
   return zw::Ok();
 }
 
+namespace {
+
+// The step of an ArrayValues record at a data element below the length, the commonest step of
+// for-of and array patterns over Arrays: the element, with the record moved past it. The empty
+// word, with nothing changed, at the end, a hole or an accessor element (the general step's).
+[[gnu::always_inline]] inline Value next_data_element(const Heap& heap, VmIteratorRecord& r) {
+  const Value v = array::get_fast(heap, Array::from_id(r.iterator.heap_id()), r.index);
+  if (v.is_some()) ++r.index;
+  return v;
+}
+
+}  // namespace
+
 JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   // A generator under the running realm's next resumes as an inline frame, which returns to this
   // instruction when it completes.
@@ -669,6 +690,12 @@ JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, co
     if (!finished) return zw::Err(finished.error());
     if (*finished) return Continuation::Continue;
   }
+  if (VmIteratorRecord& r = top(vm); r.kind == IteratorRecordKind::ArrayValues) {
+    if (const Value v = next_data_element(agent.heap(), r); v.is_some()) {
+      vm.result = v;
+      return Continuation::Continue;
+    }
+  }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());
   if (*v) {
@@ -686,6 +713,12 @@ JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& g
   if (r.kind == IteratorRecordKind::SliceIterator) {
     vm.result = r.index < vm.arguments.size() ? vm.arguments[r.index++] : Value::undefined();
     return Continuation::Continue;
+  }
+  if (r.kind == IteratorRecordKind::ArrayValues) {
+    if (const Value v = next_data_element(agent.heap(), r); v.is_some()) {
+      vm.result = v;
+      return Continuation::Continue;
+    }
   }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());
