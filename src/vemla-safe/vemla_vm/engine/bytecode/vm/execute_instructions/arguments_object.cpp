@@ -57,11 +57,13 @@ JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value 
 // CreateUnmappedArgumentsObject; Load; IteratorPop (a body that keeps the object in a local
 // and has no parameters to bind from the list): the push and the pop are done here, and ip
 // goes past them. The trace shows every instruction, so it keeps them.
+// The instruction has no operands, so its operand bytes are the next instructions' (the
+// stream's padding covers them).
+static_assert(length(Instruction::CreateUnmappedArgumentsObject) == 1 && length(Instruction::Load) == 1);
 void take_following_pop(Agent& agent, Vm& vm, const ColdInstruction& in) {
   if (agent.options().print_internals) return;
-  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
-  if (static_cast<size_t>(in.next) + 2 > code.size() || code[in.next] != static_cast<uint8_t>(Instruction::Load) ||
-      code[in.next + 1] != static_cast<uint8_t>(Instruction::IteratorPop)) {
+  if (in.operands[0] != static_cast<uint8_t>(Instruction::Load) ||
+      in.operands[1] != static_cast<uint8_t>(Instruction::IteratorPop)) {
     return;
   }
   agent.heap().grow([&] { vm.stack.push_back(vm.result); });
