@@ -456,6 +456,28 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
   return zw::Ok();
 }
 
+JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, uint32_t room) {
+  Heap& heap = agent.heap();
+  const ElementsVector& v = elements(heap, a);
+  if (v.len != 0 || v.cap != ElementArrayKey::Empty || room < values.size() || room > 4096) return false;
+  // The size class as ArrayCreate takes it for that capacity.
+  ElementArrayKey cap = element_array_key(room);
+  if (cap == ElementArrayKey::E10 || cap == ElementArrayKey::E12 || cap == ElementArrayKey::E16) cap = ElementArrayKey::E24;
+  auto index = heap.elements().allocate(cap, values);
+  if (!index) return zw::Err(allocation_error(agent, index.error()));
+  auto reserved = heap.elements().reserve_in_place(cap, *index, room);
+  if (!reserved) {
+    heap.elements().release(cap, *index);
+    return zw::Err(allocation_error(agent, reserved.error()));
+  }
+  charge_vector(heap, cap, room);
+  ElementsVector& m = elements_mut(heap, a);
+  m.index = *index;
+  m.cap = cap;
+  m.len = static_cast<uint32_t>(values.size());
+  return true;
+}
+
 JsResult<void> set_len(Agent& agent, Array a, uint32_t n) {
   ElementsVector& v = elements_mut(agent.heap(), a);
   if (n > element_class_capacity(v.cap)) zw::fatal("Array length exceeds its capacity");

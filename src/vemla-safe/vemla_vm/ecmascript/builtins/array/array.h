@@ -97,6 +97,12 @@ inline JsResult<void> push(Agent& agent, Array a, Value v) {
 }
 // Moves the storage to the class for length + n (saturating).
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
+// For an Array of length 0 without storage (an empty literal's): a vector holding `values`
+// (data words, which may lie in the element store) with room for `room` slots (at least
+// values.size(), at most 4096), in one allocation, and the length values.size(). False, touching
+// nothing, for any other array or room; the caller has checked that the array takes plain
+// appends (allows_fast_set). An allocation that fails is the allocation error.
+JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, uint32_t room);
 // Sets the length without touching values; n must fit the class. Storage a separately grown
 // vector cannot reserve is the allocation error, with the length unchanged.
 JsResult<void> set_len(Agent& agent, Array a, uint32_t n);

@@ -36,7 +36,12 @@ bool is_spread_or_hole(const ast::ArrayExpressionElement& e) {
 // ArrayAccumulation over the elements, with the array on the value stack.
 Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& a) {
   const uint32_t n = a.elements.size();
-  c.exe.add_instruction_with_immediate(I::ArrayCreate, std::min<uint32_t>(n, 65535));
+  // Room for the elements before the first spread: a spread makes room for its own values (and
+  // one more when elements follow it), so room reserved for those after it would be moved at
+  // once.
+  uint32_t room = 0;
+  while (room < n && a.elements[room].tag != ast::ext::SpreadElement) ++room;
+  c.exe.add_instruction_with_immediate(I::ArrayCreate, std::min<uint32_t>(room, 65535));
   if (n == 0) return Output::value();
   c.add(I::Load);
   c.note_stack_value();

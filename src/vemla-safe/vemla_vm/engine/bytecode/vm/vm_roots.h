@@ -95,6 +95,11 @@ class VmRoots final : public InterpreterRoots {
   uint32_t arguments_shapes[8] = {};
   uint64_t arguments_prototype = 0;
   uint64_t arguments_shapes_gc_count = UINT64_MAX;
+  // The realm whose intrinsics the words below are, between the same collections: its
+  // %ThrowTypeError% and %Array.prototype.values% (0: not taken yet).
+  uint32_t arguments_realm = 0;
+  uint64_t arguments_throw_type_error = 0;
+  uint64_t arguments_values = 0;
   // The shape word a fresh instance on shape word `from` ends on after the private elements of
   // the class whose private environment has id `environment` (0: none), for a few classes at
   // once (slot: id % 4), between these collections. Defining an element empties its class's entry.
@@ -172,7 +177,10 @@ class VmRoots final : public InterpreterRoots {
   // Where the running realm's %Array.prototype% (its backing object) keeps Symbol.iterator and
   // its %ArrayIteratorPrototype% keeps "next", as found at object-model epoch `epoch` between
   // these collections: any change of keys or attributes bumps the epoch, so the offsets hold
-  // while it stays; the values there are read and compared on every use.
+  // while it stays; the values there are read and compared on every use. The two holders'
+  // shape words say their slots are still in the element class found (a holder that changes
+  // shape misses), and the realm's two intrinsic functions are kept as words, which hold
+  // between collections.
   struct ArrayIterationOffsets {
     uint64_t gc_count = UINT64_MAX;
     uint64_t epoch = UINT64_MAX;
@@ -180,6 +188,13 @@ class VmRoots final : public InterpreterRoots {
     uint32_t prototype_backing = 0;
     uint32_t iterator_offset = 0;
     uint32_t next_offset = 0;
+    uint32_t next_holder = 0;
+    uint32_t prototype_shape = 0;
+    uint32_t next_shape = 0;
+    uint8_t prototype_class = 0;
+    uint8_t next_class = 0;
+    uint64_t values_function = 0;
+    uint64_t next_function = 0;
   };
   ArrayIterationOffsets array_iteration;
   // The key "prototype" and its lookup cache, which every inline `new` of a constructor function

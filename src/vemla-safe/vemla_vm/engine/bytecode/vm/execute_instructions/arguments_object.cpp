@@ -54,29 +54,65 @@ JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value 
   return *made;
 }
 
+// CreateUnmappedArgumentsObject; Load; IteratorPop (a body that keeps the object in a local
+// and has no parameters to bind from the list): the push and the pop are done here, and ip
+// goes past them. The trace shows every instruction, so it keeps them.
+// The instruction has no operands, so its operand bytes are the next instructions' (the
+// stream's padding covers them).
+static_assert(length(Instruction::CreateUnmappedArgumentsObject) == 1 && length(Instruction::Load) == 1);
+void take_following_pop(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (agent.options().print_internals) return;
+  if (in.operands[0] != static_cast<uint8_t>(Instruction::Load) ||
+      in.operands[1] != static_cast<uint8_t>(Instruction::IteratorPop)) {
+    return;
+  }
+  agent.heap().grow([&] { vm.stack.push_back(vm.result); });
+  vm.result = Value();
+  vm.iterator_stack.pop_back();
+  vm.ip = in.next + 2;
+}
+
 }  // namespace
 
-JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   // 1. The call's argument list, from the position its parameters have reached.
   if (vm.iterator_stack.empty() || !vm.iterator_stack.back().is(IteratorRecordKind::SliceIterator))
     engine_fault("CreateUnmappedArgumentsObject without the call's argument list on the iterator stack");
   const uint32_t start = vm.iterator_stack.back().index;
   const uint32_t n = vm.arguments.size() > start ? static_cast<uint32_t>(vm.arguments.size() - start) : 0;
-  // 2. The running realm's %Object.prototype%.
-  const Intrinsics in = current_intrinsics(agent);
-  const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
-  const Value values = Value::heap(ValueTag::BuiltinFunction, in.array_prototype_values().id());
   const Value length_value = *Value::try_from_i64(n);
-  const uint64_t prototype = Object::ordinary(in.object_prototype()).value().raw();
-  // The common counts take the shape the first such object of this collection was made on.
+  // The common counts take the shape the first such object of this collection was made on, with
+  // the running realm's two functions as last taken (while it is the same realm).
+  VmRoots& roots = vm_roots(agent);
+  const uint32_t realm = agent.current_realm().id();
+  if (n < kRememberedShapes && roots.arguments_shapes_gc_count == heap.gc_count() && roots.arguments_realm == realm &&
+      roots.arguments_shapes[n] != 0) {
+    JsResult<OrdinaryObject> made = create_on_shape(
+        agent, ObjectShape::from_id(roots.arguments_shapes[n]), length_value,
+        Value::from_raw(roots.arguments_throw_type_error), Value::from_raw(roots.arguments_values),
+        std::span<const Value>(vm.arguments).subspan(start, n));
+    if (!made) return zw::Err(made.error());
+    vm.result = Value::heap(ValueTag::Arguments, made->id());
+    take_following_pop(agent, vm, in);
+    return Continuation::Continue;
+  }
+  // 2. The running realm's %Object.prototype%.
+  const Intrinsics in_realm = current_intrinsics(agent);
+  const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in_realm.throw_type_error().id());
+  const Value values = Value::heap(ValueTag::BuiltinFunction, in_realm.array_prototype_values().id());
+  const uint64_t prototype = Object::ordinary(in_realm.object_prototype()).value().raw();
   uint32_t* memo = remembered_shape(agent, prototype, n);
+  roots.arguments_realm = realm;
+  roots.arguments_throw_type_error = throw_type_error.raw();
+  roots.arguments_values = values.raw();
   if (memo && *memo != 0) {
     JsResult<OrdinaryObject> made =
         create_on_shape(agent, ObjectShape::from_id(*memo), length_value, throw_type_error, values,
                         std::span<const Value>(vm.arguments).subspan(start, n));
     if (!made) return zw::Err(made.error());
     vm.result = Value::heap(ValueTag::Arguments, made->id());
+    take_following_pop(agent, vm, in);
     return Continuation::Continue;
   }
   // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
@@ -110,6 +146,7 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   }
   // 8. A value of the Arguments kind.
   vm.result = Value::heap(ValueTag::Arguments, o.id());
+  take_following_pop(agent, vm, in);
   return Continuation::Continue;
 }
 

@@ -146,36 +146,68 @@ bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
          function_value(in.array_iterator_prototype_next());
 }
 
+// The slot `offset` of `o` while its shape word is still `shape` (whose values are in element
+// class `cls`), else the empty word.
+[[gnu::always_inline]] inline Value slot_on_shape(const Heap& heap, uint32_t o, uint32_t shape, uint8_t cls,
+                                                 uint32_t offset) {
+  const ObjectRecord& r = heap.object(OrdinaryObject::from_id(o));
+  if (r.shape != shape) return Value();
+  const Value* slot =
+      heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(cls)).find_slot(r.values, offset);
+  return slot ? *slot : Value();
+}
+
+}  // namespace
+
 bool array_iteration_intact(Agent& agent, Value array) {
   Heap& heap = agent.heap();
-  const Intrinsics in = current_intrinsics(agent);
   if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
-    const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
-    // Both slots where this realm's were last found, while no key or attribute changed since.
+    // Both slots where this realm's were last found, while no key or attribute changed since
+    // and both holders keep their shapes; their values are the realm's two functions.
     VmRoots::ArrayIterationOffsets& memo = vm_roots(agent).array_iteration;
     const uint32_t realm = agent.current_realm().id();
-    if (proto.id() != 0 && memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
-        memo.prototype_backing == proto.id() &&
-        cache_fast_paths::slot_through_shape(heap, proto, memo.iterator_offset) == function_value(in.array_prototype_values()) &&
-        cache_fast_paths::slot_through_shape(heap, in.array_iterator_prototype(), memo.next_offset) ==
-            function_value(in.array_iterator_prototype_next())) {
+    if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
+        slot_on_shape(heap, memo.prototype_backing, memo.prototype_shape, memo.prototype_class, memo.iterator_offset)
+                .raw() == memo.values_function &&
+        slot_on_shape(heap, memo.next_holder, memo.next_shape, memo.next_class, memo.next_offset).raw() ==
+            memo.next_function) {
       return true;
     }
+    const Intrinsics in = current_intrinsics(agent);
+    const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
     if (proto.id() != 0 &&
         own_data_slot(heap, proto, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)).raw(),
                       iteration_offsets.array_iterator) == function_value(in.array_prototype_values()) &&
         iterator_next_intact(heap, in)) {
-      // own_data_slot left both offsets in the hints.
-      memo = VmRoots::ArrayIterationOffsets{heap.gc_count(), heap.epoch(), realm, proto.id(),
-                                            iteration_offsets.array_iterator, iteration_offsets.iterator_next};
+      // own_data_slot left both offsets in the hints, and both holders' values in element
+      // classes (it reads no other).
+      const OrdinaryObject next_holder = in.array_iterator_prototype();
+      const ObjectRecord& p = heap.object(proto);
+      const ObjectRecord& n = heap.object(next_holder);
+      memo = VmRoots::ArrayIterationOffsets{heap.gc_count(),
+                                            heap.epoch(),
+                                            realm,
+                                            proto.id(),
+                                            iteration_offsets.array_iterator,
+                                            iteration_offsets.iterator_next,
+                                            next_holder.id(),
+                                            p.shape,
+                                            n.shape,
+                                            static_cast<uint8_t>(heap.shape(p.shape_handle()).values_cap),
+                                            static_cast<uint8_t>(heap.shape(n.shape_handle()).values_cap),
+                                            function_value(in.array_prototype_values()).raw(),
+                                            function_value(in.array_iterator_prototype_next()).raw()};
       return true;
     }
   }
+  const Intrinsics in = current_intrinsics(agent);
   std::optional<Value> method =
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
   if (!method || *method != function_value(in.array_prototype_values())) return false;
   return iterator_next_intact(heap, in);
 }
+
+namespace {
 
 void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next,
                      IteratorRecordKind kind = IteratorRecordKind::GenericIterator) {
@@ -573,6 +605,14 @@ void take_jump(Agent& agent, Vm& vm, const ColdInstruction& in, const char* what
 }  // namespace
 
 JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  // For-of, array patterns and the other iterations take the record at once.
+  if (!spread_batches::may_head_spread_loop(in)) {
+    if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
+    return Continuation::Continue;
+  }
   // A spread of an arguments object whose iteration no script can see: its values at once.
   if (vm.result.tag() == ValueTag::Arguments) {
     JsResult<bool> copied = spread_batches::iterate_arguments_copy(agent, vm, in);
@@ -586,9 +626,15 @@ JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, cons
         return zw::Err(ok.error());
       }
     }
-  } else if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
-    vm.result = Value();
-    return zw::Err(ok.error());
+  } else {
+    // A spread of an Array whose elements are all data: copied at once, without a record.
+    JsResult<bool> spread = spread_batches::spread_array_at_once(agent, vm, in);
+    if (!spread) return zw::Err(spread.error());
+    if (*spread) return Continuation::Continue;
+    if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
   }
   // A spread loop over an Array walked by index runs here at once.
   if (JsResult<bool> spread = spread_batches::run_after_get_iterator(agent, vm, in); !spread) return zw::Err(spread.error());
@@ -613,6 +659,19 @@ JsResult<void> step_value_from_result(Agent& agent, GcScope& gc, Vm& vm, uint32_
   return zw::Ok();
 }
 
+namespace {
+
+// The step of an ArrayValues record at a data element below the length, the commonest step of
+// for-of and array patterns over Arrays: the element, with the record moved past it. The empty
+// word, with nothing changed, at the end, a hole or an accessor element (the general step's).
+[[gnu::always_inline]] inline Value next_data_element(const Heap& heap, VmIteratorRecord& r) {
+  const Value v = array::get_fast(heap, Array::from_id(r.iterator.heap_id()), r.index);
+  if (v.is_some()) ++r.index;
+  return v;
+}
+
+}  // namespace
+
 JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   // A generator under the running realm's next resumes as an inline frame, which returns to this
   // instruction when it completes.
@@ -631,6 +690,12 @@ JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, co
     if (!finished) return zw::Err(finished.error());
     if (*finished) return Continuation::Continue;
   }
+  if (VmIteratorRecord& r = top(vm); r.kind == IteratorRecordKind::ArrayValues) {
+    if (const Value v = next_data_element(agent.heap(), r); v.is_some()) {
+      vm.result = v;
+      return Continuation::Continue;
+    }
+  }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());
   if (*v) {
@@ -648,6 +713,12 @@ JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& g
   if (r.kind == IteratorRecordKind::SliceIterator) {
     vm.result = r.index < vm.arguments.size() ? vm.arguments[r.index++] : Value::undefined();
     return Continuation::Continue;
+  }
+  if (r.kind == IteratorRecordKind::ArrayValues) {
+    if (const Value v = next_data_element(agent.heap(), r); v.is_some()) {
+      vm.result = v;
+      return Continuation::Continue;
+    }
   }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());

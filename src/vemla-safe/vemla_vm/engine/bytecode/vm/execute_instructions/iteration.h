@@ -35,6 +35,10 @@ JsResult<std::optional<Value>> async_from_sync_return(Agent& agent, GcScope& gc,
 // The remaining values as a new Array; the record is exhausted afterwards (a throwing step too).
 // Polls every 256 values.
 JsResult<Value> rest_into_array(Agent& agent, GcScope& gc, Vm& vm);
+// GetIteratorSync of the Array `array` would walk it by index (the running realm's
+// %Array.prototype.values% as its Symbol.iterator and %ArrayIteratorPrototype%.next intact),
+// asked without running script.
+bool array_iteration_intact(Agent& agent, Value array);
 // %ArrayIteratorPrototype%.next of the running realm is still the intrinsic one.
 bool array_iterator_next_intact(Agent& agent);
 // How many values the record has left, when it knows (0 otherwise).

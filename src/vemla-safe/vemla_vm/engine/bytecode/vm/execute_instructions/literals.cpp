@@ -122,6 +122,12 @@ JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t 
 }
 
 JsResult<Continuation> array_create(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  // Without room (`[]`, a literal that starts with a spread): the empty array ArrayCreate(0)
+  // makes, with no storage to take.
+  if (in.a == 0) {
+    vm.result = array_value(array::create_empty(agent.heap()));
+    return Continuation::Continue;
+  }
   JsResult<Array> a = array::array_create(agent, 0, in.a, std::nullopt);
   if (!a) return zw::Err(a.error());
   vm.result = array_value(*a);

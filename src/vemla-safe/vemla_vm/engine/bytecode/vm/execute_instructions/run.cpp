@@ -523,10 +523,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
            cache_fast_paths::SetOutcome::Stored;
   };
   // A property read through the executable's cache `c`: the property of `base` when the cache
-  // tier is on and base is an ordinary object whose shape the cache knows; the empty word
-  // otherwise (a miss, which the general read takes).
+  // tier is on and base is an ordinary object (or an arguments object, an ordinary record too:
+  // `arguments.length`) whose shape the cache knows; the empty word otherwise (a miss, which the
+  // general read takes).
   auto cached_read = [&](Value base, uint32_t c) __attribute__((always_inline)) -> Value {
-    if (!__builtin_expect(tier.caches, 1) || c >= cache_count || base.tag() != ValueTag::Object) return Value();
+    if (!__builtin_expect(tier.caches, 1) || c >= cache_count ||
+        (base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments)) {
+      return Value();
+    }
     return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
   };
   // The cached read and write of a binding site: depth, global-object and global lexical sites

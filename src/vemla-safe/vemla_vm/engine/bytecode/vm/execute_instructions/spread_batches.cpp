@@ -55,6 +55,30 @@ bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
          !is(code.data(), after, Instruction::PopExceptionJumpTarget);
 }
 
+// The exit of the spread loop headed by the GetIteratorSync `in` (PushExceptionJumpTarget;
+// IteratorStepValue(exit) ...; exit: PopExceptionJumpTarget; IteratorPop), with the step's
+// place and where the code goes on after the IteratorPop; none when the code is no such loop.
+struct LoopPlaces {
+  uint32_t step = 0;
+  uint32_t exit = 0;
+  uint32_t after = 0;
+};
+std::optional<LoopPlaces> loop_after_get_iterator(std::span<const uint8_t> code, const ColdInstruction& in) {
+  const uint32_t step = in.next + static_cast<uint32_t>(length(Instruction::PushExceptionJumpTarget));
+  if (static_cast<size_t>(step) + 5 > code.size() || !is(code.data(), in.next, Instruction::PushExceptionJumpTarget) ||
+      !is(code.data(), step, Instruction::IteratorStepValue)) {
+    return std::nullopt;
+  }
+  const uint32_t exit = read_u32(code.data() + step + 1);
+  const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
+  const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
+  if (static_cast<size_t>(after) >= code.size() || !is(code.data(), exit, Instruction::PopExceptionJumpTarget) ||
+      !is(code.data(), pop, Instruction::IteratorPop)) {
+    return std::nullopt;
+  }
+  return LoopPlaces{step, exit, after};
+}
+
 }  // namespace
 
 // The batches of the spread loop whose IteratorStepValue is at `at` and exits to `exit`, for
@@ -130,21 +154,10 @@ JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstructio
     return false;
   }
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
-  // GetIteratorSync; PushExceptionJumpTarget; IteratorStepValue(exit) heading a spread loop, whose
-  // exit is PopExceptionJumpTarget; IteratorPop.
   const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
-  const uint32_t step = in.next + static_cast<uint32_t>(length(Instruction::PushExceptionJumpTarget));
-  if (static_cast<size_t>(step) + 5 > code.size() || !is(code.data(), in.next, Instruction::PushExceptionJumpTarget) ||
-      !is(code.data(), step, Instruction::IteratorStepValue)) {
-    return false;
-  }
-  const uint32_t exit = read_u32(code.data() + step + 1);
-  const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
-  const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
-  if (static_cast<size_t>(after) >= code.size() || !is(code.data(), exit, Instruction::PopExceptionJumpTarget) ||
-      !is(code.data(), pop, Instruction::IteratorPop)) {
-    return false;
-  }
+  const std::optional<LoopPlaces> places = loop_after_get_iterator(code, in);
+  if (!places) return false;
+  const uint32_t step = places->step, exit = places->exit, after = places->after;
   JsResult<bool> done = run_loop(agent, vm, code, step, exit);
   if (!done) {
     // The loop's handler would drop the record and rethrow; it is not there yet.
@@ -159,6 +172,97 @@ JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstructio
   }
   vm.iterator_stack.pop_back();
   vm.ip = after;
+  return true;
+}
+
+namespace {
+
+// The first `n` slots of the vector `v` (n at least 1), or null when its class holds fewer: a
+// vector's slots are contiguous in its class, so slot n - 1 present means all of them are.
+[[gnu::always_inline]] inline const Value* first_slots(const Heap& heap, const ElementsVector& v, uint32_t n) {
+  if (v.cap < ElementArrayKey::E1 || v.cap > ElementArrayKey::E32) return nullptr;
+  const Value* last = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, n - 1);
+  return last ? last - (n - 1) : nullptr;
+}
+
+}  // namespace
+
+JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (vm.result.tag() != ValueTag::Array) return false;
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
+  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
+  const std::optional<LoopPlaces> places = loop_after_get_iterator(code, in);
+  if (!places) return false;
+  const SpreadLoop loop = loop_at(code, places->step);
+  if (loop.into == Into::None) return false;
+  const Array source = Array::from_id(vm.result.heap_id());
+  if (!iteration::array_iteration_intact(agent, vm.result)) return false;
+  Heap& heap = agent.heap();
+  // Every element a data element, in one batch.
+  const uint32_t n = array::len(heap, source);
+  if (n > BatchPoll::kBatch) return false;
+  const Value* from = nullptr;
+  if (n != 0) {
+    from = first_slots(heap, array::elements(heap, source), n);
+    if (!from) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!from[i].is_some()) return false;
+    }
+  }
+  if (loop.into == Into::Literal) {
+    if (vm.stack.empty() || vm.stack.back().tag() != ValueTag::Array) return false;
+    const Array target = Array::from_id(vm.stack.back().heap_id());
+    const uint32_t at = array::len(heap, target);
+    if (at >= array::kMaxFastAppendLength - n || !array::allows_fast_set(heap, target)) return false;
+    if (n != 0) {
+      BatchPoll poll(agent);
+      JsResult<void> ok = poll.tick_many(n);
+      const uint32_t room = n + (literal_goes_on(code, places->exit) ? 1 : 0);
+      // A literal the spread starts takes the values with its first storage.
+      if (ok && at == 0) {
+        JsResult<bool> filled = array::fill_empty(agent, target, std::span<const Value>(from, n), room);
+        if (!filled) {
+          vm.result = Value();
+          return zw::Err(filled.error());
+        }
+        if (*filled) {
+          vm.result = Value();
+          vm.ip = places->after;
+          return true;
+        }
+      }
+      if (ok) ok = array::reserve(agent, target, room);
+      if (ok) ok = array::set_len(agent, target, at + n);
+      if (!ok) {
+        vm.result = Value();
+        return zw::Err(ok.error());
+      }
+      // Making room may have moved the target's storage, and the source's with it when both
+      // are in one element class (its slot array grew).
+      const ElementsVector& to = array::elements(heap, target);
+      if (to.cap == array::elements(heap, source).cap) from = first_slots(heap, array::elements(heap, source), n);
+      Value* into = const_cast<Value*>(first_slots(heap, to, at + n));
+      if (!from || !into) engine_fault("a spread's element storage lost its slots");
+      std::copy_n(from, n, into + at);
+    }
+  } else {
+    // Pushed above the arguments so far, and counted.
+    const size_t count_at = static_cast<size_t>(vm.frame_base) + loop.count_slot;
+    if (count_at >= vm.stack.size() || vm.stack[count_at].tag() != ValueTag::Integer) return false;
+    const std::optional<Value> counted = Value::try_from_i64(vm.stack[count_at].integer_value() + n);
+    if (!counted) return false;
+    if (n != 0) {
+      BatchPoll poll(agent);
+      if (JsResult<void> ok = poll.tick_many(n); !ok) {
+        vm.result = Value();
+        return zw::Err(ok.error());
+      }
+      heap.grow([&] { vm.stack.insert(vm.stack.end(), from, from + n); });
+      vm.stack[count_at] = *counted;
+    }
+  }
+  vm.result = Value();
+  vm.ip = places->after;
   return true;
 }
 

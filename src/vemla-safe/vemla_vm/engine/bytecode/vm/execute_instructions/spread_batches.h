@@ -15,6 +15,14 @@
 
 namespace vemla::bytecode::spread_batches {
 
+// Whether the GetIteratorSync `in` may head a spread loop (PushExceptionJumpTarget then
+// IteratorStepValue follow it), told from the bytes after it (the stream's padding covers
+// them): the cheap test before the spread paths below, which check the whole loop.
+inline bool may_head_spread_loop(const ColdInstruction& in) {
+  return in.operands[0] == static_cast<uint8_t>(Instruction::PushExceptionJumpTarget) &&
+         in.operands[length(Instruction::PushExceptionJumpTarget)] == static_cast<uint8_t>(Instruction::IteratorStepValue);
+}
+
 // The batch for the IteratorStepValue `in`, when the loop around it is a spread over an Array:
 // true when the record was exhausted (the result register is empty and ip is the loop's exit).
 // Polls every 256 elements; an allocation failure or a stop is the error.
@@ -27,6 +35,14 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in);
 // early (the loop goes on from its handler's push with the record as the batches left it) or
 // the code is no such loop. On an error the record is popped, as the loop's handler would.
 JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstruction& in);
+
+// The GetIteratorSync `in` heading a spread loop, for the Array in the result register whose
+// iteration is intact and whose elements (at most one batch) are all data: the whole spread at
+// once, before any record is pushed. Reading the elements and appending them run no script, so
+// the outcome is the loop's. True when done: the result register is empty and ip is past the
+// loop's IteratorPop. False, touching nothing, for every other case (the loop then runs as
+// usual). An allocation failure or a stop is the error, the register emptied.
+JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction& in);
 
 // The GetIteratorSync `in` of a spread loop (`f(...arguments)`, `[...arguments]`) over an
 // arguments object whose iteration no script can observe: on its remembered shape, "length"
