@@ -62,7 +62,14 @@ int64_t days_from_civil(int64_t year, unsigned month, unsigned date) {
 }
 
 double day(double t) { return std::floor(t / kMsPerDay); }
-double time_within_day(double t) { return modulo(t, kMsPerDay); }
+double time_within_day(double t) {
+  // A time value is integral and far below 2^53: its remainder in integers, without fmod.
+  if (std::fabs(t) < 0x1p53 && t == std::trunc(t)) {
+    const int64_t ms = static_cast<int64_t>(t) % 86400000;
+    return static_cast<double>(ms < 0 ? ms + 86400000 : ms);
+  }
+  return modulo(t, kMsPerDay);
+}
 
 CivilFields computed_civil_fields(double t) {
   const DayAndTime dt = split(t);
