@@ -135,7 +135,35 @@ JsResult<Value> create_date(Agent& agent, Value new_target, double tv, GcScope& 
   return o->value();
 }
 
+// Whether ToNumber and ToPrimitive of every argument run no script and throw nothing.
+bool all_plain(std::span<const Value> a) {
+  return std::all_of(a.begin(), a.end(), [](Value v) {
+    return v.is_number() || v.is_string() || v.is_boolean() || v.is_undefined() || v.is_null();
+  });
+}
+
 }  // namespace
+
+std::optional<Value> construct_direct(Agent& agent, std::span<const Value> a) {
+  if (a.empty() || !all_plain(a)) return std::nullopt;
+  JsResult<double> tv = time_value_of_primitives(agent, a);
+  if (!tv) return std::nullopt;
+  return Value::heap(ValueTag::Date, date::create(agent.heap(), stored_time(*tv)).id());
+}
+
+std::optional<Value> utc_direct(Agent& agent, std::span<const Value> a) {
+  if (const std::optional<double> t = compose_integers(a, 1)) return time_value_number(agent, time_clip(*t));
+  if (!all_plain(a)) return std::nullopt;
+  JsResult<std::array<double, 7>> fields = primitive_fields(agent, a);
+  if (!fields) return std::nullopt;
+  return time_value_number(agent, time_clip(compose(*fields)));
+}
+
+std::optional<Value> parse_direct(Agent& agent, Value string) {
+  const std::optional<String> s = String::try_from(string);
+  if (!s) return std::nullopt;
+  return time_value_number(agent, parse_string(agent, *s));
+}
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
                             GcScope& gc) {

@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -136,6 +137,20 @@ DateText iso_string(double tv) {
   out.put_digits(f.millisecond, 3);
   out.put('Z');
   return out;
+}
+
+std::optional<Value> to_iso_string_direct(Agent& agent, Value receiver) {
+  if (receiver.tag() != ValueTag::Date) return std::nullopt;
+  const std::optional<int64_t> t = date::time_value(agent.heap(), Date::from_id(receiver.heap_id()));
+  if (!t) return std::nullopt;
+  return text_value(agent, iso_string(static_cast<double>(*t)).view());
+}
+
+std::optional<Value> to_utc_string_direct(Agent& agent, Value receiver) {
+  if (receiver.tag() != ValueTag::Date) return std::nullopt;
+  const std::optional<int64_t> t = date::time_value(agent.heap(), Date::from_id(receiver.heap_id()));
+  if (!t) return text_value(agent, kInvalidDate);
+  return text_value(agent, utc_string(static_cast<double>(*t)).view());
 }
 
 JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {

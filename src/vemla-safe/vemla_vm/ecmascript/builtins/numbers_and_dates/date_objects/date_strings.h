@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,11 @@ DateText time_zone_string(Agent& agent, double tv);
 DateText utc_string(double tv);
 // toISOString's text of a valid time value: "1970-01-01T00:00:00.000Z".
 DateText iso_string(double tv);
+
+// The interpreter's direct forms of toISOString and toUTCString: a Date receiver (a valid one for
+// toISOString), else none for the full entries. They never collect.
+std::optional<Value> to_iso_string_direct(Agent& agent, Value receiver);
+std::optional<Value> to_utc_string_direct(Agent& agent, Value receiver);
 
 VEMLA_FUNDAMENTAL_ENTRY(to_string)
 VEMLA_FUNDAMENTAL_ENTRY(to_date_string)
