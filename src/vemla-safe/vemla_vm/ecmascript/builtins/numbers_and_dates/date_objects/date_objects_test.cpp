@@ -114,6 +114,31 @@ TEST_F(DateObjects, IntegerFieldsComposeAsConvertedOnes) {
   });
 }
 
+// The field setters given Integers work in integers; given the same fields as strings they take
+// the full way. Both must store the same time value, for every setter, in New York's local time
+// across its changes and at the ends of the range.
+TEST_F(DateObjects, IntegerSetterArgumentsSetAsConvertedOnes) {
+  hooks.new_york_2024();
+  const char* const setters[] = {"FullYear", "Month", "Date", "Hours", "Minutes", "Seconds", "Milliseconds"};
+  const char* const dates[] = {"1710054000000", "1730613600000 - 1", "0", "-1", "8.64e15", "-8.64e15", "-62198755200000"};
+  const char* const arguments[] = {"0", "-1", "2024, 2, 10", "1, 30", "99, -13, 400, 1000", "999999999", "-999999999, 5",
+                                   "275760, 8, 13", "23, 59, 59, 999", "2"};
+  for (const char* date : dates) {
+    for (const char* setter : setters) {
+      for (const char* utc : {"", "UTC"}) {
+        for (const char* args : arguments) {
+          const std::string integers = args;
+          std::string strings;
+          for (const char c : integers) strings += c == ',' ? std::string("', '") : std::string(1, c);
+          const std::string call = std::string("new Date(") + date + ").set" + utc + setter;
+          EXPECT_EQ(run(("S(" + call + "(" + integers + "))").c_str()), run(("S(" + call + "('" + strings + "'))").c_str()))
+              << call << "(" << integers << ")";
+        }
+      }
+    }
+  }
+}
+
 // new Date, Date.UTC, Date.parse, toISOString and toUTCString have short forms for plain
 // arguments; what they leave to the full entries must still convert, throw and look up as those do.
 TEST_F(DateObjects, ShortFormsLeaveTheRestToTheFullEntries) {
