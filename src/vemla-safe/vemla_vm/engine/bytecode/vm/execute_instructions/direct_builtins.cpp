@@ -636,6 +636,8 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n <= num(D::MathRandom)) return kMathCores[n](agent, arguments);
+  // parseInt, the most frequent global function, skips the getters' frame.
+  if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
   // Number(text) skips the large switch's frame too.
   if (n == num(D::Number)) return number_called(agent, arguments);
