@@ -39,6 +39,21 @@ void put_clock(DateText& out, const CivilFields& f) {
   out.put_digits(f.second, 2);
 }
 
+// Exactly `width` decimal digits of v (below 10^width) at p.
+template <unsigned width>
+void digits_at(char* p, unsigned v) {
+  for (unsigned i = width; i-- > 0; v /= 10) p[i] = static_cast<char>('0' + v % 10);
+}
+
+// "HH:mm:ss" of the fields at p.
+void clock_at(char* p, const CivilFields& f) {
+  digits_at<2>(p, f.hour);
+  p[2] = ':';
+  digits_at<2>(p + 3, f.minute);
+  p[5] = ':';
+  digits_at<2>(p + 6, f.second);
+}
+
 Value text_value(Agent& agent, std::string_view text) { return String::from_str(agent.heap(), text).value(); }
 
 // thisTimeValue, then the text of a valid time value or "Invalid Date".
@@ -104,6 +119,23 @@ DateText date_time_string(Agent& agent, double tv) {
 DateText utc_string(double tv) {
   const CivilFields f = civil_fields(tv);
   DateText out;
+  // Years 0 to 9999, in four digits: "Thu, 01 Jan 1970 00:00:00 GMT" in one pass.
+  if (f.year >= 0 && f.year <= 9999) {
+    if (char* p = out.extend(29)) {
+      kWeekDays[f.week_day].copy(p, 3);
+      p[3] = ',';
+      p[4] = ' ';
+      digits_at<2>(p + 5, f.date);
+      p[7] = ' ';
+      kMonths[f.month].copy(p + 8, 3);
+      p[11] = ' ';
+      digits_at<4>(p + 12, static_cast<unsigned>(f.year));
+      p[16] = ' ';
+      clock_at(p + 17, f);
+      std::string_view(" GMT").copy(p + 25, 4);
+      return out;
+    }
+  }
   out.put(kWeekDays[f.week_day]);
   out.put(", ");
   out.put_digits(f.date, 2);
@@ -120,6 +152,22 @@ DateText utc_string(double tv) {
 DateText iso_string(double tv) {
   const CivilFields f = civil_fields(tv);
   DateText out;
+  // Years 0 to 9999: "1970-01-01T00:00:00.000Z" in one pass.
+  if (f.year >= 0 && f.year <= 9999) {
+    if (char* p = out.extend(24)) {
+      digits_at<4>(p, static_cast<unsigned>(f.year));
+      p[4] = '-';
+      digits_at<2>(p + 5, f.month + 1u);
+      p[7] = '-';
+      digits_at<2>(p + 8, f.date);
+      p[10] = 'T';
+      clock_at(p + 11, f);
+      p[19] = '.';
+      digits_at<3>(p + 20, f.millisecond);
+      p[23] = 'Z';
+      return out;
+    }
+  }
   // Years 0 to 9999 in four digits; any other with a sign and six.
   if (f.year >= 0 && f.year <= 9999) {
     out.put_digits(static_cast<uint64_t>(f.year), 4);

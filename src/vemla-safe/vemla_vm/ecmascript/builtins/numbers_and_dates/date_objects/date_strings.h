@@ -22,6 +22,14 @@ class DateText {
   std::string_view view() const { return {bytes_, len_}; }
   std::string str() const { return std::string(view()); }
 
+  // Room for n more bytes, written by the caller: a fixed-width form in one pass. Null when the
+  // buffer has no such room (no form of a valid time value gets there).
+  char* extend(size_t n) {
+    if (n > kCapacity - len_) return nullptr;
+    char* const at = bytes_ + len_;
+    len_ += n;
+    return at;
+  }
   // Bytes past the buffer's end are dropped (no field of a valid time value gets there).
   void put(char c) {
     if (len_ < kCapacity) bytes_[len_++] = c;
