@@ -33,9 +33,7 @@ std::string lodash() {
 // One fresh agent and realm per run: a cold start of the text.
 bool vemla_run(const std::string& source) {
   vemla::HostHooks hooks;
-  // Collections off: a collection in the current interpreter ends on a stale cache handle (the
-  // interpreter owners have the reproducer); the pipeline is what is measured here.
-  vemla::GcAgent gc_agent(vemla::AgentOptions{true, false}, hooks);
+  vemla::GcAgent gc_agent(vemla::AgentOptions{}, hooks);
   vemla::Agent& agent = gc_agent.agent();
   bool ok = false;
   try {

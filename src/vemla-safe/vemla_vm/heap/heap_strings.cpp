@@ -99,7 +99,7 @@ HeapString Heap::alloc_str(std::string_view bytes) {
   if (f.string) return f.string;
   if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
   std::string copy;
-  grow([&] { copy.assign(bytes); });
+  grow([&] { copy = std::string(bytes); });
   return create_string(StringRecord::owned(std::move(copy), f.hash));
 }
 

@@ -152,7 +152,15 @@ Number Number::multiply(Heap& heap, Number x, Number y) {
 Number Number::divide(Heap& heap, Number x, Number y) { return from_f64(heap, x.into_f64(heap) / y.into_f64(heap)); }
 
 Number Number::remainder(Heap& heap, Number x, Number y) {
-  return from_f64(heap, std::fmod(x.into_f64(heap), y.into_f64(heap)));
+  const double n = x.into_f64(heap), d = y.into_f64(heap);
+  // Integral operands below 2^53 in magnitude: the remainder is exact in integers, with the
+  // dividend's sign (a zero remainder of a negative dividend is -0), as fmod gives it.
+  if (std::fabs(n) < 0x1p53 && std::fabs(d) < 0x1p53 && d != 0 && n == std::trunc(n) && d == std::trunc(d)) {
+    const int64_t r = static_cast<int64_t>(n) % static_cast<int64_t>(d);
+    if (r == 0) return from_f64(heap, std::signbit(n) ? -0.0 : 0.0);
+    return from_i64(heap, r);
+  }
+  return from_f64(heap, std::fmod(n, d));
 }
 
 Number Number::add(Heap& heap, Number x, Number y) {

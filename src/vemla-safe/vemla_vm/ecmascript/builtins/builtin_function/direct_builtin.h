@@ -3,7 +3,7 @@
 // call frame or an argument list; 255 is none. One row per number names the realm behaviour it
 // stands for and whether its core reads the call's receiver (a receiver-reading row runs only for
 // a call whose this value is a property's base). `of` answers a behaviour's number, giving the
-// String and Number constructors' numbers only to constructor behaviours and every other number
+// String, Number and Date constructors' numbers only to constructor behaviours and every other number
 // only to regular ones. The realm's behaviour table carries each landed behaviour's number, so a
 // call reads it from the function's entry.
 //
@@ -12,6 +12,8 @@
 // getTimezoneOffset): a Date receiver, no arguments read, no script run. Rows 67-81 are setTime
 // and the Date field setters, local then UTC, each group in the setters' field order.
 // Rows 82-97 are DataView's Number getters, then its Number setters, each in ViewType's order.
+// The Date constructor's row (114) serves `new Date(...)` (direct_builtins::construct); a call of
+// Date without new goes the generic way.
 
 #include <array>
 #include <cstdint>
@@ -132,7 +134,12 @@ namespace vemla::direct_builtin {
   X(NumberPrototypeToExponential, 106, NumberPrototypeToExponential, true) \
   X(ReflectApply, 107, ReflectApply, false)                                \
   X(StringPrototypeToUpperCase, 108, StringPrototypeToUpperCase, true)     \
-  X(StringPrototypeToLowerCase, 109, StringPrototypeToLowerCase, true)
+  X(StringPrototypeToLowerCase, 109, StringPrototypeToLowerCase, true)     \
+  X(DateUTC, 110, DateUTC, false)                                          \
+  X(DateParse, 111, DateParse, false)                                      \
+  X(DateToISOString, 112, DatePrototypeToISOString, true)                  \
+  X(DateToUTCString, 113, DatePrototypeToUTCString, true)                  \
+  X(Date, 114, DateConstructor, false)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,
@@ -177,7 +184,8 @@ constexpr bool kinds_match() {
   for (uint16_t i = 0; i < kBehaviourCount; ++i) {
     uint8_t n = kNumbers[i];
     if (n == kNone) continue;
-    bool constructor_number = n == static_cast<uint8_t>(DirectBuiltin::String) || n == static_cast<uint8_t>(DirectBuiltin::Number);
+    bool constructor_number = n == static_cast<uint8_t>(DirectBuiltin::String) || n == static_cast<uint8_t>(DirectBuiltin::Number) ||
+                              n == static_cast<uint8_t>(DirectBuiltin::Date);
     if (constructor_number != (behaviour_kind(static_cast<Behaviour>(i)) == BehaviourKind::Constructor)) return false;
   }
   return true;

@@ -30,7 +30,9 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::NumberPrototypeToPrecision, 105}, {Behaviour::NumberPrototypeToExponential, 106},
       {Behaviour::NumberPrototypeToString, kNone}, {Behaviour::ReflectApply, 107}, {Behaviour::ReflectConstruct, kNone},
       {Behaviour::StringPrototypeToUpperCase, 108}, {Behaviour::StringPrototypeToLowerCase, 109},
-      {Behaviour::StringPrototypeToLocaleUpperCase, kNone},
+      {Behaviour::StringPrototypeToLocaleUpperCase, kNone}, {Behaviour::DateUTC, 110},
+      {Behaviour::DatePrototypeToUTCString, 113}, {Behaviour::DateConstructor, 114},
+      {Behaviour::DatePrototypeToString, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;
@@ -54,6 +56,7 @@ TEST(DirectBuiltin, MarksTheRowsThatReadTheirReceiver) {
       {DirectBuiltin::ArrayIsArray, false}, {DirectBuiltin::FunctionPrototypeCall, true},
       {DirectBuiltin::NumberPrototypeToFixed, true}, {DirectBuiltin::MapPrototypeGet, true},
       {DirectBuiltin::DateGetTimezoneOffset, true},  {DirectBuiltin::None, false},
+      {DirectBuiltin::Date, false}, {DirectBuiltin::DateParse, false}, {DirectBuiltin::DateToISOString, true},
   };
   for (const Case& c : cases) EXPECT_EQ(reads_receiver(static_cast<uint8_t>(c.row)), c.reads) << int(c.row);
 }

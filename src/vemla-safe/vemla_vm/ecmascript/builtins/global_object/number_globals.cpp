@@ -93,28 +93,11 @@ JsResult<Number> number_argument(Agent& agent, std::span<const Value> a, GcScope
   return type_conversion::to_number(agent, number, gc);
 }
 
-}  // namespace
-
-// parseInt ( string, radix ): the arguments that need no conversion first.
-std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
+// parse_int_direct's steps for a string that is not inline (or whose inline text the short parse
+// leaves), out of line so that the inline forms' steps stay short.
+[[gnu::noinline]] std::optional<Value> parse_int_string(Agent& agent, Value string, int32_t r) {
   Heap& heap = agent.heap();
-  // 2. R = ToInt32(radix) of an inline integer, or 0 for undefined.
-  int32_t r = 0;
-  if (radix.tag() == ValueTag::Integer) {
-    r = static_cast<int32_t>(static_cast<uint32_t>(radix.integer_value()));
-  } else if (!radix.is_undefined()) {
-    return std::nullopt;
-  }
-  // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
-  // text has no prefix and reads back as the same integer.
   const bool decimal = r == 0 || r == 10;
-  if (string.tag() == ValueTag::Integer && decimal) return string;
-  if (string.tag() == ValueTag::SmallString) {
-    if (const std::optional<ShortParse> parsed = parse_int_small(string.raw() >> 8, r)) {
-      if (!try_charge_units(agent, parsed->scanned)) return std::nullopt;
-      return parsed->value;
-    }
-  }
   if (!string.is_string()) return std::nullopt;
   uint64_t small = 0;
   const std::string_view text = string_bytes(heap, string, small);
@@ -136,6 +119,29 @@ std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
   const ParsedNumber parsed = parse_int_text(text, r);
   if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
   return parsed_number(heap, parsed.value);
+}
+
+}  // namespace
+
+// parseInt ( string, radix ): the arguments that need no conversion first.
+std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
+  // 2. R = ToInt32(radix) of an inline integer, or 0 for undefined.
+  int32_t r = 0;
+  if (radix.tag() == ValueTag::Integer) {
+    r = static_cast<int32_t>(static_cast<uint32_t>(radix.integer_value()));
+  } else if (!radix.is_undefined()) {
+    return std::nullopt;
+  }
+  // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
+  // text has no prefix and reads back as the same integer.
+  if (string.tag() == ValueTag::Integer && (r == 0 || r == 10)) return string;
+  if (string.tag() == ValueTag::SmallString) {
+    if (const std::optional<ShortParse> parsed = parse_int_small(string.raw() >> 8, r)) {
+      if (!try_charge_units(agent, parsed->scanned)) return std::nullopt;
+      return parsed->value;
+    }
+  }
+  return parse_int_string(agent, string, r);
 }
 
 JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {

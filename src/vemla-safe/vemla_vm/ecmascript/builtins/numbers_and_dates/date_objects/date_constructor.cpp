@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_strings.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -54,6 +55,30 @@ double compose(const std::array<double, 7>& f) {
   return make_date(make_day(make_full_year(f[0]), f[1], f[2]), make_time(f[3], f[4], f[5], f[6]));
 }
 
+// compose() of calendar arguments (at least `least` of them) that are all Integers below 10^9 in
+// magnitude, without the conversions: the year's day number in integers as MakeDay's integer path
+// has it, and a MakeTime sum that stays below 2^53, so exact in doubles as well. None for any
+// other arguments.
+std::optional<double> compose_integers(std::span<const Value> a, size_t least) {
+  const size_t count = std::min<size_t>(a.size(), 7);
+  if (count < least || count == 0) return std::nullopt;
+  std::array<int64_t, 7> f = {0, 0, 1, 0, 0, 0, 0};
+  for (size_t i = 0; i < count; ++i) {
+    if (a[i].tag() != ValueTag::Integer) return std::nullopt;
+    const int64_t v = a[i].integer_value();
+    if (v <= -1000000000 || v >= 1000000000) return std::nullopt;
+    f[i] = v;
+  }
+  // MakeFullYear, then MakeDay's bounds on the year.
+  const int64_t year = f[0] >= 0 && f[0] <= 99 ? 1900 + f[0] : f[0];
+  if (year <= -100000000 || year >= 100000000) return std::nullopt;
+  const int64_t years = f[1] >= 0 ? f[1] / 12 : -((11 - f[1]) / 12);
+  const auto month = static_cast<unsigned>(f[1] - years * 12);
+  const int64_t day = days_from_civil(year + years, month + 1, 1) + f[2] - 1;
+  const int64_t time = ((f[3] * 3600000 + f[4] * 60000) + f[5] * 1000) + f[6];
+  return make_date(static_cast<double>(day), static_cast<double>(time));
+}
+
 // The string's own bytes when they are UTF-8 (a copy only to replace lone surrogates); the parser
 // asks nothing that collects.
 double parse_string(Agent& agent, String s) {
@@ -83,6 +108,7 @@ JsResult<double> time_value_of_primitives(Agent& agent, std::span<const Value> a
     if (!n) return zw::Err(n.error());
     return time_clip(*n);
   }
+  if (const std::optional<double> local = compose_integers(a, 2)) return time_clip(date_prototype::utc(agent, *local));
   auto fields = primitive_fields(agent, a);
   if (!fields) return zw::Err(fields.error());
   return time_clip(date_prototype::utc(agent, compose(*fields)));
@@ -93,6 +119,13 @@ JsResult<Value> create_date(Agent& agent, Value new_target, double tv, GcScope& 
   // 6. O = ? OrdinaryCreateFromConstructor(NewTarget, "%Date.prototype%", « [[DateValue]] »), after
   //    every conversion. A proxy new target is not supported.
   if (!new_target.is_function()) return zw::Err(fundamental::type_error(agent, "Function Proxies not yet supported"));
+  // The running realm's own %Date% gives its %Date.prototype%, the record's default: the record
+  // is made with its time value at once.
+  if (new_target.tag() == ValueTag::BuiltinFunction &&
+      new_target.heap_id() ==
+          realm_intrinsics(agent.heap(), agent.current_realm()).get_intrinsic_default_constructor(ProtoIntrinsics::Date).id()) {
+    return Value::heap(ValueTag::Date, date::create(agent.heap(), stored_time(tv)).id());
+  }
   auto proto = ordinary::get_prototype_from_constructor(agent, Object::from_value(new_target), ProtoIntrinsics::Date, gc);
   if (!proto) return zw::Err(proto.error());
   auto o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Date, *proto);
@@ -102,7 +135,35 @@ JsResult<Value> create_date(Agent& agent, Value new_target, double tv, GcScope& 
   return o->value();
 }
 
+// Whether ToNumber and ToPrimitive of every argument run no script and throw nothing.
+bool all_plain(std::span<const Value> a) {
+  return std::all_of(a.begin(), a.end(), [](Value v) {
+    return v.is_number() || v.is_string() || v.is_boolean() || v.is_undefined() || v.is_null();
+  });
+}
+
 }  // namespace
+
+std::optional<Value> construct_direct(Agent& agent, std::span<const Value> a) {
+  if (a.empty() || !all_plain(a)) return std::nullopt;
+  JsResult<double> tv = time_value_of_primitives(agent, a);
+  if (!tv) return std::nullopt;
+  return Value::heap(ValueTag::Date, date::create(agent.heap(), stored_time(*tv)).id());
+}
+
+std::optional<Value> utc_direct(Agent& agent, std::span<const Value> a) {
+  if (const std::optional<double> t = compose_integers(a, 1)) return time_value_number(agent, time_clip(*t));
+  if (!all_plain(a)) return std::nullopt;
+  JsResult<std::array<double, 7>> fields = primitive_fields(agent, a);
+  if (!fields) return std::nullopt;
+  return time_value_number(agent, time_clip(compose(*fields)));
+}
+
+std::optional<Value> parse_direct(Agent& agent, Value string) {
+  const std::optional<String> s = String::try_from(string);
+  if (!s) return std::nullopt;
+  return time_value_number(agent, parse_string(agent, *s));
+}
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
                             GcScope& gc) {
@@ -155,6 +216,7 @@ JsResult<Value> now(Agent& agent, Value, std::span<const Value>, std::optional<O
 }
 
 JsResult<Value> utc(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (const std::optional<double> t = compose_integers(a, 1)) return time_value_number(agent, time_clip(*t));
   if (all_primitive(a)) {
     auto fields = primitive_fields(agent, a);
     if (!fields) return zw::Err(fields.error());

@@ -27,7 +27,14 @@ JsResult<double> this_time_value(Agent& agent, Value this_value) {
   return static_cast<double>(*t);
 }
 
-Value time_value_number(Agent& agent, double t) { return Number::from_f64(agent.heap(), t).value(); }
+Value time_value_number(Agent& agent, double t) {
+  // An integer within 8.64e15 other than -0 (every valid time value): an Integer as it is.
+  if (std::fabs(t) <= kMaxTimeValue) {
+    const auto i = static_cast<int64_t>(t);
+    if (static_cast<double>(i) == t && (i != 0 || !std::signbit(t))) return Value::integer(i);
+  }
+  return Number::from_f64(agent.heap(), t).value();
+}
 
 namespace {
 

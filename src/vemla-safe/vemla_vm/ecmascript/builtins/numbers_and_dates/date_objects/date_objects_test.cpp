@@ -79,6 +79,94 @@ TEST_F(DateObjects, Constructor) {
   });
 }
 
+// Calendar fields given as Integers take a shorter way than the same fields given as strings
+// (converted one by one): both must give the same time value, at the edges of the year, month and
+// range rules too, in local time (New York, across its changes) and in UTC.
+TEST_F(DateObjects, IntegerFieldsComposeAsConvertedOnes) {
+  hooks.new_york_2024();
+  const char* const fields[] = {
+      "2024, 2, 10, 2, 30",  // a skipped local hour
+      "2024, 10, 3, 1, 30",  // a repeated local hour
+      "99, 11, 31, 23, 59, 59, 999",
+      "0, 0", "100, 0", "-1, -1, -1", "2024, -13, 0", "2024, 25, 400",
+      "1970, 0, 1, -1, 0, 0, -1", "1970, 0, 1, 0, 0, 0, 0",
+      "275760, 8, 13", "275760, 8, 13, 0, 0, 0, 1", "-271821, 3, 20", "-271821, 3, 19, 23, 59, 59, 999",
+      "99999999, 0", "-99999999, 0", "2000, 999999999", "2000, 0, -999999999",
+      "2000, 0, 1, 999999999, 999999999, 999999999, 999999999", "2000, 0, 1, 0, 0, 0, 0, 5",
+  };
+  for (const char* f : fields) {
+    const std::string integers = f;
+    std::string strings;
+    for (const char c : integers) strings += c == ',' ? std::string("', '") : std::string(1, c);
+    strings = "'" + strings + "'";
+    for (const char* form : {"new Date(%).getTime()", "Date.UTC(%)"}) {
+      std::string a = form, b = form;
+      a.replace(a.find('%'), 1, integers);
+      b.replace(b.find('%'), 1, strings);
+      EXPECT_EQ(run(("S(" + a + ")").c_str()), run(("S(" + b + ")").c_str())) << a;
+    }
+  }
+  check({
+      {"S(Date.UTC(2024))", "1704067200000"},
+      {"S(Date.UTC())", "NaN"},
+      {"S(1 / (new Date(-86400000).getTime() % 86400000))", "-Infinity"},
+      {"S([-8 % 3, 8 % -3, -8 % -3, 1 / (-9 % 3), 1 / (-0 % 5), -1e15 % 7, 1e15 % -7])", "-2,2,-2,-Infinity,-Infinity,-6,6"},
+  });
+}
+
+// The field setters given Integers work in integers; given the same fields as strings they take
+// the full way. Both must store the same time value, for every setter, in New York's local time
+// across its changes and at the ends of the range.
+TEST_F(DateObjects, IntegerSetterArgumentsSetAsConvertedOnes) {
+  hooks.new_york_2024();
+  const char* const setters[] = {"FullYear", "Month", "Date", "Hours", "Minutes", "Seconds", "Milliseconds"};
+  const char* const dates[] = {"1710054000000", "1730613600000 - 1", "0", "-1", "8.64e15", "-8.64e15", "-62198755200000"};
+  const char* const arguments[] = {"0", "-1", "2024, 2, 10", "1, 30", "99, -13, 400, 1000", "999999999", "-999999999, 5",
+                                   "275760, 8, 13", "23, 59, 59, 999", "2"};
+  for (const char* date : dates) {
+    for (const char* setter : setters) {
+      for (const char* utc : {"", "UTC"}) {
+        for (const char* args : arguments) {
+          const std::string integers = args;
+          std::string strings;
+          for (const char c : integers) strings += c == ',' ? std::string("', '") : std::string(1, c);
+          const std::string call = std::string("new Date(") + date + ").set" + utc + setter;
+          EXPECT_EQ(run(("S(" + call + "(" + integers + "))").c_str()), run(("S(" + call + "('" + strings + "'))").c_str()))
+              << call << "(" << integers << ")";
+        }
+      }
+    }
+  }
+}
+
+// new Date, Date.UTC, Date.parse, toISOString and toUTCString have short forms for plain
+// arguments; what they leave to the full entries must still convert, throw and look up as those do.
+TEST_F(DateObjects, ShortFormsLeaveTheRestToTheFullEntries) {
+  check({
+      {"S(new Date(2020, 0, 1.5, '1').getTime())", "1577840400000"},
+      {"S(new Date(true, null).getTime())", "-2177452800000"},
+      {"S(new Date(undefined).getTime())", "NaN"},
+      {"S(new Date('x', 0).getTime())", "NaN"},
+      {"var n = 0; S(new Date(2020, { valueOf: function () { n++; return 1; } }).getMonth() + n)", "2"},
+      {"new Date(Symbol())", "TypeError: cannot convert symbol to number"},
+      {"new Date(2020, 1n)", "TypeError: cannot convert bigint to number"},
+      {"class D extends Date {} var d = new D(5); S(d.getTime() + (d instanceof D))", "6"},
+      {"function F() {} F.prototype = Date.prototype; var o = Reflect.construct(Date, [7], F); S(Object.getPrototypeOf(o) === Date.prototype)", "true"},
+      {"var f = function () {}; f.prototype = null; S(Object.getPrototypeOf(Reflect.construct(Date, [7], f)) === Date.prototype)", "true"},
+      {"var RealDate = Date; Date = function () { return { mark: 1 }; }; var m = new Date(1).mark; Date = RealDate; S(m)", "1"},
+      {"S(Date.UTC(2020, '1', true))", "1580515200000"},
+      {"Date.UTC(2020, Symbol())", "TypeError: cannot convert symbol to number"},
+      {"S(Date.UTC(2020, { valueOf: function () { return 2; } }))", "1583020800000"},
+      {"S(Date.parse({ toString: function () { return '1970-01-01T00:00:01Z'; } }))", "1000"},
+      {"S(Date.parse(5))", "988675200000"},
+      {"new Date(NaN).toISOString()", "RangeError: Invalid Date"},
+      {"S(new Date(NaN).toUTCString())", "Invalid Date"},
+      {"Date.prototype.toISOString.call({})", "TypeError: this is not a Date object."},
+      {"Date.prototype.toUTCString.call(1)", "TypeError: this is not a Date object."},
+      {"S(new Date(-1).toISOString() + ' ' + new Date(-1).toUTCString())", "1969-12-31T23:59:59.999Z Wed, 31 Dec 1969 23:59:59 GMT"},
+  });
+}
+
 TEST_F(DateObjects, StringForms) {
   check({
       {"new Date(0).toISOString()", "1970-01-01T00:00:00.000Z"},

@@ -545,7 +545,45 @@ double parse_free_form(Agent& agent, const Copy& copy) {
 
 }  // namespace
 
+namespace {
+
+// Pass 1 for the one shape toISOString writes for years 0 to 9999, "YYYY-MM-DDTHH:mm:ss.sssZ",
+// read in one sweep: what parse_iso_strict answers for that text. None for any other text, and
+// where parse_iso_strict gives none.
+std::optional<double> parse_iso_canonical(Agent& agent, std::string_view text) {
+  if (text.size() != 24) return std::nullopt;
+  const char* const p = text.data();
+  if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':' || p[19] != '.' || p[23] != 'Z') {
+    return std::nullopt;
+  }
+  // The digit values at the other places, each below 10 for a digit.
+  unsigned d[24];
+  bool digits = true;
+  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22}) {
+    d[i] = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+    digits &= d[i] < 10;
+  }
+  if (!digits) return std::nullopt;
+  Fields f;
+  f.year = ((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3];
+  f.month = d[5] * 10 + d[6];
+  f.day = d[8] * 10 + d[9];
+  f.hour = d[11] * 10 + d[12];
+  f.minute = d[14] * 10 + d[15];
+  f.second = d[17] * 10 + d[18];
+  f.millisecond = (d[20] * 10 + d[21]) * 10 + d[22];
+  if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 24 || f.minute > 59 || f.second > 59) {
+    return std::nullopt;
+  }
+  if (f.hour == 24 && (f.minute != 0 || f.second != 0 || f.millisecond != 0)) return std::nullopt;
+  const double r = finish(agent, f);
+  return std::isnan(r) ? std::nullopt : std::optional<double>(r);
+}
+
+}  // namespace
+
 double parse_date(Agent& agent, std::string_view text) {
+  if (auto canonical = parse_iso_canonical(agent, text)) return *canonical;
   if (auto strict = parse_iso_strict(agent, text)) return *strict;
   const Copy copy = normalise(text);
   const Relaxed relaxed = parse_iso_relaxed(agent, copy.view());

@@ -134,6 +134,55 @@ double time_value_of(const Heap& heap, Date d) {
   return t ? static_cast<double>(*t) : NAN;
 }
 
+// x divided by n (positive), rounded toward negative infinity.
+int64_t floor_div(int64_t x, int64_t n) { return x / n - (x % n < 0 ? 1 : 0); }
+
+// Steps 5-10 of a field setter on a valid date whose passed arguments are all Integers below 10^9
+// in magnitude, in integers: the same new date as apply_fields (MakeDay's integer path, MakeTime
+// sums below 2^53, Day and TimeWithinDay of a base below 2^53), but for the sign of a zero, which
+// TimeClip drops. None for any other call.
+std::optional<Value> apply_integer_fields(Agent& agent, Date date, std::span<const Value> a, size_t passed,
+                                          SetterShape shape) {
+  const std::optional<int64_t> t = date::time_value(agent.heap(), date);
+  if (!t || a.size() < passed) return std::nullopt;
+  std::array<int64_t, kFieldCount> f{};
+  for (size_t i = 0; i < passed; ++i) {
+    if (a[i].tag() != ValueTag::Integer) return std::nullopt;
+    const int64_t v = a[i].integer_value();
+    if (v <= -1000000000 || v >= 1000000000) return std::nullopt;
+    f[shape.first + i] = v;
+  }
+  // 6. The base b: LocalTime(t) for the local setters (an offset of whole minutes).
+  const int64_t b = shape.local ? *t + static_cast<int64_t>(offset_at(agent, static_cast<double>(*t))) : *t;
+  const int64_t b_day = floor_div(b, 86400000);
+  const int64_t b_ms = b - b_day * 86400000;
+  // 7. The missing fields from b.
+  int64_t day = b_day, time = b_ms;
+  if (shape.first >= kHour) {
+    const int64_t kept[kFieldCount] = {0, 0, 0, b_ms / 3600000, b_ms / 60000 % 60, b_ms / 1000 % 60, b_ms % 1000};
+    for (size_t i = kHour; i < kFieldCount; ++i) {
+      if (i < shape.first || i >= shape.first + passed) f[i] = kept[i];
+    }
+    time = ((f[kHour] * 3600000 + f[kMinute] * 60000) + f[kSecond] * 1000) + f[kMillisecond];
+  } else {
+    if (!(shape.first == kYear && passed >= 3)) {
+      const CivilFields c = civil_fields(static_cast<double>(b));
+      const int64_t kept[3] = {c.year, c.month, c.date};
+      for (size_t i = kYear; i < kHour; ++i) {
+        if (i < shape.first || i >= shape.first + passed) f[i] = kept[i];
+      }
+    }
+    if (f[kYear] <= -100000000 || f[kYear] >= 100000000) return std::nullopt;
+    const int64_t years = floor_div(f[kMonth], 12);
+    const auto month = static_cast<unsigned>(f[kMonth] - years * 12);
+    day = days_from_civil(f[kYear] + years, month + 1, 1) + f[kDate] - 1;
+  }
+  const double new_date = make_date(static_cast<double>(day), static_cast<double>(time));
+  // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.
+  return store(agent, Value::heap(ValueTag::Date, date.id()),
+               time_clip(shape.local ? utc(agent, new_date) : new_date));
+}
+
 }  // namespace
 
 std::optional<Value> set_field_direct(Agent& agent, Date date, SetterField first, bool local,
@@ -142,8 +191,9 @@ std::optional<Value> set_field_direct(Agent& agent, Date date, SetterField first
   const auto field = static_cast<FieldIndex>(first);
   // A setter replaces fields up to the end of its MakeDay or MakeTime group.
   const SetterShape shape{field, static_cast<uint8_t>((field < kHour ? kHour : kFieldCount) - field), local};
-  std::array<double, kFieldCount> given{};
   const size_t passed = passed_count(arguments, shape);
+  if (std::optional<Value> v = apply_integer_fields(agent, date, arguments, passed, shape)) return v;
+  std::array<double, kFieldCount> given{};
   for (size_t i = 0; i < passed; ++i) {
     std::optional<double> n = plain_number(heap, i < arguments.size() ? arguments[i] : Value::undefined());
     if (!n) return std::nullopt;

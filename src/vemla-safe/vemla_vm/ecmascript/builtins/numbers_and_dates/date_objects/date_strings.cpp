@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -36,6 +37,21 @@ void put_clock(DateText& out, const CivilFields& f) {
   out.put_digits(f.minute, 2);
   out.put(':');
   out.put_digits(f.second, 2);
+}
+
+// Exactly `width` decimal digits of v (below 10^width) at p.
+template <unsigned width>
+void digits_at(char* p, unsigned v) {
+  for (unsigned i = width; i-- > 0; v /= 10) p[i] = static_cast<char>('0' + v % 10);
+}
+
+// "HH:mm:ss" of the fields at p.
+void clock_at(char* p, const CivilFields& f) {
+  digits_at<2>(p, f.hour);
+  p[2] = ':';
+  digits_at<2>(p + 3, f.minute);
+  p[5] = ':';
+  digits_at<2>(p + 6, f.second);
 }
 
 Value text_value(Agent& agent, std::string_view text) { return String::from_str(agent.heap(), text).value(); }
@@ -103,6 +119,23 @@ DateText date_time_string(Agent& agent, double tv) {
 DateText utc_string(double tv) {
   const CivilFields f = civil_fields(tv);
   DateText out;
+  // Years 0 to 9999, in four digits: "Thu, 01 Jan 1970 00:00:00 GMT" in one pass.
+  if (f.year >= 0 && f.year <= 9999) {
+    if (char* p = out.extend(29)) {
+      kWeekDays[f.week_day].copy(p, 3);
+      p[3] = ',';
+      p[4] = ' ';
+      digits_at<2>(p + 5, f.date);
+      p[7] = ' ';
+      kMonths[f.month].copy(p + 8, 3);
+      p[11] = ' ';
+      digits_at<4>(p + 12, static_cast<unsigned>(f.year));
+      p[16] = ' ';
+      clock_at(p + 17, f);
+      std::string_view(" GMT").copy(p + 25, 4);
+      return out;
+    }
+  }
   out.put(kWeekDays[f.week_day]);
   out.put(", ");
   out.put_digits(f.date, 2);
@@ -119,6 +152,22 @@ DateText utc_string(double tv) {
 DateText iso_string(double tv) {
   const CivilFields f = civil_fields(tv);
   DateText out;
+  // Years 0 to 9999: "1970-01-01T00:00:00.000Z" in one pass.
+  if (f.year >= 0 && f.year <= 9999) {
+    if (char* p = out.extend(24)) {
+      digits_at<4>(p, static_cast<unsigned>(f.year));
+      p[4] = '-';
+      digits_at<2>(p + 5, f.month + 1u);
+      p[7] = '-';
+      digits_at<2>(p + 8, f.date);
+      p[10] = 'T';
+      clock_at(p + 11, f);
+      p[19] = '.';
+      digits_at<3>(p + 20, f.millisecond);
+      p[23] = 'Z';
+      return out;
+    }
+  }
   // Years 0 to 9999 in four digits; any other with a sign and six.
   if (f.year >= 0 && f.year <= 9999) {
     out.put_digits(static_cast<uint64_t>(f.year), 4);
@@ -136,6 +185,20 @@ DateText iso_string(double tv) {
   out.put_digits(f.millisecond, 3);
   out.put('Z');
   return out;
+}
+
+std::optional<Value> to_iso_string_direct(Agent& agent, Value receiver) {
+  if (receiver.tag() != ValueTag::Date) return std::nullopt;
+  const std::optional<int64_t> t = date::time_value(agent.heap(), Date::from_id(receiver.heap_id()));
+  if (!t) return std::nullopt;
+  return text_value(agent, iso_string(static_cast<double>(*t)).view());
+}
+
+std::optional<Value> to_utc_string_direct(Agent& agent, Value receiver) {
+  if (receiver.tag() != ValueTag::Date) return std::nullopt;
+  const std::optional<int64_t> t = date::time_value(agent.heap(), Date::from_id(receiver.heap_id()));
+  if (!t) return text_value(agent, kInvalidDate);
+  return text_value(agent, utc_string(static_cast<double>(*t)).view());
 }
 
 JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {

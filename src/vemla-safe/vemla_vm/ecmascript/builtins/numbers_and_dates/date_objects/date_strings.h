@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,14 @@ class DateText {
   std::string_view view() const { return {bytes_, len_}; }
   std::string str() const { return std::string(view()); }
 
+  // Room for n more bytes, written by the caller: a fixed-width form in one pass. Null when the
+  // buffer has no such room (no form of a valid time value gets there).
+  char* extend(size_t n) {
+    if (n > kCapacity - len_) return nullptr;
+    char* const at = bytes_ + len_;
+    len_ += n;
+    return at;
+  }
   // Bytes past the buffer's end are dropped (no field of a valid time value gets there).
   void put(char c) {
     if (len_ < kCapacity) bytes_[len_++] = c;
@@ -70,6 +79,11 @@ DateText time_zone_string(Agent& agent, double tv);
 DateText utc_string(double tv);
 // toISOString's text of a valid time value: "1970-01-01T00:00:00.000Z".
 DateText iso_string(double tv);
+
+// The interpreter's direct forms of toISOString and toUTCString: a Date receiver (a valid one for
+// toISOString), else none for the full entries. They never collect.
+std::optional<Value> to_iso_string_direct(Agent& agent, Value receiver);
+std::optional<Value> to_utc_string_direct(Agent& agent, Value receiver);
 
 VEMLA_FUNDAMENTAL_ENTRY(to_string)
 VEMLA_FUNDAMENTAL_ENTRY(to_date_string)

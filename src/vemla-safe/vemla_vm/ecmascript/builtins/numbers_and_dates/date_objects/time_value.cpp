@@ -62,7 +62,14 @@ int64_t days_from_civil(int64_t year, unsigned month, unsigned date) {
 }
 
 double day(double t) { return std::floor(t / kMsPerDay); }
-double time_within_day(double t) { return modulo(t, kMsPerDay); }
+double time_within_day(double t) {
+  // A time value is integral and far below 2^53: its remainder in integers, without fmod.
+  if (std::fabs(t) < 0x1p53 && t == std::trunc(t)) {
+    const int64_t ms = static_cast<int64_t>(t) % 86400000;
+    return static_cast<double>(ms < 0 ? ms + 86400000 : ms);
+  }
+  return modulo(t, kMsPerDay);
+}
 
 CivilFields computed_civil_fields(double t) {
   const DayAndTime dt = split(t);
@@ -95,7 +102,25 @@ uint16_t day_within_year(double t) {
   return static_cast<uint16_t>(dt.day - days_from_civil(civil_from_days(dt.day).year, 1, 1));
 }
 
+namespace {
+
+// Whether x is an integer below 10^9 in magnitude (never NaN), and which.
+bool small_integer(double x, int64_t& out) {
+  if (!(std::fabs(x) < 1e9)) return false;
+  out = static_cast<int64_t>(x);
+  return static_cast<double>(out) == x;
+}
+
+}  // namespace
+
 double make_time(double hour, double min, double sec, double ms) {
+  // Integral fields of ordinary size: the sum in integers stays below 2^53, so it is the double
+  // sum's exactly (a zero is left to the formula, whose sum of -0 terms is -0).
+  int64_t h, m, s, milli;
+  if (small_integer(hour, h) && small_integer(min, m) && small_integer(sec, s) && small_integer(ms, milli)) {
+    const int64_t sum = ((h * 3600000 + m * 60000) + s * 1000) + milli;
+    if (sum != 0) return static_cast<double>(sum);
+  }
   // 1. If hour, min, sec or ms is not finite, return NaN.
   if (!std::isfinite(hour) || !std::isfinite(min) || !std::isfinite(sec) || !std::isfinite(ms)) return NAN;
   // 2-6. The integral parts, added in order: ((h * msPerHour + m * msPerMinute) + s * msPerSecond) + milli.
@@ -103,6 +128,13 @@ double make_time(double hour, double min, double sec, double ms) {
 }
 
 double make_day(double year, double month, double date) {
+  // Integral fields of ordinary size: the integer path below without the conversions.
+  int64_t yi, mi, di;
+  if (small_integer(year, yi) && small_integer(month, mi) && small_integer(date, di) && yi > -100000000 && yi < 100000000) {
+    const int64_t years = mi >= 0 ? mi / 12 : -((11 - mi) / 12);
+    const auto mn = static_cast<unsigned>(mi - years * 12);
+    return static_cast<double>(days_from_civil(yi + years, mn + 1, 1) + di - 1);
+  }
   // 1. If year, month or date is not finite, return NaN.
   if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return NAN;
   // 2-4. y, m, dt = ToIntegerOrInfinity of each.

@@ -18,8 +18,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_setters.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_strings.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
@@ -30,6 +32,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -437,8 +440,14 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
   if (n <= num(D::MathRandom)) return kMathCores[n](agent, args);
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, args);
   switch (static_cast<D>(n)) {
-    // The clock is the Date built-ins' own: its calls go the generic way.
-    case D::DateNow: return std::nullopt;
+    // The clock is the Date built-ins' own: its calls go the generic way, as Date called without
+    // new (its row is new's).
+    case D::DateNow:
+    case D::Date: return std::nullopt;
+    case D::DateUTC: return date_constructor::utc_direct(agent, args);
+    case D::DateParse: return date_constructor::parse_direct(agent, arg(args, 0));
+    case D::DateToISOString: return date_prototype::to_iso_string_direct(agent, receiver);
+    case D::DateToUTCString: return date_prototype::to_utc_string_direct(agent, receiver);
     // isNaN and isFinite: ToNumber of a primitive that converts without an error (undefined,
     // null, a Boolean, a String or a Number); a Symbol, a BigInt or an object is the generic call's.
     case D::IsNaN:
@@ -627,11 +636,22 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n <= num(D::MathRandom)) return kMathCores[n](agent, arguments);
+  // parseInt, the most frequent global function, skips the getters' frame.
+  if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
   // Number(text) skips the large switch's frame too.
   if (n == num(D::Number)) return number_called(agent, arguments);
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
+}
+
+std::optional<Value> construct(Agent& agent, Value callee, std::span<const Value> arguments) {
+  if (live_number(agent.heap(), callee) != num(D::Date)) return std::nullopt;
+  // The running realm's own %Date% is its own new target, whose prototype is the realm's
+  // %Date.prototype%: the record's default.
+  const Intrinsics intrinsics = realm_intrinsics(agent.heap(), agent.current_realm());
+  if (callee.heap_id() != intrinsics.get_intrinsic_default_constructor(ProtoIntrinsics::Date).id()) return std::nullopt;
+  return date_constructor::construct_direct(agent, arguments);
 }
 
 std::optional<Value> call_core_for_testing(Agent& agent, uint8_t n, Value callee, Value receiver,

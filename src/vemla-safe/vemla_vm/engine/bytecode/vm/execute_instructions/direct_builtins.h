@@ -68,6 +68,11 @@ inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n)
 // Function.prototype.call re-dispatches to its receiver's row.
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments);
 
+// `new callee(...arguments)` of a built-in constructor with a direct construct form (the running
+// realm's own %Date%): the new object, or none for the generic path. Never collects, never runs
+// script, never throws.
+std::optional<Value> construct(Agent& agent, Value callee, std::span<const Value> arguments);
+
 // The core of row `n` regardless of whether the row is live (tests of rows whose built-in has
 // not landed).
 std::optional<Value> call_core_for_testing(Agent& agent, uint8_t n, Value callee, Value receiver,

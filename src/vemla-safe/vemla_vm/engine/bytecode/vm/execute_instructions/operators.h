@@ -48,8 +48,9 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> integer_binary_operator(BinaryOperat
       if (r * b != a || (a == 0 && b < 0)) return std::nullopt;
       break;
     case BinaryOperatorCode::Remainder:
-      if (a < 0 || b <= 0) return std::nullopt;
-      r = a % b;
+      if (b == 0) return std::nullopt;
+      r = a % b;  // the dividend's sign, as ECMAScript's remainder has it
+      if (r == 0 && a < 0) return std::nullopt;  // -0
       break;
     case BinaryOperatorCode::Exponential: return std::nullopt;
     case BinaryOperatorCode::ShiftLeft: return checked_integer(static_cast<int32_t>(ua << (ub & 31)));

@@ -2616,6 +2616,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               VM_NEXT();
             }
           }
+          if (op == Instruction::EvaluateNew && !spread) {
+            if (std::optional<Value> v = direct_builtins::construct(agent, stack[callee_at],
+                                                                    std::span<const Value>(stack.data() + args_at, count))) {
+              stack.resize(height);
+              result = *v;
+              VM_NEXT();
+            }
+          }
           // `new` of a default class constructor: the object made at once, the field
           // initialisers of its classes run as construct frames.
           if (op == Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinConstructorFunction) {
