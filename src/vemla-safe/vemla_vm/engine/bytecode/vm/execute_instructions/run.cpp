@@ -2414,18 +2414,55 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
+          } else if (callee.tag() == ValueTag::BoundFunction) {
+            // A bound function whose innermost target the lean entry takes: the call is laid out
+            // in place as the target's (its bound this, the chain's bound arguments in front) and
+            // entered at once, as the general steps would. A splice that declines changes
+            // nothing, and the general steps take the call.
+            const BoundFunction f = BoundFunction::from_id(callee.heap_id());
+            const Value target = bound_function::innermost_target(heap, f).value();
+            if (target.tag() == ValueTag::ECMAScriptFunction) {
+              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
+                if (const auto s = bound_function::splice_call(heap, f, stack, args_at - 1, a)) {
+                  const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                  VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
+                                                                     args_at - 1 - on_this, args_at, next, code_block));
+                  pc = 0;
+                  lim = 8 + remaining;
+                  bound = VM_FAST_BOUND();
+                  VM_NEXT();
+                }
+              }
+            }
           } else if (callee.tag() == ValueTag::BuiltinFunction) {
             // A built-in with a live direct row runs its core here, as the general steps would
             // (a receiver from a reference is its only when it is a property's base); a core
             // that declines changes nothing, and the general steps take the call.
             const uint8_t n = direct_builtins::live_number(heap, callee);
-            if (n != direct_builtin::kNone &&
-                (on_this || !direct_builtins::needs_receiver(n) ||
-                 (reference && reference->kind == ReferenceKind::Property &&
-                  !PropertyKey::from_raw(reference->name.raw()).is_private_name()))) {
+            const bool property_receiver = on_this || (reference && reference->kind == ReferenceKind::Property &&
+                                                       !PropertyKey::from_raw(reference->name.raw()).is_private_name());
+            if (n != direct_builtin::kNone && (property_receiver || !direct_builtins::needs_receiver(n))) {
               const Value this_value = on_this      ? stack[args_at - 2]
                                        : !reference ? Value::undefined()
                                                     : references::call_this_value(agent, reference);
+              // f.call(...) and f.apply(...) of a script function the lean entry takes: f's own
+              // call, laid out in place and entered at once (f has no direct row of its own).
+              if ((n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall) ||
+                   n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply)) &&
+                  property_receiver && this_value.tag() == ValueTag::ECMAScriptFunction) {
+                if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, this_value);
+                    c.record != nullptr) {
+                  if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
+                    const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, s->this_value,
+                                                                       args_at - 1 - on_this, args_at, next, code_block));
+                    pc = 0;
+                    lim = 8 + remaining;
+                    bound = VM_FAST_BOUND();
+                    VM_NEXT();
+                  }
+                }
+              }
               if (const std::optional<Value> v =
                       direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
                 reference.reset();
