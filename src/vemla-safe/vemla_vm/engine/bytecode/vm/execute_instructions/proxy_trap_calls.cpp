@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::proxy_trap_calls {
@@ -46,6 +47,18 @@ struct TrapCall {
 std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
   return TrapCall{trap, r.target, r.handler};
+}
+
+// proxy::plain_property_trap through the Vm's memo of the last handler read for the trap: a
+// handler of the same shape at the same epoch holds its trap in the same slot.
+Value plain_trap(Agent& agent, const ProxyRecord& r, bool set) {
+  // The two keys as inline string words (which belong to no heap), as plain_property_trap's.
+  static const PropertyKey kGet = PropertyKey::from_raw(Value::try_from_str("get")->raw());
+  static const PropertyKey kSet = PropertyKey::from_raw(Value::try_from_str("set")->raw());
+  if (r.state != ProxyState::Live || r.handler.tag() != ValueTag::Object) return proxy::plain_property_trap(agent.heap(), r, set);
+  VmRoots& roots = vm_roots(agent);
+  return own_data_reads::memoized_plain_get(agent.heap(), set ? roots.set_trap_memo : roots.get_trap_memo, r.handler,
+                                            set ? kSet : kGet);
 }
 
 // Pushes `state` and then `arguments` on the value stack and enters the trap as a frame of
@@ -99,7 +112,7 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   const Proxy p = Proxy::from_id(read.base.heap_id());
   // The record read once (a copy: the trap's lookup may grow the caches, never the proxies).
   const ProxyRecord r = proxy::record(heap, p);
-  const Value plain = proxy::plain_property_trap(heap, r, false);
+  const Value plain = plain_trap(agent, r, false);
   // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
   if (plain.is_undefined()) {
     forwarded = proxy::forwarded_get(heap, p, key);
@@ -120,7 +133,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(base.heap_id());
   const ProxyRecord r = proxy::record(heap, p);
-  const Value plain = proxy::plain_property_trap(heap, r, true);
+  const Value plain = plain_trap(agent, r, true);
   // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done here when it is the target's own write.
   if (plain.is_undefined()) {
     stored = proxy::forwarded_set(heap, p, key, vm.result);
