@@ -36,13 +36,11 @@ void undo_pushes(Vm& vm, FrameKind kind) {
 // Enters `accessor` as a frame of `kind` with `this_argument` and its `count` arguments on top of
 // the stack at `height`: the lean entry when the body qualifies, else the general push. False
 // (nothing pushed) when the accessor does not run inline.
-// A plain call's or setter call's frame remembers `caller_code` for the plain return; the others'
-// returns find it.
+// The lean entry's frame remembers `caller_code` (the running block, or null) for the return.
 JsResult<bool> enter_accessor(Agent& agent, Vm& vm, Value accessor, FrameKind kind, Value this_argument,
                               uint32_t height, uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
   if (accessor.tag() == ValueTag::ECMAScriptFunction &&
-      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip,
-                                     kind == FrameKind::Call || kind == FrameKind::SetterCall ? caller_code : nullptr) !=
+      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip, caller_code) !=
           nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;

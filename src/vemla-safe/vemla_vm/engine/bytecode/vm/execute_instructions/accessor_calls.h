@@ -25,8 +25,8 @@ Value cached_own_getter(Agent& agent, Value base, PropertyLookupCache cache, uin
 // Enters `getter` on an inline frame for the property read `op`, whose reference (base and key)
 // is `read`: true when the frame runs (the loop continues at the getter's first instruction and
 // comes back at `return_ip`), false when the getter does not run inline (nothing changed). A
-// read into the result register takes a plain call's frame, which remembers `caller_code` (the
-// running code block, or null) for the plain return.
+// read into the result register takes a plain call's frame. The frame remembers `caller_code`
+// (the running code block, or null) for the return.
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
                             uint32_t return_ip, ExecutableCode* caller_code = nullptr);
 

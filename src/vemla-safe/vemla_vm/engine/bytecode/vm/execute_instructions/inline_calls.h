@@ -369,6 +369,21 @@ bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value);
   pop_top(agent, vm, frames, frame);
   return caller;
 }
+// Whether a frame of `kind` is a getter's, a proxy trap's or an operand conversion's, whose
+// return (return_from_frame) completes its instruction's read, store or operator natively and
+// then continues its caller's code.
+inline bool completes_in_caller(FrameKind kind) {
+  switch (kind) {
+    case FrameKind::GetterLoad:
+    case FrameKind::GetterLoadWithThis:
+    case FrameKind::GetterLoadWithReference:
+    case FrameKind::GetterKeepReference:
+    case FrameKind::ProxyGet:
+    case FrameKind::ProxySet:
+    case FrameKind::PrimitiveOperand: return true;
+    default: return false;
+  }
+}
 // pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
 FrameKind pop_frame_record(Agent& agent, Vm& vm);
 

@@ -98,7 +98,8 @@ JsResult<Value> finish_with_to_string(Agent& agent, Object o, GcScope& gc) {
 }  // namespace
 
 JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Value left, OperandPlace left_place,
-                              Value right, OperandPlace right_place, uint32_t instruction_ip) {
+                              Value right, OperandPlace right_place, uint32_t instruction_ip,
+                              ExecutableCode* caller_code) {
   // The operand converted first: the left one; the right one once the left is primitive and
   // converting it could neither throw nor run script (ToNumeric of a Symbol throws before the
   // right operand is converted; addition converts both to primitives first).
@@ -128,7 +129,7 @@ JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Val
   const auto height = static_cast<uint32_t>(below + kState);
   // valueOf() with the object as this: the lean entry first, then the general push (whose
   // preparation is made only here).
-  if (inline_calls::enter_plain_call(agent, vm, first->method, operand, height, height, 0, instruction_ip, nullptr) !=
+  if (inline_calls::enter_plain_call(agent, vm, first->method, operand, height, height, 0, instruction_ip, caller_code) !=
       nullptr) {
     vm_roots(agent).frames.top().kind = FrameKind::PrimitiveOperand;
     return true;

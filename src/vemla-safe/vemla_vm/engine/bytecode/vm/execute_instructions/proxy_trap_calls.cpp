@@ -68,7 +68,7 @@ Value plain_trap(Agent& agent, const ProxyRecord& r, bool set) {
 template <size_t S, size_t A>
 JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, FrameKind kind,
                                const std::array<Value, S>& state, const std::array<Value, A>& arguments,
-                               uint32_t return_ip) {
+                               uint32_t return_ip, ExecutableCode* caller_code) {
   const Value handler = trap.handler;
   Heap& heap = agent.heap();
   const auto below = static_cast<uint32_t>(vm.stack.size());
@@ -82,7 +82,7 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
   const auto count = static_cast<uint32_t>(A);
   // The lean entry first (no function environment, simple parameters), then the general push,
   // whose preparation is made only here.
-  if (inline_calls::enter_plain_call(agent, vm, trap.function, handler, height, height, count, return_ip, nullptr) !=
+  if (inline_calls::enter_plain_call(agent, vm, trap.function, handler, height, height, count, return_ip, caller_code) !=
       nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;
@@ -104,7 +104,7 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
 }  // namespace
 
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
-                              Value& forwarded) {
+                              Value& forwarded, ExecutableCode* caller_code) {
   if (read.base.tag() != ValueTag::Proxy) return false;
   const PropertyKey key = PropertyKey::from_raw(read.name.raw());
   if (key.is_integer() || key.is_private_name()) return false;
@@ -124,11 +124,11 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
   const Value key_value = Value::from_raw(key.raw());
   return push_trap_frame(agent, vm, *trap, FrameKind::ProxyGet, std::array<Value, kGetState>{trap->target, key_value},
-                         std::array<Value, 3>{trap->target, key_value, read.base}, return_ip);
+                         std::array<Value, 3>{trap->target, key_value, read.base}, return_ip, caller_code);
 }
 
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
-                              uint32_t return_ip, bool& stored) {
+                              uint32_t return_ip, bool& stored, ExecutableCode* caller_code) {
   if (base.tag() != ValueTag::Proxy || !vm.result.is_some() || key.is_integer() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(base.heap_id());
@@ -150,7 +150,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   JsResult<bool> entered =
       push_trap_frame(agent, vm, *trap, FrameKind::ProxySet,
                       std::array<Value, kSetState>{trap->target, key_value, value, Value::boolean(strict)},
-                      std::array<Value, 4>{trap->target, key_value, value, base}, return_ip);
+                      std::array<Value, 4>{trap->target, key_value, value, base}, return_ip, caller_code);
   if (entered && !*entered) {
     // Not entered: the store's operands are back for its generic path.
     if (pop_base) vm.stack.push_back(base);

@@ -22,8 +22,9 @@ namespace vemla::bytecode::proxy_trap_calls {
 // frame runs (the loop continues at the trap's first instruction and comes back at `return_ip`),
 // false when the read takes the generic path (nothing changed). A handler without "get" is read
 // through: `forwarded` takes the target's answer when it runs no script.
+// The lean entry's frame remembers `caller_code` (the running block, or null) for the return.
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
-                              Value& forwarded);
+                              Value& forwarded, ExecutableCode* caller_code = nullptr);
 
 // Enters the "set" trap of the proxy `base` for a store of the result register's value to `key`
 // (with `pop_base`, the base is popped from the value stack first): true when the frame runs
@@ -31,7 +32,7 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
 // A handler without "set" is written through: `stored` is set when the target's own writable
 // data property took the value (the store is then done; its operands are the caller's to drop).
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
-                              uint32_t return_ip, bool& stored);
+                              uint32_t return_ip, bool& stored, ExecutableCode* caller_code = nullptr);
 
 // Whether `kind` is a trap frame's.
 inline bool is_trap_frame(FrameKind kind) { return kind == FrameKind::ProxyGet || kind == FrameKind::ProxySet; }

@@ -640,6 +640,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
       continue;                                                                                 \
     }                                                                                           \
+    if (roots.frames.active != 0 && roots.frames.top().code != nullptr &&                     \
+        inline_calls::completes_in_caller(roots.frames.top().kind)) {                           \
+      /* A getter's, proxy trap's or operand conversion's frame that remembered its caller's */ \
+      /* code: its kind's return completes the read, store or operator there. */                \
+      ExecutableCode* const vm_native_caller = roots.frames.top().code;                         \
+      JsResult<Value> vm_completed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
+      VM_SWITCH_CODE_TO(vm_native_caller);                                                      \
+      pc = ip;                                                                                  \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
+      bound = VM_FAST_BOUND();                                                                  \
+      if (!vm_completed) {                                                                      \
+        error = vm_completed.error();                                                           \
+        goto thrown;                                                                            \
+      }                                                                                         \
+      result = *vm_completed;                                                                   \
+      continue;                                                                                 \
+    }                                                                                           \
     if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
       /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
       vm_resume_caller(vm_plain_caller);                                                        \
@@ -1000,7 +1017,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                  ? OperandPlace::Fixed
                                                  : OperandPlace::Result;
             enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, left, left_place, right,
-                                                                     right_place, pc));
+                                                                     right_place, pc, code_block));
           }
           // The plain sequence: left on the stack, right in result.
           ip = next;
@@ -1058,7 +1075,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (tier.inline_calls && !print && (stack.back().is_object() || result.is_object())) {
           enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, stack.back(),
                                                                    operand_conversions::OperandPlace::StackTop, result,
-                                                                   operand_conversions::OperandPlace::Result, pc));
+                                                                   operand_conversions::OperandPlace::Result, pc, code_block));
         }
         ip = next;
         JsResult<Value> r = operators::apply_binary_operator(agent, gc, operator_code, stack.back(), result);
@@ -1976,7 +1993,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // a trap the target answers at once when it can.
         if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
           Value forwarded;
-          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded));
+          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded, code_block));
           value = forwarded;
         }
         if (!value.is_some()) {
@@ -2042,7 +2059,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // target's own writable data property takes the value at once.
         if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
           bool stored = false;
-          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored));
+          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored, code_block));
           if (stored) {
             result = Value();
             if (!index_form) stack.pop_back();
