@@ -1920,6 +1920,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           getter = empty_own != 0 ? accessor_calls::cached_own_getter(agent, base, cache, empty_own - 1)
                                   : accessor_calls::cached_getter(agent, base, cache);
           getter_sought = true;
+          // A script getter the lean entry takes, for a read into the result register: a plain
+          // call's frame at once, with the base as this and no arguments (as enter_getter makes
+          // it; nothing below answers an ordinary object's accessor property otherwise).
+          if (getter.tag() == ValueTag::ECMAScriptFunction &&
+              (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
+               op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache) &&
+              (is_own_key_word(constant(a)) || !identifier_key(heap, constant(a)).is_private_name())) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, getter); c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const auto height = static_cast<uint32_t>(stack.size());
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, getter, base, height, height, next, code_block));
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
         }
         if (cache && !value.is_some() && !getter.is_some()) {
           if (bare_object_reads::is_collection_kind(base))
