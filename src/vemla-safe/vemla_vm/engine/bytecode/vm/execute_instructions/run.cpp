@@ -2069,7 +2069,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
-        // A script setter runs on an inline frame (its value dropped at its return).
+        // A script setter runs on an inline frame (its value dropped at its return): one the lean
+        // entry takes is entered here at once, with the value as its one argument above the
+        // store's operands, which leave the stack (as enter_setter lays it out).
+        if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object && result.is_some()) {
+          if (const uint32_t f = accessor_calls::setter_of(agent, base, identifier_key(heap, constant(a)), cache_at(b), refused_own);
+              f != 0) {
+            const Value setter = Value::heap(ValueTag::ECMAScriptFunction, f);
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, setter); c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value value = result;
+              result = Value();
+              if (!index_form) stack.pop_back();
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(value);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, setter, base, height, height, next, code_block));
+              roots.frames.top().kind = FrameKind::SetterCall;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
+        }
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
           enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block, refused_own));
         // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
