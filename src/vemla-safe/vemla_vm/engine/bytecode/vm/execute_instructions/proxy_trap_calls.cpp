@@ -35,13 +35,6 @@ bool reads_into_result(Instruction op) {
   }
 }
 
-// A trap call's parts: the trap (a script function), and the proxy's target and handler.
-struct TrapCall {
-  Value function;
-  Value target;
-  Value handler;
-};
-
 // The trap of the proxy whose record is `r` (its handler's plain `trap`) when it may run inline:
 // a script function (the frame push decides the rest).
 std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
@@ -102,6 +95,14 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
 }
 
 }  // namespace
+
+std::optional<TrapCall> plain_trap_call(Agent& agent, Value base, PropertyKey key, bool set, Value& plain) {
+  plain = Value();
+  if (base.tag() != ValueTag::Proxy || key.is_integer() || key.is_private_name()) return std::nullopt;
+  const ProxyRecord& r = proxy::record(agent.heap(), Proxy::from_id(base.heap_id()));
+  plain = plain_trap(agent, r, set);
+  return inline_trap(r, plain);
+}
 
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
                               Value& forwarded, ExecutableCode* caller_code) {

@@ -20,6 +20,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -1902,6 +1903,41 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
+        // A proxy's "get" trap that the lean entry takes, for a read into the result register: its
+        // frame at once (nothing below answers a proxy before its trap), laid out as enter_get_trap
+        // lays it out; its return checks the answer.
+        if (base.tag() == ValueTag::Proxy && tier.inline_calls &&
+            (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
+             op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache)) {
+          const PropertyKey key = identifier_key(heap, constant(a));
+          Value plain;
+          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, false, plain)) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
+                c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value key_value = Value::from_raw(key.raw());
+              push(trap->target);
+              push(key_value);
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(trap->target);
+              push(key_value);
+              push(base);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
+                                                                 height, next, code_block));
+              roots.frames.top().kind = FrameKind::ProxyGet;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          } else if (plain.is_undefined()) {
+            // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
+            if (const Value forwarded = proxy::forwarded_get(heap, Proxy::from_id(base.heap_id()), key); forwarded.is_some()) {
+              result = forwarded;
+              VM_NEXT();
+            }
+          }
+        }
         Value value;
         const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
         // An ordinary object's property through the cache inline; a miss there (and other
@@ -2094,8 +2130,45 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
           enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block, refused_own));
-        // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
-        // target's own writable data property takes the value at once.
+        // A proxy's "set" trap likewise (its answer checked at its return): one the lean entry
+        // takes is entered here at once, laid out as enter_set_trap lays it out (the store's
+        // operands leave the stack); without a trap the target's own writable data property takes
+        // the value at once.
+        if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
+          const PropertyKey key = identifier_key(heap, constant(a));
+          Value plain;
+          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, true, plain)) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
+                c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value key_value = Value::from_raw(key.raw());
+              const Value value = result;
+              result = Value();
+              if (!index_form) stack.pop_back();
+              push(trap->target);
+              push(key_value);
+              push(value);
+              push(Value::boolean(strict()));
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(trap->target);
+              push(key_value);
+              push(value);
+              push(base);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
+                                                                 height, next, code_block));
+              roots.frames.top().kind = FrameKind::ProxySet;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          } else if (plain.is_undefined() && proxy::forwarded_set(heap, Proxy::from_id(base.heap_id()), key, result)) {
+            // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done as the target's own write.
+            result = Value();
+            if (!index_form) stack.pop_back();
+            VM_NEXT();
+          }
+        }
         if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
           bool stored = false;
           enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored, code_block));
