@@ -1834,7 +1834,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(LoadPropertyWithCachePushThis)
       VM_CASE(LoadIndexPropertyWithCachePushThis) {
         const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
-        if (const Value v = cached_read(base, b); v.is_some()) {
+        // A function's method (`f.call`, `f.apply`) from its backing object or its default
+        // prototype, as the general read finds it first for a function.
+        if (const Value v = base.is_function() && tier.caches
+                                ? bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b))
+                                : cached_read(base, b);
+            v.is_some()) {
           push(base);
           push(v);
           result = Value();
