@@ -1834,17 +1834,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(LoadPropertyWithCachePushThis)
       VM_CASE(LoadIndexPropertyWithCachePushThis) {
         const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
-        // A function's method (`f.call`, `f.apply`) from its backing object or its default
-        // prototype, as the general read finds it first for a function.
-        if (const Value v = base.is_function() && tier.caches
-                                ? bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b))
-                                : cached_read(base, b);
-            v.is_some()) {
+        if (const Value v = cached_read(base, b); v.is_some()) {
           push(base);
           push(v);
           result = Value();
           pc = next;
           VM_NEXT();
+        }
+        // A function's method (`f.call`, `f.apply`) from its backing object or its default
+        // prototype, as the general read finds it first for a function.
+        if (base.is_function() && tier.caches) {
+          if (const Value v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
+              v.is_some()) {
+            push(base);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
         }
         goto vm_general_property_read;
       }
@@ -2548,42 +2555,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
-          } else if (callee.tag() == ValueTag::BoundFunction) {
-            // A bound function whose innermost target the lean entry takes: the call is laid out
-            // in place as the target's (its bound this, the chain's bound arguments in front) and
-            // entered at once, as the general steps would. A splice that declines changes
-            // nothing, and the general steps take the call.
-            const BoundFunction f = BoundFunction::from_id(callee.heap_id());
-            const Value target = bound_function::innermost_target(heap, f).value();
-            if (target.tag() == ValueTag::ECMAScriptFunction) {
-              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
-                if (const auto s = bound_function::splice_call(heap, f, stack, args_at - 1, a)) {
-                  const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                  VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
-                                                                     args_at - 1 - on_this, args_at, next, code_block));
-                  pc = 0;
-                  lim = 8 + remaining;
-                  bound = VM_FAST_BOUND();
-                  VM_NEXT();
-                }
-              }
-            }
           } else if (callee.tag() == ValueTag::BuiltinFunction) {
             // A built-in with a live direct row runs its core here, as the general steps would
             // (a receiver from a reference is its only when it is a property's base); a core
             // that declines changes nothing, and the general steps take the call.
             const uint8_t n = direct_builtins::live_number(heap, callee);
-            const bool property_receiver = on_this || (reference && reference->kind == ReferenceKind::Property &&
-                                                       !PropertyKey::from_raw(reference->name.raw()).is_private_name());
-            if (n != direct_builtin::kNone && (property_receiver || !direct_builtins::needs_receiver(n))) {
+            if (n != direct_builtin::kNone &&
+                (on_this || !direct_builtins::needs_receiver(n) ||
+                 (reference && reference->kind == ReferenceKind::Property &&
+                  !PropertyKey::from_raw(reference->name.raw()).is_private_name()))) {
               const Value this_value = on_this      ? stack[args_at - 2]
                                        : !reference ? Value::undefined()
                                                     : references::call_this_value(agent, reference);
               // f.call(...) and f.apply(...) of a script function the lean entry takes: f's own
-              // call, laid out in place and entered at once (f has no direct row of its own).
-              if ((n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall) ||
-                   n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply)) &&
-                  property_receiver && this_value.tag() == ValueTag::ECMAScriptFunction) {
+              // call, laid out in place and entered at once (f has no direct row of its own; both
+              // rows read their receiver, so it is a property's base here).
+              static_assert(direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall)) &&
+                            direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply)));
+              if (__builtin_expect(this_value.tag() == ValueTag::ECMAScriptFunction, 0) &&
+                  (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall) ||
+                   n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply))) {
                 if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, this_value);
                     c.record != nullptr) {
                   if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
@@ -2606,6 +2597,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 pc = next;
                 ip = next;
                 VM_NEXT();
+              }
+            }
+          } else if (callee.tag() == ValueTag::BoundFunction) {
+            // A bound function whose innermost target the lean entry takes: the call is laid out
+            // in place as the target's (its bound this, the chain's bound arguments in front) and
+            // entered at once, as the general steps would. A splice that declines changes
+            // nothing, and the general steps take the call.
+            const BoundFunction f = BoundFunction::from_id(callee.heap_id());
+            const Value target = bound_function::innermost_target(heap, f).value();
+            if (target.tag() == ValueTag::ECMAScriptFunction) {
+              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
+                if (const auto s = bound_function::splice_call(heap, f, stack, args_at - 1, a)) {
+                  const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                  VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
+                                                                     args_at - 1 - on_this, args_at, next, code_block));
+                  pc = 0;
+                  lim = 8 + remaining;
+                  bound = VM_FAST_BOUND();
+                  VM_NEXT();
+                }
               }
             }
           }
