@@ -106,7 +106,7 @@ struct PlainReadMemo {
 // Fills the memo for ordinary object `o` (an Object value) from the entry of `cache` (the key's)
 // for o's shape, after a read through that cache answered a data value or an absent key; an
 // entry naming no ordinary holder leaves the memo empty.
-inline void memo_fill(const Heap& heap, PlainReadMemo& m, Value o, PropertyLookupCache cache) {
+[[gnu::noinline]] inline void memo_fill(const Heap& heap, PlainReadMemo& m, Value o, PropertyLookupCache cache) {
   m.object = 0;
   const ObjectRecord* r = o.tag() == ValueTag::Object ? object_of(heap, o) : nullptr;
   cache_fast_paths::CacheEntry e;
@@ -126,13 +126,18 @@ inline void memo_fill(const Heap& heap, PlainReadMemo& m, Value o, PropertyLooku
   m = fill;
 }
 
-// ordinary::cached_plain_get of `key` on `o` (an Object value) through the memo, which a read that
-// answers refills.
-inline Value memoized_plain_get(Heap& heap, PlainReadMemo& m, Value o, PropertyKey key) {
-  if (const Value v = memo_read(heap, m, o); v.is_some()) return v;
+// memoized_plain_get past a memo that does not hold: the cached read, which refills the memo
+// when it answers.
+[[gnu::noinline]] inline Value plain_get_refilling(Heap& heap, PlainReadMemo& m, Value o, PropertyKey key) {
   const Value v = ordinary::cached_plain_get(heap, Object::from_value(o), key);
   if (v.is_some()) memo_fill(heap, m, o, PropertyLookupCache::get(heap, key));
   return v;
+}
+// ordinary::cached_plain_get of `key` on `o` (an Object value) through the memo, which a read that
+// answers refills.
+[[gnu::always_inline]] inline Value memoized_plain_get(Heap& heap, PlainReadMemo& m, Value o, PropertyKey key) {
+  if (const Value v = memo_read(heap, m, o); v.is_some()) return v;
+  return plain_get_refilling(heap, m, o, key);
 }
 
 }  // namespace vemla::bytecode::own_data_reads
