@@ -101,6 +101,23 @@ Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> argum
   return u;
 }
 
+namespace {
+
+// Opens a gap of `n` values at `at` of `stack`, whose values from `at` to its end (few: a call's
+// arguments) move up by n; the gap holds stale values for the caller to overwrite. Room is made
+// once, through the heap's out-of-memory path; the move is a short loop, not a general insert.
+Value* open_gap(Heap& heap, std::vector<Value>& stack, size_t at, size_t n) {
+  const size_t size = stack.size();
+  if (stack.capacity() - size < n) heap.grow([&] { stack.reserve(std::max(size + n, 2 * stack.capacity())); });
+  // Room is reserved: the appends only store (Values need no construction beyond their word).
+  for (size_t i = 0; i < n; ++i) stack.push_back(Value());
+  Value* const values = stack.data();
+  for (size_t i = size; i-- > at;) values[i + n] = values[i];
+  return values + at;
+}
+
+}  // namespace
+
 std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
                                        size_t count) {
   const size_t args_at = callee_at + 1;
@@ -108,9 +125,7 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
   if (const BoundFunctionRecord& r = record(heap, f); r.target.tag() != ValueTag::BoundFunction) {
     const std::span<const Value> bound = heap.elements().get(r.bound_arguments);
     if (bound.size() + count > kMaxBoundCallArguments) return std::nullopt;
-    if (!bound.empty()) {
-      heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), bound.begin(), bound.end()); });
-    }
+    if (!bound.empty()) std::copy(bound.begin(), bound.end(), open_gap(heap, stack, args_at, bound.size()));
     stack[callee_at] = r.target;
     return SplicedCall{r.bound_this, bound.size() + count};
   }
@@ -129,8 +144,7 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
     if (link.target.tag() != ValueTag::BoundFunction) {
       if (bound_count + count > kMaxBoundCallArguments) return std::nullopt;
       if (bound_count != 0) {
-        heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), bound_count, Value()); });
-        Value* out = stack.data() + args_at;
+        Value* out = open_gap(heap, stack, args_at, bound_count);
         for (size_t i = depth; i-- > 0;) out = std::copy(links[i].begin(), links[i].end(), out);
       }
       stack[callee_at] = link.target;

@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/realm_memo.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
@@ -80,6 +81,13 @@ class VmRoots final : public InterpreterRoots {
   // accessor call skips the descriptor probe while the memo holds).
   cache_fast_paths::AccessorMemo getter_memo;
   cache_fast_paths::AccessorMemo setter_memo;
+  // The last handler read for a proxy's "get" and "set" trap, and the last operand read for
+  // OrdinaryToPrimitive's %Symbol.toPrimitive%, "valueOf" and "toString" (own_data_reads.h).
+  own_data_reads::PlainReadMemo get_trap_memo;
+  own_data_reads::PlainReadMemo set_trap_memo;
+  own_data_reads::PlainReadMemo to_primitive_memo;
+  own_data_reads::PlainReadMemo value_of_memo;
+  own_data_reads::PlainReadMemo to_string_memo;
   // The bound name Function.prototype.bind made last (its direct row answers through it).
   function_prototype::BoundNameMemo bound_names;
   // A suspended state its resumption emptied, kept for the next suspension: a generator yielding

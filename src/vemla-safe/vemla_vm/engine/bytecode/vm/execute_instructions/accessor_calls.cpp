@@ -36,13 +36,11 @@ void undo_pushes(Vm& vm, FrameKind kind) {
 // Enters `accessor` as a frame of `kind` with `this_argument` and its `count` arguments on top of
 // the stack at `height`: the lean entry when the body qualifies, else the general push. False
 // (nothing pushed) when the accessor does not run inline.
-// A plain call's or setter call's frame remembers `caller_code` for the plain return; the others'
-// returns find it.
+// The lean entry's frame remembers `caller_code` (the running block, or null) for the return.
 JsResult<bool> enter_accessor(Agent& agent, Vm& vm, Value accessor, FrameKind kind, Value this_argument,
                               uint32_t height, uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
   if (accessor.tag() == ValueTag::ECMAScriptFunction &&
-      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip,
-                                     kind == FrameKind::Call || kind == FrameKind::SetterCall ? caller_code : nullptr) !=
+      inline_calls::enter_plain_call(agent, vm, accessor, this_argument, height, height, count, return_ip, caller_code) !=
           nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;
@@ -100,9 +98,8 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
   return entered;
 }
 
-JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
-                            uint32_t return_ip, ExecutableCode* caller_code, uint32_t refused_own) {
-  if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some() || key.is_private_name()) return false;
+uint32_t setter_of(Agent& agent, Value base, PropertyKey key, PropertyLookupCache cache, uint32_t refused_own) {
+  if (base.tag() != ValueTag::Object || !cache || key.is_private_name()) return 0;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   uint32_t f = refused_own != 0 ? own_memo_function(heap, vm_roots(agent).setter_memo, base, refused_own - 1) : 0;
@@ -113,7 +110,15 @@ JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, P
     (void)ordinary::get(heap, o, key, cache);
     f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
   }
+  return f;
+}
+
+JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
+                            uint32_t return_ip, ExecutableCode* caller_code, uint32_t refused_own) {
+  if (!vm.result.is_some()) return false;
+  const uint32_t f = setter_of(agent, base, key, cache, refused_own);
   if (f == 0) return false;
+  Heap& heap = agent.heap();
   // The store's operands leave the caller's stack; the value is the setter's one argument, on
   // the caller's stack above the frame's height until the frame is pushed.
   const Value value = vm.result;

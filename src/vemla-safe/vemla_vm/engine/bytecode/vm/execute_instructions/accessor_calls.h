@@ -25,8 +25,8 @@ Value cached_own_getter(Agent& agent, Value base, PropertyLookupCache cache, uin
 // Enters `getter` on an inline frame for the property read `op`, whose reference (base and key)
 // is `read`: true when the frame runs (the loop continues at the getter's first instruction and
 // comes back at `return_ip`), false when the getter does not run inline (nothing changed). A
-// read into the result register takes a plain call's frame, which remembers `caller_code` (the
-// running code block, or null) for the plain return.
+// read into the result register takes a plain call's frame. The frame remembers `caller_code`
+// (the running code block, or null) for the return.
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
                             uint32_t return_ip, ExecutableCode* caller_code = nullptr);
 
@@ -40,6 +40,10 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
 // object and offset answers first.
 JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
                             uint32_t return_ip, ExecutableCode* caller_code = nullptr, uint32_t refused_own = 0);
+// The setter enter_setter would call for a store of `key` on `base` (any value) through `cache`:
+// a script function's index, or 0 for none (no ordinary object, no cache, a private name, a data
+// property, a setter of another kind). Runs no script; may fill the key's cache.
+uint32_t setter_of(Agent& agent, Value base, PropertyKey key, PropertyLookupCache cache, uint32_t refused_own);
 
 // The same for the reference instructions (GetValue, PutValue and their cached and keeping
 // forms), whose operand is the reference register: a property reference on an ordinary object

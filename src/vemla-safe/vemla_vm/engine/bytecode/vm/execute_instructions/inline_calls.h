@@ -203,19 +203,17 @@ void settle_deferred_contexts(Agent& agent);
   }
 }
 
-// The lean entry of the commonest call, prepare_call and push_frame in one step without a
-// result to test: a plain call of an ordinary or arrow function (no class constructor, no body
-// that can suspend) whose body needs no function environment and takes a simple parameter list,
-// with its `count` arguments on top of the stack at `args_at`, while at most 3500 contexts run.
-// The callee's context is written in place and the frame remembers `caller_code` for the
-// return. Answers the callee's code block, or null with nothing changed when the call does not
-// qualify (the general path takes it). Nothing here can throw: the sloppy this wrapper and the
-// declarative environment only allocate, through the heap's out-of-memory path.
-[[gnu::always_inline]] inline ExecutableCode* enter_plain_call(Agent& agent, Vm& vm, Value callee, Value this_argument,
-                                                                uint32_t stack_height, uint32_t args_at, uint32_t count,
-                                                                uint32_t return_ip, ExecutableCode* caller_code) {
+// The first half of enter_plain_call: whether `callee` is a function its lean entry takes (an
+// ordinary or arrow function, no class constructor, a body that needs no function environment
+// and takes a simple parameter list, compiled into the Vm's store) while at most 3500 contexts
+// run. Answers the function's record and its executable's data, or none (nothing read beyond).
+struct PlainCallee {
+  const ECMAScriptFunctionRecord* record = nullptr;
+  const ExecutableHeapData* data = nullptr;
+};
+[[gnu::always_inline]] inline PlainCallee plain_callee(Agent& agent, const Vm& vm, Value callee) {
   namespace ef = ecmascript_function;
-  Heap& heap = agent.heap();
+  const Heap& heap = agent.heap();
   const auto& functions = heap.kinds().ecmascript_functions;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
   const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
@@ -223,18 +221,23 @@ void settle_deferred_contexts(Agent& agent);
   const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
   if ((kind != FunctionKind::Ordinary && kind != FunctionKind::Arrow) || need == ef::EnvironmentNeed::Full ||
       ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) {
-    return nullptr;
+    return {};
   }
   const Executable exe = Executable::from_id(r.executable);
-  if (!exe || exe.id() > vm.store->size()) return nullptr;
+  if (!exe || exe.id() > vm.store->size()) return {};
   const ExecutableHeapData& data = vm.store->get(exe);
-  std::vector<Value>& stack = vm.stack;
-  // The element counts compared as byte spans: no division of a pointer difference per call.
-  if (data.arguments_layout.flag == 0 ||
-      reinterpret_cast<const char*>(stack.data() + args_at + count) != reinterpret_cast<const char*>(stack.data() + stack.size()) ||
-      agent.context_depth() > Agent::kMaxExecutionContexts) {
-    return nullptr;
-  }
+  if (data.arguments_layout.flag == 0 || agent.context_depth() > Agent::kMaxExecutionContexts) return {};
+  return PlainCallee{&r, &data};
+}
+
+// The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function
+// since), with its `count` arguments the top of the stack at `args_at`. Answers its code block.
+[[gnu::always_inline]] inline ExecutableCode* enter_plain_callee(Agent& agent, Vm& vm, const PlainCallee& c, Value callee,
+                                                                  Value this_argument, uint32_t stack_height,
+                                                                  uint32_t args_at, uint32_t return_ip,
+                                                                  ExecutableCode* caller_code) {
+  namespace ef = ecmascript_function;
+  const ECMAScriptFunctionRecord& r = *c.record;
   // 1. The environment; the this memo by the body's this mode.
   const Environment env = closure_body_environment(agent, r);
   Value memo;
@@ -249,12 +252,33 @@ void settle_deferred_contexts(Agent& agent);
   defer_callee_context(agent, frame, r, callee, env);
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
-  vm.executable = exe;
+  vm.executable = Executable::from_id(r.executable);
   vm.ip = 0;
   // 3. The arguments are the callee's first slots where they lie.
   vm.frame_base = args_at;
-  bind_simple_parameters(heap, stack, args_at, data.arguments_layout.value);
-  return data.code.get();
+  bind_simple_parameters(agent.heap(), vm.stack, args_at, c.data->arguments_layout.value);
+  return c.data->code.get();
+}
+
+// The lean entry of the commonest call, prepare_call and push_frame in one step without a
+// result to test: a plain call of a function plain_callee accepts, with its `count` arguments on
+// top of the stack at `args_at`. The callee's context is deferred and the frame remembers
+// `caller_code` for the return. Answers the callee's code block, or null with nothing changed
+// when the call does not qualify (the general path takes it). Nothing here can throw: the sloppy
+// this wrapper and the declarative environment only allocate, through the heap's out-of-memory
+// path.
+[[gnu::always_inline]] inline ExecutableCode* enter_plain_call(Agent& agent, Vm& vm, Value callee, Value this_argument,
+                                                                uint32_t stack_height, uint32_t args_at, uint32_t count,
+                                                                uint32_t return_ip, ExecutableCode* caller_code) {
+  const PlainCallee c = plain_callee(agent, vm, callee);
+  if (c.record == nullptr) return nullptr;
+  // The element counts compared as byte spans: no division of a pointer difference per call.
+  const std::vector<Value>& stack = vm.stack;
+  if (reinterpret_cast<const char*>(stack.data() + args_at + count) !=
+      reinterpret_cast<const char*>(stack.data() + stack.size())) {
+    return nullptr;
+  }
+  return enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code);
 }
 
 // What enter_construct did: entered the constructor (its code block), refused the call with
@@ -358,6 +382,21 @@ bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value);
   if (frame.kind != FrameKind::Call && !construct_answer(agent, vm, frame, value)) return nullptr;
   pop_top(agent, vm, frames, frame);
   return caller;
+}
+// Whether a frame of `kind` is a getter's, a proxy trap's or an operand conversion's, whose
+// return (return_from_frame) completes its instruction's read, store or operator natively and
+// then continues its caller's code.
+inline bool completes_in_caller(FrameKind kind) {
+  switch (kind) {
+    case FrameKind::GetterLoad:
+    case FrameKind::GetterLoadWithThis:
+    case FrameKind::GetterLoadWithReference:
+    case FrameKind::GetterKeepReference:
+    case FrameKind::ProxyGet:
+    case FrameKind::ProxySet:
+    case FrameKind::PrimitiveOperand: return true;
+    default: return false;
+  }
 }
 // pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
 FrameKind pop_frame_record(Agent& agent, Vm& vm);

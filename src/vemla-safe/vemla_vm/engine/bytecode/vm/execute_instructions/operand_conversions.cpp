@@ -54,21 +54,21 @@ struct FirstMethod {
 std::optional<FirstMethod> inline_first_method(Agent& agent, Value o) {
   if (o.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
-  const Object object = Object::from_value(o);
   // The reads run no script, so their order is free: the methods first, which refuse the most
   // objects (built-in methods only).
   // OrdinaryToPrimitive 3.a: Get(O, "valueOf"), a script function; past Object.prototype.valueOf,
   // Get(O, "toString").
-  Value method = ordinary::cached_plain_get(heap, object, value_of_key());
+  VmRoots& roots = vm_roots(agent);
+  Value method = own_data_reads::memoized_plain_get(heap, roots.value_of_memo, o, value_of_key());
   bool to_string = false;
   if (is_object_value_of(heap, method)) {
-    method = ordinary::cached_plain_get(heap, object, to_string_key());
+    method = own_data_reads::memoized_plain_get(heap, roots.to_string_memo, o, to_string_key());
     to_string = true;
   }
   if (method.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
   // ToPrimitive a: GetMethod(input, %Symbol.toPrimitive%) is undefined or null.
   const Value exotic =
-      ordinary::cached_plain_get(heap, object, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
+      own_data_reads::memoized_plain_get(heap, roots.to_primitive_memo, o, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
   if (!exotic.is_undefined() && !exotic.is_null()) return std::nullopt;
   return FirstMethod{method, to_string};
 }
@@ -98,7 +98,8 @@ JsResult<Value> finish_with_to_string(Agent& agent, Object o, GcScope& gc) {
 }  // namespace
 
 JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Value left, OperandPlace left_place,
-                              Value right, OperandPlace right_place, uint32_t instruction_ip) {
+                              Value right, OperandPlace right_place, uint32_t instruction_ip,
+                              ExecutableCode* caller_code) {
   // The operand converted first: the left one; the right one once the left is primitive and
   // converting it could neither throw nor run script (ToNumeric of a Symbol throws before the
   // right operand is converted; addition converts both to primitives first).
@@ -128,7 +129,7 @@ JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Val
   const auto height = static_cast<uint32_t>(below + kState);
   // valueOf() with the object as this: the lean entry first, then the general push (whose
   // preparation is made only here).
-  if (inline_calls::enter_plain_call(agent, vm, first->method, operand, height, height, 0, instruction_ip, nullptr) !=
+  if (inline_calls::enter_plain_call(agent, vm, first->method, operand, height, height, 0, instruction_ip, caller_code) !=
       nullptr) {
     vm_roots(agent).frames.top().kind = FrameKind::PrimitiveOperand;
     return true;

@@ -27,8 +27,10 @@ enum class OperandPlace : uint8_t { Result, StackTop, Fixed };
 // qualifies: true when the frame runs (the loop continues at valueOf's first instruction; the
 // operator at `instruction_ip` runs again after the return), false when the operator takes its
 // generic path (nothing changed).
+// The lean entry's frame remembers `caller_code` (the running block, or null) for the return.
 JsResult<bool> enter_value_of(Agent& agent, Vm& vm, BinaryOperatorCode code, Value left, OperandPlace left_place,
-                              Value right, OperandPlace right_place, uint32_t instruction_ip);
+                              Value right, OperandPlace right_place, uint32_t instruction_ip,
+                              ExecutableCode* caller_code = nullptr);
 
 // The return of a PrimitiveOperand frame (popped already, its state on top of the value stack):
 // the state goes, the primitive takes the operand's place and the answer is what the result

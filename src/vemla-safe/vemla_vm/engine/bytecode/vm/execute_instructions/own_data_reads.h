@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
@@ -70,6 +71,73 @@ namespace vemla::bytecode::own_data_reads {
 [[gnu::always_inline]] inline Value read(const Heap& heap, Value base, PropertyLookupCache cache) {
   uint32_t unused = 0;
   return read_noting_empty(heap, base, cache, unused);
+}
+
+// A named read that native steps of the loop make again and again on the same few objects (a
+// proxy's handler's "get", an operand's "valueOf"), remembered for one object: the object, its
+// shape and the data property's holder and offset the key's cache named for that shape (or that
+// the key is absent from the whole chain), at one object-model epoch and collection count. While
+// all of them hold, the cache's entry for that shape is the same, so the slot is read at once.
+struct PlainReadMemo {
+  uint64_t gc_count = UINT64_MAX;
+  uint64_t epoch = 0;
+  uint32_t object = 0;
+  uint32_t shape = 0;
+  uint32_t holder = 0;
+  uint32_t holder_shape = 0;
+  uint32_t offset = 0;
+  bool absent = false;
+};
+
+// The memo's answer for ordinary object `o` (an Object value): the slot's value, undefined for an
+// absent key, or the empty word when the memo does not hold (or the slot is empty: an accessor).
+[[gnu::always_inline]] inline Value memo_read(const Heap& heap, const PlainReadMemo& m, Value o) {
+  if (o.tag() != ValueTag::Object || m.object != o.heap_id() || m.gc_count != heap.gc_count() || m.epoch != heap.epoch())
+    return Value();
+  const ObjectRecord* r = object_of(heap, o);
+  if (r == nullptr || r->shape != m.shape) return Value();
+  if (m.absent) return Value::undefined();
+  const ObjectRecord* h = m.holder == m.object ? r : object_of(heap, Value::heap(ValueTag::Object, m.holder));
+  if (h == nullptr || h->shape != m.holder_shape) return Value();
+  const Value* slot = slot_of(heap, *h, m.offset, 0);
+  return slot ? *slot : Value();
+}
+
+// Fills the memo for ordinary object `o` (an Object value) from the entry of `cache` (the key's)
+// for o's shape, after a read through that cache answered a data value or an absent key; an
+// entry naming no ordinary holder leaves the memo empty.
+[[gnu::noinline]] inline void memo_fill(const Heap& heap, PlainReadMemo& m, Value o, PropertyLookupCache cache) {
+  m.object = 0;
+  const ObjectRecord* r = o.tag() == ValueTag::Object ? object_of(heap, o) : nullptr;
+  cache_fast_paths::CacheEntry e;
+  if (r == nullptr || !cache || !cache_fast_paths::find_entry(heap, cache, r->shape, e)) return;
+  const uint16_t w = e.offset_word;
+  PlainReadMemo fill{heap.gc_count(), heap.epoch(), o.heap_id(), r->shape, o.heap_id(), r->shape,
+                     static_cast<uint32_t>(w & kCacheOffsetMask), false};
+  if (w & kCacheMissingBit) {
+    fill.absent = true;
+  } else if (w & kCacheHolderBit) {
+    const Value h = Value::from_raw(e.holder);
+    const ObjectRecord* holder = e.holder != 0 && h.tag() == ValueTag::Object ? object_of(heap, h) : nullptr;
+    if (holder == nullptr) return;
+    fill.holder = h.heap_id();
+    fill.holder_shape = holder->shape;
+  }
+  m = fill;
+}
+
+// memoized_plain_get past a memo that does not hold: the cached read, which refills the memo
+// when it answers.
+[[gnu::noinline]] inline Value plain_get_refilling(Heap& heap, PlainReadMemo& m, Value o, PropertyKey key) {
+  const Value v = ordinary::cached_plain_get(heap, Object::from_value(o), key);
+  if (v.is_some()) memo_fill(heap, m, o, PropertyLookupCache::get(heap, key));
+  return v;
+}
+// ordinary::cached_plain_get of `key` on `o` (an Object value) through the memo, which a read that
+// answers refills.
+[[gnu::always_inline]] inline Value memoized_plain_get(Heap& heap, PlainReadMemo& m, Value o, PropertyKey key) {
+  if (const Value v = memo_read(heap, m, o); v.is_some()) return v;
+  return plain_get_refilling(heap, m, o, key);
 }
 
 }  // namespace vemla::bytecode::own_data_reads

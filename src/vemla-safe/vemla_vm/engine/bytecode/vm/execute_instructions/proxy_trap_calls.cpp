@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::proxy_trap_calls {
@@ -34,18 +35,23 @@ bool reads_into_result(Instruction op) {
   }
 }
 
-// A trap call's parts: the trap (a script function), and the proxy's target and handler.
-struct TrapCall {
-  Value function;
-  Value target;
-  Value handler;
-};
-
 // The trap of the proxy whose record is `r` (its handler's plain `trap`) when it may run inline:
 // a script function (the frame push decides the rest).
 std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
   if (trap.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
   return TrapCall{trap, r.target, r.handler};
+}
+
+// proxy::plain_property_trap through the Vm's memo of the last handler read for the trap: a
+// handler of the same shape at the same epoch holds its trap in the same slot.
+Value plain_trap(Agent& agent, const ProxyRecord& r, bool set) {
+  // The two keys as inline string words (which belong to no heap), as plain_property_trap's.
+  static const PropertyKey kGet = PropertyKey::from_raw(Value::try_from_str("get")->raw());
+  static const PropertyKey kSet = PropertyKey::from_raw(Value::try_from_str("set")->raw());
+  if (r.state != ProxyState::Live || r.handler.tag() != ValueTag::Object) return proxy::plain_property_trap(agent.heap(), r, set);
+  VmRoots& roots = vm_roots(agent);
+  return own_data_reads::memoized_plain_get(agent.heap(), set ? roots.set_trap_memo : roots.get_trap_memo, r.handler,
+                                            set ? kSet : kGet);
 }
 
 // Pushes `state` and then `arguments` on the value stack and enters the trap as a frame of
@@ -55,7 +61,7 @@ std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
 template <size_t S, size_t A>
 JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, FrameKind kind,
                                const std::array<Value, S>& state, const std::array<Value, A>& arguments,
-                               uint32_t return_ip) {
+                               uint32_t return_ip, ExecutableCode* caller_code) {
   const Value handler = trap.handler;
   Heap& heap = agent.heap();
   const auto below = static_cast<uint32_t>(vm.stack.size());
@@ -69,7 +75,7 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
   const auto count = static_cast<uint32_t>(A);
   // The lean entry first (no function environment, simple parameters), then the general push,
   // whose preparation is made only here.
-  if (inline_calls::enter_plain_call(agent, vm, trap.function, handler, height, height, count, return_ip, nullptr) !=
+  if (inline_calls::enter_plain_call(agent, vm, trap.function, handler, height, height, count, return_ip, caller_code) !=
       nullptr) {
     vm_roots(agent).frames.top().kind = kind;
     return true;
@@ -90,8 +96,16 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
 
 }  // namespace
 
+std::optional<TrapCall> plain_trap_call(Agent& agent, Value base, PropertyKey key, bool set, Value& plain) {
+  plain = Value();
+  if (base.tag() != ValueTag::Proxy || key.is_integer() || key.is_private_name()) return std::nullopt;
+  const ProxyRecord& r = proxy::record(agent.heap(), Proxy::from_id(base.heap_id()));
+  plain = plain_trap(agent, r, set);
+  return inline_trap(r, plain);
+}
+
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
-                              Value& forwarded) {
+                              Value& forwarded, ExecutableCode* caller_code) {
   if (read.base.tag() != ValueTag::Proxy) return false;
   const PropertyKey key = PropertyKey::from_raw(read.name.raw());
   if (key.is_integer() || key.is_private_name()) return false;
@@ -99,7 +113,7 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   const Proxy p = Proxy::from_id(read.base.heap_id());
   // The record read once (a copy: the trap's lookup may grow the caches, never the proxies).
   const ProxyRecord r = proxy::record(heap, p);
-  const Value plain = proxy::plain_property_trap(heap, r, false);
+  const Value plain = plain_trap(agent, r, false);
   // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
   if (plain.is_undefined()) {
     forwarded = proxy::forwarded_get(heap, p, key);
@@ -111,16 +125,16 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   // [[Get]] 8: Call(trap, handler, « target, P, Receiver »); steps 9-11 wait for the return.
   const Value key_value = Value::from_raw(key.raw());
   return push_trap_frame(agent, vm, *trap, FrameKind::ProxyGet, std::array<Value, kGetState>{trap->target, key_value},
-                         std::array<Value, 3>{trap->target, key_value, read.base}, return_ip);
+                         std::array<Value, 3>{trap->target, key_value, read.base}, return_ip, caller_code);
 }
 
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
-                              uint32_t return_ip, bool& stored) {
+                              uint32_t return_ip, bool& stored, ExecutableCode* caller_code) {
   if (base.tag() != ValueTag::Proxy || !vm.result.is_some() || key.is_integer() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(base.heap_id());
   const ProxyRecord r = proxy::record(heap, p);
-  const Value plain = proxy::plain_property_trap(heap, r, true);
+  const Value plain = plain_trap(agent, r, true);
   // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done here when it is the target's own write.
   if (plain.is_undefined()) {
     stored = proxy::forwarded_set(heap, p, key, vm.result);
@@ -137,7 +151,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   JsResult<bool> entered =
       push_trap_frame(agent, vm, *trap, FrameKind::ProxySet,
                       std::array<Value, kSetState>{trap->target, key_value, value, Value::boolean(strict)},
-                      std::array<Value, 4>{trap->target, key_value, value, base}, return_ip);
+                      std::array<Value, 4>{trap->target, key_value, value, base}, return_ip, caller_code);
   if (entered && !*entered) {
     // Not entered: the store's operands are back for its generic path.
     if (pop_base) vm.stack.push_back(base);

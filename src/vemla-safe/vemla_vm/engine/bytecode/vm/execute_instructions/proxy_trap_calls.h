@@ -22,8 +22,9 @@ namespace vemla::bytecode::proxy_trap_calls {
 // frame runs (the loop continues at the trap's first instruction and comes back at `return_ip`),
 // false when the read takes the generic path (nothing changed). A handler without "get" is read
 // through: `forwarded` takes the target's answer when it runs no script.
+// The lean entry's frame remembers `caller_code` (the running block, or null) for the return.
 JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instruction op, uint32_t return_ip,
-                              Value& forwarded);
+                              Value& forwarded, ExecutableCode* caller_code = nullptr);
 
 // Enters the "set" trap of the proxy `base` for a store of the result register's value to `key`
 // (with `pop_base`, the base is popped from the value stack first): true when the frame runs
@@ -31,7 +32,24 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
 // A handler without "set" is written through: `stored` is set when the target's own writable
 // data property took the value (the store is then done; its operands are the caller's to drop).
 JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key, bool pop_base, bool strict,
-                              uint32_t return_ip, bool& stored);
+                              uint32_t return_ip, bool& stored, ExecutableCode* caller_code = nullptr);
+
+// A trap call's parts: the trap (a script function), and the proxy's target and handler.
+struct TrapCall {
+  Value function;
+  Value target;
+  Value handler;
+};
+// The "get" trap (with `set`, the "set" trap) that a named read (store) of `key` on `base` calls
+// on an inline frame: `base` is a live proxy whose handler holds the trap as a plain data property
+// that is a script function, and `key` is no integer key and no private name. None otherwise
+// (the instruction's paths above answer); `plain` then takes what the handler was read for the trap
+// (undefined for none, which forwards the access to the target; the empty word when the full
+// protocol must read it). Runs no script; may fill the key's cache. A caller that
+// enters the trap itself lays out the frame as enter_get_trap (enter_set_trap) does: the state
+// « target, key » (« target, key, value, strict ») on the stack, then the arguments, the frame
+// of kind ProxyGet (ProxySet) over the arguments with the handler as this.
+std::optional<TrapCall> plain_trap_call(Agent& agent, Value base, PropertyKey key, bool set, Value& plain);
 
 // Whether `kind` is a trap frame's.
 inline bool is_trap_frame(FrameKind kind) { return kind == FrameKind::ProxyGet || kind == FrameKind::ProxySet; }

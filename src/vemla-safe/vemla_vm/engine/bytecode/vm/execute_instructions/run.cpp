@@ -20,6 +20,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -648,6 +649,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
       continue;                                                                                 \
     }                                                                                           \
+    if (roots.frames.active != 0 && roots.frames.top().code != nullptr &&                     \
+        inline_calls::completes_in_caller(roots.frames.top().kind)) {                           \
+      /* A getter's, proxy trap's or operand conversion's frame that remembered its caller's */ \
+      /* code: its kind's return completes the read, store or operator there. */                \
+      ExecutableCode* const vm_native_caller = roots.frames.top().code;                         \
+      JsResult<Value> vm_completed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
+      VM_SWITCH_CODE_TO(vm_native_caller);                                                      \
+      pc = ip;                                                                                  \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
+      bound = VM_FAST_BOUND();                                                                  \
+      if (!vm_completed) {                                                                      \
+        error = vm_completed.error();                                                           \
+        goto thrown;                                                                            \
+      }                                                                                         \
+      result = *vm_completed;                                                                   \
+      continue;                                                                                 \
+    }                                                                                           \
     if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
       /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
       vm_resume_caller(vm_plain_caller);                                                        \
@@ -1008,7 +1026,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                  ? OperandPlace::Fixed
                                                  : OperandPlace::Result;
             enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, left, left_place, right,
-                                                                     right_place, pc));
+                                                                     right_place, pc, code_block));
           }
           // The plain sequence: left on the stack, right in result.
           ip = next;
@@ -1066,7 +1084,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (tier.inline_calls && !print && (stack.back().is_object() || result.is_object())) {
           enter_accessor_frame(operand_conversions::enter_value_of(agent, *this, operator_code, stack.back(),
                                                                    operand_conversions::OperandPlace::StackTop, result,
-                                                                   operand_conversions::OperandPlace::Result, pc));
+                                                                   operand_conversions::OperandPlace::Result, pc, code_block));
         }
         ip = next;
         JsResult<Value> r = operators::apply_binary_operator(agent, gc, operator_code, stack.back(), result);
@@ -1831,6 +1849,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
+        // A function's method (`f.call`, `f.apply`) from its backing object or its default
+        // prototype, as the general read finds it first for a function.
+        if (base.is_function() && tier.caches) {
+          if (const Value v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
+              v.is_some()) {
+            push(base);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
         goto vm_general_property_read;
       }
       // The read of a compound assignment or update of a member (`o.x += v`, `this.n++`): the
@@ -1893,6 +1923,41 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
+        // A proxy's "get" trap that the lean entry takes, for a read into the result register: its
+        // frame at once (nothing below answers a proxy before its trap), laid out as enter_get_trap
+        // lays it out; its return checks the answer.
+        if (base.tag() == ValueTag::Proxy && tier.inline_calls &&
+            (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
+             op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache)) {
+          const PropertyKey key = identifier_key(heap, constant(a));
+          Value plain;
+          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, false, plain)) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
+                c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value key_value = Value::from_raw(key.raw());
+              push(trap->target);
+              push(key_value);
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(trap->target);
+              push(key_value);
+              push(base);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
+                                                                 height, next, code_block));
+              roots.frames.top().kind = FrameKind::ProxyGet;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          } else if (plain.is_undefined()) {
+            // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
+            if (const Value forwarded = proxy::forwarded_get(heap, Proxy::from_id(base.heap_id()), key); forwarded.is_some()) {
+              result = forwarded;
+              VM_NEXT();
+            }
+          }
+        }
         Value value;
         const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
         // An ordinary object's property through the cache inline; a miss there (and other
@@ -1911,6 +1976,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           getter = empty_own != 0 ? accessor_calls::cached_own_getter(agent, base, cache, empty_own - 1)
                                   : accessor_calls::cached_getter(agent, base, cache);
           getter_sought = true;
+          // A script getter the lean entry takes, for a read into the result register: a plain
+          // call's frame at once, with the base as this and no arguments (as enter_getter makes
+          // it; nothing below answers an ordinary object's accessor property otherwise).
+          if (getter.tag() == ValueTag::ECMAScriptFunction &&
+              (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
+               op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache) &&
+              (is_own_key_word(constant(a)) || !identifier_key(heap, constant(a)).is_private_name())) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, getter); c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const auto height = static_cast<uint32_t>(stack.size());
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, getter, base, height, height, next, code_block));
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
         }
         if (cache && !value.is_some() && !getter.is_some()) {
           if (bare_object_reads::is_collection_kind(base))
@@ -1984,7 +2066,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // a trap the target answers at once when it can.
         if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
           Value forwarded;
-          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded));
+          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded, code_block));
           value = forwarded;
         }
         if (!value.is_some()) {
@@ -2043,14 +2125,73 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
-        // A script setter runs on an inline frame (its value dropped at its return).
+        // A script setter runs on an inline frame (its value dropped at its return): one the lean
+        // entry takes is entered here at once, with the value as its one argument above the
+        // store's operands, which leave the stack (as enter_setter lays it out).
+        if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object && result.is_some()) {
+          if (const uint32_t f = accessor_calls::setter_of(agent, base, identifier_key(heap, constant(a)), cache_at(b), refused_own);
+              f != 0) {
+            const Value setter = Value::heap(ValueTag::ECMAScriptFunction, f);
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, setter); c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value value = result;
+              result = Value();
+              if (!index_form) stack.pop_back();
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(value);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, setter, base, height, height, next, code_block));
+              roots.frames.top().kind = FrameKind::SetterCall;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
+        }
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
           enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block, refused_own));
-        // A proxy's "set" trap likewise (its answer checked at its return); without a trap the
-        // target's own writable data property takes the value at once.
+        // A proxy's "set" trap likewise (its answer checked at its return): one the lean entry
+        // takes is entered here at once, laid out as enter_set_trap lays it out (the store's
+        // operands leave the stack); without a trap the target's own writable data property takes
+        // the value at once.
+        if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
+          const PropertyKey key = identifier_key(heap, constant(a));
+          Value plain;
+          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, true, plain)) {
+            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
+                c.record != nullptr) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const Value key_value = Value::from_raw(key.raw());
+              const Value value = result;
+              result = Value();
+              if (!index_form) stack.pop_back();
+              push(trap->target);
+              push(key_value);
+              push(value);
+              push(Value::boolean(strict()));
+              const auto height = static_cast<uint32_t>(stack.size());
+              push(trap->target);
+              push(key_value);
+              push(value);
+              push(base);
+              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
+                                                                 height, next, code_block));
+              roots.frames.top().kind = FrameKind::ProxySet;
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          } else if (plain.is_undefined() && proxy::forwarded_set(heap, Proxy::from_id(base.heap_id()), key, result)) {
+            // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done as the target's own write.
+            result = Value();
+            if (!index_form) stack.pop_back();
+            VM_NEXT();
+          }
+        }
         if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
           bool stored = false;
-          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored));
+          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored, code_block));
           if (stored) {
             result = Value();
             if (!index_form) stack.pop_back();
@@ -2522,6 +2663,27 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               const Value this_value = on_this      ? stack[args_at - 2]
                                        : !reference ? Value::undefined()
                                                     : references::call_this_value(agent, reference);
+              // f.call(...) and f.apply(...) of a script function the lean entry takes: f's own
+              // call, laid out in place and entered at once (f has no direct row of its own; both
+              // rows read their receiver, so it is a property's base here).
+              static_assert(direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall)) &&
+                            direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply)));
+              if (__builtin_expect(this_value.tag() == ValueTag::ECMAScriptFunction, 0) &&
+                  (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall) ||
+                   n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply))) {
+                if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, this_value);
+                    c.record != nullptr) {
+                  if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
+                    const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, s->this_value,
+                                                                       args_at - 1 - on_this, args_at, next, code_block));
+                    pc = 0;
+                    lim = 8 + remaining;
+                    bound = VM_FAST_BOUND();
+                    VM_NEXT();
+                  }
+                }
+              }
               if (const std::optional<Value> v =
                       direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
                 reference.reset();
@@ -2531,6 +2693,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 pc = next;
                 ip = next;
                 VM_NEXT();
+              }
+            }
+          } else if (callee.tag() == ValueTag::BoundFunction) {
+            // A bound function whose innermost target the lean entry takes: the call is laid out
+            // in place as the target's (its bound this, the chain's bound arguments in front) and
+            // entered at once, as the general steps would. A splice that declines changes
+            // nothing, and the general steps take the call.
+            const BoundFunction f = BoundFunction::from_id(callee.heap_id());
+            const Value target = bound_function::innermost_target(heap, f).value();
+            if (target.tag() == ValueTag::ECMAScriptFunction) {
+              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
+                if (const auto s = bound_function::splice_call(heap, f, stack, args_at - 1, a)) {
+                  const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                  VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
+                                                                     args_at - 1 - on_this, args_at, next, code_block));
+                  pc = 0;
+                  lim = 8 + remaining;
+                  bound = VM_FAST_BOUND();
+                  VM_NEXT();
+                }
               }
             }
           }
