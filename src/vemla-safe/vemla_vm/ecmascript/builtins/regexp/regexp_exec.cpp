@@ -651,6 +651,146 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   return match_array(agent, run->r, run->s);
 }
 
+namespace {
+
+// The matches found ahead for one RegExp String Iterator (one per thread: the steps of an
+// iterator usually follow each other). Valid for the iterator numbered `iterator` of `heap` at
+// collection `gc_count` (records keep their numbers until a collection), while its RegExp still
+// holds `matcher` (kept alive here, so no other program can take its address) and `flags`, and
+// lastIndex is `last_index`, the value the step before left.
+struct IteratorBatch {
+  const Heap* heap = nullptr;
+  uint64_t gc_count = 0;
+  uint32_t iterator = 0;
+  std::shared_ptr<const void> matcher;
+  uint8_t flags = 0;
+  uint32_t last_index = 0;
+  // Steps of the iterator so far (the size of the next batch) and the positions per match.
+  uint32_t steps = 0;
+  size_t per_match = 0;
+  // The matches' positions, per_match each, from `next` on; then, with `ends`, a run that found
+  // nothing (the step that ends the iteration).
+  std::vector<uint32_t> slots;
+  size_t next = 0;
+  bool ends = false;
+};
+
+IteratorBatch& iterator_batch() {
+  thread_local IteratorBatch batch;
+  return batch;
+}
+
+constexpr uint32_t kMostAhead = 64;
+constexpr size_t kMostSlotsAhead = 4096;
+
+// lastIndex after the iterator's step over match [from, to): its end, moved on past an empty
+// match as the iterator does.
+uint64_t next_step_index(const Heap& heap, String s, uint32_t from, uint32_t to, bool unicode) {
+  return from == to ? advance_string_index(heap, s, to, unicode) : to;
+}
+
+// Finds the matches after the one in last_match_slots() that the iterator's next steps will
+// ask for: up to `most`, each from where the step before leaves lastIndex; stops at a run that
+// found nothing (kept as the batch's end) or was stopped (left to its own step, which runs it
+// again).
+void find_ahead(Agent& agent, RegExp r, String s, uint32_t iterator, bool unicode, uint32_t steps) {
+  Heap& heap = agent.heap();
+  IteratorBatch& b = iterator_batch();
+  b.matcher.reset();
+  b.slots.clear();
+  b.next = 0;
+  b.ends = false;
+  b.heap = &heap;
+  b.gc_count = heap.gc_count();
+  b.iterator = iterator;
+  b.steps = steps;
+  const RegExpRecord& rec = record(heap, r);
+  const std::span<const uint32_t> last = last_match_slots();
+  if (rec.backing != 0 || rec.matcher_state != RegExpMatcherState::Compiled || (rec.flags & kGlobal) == 0) return;
+  const size_t per_match = last.size();
+  const uint64_t most = std::min<uint64_t>(
+      {uint64_t{steps}, uint64_t{kMostAhead}, uint64_t{kMostSlotsAhead / std::max<size_t>(per_match, 1)}});
+  const uint64_t after = next_step_index(heap, s, last[0], last[1], unicode);
+  if (most == 0 || after >= kLastIndexElsewhere) return;
+  b.matcher = rec.matcher;
+  b.flags = rec.flags;
+  b.per_match = per_match;
+  b.last_index = static_cast<uint32_t>(after);
+  const bool sticky = (rec.flags & kSticky) != 0;
+  auto runs = SubjectRuns::prepare(agent, r, s);
+  if (!runs) {
+    b.matcher.reset();
+    return;
+  }
+  const uint64_t length = s.utf16_len(heap);
+  uint64_t start = after;
+  for (uint64_t k = 0; k < most; ++k) {
+    // RegExpBuiltinExec step 7: past the end, no match.
+    if (start != 0 && start > length) {
+      b.ends = true;
+      break;
+    }
+    const size_t before = b.slots.size();
+    const RunOutcome ran = runs->run(start, sticky, b.slots);
+    if (ran == RunOutcome::Stopped || (ran == RunOutcome::Matched && b.slots.size() != before + per_match)) {
+      b.slots.resize(before);
+      break;
+    }
+    if (ran == RunOutcome::NotMatched) {
+      b.slots.resize(before);
+      b.ends = true;
+      break;
+    }
+    start = next_step_index(heap, s, b.slots[before], b.slots[before + 1], unicode);
+    if (start >= kLastIndexElsewhere) break;
+  }
+}
+
+}  // namespace
+
+JsResult<Value> reg_exp_builtin_exec_for_iterator(Agent& agent, RegExp r, String s, uint32_t iterator, bool unicode,
+                                                  GcScope& gc) {
+  Heap& heap = agent.heap();
+  IteratorBatch& b = iterator_batch();
+  const bool same_iterator = b.heap == &heap && b.gc_count == heap.gc_count() && b.iterator == iterator;
+  if (same_iterator && b.matcher) {
+    const RegExpRecord& rec = record(heap, r);
+    if (rec.backing == 0 && rec.matcher_state == RegExpMatcherState::Compiled && rec.matcher == b.matcher &&
+        rec.flags == b.flags && rec.last_index == b.last_index) {
+      if (b.next < b.slots.size()) {
+        // This step's run, found ahead: its positions, lastIndex at its end (steps 8-12).
+        std::vector<uint32_t>& slots = last_match_slots();
+        slots.assign(b.slots.begin() + static_cast<std::ptrdiff_t>(b.next),
+                     b.slots.begin() + static_cast<std::ptrdiff_t>(b.next + b.per_match));
+        b.next += b.per_match;
+        ++b.steps;
+        b.last_index = static_cast<uint32_t>(next_step_index(heap, s, slots[0], slots[1], unicode));
+        record_mut(heap, r).last_index = slots[1];
+        return match_array(agent, r, s);
+      }
+      if (b.ends) {
+        // The run that found nothing: lastIndex 0 and null.
+        b.matcher.reset();
+        record_mut(heap, r).last_index = 0;
+        return Value::null();
+      }
+    }
+  }
+  const uint32_t steps = same_iterator ? b.steps + 1 : 1;
+  auto run = builtin_run(agent, r, s, gc);
+  if (!run) return zw::Err(run.error());
+  if (!run->found) {
+    b.matcher.reset();
+    return Value::null();
+  }
+  // The next steps' matches, found while this subject's runs are prepared; then this step's
+  // positions again, which they overwrote.
+  const std::vector<uint32_t> found = last_match_slots();
+  find_ahead(agent, run->r, run->s, iterator, unicode, steps);
+  last_match_slots() = found;
+  return match_array(agent, run->r, run->s);
+}
+
 std::optional<bool> builtin_test_direct(Agent& agent, RegExp r, String s) {
   if (record(agent.heap(), r).backing != 0) return std::nullopt;
   return direct_run(agent, r, s);
