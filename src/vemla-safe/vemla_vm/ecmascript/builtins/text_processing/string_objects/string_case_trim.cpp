@@ -31,11 +31,37 @@ size_t map_code_point(case_mapping::Direction d, std::string_view text, size_t a
   return case_mapping::map(d, c, to);
 }
 
+// The flips that map eight ASCII bytes of `w`: 0x20 in each byte that lies in 'A'..'Z' (to lower)
+// or 'a'..'z' (to upper), nothing elsewhere. Each byte is below 0x80, so no sum carries into the
+// next byte.
+inline uint64_t ascii_case_flips(case_mapping::Direction d, uint64_t w) {
+  constexpr uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
+  const uint64_t first = d == case_mapping::Direction::Lower ? 'A' : 'a';
+  const uint64_t last = first + 25;
+  const uint64_t at_least_first = w + k01 * (0x80 - first);
+  const uint64_t above_last = w + k01 * (0x7F - last);
+  return ((at_least_first & ~above_last) & k80) >> 2;
+}
+
+// An inline ASCII string maps inside its payload word: its text bytes (those below 0x80; the
+// 0xFF filler after the text is masked off) flipped by one range test.
+std::optional<String> convert_small_ascii(String s, case_mapping::Direction d) {
+  if (!s.is_small()) return std::nullopt;
+  const SmallString small = s.small();
+  if (!small.is_ascii()) return std::nullopt;
+  const uint64_t payload = small.payload();
+  const uint64_t text_bytes = ((~payload & 0x0080808080808080ull) >> 7) * 0xFF;
+  const uint64_t f = ascii_case_flips(d, payload & text_bytes);
+  if (f == 0) return s;
+  return String::from_small(SmallString::from_payload(payload ^ f));
+}
+
 // A short text (a word a replacer maps) is mapped on the stack and made at once: each code
 // point gives at most three of at most four bytes, far under the length cap. None for a longer
 // text or one with a lone surrogate (kept as it is), which the general path maps.
 constexpr size_t kShortText = 64;
 std::optional<String> convert_short(Heap& heap, String s, std::string_view text, case_mapping::Direction d) {
+  if (std::optional<String> small = convert_small_ascii(s, d)) return small;
   if (text.size() > kShortText) return std::nullopt;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   uint8_t mapped_text[kShortText * 12];
@@ -62,18 +88,6 @@ std::optional<String> convert_short(Heap& heap, String s, std::string_view text,
   String out;
   heap.grow([&] { out = String::from_str(heap, std::string_view(reinterpret_cast<const char*>(mapped_text), k)); });
   return out;
-}
-
-// The flips that map eight ASCII bytes of `w`: 0x20 in each byte that lies in 'A'..'Z' (to lower)
-// or 'a'..'z' (to upper), nothing elsewhere. Each byte is below 0x80, so no sum carries into the
-// next byte.
-inline uint64_t ascii_case_flips(case_mapping::Direction d, uint64_t w) {
-  constexpr uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
-  const uint64_t first = d == case_mapping::Direction::Lower ? 'A' : 'a';
-  const uint64_t last = first + 25;
-  const uint64_t at_least_first = w + k01 * (0x80 - first);
-  const uint64_t above_last = w + k01 * (0x7F - last);
-  return ((at_least_first & ~above_last) & k80) >> 2;
 }
 
 // The case conversion of `s`: the receiver itself when no code point changes. ASCII text maps
