@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/wtf8/wtf8.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -181,8 +185,28 @@ bool is_ascii(const Heap& heap, String s) {
 }
 
 // The UTF-16 units of WTF-8 text, written over `out` (its room is kept from subject to subject).
-// The text is the heap's own, well formed: ASCII runs go eight bytes at a time and sequences of
-// two and three bytes (a lone surrogate among them) are decoded in place.
+// The text is the heap's own, well formed: ASCII goes sixteen bytes at a time (to the first other
+// byte among them) and sequences of two and three bytes (a lone surrogate among them) are
+// decoded in place.
+// The units of the code point of three or four bytes (or two at the very end) at offset o of
+// p[0, n), written at u and moved past; its byte length.
+inline size_t decode_one(const uint8_t* p, size_t o, size_t n, uint16_t*& u) {
+  const uint8_t b = p[o];
+  if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
+    *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
+    return 3;
+  }
+  size_t l;
+  const CodePoint c = wtf8::decode(p + o, &l);
+  if (c >= 0x10000) {
+    *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+    *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    *u++ = static_cast<uint16_t>(c);
+  }
+  return l;
+}
+
 void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   // A code point of n bytes is at most n units.
   out.resize(bytes.size());
@@ -191,42 +215,46 @@ void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   const size_t n = bytes.size();
   size_t o = 0;
   while (o < n) {
-    if (o + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + o, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        for (size_t i = 0; i < 8; ++i) u[i] = p[o + i];
-        u += 8;
-        o += 8;
+#if defined(__SSE2__)
+    if (o + 16 <= n) {
+      // Sixteen bytes widened at once; the units up to the first non-ASCII byte are kept. The
+      // stores stay inside the output: no more units than bytes have been written before o.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + o));
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(u + 8), _mm_unpackhi_epi8(v, zero));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if (high == 0) {
+        u += 16;
+        o += 16;
         continue;
       }
-    }
-    // Mixed text: the code points that begin in these eight bytes one by one, before the next
-    // eight-byte test.
-    const size_t window = std::min(n, o + 8);
-    do {
-      const uint8_t b = p[o];
-      if (b < 0x80) {
-        *u++ = b;
-        o += 1;
-      } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
-        *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
-        o += 2;
-      } else if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
-        *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
-        o += 3;
-      } else {
-        size_t l;
-        const CodePoint c = wtf8::decode(p + o, &l);
-        o += l;
-        if (c >= 0x10000) {
-          *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
-          *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+      const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+      u += ascii;
+      o += ascii;
+      // Then the run of code points that are not ASCII (a Greek or Cyrillic word).
+      do {
+        const uint8_t b = p[o];
+        if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+          *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+          o += 2;
         } else {
-          *u++ = static_cast<uint16_t>(c);
+          o += decode_one(p, o, n, u);
         }
-      }
-    } while (o < window);
+      } while (o < n && p[o] >= 0x80);
+      continue;
+    }
+#endif
+    const uint8_t b = p[o];
+    if (b < 0x80) {
+      *u++ = b;
+      o += 1;
+    } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+      *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+      o += 2;
+    } else {
+      o += decode_one(p, o, n, u);
+    }
   }
   out.resize(static_cast<size_t>(u - out.data()));
 }
