@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/wtf8/wtf8.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -181,8 +185,28 @@ bool is_ascii(const Heap& heap, String s) {
 }
 
 // The UTF-16 units of WTF-8 text, written over `out` (its room is kept from subject to subject).
-// The text is the heap's own, well formed: ASCII runs go eight bytes at a time and sequences of
-// two and three bytes (a lone surrogate among them) are decoded in place.
+// The text is the heap's own, well formed: ASCII goes sixteen bytes at a time (to the first other
+// byte among them) and sequences of two and three bytes (a lone surrogate among them) are
+// decoded in place.
+// The units of the code point of three or four bytes (or two at the very end) at offset o of
+// p[0, n), written at u and moved past; its byte length.
+inline size_t decode_one(const uint8_t* p, size_t o, size_t n, uint16_t*& u) {
+  const uint8_t b = p[o];
+  if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
+    *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
+    return 3;
+  }
+  size_t l;
+  const CodePoint c = wtf8::decode(p + o, &l);
+  if (c >= 0x10000) {
+    *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+    *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    *u++ = static_cast<uint16_t>(c);
+  }
+  return l;
+}
+
 void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   // A code point of n bytes is at most n units.
   out.resize(bytes.size());
@@ -191,42 +215,46 @@ void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   const size_t n = bytes.size();
   size_t o = 0;
   while (o < n) {
-    if (o + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + o, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        for (size_t i = 0; i < 8; ++i) u[i] = p[o + i];
-        u += 8;
-        o += 8;
+#if defined(__SSE2__)
+    if (o + 16 <= n) {
+      // Sixteen bytes widened at once; the units up to the first non-ASCII byte are kept. The
+      // stores stay inside the output: no more units than bytes have been written before o.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + o));
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(u + 8), _mm_unpackhi_epi8(v, zero));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if (high == 0) {
+        u += 16;
+        o += 16;
         continue;
       }
-    }
-    // Mixed text: the code points that begin in these eight bytes one by one, before the next
-    // eight-byte test.
-    const size_t window = std::min(n, o + 8);
-    do {
-      const uint8_t b = p[o];
-      if (b < 0x80) {
-        *u++ = b;
-        o += 1;
-      } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
-        *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
-        o += 2;
-      } else if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
-        *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
-        o += 3;
-      } else {
-        size_t l;
-        const CodePoint c = wtf8::decode(p + o, &l);
-        o += l;
-        if (c >= 0x10000) {
-          *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
-          *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+      const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+      u += ascii;
+      o += ascii;
+      // Then the run of code points that are not ASCII (a Greek or Cyrillic word).
+      do {
+        const uint8_t b = p[o];
+        if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+          *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+          o += 2;
         } else {
-          *u++ = static_cast<uint16_t>(c);
+          o += decode_one(p, o, n, u);
         }
-      }
-    } while (o < window);
+      } while (o < n && p[o] >= 0x80);
+      continue;
+    }
+#endif
+    const uint8_t b = p[o];
+    if (b < 0x80) {
+      *u++ = b;
+      o += 1;
+    } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+      *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+      o += 2;
+    } else {
+      o += decode_one(p, o, n, u);
+    }
   }
   out.resize(static_cast<size_t>(u - out.data()));
 }
@@ -648,6 +676,146 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   auto run = builtin_run(agent, r, s, gc);
   if (!run) return zw::Err(run.error());
   if (!run->found) return Value::null();
+  return match_array(agent, run->r, run->s);
+}
+
+namespace {
+
+// The matches found ahead for one RegExp String Iterator (one per thread: the steps of an
+// iterator usually follow each other). Valid for the iterator numbered `iterator` of `heap` at
+// collection `gc_count` (records keep their numbers until a collection), while its RegExp still
+// holds `matcher` (kept alive here, so no other program can take its address) and `flags`, and
+// lastIndex is `last_index`, the value the step before left.
+struct IteratorBatch {
+  const Heap* heap = nullptr;
+  uint64_t gc_count = 0;
+  uint32_t iterator = 0;
+  std::shared_ptr<const void> matcher;
+  uint8_t flags = 0;
+  uint32_t last_index = 0;
+  // Steps of the iterator so far (the size of the next batch) and the positions per match.
+  uint32_t steps = 0;
+  size_t per_match = 0;
+  // The matches' positions, per_match each, from `next` on; then, with `ends`, a run that found
+  // nothing (the step that ends the iteration).
+  std::vector<uint32_t> slots;
+  size_t next = 0;
+  bool ends = false;
+};
+
+IteratorBatch& iterator_batch() {
+  thread_local IteratorBatch batch;
+  return batch;
+}
+
+constexpr uint32_t kMostAhead = 64;
+constexpr size_t kMostSlotsAhead = 4096;
+
+// lastIndex after the iterator's step over match [from, to): its end, moved on past an empty
+// match as the iterator does.
+uint64_t next_step_index(const Heap& heap, String s, uint32_t from, uint32_t to, bool unicode) {
+  return from == to ? advance_string_index(heap, s, to, unicode) : to;
+}
+
+// Finds the matches after the one in last_match_slots() that the iterator's next steps will
+// ask for: up to `most`, each from where the step before leaves lastIndex; stops at a run that
+// found nothing (kept as the batch's end) or was stopped (left to its own step, which runs it
+// again).
+void find_ahead(Agent& agent, RegExp r, String s, uint32_t iterator, bool unicode, uint32_t steps) {
+  Heap& heap = agent.heap();
+  IteratorBatch& b = iterator_batch();
+  b.matcher.reset();
+  b.slots.clear();
+  b.next = 0;
+  b.ends = false;
+  b.heap = &heap;
+  b.gc_count = heap.gc_count();
+  b.iterator = iterator;
+  b.steps = steps;
+  const RegExpRecord& rec = record(heap, r);
+  const std::span<const uint32_t> last = last_match_slots();
+  if (rec.backing != 0 || rec.matcher_state != RegExpMatcherState::Compiled || (rec.flags & kGlobal) == 0) return;
+  const size_t per_match = last.size();
+  const uint64_t most = std::min<uint64_t>(
+      {uint64_t{steps}, uint64_t{kMostAhead}, uint64_t{kMostSlotsAhead / std::max<size_t>(per_match, 1)}});
+  const uint64_t after = next_step_index(heap, s, last[0], last[1], unicode);
+  if (most == 0 || after >= kLastIndexElsewhere) return;
+  b.matcher = rec.matcher;
+  b.flags = rec.flags;
+  b.per_match = per_match;
+  b.last_index = static_cast<uint32_t>(after);
+  const bool sticky = (rec.flags & kSticky) != 0;
+  auto runs = SubjectRuns::prepare(agent, r, s);
+  if (!runs) {
+    b.matcher.reset();
+    return;
+  }
+  const uint64_t length = s.utf16_len(heap);
+  uint64_t start = after;
+  for (uint64_t k = 0; k < most; ++k) {
+    // RegExpBuiltinExec step 7: past the end, no match.
+    if (start != 0 && start > length) {
+      b.ends = true;
+      break;
+    }
+    const size_t before = b.slots.size();
+    const RunOutcome ran = runs->run(start, sticky, b.slots);
+    if (ran == RunOutcome::Stopped || (ran == RunOutcome::Matched && b.slots.size() != before + per_match)) {
+      b.slots.resize(before);
+      break;
+    }
+    if (ran == RunOutcome::NotMatched) {
+      b.slots.resize(before);
+      b.ends = true;
+      break;
+    }
+    start = next_step_index(heap, s, b.slots[before], b.slots[before + 1], unicode);
+    if (start >= kLastIndexElsewhere) break;
+  }
+}
+
+}  // namespace
+
+JsResult<Value> reg_exp_builtin_exec_for_iterator(Agent& agent, RegExp r, String s, uint32_t iterator, bool unicode,
+                                                  GcScope& gc) {
+  Heap& heap = agent.heap();
+  IteratorBatch& b = iterator_batch();
+  const bool same_iterator = b.heap == &heap && b.gc_count == heap.gc_count() && b.iterator == iterator;
+  if (same_iterator && b.matcher) {
+    const RegExpRecord& rec = record(heap, r);
+    if (rec.backing == 0 && rec.matcher_state == RegExpMatcherState::Compiled && rec.matcher == b.matcher &&
+        rec.flags == b.flags && rec.last_index == b.last_index) {
+      if (b.next < b.slots.size()) {
+        // This step's run, found ahead: its positions, lastIndex at its end (steps 8-12).
+        std::vector<uint32_t>& slots = last_match_slots();
+        slots.assign(b.slots.begin() + static_cast<std::ptrdiff_t>(b.next),
+                     b.slots.begin() + static_cast<std::ptrdiff_t>(b.next + b.per_match));
+        b.next += b.per_match;
+        ++b.steps;
+        b.last_index = static_cast<uint32_t>(next_step_index(heap, s, slots[0], slots[1], unicode));
+        record_mut(heap, r).last_index = slots[1];
+        return match_array(agent, r, s);
+      }
+      if (b.ends) {
+        // The run that found nothing: lastIndex 0 and null.
+        b.matcher.reset();
+        record_mut(heap, r).last_index = 0;
+        return Value::null();
+      }
+    }
+  }
+  const uint32_t steps = same_iterator ? b.steps + 1 : 1;
+  auto run = builtin_run(agent, r, s, gc);
+  if (!run) return zw::Err(run.error());
+  if (!run->found) {
+    b.matcher.reset();
+    return Value::null();
+  }
+  // The next steps' matches, found while this subject's runs are prepared; then this step's
+  // positions again, which they overwrote.
+  const std::vector<uint32_t> found = last_match_slots();
+  find_ahead(agent, run->r, run->s, iterator, unicode, steps);
+  last_match_slots() = found;
   return match_array(agent, run->r, run->s);
 }
 

@@ -90,6 +90,16 @@ JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& name
 
 // RegExpBuiltinExec(R, S): the match array or null.
 JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc);
+// The same for a step of the global RegExp String Iterator numbered `iterator`, R with the
+// built-in exec and lastIndex in its record (no backing object), `unicode` the iterator's flag:
+// the same match array or null and the same lastIndex. A step also finds the matches of the
+// iterator's next steps ahead (each the run the step would make from the lastIndex the step
+// before leaves, AdvanceStringIndex past an empty match); a later step takes its match from them
+// while R's program, flags and lastIndex are what they were left at and nothing has collected.
+// The batch doubles from one match a step to 64, so a loop left early wastes no more runs than
+// it made.
+JsResult<Value> reg_exp_builtin_exec_for_iterator(Agent& agent, RegExp r, String s, uint32_t iterator, bool unicode,
+                                                  GcScope& gc);
 // The positions of the match that the last successful reg_exp_builtin_exec found (start, end,
 // then a pair per group), valid until the next RegExp run.
 std::span<const uint32_t> last_builtin_match();

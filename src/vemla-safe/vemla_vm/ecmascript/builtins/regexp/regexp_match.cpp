@@ -185,7 +185,8 @@ std::optional<JsResult<std::optional<Value>>> next_builtin(Agent& agent, RegExpS
   const String s = *String::try_from(rec.string);
   const std::optional<RegExp> r = regexp::has_builtin_exec(agent, rec.regexp);
   if (!r || regexp::record(heap, *r).backing != 0) return std::nullopt;
-  auto match = regexp::reg_exp_builtin_exec(agent, *r, s, gc);
+  auto match = global ? regexp::reg_exp_builtin_exec_for_iterator(agent, *r, s, it.id(), unicode, gc)
+                      : regexp::reg_exp_builtin_exec(agent, *r, s, gc);
   if (!match) return zw::Err(match.error());
   if (match->is_null() || !global) iterator_record(heap, this_value).done = true;
   if (match->is_null()) return std::optional<Value>();

@@ -25,25 +25,40 @@ size_t map_by_tables(Direction d, uint32_t c, uint32_t out[3]);
 
 // Code points below U+0800 (ASCII and the two-byte range: Latin, Greek, Cyrillic, ...) are mapped
 // through two direct tables filled once from the sorted rows; kSpecial marks a full mapping of
-// several code points, which the rows answer.
-constexpr uint32_t kDirect = 0x800, kSpecial = UINT32_MAX;
+// several code points, which the rows answer. Their Cased and Case_Ignorable properties (which
+// the Final_Sigma scan reads around every capital sigma) are bits of a third.
+constexpr uint8_t kCasedBit = 1, kCaseIgnorableBit = 2;
 struct DirectTables {
   uint32_t lower[kDirect];
   uint32_t upper[kDirect];
+  uint8_t properties[kDirect];
   DirectTables() {
     uint32_t out[3];
     for (uint32_t c = 0; c < kDirect; ++c) {
       lower[c] = map_by_tables(Direction::Lower, c, out) == 1 ? out[0] : kSpecial;
       upper[c] = map_by_tables(Direction::Upper, c, out) == 1 ? out[0] : kSpecial;
+      properties[c] = static_cast<uint8_t>(
+          (in_ranges(case_tables::kCased, case_tables::kCased_count, c) ? kCasedBit : 0) |
+          (in_ranges(case_tables::kCaseIgnorable, case_tables::kCaseIgnorable_count, c) ? kCaseIgnorableBit : 0));
     }
   }
 };
 
+const DirectTables& direct_tables() {
+  static const DirectTables tables;
+  return tables;
+}
+
 }  // namespace
+
+const uint32_t* direct_table(Direction d) {
+  const DirectTables& tables = direct_tables();
+  return d == Direction::Lower ? tables.lower : tables.upper;
+}
 
 size_t map(Direction d, uint32_t c, uint32_t out[3]) {
   if (c < kDirect) {
-    static const DirectTables tables;
+    const DirectTables& tables = direct_tables();
     const uint32_t m = d == Direction::Lower ? tables.lower[c] : tables.upper[c];
     if (m != kSpecial) {
       out[0] = m;
@@ -79,8 +94,12 @@ size_t map_by_tables(Direction d, uint32_t c, uint32_t out[3]) {
 
 }  // namespace
 
-bool is_cased(uint32_t c) { return in_ranges(case_tables::kCased, case_tables::kCased_count, c); }
+bool is_cased(uint32_t c) {
+  if (c < kDirect) return (direct_tables().properties[c] & kCasedBit) != 0;
+  return in_ranges(case_tables::kCased, case_tables::kCased_count, c);
+}
 bool is_case_ignorable(uint32_t c) {
+  if (c < kDirect) return (direct_tables().properties[c] & kCaseIgnorableBit) != 0;
   return in_ranges(case_tables::kCaseIgnorable, case_tables::kCaseIgnorable_count, c);
 }
 

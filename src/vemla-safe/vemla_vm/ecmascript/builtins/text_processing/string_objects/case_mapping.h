@@ -16,6 +16,12 @@ enum class Direction : uint8_t { Lower, Upper };
 // is not applied here.
 size_t map(Direction d, uint32_t c, uint32_t out[3]);
 
+// The one-code-point mappings of every code point below kDirect, indexed by code point: the
+// mapped code point, or kSpecial where the full mapping has several (map() answers those).
+// U+03A3 reads as its simple mapping here; Final_Sigma is the caller's.
+constexpr uint32_t kDirect = 0x800, kSpecial = UINT32_MAX;
+const uint32_t* direct_table(Direction d);
+
 bool is_cased(uint32_t c);
 bool is_case_ignorable(uint32_t c);
 

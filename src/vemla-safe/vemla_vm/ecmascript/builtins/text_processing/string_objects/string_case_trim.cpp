@@ -4,6 +4,9 @@
 // and never escaped: they come out as they went in; only toWellFormed replaces them.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/case_mapping.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -28,11 +31,37 @@ size_t map_code_point(case_mapping::Direction d, std::string_view text, size_t a
   return case_mapping::map(d, c, to);
 }
 
+// The flips that map eight ASCII bytes of `w`: 0x20 in each byte that lies in 'A'..'Z' (to lower)
+// or 'a'..'z' (to upper), nothing elsewhere. Each byte is below 0x80, so no sum carries into the
+// next byte.
+inline uint64_t ascii_case_flips(case_mapping::Direction d, uint64_t w) {
+  constexpr uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
+  const uint64_t first = d == case_mapping::Direction::Lower ? 'A' : 'a';
+  const uint64_t last = first + 25;
+  const uint64_t at_least_first = w + k01 * (0x80 - first);
+  const uint64_t above_last = w + k01 * (0x7F - last);
+  return ((at_least_first & ~above_last) & k80) >> 2;
+}
+
+// An inline ASCII string maps inside its payload word: its text bytes (those below 0x80; the
+// 0xFF filler after the text is masked off) flipped by one range test.
+std::optional<String> convert_small_ascii(String s, case_mapping::Direction d) {
+  if (!s.is_small()) return std::nullopt;
+  const SmallString small = s.small();
+  if (!small.is_ascii()) return std::nullopt;
+  const uint64_t payload = small.payload();
+  const uint64_t text_bytes = ((~payload & 0x0080808080808080ull) >> 7) * 0xFF;
+  const uint64_t f = ascii_case_flips(d, payload & text_bytes);
+  if (f == 0) return s;
+  return String::from_small(SmallString::from_payload(payload ^ f));
+}
+
 // A short text (a word a replacer maps) is mapped on the stack and made at once: each code
 // point gives at most three of at most four bytes, far under the length cap. None for a longer
 // text or one with a lone surrogate (kept as it is), which the general path maps.
 constexpr size_t kShortText = 64;
 std::optional<String> convert_short(Heap& heap, String s, std::string_view text, case_mapping::Direction d) {
+  if (std::optional<String> small = convert_small_ascii(s, d)) return small;
   if (text.size() > kShortText) return std::nullopt;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   uint8_t mapped_text[kShortText * 12];
@@ -61,57 +90,137 @@ std::optional<String> convert_short(Heap& heap, String s, std::string_view text,
   return out;
 }
 
-// The case conversion of `s`: the receiver itself when no code point changes. Out of line: inlined
+// The case conversion of `s`: the receiver itself when no code point changes. ASCII text maps
+// eight bytes a step; other code points below U+0800 through the direct table, the rest (and
+// the full mappings of several code points) through case_mapping::map. The output is one
+// buffer that keeps room for the rest of the input mapped byte for byte plus one code point's
+// widest mapping, so it grows only where a mapping is longer than its input. Out of line: inlined
 // into its caller, its loop over long texts compiled about 1.5% slower.
 __attribute__((noinline)) JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d) {
   Heap& heap = agent.heap();
   const std::string_view text = string_common::peek(heap, s);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
   // The unchanged prefix: ASCII bytes that keep their case.
   size_t i = 0;
-  while (i < text.size() && bytes[i] < 0x80 && !changes_ascii(d, bytes[i])) ++i;
-  if (i == text.size()) return s;
+  while (i < n && bytes[i] < 0x80 && !changes_ascii(d, bytes[i])) ++i;
+  if (i == n) return s;
   if (std::optional<String> short_text = convert_short(heap, s, text, d)) return *short_text;
-  string_common::CheckedText out(agent, text.size() + 8);
-  auto pushed = out.push_bytes(text.substr(0, i), i);
-  if (!pushed) return zw::Err(pushed.error());
+  // Three code points of at most four bytes.
+  constexpr size_t kWidestMapping = 12;
+  constexpr uint64_t k80 = 0x8080808080808080ull;
+  constexpr size_t kCheckInterval = 64 * 1024, kPollInterval = 4096;
+  std::string out;
+  heap.grow([&] { out.resize(n + kWidestMapping); });
+  auto* o = reinterpret_cast<uint8_t*>(out.data());
+  std::memcpy(o, bytes, i);
+  size_t k = i;
+  uint64_t units = i, flips = 0;
+  // The next output size at which the length cap is tested, and the input code points left
+  // before the next interrupt poll.
+  size_t next_check = kCheckInterval;
+  int64_t poll_in = static_cast<int64_t>(kPollInterval) - static_cast<int64_t>(i);
   bool changed = false;
-  uint32_t mapped[3];
-  std::string run;
-  while (i < text.size()) {
-    if (bytes[i] < 0x80) {
-      // A run of ASCII maps byte by byte, appended at once (its length counts as its steps).
-      size_t j = i;
-      while (j < text.size() && bytes[j] < 0x80) ++j;
-      run.assign(text.substr(i, j - i));
-      for (char& b : run) {
-        const bool flip = changes_ascii(d, static_cast<uint8_t>(b));
-        changed = changed || flip;
-        b = static_cast<char>(flip ? b ^ 0x20 : b);
-      }
-      auto r = out.push_bytes(run, run.size());
-      if (r) r = out.steps(j - i);
-      if (!r) return zw::Err(r.error());
-      i = j;
-      continue;
+  const uint32_t* direct = case_mapping::direct_table(d);
+  const uint8_t ascii_first = d == case_mapping::Direction::Lower ? 'A' : 'a';
+  // The capital sigma, whose lower-case mapping depends on its context (no code point is
+  // UINT32_MAX).
+  const uint32_t sigma = d == case_mapping::Direction::Lower ? 0x3A3 : UINT32_MAX;
+  while (i < n) {
+    if (poll_in <= 0) {
+      poll_in += kPollInterval;
+      auto polled = agent.poll_interrupt_now();
+      if (!polled) return zw::Err(polled.error());
     }
-    auto stepped = out.step();
-    if (!stepped) return zw::Err(stepped.error());
-    size_t len = 1;
-    const uint32_t c = wtf8::decode(bytes + i, &len);
-    const size_t n = map_code_point(d, text, i, c, mapped);
-    changed = changed || n != 1 || mapped[0] != c;
-    for (size_t k = 0; k < n; ++k) {
-      auto r = out.push(mapped[k]);
-      if (!r) return zw::Err(r.error());
+    if (k >= next_check) {
+      next_check = k + kCheckInterval;
+      auto checked = agent.check_string_size(units, k);
+      if (!checked) return zw::Err(checked.error());
+    }
+    // The output keeps room for the remaining input byte for byte, so ASCII never grows it, nor
+    // a two-byte code point whose mapping is one below U+0800.
+    const size_t start = i, stop = std::min(n, i + kPollInterval);
+    while (i + 8 <= stop) {
+      uint64_t w;
+      std::memcpy(&w, bytes + i, 8);
+      if (w & k80) break;
+      const uint64_t f = ascii_case_flips(d, w);
+      flips |= f;
+      w ^= f;
+      std::memcpy(o + k, &w, 8);
+      i += 8;
+      k += 8;
+    }
+    // Mixed text: ASCII bytes and two-byte code points mapped in place, up to the first other
+    // code point.
+    uint32_t changes = 0;
+    size_t two_byte = 0;
+    while (i < stop) {
+      const uint8_t b = bytes[i];
+      if (b < 0x80) {
+        const uint8_t f = static_cast<uint8_t>(b - ascii_first) < 26 ? 0x20 : 0;
+        changes |= f;
+        o[k++] = static_cast<uint8_t>(b ^ f);
+        ++i;
+        continue;
+      }
+      if (b >= 0xE0) break;
+      const uint32_t c = (uint32_t{b} & 0x1F) << 6 | (bytes[i + 1] & 0x3Fu);
+      const uint32_t m = direct[c];
+      if (m >= 0x800 || c == sigma) break;
+      changes |= m ^ c;
+      if (m < 0x80) {
+        o[k++] = static_cast<uint8_t>(m);
+      } else {
+        o[k] = static_cast<uint8_t>(0xC0 | (m >> 6));
+        o[k + 1] = static_cast<uint8_t>(0x80 | (m & 0x3F));
+        k += 2;
+      }
+      ++two_byte;
+      i += 2;
+    }
+    changed = changed || changes != 0;
+    units += i - start - two_byte;
+    poll_in -= static_cast<int64_t>(i - start - two_byte);
+    if (i == stop) continue;
+    // One non-ASCII code point.
+    --poll_in;
+    const uint8_t b = bytes[i];
+    size_t len = 2;
+    uint32_t c;
+    if (b < 0xE0) {
+      c = (uint32_t{b} & 0x1F) << 6 | (bytes[i + 1] & 0x3Fu);
+    } else {
+      c = wtf8::decode(bytes + i, &len);
+    }
+    uint32_t mapped[3];
+    const size_t count = map_code_point(d, text, i, c, mapped);
+    if (count == 1 && mapped[0] == c) {
+      // Unchanged (a lone surrogate among them): its own bytes.
+      for (size_t m = 0; m < len; ++m) o[k + m] = bytes[i + m];
+      k += len;
+      units += c >= 0x10000 ? 2 : 1;
+    } else {
+      changed = true;
+      if (out.size() - k < (n - i) + kWidestMapping) {
+        heap.grow([&] { out.resize(out.size() + std::max<size_t>(out.size() / 2, 2 * kWidestMapping)); });
+        o = reinterpret_cast<uint8_t*>(out.data());
+      }
+      for (size_t m = 0; m < count; ++m) {
+        k += wtf8::encode(mapped[m], o + k);
+        units += mapped[m] >= 0x10000 ? 2 : 1;
+      }
     }
     i += len;
   }
   // Only ASCII of the same case and code points that map to themselves: the receiver.
-  if (!changed) return s;
-  auto finished = out.finish();
+  if (!changed && flips == 0) return s;
+  auto finished = agent.check_string_size(units, k);
   if (!finished) return zw::Err(finished.error());
-  return string_common::make_string(heap, out.take());
+  out.resize(k);
+  const String result = String::from_string(heap, std::move(out));
+  if (!result.is_small()) heap.string(result.heap_string()).note_utf16_len(units);
+  return result;
 }
 
 JsResult<Value> case_method(Agent& agent, Value this_value, case_mapping::Direction d, GcScope& gc) {

@@ -262,6 +262,16 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
       if (key.raw() == kLengthKey.raw()) return Value::integer(k.arrays.elements[index].len);
       if (key.is_integer()) return Value();
       backing = k.arrays.backing[index];
+      if (backing != 0) {
+        // Its other own properties (a match array's "index") are its backing object's, whose
+        // prototype is the Array's: read as that ordinary object's, through the key's cache.
+        Heap& h = agent.heap();
+        const OrdinaryObject b = OrdinaryObject::from_id(backing);
+        const Value v = cache_fast_paths::find_value_word(h, b, cache);
+        if (v.is_some()) return v;
+        const ordinary::GetResult g = ordinary::get(h, b, key, cache);
+        return g.next || g.getter ? Value() : g.value;
+      }
       prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
       break;
     }
