@@ -138,7 +138,8 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   } else if (std::is_same_v<In, AsciiInput> && h.kind == StartHintKind::FirstByte) {
     // ASCII text: the byte itself.
     if constexpr (std::is_same_v<In, AsciiInput>) {
-      const void* m = std::memchr(in.s + q, first, in.n - q);
+      // An empty subject may have no buffer at all: memchr is given none.
+      const void* m = q < in.n ? std::memchr(in.s + q, first, in.n - q) : nullptr;
       q = m ? static_cast<uint32_t>(static_cast<const uint8_t*>(m) - in.s) : in.n;
     }
   } else if (std::is_same_v<In, Utf16UnitsInput> && scan_lead_units(re.program.lead_chars)) {

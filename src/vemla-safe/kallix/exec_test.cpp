@@ -404,6 +404,20 @@ TEST(KallixExec, AsciiFirstCharacterScanOverSixteenBitUnits) {
   }
 }
 
+TEST(KallixExec, EmptySubjectWithoutABuffer) {
+  // An empty subject may come with no buffer at all (an empty vector's data()): the start scans
+  // over ASCII and 16-bit text read nothing from it.
+  const char* patterns[] = {"x", "fox", "x{1,}?", "\\P{Script=Greek}+", "a|b", "^$", "(?:)"};
+  for (const char* p : patterns) {
+    const Regex re = compile(p, kallix::Flags::byte_of_letters("u"));
+    const ExecResult a = re.exec_ascii(nullptr, 0, 0, false, ExecBudget::script_default());
+    const ExecResult b = re.exec_utf16(nullptr, 0, 0, false, ExecBudget::script_default());
+    EXPECT_EQ(show(a), show(b)) << p;
+  }
+  EXPECT_EQ(show(compile("x").exec_ascii(nullptr, 0, 0, false, ExecBudget::script_default())), "null");
+  EXPECT_EQ(show(compile("(?:)").exec_ascii(nullptr, 0, 0, false, ExecBudget::script_default())), "0..0");
+}
+
 TEST(KallixExec, OffsetCharacterScanAgreesWithEveryStart) {
   // A pattern led by single characters before a literal (/(\w)o(\w)/) scans for the literal;
   // behind a lookahead that always holds, the same pattern tries every start. Both answer alike
