@@ -582,25 +582,27 @@ static void get_binding_at_site(CompileContext& c, const Output& p) {
   c.exe.add_binding_at_site_once(Instruction::GetBindingAtSiteOnce, p.name, p.site, *p.kept);
 }
 
+void get_global_at_site(CompileContext& c, std::string_view text, Value name, uint32_t site) {
+  if (text == "NaN") {
+    c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::nan());
+  } else if (text == "Infinity") {
+    c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::pos_inf());
+  } else if (text == "undefined") {
+    c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::undefined());
+  } else {
+    c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, name, site);
+  }
+}
+
 bool get_value(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: c.exe.add_instruction_with_immediate(Instruction::GetValueFromIndex, p.slot); return false;
     case OutputTag::Reference:
     case OutputTag::ReferenceAtSite: c.add(Instruction::GetValue); return false;
     case OutputTag::BindingAtSite: get_binding_at_site(c, p); return false;
-    case OutputTag::GlobalAtSite: {
-      std::string_view n = c.heap().string_bytes(p.name);
-      if (n == "NaN") {
-        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::nan());
-      } else if (n == "Infinity") {
-        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::pos_inf());
-      } else if (n == "undefined") {
-        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::undefined());
-      } else {
-        c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
-      }
+    case OutputTag::GlobalAtSite:
+      get_global_at_site(c, c.heap().string_bytes(p.name), p.name, p.site);
       return false;
-    }
     case OutputTag::CachedReference:
       c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
       return false;

@@ -405,6 +405,9 @@ class CompileContext {
 
 // --- Value and reference operations ---------------------------------------------------------
 // Each returns true when the emitted code always throws.
+// The value of global `name` (text `text`) read at `site`: NaN, Infinity and undefined as their
+// constants, any other name through the site.
+void get_global_at_site(CompileContext& c, std::string_view text, Value name, uint32_t site);
 bool get_value(CompileContext& c, const Output& place);
 bool get_value_keep_reference(CompileContext& c, const Output& place);
 bool put_value(CompileContext& c, const Output& place);

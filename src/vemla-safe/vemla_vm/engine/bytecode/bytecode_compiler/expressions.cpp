@@ -1433,15 +1433,7 @@ bool get_global_value_at_site(CompileContext& c, const ast::IdentifierReference&
   const Value name = c.name_string(ref.name);
   const std::optional<uint32_t> site = c.exe.new_site();
   if (!site) return false;
-  if (text == "NaN") {
-    c.exe.add_instruction_with_constant(I::StoreConstant, Value::nan());
-  } else if (text == "Infinity") {
-    c.exe.add_instruction_with_constant(I::StoreConstant, Value::pos_inf());
-  } else if (text == "undefined") {
-    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
-  } else {
-    c.exe.add_instruction_with_identifier_and_site(I::GetGlobalAtSite, name, *site);
-  }
+  get_global_at_site(c, text, name, *site);
   return true;
 }
 
