@@ -28,11 +28,8 @@ JsResult<double> this_time_value(Agent& agent, Value this_value) {
 }
 
 Value time_value_number(Agent& agent, double t) {
-  // An integer within 8.64e15 other than -0 (every valid time value): an Integer as it is.
-  if (std::fabs(t) <= kMaxTimeValue) {
-    const auto i = static_cast<int64_t>(t);
-    if (static_cast<double>(i) == t && (i != 0 || !std::signbit(t))) return Value::integer(i);
-  }
+  // Every valid time value is an Integer as it is (an integer within 8.64e15 other than -0).
+  if (is_canonical_integer(t)) return Value::integer(static_cast<int64_t>(t));
   return Number::from_f64(agent.heap(), t).value();
 }
 
