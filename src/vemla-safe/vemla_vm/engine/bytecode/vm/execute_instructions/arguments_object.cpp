@@ -36,51 +36,27 @@ uint32_t* remembered_shape(Agent& agent, uint64_t prototype, uint32_t n) {
 // An arguments object on its remembered shape: the slots filled in key order ("length", the
 // hole of the "callee" accessor, Symbol.iterator, the indexes) and the accessor's function
 // listed with the object.
-JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value length, Value throw_type_error,
-                                         Value values, std::span<const Value> arguments) {
-  Heap& heap = agent.heap();
+zw::Result<OrdinaryObject, AllocationFailure> create_on_shape(Heap& heap, ObjectShape shape, Value length,
+                                                              Value throw_type_error, Value values,
+                                                              std::span<const Value> arguments) {
   Value slots[kSlotsBeforeIndexes + kRememberedShapes];
   slots[0] = length;
   slots[1] = Value();
   slots[2] = values;
   std::copy(arguments.begin(), arguments.end(), slots + kSlotsBeforeIndexes);
   auto made = heap.try_create_object(shape, std::span<const Value>(slots, kSlotsBeforeIndexes + arguments.size()));
-  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  if (!made) return zw::Err(made.error());
   // The "callee" accessor's one function is listed with the object rather than entered in an
   // accessor map of its own: asked for, the accessor answers it as getter and setter.
-  if (auto listed = heap.add_listed_accessor(*made, throw_type_error); !listed) {
-    return zw::Err(agent.throw_allocation_exception(listed.error()));
-  }
+  if (auto listed = heap.add_listed_accessor(*made, throw_type_error); !listed) return zw::Err(listed.error());
   return *made;
-}
-
-// CreateUnmappedArgumentsObject; Load; IteratorPop (a body that keeps the object in a local
-// and has no parameters to bind from the list): the push and the pop are done here, and ip
-// goes past them. The trace shows every instruction, so it keeps them.
-// The instruction has no operands, so its operand bytes are the next instructions' (the
-// stream's padding covers them).
-static_assert(length(Instruction::CreateUnmappedArgumentsObject) == 1 && length(Instruction::Load) == 1);
-void take_following_pop(Agent& agent, Vm& vm, const ColdInstruction& in) {
-  if (agent.options().print_internals) return;
-  if (in.operands[0] != static_cast<uint8_t>(Instruction::Load) ||
-      in.operands[1] != static_cast<uint8_t>(Instruction::IteratorPop)) {
-    return;
-  }
-  agent.heap().grow([&] { vm.stack.push_back(vm.result); });
-  vm.result = Value();
-  vm.iterator_stack.pop_back();
-  vm.ip = in.next + 2;
 }
 
 }  // namespace
 
-JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+zw::Result<Value, AllocationFailure> make_unmapped(Agent& agent, std::span<const Value> arguments) {
   Heap& heap = agent.heap();
-  // 1. The call's argument list, from the position its parameters have reached.
-  if (vm.iterator_stack.empty() || !vm.iterator_stack.back().is(IteratorRecordKind::SliceIterator))
-    engine_fault("CreateUnmappedArgumentsObject without the call's argument list on the iterator stack");
-  const uint32_t start = vm.iterator_stack.back().index;
-  const uint32_t n = vm.arguments.size() > start ? static_cast<uint32_t>(vm.arguments.size() - start) : 0;
+  const auto n = static_cast<uint32_t>(arguments.size());
   const Value length_value = *Value::try_from_i64(n);
   // The common counts take the shape the first such object of this collection was made on, with
   // the running realm's two functions as last taken (while it is the same realm).
@@ -88,14 +64,11 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   const uint32_t realm = agent.current_realm().id();
   if (n < kRememberedShapes && roots.arguments_shapes_gc_count == heap.gc_count() && roots.arguments_realm == realm &&
       roots.arguments_shapes[n] != 0) {
-    JsResult<OrdinaryObject> made = create_on_shape(
-        agent, ObjectShape::from_id(roots.arguments_shapes[n]), length_value,
-        Value::from_raw(roots.arguments_throw_type_error), Value::from_raw(roots.arguments_values),
-        std::span<const Value>(vm.arguments).subspan(start, n));
+    auto made = create_on_shape(heap, ObjectShape::from_id(roots.arguments_shapes[n]), length_value,
+                                Value::from_raw(roots.arguments_throw_type_error), Value::from_raw(roots.arguments_values),
+                                arguments);
     if (!made) return zw::Err(made.error());
-    vm.result = Value::heap(ValueTag::Arguments, made->id());
-    take_following_pop(agent, vm, in);
-    return Continuation::Continue;
+    return Value::heap(ValueTag::Arguments, made->id());
   }
   // 2. The running realm's %Object.prototype%.
   const Intrinsics in_realm = current_intrinsics(agent);
@@ -107,17 +80,12 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   roots.arguments_throw_type_error = throw_type_error.raw();
   roots.arguments_values = values.raw();
   if (memo && *memo != 0) {
-    JsResult<OrdinaryObject> made =
-        create_on_shape(agent, ObjectShape::from_id(*memo), length_value, throw_type_error, values,
-                        std::span<const Value>(vm.arguments).subspan(start, n));
+    auto made = create_on_shape(heap, ObjectShape::from_id(*memo), length_value, throw_type_error, values, arguments);
     if (!made) return zw::Err(made.error());
-    vm.result = Value::heap(ValueTag::Arguments, made->id());
-    take_following_pop(agent, vm, in);
-    return Continuation::Continue;
+    return Value::heap(ValueTag::Arguments, made->id());
   }
   // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
-  // with their attributes (one shape walk with the attributes, one values vector). Nothing here
-  // collects, so the values are read straight from the argument list.
+  // with their attributes (one shape walk with the attributes, one values vector).
   using Property = std::pair<PropertyKey, ordinary::PropertyDescriptor>;
   std::vector<Property> properties;
   heap.grow([&] { properties.reserve(n + 3); });
@@ -134,10 +102,10 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   properties.push_back({PropertyKey::from_static_str(heap, "callee"), callee});
   properties.push_back({PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), iterator});
   for (uint32_t i = 0; i < n; ++i) {
-    properties.push_back({*PropertyKey::try_from(i), ordinary::PropertyDescriptor::data(vm.arguments[start + i])});
+    properties.push_back({*PropertyKey::try_from(i), ordinary::PropertyDescriptor::data(arguments[i])});
   }
   auto made = ordinary::create_object_with_properties(heap, prototype, properties);
-  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  if (!made) return zw::Err(made.error());
   const OrdinaryObject o = *made;
   // Making objects never collects, so the memo is still this collection's.
   if (memo) {
@@ -145,7 +113,56 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
     if (!shape::is_unique(heap, shape)) *memo = shape.id();
   }
   // 8. A value of the Arguments kind.
-  vm.result = Value::heap(ValueTag::Arguments, o.id());
+  return Value::heap(ValueTag::Arguments, o.id());
+}
+
+namespace {
+
+// CreateUnmappedArgumentsObject; Load; IteratorPop (a body that keeps the object in a local
+// and has no parameters to bind from the list): the push and the pop are done here, and ip
+// goes past them. The trace shows every instruction, so it keeps them.
+// The instruction has no operands, so its operand bytes are the next instructions' (the
+// stream's padding covers them).
+static_assert(length(Instruction::CreateUnmappedArgumentsObject) == 1 && length(Instruction::Load) == 1 &&
+              length(Instruction::IteratorPop) == 1);
+void take_following_pop(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (agent.options().print_internals) return;
+  if (in.operands[0] != static_cast<uint8_t>(Instruction::Load) ||
+      in.operands[1] != static_cast<uint8_t>(Instruction::IteratorPop)) {
+    return;
+  }
+  agent.heap().grow([&] { vm.stack.push_back(vm.result); });
+  vm.result = Value();
+  vm.iterator_stack.pop_back();
+  vm.ip = in.next + 2;
+}
+
+}  // namespace
+
+bool begins_with_arguments_object(const Agent& agent, const ExecutableCode& code) {
+  if (agent.options().print_internals) return false;
+  const std::span<const uint8_t> ops = code.instructions();
+  return ops.size() >= kEntryLength && ops[0] == static_cast<uint8_t>(Instruction::CreateUnmappedArgumentsObject) &&
+         ops[1] == static_cast<uint8_t>(Instruction::Load) && ops[2] == static_cast<uint8_t>(Instruction::IteratorPop);
+}
+
+void enter_past_arguments_object(Heap& heap, Vm& vm, uint32_t frame_base, Value arguments) {
+  vm.stack.resize(frame_base);
+  heap.grow([&] { vm.stack.push_back(arguments); });
+  vm.result = Value();
+  vm.ip = kEntryLength;
+}
+
+JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  // 1. The call's argument list, from the position its parameters have reached.
+  if (vm.iterator_stack.empty() || !vm.iterator_stack.back().is(IteratorRecordKind::SliceIterator))
+    engine_fault("CreateUnmappedArgumentsObject without the call's argument list on the iterator stack");
+  const uint32_t start = vm.iterator_stack.back().index;
+  const uint32_t n = vm.arguments.size() > start ? static_cast<uint32_t>(vm.arguments.size() - start) : 0;
+  const zw::Result<Value, AllocationFailure> made =
+      make_unmapped(agent, std::span<const Value>(vm.arguments).subspan(start, n));
+  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  vm.result = *made;
   take_following_pop(agent, vm, in);
   return Continuation::Continue;
 }

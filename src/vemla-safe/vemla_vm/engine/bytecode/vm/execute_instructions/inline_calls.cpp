@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
@@ -319,15 +320,56 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   }
   vm.frame_base = args_at;
   //    A simple parameter list takes exactly its count in its first slots (undefined past the
-  //    arguments); other bodies bind their parameters from the call's list.
+  //    arguments); a body that only keeps its arguments object gets the object, made from them
+  //    where they lie; other bodies bind their parameters from the call's list.
   const ExecutableHeapData& record = vm.store->get(call.executable);
   if (record.arguments_layout.flag != 0) {
     bind_simple_parameters(heap, stack, args_at, record.arguments_layout.value);
-  } else {
-    push_argument_list(heap, vm, std::span<const Value>(stack.data() + args_at, count));
-    stack.resize(args_at);
+    return zw::Ok();
   }
+  if (arguments_object::begins_with_arguments_object(agent, *record.code)) {
+    // (A failed allocation leaves the object to the body's first instruction, which throws.)
+    if (const auto made = arguments_object::make_unmapped(agent, std::span<const Value>(stack.data() + args_at, count))) {
+      arguments_object::enter_past_arguments_object(heap, vm, args_at, *made);
+      return zw::Ok();
+    }
+  }
+  push_argument_list(heap, vm, std::span<const Value>(stack.data() + args_at, count));
+  stack.resize(args_at);
   return zw::Ok();
+}
+
+ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value callee, Value this_argument,
+                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
+                                                 uint32_t return_ip, ExecutableCode* caller_code) {
+  Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  const auto kind = static_cast<FunctionKind>(r.kind);
+  if ((kind != FunctionKind::Ordinary && kind != FunctionKind::Arrow) ||
+      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full ||
+      ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) {
+    return nullptr;
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > vm.store->size()) return nullptr;
+  const ExecutableHeapData& data = vm.store->get(exe);
+  if (data.arguments_layout.flag != 0 || agent.context_depth() > Agent::kMaxExecutionContexts ||
+      r.realm != agent.current_realm().id() || static_cast<size_t>(args_at) + count != vm.stack.size() ||
+      !arguments_object::begins_with_arguments_object(agent, *data.code)) {
+    return nullptr;
+  }
+  // The object first, in the running realm (the callee's): a failed allocation changes nothing,
+  // and the general path's body throws it. Making the environment and the this wrapper below
+  // collects nothing, so the bare value stays good.
+  const auto made = arguments_object::make_unmapped(agent, std::span<const Value>(vm.stack.data() + args_at, count));
+  if (!made) return nullptr;
+  const PlainCallee c{&r, &data};
+  ExecutableCode* const code =
+      enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
+  arguments_object::enter_past_arguments_object(heap, vm, args_at, *made);
+  return code;
 }
 
 void drop_callee_lists(Vm& vm, VmFrame& frame) {

@@ -231,11 +231,12 @@ struct PlainCallee {
 }
 
 // The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function
-// since), with its `count` arguments the top of the stack at `args_at`. Answers its code block.
+// since), with its `count` arguments the top of the stack at `args_at`, bound to its parameters
+// unless `bind` is false. Answers its code block.
 [[gnu::always_inline]] inline ExecutableCode* enter_plain_callee(Agent& agent, Vm& vm, const PlainCallee& c, Value callee,
                                                                   Value this_argument, uint32_t stack_height,
                                                                   uint32_t args_at, uint32_t return_ip,
-                                                                  ExecutableCode* caller_code) {
+                                                                  ExecutableCode* caller_code, bool bind = true) {
   namespace ef = ecmascript_function;
   const ECMAScriptFunctionRecord& r = *c.record;
   // 1. The environment; the this memo by the body's this mode.
@@ -256,13 +257,24 @@ struct PlainCallee {
   vm.ip = 0;
   // 3. The arguments are the callee's first slots where they lie.
   vm.frame_base = args_at;
-  bind_simple_parameters(agent.heap(), vm.stack, args_at, c.data->arguments_layout.value);
+  if (bind) bind_simple_parameters(agent.heap(), vm.stack, args_at, c.data->arguments_layout.value);
   return c.data->code.get();
 }
 
+// The lean entry of a plain call (as enter_plain_call's) of an ordinary or arrow function whose
+// body needs no function environment and begins by keeping its unmapped arguments object
+// (arguments_object::begins_with_arguments_object), of the running realm: the object is made
+// from the `count` arguments on top of the stack at `args_at` and the body entered past its
+// three first instructions (ip is not 0). Null with nothing changed when the call does not
+// qualify or the object's allocation fails.
+ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value callee, Value this_argument,
+                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
+                                                 uint32_t return_ip, ExecutableCode* caller_code);
+
 // The lean entry of the commonest call, prepare_call and push_frame in one step without a
 // result to test: a plain call of a function plain_callee accepts, with its `count` arguments on
-// top of the stack at `args_at`. The callee's context is deferred and the frame remembers
+// top of the stack at `args_at`, or one that enter_call_with_arguments_object takes (its body then
+// starts at vm.ip, not 0). The callee's context is deferred and the frame remembers
 // `caller_code` for the return. Answers the callee's code block, or null with nothing changed
 // when the call does not qualify (the general path takes it). Nothing here can throw: the sloppy
 // this wrapper and the declarative environment only allocate, through the heap's out-of-memory
@@ -271,7 +283,10 @@ struct PlainCallee {
                                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
                                                                 uint32_t return_ip, ExecutableCode* caller_code) {
   const PlainCallee c = plain_callee(agent, vm, callee);
-  if (c.record == nullptr) return nullptr;
+  if (c.record == nullptr) {
+    return enter_call_with_arguments_object(agent, vm, callee, this_argument, stack_height, args_at, count, return_ip,
+                                            caller_code);
+  }
   // The element counts compared as byte spans: no division of a pointer difference per call.
   const std::vector<Value>& stack = vm.stack;
   if (reinterpret_cast<const char*>(stack.data() + args_at + count) !=

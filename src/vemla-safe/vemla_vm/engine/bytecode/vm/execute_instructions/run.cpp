@@ -703,8 +703,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }                                                                                        \
     if (*vm_entered) {                                                                       \
       VM_LOAD_CODE();                                                                        \
-      pc = 0;                                                                                \
-      lim = 8 + vm_remaining;                                                                \
+      pc = ip; /* 0, or past a body's first instructions */                                  \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                     \
       bound = VM_FAST_BOUND();                                                               \
       continue;                                                                              \
     }                                                                                        \
@@ -2646,8 +2646,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
                     agent, *this, callee, this_value, args_at - 1 - on_this, args_at, a, next, code_block)) {
               VM_SWITCH_CODE_TO(callee_code);
-              pc = 0;
-              lim = 8 + remaining;
+              pc = ip;  // (0, or past a body's first instructions)
+              lim = static_cast<int64_t>(pc) + 8 + remaining;
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
@@ -2780,8 +2780,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                     agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
                     static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, code_block)) {
               VM_SWITCH_CODE_TO(callee_code);
-              pc = 0;
-              lim = 8 + remaining;
+              pc = ip;  // (0, or past a body's first instructions)
+              lim = static_cast<int64_t>(pc) + 8 + remaining;
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
@@ -2886,8 +2886,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VmFrame& vm_frame = roots.frames.top();
             vm_frame.code = code_block;
             if (executable != vm_frame.executable) VM_LOAD_CODE();
-            pc = 0;
-            lim = 8 + remaining;
+            // (The push may have begun the body past its first instructions.)
+            pc = ip;
+            lim = static_cast<int64_t>(pc) + 8 + remaining;
             bound = VM_FAST_BOUND();
             VM_NEXT();
           }
