@@ -206,7 +206,8 @@ void settle_deferred_contexts(Agent& agent);
 // The first half of enter_plain_call: whether `callee` is a function its lean entry takes (an
 // ordinary or arrow function, no class constructor, a body that needs no function environment
 // and takes a simple parameter list, compiled into the Vm's store) while at most 3500 contexts
-// run. Answers the function's record and its executable's data, or none (nothing read beyond).
+// run. Answers the function's record and its executable's data, or none (nothing read beyond):
+// no record, and the data only when the body lacks a simple parameter list.
 struct PlainCallee {
   const ECMAScriptFunctionRecord* record = nullptr;
   const ExecutableHeapData* data = nullptr;
@@ -226,7 +227,9 @@ struct PlainCallee {
   const Executable exe = Executable::from_id(r.executable);
   if (!exe || exe.id() > vm.store->size()) return {};
   const ExecutableHeapData& data = vm.store->get(exe);
-  if (data.arguments_layout.flag == 0 || agent.context_depth() > Agent::kMaxExecutionContexts) return {};
+  // (Only the executable's data for a body without a simple parameter list.)
+  if (data.arguments_layout.flag == 0) return PlainCallee{nullptr, &data};
+  if (agent.context_depth() > Agent::kMaxExecutionContexts) return {};
   return PlainCallee{&r, &data};
 }
 
@@ -284,6 +287,7 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
                                                                 uint32_t return_ip, ExecutableCode* caller_code) {
   const PlainCallee c = plain_callee(agent, vm, callee);
   if (c.record == nullptr) {
+    if (c.data == nullptr) return nullptr;
     return enter_call_with_arguments_object(agent, vm, callee, this_argument, stack_height, args_at, count, return_ip,
                                             caller_code);
   }
