@@ -159,20 +159,14 @@ bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
 
 }  // namespace
 
-bool array_iteration_intact(Agent& agent, Value array) {
+namespace {
+
+// array_iteration_intact past the memo: the two slots found again (and remembered) for an Array
+// without a backing object, else the general reads.
+[[gnu::noinline]] bool array_iteration_intact_found(Agent& agent, Value array, bool bare) {
   Heap& heap = agent.heap();
-  if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
-    // Both slots where this realm's were last found, while no key or attribute changed since
-    // and both holders keep their shapes; their values are the realm's two functions.
+  if (bare) {
     VmRoots::ArrayIterationOffsets& memo = vm_roots(agent).array_iteration;
-    const uint32_t realm = agent.current_realm().id();
-    if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == realm &&
-        slot_on_shape(heap, memo.prototype_backing, memo.prototype_shape, memo.prototype_class, memo.iterator_offset)
-                .raw() == memo.values_function &&
-        slot_on_shape(heap, memo.next_holder, memo.next_shape, memo.next_class, memo.next_offset).raw() ==
-            memo.next_function) {
-      return true;
-    }
     const Intrinsics in = current_intrinsics(agent);
     const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
     if (proto.id() != 0 &&
@@ -186,7 +180,7 @@ bool array_iteration_intact(Agent& agent, Value array) {
       const ObjectRecord& n = heap.object(next_holder);
       memo = VmRoots::ArrayIterationOffsets{heap.gc_count(),
                                             heap.epoch(),
-                                            realm,
+                                            agent.current_realm().id(),
                                             proto.id(),
                                             iteration_offsets.array_iterator,
                                             iteration_offsets.iterator_next,
@@ -205,6 +199,26 @@ bool array_iteration_intact(Agent& agent, Value array) {
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
   if (!method || *method != function_value(in.array_prototype_values())) return false;
   return iterator_next_intact(heap, in);
+}
+
+}  // namespace
+
+bool array_iteration_intact(Agent& agent, Value array) {
+  const Heap& heap = agent.heap();
+  const bool bare = heap.kinds().arrays.backing[array::detail::record_of(heap, Array::from_id(array.heap_id()))] == 0;
+  if (bare) {
+    // Both slots where this realm's were last found, while no key or attribute changed since
+    // and both holders keep their shapes; their values are the realm's two functions.
+    const VmRoots::ArrayIterationOffsets& memo = vm_roots(agent).array_iteration;
+    if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.realm == agent.current_realm().id() &&
+        slot_on_shape(heap, memo.prototype_backing, memo.prototype_shape, memo.prototype_class, memo.iterator_offset)
+                .raw() == memo.values_function &&
+        slot_on_shape(heap, memo.next_holder, memo.next_shape, memo.next_class, memo.next_offset).raw() ==
+            memo.next_function) {
+      return true;
+    }
+  }
+  return array_iteration_intact_found(agent, array, bare);
 }
 
 namespace {
