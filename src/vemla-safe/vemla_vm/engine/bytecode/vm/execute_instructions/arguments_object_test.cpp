@@ -2,6 +2,9 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
+#include <cstdio>
+#include <string>
+
 namespace vemla::bytecode {
 namespace {
 
@@ -50,6 +53,37 @@ TEST(ArgumentsObject, CalleeAccessorWithoutMapEntry) {
        "true"},
   };
   FAMILY_TABLE(cases);
+}
+
+// A body that begins by keeping its arguments object is entered past those instructions only
+// where nothing can tell: the trace still shows them run, and when the heap is full the object's
+// failed allocation ends the script as the instruction's own failure does (every tier alike).
+TEST(ArgumentsObject, EntryPastTheObjectKeepsTraceAndLimits) {
+  const char* keeps = "function f() { var a = arguments; return a.length + a[1]; } f(1, 2) + f(3, 4, 5)";
+  std::FILE* trace = std::tmpfile();
+  ASSERT_NE(trace, nullptr);
+  testing::HarnessOptions traced;
+  traced.print_internals = true;
+  traced.trace = trace;
+  EXPECT_EQ(testing::run_script(keeps, traced), "11");
+  std::rewind(trace);
+  std::string lines;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;) lines.append(buffer, n);
+  std::fclose(trace);
+  EXPECT_NE(lines.find("Executing: CreateUnmappedArgumentsObject\nExecuting: Load\nExecuting: IteratorPop\n"),
+            std::string::npos)
+      << lines;
+
+  const char* fills = "var keep = []; function f() { var a = arguments; return a; } "
+                      "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }";
+  testing::HarnessOptions limited;
+  limited.heap_limit = uint64_t{8} << 20;
+  testing::HarnessOptions limited_off = limited;
+  limited_off.tiers = VmTiers{false, false, false};
+  const std::string answer = testing::run_script(fills, limited);
+  EXPECT_EQ(answer, testing::run_script(fills, limited_off));
+  EXPECT_EQ(answer.rfind("Uncaught", 0), 0u) << answer;
 }
 
 }  // namespace
