@@ -61,6 +61,13 @@ rows.push([3, 1, 2].sort(function () { var a = arguments; return a[0] - a[1]; })
 rows.push([1, 2].reduce(function () { var a = arguments; return a[0] + a[1] + a.length; }));
 var px = new Proxy({}, { get: function () { var a = arguments; return a.length + ':' + String(a[1]); } });
 rows.push(px.key);
+var trapped = [];
+var pset = new Proxy({}, {
+  set: function () { var a = arguments; trapped.push('set' + a.length + a[1]); return true; },
+  has: function () { var a = arguments; trapped.push('has' + a.length + a[1]); return a[1] === 'yes'; }
+});
+for (var i = 0; i < 2; i++) { pset.k = i; rows.push('yes' in pset, 'no' in pset); }
+rows.push(trapped.join('/'), Reflect.apply(plain, null, [1, 2]).length);
 out.push('accessors: ' + rows.join(' '));
 // Another realm's function makes its object on its own realm's prototype; this realm's called
 // from there on this one's.
