@@ -57,21 +57,21 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
 // Inline into both token readers: a call per token cost about as much as the loop itself.
 [[gnu::always_inline]] inline Kind Lexer::read_next_token() {
   for (;;) {
-    if (end_ - pos_ <= 1) return read_next_token_at_end();
-    if (*pos_ == ' ') ++pos_;  // the most common separator costs no handler call
-    token_.start = offset();
+    // The cursor is held in a register here and stored once the token's first byte is known.
+    const uint8_t* p = pos_;
+    if (end_ - p <= 1) return read_next_token_at_end();
+    if (*p == ' ') ++p;  // the most common separator costs no handler call
+    token_.start = off(p);
     // Names and one-byte punctuators are read here; only the other bytes reach the switch, whose
     // jump target changes from token to token.
-    const uint8_t b = *pos_;
+    const uint8_t b = *p;
     const tables::Lead lead = tables::kLead[b];
-    if (lead >= tables::Lead::Name) {
-      const uint8_t* id_start = pos_++;
-      return identifier_tail(id_start, lead == tables::Lead::NameOrKeyword);
-    }
+    if (lead >= tables::Lead::Name) return identifier_tail(p, p + 1, lead == tables::Lead::NameOrKeyword);
     if (lead == tables::Lead::Punctuator) {
-      ++pos_;
+      pos_ = p + 1;
       return tables::kPunctuatorKind[b];
     }
+    pos_ = p;
     Kind kind = handle_byte(b);
     if (kind != Kind::Skip) return kind;
   }
@@ -98,7 +98,86 @@ Token Lexer::first_token() {
 void Lexer::next_token_into(Token& out) {
   // The work budget: one unit per token read.
   ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
-  if (--tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
+  if (__builtin_expect(--tokens_until_poll_ == 0 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
+  trivia_.pure_comment_index.reset();
+  trivia_.no_side_effects_comment = false;
+  // A name or a one-byte punctuator away from the end of the text is read here with no call (and
+  // so with no frame); everything else, and a name that may hold escapes or non-ASCII letters or
+  // be one of two keywords of one shape, is read again from its start by the general reader.
+  const uint8_t* p = pos_;
+  const uint8_t* const end = end_;
+  if (end - p < 17) return next_token_in_general(out);
+  if (*p == ' ') ++p;
+  uint8_t b = *p;
+  if (b == '\n' && trivia_.processed == trivia_.comments.size()) {
+    // A line feed and the white space after it, as line_break reads them when no comment waits.
+    token_.is_on_new_line = true;
+    trivia_.saw_newline = true;
+    trivia_.comment_newline = true;
+    p = tables::scan_until(p + 1, end, tables::kNotRegularWhitespaceOrLineBreak);
+    if (end - p < 16) {
+      pos_ = p;
+      return next_token_in_general(out);
+    }
+    b = *p;
+  }
+  const tables::Lead lead = tables::kLead[b];
+  const uint8_t* q = p + 1;
+  Kind kind;
+  if (lead >= tables::Lead::Name) {
+    while (end - q >= 8) {
+      if (tables::kNotAsciiIdContinue[q[0]]) goto stopped;
+      if (tables::kNotAsciiIdContinue[q[1]]) { q += 1; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[2]]) { q += 2; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[3]]) { q += 3; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[4]]) { q += 4; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[5]]) { q += 5; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[6]]) { q += 6; goto stopped; }
+      if (tables::kNotAsciiIdContinue[q[7]]) { q += 7; goto stopped; }
+      q += 8;
+    }
+    return next_token_in_general(out);
+  stopped:
+    if (*q >= 0x80 || *q == '\\') return next_token_in_general(out);
+    kind = Kind::Ident;
+    if (lead == tables::Lead::NameOrKeyword) {
+      const char* name = reinterpret_cast<const char*>(p);
+      const size_t size = static_cast<size_t>(q - p);
+      const uint8_t entry = jyr_syntax::keyword_shape_entry(name, size);
+      if (entry != 0) {
+        if (entry == jyr_syntax::kShapeOfSeveralKeywords || end - p < 16) return next_token_in_general(out);
+        kind = jyr_syntax::match_keyword_of_shape_in_place(name, size, entry);
+      }
+    }
+  } else if (lead == tables::Lead::Punctuator) {
+    kind = tables::kPunctuatorKind[b];
+  } else {
+    pos_ = p;
+    token_.start = off(p);
+    return next_token_from_handler(out, b);
+  }
+  pos_ = q;
+  const uint32_t start = off(p);
+  out = token_;
+  out.start = start;
+  out.end = off(q);
+  out.kind = kind;
+  token_ = Token();
+  trivia_.handle_token(kind, start);
+}
+
+void Lexer::next_token_after_poll(Token& out) {
+  poll_budget();
+  next_token_in_general(out);
+}
+
+void Lexer::next_token_from_handler(Token& out, uint8_t b) {
+  Kind kind = handle_byte(b);
+  if (kind == Kind::Skip) kind = read_next_token();
+  finish_token_into(kind, out);
+}
+
+void Lexer::next_token_in_general(Token& out) {
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
   finish_token_into(read_next_token(), out);
@@ -557,36 +636,37 @@ Kind Lexer::non_ascii() {
 // ---- Identifiers ----------------------------------------------------------------------------
 
 Kind Lexer::identifier(bool keyword_check) {
-  const uint8_t* id_start = pos_;
-  ++pos_;
-  return identifier_tail(id_start, keyword_check);
+  return identifier_tail(pos_, pos_ + 1, keyword_check);
 }
 
-Kind Lexer::identifier_tail(const uint8_t* id_start, bool keyword_check) {
+Kind Lexer::identifier_tail(const uint8_t* id_start, const uint8_t* p, bool keyword_check) {
   // ASCII identifier-continue bytes; non-ASCII bytes and every other ASCII byte stop the scan.
-  while (end_ - pos_ >= 8) {
-    if (tables::kNotAsciiIdContinue[pos_[0]]) goto stopped;
-    if (tables::kNotAsciiIdContinue[pos_[1]]) { pos_ += 1; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[2]]) { pos_ += 2; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[3]]) { pos_ += 3; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[4]]) { pos_ += 4; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[5]]) { pos_ += 5; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[6]]) { pos_ += 6; goto stopped; }
-    if (tables::kNotAsciiIdContinue[pos_[7]]) { pos_ += 7; goto stopped; }
-    pos_ += 8;
+  // The cursor stays in `p` until the scan stops.
+  const uint8_t* const end = end_;
+  while (end - p >= 8) {
+    if (tables::kNotAsciiIdContinue[p[0]]) goto stopped;
+    if (tables::kNotAsciiIdContinue[p[1]]) { p += 1; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[2]]) { p += 2; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[3]]) { p += 3; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[4]]) { p += 4; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[5]]) { p += 5; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[6]]) { p += 6; goto stopped; }
+    if (tables::kNotAsciiIdContinue[p[7]]) { p += 7; goto stopped; }
+    p += 8;
   }
-  while (pos_ < end_ && !tables::kNotAsciiIdContinue[*pos_]) ++pos_;
+  while (p < end && !tables::kNotAsciiIdContinue[*p]) ++p;
 stopped:
+  pos_ = p;
   // Stopped early: a non-ASCII byte or an escape continues the name on the slow path.
-  if (pos_ < end_) {
-    if (*pos_ >= 0x80) return identifier_unicode_tail(id_start, keyword_check);
-    if (*pos_ == '\\') return identifier_escaped(id_start, keyword_check);
+  if (p < end) {
+    if (*p >= 0x80) return identifier_unicode_tail(id_start, keyword_check);
+    if (*p == '\\') return identifier_escaped(id_start, keyword_check);
   }
   // The keyword check; away from the end of the text it compares words read in place.
   if (!keyword_check) return Kind::Ident;
   const char* name = reinterpret_cast<const char*>(id_start);
-  const size_t size = static_cast<size_t>(pos_ - id_start);
-  if (end_ - id_start >= 16) return jyr_syntax::match_keyword_by_shape_in_place(name, size);
+  const size_t size = static_cast<size_t>(p - id_start);
+  if (end - id_start >= 16) return jyr_syntax::match_keyword_by_shape_in_place(name, size);
   return jyr_syntax::match_keyword(std::string_view(name, size));
 }
 
@@ -711,8 +791,7 @@ Kind Lexer::private_identifier() {
   const uint8_t* name_start = pos_;
   // An ASCII name start.
   if (jyr_syntax::is_ascii_id_start(b)) {
-    ++pos_;
-    identifier_tail(name_start, false);
+    identifier_tail(name_start, name_start + 1, false);
     return Kind::PrivateIdentifier;
   }
   // An escaped name start.

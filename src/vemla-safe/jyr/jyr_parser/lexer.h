@@ -162,6 +162,12 @@ class Lexer {
   friend struct LexerAccess;
 
   std::string_view token_string_value_in_general(const Token& token) const;
+  // next_token_into's paths out of line: the poll and then the token; the token alone (the
+  // budget charged) by the general reader; and the token whose first byte `b` is at the cursor
+  // (its start set) by that byte's handler.
+  [[gnu::noinline]] void next_token_after_poll(Token& out);
+  [[gnu::noinline]] void next_token_in_general(Token& out);
+  [[gnu::noinline]] void next_token_from_handler(Token& out, uint8_t b);
   Kind read_next_token();
   Kind read_next_token_at_end();
   Token finish_token(Kind kind) {
@@ -189,7 +195,8 @@ class Lexer {
   Kind line_break();
   Kind identifier(bool keyword_check);
   // Inline into the token loop: most tokens are names.
-  [[gnu::always_inline]] inline Kind identifier_tail(const uint8_t* id_start, bool keyword_check);
+  // The name starts at `id_start` and the scan at `p` (the cursor is stored when it stops).
+  [[gnu::always_inline]] inline Kind identifier_tail(const uint8_t* id_start, const uint8_t* p, bool keyword_check);
   Kind identifier_unicode_tail(const uint8_t* id_start, bool keyword_check);
   Kind identifier_escaped(const uint8_t* id_start, bool keyword_check);
   Kind private_identifier();

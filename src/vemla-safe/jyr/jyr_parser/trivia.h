@@ -47,9 +47,10 @@ class TriviaBuilder {
   // Called for every finished token: pending comments lead it.
   void handle_token(Kind kind, uint32_t start) {
     previous_kind = kind;
-    if (processed != comments.size()) adopt_pending(start);
     saw_newline = false;
     comment_newline = false;
+    // Last, so the lexer's token reader ends in it (a tail call when comments are pending).
+    if (processed != comments.size()) adopt_pending(start);
   }
   // The comment-attachment step at a LF or CR.
   void handle_newline();

@@ -54,12 +54,9 @@ inline uint8_t keyword_shape_entry(const char* text, size_t size) {
 }
 // False when no keyword has the length and the first two letters of the `size` bytes at `text`.
 inline bool may_be_keyword(const char* text, size_t size) { return keyword_shape_entry(text, size) != 0; }
-// match_keyword_in_place (16 bytes from `text` may be read) with the shape table in front: most
-// names and keywords are settled inline with one word comparison.
-inline Kind match_keyword_by_shape_in_place(const char* text, size_t size) {
-  const uint8_t entry = keyword_shape_entry(text, size);
-  if (entry == 0) return Kind::Ident;
-  if (entry == kShapeOfSeveralKeywords) return match_keyword_in_place(text, size);
+// The one keyword of shape table entry `entry` (neither 0 nor kShapeOfSeveralKeywords) when the
+// `size` bytes at `text` spell it, else Ident; 16 bytes from `text` may be read.
+inline Kind match_keyword_of_shape_in_place(const char* text, size_t size, uint8_t entry) {
   const KeywordWords& k = kKeywordWords[entry - 1];
   uint64_t head;
   uint64_t tail;
@@ -72,6 +69,14 @@ inline Kind match_keyword_by_shape_in_place(const char* text, size_t size) {
     tail &= size == 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
   }
   return head == k.head && tail == k.tail ? k.kind : Kind::Ident;
+}
+// match_keyword_in_place (16 bytes from `text` may be read) with the shape table in front: most
+// names and keywords are settled inline with one word comparison.
+inline Kind match_keyword_by_shape_in_place(const char* text, size_t size) {
+  const uint8_t entry = keyword_shape_entry(text, size);
+  if (entry == 0) return Kind::Ident;
+  if (entry == kShapeOfSeveralKeywords) return match_keyword_in_place(text, size);
+  return match_keyword_of_shape_in_place(text, size, entry);
 }
 
 inline constexpr bool is_keyword(Kind k) { return k >= Kind::Await && k <= Kind::Null; }
