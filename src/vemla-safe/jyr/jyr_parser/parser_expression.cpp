@@ -765,6 +765,14 @@ Expression ParserImpl::parse_unary() {
     if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
     return e;
   }
+  // A number or string literal the same way: it nests nothing either.
+  if (jyr_syntax::is_number(k()) || at(Kind::Str)) {
+    const uint32_t s = start();
+    Expression e = at(Kind::Str) ? parse_string_expr() : parse_literal_number();
+    if (continues_member_chain(k())) e = parse_lhs_chain(s, e);
+    if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
+    return e;
+  }
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));

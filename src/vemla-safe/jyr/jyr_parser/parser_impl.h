@@ -108,6 +108,12 @@ class ParserImpl {
   bool nesting_too_deep();
   void leave() { --depth_; }
   std::string_view text(const Token& t) { return c_.lexer().token_string_value(t); }
+  // text() of a name or keyword token: its source text unless it was written with escapes (a
+  // token the lexer made lies within the lexer's text).
+  std::string_view ident_text(const Token& t) {
+    if (__builtin_expect(t.escaped, 0)) return text(t);
+    return std::string_view(c_.lexer().source().data() + t.start, t.end - t.start);
+  }
   Str source_slice(Span s) const { return source_.substr(s.start, s.end - s.start); }
   // The span of keyword `kind` written without escapes at `s`.
   static Span keyword_span(uint32_t s, Kind kind) {
@@ -143,7 +149,7 @@ class ParserImpl {
   // parse_identifier_reference at a plain name (an Ident token), which needs none of its checks.
   IdentifierReference* parse_plain_identifier_reference() {
     auto* id = node<IdentifierReference>(tok().span());
-    id->name = text(tok());
+    id->name = ident_text(tok());
     bump_name();
     return id;
   }

@@ -151,7 +151,7 @@ IdentifierReference* ParserImpl::parse_identifier_reference() {
     return id;
   }
   check_identifier(tok());
-  id->name = text(tok());
+  id->name = ident_text(tok());
   bump_name();
   return id;
 }
@@ -163,7 +163,7 @@ BindingIdentifier* ParserImpl::parse_binding_identifier() {
     return id;
   }
   check_identifier(tok());
-  id->name = text(tok());
+  id->name = ident_text(tok());
   bump_name();
   return id;
 }
@@ -175,7 +175,7 @@ IdentifierName ParserImpl::parse_identifier_name() {
     if (!failed()) fatal(diag::identifier_expected(tok().span()));
     return n;
   }
-  n.name = text(tok());
+  n.name = ident_text(tok());
   bump_name();
   return n;
 }
