@@ -498,5 +498,44 @@ TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
   EXPECT_LE(forgotten, 2u);
 }
 
+// Tokens away from the end of the text (names, keywords and one-byte punctuators after at most a
+// space, or after a line feed and its indentation) are read on a direct path; the others, and
+// every token near the end, by the general reader. The same text read both ways gives the same
+// tokens, values, errors and comments: each case is read alone (under 17 bytes, so all of it is
+// near the end) and again followed by spaces, after a first token.
+TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
+  auto read = [](const std::string& src) {
+    jyr_allocator::Allocator alloc;
+    Lexer lexer(alloc, src, SourceType::script());
+    std::string out;
+    for (Token t = lexer.first_token(); t.kind != Kind::Eof; t = lexer.next_token()) {
+      out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
+      out += std::string(t.is_on_new_line ? "n" : "") + (t.escaped ? "e" : "") + (t.has_separator ? "s" : "") +
+             (t.lone_surrogates ? "l" : "");
+      out += "'" + std::string(lexer.token_string_value(t)) + "' ";
+    }
+    for (const auto& e : lexer.errors()) out += std::string(e.message()) + "; ";
+    for (const auto& c : lexer.trivia().comments) {
+      out += "comment@" + std::to_string(c.span.start) + "-" + std::to_string(c.span.end) + ">" +
+             std::to_string(c.attached_to) + "/" + std::to_string(static_cast<int>(c.position)) + "/" +
+             std::to_string(c.newlines) + " ";
+    }
+    return out;
+  };
+  const char* const cases[] = {
+      "a", "ab", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "$a _b Ab", "if", "in", "iff", "ifx",
+      "typeof", "instanceof", "do", "delete", "default", "let of", "lets", "yield", "async", "enum", "null",
+      "a.b(c)", "x=y;", "a  b", "a\tb", "\n a", "\n\n  \t b", "\r\n b", "\n\u00A0b", "a\\u0062 c",
+      "\\u0061b", "a\xC3\xA9 c", "\xC3\xA9" "a", "#x y", "1 a", "1_0 a", "'s' a", "\"\\x\" a", "`t` a",
+      "/* c */ a", "/* c */\n a", "// c\n a", "a // c\n b", "a /* c */\n b", "<!-- x\n a", "\n--> x\n a",
+      "a\n /* c */ b", "a\n // c\n b", "a\n\n/**/b", "a\n=> b", "a ~b", "@a", "\x7F a", "a\x01" "b",
+  };
+  for (const char* c : cases) {
+    const std::string text = std::string(";") + c;  // the first token is read by first_token
+    ASSERT_LT(text.size(), 17u) << text;
+    EXPECT_EQ(read(text + std::string(40, ' ')), read(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace jyr_parser
