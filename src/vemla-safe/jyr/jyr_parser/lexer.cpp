@@ -101,9 +101,10 @@ void Lexer::next_token_into(Token& out) {
   if (__builtin_expect(--tokens_until_poll_ == 0 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
-  // A name or a one-byte punctuator away from the end of the text is read here with no call (and
-  // so with no frame); everything else, and a name that may hold escapes or non-ASCII letters or
-  // be one of two keywords of one shape, is read again from its start by the general reader.
+  // A name, a one-byte punctuator, "=" and the operators it starts, "." and a plain decimal
+  // integer away from the end of the text are read here with no call (and so with no frame);
+  // other first bytes go to their handler, and a name that may hold escapes or non-ASCII letters
+  // or be one of two keywords of one shape is read again from its start by the general reader.
   const uint8_t* p = pos_;
   const uint8_t* const end = end_;
   if (end - p < 17) return next_token_in_general(out);
@@ -151,6 +152,32 @@ void Lexer::next_token_into(Token& out) {
     }
   } else if (lead == tables::Lead::Punctuator) {
     kind = tables::kPunctuatorKind[b];
+  } else if (b == '=') {
+    // "=", "==", "===" and "=>", as the handler reads them.
+    kind = Kind::Eq;
+    if (*q == '=') {
+      ++q;
+      kind = Kind::Eq2;
+      if (*q == '=') {
+        ++q;
+        kind = Kind::Eq3;
+      }
+    } else if (*q == '>') {
+      ++q;
+      kind = Kind::Arrow;
+    }
+  } else if (b == '.' && *q != '.' && !(*q >= '0' && *q <= '9')) {
+    kind = Kind::Dot;
+  } else if (b >= '1' && b <= '9') {
+    // A decimal integer that a space, an operator or a punctuator ends (number_decimal's direct
+    // case); anything else after the digits goes to the handler.
+    while (q != end && *q >= '0' && *q <= '9') ++q;
+    if (q != end && !(*q < 0x80 && *q != '.' && tables::kNotAsciiIdContinue[*q])) {
+      pos_ = p;
+      token_.start = off(p);
+      return next_token_from_handler(out, b);
+    }
+    kind = Kind::Decimal;
   } else {
     pos_ = p;
     token_.start = off(p);
