@@ -96,15 +96,19 @@ Token Lexer::first_token() {
 }
 
 void Lexer::next_token_into(Token& out) {
-  // The work budget: one unit per token read.
-  ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
-  if (__builtin_expect(--tokens_until_poll_ == 0 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
+  // The work budget: one unit per token read. The poll, and a countdown that may stand at zero,
+  // are left to next_token_after_poll.
+  if (__builtin_expect(tokens_until_poll_ <= 1 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
+  --tokens_until_poll_;
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
   // A name, a one-byte punctuator, "=" and the operators it starts, "." and a plain decimal
   // integer away from the end of the text are read here with no call (and so with no frame);
   // other first bytes go to their handler, and a name that may hold escapes or non-ASCII letters
   // or be one of two keywords of one shape is read again from its start by the general reader.
+  // At least 16 bytes lie from the token's first byte to the end (17 before a leading space; the
+  // line-feed path checks again), so the name scan's first eight and the keyword words need no
+  // bound checks.
   const uint8_t* p = pos_;
   const uint8_t* const end = end_;
   if (end - p < 17) return next_token_in_general(out);
@@ -126,7 +130,8 @@ void Lexer::next_token_into(Token& out) {
   const uint8_t* q = p + 1;
   Kind kind;
   if (lead >= tables::Lead::Name) {
-    while (end - q >= 8) {
+    // Eight bytes after the first are always there (see above).
+    do {
       if (tables::kNotAsciiIdContinue[q[0]]) goto stopped;
       if (tables::kNotAsciiIdContinue[q[1]]) { q += 1; goto stopped; }
       if (tables::kNotAsciiIdContinue[q[2]]) { q += 2; goto stopped; }
@@ -136,7 +141,7 @@ void Lexer::next_token_into(Token& out) {
       if (tables::kNotAsciiIdContinue[q[6]]) { q += 6; goto stopped; }
       if (tables::kNotAsciiIdContinue[q[7]]) { q += 7; goto stopped; }
       q += 8;
-    }
+    } while (end - q >= 8);
     return next_token_in_general(out);
   stopped:
     if (*q >= 0x80 || *q == '\\') return next_token_in_general(out);
@@ -146,7 +151,7 @@ void Lexer::next_token_into(Token& out) {
       const size_t size = static_cast<size_t>(q - p);
       const uint8_t entry = jyr_syntax::keyword_shape_entry(name, size);
       if (entry != 0) {
-        if (entry == jyr_syntax::kShapeOfSeveralKeywords || end - p < 16) return next_token_in_general(out);
+        if (entry == jyr_syntax::kShapeOfSeveralKeywords) return next_token_in_general(out);
         kind = jyr_syntax::match_keyword_of_shape_in_place(name, size, entry);
       }
     }
@@ -194,7 +199,8 @@ void Lexer::next_token_into(Token& out) {
 }
 
 void Lexer::next_token_after_poll(Token& out) {
-  poll_budget();
+  ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
+  if (--tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
   next_token_in_general(out);
 }
 
