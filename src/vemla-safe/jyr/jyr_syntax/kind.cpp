@@ -68,15 +68,6 @@ constexpr size_t keyword_length_bound(bool longest) {
 constexpr size_t kShortestKeyword = keyword_length_bound(false);
 constexpr size_t kLongestKeyword = keyword_length_bound(true);
 
-// The parser maps a token to an operator only after checking that the token is one.
-[[noreturn]] void unreachable_operator(const char* map, Kind kind) {
-  std::string msg = "jyr operator map ";
-  msg += map;
-  msg += ": ";
-  msg += std::string(to_str(kind));
-  msg += " is not one of its tokens";
-  zw::fatal(msg.c_str());
-}
 
 }  // namespace
 
@@ -174,6 +165,90 @@ Kind match_keyword(std::string_view text) {
   }
 }
 
+// The parser maps a token to an operator only after checking that the token is one.
+void unreachable_operator(const char* map, Kind kind) {
+  std::string msg = "jyr operator map ";
+  msg += map;
+  msg += ": ";
+  msg += std::string(to_str(kind));
+  msg += " is not one of its tokens";
+  zw::fatal(msg.c_str());
+}
+
+namespace {
+constexpr int binary_operator_of(Kind kind) {
+  switch (kind) {
+    case Kind::Eq2: return static_cast<int>(BinaryOperator::Equality);
+    case Kind::Neq: return static_cast<int>(BinaryOperator::Inequality);
+    case Kind::Eq3: return static_cast<int>(BinaryOperator::StrictEquality);
+    case Kind::Neq2: return static_cast<int>(BinaryOperator::StrictInequality);
+    case Kind::LAngle: return static_cast<int>(BinaryOperator::LessThan);
+    case Kind::LtEq: return static_cast<int>(BinaryOperator::LessEqualThan);
+    case Kind::RAngle: return static_cast<int>(BinaryOperator::GreaterThan);
+    case Kind::GtEq: return static_cast<int>(BinaryOperator::GreaterEqualThan);
+    case Kind::Plus: return static_cast<int>(BinaryOperator::Addition);
+    case Kind::Minus: return static_cast<int>(BinaryOperator::Subtraction);
+    case Kind::Star: return static_cast<int>(BinaryOperator::Multiplication);
+    case Kind::Slash: return static_cast<int>(BinaryOperator::Division);
+    case Kind::Percent: return static_cast<int>(BinaryOperator::Remainder);
+    case Kind::Star2: return static_cast<int>(BinaryOperator::Exponential);
+    case Kind::ShiftLeft: return static_cast<int>(BinaryOperator::ShiftLeft);
+    case Kind::ShiftRight: return static_cast<int>(BinaryOperator::ShiftRight);
+    case Kind::ShiftRight3: return static_cast<int>(BinaryOperator::ShiftRightZeroFill);
+    case Kind::Pipe: return static_cast<int>(BinaryOperator::BitwiseOR);
+    case Kind::Caret: return static_cast<int>(BinaryOperator::BitwiseXOR);
+    case Kind::Amp: return static_cast<int>(BinaryOperator::BitwiseAnd);
+    case Kind::In: return static_cast<int>(BinaryOperator::In);
+    case Kind::Instanceof: return static_cast<int>(BinaryOperator::Instanceof);
+    default: return -1;
+  }
+}
+
+constexpr std::array<uint8_t, 256> kBinaryOperators = [] {
+  std::array<uint8_t, 256> t{};
+  for (int k = 0; k < 256; ++k) {
+    const int op = binary_operator_of(static_cast<Kind>(k));
+    t[k] = op < 0 ? kNotAnOperator : static_cast<uint8_t>(op);
+  }
+  return t;
+}();
+
+constexpr int assignment_operator_of(Kind kind) {
+  switch (kind) {
+    case Kind::Eq: return static_cast<int>(AssignmentOperator::Assign);
+    case Kind::PlusEq: return static_cast<int>(AssignmentOperator::Addition);
+    case Kind::MinusEq: return static_cast<int>(AssignmentOperator::Subtraction);
+    case Kind::StarEq: return static_cast<int>(AssignmentOperator::Multiplication);
+    case Kind::SlashEq: return static_cast<int>(AssignmentOperator::Division);
+    case Kind::PercentEq: return static_cast<int>(AssignmentOperator::Remainder);
+    case Kind::Star2Eq: return static_cast<int>(AssignmentOperator::Exponential);
+    case Kind::ShiftLeftEq: return static_cast<int>(AssignmentOperator::ShiftLeft);
+    case Kind::ShiftRightEq: return static_cast<int>(AssignmentOperator::ShiftRight);
+    case Kind::ShiftRight3Eq: return static_cast<int>(AssignmentOperator::ShiftRightZeroFill);
+    case Kind::PipeEq: return static_cast<int>(AssignmentOperator::BitwiseOR);
+    case Kind::CaretEq: return static_cast<int>(AssignmentOperator::BitwiseXOR);
+    case Kind::AmpEq: return static_cast<int>(AssignmentOperator::BitwiseAnd);
+    case Kind::Pipe2Eq: return static_cast<int>(AssignmentOperator::LogicalOr);
+    case Kind::Amp2Eq: return static_cast<int>(AssignmentOperator::LogicalAnd);
+    case Kind::Question2Eq: return static_cast<int>(AssignmentOperator::LogicalNullish);
+    default: return -1;
+  }
+}
+
+constexpr std::array<uint8_t, 256> kAssignmentOperators = [] {
+  std::array<uint8_t, 256> t{};
+  for (int k = 0; k < 256; ++k) {
+    const int op = assignment_operator_of(static_cast<Kind>(k));
+    t[k] = op < 0 ? kNotAnOperator : static_cast<uint8_t>(op);
+  }
+  return t;
+}();
+
+}  // namespace
+
+const std::array<uint8_t, 256> kBinaryOperatorByKind = kBinaryOperators;
+const std::array<uint8_t, 256> kAssignmentOperatorByKind = kAssignmentOperators;
+
 UnaryOperator map_unary_operator(Kind kind) {
   switch (kind) {
     case Kind::Plus: return UnaryOperator::UnaryPlus;
@@ -184,34 +259,6 @@ UnaryOperator map_unary_operator(Kind kind) {
     case Kind::Void: return UnaryOperator::Void;
     case Kind::Delete: return UnaryOperator::Delete;
     default: unreachable_operator("Unary Operator", kind);
-  }
-}
-
-BinaryOperator map_binary_operator(Kind kind) {
-  switch (kind) {
-    case Kind::Eq2: return BinaryOperator::Equality;
-    case Kind::Neq: return BinaryOperator::Inequality;
-    case Kind::Eq3: return BinaryOperator::StrictEquality;
-    case Kind::Neq2: return BinaryOperator::StrictInequality;
-    case Kind::LAngle: return BinaryOperator::LessThan;
-    case Kind::LtEq: return BinaryOperator::LessEqualThan;
-    case Kind::RAngle: return BinaryOperator::GreaterThan;
-    case Kind::GtEq: return BinaryOperator::GreaterEqualThan;
-    case Kind::Plus: return BinaryOperator::Addition;
-    case Kind::Minus: return BinaryOperator::Subtraction;
-    case Kind::Star: return BinaryOperator::Multiplication;
-    case Kind::Slash: return BinaryOperator::Division;
-    case Kind::Percent: return BinaryOperator::Remainder;
-    case Kind::Star2: return BinaryOperator::Exponential;
-    case Kind::ShiftLeft: return BinaryOperator::ShiftLeft;
-    case Kind::ShiftRight: return BinaryOperator::ShiftRight;
-    case Kind::ShiftRight3: return BinaryOperator::ShiftRightZeroFill;
-    case Kind::Pipe: return BinaryOperator::BitwiseOR;
-    case Kind::Caret: return BinaryOperator::BitwiseXOR;
-    case Kind::Amp: return BinaryOperator::BitwiseAnd;
-    case Kind::In: return BinaryOperator::In;
-    case Kind::Instanceof: return BinaryOperator::Instanceof;
-    default: unreachable_operator("Binary Operator", kind);
   }
 }
 
@@ -229,28 +276,6 @@ LogicalOperator map_logical_operator(Kind kind) {
     case Kind::Amp2: return LogicalOperator::And;
     case Kind::Question2: return LogicalOperator::Coalesce;
     default: unreachable_operator("Logical Operator", kind);
-  }
-}
-
-AssignmentOperator map_assignment_operator(Kind kind) {
-  switch (kind) {
-    case Kind::Eq: return AssignmentOperator::Assign;
-    case Kind::PlusEq: return AssignmentOperator::Addition;
-    case Kind::MinusEq: return AssignmentOperator::Subtraction;
-    case Kind::StarEq: return AssignmentOperator::Multiplication;
-    case Kind::SlashEq: return AssignmentOperator::Division;
-    case Kind::PercentEq: return AssignmentOperator::Remainder;
-    case Kind::Star2Eq: return AssignmentOperator::Exponential;
-    case Kind::ShiftLeftEq: return AssignmentOperator::ShiftLeft;
-    case Kind::ShiftRightEq: return AssignmentOperator::ShiftRight;
-    case Kind::ShiftRight3Eq: return AssignmentOperator::ShiftRightZeroFill;
-    case Kind::PipeEq: return AssignmentOperator::BitwiseOR;
-    case Kind::CaretEq: return AssignmentOperator::BitwiseXOR;
-    case Kind::AmpEq: return AssignmentOperator::BitwiseAnd;
-    case Kind::Pipe2Eq: return AssignmentOperator::LogicalOr;
-    case Kind::Amp2Eq: return AssignmentOperator::LogicalAnd;
-    case Kind::Question2Eq: return AssignmentOperator::LogicalNullish;
-    default: unreachable_operator("Assignment Operator", kind);
   }
 }
 

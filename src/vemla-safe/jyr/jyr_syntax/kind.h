@@ -96,9 +96,24 @@ inline constexpr Kind bigint_base_kind(Kind k) {
 
 // Token kind to operator value. Any other kind is an internal invariant (the process ends).
 UnaryOperator map_unary_operator(Kind kind);
-BinaryOperator map_binary_operator(Kind kind);
 UpdateOperator map_update_operator(Kind kind);
 LogicalOperator map_logical_operator(Kind kind);
-AssignmentOperator map_assignment_operator(Kind kind);
+// Ends the process: `kind` is not one of the tokens of operator map `map`.
+[[noreturn]] void unreachable_operator(const char* map, Kind kind);
+// The binary and assignment maps are tables, read inline (one read for every operator of a
+// parse): the operator's value by token kind, or kNotAnOperator.
+inline constexpr uint8_t kNotAnOperator = 0xFF;
+extern const std::array<uint8_t, 256> kBinaryOperatorByKind;
+extern const std::array<uint8_t, 256> kAssignmentOperatorByKind;
+inline BinaryOperator map_binary_operator(Kind kind) {
+  const uint8_t op = kBinaryOperatorByKind[static_cast<uint8_t>(kind)];
+  if (__builtin_expect(op == kNotAnOperator, 0)) unreachable_operator("Binary Operator", kind);
+  return static_cast<BinaryOperator>(op);
+}
+inline AssignmentOperator map_assignment_operator(Kind kind) {
+  const uint8_t op = kAssignmentOperatorByKind[static_cast<uint8_t>(kind)];
+  if (__builtin_expect(op == kNotAnOperator, 0)) unreachable_operator("Assignment Operator", kind);
+  return static_cast<AssignmentOperator>(op);
+}
 
 }  // namespace jyr_syntax
