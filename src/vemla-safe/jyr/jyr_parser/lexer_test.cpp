@@ -530,6 +530,7 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
       "\\u0061b", "a\xC3\xA9 c", "\xC3\xA9" "a", "#x y", "1 a", "1_0 a", "'s' a", "\"\\x\" a", "`t` a",
       "/* c */ a", "/* c */\n a", "// c\n a", "a // c\n b", "a /* c */\n b", "<!-- x\n a", "\n--> x\n a",
       "a=b==c===d=>e", "a= =", "a.b .5 ...c", "1 23;4)", "5.5 6e1 7n", "8_0 9a 1\\u0061", "10 .x 0 01",
+      "a\n b\\u0063", "a\n b\xC3\xA9", "a\n  \\u0062",
       "a\n /* c */ b", "a\n // c\n b", "a\n\n/**/b", "a\n=> b", "a ~b", "@a", "\x7F a", "a\x01" "b",
   };
   for (const char* c : cases) {
@@ -537,6 +538,9 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
     ASSERT_LT(text.size(), 17u) << text;
     EXPECT_EQ(read(text + std::string(40, ' ')), read(text)) << text;
   }
+  // A name the direct path starts but that runs into the last eight bytes of the text.
+  EXPECT_EQ(kinds(";abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@1-22 Eof@22-22");
+  EXPECT_EQ(kinds(";\n                 abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@19-40 Eof@40-40");
 }
 
 }  // namespace
