@@ -102,8 +102,9 @@ void Lexer::next_token_into(Token& out) {
   --tokens_until_poll_;
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
-  // A name, a one-byte punctuator, "=" and the operators it starts, "." and a plain decimal
-  // integer away from the end of the text are read here with no call (and so with no frame);
+  // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
+  // plain decimal integer away from the end of the text are read here with no call (and so with
+  // no frame);
   // other first bytes go to their handler, and a name that may hold escapes or non-ASCII letters
   // or be one of two keywords of one shape is read again from its start by the general reader.
   // At least 16 bytes lie from the token's first byte to the end (17 before a leading space; the
@@ -173,6 +174,17 @@ void Lexer::next_token_into(Token& out) {
     }
   } else if (b == '.' && *q != '.' && !(*q >= '0' && *q <= '9')) {
     kind = Kind::Dot;
+  } else if ((b == '"' || b == '\'') && context_ == 0) {
+    // A string without escapes or line breaks (string_literal's plain scan); any other goes to the
+    // handler.
+    q = tables::scan_until(q, end, b == '"' ? tables::kDoubleQuoteStringEnd : tables::kSingleQuoteStringEnd);
+    if (q == end || *q != b) {
+      pos_ = p;
+      token_.start = off(p);
+      return next_token_from_handler(out, b);
+    }
+    ++q;
+    kind = Kind::Str;
   } else if (b >= '1' && b <= '9') {
     // A decimal integer that a space, an operator or a punctuator ends (number_decimal's direct
     // case); anything else after the digits goes to the handler.

@@ -499,11 +499,11 @@ TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
 }
 
 // Tokens away from the end of the text (names, keywords, one-byte punctuators, "=" and the
-// operators it starts, "." and plain decimal integers, after at most a space or after a line feed
-// and its indentation) are read on a direct path; the others, and
-// every token near the end, by the general reader. The same text read both ways gives the same
-// tokens, values, errors and comments: each case is read alone (under 17 bytes, so all of it is
-// near the end) and again followed by spaces, after a first token.
+// operators it starts, ".", plain strings and decimal integers, after at most a space or a line
+// feed and its indentation) are read on a direct path; the others, and every token near the end,
+// by the general reader. The same text read both ways gives the same tokens, values, errors and
+// comments: each case is read alone (under 17 bytes, so all of it is near the end) and again
+// followed by spaces, after a first token.
 TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
   auto read = [](const std::string& src) {
     jyr_allocator::Allocator alloc;
@@ -530,6 +530,7 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
       "\\u0061b", "a\xC3\xA9 c", "\xC3\xA9" "a", "#x y", "1 a", "1_0 a", "'s' a", "\"\\x\" a", "`t` a",
       "/* c */ a", "/* c */\n a", "// c\n a", "a // c\n b", "a /* c */\n b", "<!-- x\n a", "\n--> x\n a",
       "a=b==c===d=>e", "a= =", "a.b .5 ...c", "1 23;4)", "5.5 6e1 7n", "8_0 9a 1\\u0061", "10 .x 0 01",
+      "\"a'b\" c", "'a\\'b' c", "'a\\\nb' c", "'ab\nc", "\"\xC3\xA9\" a", "'' \"\"",
       "a\n b\\u0063", "a\n b\xC3\xA9", "a\n  \\u0062",
       "a\n /* c */ b", "a\n // c\n b", "a\n\n/**/b", "a\n=> b", "a ~b", "@a", "\x7F a", "a\x01" "b",
   };
