@@ -15,9 +15,19 @@ struct StackBudget {
   uintptr_t base = 0;
   uintptr_t limit = kDefaultLimit;
 
-  // The address of the caller's frame (approximately the stack pointer).
+  // The stack pointer where the caller stands. Read from the register where the target is known,
+  // so a recursive routine that checks its depth needs no frame pointer of its own (taking the
+  // frame address would make each one set up a frame and give up a register for it).
   static inline uintptr_t current() __attribute__((always_inline)) {
-    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    uintptr_t sp;
+#if defined(__x86_64__)
+    asm("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+    asm("mov %0, sp" : "=r"(sp));
+#else
+    sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+    return sp;
   }
   // A budget whose base is the caller's frame.
   static inline StackBudget here(uintptr_t limit_bytes = kDefaultLimit) __attribute__((always_inline)) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/small_vector.h"
+#include "base/stack_budget.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/errors.h"
@@ -31,21 +32,6 @@ using jyr_span::Span;
 // level of nested parentheses, so some 2,500 levels), and a hard cap on nesting levels.
 inline constexpr uintptr_t kParserStackBudget = 3 * 1024 * 1024;
 inline constexpr uint32_t kParserMaxDepth = 100000;
-
-// The stack pointer of the calling frame. Read from the register where the target is known, so a
-// production that checks its depth needs no frame pointer of its own (the frame address would
-// make every recursive production set one up and give up a register for it).
-[[gnu::always_inline]] inline uintptr_t parser_stack_position() {
-  uintptr_t sp;
-#if defined(__x86_64__)
-  asm("mov %%rsp, %0" : "=r"(sp));
-#elif defined(__aarch64__)
-  asm("mov %0, sp" : "=r"(sp));
-#else
-  sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-#endif
-  return sp;
-}
 
 class ParserImpl {
  public:
@@ -101,7 +87,7 @@ class ParserImpl {
   // Inline: every nested construct passes here.
   bool enter() {
     ++depth_;
-    const uintptr_t here = parser_stack_position();
+    const uintptr_t here = zw::StackBudget::current();
     if (__builtin_expect(depth_ > kParserMaxDepth || here < stack_limit_, 0)) return nesting_too_deep();
     return true;
   }

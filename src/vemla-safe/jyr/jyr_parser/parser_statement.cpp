@@ -45,7 +45,7 @@ void ParserImpl::asi() {
 }
 
 ParseResult ParserImpl::parse() {
-  const uintptr_t stack_base = parser_stack_position();
+  const uintptr_t stack_base = zw::StackBudget::current();
   stack_limit_ = stack_base > kParserStackBudget ? stack_base - kParserStackBudget : 0;
   ctx_.in = true;
   ctx_.await = source_type_.is_module();
