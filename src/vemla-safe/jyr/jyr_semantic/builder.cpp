@@ -84,6 +84,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   // 2. Reserve every table.
   nodes_.reserve(counts.nodes);
   scoping_.reserve(counts.symbols, counts.references, counts.scopes);
+  unresolved_.reserve(counts.references);
   var_scope_.reserve(counts.scopes);
   open_.reserve(counts.scopes);
   had_binding_.reserve(counts.scopes);

@@ -140,6 +140,7 @@ void SemanticBuilder::resolve_all_references() {
   }
   // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
   // flag test passes over (type-only forms) falls back to the walk.
+  scoping_.reserve_root_references(count - entries.size());
   for (size_t i = 0; i < count; ++i) {
     const UnresolvedReference& entry = unresolved_[i];
     const SymbolId symbol = answer[i];

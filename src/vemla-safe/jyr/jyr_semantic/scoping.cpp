@@ -222,6 +222,11 @@ std::vector<ReferenceId> Scoping::resolved_references(SymbolId symbol) const {
   return out;
 }
 
+void Scoping::reserve_root_references(size_t count) {
+  root_references_.reserve(root_references_.size() + count);
+  if (root_index_.size() < names_.size()) root_index_.resize(names_.size(), kNoId);
+}
+
 void Scoping::add_root_unresolved_reference(NameId name, ReferenceId reference) {
   if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
   uint32_t& index = root_index_[name];

@@ -133,6 +133,8 @@ class Scoping {
     for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r]) f(r);
   }
   void add_root_unresolved_reference(NameId name, ReferenceId reference);
+  // Room for `count` more root references (the final resolution knows how many it may add).
+  void reserve_root_references(size_t count);
   // Names that no scope declares, in first-use order, with their references in order (grouped
   // when first asked for: the analysis only appends).
   const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& root_unresolved_references() const;

@@ -47,6 +47,7 @@ void ExecutableContext::WordMap::clear() {
   slots_.clear();
   slots_.shrink_to_fit();
   count_ = 0;
+  last_index_plus_one_ = 0;
 }
 
 ExecutableContext::ExecutableContext(Heap& heap)

@@ -270,6 +270,9 @@ class ExecutableContext {
     // Inline (every constant and cache operand asks); the growth is a call of its own, so the
     // common path saves no registers for it.
     std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index) {
+      // The word asked last is asked again more often than any other (a name written is the
+      // name just resolved, `x = x + 1`): one compare answers it without the hash.
+      if (word == last_word_ && last_index_plus_one_ != 0) return {last_index_plus_one_ - 1, false};
       if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
       const size_t mask = slots_.size() - 1;
       Slot* slots = slots_.data();
@@ -277,10 +280,16 @@ class ExecutableContext {
       for (;; i = (i + 1) & mask) {
         const Slot& e = slots[i];
         if (e.index_plus_one == 0) break;
-        if (e.word == word) return {e.index_plus_one - 1, false};
+        if (e.word == word) {
+          last_word_ = word;
+          last_index_plus_one_ = e.index_plus_one;
+          return {e.index_plus_one - 1, false};
+        }
       }
       slots[i] = Slot{word, index + 1};
       ++count_;
+      last_word_ = word;
+      last_index_plus_one_ = index + 1;
       return {index, true};
     }
     bool contains(uint64_t word) const { return find(word).has_value(); }
@@ -323,6 +332,9 @@ class ExecutableContext {
     std::vector<Slot> slots_;
     size_t count_ = 0;
     uint64_t k0_, k1_;
+    // The word of the last try_emplace and its index plus one (0: none since the last clear).
+    uint64_t last_word_ = 0;
+    uint32_t last_index_plus_one_ = 0;
   };
 
   // Moves the working vectors into the scratch pool (when it has room); they are empty after.

@@ -109,12 +109,21 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
   std::vector<bool> instantiated;
   {
     std::vector<std::string_view> names;
+    // Most blocks declare nothing of their own: this pass finds that, and the one below is skipped.
+    bool declares = false;
     for (const ast::Statement& s : list) {
       const ast::Statement* at = &s;
       while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
-      if (at->tag != st::FunctionDeclaration || !at->as<ast::Function>()->id) continue;
+      if (at->tag == st::ClassDeclaration ||
+          (at->tag == st::VariableDeclaration &&
+           at->as<ast::VariableDeclaration>()->kind != ast::VariableDeclarationKind::Var))
+        declares = true;
+      if (at->tag != st::FunctionDeclaration) continue;
+      declares = true;
+      if (!at->as<ast::Function>()->id) continue;
       c.heap().grow([&] { names.push_back(at->as<ast::Function>()->id->name.text); });
     }
+    if (!declares) return;
     std::sort(names.begin(), names.end());
     for (size_t i = 1; i < names.size(); ++i)
       if (names[i] == names[i - 1] && (repeated.empty() || repeated.back() != names[i]))
