@@ -52,7 +52,7 @@ Value CompileContext::string(std::string_view text) {
 
 Value CompileContext::symbol_name_string(uint32_t symbol) { return name_string(scoping.symbol_name_id(symbol)); }
 
-Value CompileContext::name_string(uint32_t name) {
+Value CompileContext::make_name_string(uint32_t name) {
   if (!name_strings) return string(scoping.names().text(name));
   if (name >= name_strings->size()) heap().grow([&] { name_strings->resize(name + 1, Value::undefined()); });
   Value& v = (*name_strings)[name];
@@ -530,19 +530,26 @@ void CompileContext::set_jumps_here(const JumpList& jumps) {
 }
 
 void CompileContext::exit_loop(uint32_t continue_position) {
-  FlowEntry e = pop_flow(FlowKind::Loop);
+  // Read in place: what follows emits code only, and the entry is dropped at the end.
+  const FlowEntry& e = top_flow(FlowKind::Loop);
+  const bool bare = e.bare;
   auto emit_loop_exit = [&] {
-    if (e.bare) return;
+    if (bare) return;
     add(Instruction::PopExceptionJumpTarget);
     add(Instruction::UpdateEmpty);
   };
   if (!e.has_record) {
+    drop_flow(FlowKind::Loop);
     if (!unreachable()) emit_loop_exit();
     return;
   }
   for (JumpSlot j : e.continues) exe.set_jump_target(j, continue_position);
-  if (e.breaks.empty() && unreachable()) return;
+  if (e.breaks.empty() && unreachable()) {
+    drop_flow(FlowKind::Loop);
+    return;
+  }
   set_jumps_here(e.breaks);
+  drop_flow(FlowKind::Loop);
   emit_loop_exit();
 }
 
@@ -594,7 +601,7 @@ void get_global_at_site(CompileContext& c, std::string_view text, Value name, ui
   }
 }
 
-bool get_value(CompileContext& c, const Output& p) {
+bool get_value_of_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: c.exe.add_instruction_with_immediate(Instruction::GetValueFromIndex, p.slot); return false;
     case OutputTag::Reference:

@@ -305,7 +305,15 @@ class CompileContext {
   // The String value of a declared symbol's name (see name_strings).
   Value symbol_name_string(uint32_t symbol);
   // The String value of an analysis name id (see name_strings).
-  Value name_string(uint32_t name);
+  // Inline once made: every name of the body asks, and most were asked before.
+  Value name_string(uint32_t name) {
+    if (name_strings && name < name_strings->size()) {
+      const Value v = (*name_strings)[name];
+      if (!v.is_undefined()) return v;
+    }
+    return make_name_string(name);
+  }
+  Value make_name_string(uint32_t name);
   // The property lookup cache of a key text.
   uint32_t cache_of_name(std::string_view text);
   uint32_t cache_of_key(uint64_t key_word);
@@ -331,6 +339,12 @@ class CompileContext {
   void store_stack_value();
   void push_flow(FlowKind kind) { flow.push(kind); }
   FlowEntry pop_flow(FlowKind expected);
+  // The innermost entry, which must be of kind `expected`: read in place and then dropped
+  // (drop_flow), where pop_flow's move copies its inline lists out.
+  FlowEntry& top_flow(FlowKind expected) {
+    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    return flow.back();
+  }
   // pop_flow for an entry nobody reads: it stays in place (keeping its lists' room for the next
   // push), where a move copies its inline lists out.
   void drop_flow(FlowKind expected) {
@@ -408,7 +422,12 @@ class CompileContext {
 // The value of global `name` (text `text`) read at `site`: NaN, Infinity and undefined as their
 // constants, any other name through the site.
 void get_global_at_site(CompileContext& c, std::string_view text, Value name, uint32_t site);
-bool get_value(CompileContext& c, const Output& place);
+bool get_value_of_place(CompileContext& c, const Output& place);
+// Inline: about half the outputs read are values already, for which there is nothing to do.
+inline bool get_value(CompileContext& c, const Output& place) {
+  if (place.tag == OutputTag::Value) return false;
+  return get_value_of_place(c, place);
+}
 bool get_value_keep_reference(CompileContext& c, const Output& place);
 bool put_value(CompileContext& c, const Output& place);
 void initialize_binding(CompileContext& c, const Output& place, bool value_in_slot);

@@ -489,7 +489,7 @@ void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t c
   after_append();
 }
 
-std::optional<uint32_t> ExecutableContext::new_site() {
+std::optional<uint32_t> ExecutableContext::new_site_growing() {
   if (site_identifiers_.size() > kMaxU16) return std::nullopt;
   heap_.grow([&] { site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16)); });
   return static_cast<uint32_t>(site_identifiers_.size() - 1);

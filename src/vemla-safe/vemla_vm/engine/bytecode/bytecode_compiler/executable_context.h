@@ -157,7 +157,13 @@ class ExecutableContext {
   uint32_t add_property_lookup_cache(uint32_t cache);
   // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
   // a site).
-  std::optional<uint32_t> new_site();
+  // Inline while the table has room (every global name read or written takes a site).
+  std::optional<uint32_t> new_site() {
+    const size_t n = site_identifiers_.size();
+    if (n >= site_identifiers_.capacity() || n > kMaxU16) return new_site_growing();
+    site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16));
+    return static_cast<uint32_t>(n);
+  }
   uint32_t add_shape(uint32_t shape);
   void add_function_expression(FunctionExpressionRecord record);
   void add_arrow_function_expression(ArrowFunctionExpressionRecord record);
@@ -400,6 +406,7 @@ class ExecutableContext {
   // Operand field i of history[n].
   uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(recent_start(n) + 1 + byte_offset); }
   uint32_t constant_index_operand(Value value) { return add_constant(value); }
+  std::optional<uint32_t> new_site_growing();
   [[gnu::noinline]] void push_constant(Value value);
   // The fusing rules of the opcodes marked in kFusesOnAppend.
   void add_fusing_instruction(Instruction op);

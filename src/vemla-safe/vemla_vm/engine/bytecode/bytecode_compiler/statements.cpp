@@ -717,8 +717,8 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
   // 8-10.
   if (no_match) c.exe.set_jump_target_here(*no_match);
   close_scopes(c, marks);
-  FlowEntry entry = c.pop_flow(FlowKind::Switch);
-  c.set_jumps_here(entry.breaks);
+  c.set_jumps_here(c.top_flow(FlowKind::Switch).breaks);
+  c.drop_flow(FlowKind::Switch);
   c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
   // 11. UpdateEmpty pops the slot; an empty result register takes the switch's value.
@@ -744,11 +744,13 @@ StatementOutcome compile_labeled_statement(CompileContext& c, const ast::Labeled
     case st::WhileStatement: out = compile_labelled(c, s.body, std::move(labels)); break;
     default: out = compile_statement(c, s.body); break;
   }
-  FlowEntry e = c.pop_flow(FlowKind::Label);
+  const FlowEntry& e = c.top_flow(FlowKind::Label);
   if (!e.breaks.empty()) {
     c.set_jumps_here(e.breaks);
+    c.drop_flow(FlowKind::Label);
     return out.is_abrupt() ? StatementOutcome::with_value() : out;
   }
+  c.drop_flow(FlowKind::Label);
   return out;
 }
 
