@@ -181,14 +181,6 @@ std::vector<SymbolId> Scoping::scope_symbol_ids(ScopeId scope) const {
 
 // ---- References ----
 
-ReferenceId Scoping::create_reference(const Reference& reference) {
-  ZW_ASSERT(references_.size() < kNoId, "NonMaxU32 cannot hold u32::MAX");
-  const ReferenceId id = static_cast<ReferenceId>(references_.size());
-  references_.push_back(reference);
-  resolved_next_.push_back(kNoId);
-  return id;
-}
-
 void Scoping::set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
   ZW_ASSERT(id < references_.size(), "index out of bounds");
   references_[id].symbol_id = symbol;
@@ -225,16 +217,6 @@ std::vector<ReferenceId> Scoping::resolved_references(SymbolId symbol) const {
 void Scoping::reserve_root_references(size_t count) {
   root_references_.reserve(root_references_.size() + count);
   if (root_index_.size() < names_.size()) root_index_.resize(names_.size(), kNoId);
-}
-
-void Scoping::add_root_unresolved_reference(NameId name, ReferenceId reference) {
-  if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
-  uint32_t& index = root_index_[name];
-  if (index == kNoId) {
-    index = static_cast<uint32_t>(root_names_.size());
-    root_names_.push_back(name);
-  }
-  root_references_.push_back(RootReference{index, reference});
 }
 
 const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& Scoping::root_unresolved_references() const {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vemla-safe/jyr/jyr_semantic/names.h"
 #include "vemla-safe/jyr/jyr_span/span.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -117,7 +118,14 @@ class Scoping {
 
   // ---- References ----
   uint32_t references_len() const { return static_cast<uint32_t>(references_.size()); }
-  ReferenceId create_reference(const Reference& reference);
+  // Inline (one per identifier reference of the program).
+  ReferenceId create_reference(const Reference& reference) {
+    ZW_ASSERT(references_.size() < kNoId, "NonMaxU32 cannot hold u32::MAX");
+    const ReferenceId id = static_cast<ReferenceId>(references_.size());
+    references_.push_back(reference);
+    resolved_next_.push_back(kNoId);
+    return id;
+  }
   const Reference& get_reference(ReferenceId id) const {
     if (__builtin_expect(id >= references_.size(), 0)) out_of_bounds();
     return references_[id];
@@ -132,7 +140,16 @@ class Scoping {
   void for_each_resolved_reference(SymbolId symbol, F&& f) const {
     for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r]) f(r);
   }
-  void add_root_unresolved_reference(NameId name, ReferenceId reference);
+  // Inline (one per reference to a name no scope binds: most of a script's).
+  void add_root_unresolved_reference(NameId name, ReferenceId reference) {
+    if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
+    uint32_t& index = root_index_[name];
+    if (index == kNoId) {
+      index = static_cast<uint32_t>(root_names_.size());
+      root_names_.push_back(name);
+    }
+    root_references_.push_back(RootReference{index, reference});
+  }
   // Room for `count` more root references (the final resolution knows how many it may add).
   void reserve_root_references(size_t count);
   // Names that no scope declares, in first-use order, with their references in order (grouped

@@ -290,6 +290,38 @@ TEST_F(ContextTest, ConstantsAreSharedByRepresentation) {
   EXPECT_EQ(c.add_constant(Value::undefined()), 6u);
 }
 
+// The constant and cache maps answer the word asked last without a lookup: repeats and
+// alternations keep the first index, and a finished context, or one that takes a finished
+// one's pooled storage, numbers from 0 again (nothing remembered outlives the table it named).
+TEST_F(ContextTest, RepeatedConstantsAndCachesKeepTheirIndices) {
+  const Value a = str("a long string value"), b = str("another long string value");
+  ExecutableStore store;
+  PendingCompileError pending;
+  ExecutableContext::ScratchPool pool;
+  pool.reserve(4);
+  ExecutableContext c(heap);
+  c.use_scratch_pool(&pool);
+  struct Ask {
+    Value constant;
+    uint32_t cache;
+    uint32_t index;
+  };
+  for (const Ask& ask : {Ask{a, 7, 0}, Ask{a, 7, 0}, Ask{b, 9, 1}, Ask{b, 9, 1}, Ask{a, 7, 0}, Ask{b, 9, 1}}) {
+    EXPECT_EQ(c.add_constant(ask.constant), ask.index);
+    EXPECT_EQ(c.add_property_lookup_cache(ask.cache), ask.index);
+  }
+  c.add_instruction(I::Return);
+  c.finish(store, pending);
+  EXPECT_EQ(c.add_constant(b), 0u);
+  EXPECT_EQ(c.add_property_lookup_cache(9), 0u);
+  ExecutableContext d(heap);
+  d.use_scratch_pool(&pool);
+  EXPECT_EQ(d.add_constant(b), 0u);
+  EXPECT_EQ(d.add_constant(a), 1u);
+  EXPECT_EQ(d.add_property_lookup_cache(9), 0u);
+  EXPECT_EQ(d.add_property_lookup_cache(7), 1u);
+}
+
 TEST_F(ContextTest, LimitsWriteZeroAndKeepTheFirstMessage) {
   {
     ExecutableContext c(heap);
