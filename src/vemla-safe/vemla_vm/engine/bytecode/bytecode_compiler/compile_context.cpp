@@ -327,7 +327,7 @@ bool ScopeRanges::make() {
   return true;
 }
 
-bool CompileContext::scope_chain_is_static(uint32_t reference_node, uint32_t target) const {
+bool CompileContext::scope_chain_is_static_walk(uint32_t reference_node, uint32_t target) const {
   if (!scopes_may_gain_bindings) {
     // Only the target's place on the chain matters; every chain ends at the program scope 0.
     if (target == 0) return true;

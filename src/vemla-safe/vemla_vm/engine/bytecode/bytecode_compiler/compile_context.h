@@ -368,7 +368,12 @@ class CompileContext {
   // Whether bindings may appear in the scope at run time (a with object, or a direct eval that
   // declares vars there).
   bool scope_may_gain_bindings(uint32_t scope) const;
-  bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const;
+  // Inline for the program scope, which ends every chain (every global name asks).
+  bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const {
+    if (!scopes_may_gain_bindings && target_scope == 0) return true;
+    return scope_chain_is_static_walk(reference_node, target_scope);
+  }
+  bool scope_chain_is_static_walk(uint32_t reference_node, uint32_t target_scope) const;
   // Whether some scope of the source holds a `with` or a direct eval (false: no scope may gain
   // bindings, so a scope chain is static up to any scope on it).
   bool scopes_may_gain_bindings = true;
