@@ -30,9 +30,8 @@ AsyncGeneratorRecord& record(Heap& heap, AsyncGenerator g) {
   auto& v = heap.kinds().async_generators;
   return v[heap.record_index(g, v.size(), "AsyncGenerator")];
 }
-AsyncGenerator of(const Heap& heap, const Scoped<>& held) {
-  return heap.stamp(AsyncGenerator::from_id(held.get(heap).heap_id()));
-}
+AsyncGenerator of(const Heap& heap, Value g) { return heap.stamp(AsyncGenerator::from_id(g.heap_id())); }
+AsyncGenerator of(const Heap& heap, const Scoped<>& held) { return of(heap, held.get(heap)); }
 AsyncGeneratorRecord& record(Heap& heap, const Scoped<>& held) { return record(heap, of(heap, held)); }
 
 // A state byte outside the table reads as completed: a record that never got a state runs nothing.
@@ -53,9 +52,10 @@ ResumptionKind resumption_of(RequestKind k) {
 
 // Runs the saved body with a completion (step 3 of AsyncGeneratorResume): the generator is
 // executing meanwhile; a yield or an await puts the new saved state back into the record.
-GeneratorRun run(Agent& agent, const Scoped<>& gen, ResumptionKind kind, Value value, GcScope& gc) {
+// `r` is the generator's record, looked up by the caller since the last allocation.
+GeneratorRun run(Agent& agent, const Scoped<>& gen, AsyncGeneratorRecord& r, ResumptionKind kind, Value value,
+                 GcScope& gc) {
   Heap& heap = agent.heap();
-  AsyncGeneratorRecord& r = record(heap, gen);
   std::unique_ptr<SuspendedState> state = std::move(r.suspended);
   if (!state) engine_fault("a suspended async generator has its saved state");
   set_state(r, State::Executing);
@@ -155,10 +155,9 @@ void handle_outcome(Agent& agent, const Scoped<>& gen, GeneratorRun out, GcScope
         return;
       }
       case GeneratorRun::Outcome::Await: {
-        set_state(record(heap, gen), State::Awaiting);
-        if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(gen.get(heap)), out.value)) {
-          return;
-        }
+        const Value g = gen.get(heap);
+        set_state(record(heap, of(heap, g)), State::Awaiting);
+        if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(g), out.value)) return;
         JsResult<Promise> promise = pao::promise_resolve(agent, out.value, gc);
         if (promise) {
           const auto handler = pao::PromiseReactionHandler::async_generator(gen.get(heap));
@@ -167,7 +166,8 @@ void handle_outcome(Agent& agent, const Scoped<>& gen, GeneratorRun out, GcScope
         }
         // PromiseResolve threw: the error is thrown at the await.
         if (pao::is_termination(agent, promise.error())) return;
-        out = run(agent, gen, ResumptionKind::Throw, pao::thrown_value(agent, promise.error()), gc);
+        const Value thrown = pao::thrown_value(agent, promise.error());
+        out = run(agent, gen, record(heap, gen), ResumptionKind::Throw, thrown, gc);
         continue;
       }
       case GeneratorRun::Outcome::Yield: {
@@ -178,18 +178,17 @@ void handle_outcome(Agent& agent, const Scoped<>& gen, GeneratorRun out, GcScope
           return;
         }
         const AsyncGeneratorRequest front = r.queue.front();
-        out = run(agent, gen, resumption_of(kind_of(front)), front.value, gc);
+        out = run(agent, gen, r, resumption_of(kind_of(front)), front.value, gc);
         continue;
       }
     }
   }
 }
 
-// AsyncGeneratorResume with the first request.
-void resume_front(Agent& agent, const Scoped<>& gen, GcScope& gc) {
-  Heap& heap = agent.heap();
-  const AsyncGeneratorRequest front = record(heap, gen).queue.front();
-  handle_outcome(agent, gen, run(agent, gen, resumption_of(kind_of(front)), front.value, gc), gc);
+// AsyncGeneratorResume with the first request (`r` the generator's record, as for run).
+void resume_front(Agent& agent, const Scoped<>& gen, AsyncGeneratorRecord& r, GcScope& gc) {
+  const AsyncGeneratorRequest front = r.queue.front();
+  handle_outcome(agent, gen, run(agent, gen, r, resumption_of(kind_of(front)), front.value, gc), gc);
 }
 
 // The async generator row of the promise reaction job: a settled return value completes the
@@ -199,14 +198,15 @@ void on_reaction(Agent& agent, Value generator, PromiseReactionType type, Value 
   NativeScope scope(heap);
   Scoped<> gen(heap, generator);
   const bool fulfilled = type == PromiseReactionType::Fulfill;
-  switch (read_state(record(heap, gen))) {
+  AsyncGeneratorRecord& r = record(heap, of(heap, generator));
+  switch (read_state(r)) {
     case State::DrainingQueue:
       complete_step(agent, gen, !fulfilled, argument, true, gc);
       drain_queue(agent, gen, gc);
       return;
     case State::Awaiting:
-      handle_outcome(agent, gen, run(agent, gen, fulfilled ? ResumptionKind::Next : ResumptionKind::Throw, argument, gc),
-                     gc);
+      handle_outcome(agent, gen,
+                     run(agent, gen, r, fulfilled ? ResumptionKind::Next : ResumptionKind::Throw, argument, gc), gc);
       return;
     default: engine_fault("an async generator reaction in a state that waits for none");
   }
@@ -227,7 +227,7 @@ JsResult<Value> enqueue(Agent& agent, Value this_value, RequestKind kind, Value 
     return promise.get(heap);
   }
   Scoped<> gen(heap, this_value);
-  State s = read_state(record(heap, gen));
+  State s = read_state(record(heap, of(heap, this_value)));
   // 3. What a completed (or, for throw, an unstarted) generator answers at once.
   if (kind == RequestKind::Throw && s == State::SuspendedStart) {
     AsyncGeneratorRecord& r = record(heap, gen);
@@ -253,7 +253,7 @@ JsResult<Value> enqueue(Agent& agent, Value this_value, RequestKind kind, Value 
     transition_to_draining_queue(heap, gen);
     if (!await_return(agent, gen, gc)) drain_queue(agent, gen, gc);
   } else if (s == State::SuspendedYield || s == State::SuspendedStart) {
-    resume_front(agent, gen, gc);
+    resume_front(agent, gen, r, gc);
   }
   return promise.get(heap);
 }

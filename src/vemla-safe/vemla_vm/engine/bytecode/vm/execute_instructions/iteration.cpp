@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
@@ -83,6 +84,20 @@ namespace {
 
 PropertyKey inline_key(const Heap& heap, std::string_view text) {
   return PropertyKey::from(heap, String::from_small_string(text));
+}
+
+// "done" and "value" are inline words, the same in every heap: made once.
+const PropertyKey kDoneKey = PropertyKey::from_raw(Value::try_from_str("done")->raw());
+const PropertyKey kValueKey = PropertyKey::from_raw(Value::try_from_str("value")->raw());
+
+// Get(result, key) of an iterator result: an ordinary object (what next methods make) is read
+// through the key's lookup cache while no getter or exotic object is met, anything else by
+// [[Get]].
+JsResult<Value> result_property(Agent& agent, Value result, PropertyKey key, GcScope& gc) {
+  if (const Value hit = ordinary::cached_plain_get(agent.heap(), Object::from_value(result), key); hit.is_some()) {
+    return hit;
+  }
+  return ops::get(agent, Object::from_value(result), key, gc);
 }
 
 JsError type_error(Agent& agent, std::string_view text) {
@@ -247,10 +262,10 @@ JsResult<std::optional<Value>> read_iterator_result(Agent& agent, GcScope& gc, V
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> rooted(heap, result);
-  JsResult<Value> done = ops::get(agent, Object::from_value(result), inline_key(heap, "done"), gc);
+  JsResult<Value> done = result_property(agent, result, kDoneKey, gc);
   if (!done) return zw::Err(done.error());
   if (type_conversion::to_boolean(heap, *done)) return std::optional<Value>();
-  JsResult<Value> value = ops::get(agent, Object::from_value(rooted.get(heap)), inline_key(heap, "value"), gc);
+  JsResult<Value> value = result_property(agent, rooted.get(heap), kValueKey, gc);
   if (!value) return zw::Err(value.error());
   return std::optional<Value>(*value);
 }
@@ -782,10 +797,10 @@ JsResult<Continuation> iterator_complete(Agent& agent, GcScope& gc, Vm& vm, cons
   Heap& heap = agent.heap();
   if (!vm.result.is_some()) engine_fault("IteratorComplete with an empty result register");
   if (!vm.result.is_object()) return zw::Err(type_error(agent, "Iterator returned a non-object result"));
-  JsResult<Value> done = ops::get(agent, Object::from_value(vm.result), inline_key(heap, "done"), gc);
+  JsResult<Value> done = result_property(agent, vm.result, kDoneKey, gc);
   if (!done) return zw::Err(done.error());
   if (!type_conversion::to_boolean(heap, *done)) return Continuation::Continue;
-  JsResult<Value> value = ops::get(agent, Object::from_value(vm.result), inline_key(heap, "value"), gc);
+  JsResult<Value> value = result_property(agent, vm.result, kValueKey, gc);
   if (!value) return zw::Err(value.error());
   vm.result = *value;
   take_jump(agent, vm, in, "IteratorComplete returned true, jumping to ");
@@ -794,7 +809,7 @@ JsResult<Continuation> iterator_complete(Agent& agent, GcScope& gc, Vm& vm, cons
 
 JsResult<Continuation> iterator_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
   if (!vm.result.is_object()) engine_fault("IteratorValue without an iterator result object");
-  JsResult<Value> value = ops::get(agent, Object::from_value(vm.result), inline_key(agent.heap(), "value"), gc);
+  JsResult<Value> value = result_property(agent, vm.result, kValueKey, gc);
   if (!value) return zw::Err(value.error());
   vm.result = *value;
   return Continuation::Continue;

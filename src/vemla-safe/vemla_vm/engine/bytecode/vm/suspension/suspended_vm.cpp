@@ -43,6 +43,12 @@ void pool_stack(Agent& agent, std::vector<Value>& stack) {
   stack = std::vector<Value>();
 }
 
+// An emptied side record kept for the next suspension that needs one: a loop whose body
+// suspends both inside a for-of or try (an async function's for await) and outside one (the
+// generator it iterates) takes this one instead of allocating. It holds no values (all four
+// lists empty), so it belongs to no agent.
+thread_local std::unique_ptr<SuspendedVm::Lists> spare_lists;
+
 }  // namespace
 
 std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
@@ -55,6 +61,7 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
   if (!vm.reference_stack.empty() || !vm.iterator_stack.empty() || !vm.exception_handler_stack.empty() ||
       !vm.arguments.empty()) {
     // A record its resumption emptied keeps its side record (moved-from, empty) for this.
+    if (!s->lists) s->lists = std::move(spare_lists);
     if (!s->lists) heap.grow([&] { s->lists = std::make_unique<Lists>(); });
     s->lists->reference_stack = std::move(vm.reference_stack);
     s->lists->iterator_stack = std::move(vm.iterator_stack);
@@ -64,8 +71,10 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
     shrink(heap, s->lists->iterator_stack);
     shrink(heap, s->lists->exception_handler_stack);
     shrink(heap, s->lists->arguments);
-  } else {
-    s->lists.reset();
+  } else if (s->lists) {
+    *s->lists = Lists();
+    if (spare_lists) s->lists.reset();
+    else spare_lists = std::move(s->lists);
   }
   s->this_memo = vm.this_memo;
   s->this_memo_environment = vm.this_memo_environment;
