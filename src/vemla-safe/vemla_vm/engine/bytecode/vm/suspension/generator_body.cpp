@@ -32,6 +32,17 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
   std::shared_ptr<SuspendedVm> vm = std::move(saved->vm);
   if (!vm) engine_fault("a suspended generator has its saved state");
   const Executable exe = executable_of(agent, saved->context);
+  GeneratorRun out;
+  if (kind == ResumptionKind::Next && value.is_some() && vm->yield_at_resumption(agent, exe)) {
+    // The value is yielded as the Yield would yield it: a complete result for the generator
+    // layer (an async generator yields it as it is). The record keeps its saved state.
+    saved->vm = std::move(vm);
+    out.outcome = GeneratorRun::Outcome::Yield;
+    out.result_object = true;
+    out.value = value;
+    out.state = std::move(state);
+    return out;
+  }
   agent.push_execution_context(saved->context);
   ExecutionResult r;
   switch (kind) {
@@ -40,7 +51,6 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
     case ResumptionKind::Throw: r = vm->resume_throw(agent, gc, exe, JsError::thrown(value)); break;
   }
   SuspendedVm::recycle(agent, std::move(vm));
-  GeneratorRun out;
   if (r.kind == ExecutionResult::Kind::Return || r.kind == ExecutionResult::Kind::Throw) agent.pop_execution_context();
   switch (r.kind) {
     case ExecutionResult::Kind::Return:

@@ -167,6 +167,21 @@ ExecutionResult SuspendedVm::resume(Agent& agent, GcScope& gc, Executable execut
   return run_registered(agent, gc, vm);
 }
 
+bool SuspendedVm::yield_at_resumption(Agent& agent, Executable executable) {
+  // The entry steps of Vm::run a run would take first: a poll of the work budget when one is
+  // due, a collection when one is due. Either one takes the ordinary run.
+  if (agent.poll_countdown < 9 || agent.collection_due() || agent.termination != TerminationReason::None) return false;
+  if (!store) engine_fault("a suspended state without its executable store");
+  const ExecutableHeapData& record = store->get(executable);
+  std::span<const uint8_t> code = record.code->stream();
+  const uint32_t code_length = static_cast<uint32_t>(record.code->instructions().size());
+  if (ip >= code_length || static_cast<Instruction>(code[ip]) != Instruction::Yield) return false;
+  // The entry's countdown, as the run would have counted it.
+  agent.poll_countdown -= 8;
+  ip += static_cast<uint32_t>(length(Instruction::Yield));
+  return true;
+}
+
 ExecutionResult SuspendedVm::resume_return(Agent& agent, GcScope& gc, Executable executable, Value value) {
   if (!store) engine_fault("a suspended state without its executable store");
   // The instruction after the suspension point is the Jump to the normal continuation; the

@@ -56,6 +56,11 @@ class SuspendedVm {
 
   // Resumption with a value: the value is the result of the suspended yield.
   ExecutionResult resume(Agent& agent, GcScope& gc, Executable executable, Value value);
+  // Resumption with a value at a Yield (an async generator's `yield v` resumed from its await of
+  // v): the Yield only hands the result register over, so the state yields `value` again at
+  // once, its ip past the Yield, without a run. True when it did; false (nothing changed) when
+  // the instruction is another one or the run's entry would poll the work budget or collect.
+  bool yield_at_resumption(Agent& agent, Executable executable);
   // Resumption with a return completion: the code after the `Jump` that follows the suspension
   // point is the return path (finally blocks, then the return); when it is a bare `Return` the
   // run completes with `value` without running anything.
