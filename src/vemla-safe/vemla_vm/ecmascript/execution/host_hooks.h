@@ -8,7 +8,6 @@
 // Slots 5, 6 and 8 (a yes/no question and two notifications the engine never calls) are left out.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -78,7 +77,7 @@ class HostHooks {
   void drop_queued_jobs() { promise_jobs_.clear(); }
 
  private:
-  std::deque<Job> promise_jobs_;
+  JobQueue promise_jobs_;
 };
 
 }  // namespace vemla

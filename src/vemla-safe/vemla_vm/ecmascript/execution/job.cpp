@@ -94,10 +94,46 @@ JsResult<void> Job::run(Agent& agent, GcScope& gc) {
   return zw::Ok();
 }
 
+void JobQueue::push_back(Job&& job) {
+  if (size_ == capacity_) {
+    const size_t grown = capacity_ == 0 ? 16 : 2 * capacity_;
+    std::unique_ptr<Cell[]> cells(new Cell[grown]);
+    for (size_t i = 0; i < size_; ++i) {
+      Cell& from = at(i);
+      new (&cells[i].job) Job(std::move(from.job));
+      from.job.~Job();
+    }
+    cells_ = std::move(cells);
+    capacity_ = grown;
+    head_ = 0;
+  }
+  new (&at(size_).job) Job(std::move(job));
+  ++size_;
+}
+
+Job JobQueue::pop_front() {
+  if (size_ == 0) engine_fault("a job taken from an empty queue");
+  Cell& front = at(0);
+  Job job(std::move(front.job));
+  front.job.~Job();
+  head_ = (head_ + 1) & (capacity_ - 1);
+  --size_;
+  return job;
+}
+
+void JobQueue::clear() {
+  while (size_ != 0) {
+    Cell& front = at(0);
+    front.job.~Job();
+    head_ = (head_ + 1) & (capacity_ - 1);
+    --size_;
+  }
+  head_ = 0;
+}
+
 JsResult<void> HostHooks::run_queued_jobs(Agent& agent, GcScope& gc) {
   while (!promise_jobs_.empty()) {
-    Job job = std::move(promise_jobs_.front());
-    promise_jobs_.pop_front();
+    Job job = promise_jobs_.pop_front();
     JsResult<void> r = job.run(agent, gc);
     if (!r) return r;
   }

@@ -10,6 +10,7 @@
 // realm context it runs in, and that a termination overrides whatever the job's work answered.
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -117,6 +118,37 @@ class Job {
   Slot payload_[kMaxJobPayload];
   size_t count_ = 0;
   bool ran_ = false;
+};
+
+// A first-in first-out queue of jobs in one ring of slots that doubles when full: once it has
+// grown to the longest queue seen, queuing and taking a job allocate nothing.
+class JobQueue {
+ public:
+  JobQueue() = default;
+  JobQueue(const JobQueue&) = delete;
+  JobQueue& operator=(const JobQueue&) = delete;
+  ~JobQueue() { clear(); }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  void push_back(Job&& job);
+  // Takes the oldest job out (the queue must not be empty).
+  Job pop_front();
+  // Drops every job (each releases its roots).
+  void clear();
+
+ private:
+  union Cell {
+    Cell() {}
+    ~Cell() {}
+    Job job;
+  };
+  Cell& at(size_t i) { return cells_[(head_ + i) & (capacity_ - 1)]; }
+  std::unique_ptr<Cell[]> cells_;
+  // A power of two (or 0 before the first job).
+  size_t capacity_ = 0;
+  size_t head_ = 0;
+  size_t size_ = 0;
 };
 
 // The per-kind work of jobs, installed by the layers that own each kind. A kind without a handler
