@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -337,12 +338,19 @@ namespace {
 // and, through the key's lookup cache, finds a data property holding %Promise%.
 bool constructor_is_intrinsic(Agent& agent, Value x) {
   Heap& heap = agent.heap();
-  if (x.tag() != ValueTag::Promise || get_backing_object(heap, Object::from_value(x))) return false;
+  if (x.tag() != ValueTag::Promise || promise_data(heap, promise_of(x)).backing != 0) return false;
   const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
-  const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor)));
-  const ordinary::GetResult r = ordinary::get(heap, in.promise_prototype(), key, PropertyLookupCache::get_or_create(heap, key));
-  if (r.getter || r.next) return false;
-  return r.value.tag() == ValueTag::BuiltinFunction && r.value.heap_id() == in.promise_constructor().id();
+  // "constructor" is a built-in string: its key is the same word in every heap.
+  static const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor)));
+  const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+  // The cache's entry for %Promise.prototype%'s shape first; a miss takes the lookup that fills it.
+  Value found = cache_fast_paths::find_value_word(heap, in.promise_prototype(), cache);
+  if (!found.is_some()) {
+    const ordinary::GetResult r = ordinary::get(heap, in.promise_prototype(), key, cache);
+    if (r.getter || r.next) return false;
+    found = r.value;
+  }
+  return found.tag() == ValueTag::BuiltinFunction && found.heap_id() == in.promise_constructor().id();
 }
 
 }  // namespace
