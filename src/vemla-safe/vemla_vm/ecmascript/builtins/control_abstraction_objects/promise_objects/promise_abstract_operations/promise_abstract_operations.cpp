@@ -368,7 +368,9 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
     const BuiltinFunction again = realm_intrinsics(heap, agent.current_realm()).promise_constructor();
     if (ctor->tag() == ValueTag::BuiltinFunction && ctor->heap_id() == again.id()) return promise_of(x);
   }
-  // 2-4. A new promise, resolved with x.
+  // 2-4. A new promise, resolved with x: fulfilled with x at once when x is no object (resolving
+  // with it reads nothing and finds no reaction to queue).
+  if (!x.is_object()) return new_fulfilled_promise(agent, x);
   NativeScope scope(heap);
   PromiseCapability cap = PromiseCapability::create(agent);
   Scoped<Value> root(heap, promise_value(cap.promise));
