@@ -34,9 +34,10 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // error is thrown at the await and the body runs on. The error answered is the termination of
 // the script, which no promise sees.
 // `spare`: the saved-state record the resumption emptied, taken for the next await (one
-// allocation less per await).
-JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe, ExecutionResult r, GcScope& gc,
-                               std::unique_ptr<SuspendedState> spare = nullptr) {
+// allocation less per await). With `hand_off_root` an await whose job is queued at once hands
+// `root` to that job (the caller's root is then empty; releasing it does nothing).
+JsResult<void> settle_or_await(Agent& agent, Global& root, Executable exe, ExecutionResult r, GcScope& gc,
+                               std::unique_ptr<SuspendedState> spare = nullptr, bool hand_off_root = false) {
   Heap& heap = agent.heap();
   for (;;) {
     AwaitReactionRecord& rec = record(heap, rooted(heap, root));
@@ -66,7 +67,8 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
     saved->context = agent.running_execution_context();
     heap.charge(saved->bytes());
     rec.suspended = std::move(saved);
-    if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value)) {
+    if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value,
+                                     hand_off_root ? &root : nullptr)) {
       return zw::Ok();
     }
     JsResult<Promise> promise = pao::promise_resolve(agent, r.value, gc);
@@ -107,7 +109,7 @@ void resume(Agent& agent, Global root, PromiseReactionType type, Value argument,
   SuspendedVm::recycle(agent, std::move(vm));
   // 4. Settle, or wait again in the same record. A termination stays pending on the agent, which
   // ends the job drain.
-  (void)settle_or_await(agent, root, exe, std::move(r), gc, std::move(state));
+  (void)settle_or_await(agent, root, exe, std::move(r), gc, std::move(state), true);
   agent.pop_execution_context();
   root.release(heap);
 }

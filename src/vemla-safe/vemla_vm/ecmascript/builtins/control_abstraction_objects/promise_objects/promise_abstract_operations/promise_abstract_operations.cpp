@@ -378,7 +378,7 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
   return promise_of(root.get(heap));
 }
 
-bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value) {
+bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value, Global* await_root) {
   if (value.is_object()) {
     // The state first: a pending promise (the usual await) is left to PromiseResolve unread.
     if (!is_promise(value) || promise_data(agent.heap(), promise_of(value)).state != PromiseStateKind::Fulfilled ||
@@ -387,7 +387,7 @@ bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler
     }
     value = promise_data(agent.heap(), promise_of(value)).result;
   }
-  enqueue_await_value(agent, handler, value);
+  enqueue_await_value(agent, handler, value, await_root);
   return true;
 }
 

@@ -143,10 +143,14 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
 // "constructor" is the intrinsic %Promise% (PromiseResolve answers it). PerformPromiseThen would
 // queue the reaction at once with the fulfilment value, so its job is queued directly, with no
 // promise made and no reaction recorded. False (nothing done) for any other value, which takes
-// the general path. `handler` is an AwaitReaction or AsyncGenerator handler.
-bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value);
+// the general path. `handler` is an AwaitReaction or AsyncGenerator handler. `await_root`, for an
+// AwaitReaction handler, is a record root of its await reaction that the job takes over (when
+// it is queued) instead of making its own.
+bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value,
+                             Global* await_root = nullptr);
 // The job of such an await: resumes `handler` with `value`, the fulfilment value.
-void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value);
+void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value,
+                         Global* await_root = nullptr);
 // The body of a reaction job: runs the handler of the reaction's outcome with the argument.
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);
 // Hands a job to the host's queue.

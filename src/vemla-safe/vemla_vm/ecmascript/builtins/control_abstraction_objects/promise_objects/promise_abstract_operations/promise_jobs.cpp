@@ -174,10 +174,15 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution) {
   return Job(agent.heap(), std::nullopt, JobKind::Resolve, payload);
 }
 
-void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value) {
+void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value, Global* await_root) {
   Heap& heap = agent.heap();
   if (handler.kind == PromiseReactionHandlerKind::AwaitReaction) {
-    Global payload[2] = {Global::record(heap, RecordRootTag::AwaitReaction, handler.record), Global(heap, value)};
+    if (await_root && await_root->get_record(heap, RecordRootTag::AwaitReaction) != handler.record) {
+      engine_fault("an await value job handed another await reaction's root");
+    }
+    Global payload[2] = {await_root ? std::move(*await_root)
+                                    : Global::record(heap, RecordRootTag::AwaitReaction, handler.record),
+                         Global(heap, value)};
     enqueue_job(agent, Job(heap, std::nullopt, JobKind::AwaitValue, payload));
     return;
   }
