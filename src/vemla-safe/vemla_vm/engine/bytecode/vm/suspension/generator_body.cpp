@@ -33,7 +33,7 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
   if (!vm) engine_fault("a suspended generator has its saved state");
   const Executable exe = executable_of(agent, saved->context);
   GeneratorRun out;
-  if (kind == ResumptionKind::Next && value.is_some() && vm->yield_at_resumption(agent, exe)) {
+  if (vm->at_await && kind == ResumptionKind::Next && value.is_some() && vm->yield_at_resumption(agent, exe)) {
     // The value is yielded as the Yield would yield it: a complete result for the generator
     // layer (an async generator yields it as it is). The record keeps its saved state.
     saved->vm = std::move(vm);

@@ -51,12 +51,13 @@ thread_local std::unique_ptr<SuspendedVm::Lists> spare_lists;
 
 }  // namespace
 
-std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
+std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm, bool at_await) {
   if (vm.depth != 0) engine_fault("a suspension inside an inline frame");
   Heap& heap = agent.heap();
   std::shared_ptr<SuspendedVm> s = std::move(vm_roots(agent).spare_suspension);
   if (!s) heap.grow([&] { s = std::make_shared<SuspendedVm>(); });
   s->ip = vm.ip;
+  s->at_await = at_await;
   s->stack = std::move(vm.stack);
   if (!vm.reference_stack.empty() || !vm.iterator_stack.empty() || !vm.exception_handler_stack.empty() ||
       !vm.arguments.empty()) {
@@ -168,6 +169,7 @@ ExecutionResult SuspendedVm::resume(Agent& agent, GcScope& gc, Executable execut
 }
 
 bool SuspendedVm::yield_at_resumption(Agent& agent, Executable executable) {
+  if (!at_await) return false;
   // The entry steps of Vm::run a run would take first: a poll of the work budget when one is
   // due, a collection when one is due. Either one takes the ordinary run.
   if (agent.poll_countdown < 9 || agent.collection_due() || agent.termination != TerminationReason::None) return false;
@@ -179,6 +181,7 @@ bool SuspendedVm::yield_at_resumption(Agent& agent, Executable executable) {
   // The entry's countdown, as the run would have counted it.
   agent.poll_countdown -= 8;
   ip += static_cast<uint32_t>(length(Instruction::Yield));
+  at_await = false;
   return true;
 }
 
@@ -263,7 +266,7 @@ ExecutionResult suspend(Agent& agent, Vm& vm, Continuation c) {
   r.value = vm.result;
   r.yield_value = c == Continuation::YieldValue;
   vm.result = Value();
-  r.suspended = SuspendedVm::take(agent, vm);
+  r.suspended = SuspendedVm::take(agent, vm, c == Continuation::Await);
   return r;
 }
 

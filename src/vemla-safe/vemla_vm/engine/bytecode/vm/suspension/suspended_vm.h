@@ -42,10 +42,13 @@ class SuspendedVm {
   Value this_memo;
   // The store whose executable the state belongs to (not a heap record).
   ExecutableStore* store = nullptr;
+  // Whether the code stopped at an Await (set by each suspension): only a resumption from one
+  // can be at the Yield of an async generator's yield.
+  bool at_await = false;
 
   // Takes the state of `vm`, stopped at depth 0 with `ip` past the suspension point; the Vm's
-  // vectors are left empty.
-  static std::shared_ptr<SuspendedVm> take(Agent& agent, Vm& vm);
+  // vectors are left empty. `at_await`: the suspension point is an Await.
+  static std::shared_ptr<SuspendedVm> take(Agent& agent, Vm& vm, bool at_await = false);
 
   // Keeps `s`, emptied by its resumption and held nowhere else, as the agent's spare for the
   // next take (anything else is simply dropped).
