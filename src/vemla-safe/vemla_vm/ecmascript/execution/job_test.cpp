@@ -179,6 +179,54 @@ TEST(Job, InlineRootsSurviveMovesAndCollectionsAndAreReleasedOnce) {
   g_seen = nullptr;
 }
 
+// The queue's ring: jobs come out in the order they went in when the ring wraps around and when
+// it grows while wrapped (each job moved to the new ring with its roots), through collections;
+// clearing releases the roots of the jobs left; taking from an empty queue is an engine fault.
+TEST(Job, QueueKeepsOrderAcrossWrapAndGrowthAndClearReleasesRoots) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  Heap& heap = a.heap();
+  JobQueue q;
+  int pushed = 0;
+  int popped = 0;
+  auto push = [&] {
+    const std::string text = "payload number " + std::to_string(pushed++);
+    const Value payload[] = {heap_text(heap, text), Value::integer(pushed - 1)};
+    q.push_back(Job(heap, std::nullopt, JobKind::Resolve, payload));
+  };
+  auto pop_and_check = [&] {
+    Job j = q.pop_front();
+    const Value text = j.take(heap, 0);
+    const Value n = j.take(heap, 1);
+    EXPECT_EQ(std::string(heap.string_bytes(text)), "payload number " + std::to_string(popped));
+    EXPECT_EQ(n, Value::integer(popped));
+    ++popped;
+  };
+  // Fill the first ring (16), take most of it, then wrap and grow past it twice.
+  for (int i = 0; i < 10; ++i) push();
+  for (int i = 0; i < 7; ++i) pop_and_check();
+  for (int i = 0; i < 12; ++i) push();  // wraps: 15 queued in 16 slots
+  (void)heap_text(heap, "garbage that dies at the next collection");
+  ga.gc();
+  for (int i = 0; i < 30; ++i) push();  // grows while wrapped, then again
+  ga.gc();
+  EXPECT_EQ(q.size(), 45u);
+  while (q.size() > 3) pop_and_check();
+  EXPECT_EQ(popped, pushed - 3);
+  ga.gc();  // the payloads taken out are garbage now
+  const size_t held = heap.string_count();
+  q.clear();
+  EXPECT_TRUE(q.empty());
+  ga.gc();
+  EXPECT_EQ(heap.string_count(), held - 3);
+  EXPECT_EQ(fault_of([&] { (void)q.pop_front(); }), "a job taken from an empty queue");
+  // The cleared ring takes jobs again.
+  push();
+  popped = pushed - 1;
+  pop_and_check();
+}
+
 TEST(Job, FinalizationCleanupCallsTheLastValueFirstAndGivesBackTheRestOnThrow) {
   std::vector<size_t> calls;
   auto rest = cleanup_finalization_order(4, [&](size_t i) {

@@ -171,8 +171,12 @@ ExecutionResult SuspendedVm::resume(Agent& agent, GcScope& gc, Executable execut
 bool SuspendedVm::yield_at_resumption(Agent& agent, Executable executable) {
   if (!at_await) return false;
   // The entry steps of Vm::run a run would take first: a poll of the work budget when one is
-  // due, a collection when one is due. Either one takes the ordinary run.
-  if (agent.poll_countdown < 9 || agent.collection_due() || agent.termination != TerminationReason::None) return false;
+  // due, a collection when one is due. Either one takes the ordinary run, as does a run that
+  // traces its instructions.
+  if (agent.poll_countdown < 9 || agent.collection_due() || agent.termination != TerminationReason::None ||
+      agent.options().print_internals) {
+    return false;
+  }
   if (!store) engine_fault("a suspended state without its executable store");
   const ExecutableHeapData& record = store->get(executable);
   std::span<const uint8_t> code = record.code->stream();
