@@ -168,7 +168,6 @@ JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield) {
   // GeneratorYield: the frame's state goes back into the generator's record.
   s.ip = vm.ip;
   s.store = vm.store;
-  s.at_await = false;
   take_above(heap, s.stack, vm.stack, vm.frame_base);
   const bool lists = vm.reference_stack.size() > frame.reference_height || vm.iterator_stack.size() > frame.iterator_height ||
                      vm.exception_handler_stack.size() > vm.handler_base || !vm.arguments.empty();

@@ -42,8 +42,9 @@ class SuspendedVm {
   Value this_memo;
   // The store whose executable the state belongs to (not a heap record).
   ExecutableStore* store = nullptr;
-  // Whether the code stopped at an Await (set by each suspension): only a resumption from one
-  // can be at the Yield of an async generator's yield.
+  // Whether the code stopped at an Await (set by each suspension through take; the inline
+  // yields of generator frames leave it clear, as only generators that never await run inline):
+  // only a resumption from an Await can be at the Yield of an async generator's yield.
   bool at_await = false;
 
   // Takes the state of `vm`, stopped at depth 0 with `ip` past the suspension point; the Vm's
