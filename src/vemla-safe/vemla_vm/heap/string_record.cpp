@@ -178,7 +178,7 @@ void StringRecord::build_index() const {
   index_state_ = IndexState::Table;
 }
 
-void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
+void StringRecord::locate_in(const char* text, uint64_t u, uint64_t& unit, uint64_t& byte) const {
   const uint64_t j = u / kSampleUnits;
   unit = index_[2 * j];
   byte = index_[2 * j + 1];
@@ -186,7 +186,7 @@ void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
     unit = at_unit_;
     byte = at_byte_;
   }
-  const auto* p = reinterpret_cast<const uint8_t*>(peek_bytes().data());
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
   for (;;) {
     const uint64_t l = kSequenceLength[p[byte] >> 4];
     const uint64_t next = unit + (l == 4 ? 2 : 1);
@@ -198,10 +198,7 @@ void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
   at_byte_ = static_cast<uint32_t>(byte);
 }
 
-uint64_t StringRecord::utf16_len() const {
-  if (form_ == Form::Built) return built_.utf16_len;
-  if (index_state_ == IndexState::Ascii) return len();
-  if (index_state_ == IndexState::Table || index_state_ == IndexState::Counted) return index_len_;
+uint64_t StringRecord::count_utf16_len() const {
   std::string_view s = peek_bytes();
   if (s.size() > 64) {
     build_index();
@@ -240,6 +237,30 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
   locate(u, unit, byte);
   if (unit != u) return std::nullopt;  // the trail unit of a pair
   return byte;
+}
+
+bool StringRecord::utf8_range(uint64_t from, uint64_t to, uint64_t& start, uint64_t& end) const {
+  ensure_index();
+  if (index_state_ == IndexState::Ascii) {
+    ZW_ASSERT(from <= to && to <= len(), "StringRecord::utf8_range: UTF-16 range past the end");
+    start = from;
+    end = to;
+    return true;
+  }
+  ZW_ASSERT(from <= to && to <= index_len_, "StringRecord::utf8_range: UTF-16 range past the end");
+  const char* p = peek_bytes().data();
+  uint64_t unit = 0;
+  start = 0;
+  if (from != 0) {
+    locate_in(p, from, unit, start);
+    if (unit != from) return false;
+  }
+  if (to == index_len_) {
+    end = len();
+    return true;
+  }
+  locate_in(p, to, unit, end);
+  return unit == to;
 }
 
 uint64_t StringRecord::utf16_index(uint64_t o) const {
@@ -282,10 +303,14 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate(u, unit, off);
+  locate_in(s.data(), u, unit, off);
   const bool trail = unit != u;
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data()) + off;
+  // One or two bytes decoded here; longer sequences by the decoder.
+  if (p[0] < 0x80) return p[0];
+  if (p[0] < 0xE0) return static_cast<uint16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
   size_t l;
-  CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
+  CodePoint c = wtf8::decode(p, &l);
   if (c < 0x10000) return static_cast<uint16_t>(c);
   return static_cast<uint16_t>(trail ? 0xDC00 + (c & 0x3FF) : 0xD800 + ((c - 0x10000) >> 10));
 }
@@ -300,7 +325,7 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate(u, unit, off);
+  locate_in(s.data(), u, unit, off);
   const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);

@@ -62,14 +62,36 @@ class StringRecord {
   uint64_t cached_hash() const { return hash_; }
   void set_hash(uint64_t h) const { hash_ = h; }
 
-  uint64_t utf16_len() const;
+  uint64_t utf16_len() const {
+    if (form_ == Form::Built) return built_.utf16_len;
+    if (index_state_ == IndexState::Ascii) return len();
+    if (index_state_ == IndexState::Table || index_state_ == IndexState::Counted) return index_len_;
+    return count_utf16_len();
+  }
   // Records a UTF-16 length its maker already knows (a substring, a built result), so reading
   // it costs no scan; the index is still built on first need.
   void note_utf16_len(uint64_t units) const;
   // UTF-16 position -> byte offset, nullopt for the trail unit of a pair.
   std::optional<uint64_t> utf8_index(uint64_t utf16_index) const;
   uint64_t utf16_index(uint64_t utf8_index) const;
+  // utf8_index of both ends of the UTF-16 range [from, to) (to at most the length), the text
+  // read once; false when either end is the trail unit of a pair.
+  bool utf8_range(uint64_t from, uint64_t to, uint64_t& start, uint64_t& end) const;
   uint16_t char_code_at(uint64_t index) const;
+  // The UTF-16 unit at `index`, or -1 at or past the end: an ASCII text's byte read at once,
+  // another text's unit through char_code_at.
+  int32_t unit_or_none(uint64_t index) const {
+    if (form_ == Form::Built) {
+      if (index >= built_.utf16_len) return -1;
+      if (built_.utf16_len == built_.len) return static_cast<uint8_t>(built_.peek()[index]);
+    } else if (index_state_ == IndexState::Ascii && form_ != Form::Static) {
+      if (index >= owned_.size()) return -1;
+      return static_cast<uint8_t>(owned_[index]);
+    } else if (index >= utf16_len()) {
+      return -1;
+    }
+    return char_code_at(index);
+  }
   CodePoint code_point_at(uint64_t index) const;
   std::string to_string_lossy() const { return as_wtf8().to_string_lossy(); }
   // Whether the index map has been computed (for tests and the concatenation's length count).
@@ -91,9 +113,13 @@ class StringRecord {
   enum class IndexState : uint8_t { NotComputed, Counted, Ascii, Table };
   explicit StringRecord(Form form) : form_(form) {}
   void build_index() const;
+  // utf16_len of a text whose length is not known yet: counted (or indexed) now and kept.
+  uint64_t count_utf16_len() const;
   // The code point that holds UTF-16 unit u (below the length) of a text with an index: its
   // first unit and byte offset, which become the remembered position.
-  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const;
+  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const { locate_in(peek_bytes().data(), u, unit, byte); }
+  // locate over the text's bytes `p`, already read.
+  void locate_in(const char* p, uint64_t u, uint64_t& unit, uint64_t& byte) const;
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }

@@ -37,14 +37,6 @@ void TextBuffer::release() {
 
 TextBuffer::~TextBuffer() { budget_->release(cap_ + 128); }
 
-bool TextBuffer::read(int64_t start, uint64_t len, std::string_view* out) const {
-  if (start < start_) return false;
-  uint64_t rel = static_cast<uint64_t>(start - start_);
-  if (rel > len_ || len > len_ - rel) return false;
-  *out = std::string_view(reinterpret_cast<const char*>(data_.get() + head_ + rel), len);
-  return true;
-}
-
 uint64_t TextBuffer::grown_capacity(uint64_t need) const {
   uint64_t h = budget_->heap_limit;
   if (h == 0 || h >= kMaxStringBytes) h = kMaxStringBytes;
@@ -97,12 +89,6 @@ void TextBuffer::prepend(std::string_view bytes) {
 std::string_view BuiltText::as_wtf8() const {
   buffer->freeze();
   return peek();
-}
-
-std::string_view BuiltText::peek() const {
-  std::string_view out;
-  ZW_ASSERT(buffer->read(start, len, &out), "built text window outside its buffer");
-  return out;
 }
 
 bool BuiltText::extension_matches(std::string_view bytes, bool append, int64_t* joined_start) const {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/fatal.h"
+
 namespace vemla {
 
 // Bytes held by the text buffers of one heap, and the heap limit that caps their growth.
@@ -49,7 +51,13 @@ class TextBuffer {
   // Whether the window [start, start + len) covers the whole run of a growable buffer.
   bool covers(int64_t start, uint64_t len) const { return !frozen_ && start == start_ && len == len_; }
   // The bytes at [start, start + len), or an empty view with ok = false when outside the run.
-  bool read(int64_t start, uint64_t len, std::string_view* out) const;
+  bool read(int64_t start, uint64_t len, std::string_view* out) const {
+    if (start < start_) return false;
+    const auto rel = static_cast<uint64_t>(start - start_);
+    if (rel > len_ || len > len_ - rel) return false;
+    *out = std::string_view(reinterpret_cast<const char*>(data_.get() + head_ + rel), len);
+    return true;
+  }
   // Capacity the growth policy picks to hold `need` bytes (current length F).
   uint64_t grown_capacity(uint64_t need) const;
   // Extends the run at the back or front (the caller checked covers()).
@@ -105,7 +113,11 @@ struct BuiltText {
   // The window as a contiguous byte view; freezes the buffer.
   std::string_view as_wtf8() const;
   // The window without freezing (the view is valid only until the buffer next grows).
-  std::string_view peek() const;
+  std::string_view peek() const {
+    std::string_view out;
+    ZW_ASSERT(buffer->read(start, len, &out), "built text window outside its buffer");
+    return out;
+  }
   // Whether the buffer already holds `bytes` right after (append) or right before (prepend) the
   // window; `joined_start` receives the joined window's start.
   bool extension_matches(std::string_view bytes, bool append, int64_t* joined_start) const;

@@ -189,13 +189,9 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     const uint64_t n = rec.utf16_len(), bytes = rec.len();
     ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
     if (from == 0 && to == n) return *this;
-    std::optional<uint64_t> a = from, b = to;
-    if (n != bytes) {
-      a = rec.utf8_index(from);
-      b = a ? (to == n ? std::optional<uint64_t>(bytes) : rec.utf8_index(to)) : std::nullopt;
-    }
-    if (a && b) {
-      const std::string_view text = rec.as_bytes().substr(*a, *b - *a);
+    uint64_t a = from, b = to;
+    if (n == bytes || rec.utf8_range(from, to, a, b)) {
+      const std::string_view text = rec.as_bytes().substr(a, b - a);
       if (text.size() <= SmallString::kMaxLen) return from_small(SmallString::from_bytes(text));
       const HeapString h = heap.alloc_str(text);
       heap.string(h).note_utf16_len(to - from);

@@ -9,14 +9,32 @@ namespace vemla::string_prototype {
 
 using string_common::arg;
 
+namespace {
+
+// The UTF-16 unit of `s` at `position`, or -1 outside the string: a heap string's record is read
+// once, for its length and its unit.
+int32_t unit_or_none(const Heap& heap, String s, int64_t position) {
+  if (position < 0) return -1;
+  const auto u = static_cast<uint64_t>(position);
+  if (s.is_small()) {
+    const SmallString t = s.small();
+    return u < t.utf16_len() ? int32_t{t.char_code_at(u)} : -1;
+  }
+  return heap.string(s.heap_string()).unit_or_none(u);
+}
+
+}  // namespace
+
 String char_at_direct(const Heap& heap, String s, int64_t position) {
-  if (position < 0 || static_cast<uint64_t>(position) >= s.utf16_len(heap)) return String::empty();
-  return String::from_code_point(string_common::unit_at(heap, s, static_cast<uint64_t>(position)));
+  const int32_t unit = unit_or_none(heap, s, position);
+  if (unit < 0) return String::empty();
+  return String::from_code_point(static_cast<uint16_t>(unit));
 }
 
 Value char_code_at_direct(const Heap& heap, String s, int64_t position) {
-  if (position < 0 || static_cast<uint64_t>(position) >= s.utf16_len(heap)) return Value::nan();
-  return Value::integer(string_common::unit_at(heap, s, static_cast<uint64_t>(position)));
+  const int32_t unit = unit_or_none(heap, s, position);
+  if (unit < 0) return Value::nan();
+  return Value::integer(unit);
 }
 
 // String.prototype.charAt ( pos ).

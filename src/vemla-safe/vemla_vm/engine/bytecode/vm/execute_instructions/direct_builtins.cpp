@@ -185,6 +185,29 @@ std::optional<Value> array_pop(Agent& agent, Value receiver) {
 
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args);
 
+static_assert(num(D::StringPrototypeCharAt) == num(D::StringPrototypeCharCodeAt) + 1 &&
+                  num(D::StringPrototypeSlice) == num(D::StringPrototypeCharCodeAt) + 2 &&
+                  num(D::StringPrototypeSubstring) == num(D::StringPrototypeCharCodeAt) + 3,
+              "charCodeAt, charAt, slice and substring are four rows in a run");
+
+// charCodeAt and charAt of a String receiver and an Integer position (later arguments are never
+// read); slice and substring of a String receiver, an Integer start and an Integer or undefined
+// end. The cores run no script and cannot fail.
+std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args) {
+  if (!receiver.is_string() || args.empty() || args[0].tag() != ValueTag::Integer) return std::nullopt;
+  const String s = *String::try_from(receiver);
+  const int64_t a0 = args[0].integer_value();
+  namespace sp = string_prototype;
+  if (n == num(D::StringPrototypeCharCodeAt)) return sp::char_code_at_direct(heap, s, a0);
+  if (n == num(D::StringPrototypeCharAt)) return sp::char_at_direct(heap, s, a0).value();
+  const Value a1 = arg(args, 1);
+  std::optional<int64_t> end;
+  if (a1.tag() == ValueTag::Integer) end = a1.integer_value();
+  else if (!a1.is_undefined()) return std::nullopt;
+  if (n == num(D::StringPrototypeSlice)) return sp::slice_direct(heap, s, a0, end).value();
+  return sp::substring_direct(heap, s, a0, end).value();
+}
+
 // The String prototype rows: a String receiver and arguments that are already Integers or Strings
 // (an absent or undefined optional argument allowed); the cores run no script and cannot fail.
 std::optional<Value> string_method(Agent& agent, uint8_t n, Value receiver, std::span<const Value> args) {
@@ -636,6 +659,11 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n <= num(D::MathRandom)) return kMathCores[n](agent, arguments);
+  // charCodeAt, charAt, slice and substring, the rows of loops over a text, skip the large
+  // switch's frame.
+  if (static_cast<uint8_t>(n - num(D::StringPrototypeCharCodeAt)) <= num(D::StringPrototypeSubstring) - num(D::StringPrototypeCharCodeAt)) {
+    return string_position_row(agent.heap(), n, receiver, arguments);
+  }
   // parseInt, the most frequent global function, skips the getters' frame.
   if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
