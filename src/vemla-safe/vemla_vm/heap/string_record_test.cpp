@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vemla {
@@ -138,6 +140,46 @@ TEST(StringRecord, SampledIndexAnswersEveryPositionInAnyOrder) {
     EXPECT_EQ(r.utf8_index(units.size()), std::optional<uint64_t>(text.size()));
     EXPECT_EQ(r.utf16_index(text.size()), units.size());
     EXPECT_TRUE(r.has_index_table());
+  }
+}
+
+TEST(StringRecord, UnitReadsAndRangesAgreeInEveryForm) {
+  // The one-look-up unit read and the range's byte offsets against char_code_at and utf8_index
+  // of an owned copy, for each form of text: owned, concatenated, static, and built (a window of
+  // a growable buffer read while it still grows, then after more text was appended behind it).
+  static const char kAscii[] = "0123456789abcdefghijklmnopqrstuvwxyz-0123456789";
+  static const char kWide[] = "a\xC3\xA9" "bc\xE4\xB8\xAD" "d\xF0\x9F\x98\x80" "e\xED\xA0\x80" "fgh\xC3\xBC" "ijklmnop\xF0\x9F\x98\x81";
+  for (const std::string_view text : {std::string_view(kAscii), std::string_view(kWide)}) {
+    const StringRecord reference = StringRecord::owned(std::string(text));
+    const uint64_t n = reference.utf16_len();
+    TextBudget budget;
+    BuiltText window;
+    window.buffer = TextBufferRef(TextBuffer::create(&budget, text, ""));
+    window.len = text.size();
+    window.utf16_len = n;
+    std::vector<StringRecord> forms;
+    forms.push_back(StringRecord::owned(std::string(text)));
+    forms.push_back(StringRecord::concatenated(std::string(text)));
+    forms.push_back(StringRecord::static_text(text));
+    forms.push_back(StringRecord::built(window, StringRecord::kNoHash));
+    for (size_t f = 0; f < forms.size(); ++f) {
+      const StringRecord& r = forms[f];
+      if (f == 3) window.buffer->append("tail");  // the window keeps its bytes
+      for (uint64_t u = 0; u < n; ++u) EXPECT_EQ(r.unit_or_none(u), reference.char_code_at(u)) << f << " at " << u;
+      for (uint64_t past : {n, n + 1, uint64_t{1} << 40}) EXPECT_EQ(r.unit_or_none(past), -1) << f;
+      for (uint64_t from = 0; from <= n; ++from) {
+        for (uint64_t to = from; to <= n; ++to) {
+          uint64_t a = 0, b = 0;
+          const std::optional<uint64_t> ra = reference.utf8_index(from), rb = reference.utf8_index(to);
+          const bool ok = r.utf8_range(from, to, a, b);
+          ASSERT_EQ(ok, ra.has_value() && rb.has_value()) << f << " " << from << " " << to;
+          if (ok) {
+            EXPECT_EQ(a, *ra) << f << " " << from << " " << to;
+            EXPECT_EQ(b, *rb) << f << " " << from << " " << to;
+          }
+        }
+      }
+    }
   }
 }
 
