@@ -251,7 +251,9 @@ bool StringRecord::utf8_range(uint64_t from, uint64_t to, uint64_t& start, uint6
   const char* p = peek_bytes().data();
   uint64_t unit = 0;
   start = 0;
-  if (from != 0) {
+  if (from == index_len_) {
+    start = len();
+  } else if (from != 0) {
     locate_in(p, from, unit, start);
     if (unit != from) return false;
   }
