@@ -664,6 +664,13 @@ std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver,
   if (static_cast<uint8_t>(n - num(D::StringPrototypeCharCodeAt)) <= num(D::StringPrototypeSubstring) - num(D::StringPrototypeCharCodeAt)) {
     return string_position_row(agent.heap(), n, receiver, arguments);
   }
+  // The Date field getters (eight local then eight UTC rows, in DateField's order), the most
+  // frequent receiver rows, skip the getters' frame too.
+  if (const unsigned k = unsigned{n} - num(D::DateGetDate); k < 16) {
+    if (receiver.tag() != ValueTag::Date) return std::nullopt;
+    return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), static_cast<date_prototype::DateField>(k & 7),
+                                      k < 8);
+  }
   // parseInt, the most frequent global function, skips the getters' frame.
   if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);

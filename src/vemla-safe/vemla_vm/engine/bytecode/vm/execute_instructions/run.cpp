@@ -1850,8 +1850,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           VM_NEXT();
         }
         // A function's method (`f.call`, `f.apply`) from its backing object or its default
-        // prototype, as the general read finds it first for a function.
-        if (base.is_function() && tier.caches) {
+        // prototype, as the general read finds it first for a function; likewise a Map's, Set's
+        // or Date's (`d.getFullYear()`) from its kind's prototype.
+        if (tier.caches && bare_object_reads::is_collection_kind(base)) {
           if (const Value v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
               v.is_some()) {
             push(base);
