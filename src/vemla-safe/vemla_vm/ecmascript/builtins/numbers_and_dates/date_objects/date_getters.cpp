@@ -39,16 +39,6 @@ namespace {
   X(Milliseconds, millisecond) X(Minutes, minute) X(Month, month) X(Seconds, second)
 using Field = DateField;
 
-int64_t field_of(const CivilFields& f, Field which) {
-  switch (which) {
-#define VEMLA_DATE_FIELD_CASE(name, member) \
-  case Field::name: return f.member;
-    VEMLA_DATE_FIELDS(VEMLA_DATE_FIELD_CASE)
-#undef VEMLA_DATE_FIELD_CASE
-  }
-  return 0;
-}
-
 // 1-3. t = thisTimeValue(this value); NaN gives NaN; else the field of LocalTime(t) or of t.
 JsResult<Value> get_field(Agent& agent, Value this_value, Field which, bool local) {
   auto d = this_date(agent, this_value);
@@ -66,18 +56,6 @@ double date_local_time(Agent& agent, Date d, int64_t t) {
   const double offset = offset_at(agent, tv);
   date::remember_local_offset(heap, d, t, static_cast<int32_t>(offset / 60000));
   return tv + offset;
-}
-
-Value date_field(Agent& agent, Date d, DateField which, bool local) {
-  // One read of the record answers the common case: a valid date whose offset is remembered.
-  const DateRecord& r = date::record_of(agent.heap(), d);
-  if (r.time == kInvalidTime) return Value::nan();
-  double base = static_cast<double>(r.time);
-  if (local) {
-    base = r.local_offset_minutes != kNoLocalOffset ? base + r.local_offset_minutes * 60000.0
-                                                    : date_local_time(agent, d, r.time);
-  }
-  return Value::integer(field_of(civil_fields(base), which));
 }
 
 Value date_time_value(Agent& agent, Date d) {

@@ -5,7 +5,9 @@
 
 #include <optional>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 
 namespace vemla::date_prototype {
@@ -13,12 +15,39 @@ namespace vemla::date_prototype {
 // The calendar fields the getters read, in the order of the interpreter's direct rows.
 enum class DateField : uint8_t { Date, Day, FullYear, Hours, Milliseconds, Minutes, Month, Seconds };
 
+// LocalTime(t) of the Date's time value t, the host's offset for t remembered in its record.
+double date_local_time(Agent& agent, Date d, int64_t t);
+
+// Field `which` of calendar fields `f`.
+inline int64_t civil_field(const CivilFields& f, DateField which) {
+  switch (which) {
+    case DateField::Date: return f.date;
+    case DateField::Day: return f.week_day;
+    case DateField::FullYear: return f.year;
+    case DateField::Hours: return f.hour;
+    case DateField::Milliseconds: return f.millisecond;
+    case DateField::Minutes: return f.minute;
+    case DateField::Month: return f.month;
+    case DateField::Seconds: return f.second;
+  }
+  return 0;
+}
+
 // The getters' cores over a Date object, for the interpreter's direct calls and the entries
 // below: a field of its time value in local time or UTC, the time value itself, and
 // getTimezoneOffset's minutes; NaN for an invalid date. They run no script and cannot fail.
-Value date_field(Agent& agent, Date d, DateField which, bool local);
-// LocalTime(t) of the Date's time value t, the host's offset for t remembered in its record.
-double date_local_time(Agent& agent, Date d, int64_t t);
+// date_field is in line, the direct rows' whole work: one read of the record answers a valid
+// date whose offset is remembered, and the fields come through their memo.
+inline Value date_field(Agent& agent, Date d, DateField which, bool local) {
+  const DateRecord& r = date::record_of(agent.heap(), d);
+  if (r.time == kInvalidTime) return Value::nan();
+  double base = static_cast<double>(r.time);
+  if (local) {
+    base = r.local_offset_minutes != kNoLocalOffset ? base + r.local_offset_minutes * 60000.0
+                                                    : date_local_time(agent, d, r.time);
+  }
+  return Value::integer(civil_field(civil_fields(base), which));
+}
 Value date_time_value(Agent& agent, Date d);
 Value date_timezone_offset(Agent& agent, Date d);
 
