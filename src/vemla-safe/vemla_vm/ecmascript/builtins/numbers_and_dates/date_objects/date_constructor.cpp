@@ -72,10 +72,8 @@ std::optional<double> compose_integers(std::span<const Value> a, size_t least) {
   // MakeFullYear, then MakeDay's bounds on the year.
   const int64_t year = f[0] >= 0 && f[0] <= 99 ? 1900 + f[0] : f[0];
   if (year <= -100000000 || year >= 100000000) return std::nullopt;
-  const int64_t years = f[1] >= 0 ? f[1] / 12 : -((11 - f[1]) / 12);
-  const auto month = static_cast<unsigned>(f[1] - years * 12);
-  const int64_t day = days_from_civil(year + years, month + 1, 1) + f[2] - 1;
-  const int64_t time = ((f[3] * 3600000 + f[4] * 60000) + f[5] * 1000) + f[6];
+  const int64_t day = make_day_integers(year, f[1], f[2]);
+  const int64_t time = make_time_integers(f[3], f[4], f[5], f[6]);
   return make_date(static_cast<double>(day), static_cast<double>(time));
 }
 

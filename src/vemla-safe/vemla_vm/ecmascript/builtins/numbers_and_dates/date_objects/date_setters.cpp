@@ -163,7 +163,7 @@ std::optional<Value> apply_integer_fields(Agent& agent, Date date, std::span<con
     for (size_t i = kHour; i < kFieldCount; ++i) {
       if (i < shape.first || i >= shape.first + passed) f[i] = kept[i];
     }
-    time = ((f[kHour] * 3600000 + f[kMinute] * 60000) + f[kSecond] * 1000) + f[kMillisecond];
+    time = make_time_integers(f[kHour], f[kMinute], f[kSecond], f[kMillisecond]);
   } else {
     if (!(shape.first == kYear && passed >= 3)) {
       const CivilFields c = civil_fields(static_cast<double>(b));
@@ -173,9 +173,7 @@ std::optional<Value> apply_integer_fields(Agent& agent, Date date, std::span<con
       }
     }
     if (f[kYear] <= -100000000 || f[kYear] >= 100000000) return std::nullopt;
-    const int64_t years = floor_div(f[kMonth], 12);
-    const auto month = static_cast<unsigned>(f[kMonth] - years * 12);
-    day = days_from_civil(f[kYear] + years, month + 1, 1) + f[kDate] - 1;
+    day = make_day_integers(f[kYear], f[kMonth], f[kDate]);
   }
   const double new_date = make_date(static_cast<double>(day), static_cast<double>(time));
   // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.

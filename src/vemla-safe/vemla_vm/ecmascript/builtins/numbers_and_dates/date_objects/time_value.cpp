@@ -118,7 +118,7 @@ double make_time(double hour, double min, double sec, double ms) {
   // sum's exactly (a zero is left to the formula, whose sum of -0 terms is -0).
   int64_t h, m, s, milli;
   if (small_integer(hour, h) && small_integer(min, m) && small_integer(sec, s) && small_integer(ms, milli)) {
-    const int64_t sum = ((h * 3600000 + m * 60000) + s * 1000) + milli;
+    const int64_t sum = make_time_integers(h, m, s, milli);
     if (sum != 0) return static_cast<double>(sum);
   }
   // 1. If hour, min, sec or ms is not finite, return NaN.
@@ -131,9 +131,7 @@ double make_day(double year, double month, double date) {
   // Integral fields of ordinary size: the integer path below without the conversions.
   int64_t yi, mi, di;
   if (small_integer(year, yi) && small_integer(month, mi) && small_integer(date, di) && yi > -100000000 && yi < 100000000) {
-    const int64_t years = mi >= 0 ? mi / 12 : -((11 - mi) / 12);
-    const auto mn = static_cast<unsigned>(mi - years * 12);
-    return static_cast<double>(days_from_civil(yi + years, mn + 1, 1) + di - 1);
+    return static_cast<double>(make_day_integers(yi, mi, di));
   }
   // 1. If year, month or date is not finite, return NaN.
   if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return NAN;
@@ -142,10 +140,7 @@ double make_day(double year, double month, double date) {
   // Fields of ordinary size: the same day number in integers (below 2^53 throughout, so the
   // result is the formula's exactly).
   if (std::fabs(y) < 1e8 && std::fabs(m) < 1e9 && std::fabs(dt) < 1e15) {
-    const auto mi = static_cast<int64_t>(m);
-    const int64_t years = mi >= 0 ? mi / 12 : -((11 - mi) / 12);
-    const auto mn = static_cast<unsigned>(mi - years * 12);
-    return static_cast<double>(days_from_civil(static_cast<int64_t>(y) + years, mn + 1, 1) + static_cast<int64_t>(dt) - 1);
+    return static_cast<double>(make_day_integers(static_cast<int64_t>(y), static_cast<int64_t>(m), static_cast<int64_t>(dt)));
   }
   // 5. ym = y + floor(m / 12); NaN when not finite.
   const double ym = y + std::floor(m / 12);

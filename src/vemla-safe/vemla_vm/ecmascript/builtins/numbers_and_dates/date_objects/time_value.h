@@ -60,6 +60,21 @@ uint8_t min_from_time(double t);
 uint8_t sec_from_time(double t);
 uint16_t ms_from_time(double t);
 
+// MakeDay and MakeTime of integer fields of ordinary size, in integers: a year within +-10^8, a
+// month within +-10^9 and a date within +-10^15 (MakeDay), each time field within +-10^9
+// (MakeTime). Every sum stays below 2^53, so the results are the double formulas' exactly (but for
+// the sign of a zero time, which make_time keeps). In line: the constructor's and the setters'
+// integer paths call them too.
+inline int64_t make_day_integers(int64_t year, int64_t month, int64_t date) {
+  // ym = year + floor(month / 12), mn = month modulo 12.
+  const int64_t years = (month >= 0 ? month : month - 11) / 12;
+  const auto mn = static_cast<unsigned>(month - years * 12);
+  return days_from_civil(year + years, mn + 1, 1) + date - 1;
+}
+inline int64_t make_time_integers(int64_t hour, int64_t min, int64_t sec, int64_t ms) {
+  return ((hour * 3600000 + min * 60000) + sec * 1000) + ms;
+}
+
 // MakeTime, MakeDay and MakeDate (NaN for a non-finite input), and TimeClip (NaN outside
 // +-8.64e15, else the integer toward zero, -0 as +0).
 double make_time(double hour, double min, double sec, double ms);
