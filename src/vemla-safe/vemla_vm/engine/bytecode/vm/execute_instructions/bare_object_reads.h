@@ -9,6 +9,8 @@
 // same way from their backing object, or, without one, from their record ("length", "name") and
 // their default prototype. Allocation-free; runs no script.
 
+#include <array>
+
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
@@ -123,12 +125,17 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
 
 // Whether `base` is a Map, Set, Date, DataView, RegExp, Array, a built-in, bound or script
 // function or a primitive wrapper: the kinds collection_property answers.
-inline bool is_collection_kind(Value base) {
-  const ValueTag t = base.tag();
-  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView ||
-         t == ValueTag::RegExp || t == ValueTag::Array || t == ValueTag::BuiltinFunction ||
-         t == ValueTag::BoundFunction || t == ValueTag::ECMAScriptFunction || t == ValueTag::PrimitiveObject;
-}
+// One load per test: the kinds' tags marked in a table.
+inline constexpr std::array<bool, 256> kCollectionKinds = [] {
+  std::array<bool, 256> kinds{};
+  for (const ValueTag t : {ValueTag::Map, ValueTag::Set, ValueTag::Date, ValueTag::DataView, ValueTag::RegExp, ValueTag::Array,
+                           ValueTag::BuiltinFunction, ValueTag::BoundFunction, ValueTag::ECMAScriptFunction,
+                           ValueTag::PrimitiveObject}) {
+    kinds[static_cast<uint8_t>(t)] = true;
+  }
+  return kinds;
+}();
+inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_byte()]; }
 
 // Fills `memo` from the key's cache for ordinary object `prototype` (record `p`) and answers the
 // read as own_data_reads::read does: the slot of the property the cache names on the prototype or
