@@ -183,6 +183,36 @@ TEST(TimeValue, MakeDayMakeTimeAndTimeClip) {
   EXPECT_EQ(stored_time(NAN), std::nullopt);
 }
 
+// The integer helpers, which make_day, make_time, the constructor and the setters share, are
+// MakeDay's floor(month / 12) and month modulo 12 over months across year boundaries both ways,
+// dates outside the month, the years at the time range's ends, and make_day's answer for
+// integral doubles; MakeTime's sum likewise, including negative fields.
+TEST(TimeValue, IntegerMakeDayAndMakeTimeFollowTheFormulas) {
+  for (const int64_t year : {int64_t{1970}, int64_t{2024}, int64_t{0}, int64_t{-1}, int64_t{-271821}, int64_t{275760}}) {
+    for (int64_t month = -37; month <= 37; ++month) {
+      for (const int64_t date : {int64_t{1}, int64_t{0}, int64_t{-40}, int64_t{31}, int64_t{400}}) {
+        const auto ym = static_cast<int64_t>(std::floor(static_cast<double>(month) / 12));
+        const auto mn = static_cast<unsigned>(month - ym * 12);
+        const int64_t expected = days_from_civil(year + ym, mn + 1, 1) + date - 1;
+        ASSERT_EQ(make_day_integers(year, month, date), expected) << year << " " << month << " " << date;
+        ASSERT_EQ(make_day(double(year), double(month), double(date)), static_cast<double>(expected))
+            << year << " " << month << " " << date;
+      }
+    }
+  }
+  // A date beyond the small-integer bound takes make_day's truncating path, with the same helper.
+  EXPECT_EQ(make_day(2020, -13, 1e12), static_cast<double>(days_from_civil(2018, 12, 1) + 1000000000000 - 1));
+  struct TimeCase {
+    int64_t h, m, s, ms;
+  };
+  for (const TimeCase& c : {TimeCase{0, 0, 0, 1}, TimeCase{23, 59, 59, 999}, TimeCase{-1, 30, -5, 7},
+                            TimeCase{999999999, -999999999, 999999999, -999999999}}) {
+    const double formula = ((c.h * 3600000.0 + c.m * 60000.0) + c.s * 1000.0) + c.ms;
+    EXPECT_EQ(static_cast<double>(make_time_integers(c.h, c.m, c.s, c.ms)), formula) << c.h << " " << c.m;
+    EXPECT_EQ(make_time(double(c.h), double(c.m), double(c.s), double(c.ms)), formula) << c.h << " " << c.m;
+  }
+}
+
 TEST(TimeValue, TheClockGivesWholeMillisecondsOfTheWallClock) {
   const double before = static_cast<double>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
