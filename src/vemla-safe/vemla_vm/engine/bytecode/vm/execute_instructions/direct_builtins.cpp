@@ -456,15 +456,6 @@ std::optional<Value> getter_or_parse_row(Agent& agent, uint8_t n, Value receiver
   }
 }
 
-// Row DateGetDate + k of the Date field rows (k below 16: eight local then eight UTC, in
-// DateField's order), the field read in line; a function of its own, so that call()'s dispatch
-// to the other rows saves no registers for it.
-[[gnu::noinline]] std::optional<Value> date_field_row(Agent& agent, unsigned k, Value receiver) {
-  if (receiver.tag() != ValueTag::Date) return std::nullopt;
-  return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), static_cast<date_prototype::DateField>(k & 7),
-                                    k < 8);
-}
-
 constexpr bool is_getter_or_parse_row(uint8_t n) { return n >= num(D::DateGetTime) && n <= num(D::ParseFloat); }
 
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
@@ -675,9 +666,6 @@ std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver,
   }
   // parseInt, the most frequent global function, skips the getters' frame.
   if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
-  // The Date field getters (eight local then eight UTC rows, in DateField's order), the most
-  // frequent receiver rows, skip it too.
-  if (const unsigned k = unsigned{n} - num(D::DateGetDate); k < 16) return date_field_row(agent, k, receiver);
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
   // Number(text) skips the large switch's frame too.
   if (n == num(D::Number)) return number_called(agent, arguments);
