@@ -1851,10 +1851,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A function's method (`f.call`, `f.apply`) from its backing object or its default
         // prototype, as the general read finds it first for a function; likewise a Map's, Set's
-        // or Date's (`d.getFullYear()`) from its kind's prototype.
-        if (tier.caches && bare_object_reads::is_collection_kind(base)) {
-          if (const Value v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
-              v.is_some()) {
+        // or Date's (`d.getFullYear()`) from its kind's prototype, and a primitive Number's or
+        // Boolean's (`x.toFixed(2)`) from its prototype's backing object.
+        if (tier.caches) {
+          Value v;
+          if (bare_object_reads::is_collection_kind(base)) {
+            v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
+          } else if (base.is_number() || base.is_boolean()) {
+            v = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)),
+                                                                     cache_at(b));
+          }
+          if (v.is_some()) {
             push(base);
             push(v);
             result = Value();
