@@ -3,6 +3,7 @@
 // arguments. Calls unwrap nested bound functions in a loop, joining their bound arguments, so a
 // tower of binds costs no native stack.
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,5 +51,71 @@ struct SplicedCall {
 };
 std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
                                        size_t count);
+
+// The interpreter's call of a bound function, in two inline steps with nothing looked up twice:
+// walk_short_chain reads the records of a chain of at most kShortChain links (the innermost
+// target, its bound this and the links' bound argument counts) without changing anything, so the
+// caller can decide on the target first; splice_short_chain then lays the call out as
+// splice_call does. The walk answers false for a longer chain, bound arguments the slot lookup
+// does not find (splice_call takes those) or a joined list of `count` given arguments that would
+// be too long. The records and slots stay valid until something
+// makes a function or an element vector: splice_short_chain only grows the value stack.
+inline constexpr uint32_t kShortChain = 8;
+struct ShortChain {
+  Value target;
+  Value bound_this;
+  uint32_t depth = 0;
+  size_t bound_count = 0;
+  // Each link's bound arguments, outermost first.
+  const Value* arguments[kShortChain];
+  uint32_t lengths[kShortChain];
+};
+[[gnu::always_inline]] inline bool walk_short_chain(const Heap& heap, BoundFunction f, size_t count, ShortChain& c) {
+  const auto& records = heap.kinds().bound_functions;
+  for (BoundFunction b = f;;) {
+    const BoundFunctionRecord& link = records[heap.record_index(b, records.size(), "BoundFunction")];
+    const ElementsVector& v = link.bound_arguments;
+    const Value* first = nullptr;
+    if (v.len != 0) {
+      if (v.cap < ElementArrayKey::E1 || v.cap > ElementArrayKey::E32) return false;
+      const Value* last = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, v.len - 1);
+      if (last == nullptr) return false;
+      first = last - (v.len - 1);
+    }
+    c.arguments[c.depth] = first;
+    c.lengths[c.depth] = v.len;
+    c.bound_count += v.len;
+    ++c.depth;
+    if (link.target.tag() != ValueTag::BoundFunction) {
+      c.target = link.target;
+      c.bound_this = link.bound_this;
+      return c.bound_count + count <= kMaxBoundCallArguments;
+    }
+    if (c.depth == kShortChain) return false;
+    b = BoundFunction::from_id(link.target.heap_id());
+  }
+}
+// The call laid out from `c` (walked from the callee at `callee_at`, its `count` arguments right
+// above it, nothing beyond): the target in the callee slot, the chain's bound arguments, innermost
+// first, in front of the given ones. Answers the new argument count.
+[[gnu::always_inline]] inline size_t splice_short_chain(Heap& heap, const ShortChain& c, std::vector<Value>& stack,
+                                                        size_t callee_at, size_t count) {
+  if (c.bound_count != 0) {
+    const size_t size = stack.size();
+    const size_t n = c.bound_count;
+    if (stack.capacity() - size < n) heap.grow([&] { stack.reserve(std::max(size + n, 2 * stack.capacity())); });
+    // Room is reserved: the appends only store.
+    for (size_t i = 0; i < n; ++i) stack.push_back(Value());
+    Value* const values = stack.data();
+    const size_t args_at = callee_at + 1;
+    for (size_t i = size; i-- > args_at;) values[i + n] = values[i];
+    Value* out = values + args_at;
+    for (uint32_t i = c.depth; i-- > 0;) {
+      for (uint32_t j = 0; j < c.lengths[i]; ++j) *out++ = c.arguments[i][j];
+    }
+  }
+  stack[callee_at] = c.target;
+  return c.bound_count + count;
+}
 
 }  // namespace vemla::bound_function

@@ -243,6 +243,13 @@ class ExecutableStore {
     ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
     return records_[e.index()];
   }
+  // The record of `e`, or null for no record there (a handle beyond the store, a freed position):
+  // get's check as the answer, inline for the call paths.
+  const ExecutableHeapData* find(Executable e) const {
+    if (e.id() == 0 || e.index() >= records_.size()) return nullptr;
+    const ExecutableHeapData& r = records_[e.index()];
+    return r.code ? &r : nullptr;
+  }
   ExecutableHeapData& get_mut(Executable e) {
     ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
     return records_[e.index()];

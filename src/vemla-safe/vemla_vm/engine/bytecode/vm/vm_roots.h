@@ -128,6 +128,17 @@ class VmRoots final : public InterpreterRoots {
     uint8_t values_class = 0;
   };
   CollectionMemo<PrivateSlotOffset, 16> private_slot_offsets;
+  // hasOwnProperty's answers for ordinary objects (direct_builtins.cpp): whether a string key
+  // (its value word, 0: empty) is among the keys of shape `shape`, by (shape, key) hashed into 8
+  // slots, at object-model epoch `epoch`, between these collections. A shape's keys change only
+  // with the epoch.
+  struct OwnKeyAnswer {
+    uint64_t key = 0;
+    uint64_t epoch = 0;
+    uint32_t shape = 0;
+    bool found = false;
+  };
+  CollectionMemo<OwnKeyAnswer, 8> own_key_answers;
   // Private identifiers resolved from a running private environment (its id) and a description
   // word to a private name id, hashed into 16 slots, between these collections; forgotten
   // whenever a class adds a name.

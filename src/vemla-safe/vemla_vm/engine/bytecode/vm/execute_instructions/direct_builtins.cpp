@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -86,10 +87,11 @@ std::optional<Value> math_unary(Heap& heap, std::span<const Value> args, Rule ru
 }
 
 // hasOwnProperty: a key that needs no user code, and an own-property answer that needs no
-// collection (proxies and the rest decline).
-std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<const Value> args) {
+// collection (proxies and the rest decline). An ordinary object's answer for a string key fills
+// `answer` (when given) for the object's shape `shape`.
+[[gnu::noinline]] std::optional<Value> has_own_property_of(Agent& agent, Value receiver, std::span<const Value> args,
+                                                          VmRoots::OwnKeyAnswer* answer, uint32_t shape) {
   Heap& heap = agent.heap();
-  if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
   // An inline text that begins with neither a digit nor '-' is no integer key: its word is its
   // key. Otherwise the quick key conversion reads a heap string's text, so "4294967296" is the
   // integer key the property was stored under.
@@ -113,11 +115,28 @@ std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<co
   if (!key) return std::nullopt;
   // An ordinary object's own properties are its shape's keys.
   if (receiver.tag() == ValueTag::Object) {
-    return Value::boolean(ordinary::find_own_offset(heap, OrdinaryObject::from_id(receiver.heap_id()), *key).has_value());
+    const bool found = ordinary::find_own_offset(heap, OrdinaryObject::from_id(receiver.heap_id()), *key).has_value();
+    if (answer != nullptr) *answer = VmRoots::OwnKeyAnswer{k.raw(), heap.epoch(), shape, found};
+    return Value::boolean(found);
   }
   TryOutcome<bool> own = try_has_own_property(agent, Object::from_value(receiver), *key);
   if (!own) return std::nullopt;
   return Value::boolean(*own);
+}
+// The memo's answer for an ordinary object and a string key, while the object model is unchanged
+// (VmRoots::own_key_answers); anything else, and a miss, has_own_property_of.
+[[gnu::always_inline]] inline std::optional<Value> has_own_property(Agent& agent, Value receiver,
+                                                                    std::span<const Value> args) {
+  if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
+  if (receiver.tag() != ValueTag::Object || args.empty() || !args[0].is_string()) {
+    return has_own_property_of(agent, receiver, args, nullptr, 0);
+  }
+  const Heap& heap = agent.heap();
+  const uint32_t shape = shape_id_of(heap.object(OrdinaryObject::from_id(receiver.heap_id())).shape);
+  const uint64_t word = args[0].raw();
+  VmRoots::OwnKeyAnswer& answer = vm_roots(agent).own_key_answers.fresh(heap.gc_count())[(word ^ (word >> 7) ^ shape) & 7];
+  if (answer.key == word && answer.shape == shape && answer.epoch == heap.epoch()) return Value::boolean(answer.found);
+  return has_own_property_of(agent, receiver, args, &answer, shape);
 }
 
 // String(value) called: "" without an argument, ToString of a primitive other than a Symbol.
@@ -319,10 +338,16 @@ std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
 // `elements` (which lie outside the stack) take their place.
 SplicedCall splice_list(Heap& heap, std::vector<Value>& stack, size_t callee_at, Value f, Value this_value,
                         std::span<const Value> elements) {
-  stack.resize(callee_at + 1);
-  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
+  // Values need no destruction: the cut is the end pointer's move.
+  stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(callee_at + 1), stack.end());
+  const size_t n = elements.size();
+  if (stack.capacity() - stack.size() < n) {
+    heap.grow([&] { stack.reserve(std::max(stack.size() + n, 2 * stack.capacity())); });
+  }
+  // Room is reserved: the appends only store.
+  for (const Value v : elements) stack.push_back(v);
   stack[callee_at] = f;
-  return SplicedCall{this_value, elements.size()};
+  return SplicedCall{this_value, n};
 }
 
 }  // namespace
@@ -337,8 +362,12 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
   const size_t args_at = callee_at + 1;
   const Value this_value = count == 0 ? Value::undefined() : stack[args_at];
   if (rec.behaviour->direct == num(D::FunctionPrototypeCall)) {
-    // call: thisArg leaves the arguments.
-    if (count != 0) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(args_at));
+    // call: thisArg leaves the arguments (a short move down; the arguments are the stack's top).
+    if (count != 0) {
+      Value* const values = stack.data();
+      for (size_t i = args_at + 1; i < args_at + count; ++i) values[i - 1] = values[i];
+      stack.pop_back();
+    }
     stack[callee_at] = f;
     return SplicedCall{this_value, count == 0 ? 0 : count - 1};
   }
@@ -667,8 +696,9 @@ std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver,
   // parseInt, the most frequent global function, skips the getters' frame.
   if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
-  // Number(text) skips the large switch's frame too.
+  // Number(text) and hasOwnProperty skip the large switch's frame too.
   if (n == num(D::Number)) return number_called(agent, arguments);
+  if (n == num(D::ObjectPrototypeHasOwnProperty)) return has_own_property(agent, receiver, arguments);
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
 }

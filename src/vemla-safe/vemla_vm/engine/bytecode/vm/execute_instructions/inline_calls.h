@@ -224,13 +224,12 @@ struct PlainCallee {
       ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) {
     return {};
   }
-  const Executable exe = Executable::from_id(r.executable);
-  if (!exe || exe.id() > vm.store->size()) return {};
-  const ExecutableHeapData& data = vm.store->get(exe);
+  const ExecutableHeapData* const data = vm.store->find(Executable::from_id(r.executable));
+  if (data == nullptr) return {};
   // (Only the executable's data for a body without a simple parameter list.)
-  if (data.arguments_layout.flag == 0) return PlainCallee{nullptr, &data};
+  if (data->arguments_layout.flag == 0) return PlainCallee{nullptr, data};
   if (agent.context_depth() > Agent::kMaxExecutionContexts) return {};
-  return PlainCallee{&r, &data};
+  return PlainCallee{&r, data};
 }
 
 // The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function

@@ -2706,21 +2706,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           } else if (callee.tag() == ValueTag::BoundFunction) {
             // A bound function whose innermost target the lean entry takes: the call is laid out
             // in place as the target's (its bound this, the chain's bound arguments in front) and
-            // entered at once, as the general steps would. A splice that declines changes
-            // nothing, and the general steps take the call.
-            const BoundFunction f = BoundFunction::from_id(callee.heap_id());
-            const Value target = bound_function::innermost_target(heap, f).value();
-            if (target.tag() == ValueTag::ECMAScriptFunction) {
-              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
-                if (const auto s = bound_function::splice_call(heap, f, stack, args_at - 1, a)) {
-                  const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                  VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
-                                                                     args_at - 1 - on_this, args_at, next, code_block));
-                  pc = 0;
-                  lim = 8 + remaining;
-                  bound = VM_FAST_BOUND();
-                  VM_NEXT();
-                }
+            // entered at once, as the general steps would. The chain's records are read once; a
+            // walk that declines changes nothing, and the general steps take the call.
+            bound_function::ShortChain chain;
+            if (bound_function::walk_short_chain(heap, BoundFunction::from_id(callee.heap_id()), a, chain) &&
+                chain.target.tag() == ValueTag::ECMAScriptFunction) {
+              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, chain.target); c.record != nullptr) {
+                bound_function::splice_short_chain(heap, chain, stack, args_at - 1, a);
+                const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, chain.target, chain.bound_this,
+                                                                   args_at - 1 - on_this, args_at, next, code_block));
+                pc = 0;
+                lim = 8 + remaining;
+                bound = VM_FAST_BOUND();
+                VM_NEXT();
               }
             }
           }
