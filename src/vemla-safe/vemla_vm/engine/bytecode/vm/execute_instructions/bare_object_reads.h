@@ -26,8 +26,12 @@
 
 namespace vemla::bytecode::bare_object_reads {
 
-// The key "length" (an inline string: its word is its text).
+// The keys "length" and "name" (inline strings: their words are their texts).
 inline const Value kLengthKey = *Value::try_from_str("length");
+inline const Value kNameKey = *Value::try_from_str("name");
+// Whether `key` is one a function without a backing object answers from its record
+// (function_object::virtual_index's keys, compared inline).
+inline bool is_record_key(PropertyKey key) { return key.raw() == kLengthKey.raw() || key.raw() == kNameKey.raw(); }
 
 // Whether `base` is of a kind whose named properties all live in its backing object, with no
 // virtual ones (no index keys, no lengths, no own data in the kind's record) but a RegExp's
@@ -192,28 +196,31 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
   const KindRecords& k = heap.kinds();
   uint32_t backing = 0;
   if (f.kind() == ValueTag::ECMAScriptFunction) {
-    const ECMAScriptFunctionRecord& r = ecmascript_function::record(heap, ECMAScriptFunction::from_id(f.id()));
+    const ECMAScriptFunctionRecord& r =
+        k.ecmascript_functions[heap.record_index(ECMAScriptFunction::from_id(f.id()), k.ecmascript_functions.size(), "ECMAScriptFunction")];
     backing = r.backing;
     if (backing != 0) return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(backing), cache);
-    if (function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+    if (is_record_key(key)) return function_object::virtual_value(heap, f, key);
     switch (static_cast<FunctionKind>(r.kind)) {
       case FunctionKind::Ordinary:
       case FunctionKind::ClassConstructor:
       case FunctionKind::Arrow: break;
       default: return Value();
     }
-    // A pending "prototype" is made by the general read.
-    if (r.lazy_prototype != 0 &&
-        key == PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)))) {
+    // A pending "prototype" is made by the general read (the key is the builtin string's word).
+    if (r.lazy_prototype != 0 && key.raw() == String::from_heap(HeapString::from_id(builtin_string::kPrototype)).value().raw()) {
       return Value();
     }
-    if (r.realm != element_access::realm_memo(agent, memo).realm) return Value();
-  } else if (f.kind() == ValueTag::BuiltinFunction || f.kind() == ValueTag::BoundFunction) {
+    const element_access::RealmMemo& m = element_access::realm_memo(agent, memo);
+    if (r.realm != m.realm || m.function_prototype_backing == 0) return Value();
+    return prototype_property(heap, memo, m.function_prototype_backing, cache);
+  }
+  if (f.kind() == ValueTag::BuiltinFunction || f.kind() == ValueTag::BoundFunction) {
     backing = f.kind() == ValueTag::BuiltinFunction
                   ? k.builtin_functions[heap.record_index(BuiltinFunction::from_id(f.id()), k.builtin_functions.size(), "BuiltinFunction")].backing
                   : k.bound_functions[heap.record_index(BoundFunction::from_id(f.id()), k.bound_functions.size(), "BoundFunction")].backing;
     if (backing != 0) return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(backing), cache);
-    if (function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+    if (is_record_key(key)) return function_object::virtual_value(heap, f, key);
   } else {
     return Value();
   }

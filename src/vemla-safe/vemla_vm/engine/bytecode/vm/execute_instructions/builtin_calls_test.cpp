@@ -584,6 +584,59 @@ TEST(BoundCalls, CallAsTheirInnermostTarget) {
       {"class K { constructor(a) { this.a = a; } } var B = K.bind(null, 4); new B().a + ',' + (new B() instanceof K)",
        "\"4,true\""},
       {"class K {} try { K.bind(null)(); } catch (e) { e.message }", "\"class constructors must be invoked with 'new'\""},
+      // Chains of eight links and longer (the inline walk's limit), called again and again.
+      {"function j() { return Array.prototype.join.call(arguments, ''); } var g = j, h = j; "
+       "for (var i = 0; i < 8; i++) g = g.bind(null, i); for (var i = 0; i < 11; i++) h = h.bind(null, i % 10); "
+       "var r = ''; for (var k = 0; k < 3; k++) r += g(k) + ',' + h() + ';'; r",
+       "\"012345678,01234567890;012345671,01234567890;012345672,01234567890;\""},
+      {"function t(a, b) { 'use strict'; return this + ':' + a + ':' + b + ':' + arguments.length; } "
+       "var b = t.bind('u', 1); var r = []; for (var i = 0; i < 3; i++) r.push(b(i), b()); r.join()",
+       "\"u:1:0:2,u:1:undefined:1,u:1:1:2,u:1:undefined:1,u:1:2:2,u:1:undefined:1\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// f.call and f.apply called by the call instructions run as f's own call: the first argument its
+// this, the rest (or the list's elements) its arguments, however many there are.
+TEST(CallAndApply, CallAsTheFunction) {
+  const Case cases[] = {
+      {"function f(a, b) { 'use strict'; return this + ':' + a + ':' + b + ':' + arguments.length; } "
+       "f.call('t', 1, 2) + '|' + f.call('t') + '|' + f.call() + '|' + f.call('t', 1, 2, 3)",
+       "\"t:1:2:2|t:undefined:undefined:0|undefined:undefined:undefined:0|t:1:2:3\""},
+      {"function f(a, b) { 'use strict'; return this + ':' + a + ':' + b + ':' + arguments.length; } "
+       "f.apply('t', [1, 2, 3]) + '|' + f.apply('t') + '|' + f.apply('t', null) + '|' + f.apply('t', [])",
+       "\"t:1:2:3|t:undefined:undefined:0|t:undefined:undefined:0|t:undefined:undefined:0\""},
+      {"function g(a) { return a + this.k; } var o = { k: 1 }; var s = 0; "
+       "for (var i = 0; i < 5; i++) s += g.call(o, i) + g.apply(o, [i]); s",
+       "30"},
+      {"function f() { return arguments.length; } try { f.apply(null, 1); } catch (e) { e.constructor === TypeError }",
+       "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// hasOwnProperty's answers follow each object's own keys as they change: keys added and deleted,
+// objects that share a shape until one grows, inherited keys and long (heap string) keys.
+TEST(HasOwnProperty, AnswersFollowTheKeys) {
+  const Case cases[] = {
+      {"var o = {}; var r = []; for (var i = 0; i < 3; i++) { r.push(o.hasOwnProperty('a')); o.a = i; } r.join()",
+       "\"false,true,true\""},
+      {"var o = { a: 1, b: 2 }; var r = [o.hasOwnProperty('a')]; delete o.a; r.push(o.hasOwnProperty('a')); "
+       "o.a = 3; r.push(o.hasOwnProperty('a')); r.join()",
+       "\"true,false,true\""},
+      {"function M() { this.x = 1; } var a = new M(), b = new M(); var r = [b.hasOwnProperty('y')]; b.y = 2; "
+       "r.push(a.hasOwnProperty('y'), b.hasOwnProperty('y'), a.hasOwnProperty('x')); r.join()",
+       "\"false,false,true,true\""},
+      {"var o = { aLongerKeyName: 1 }; var p = Object.create(o); var r = []; "
+       "for (var i = 0; i < 2; i++) r.push(p.hasOwnProperty('aLongerKeyName'), o.hasOwnProperty('aLongerKeyName')); "
+       "p.aLongerKeyName = 2; r.push(p.hasOwnProperty('aLongerKeyName')); r.join()",
+       "\"false,true,false,true,true\""},
+      {"var o = {}; for (var i = 0; i < 40; i++) o['k' + i] = i; var r = []; "
+       "for (var j = 0; j < 2; j++) { r.push(o.hasOwnProperty('k3'), o.hasOwnProperty('k39')); delete o.k3; } r.join()",
+       "\"true,true,false,true\""},
+      {"var o = { a: 1 }; Object.defineProperty(o, 'b', { get() { return 1; } }); "
+       "o.hasOwnProperty('b') + ',' + o.hasOwnProperty('a') + ',' + Object.freeze(o).hasOwnProperty('a')",
+       "\"true,true,true\""},
   };
   FAMILY_TABLE(cases);
 }

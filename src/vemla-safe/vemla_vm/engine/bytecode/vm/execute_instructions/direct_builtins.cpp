@@ -352,26 +352,11 @@ SplicedCall splice_list(Heap& heap, std::vector<Value>& stack, size_t callee_at,
 
 }  // namespace
 
-std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
-                                                Value f) {
+std::optional<SplicedCall> splice_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
+                                        Value f) {
   Heap& heap = agent.heap();
-  const Value callee = stack[callee_at];
-  if (!f.is_function() || callee.tag() != ValueTag::BuiltinFunction) return std::nullopt;
-  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id()));
-  if (!rec.behaviour || rec.realm != agent.current_realm().id()) return std::nullopt;
   const size_t args_at = callee_at + 1;
   const Value this_value = count == 0 ? Value::undefined() : stack[args_at];
-  if (rec.behaviour->direct == num(D::FunctionPrototypeCall)) {
-    // call: thisArg leaves the arguments (a short move down; the arguments are the stack's top).
-    if (count != 0) {
-      Value* const values = stack.data();
-      for (size_t i = args_at + 1; i < args_at + count; ++i) values[i - 1] = values[i];
-      stack.pop_back();
-    }
-    stack[callee_at] = f;
-    return SplicedCall{this_value, count == 0 ? 0 : count - 1};
-  }
-  if (rec.behaviour->direct != num(D::FunctionPrototypeApply)) return std::nullopt;
   // apply: CreateListFromArrayLike of a plain Array reads its elements as they are.
   const Value list = count < 2 ? Value::undefined() : stack[args_at + 1];
   if (list.is_undefined() || list.is_null()) return splice_list(heap, stack, callee_at, f, this_value, {});

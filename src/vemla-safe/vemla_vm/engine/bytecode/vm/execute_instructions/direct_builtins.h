@@ -47,8 +47,31 @@ struct SplicedCall {
   Value this_value;
   size_t count = 0;
 };
-std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
-                                                Value f);
+// splice_call_or_apply's apply, for a callee it has checked.
+std::optional<SplicedCall> splice_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
+                                        Value f);
+inline std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at,
+                                                       size_t count, Value f) {
+  const Heap& heap = agent.heap();
+  const Value callee = stack[callee_at];
+  if (!f.is_function() || callee.tag() != ValueTag::BuiltinFunction) return std::nullopt;
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id()));
+  if (!rec.behaviour || rec.realm != agent.current_realm().id()) return std::nullopt;
+  if (rec.behaviour->direct == static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeCall)) {
+    // call: thisArg leaves the arguments (a short move down: the arguments are the stack's top).
+    const size_t args_at = callee_at + 1;
+    const Value this_value = count == 0 ? Value::undefined() : stack[args_at];
+    if (count != 0) {
+      Value* const values = stack.data();
+      for (size_t i = args_at + 1; i < args_at + count; ++i) values[i - 1] = values[i];
+      stack.pop_back();
+    }
+    stack[callee_at] = f;
+    return SplicedCall{this_value, count == 0 ? 0 : count - 1};
+  }
+  if (rec.behaviour->direct != static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeApply)) return std::nullopt;
+  return splice_apply(agent, stack, callee_at, count, f);
+}
 
 // Reflect.apply(target, thisArgument, argumentsList) of the running realm's Reflect.apply with a
 // function target (never a proxy) and an Array or arguments object as the list, laid out the same
