@@ -3,7 +3,7 @@
 // call frame or an argument list; 255 is none. One row per number names the realm behaviour it
 // stands for and whether its core reads the call's receiver (a receiver-reading row runs only for
 // a call whose this value is a property's base). `of` answers a behaviour's number, giving the
-// String, Number and Date constructors' numbers only to constructor behaviours and every other number
+// String, Number, Date and Object constructors' numbers only to constructor behaviours and every other number
 // only to regular ones. The realm's behaviour table carries each landed behaviour's number, so a
 // call reads it from the function's entry.
 //
@@ -13,7 +13,8 @@
 // and the Date field setters, local then UTC, each group in the setters' field order.
 // Rows 82-97 are DataView's Number getters, then its Number setters, each in ViewType's order.
 // The Date constructor's row (114) serves `new Date(...)` (direct_builtins::construct); a call of
-// Date without new goes the generic way.
+// Date without new goes the generic way. The Object constructor's row (116) serves a call of
+// Object without new; `new Object(...)` goes the generic way.
 
 #include <array>
 #include <cstdint>
@@ -139,7 +140,9 @@ namespace vemla::direct_builtin {
   X(DateParse, 111, DateParse, false)                                      \
   X(DateToISOString, 112, DatePrototypeToISOString, true)                  \
   X(DateToUTCString, 113, DatePrototypeToUTCString, true)                  \
-  X(Date, 114, DateConstructor, false)
+  X(Date, 114, DateConstructor, false)                                     \
+  X(BooleanPrototypeToString, 115, BooleanPrototypeToString, true)      \
+  X(Object, 116, ObjectConstructor, false)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,
@@ -185,7 +188,7 @@ constexpr bool kinds_match() {
     uint8_t n = kNumbers[i];
     if (n == kNone) continue;
     bool constructor_number = n == static_cast<uint8_t>(DirectBuiltin::String) || n == static_cast<uint8_t>(DirectBuiltin::Number) ||
-                              n == static_cast<uint8_t>(DirectBuiltin::Date);
+                              n == static_cast<uint8_t>(DirectBuiltin::Date) || n == static_cast<uint8_t>(DirectBuiltin::Object);
     if (constructor_number != (behaviour_kind(static_cast<Behaviour>(i)) == BehaviourKind::Constructor)) return false;
   }
   return true;

@@ -18,7 +18,7 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::MathAbs, 0},           {Behaviour::MathRandom, 12},       {Behaviour::DateNow, 13},
       {Behaviour::GlobalIsNaN, 14},      {Behaviour::GlobalIsFinite, 15},   {Behaviour::FunctionPrototypeCall, 20},
       {Behaviour::StringConstructor, 22}, {Behaviour::NumberConstructor, 23}, {Behaviour::ArrayIsArray, 38},
-      {Behaviour::SetPrototypeAdd, 43},  {Behaviour::ObjectConstructor, kNone}, {Behaviour::ReflectGet, kNone},
+      {Behaviour::SetPrototypeAdd, 43},  {Behaviour::ObjectConstructor, 116}, {Behaviour::ReflectGet, kNone},
       {Behaviour::GlobalParseInt, 63}, {Behaviour::ProxyConstructor, kNone},
       {Behaviour::DatePrototypeGetTime, 44}, {Behaviour::DatePrototypeValueOf, 45},
       {Behaviour::DatePrototypeGetUTCSeconds, 61}, {Behaviour::DatePrototypeGetTimezoneOffset, 62},
@@ -32,7 +32,8 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::StringPrototypeToUpperCase, 108}, {Behaviour::StringPrototypeToLowerCase, 109},
       {Behaviour::StringPrototypeToLocaleUpperCase, kNone}, {Behaviour::DateUTC, 110},
       {Behaviour::DatePrototypeToUTCString, 113}, {Behaviour::DateConstructor, 114},
-      {Behaviour::DatePrototypeToString, kNone},
+      {Behaviour::DatePrototypeToString, kNone}, {Behaviour::BooleanPrototypeToString, 115},
+      {Behaviour::BooleanPrototypeValueOf, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;
@@ -57,6 +58,7 @@ TEST(DirectBuiltin, MarksTheRowsThatReadTheirReceiver) {
       {DirectBuiltin::NumberPrototypeToFixed, true}, {DirectBuiltin::MapPrototypeGet, true},
       {DirectBuiltin::DateGetTimezoneOffset, true},  {DirectBuiltin::None, false},
       {DirectBuiltin::Date, false}, {DirectBuiltin::DateParse, false}, {DirectBuiltin::DateToISOString, true},
+      {DirectBuiltin::BooleanPrototypeToString, true}, {DirectBuiltin::Object, false},
   };
   for (const Case& c : cases) EXPECT_EQ(reads_receiver(static_cast<uint8_t>(c.row)), c.reads) << int(c.row);
 }

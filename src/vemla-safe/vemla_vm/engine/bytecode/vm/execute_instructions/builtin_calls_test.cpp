@@ -53,6 +53,16 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
        "Uncaught TypeError: Argument cannot be converted into an object"},
       // Function.prototype.call re-dispatches to its receiver's row.
       {"isNaN.call(null, NaN) + ',' + Object.prototype.hasOwnProperty.call({ a: 1 }, 'a')", "\"true,true\""},
+      // Boolean.prototype.toString of a primitive here; wrappers and other receivers the generic way.
+      {"true.toString() + ',' + false.toString() + ',' + Object(false).toString() + ',' + "
+       "Boolean.prototype.toString.call(true)",
+       "\"true,false,false,true\""},
+      {"try { Boolean.prototype.toString.call(1); } catch (e) { e.constructor === TypeError }", "true"},
+      // Object called: objects as they are, primitives wrapped, undefined and null a new object.
+      {"var o = {}; var w = Object(true); var s = Object('ab'); "
+       "(Object(o) === o) + ',' + typeof w + ',' + (w instanceof Boolean) + ',' + s.length + ',' + "
+       "Object.keys(Object(undefined)).length + ',' + (Object(null) !== Object(null)) + ',' + typeof Object(Symbol())",
+       "\"true,object,true,2,0,true,object\""},
       {"var c = Function.prototype.call; c.call(isNaN, null, 'x')", "true"},
       // A reference that is no property's base gives the receiver-reading rows the generic path.
       {"var h = Object.prototype.hasOwnProperty; try { h('a'); } catch (e) { e.constructor === TypeError }", "true"},

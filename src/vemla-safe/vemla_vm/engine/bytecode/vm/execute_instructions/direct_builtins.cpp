@@ -534,6 +534,10 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
     case D::ObjectPrototypeToString: return object_prototype::to_string_direct(agent, receiver);
+    // toString of a Boolean primitive (a wrapper's thisBooleanValue takes the generic path).
+    case D::BooleanPrototypeToString:
+      if (!receiver.is_boolean()) return std::nullopt;
+      return String::from_small_string(receiver.boolean_value() ? "true" : "false").value();
     case D::SymbolFor: return symbol_objects::registered_symbol_for(agent, arg(args, 0));
     // bind of a target that keeps "length" and "name" in its record, when the built-in belongs to
     // the running realm; the bound name comes through the agent's memo.
@@ -556,6 +560,19 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     // apply's row only names it for the call instructions' splice; its calls are generic.
     case D::FunctionPrototypeApply: return std::nullopt;
     case D::String: return string_called(agent, args);
+    // Object(value) called, of the running realm's Object (the wrapper's prototype is that realm's):
+    // an object as it is, another value but undefined and null its wrapper (ToObject).
+    case D::Object: {
+      if (builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).realm != agent.current_realm().id()) {
+        return std::nullopt;
+      }
+      const Value v = arg(args, 0);
+      if (v.is_object()) return v;
+      if (v.is_undefined() || v.is_null()) return std::nullopt;
+      JsResult<Object> o = type_conversion::to_object(agent, v);
+      if (!o) return std::nullopt;
+      return o->value();
+    }
     case D::Number: return number_called(agent, args);
     case D::ArrayPrototypePush: return array_push(agent, callee, receiver, args);
     case D::ArrayPrototypePop: return array_pop(agent, receiver);
