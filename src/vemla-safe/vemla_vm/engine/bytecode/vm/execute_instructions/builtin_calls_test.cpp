@@ -598,7 +598,7 @@ TEST(BoundCalls, CallAsTheirInnermostTarget) {
       {"function j() { return Array.prototype.join.call(arguments, ''); } var g = j, h = j; "
        "for (var i = 0; i < 8; i++) g = g.bind(null, i); for (var i = 0; i < 11; i++) h = h.bind(null, i % 10); "
        "var r = ''; for (var k = 0; k < 3; k++) r += g(k) + ',' + h() + ';'; r",
-       "\"012345678,01234567890;012345671,01234567890;012345672,01234567890;\""},
+       "\"012345670,01234567890;012345671,01234567890;012345672,01234567890;\""},
       {"function t(a, b) { 'use strict'; return this + ':' + a + ':' + b + ':' + arguments.length; } "
        "var b = t.bind('u', 1); var r = []; for (var i = 0; i < 3; i++) r.push(b(i), b()); r.join()",
        "\"u:1:0:2,u:1:undefined:1,u:1:1:2,u:1:undefined:1,u:1:2:2,u:1:undefined:1\""},
