@@ -125,8 +125,7 @@ std::optional<Value> math_unary(Heap& heap, std::span<const Value> args, Rule ru
 }
 // The memo's answer for an ordinary object and a string key, while the object model is unchanged
 // (VmRoots::own_key_answers); anything else, and a miss, has_own_property_of.
-[[gnu::always_inline]] inline std::optional<Value> has_own_property(Agent& agent, Value receiver,
-                                                                    std::span<const Value> args) {
+[[gnu::noinline]] std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<const Value> args) {
   if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
   if (receiver.tag() != ValueTag::Object || args.empty() || !args[0].is_string()) {
     return has_own_property_of(agent, receiver, args, nullptr, 0);
@@ -338,16 +337,10 @@ std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
 // `elements` (which lie outside the stack) take their place.
 SplicedCall splice_list(Heap& heap, std::vector<Value>& stack, size_t callee_at, Value f, Value this_value,
                         std::span<const Value> elements) {
-  // Values need no destruction: the cut is the end pointer's move.
-  stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(callee_at + 1), stack.end());
-  const size_t n = elements.size();
-  if (stack.capacity() - stack.size() < n) {
-    heap.grow([&] { stack.reserve(std::max(stack.size() + n, 2 * stack.capacity())); });
-  }
-  // Room is reserved: the appends only store.
-  for (const Value v : elements) stack.push_back(v);
+  stack.resize(callee_at + 1);
+  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
   stack[callee_at] = f;
-  return SplicedCall{this_value, n};
+  return SplicedCall{this_value, elements.size()};
 }
 
 }  // namespace
@@ -688,20 +681,43 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 }  // namespace
 
-std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
-  if (n <= num(D::MathRandom)) return kMathCores[n](agent, arguments);
-  // charCodeAt, charAt, slice and substring, the rows of loops over a text, skip the large
-  // switch's frame.
-  if (static_cast<uint8_t>(n - num(D::StringPrototypeCharCodeAt)) <= num(D::StringPrototypeSubstring) - num(D::StringPrototypeCharCodeAt)) {
-    return string_position_row(agent.heap(), n, receiver, arguments);
+namespace {
+
+// Where call sends each number: one table read instead of a chain of tests. charCodeAt, charAt,
+// slice and substring, the rows of loops over a text, skip the large switch's frame; parseInt,
+// the most frequent global function, skips the getters' frame; Number(text) and hasOwnProperty
+// skip the large switch's frame too.
+enum class Route : uint8_t { Core, Math, StringPosition, ParseInt, GetterOrParse, Number, HasOwnProperty, None };
+constexpr std::array<Route, 256> make_routes() {
+  std::array<Route, 256> routes{};
+  for (unsigned n = 0; n < 256; ++n) {
+    const auto u = static_cast<uint8_t>(n);
+    routes[n] = u <= num(D::MathRandom) ? Route::Math
+                : u >= num(D::StringPrototypeCharCodeAt) && u <= num(D::StringPrototypeSubstring) ? Route::StringPosition
+                : u == num(D::ParseInt)                      ? Route::ParseInt
+                : is_getter_or_parse_row(u)                  ? Route::GetterOrParse
+                : u == num(D::Number)                        ? Route::Number
+                : u == num(D::ObjectPrototypeHasOwnProperty) ? Route::HasOwnProperty
+                : u >= kNone                                 ? Route::None
+                                                             : Route::Core;
   }
-  // parseInt, the most frequent global function, skips the getters' frame.
-  if (n == num(D::ParseInt)) return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
-  if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
-  // Number(text) and hasOwnProperty skip the large switch's frame too.
-  if (n == num(D::Number)) return number_called(agent, arguments);
-  if (n == num(D::ObjectPrototypeHasOwnProperty)) return has_own_property(agent, receiver, arguments);
-  if (n >= kNone) return std::nullopt;
+  return routes;
+}
+constexpr std::array<Route, 256> kRoutes = make_routes();
+
+}  // namespace
+
+std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
+  switch (kRoutes[n]) {
+    case Route::Math: return kMathCores[n](agent, arguments);
+    case Route::StringPosition: return string_position_row(agent.heap(), n, receiver, arguments);
+    case Route::ParseInt: return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
+    case Route::GetterOrParse: return getter_or_parse_row(agent, n, receiver, arguments);
+    case Route::Number: return number_called(agent, arguments);
+    case Route::HasOwnProperty: return has_own_property(agent, receiver, arguments);
+    case Route::None: return std::nullopt;
+    case Route::Core: break;
+  }
   return core(agent, n, callee, receiver, arguments);
 }
 
