@@ -29,6 +29,12 @@ JsResult<void> ResultText::check_room(uint64_t units, uint64_t bytes) {
   return agent_.check_string_size(total_units, total_bytes);
 }
 
+void ResultText::reserve_if_room(uint64_t bytes) {
+  if (bytes <= buf_.capacity() || bytes > Agent::kMaxStringLength) return;
+  if (agent_.heap_limit && agent_.heap_size() + bytes > *agent_.heap_limit) return;
+  buf_.reserve(static_cast<size_t>(bytes));
+}
+
 JsResult<void> ResultText::append_counted(std::string_view wtf8, uint64_t units) {
   if (auto ok = check_room(units, wtf8.size()); !ok) return ok;
   buf_.push_wtf8(wtf8);

@@ -18,6 +18,9 @@ namespace vemla::regexp {
 class ResultText {
  public:
   explicit ResultText(Agent& agent) : agent_(agent) {}
+  // Room for `bytes` taken ahead when the heap limit has it to spare (a result about the size of
+  // its subject then grows its buffer once); nothing happens otherwise, and nothing is thrown.
+  void reserve_if_room(uint64_t bytes);
   JsResult<void> append_bytes(std::string_view wtf8);
   // Bytes whose UTF-16 length the caller already knows (ASCII text, a template measured once).
   JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units);

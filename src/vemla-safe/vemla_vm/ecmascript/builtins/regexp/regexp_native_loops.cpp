@@ -81,10 +81,18 @@ JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool glob
 namespace {
 
 // The text of S between two UTF-16 positions, appended: bytes as they are for an ASCII subject.
-JsResult<void> append_subject(ResultText& out, const Heap& heap, String s, bool ascii, uint64_t from, uint64_t to) {
+// `cut`, when given, holds S's pieces (no collection since it was made): its forward walk maps
+// rising positions of a longer subject to byte offsets.
+JsResult<void> append_subject(ResultText& out, const Heap& heap, String s, bool ascii, uint64_t from, uint64_t to,
+                              SubjectPieces* cut = nullptr) {
   if (to <= from) return zw::Ok();
   const Value subject = s.value();
   if (ascii) return out.append_counted(heap.string_bytes(subject).substr(from, to - from), to - from);
+  if (cut) {
+    if (const std::optional<SubjectPieces::ByteRange> r = cut->byte_range(heap, from, to)) {
+      return out.append_counted(cut->bytes().substr(r->start, r->end - r->start), to - from);
+    }
+  }
   // Positions on code point boundaries map to byte offsets through the subject's index; a
   // position inside a surrogate pair takes the general append, which splits the pair.
   if (!s.is_small()) {
@@ -266,6 +274,7 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
   const uint64_t length_s = s.utf16_len(heap);
   const bool ascii = length_s == s.len(heap);
   ResultText out(agent);
+  out.reserve_if_room(s.len(heap));
   std::optional<SubjectPieces> cut;
   uint64_t cut_gc_count = 0;
   uint64_t next_source_position = 0;
@@ -330,7 +339,10 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
   if (!plain) parts = parse_template(replacement_template, match.groups, !match.names().empty());
   const uint64_t length_s = s.utf16_len(heap);
   const bool ascii = length_s == s.len(heap);
+  // Nothing collects in the loop below (as `runs` relies on): one walk over S's bytes serves it.
+  SubjectPieces cut(heap, s);
   ResultText out(agent);
+  out.reserve_if_room(s.len(heap));
   // The general steps build the result only after the whole exec loop, so a stopped run there
   // comes before any error of the result: such an error is held until the loop has ended.
   std::optional<JsError> held;
@@ -347,7 +359,7 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
     const uint32_t* m = match.at(0);
     if (!held) {
       const String subject = kept_s.get(heap);
-      append(append_subject(out, heap, subject, ascii, next_source_position, m[0]));
+      append(append_subject(out, heap, subject, ascii, next_source_position, m[0], &cut));
       if (!held) {
         append(plain   ? out.append_counted(replacement_template, plain_units)
                : parts ? substitute_parts(out, heap, subject, ascii, length_s, m, *parts)
@@ -359,7 +371,7 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
     advance_past_empty_match(heap, r, kept_s.get(heap), m, full_unicode);
   }
   // 16. The rest of S.
-  if (!held) append(append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s));
+  if (!held) append(append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s, &cut));
   if (held) return zw::Err(*held);
   return out.finish().value();
 }
