@@ -489,6 +489,28 @@ struct Runner::State {
   }
 
   template <class In>
+  ExecResult global_runs(In in, size_t start, const ExecBudget& budget, size_t most, std::vector<uint32_t>& slots,
+                         size_t& found, size_t& next) {
+    ExecResult r;
+    found = 0;
+    next = start;
+    if (most == 0) return r;
+    Executor<In>* ex = nullptr;
+    while (found < most) {
+      if (next > in.n) return ExecResult{};
+      if (ex) ex->restart(in, budget);
+      else ex = &ready(in, budget);
+      const size_t before = slots.size();
+      r = search(regex.compiled(), in, *ex, next, false, &slots);
+      if (!r.matched()) return r;
+      ++found;
+      const uint32_t from = slots[before], to = slots[before + 1];
+      next = to != from ? to : next_position(in, to);
+    }
+    return r;
+  }
+
+  template <class In>
   ExecResult whole_runs(In in, size_t start, const ExecBudget& budget, size_t most, std::vector<uint32_t>& slots) {
     ExecResult r;
     if (most == 0) return r;
@@ -556,6 +578,23 @@ ExecResult Runner::whole_runs_utf16(const uint16_t* units, size_t length, size_t
     return state_->whole_runs(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots);
   }
   return state_->whole_runs(Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots);
+}
+
+ExecResult Runner::global_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget,
+                                     size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  return state_->global_runs(AsciiInput{text, static_cast<uint32_t>(length)}, start, budget, most, slots, found, next);
+}
+
+ExecResult Runner::global_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
+                                     size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  if (state_->regex.flags().unicode) {
+    return state_->global_runs(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots,
+                               found, next);
+  }
+  return state_->global_runs(Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots, found,
+                             next);
 }
 
 std::optional<Match> Regex::find_ascii(std::string_view text) const {

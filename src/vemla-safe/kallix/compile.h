@@ -109,6 +109,19 @@ class Runner {
   ExecResult whole_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
                               size_t most, std::vector<uint32_t>& slots);
 
+  // Up to `most` successive runs of a global exec loop: the first searched from `start` (at most
+  // the length), each next one from the end of the match before, or, after an empty match, from
+  // one character on (one code point for a u or v program, as AdvanceStringIndex steps), each
+  // exactly the non-sticky run_* from there (a meter of its own over `budget`). Appends each
+  // match's positions to `slots`; `found` is the number that matched and `next` the start of the
+  // run after the last match (when all `most` matched) or of the last run made (when it did not
+  // match or stopped). A next start past the length is a run that does not match. The result is
+  // that of the last run made.
+  ExecResult global_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget,
+                               size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next);
+  ExecResult global_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
+                               size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

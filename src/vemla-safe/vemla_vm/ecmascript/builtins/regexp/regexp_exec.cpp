@@ -409,6 +409,23 @@ RunOutcome SubjectRuns::run(uint64_t start, bool sticky, std::vector<uint32_t>& 
       }));
 }
 
+RunOutcome SubjectRuns::global_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots, size_t& found,
+                                    uint64_t& next) {
+  size_t at = 0;
+  const RunOutcome o = outcome(on_text(
+      start,
+      [&](const uint8_t* text, size_t length, uint64_t from) {
+        return runner_.global_runs_ascii(text, length, from, budget_, most, slots, found, at);
+      },
+      [&](const uint16_t* units, size_t length, uint64_t from) {
+        return runner_.global_runs_utf16(units, length, from, budget_, most, slots, found, at);
+      }));
+  // Before any match the start is lastIndex as given (a u or v start off a pair's trail moves
+  // only the run, not lastIndex).
+  next = found == 0 ? start : at;
+  return o;
+}
+
 RunOutcome SubjectRuns::whole_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots) {
   return outcome(on_text(
       start,

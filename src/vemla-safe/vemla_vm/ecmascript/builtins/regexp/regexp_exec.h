@@ -58,6 +58,12 @@ class SubjectRuns {
   // next from the end of the match before, appending each match's start and end to `slots`; the
   // outcome of the last run (Matched when all `most` matched).
   RunOutcome whole_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots);
+  // Up to `most` successive runs of a global exec loop from `start` (kallix::Runner::global_runs_*):
+  // `found` matched, each appending its positions to `slots`; `next` is the lastIndex that the
+  // loop's last step leaves before the next run (all matched) or before the last run made.
+  RunOutcome global_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots, size_t& found, uint64_t& next);
+  // The subject's UTF-16 units that the runs read (nullptr for an ASCII subject).
+  const uint16_t* units() const { return units_; }
 
  private:
   SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex);

@@ -61,6 +61,44 @@ void advance_past_empty_match(Heap& heap, RegExp r, String s, const uint32_t* m,
   rec.last_index = static_cast<uint32_t>(advance_string_index(heap, s, rec.last_index, full_unicode));
 }
 
+// The exec loop of a global RegExp without y in batches: the runs between two of the loop's
+// polls (loop_step before exec n, for n one less than a multiple of 4,096) go to kallix at once.
+// Each batch's matches are appended to `spans` (emptied first unless `keep`) and handed to
+// `each(first)`, `first` the index in `spans` of the batch's first match; lastIndex ends as the
+// loop one exec at a time leaves it, and a stopped run throws after the matches before it were
+// handed on, lastIndex at the start of the stopped run.
+template <class Each>
+JsResult<void> global_exec_loop(Agent& agent, SubjectRuns& runs, RegExp r, std::vector<uint32_t>& spans, bool keep,
+                                Each each) {
+  Heap& heap = agent.heap();
+  const uint32_t given = record(heap, r).last_index;
+  uint64_t at = given == kLastIndexElsewhere ? 0 : given;
+  for (uint64_t n = 0;;) {
+    const uint64_t held = keep ? spans.size() * sizeof(uint32_t) : 0;
+    if (auto step = loop_step(agent, n, held); !step) return zw::Err(step.error());
+    const size_t most = n % 4096 == 4095 ? 4096 : static_cast<size_t>(4095 - n % 4096);
+    if (!keep) spans.clear();
+    const size_t first = spans.size();
+    size_t found = 0;
+    uint64_t next = at;
+    const RunOutcome run = runs.global_runs(at, most, spans, found, next);
+    if (found > 0) {
+      if (auto e = each(first); !e) return e;
+    }
+    if (run == RunOutcome::Stopped) {
+      record_mut(heap, r).last_index = static_cast<uint32_t>(next);
+      return zw::Err(regexp_stop_error(agent));
+    }
+    if (run == RunOutcome::NotMatched) {
+      record_mut(heap, r).last_index = 0;
+      return zw::Ok();
+    }
+    record_mut(heap, r).last_index = static_cast<uint32_t>(next);
+    at = next;
+    n += found;
+  }
+}
+
 }  // namespace
 
 JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode) {
@@ -68,6 +106,11 @@ JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool glob
   if (!out) return out;
   auto runs = SubjectRuns::prepare(agent, r, s);
   if (!runs) return zw::Err(runs.error());
+  if (global && (record(agent.heap(), r).flags & kSticky) == 0) {
+    auto done = global_exec_loop(agent, *runs, r, out->spans, true, [](size_t) -> JsResult<void> { return zw::Ok(); });
+    if (!done) return zw::Err(done.error());
+    return out;
+  }
   for (uint64_t n = 0;; ++n) {
     // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
     if (auto step = loop_step(agent, n, out->spans.size() * sizeof(uint32_t)); !step) return zw::Err(step.error());
@@ -350,25 +393,36 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
     if (!a && !held) held = a.error();
   };
   uint64_t next_source_position = 0;
-  for (uint64_t n = 0;; ++n) {
-    if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
-    match.spans.clear();
-    auto matched = record_exec(agent, *runs, r, kept_s.get(heap), match.spans);
-    if (!matched) return zw::Err(matched.error());
-    if (!*matched) break;
-    const uint32_t* m = match.at(0);
+  // Match i of those in `match`: the text before it, then its substitution.
+  auto replace_one = [&](size_t i) {
+    if (held) return;
+    const uint32_t* m = match.at(i);
+    const String subject = kept_s.get(heap);
+    append(append_subject(out, heap, subject, ascii, next_source_position, m[0], &cut));
     if (!held) {
-      const String subject = kept_s.get(heap);
-      append(append_subject(out, heap, subject, ascii, next_source_position, m[0], &cut));
-      if (!held) {
-        append(plain   ? out.append_counted(replacement_template, plain_units)
-               : parts ? substitute_parts(out, heap, subject, ascii, length_s, m, *parts)
-                       : substitute(agent, subject, match, 0, replacement_template, out, gc));
-      }
-      next_source_position = m[1];
+      append(plain   ? out.append_counted(replacement_template, plain_units)
+             : parts ? substitute_parts(out, heap, subject, ascii, length_s, m, *parts)
+                     : substitute(agent, subject, match, i, replacement_template, out, gc));
     }
-    if (!global) break;
-    advance_past_empty_match(heap, r, kept_s.get(heap), m, full_unicode);
+    next_source_position = m[1];
+  };
+  if (global && (record(heap, r).flags & kSticky) == 0) {
+    auto done = global_exec_loop(agent, *runs, r, match.spans, false, [&](size_t first) -> JsResult<void> {
+      for (size_t i = first / match.stride(), n = match.count(); i < n; ++i) replace_one(i);
+      return zw::Ok();
+    });
+    if (!done) return zw::Err(done.error());
+  } else {
+    for (uint64_t n = 0;; ++n) {
+      if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
+      match.spans.clear();
+      auto matched = record_exec(agent, *runs, r, kept_s.get(heap), match.spans);
+      if (!matched) return zw::Err(matched.error());
+      if (!*matched) break;
+      replace_one(0);
+      if (!global) break;
+      advance_past_empty_match(heap, r, kept_s.get(heap), match.at(0), full_unicode);
+    }
   }
   // 16. The rest of S.
   if (!held) append(append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s, &cut));
