@@ -4,6 +4,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/small_string/small_string.h"
 
 namespace vemla::regexp {
 
@@ -51,6 +52,12 @@ JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {
 }
 
 JsResult<void> ResultText::append(String s) {
+  if (s.is_small()) {
+    // The bytes live in the word itself: a copy of it stays put while they are appended.
+    const SmallString small = s.small();
+    const std::string_view bytes = small.as_bytes();
+    return append_counted(bytes, utf16_length_of(bytes));
+  }
   const Heap& heap = agent_.heap();
   const Value v = s.value();
   return append_counted(heap.string_bytes(v), s.utf16_len(heap));

@@ -341,7 +341,8 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
     }
     auto text = call_replacer(agent, prepared, kept_s.get(heap), *cut, matches, i, gc);
     if (!text) return zw::Err(text.error());
-    Scoped<String> kept_text(heap, *text);
+    // Nothing below allocates before the text is appended: it needs no root.
+    const String replacement = *text;
     if (have_before) {
       // Offsets into S hold after a collection; its bytes are looked up again.
       if (cut_gc_count != heap.gc_count()) {
@@ -353,11 +354,13 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
     } else if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
       return zw::Err(a.error());
     }
-    if (auto a = out.append(kept_text.get(heap)); !a) return zw::Err(a.error());
+    if (auto a = out.append(replacement); !a) return zw::Err(a.error());
     next_source_position = m[1];
   }
   // 16. The rest of S.
-  if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s); !a) {
+  if (cut && cut_gc_count != heap.gc_count()) cut.emplace(heap, kept_s.get(heap));
+  if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s, cut ? &*cut : nullptr);
+      !a) {
     return zw::Err(a.error());
   }
   return out.finish().value();

@@ -24,6 +24,7 @@ SubjectPieces::SubjectPieces(const Heap& heap, String s) : s_(s), units_(s.utf16
 }
 
 inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byte_of(const Heap& heap, uint64_t u) {
+  if (u == units_) return bytes_.size();  // the end (a tail after the last match)
   if (u < at_unit_ || u - at_unit_ > kLongestWalk) {
     const std::optional<uint64_t> b = heap.string(s_.heap_string()).utf8_index(u);
     if (!b) return std::nullopt;
