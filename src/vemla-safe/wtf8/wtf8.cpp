@@ -291,8 +291,7 @@ void Wtf8Buf::push_code_point(CodePoint c) {
   push_code_point_unpaired(c);
 }
 
-void Wtf8Buf::push_wtf8(Wtf8Str t) {
-  std::string_view s = t.bytes();
+void Wtf8Buf::push_wtf8_at_seam(std::string_view s) {
   if (starts_with_trail_surrogate(s) && ends_with_lead_surrogate(bytes_)) {
     uint32_t trail = 0xD800 | ((uint8_t(s[1]) & 0x1F) << 6) | (uint8_t(s[2]) & 0x3F);
     push_code_point(trail);

@@ -112,8 +112,16 @@ class Wtf8Buf {
   void push_code_point_unpaired(CodePoint c);
   // Appends, joining a lead surrogate at the end of the buffer with a trail surrogate.
   void push_code_point(CodePoint c);
-  // Appends well-formed WTF-8, joining a surrogate pair at the seam.
-  void push_wtf8(Wtf8Str t);
+  // Appends well-formed WTF-8, joining a surrogate pair at the seam. Only a text that begins
+  // with a trail surrogate (0xED then 0xB0..0xBF) can join: others are copied as they are.
+  void push_wtf8(Wtf8Str t) {
+    const std::string_view s = t.bytes();
+    if (s.empty() || static_cast<uint8_t>(s[0]) != 0xED) {
+      bytes_.append(s.data(), s.size());
+      return;
+    }
+    push_wtf8_at_seam(s);
+  }
   void push_wtf8(std::string_view t) { push_wtf8(Wtf8Str(t)); }
 
   Wtf8Str as_str() const { return Wtf8Str(bytes_); }
@@ -130,6 +138,7 @@ class Wtf8Buf {
   std::string into_bytes() { return std::move(bytes_); }
 
  private:
+  void push_wtf8_at_seam(std::string_view s);
   std::string bytes_;
 };
 

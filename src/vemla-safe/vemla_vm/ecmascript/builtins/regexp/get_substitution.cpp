@@ -36,7 +36,7 @@ void ResultText::reserve_if_room(uint64_t bytes) {
   buf_.reserve(static_cast<size_t>(bytes));
 }
 
-JsResult<void> ResultText::append_counted(std::string_view wtf8, uint64_t units) {
+JsResult<void> ResultText::append_checked(std::string_view wtf8, uint64_t units) {
   if (auto ok = check_room(units, wtf8.size()); !ok) return ok;
   buf_.push_wtf8(wtf8);
   utf16_ += units;

@@ -23,7 +23,16 @@ class ResultText {
   void reserve_if_room(uint64_t bytes);
   JsResult<void> append_bytes(std::string_view wtf8);
   // Bytes whose UTF-16 length the caller already knows (ASCII text, a template measured once).
-  JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units);
+  // An append under the cap into room already held goes straight in.
+  JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units) {
+    if (__builtin_expect(utf16_ + utf16_units < Agent::kMaxStringLength && buf_.size() + wtf8.size() <= buf_.capacity(),
+                         1)) {
+      buf_.push_wtf8(wtf8);
+      utf16_ += utf16_units;
+      return zw::Ok();
+    }
+    return append_checked(wtf8, utf16_units);
+  }
   JsResult<void> append_range(String s, uint64_t from, uint64_t to);
   JsResult<void> append(String s);
   String finish();
@@ -31,6 +40,7 @@ class ResultText {
  private:
   JsResult<void> check() { return agent_.check_string_size(utf16_, buf_.size()); }
   JsResult<void> check_room(uint64_t units, uint64_t bytes);
+  JsResult<void> append_checked(std::string_view wtf8, uint64_t units);
   Agent& agent_;
   Wtf8Buf buf_;
   uint64_t utf16_ = 0;
