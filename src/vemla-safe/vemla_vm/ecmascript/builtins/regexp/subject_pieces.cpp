@@ -2,6 +2,10 @@
 
 #include "vemla-safe/small_string/small_string.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemla::regexp {
 
 namespace {
@@ -36,6 +40,26 @@ inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byt
   // formed WTF-8); a four-byte one is a surrogate pair, two units.
   static constexpr uint8_t kLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
   uint64_t unit = at_unit_, byte = at_byte_;
+#if defined(__SSE2__)
+  // Sixteen bytes at once while they hold no more units than are left and the byte after them
+  // begins a code point: a unit per byte that is not a continuation byte, two for a four-byte
+  // lead.
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data());
+  const size_t size = bytes_.size();
+  while (u - unit >= 8 && byte + 16 < size && (p[byte + 16] & 0xC0) != 0x80) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + byte));
+    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    const __m128i continuation = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), one);
+    const __m128i four = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, zero)), one);
+    // Each byte's units (0, 1 or 2), summed.
+    const __m128i sums = _mm_sad_epu8(_mm_add_epi8(_mm_sub_epi8(one, continuation), four), zero);
+    const uint64_t units = static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
+                           static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    if (unit + units > u) break;
+    unit += units;
+    byte += 16;
+  }
+#endif
   while (unit < u) {
     const uint64_t length = kLength[static_cast<uint8_t>(bytes_[byte]) >> 4];
     unit += 1 + (length >> 2);
