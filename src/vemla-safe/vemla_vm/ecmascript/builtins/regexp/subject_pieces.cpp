@@ -27,8 +27,41 @@ SubjectPieces::SubjectPieces(const Heap& heap, String s) : s_(s), units_(s.utf16
   }
 }
 
-inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byte_of(const Heap& heap, uint64_t u) {
-  if (u == units_) return bytes_.size();  // the end (a tail after the last match)
+namespace {
+
+// A forward walk of WTF-8 `bytes` from the code point at `byte` (UTF-16 position `unit`) towards
+// position u, sixteen bytes at once while they hold no more units than are left and the byte
+// after them begins a code point: a unit per byte that is not a continuation byte, two for a
+// four-byte lead.
+__attribute__((noinline)) void walk_chunks(std::string_view bytes, uint64_t u, uint64_t& unit, uint64_t& byte) {
+#if defined(__SSE2__)
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t size = bytes.size();
+  const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+  while (byte + 16 < size && (p[byte + 16] & 0xC0) != 0x80) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + byte));
+    const __m128i continuation = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), one);
+    const __m128i four = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, zero)), one);
+    // Each byte's units (0, 1 or 2), summed.
+    const __m128i sums = _mm_sad_epu8(_mm_add_epi8(_mm_sub_epi8(one, continuation), four), zero);
+    const uint64_t units = static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
+                           static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    if (unit + units > u) return;
+    unit += units;
+    byte += 16;
+  }
+#else
+  (void)bytes;
+  (void)u;
+  (void)unit;
+  (void)byte;
+#endif
+}
+
+}  // namespace
+
+inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byte_of(const Heap& heap, uint64_t u,
+                                                                                    bool long_steps) {
   if (u < at_unit_ || u - at_unit_ > kLongestWalk) {
     const std::optional<uint64_t> b = heap.string(s_.heap_string()).utf8_index(u);
     if (!b) return std::nullopt;
@@ -40,26 +73,8 @@ inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byt
   // formed WTF-8); a four-byte one is a surrogate pair, two units.
   static constexpr uint8_t kLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
   uint64_t unit = at_unit_, byte = at_byte_;
-#if defined(__SSE2__)
-  // Sixteen bytes at once while they hold no more units than are left and the byte after them
-  // begins a code point: a unit per byte that is not a continuation byte, two for a four-byte
-  // lead.
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data());
-  const size_t size = bytes_.size();
-  while (u - unit >= 8 && byte + 16 < size && (p[byte + 16] & 0xC0) != 0x80) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + byte));
-    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
-    const __m128i continuation = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), one);
-    const __m128i four = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, zero)), one);
-    // Each byte's units (0, 1 or 2), summed.
-    const __m128i sums = _mm_sad_epu8(_mm_add_epi8(_mm_sub_epi8(one, continuation), four), zero);
-    const uint64_t units = static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
-                           static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    if (unit + units > u) break;
-    unit += units;
-    byte += 16;
-  }
-#endif
+  // A long step goes sixteen bytes at a time first.
+  if (long_steps && u - unit >= 24) walk_chunks(bytes_, u, unit, byte);
   while (unit < u) {
     const uint64_t length = kLength[static_cast<uint8_t>(bytes_[byte]) >> 4];
     unit += 1 + (length >> 2);
@@ -74,8 +89,9 @@ inline __attribute__((always_inline)) std::optional<uint64_t> SubjectPieces::byt
 std::optional<SubjectPieces::ByteRange> SubjectPieces::byte_range(const Heap& heap, uint64_t from, uint64_t to) {
   if (bytes_.empty()) return std::nullopt;
   if (ascii_) return ByteRange{from, to};
-  const std::optional<uint64_t> a = byte_of(heap, from);
-  const std::optional<uint64_t> b = a ? byte_of(heap, to) : std::nullopt;
+  // The text between matches: steps may be long, and the last one ends at the end.
+  const std::optional<uint64_t> a = byte_of(heap, from, true);
+  const std::optional<uint64_t> b = !a ? std::nullopt : to == units_ ? bytes_.size() : byte_of(heap, to, true);
   if (!b) return std::nullopt;
   return ByteRange{*a, *b};
 }
@@ -85,8 +101,8 @@ String SubjectPieces::piece(Heap& heap, uint64_t from, uint64_t to) {
   if (bytes_.empty() || (from == 0 && to == units_)) return s_.substring_utf16(heap, from, to);
   uint64_t start = from, end = to;
   if (!ascii_) {
-    const std::optional<uint64_t> a = byte_of(heap, from);
-    const std::optional<uint64_t> b = a ? byte_of(heap, to) : std::nullopt;
+    const std::optional<uint64_t> a = byte_of(heap, from, false);
+    const std::optional<uint64_t> b = a ? byte_of(heap, to, false) : std::nullopt;
     if (!b) return s_.substring_utf16(heap, from, to);  // a half pair: the general cut
     start = *a;
     end = *b;

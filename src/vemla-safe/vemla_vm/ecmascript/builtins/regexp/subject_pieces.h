@@ -34,8 +34,9 @@ class SubjectPieces {
   bool ascii() const { return ascii_; }
 
  private:
-  // The byte offset of UTF-16 position u, or none inside a surrogate pair.
-  std::optional<uint64_t> byte_of(const Heap& heap, uint64_t u);
+  // The byte offset of UTF-16 position u, or none inside a surrogate pair; `long_steps` when the
+  // walk may go far (the text between matches, not a match or a split piece).
+  std::optional<uint64_t> byte_of(const Heap& heap, uint64_t u, bool long_steps);
 
   String s_;
   uint64_t units_;
