@@ -30,15 +30,15 @@ SubjectPieces::SubjectPieces(const Heap& heap, String s) : s_(s), units_(s.utf16
 namespace {
 
 // A forward walk of WTF-8 `bytes` from the code point at `byte` (UTF-16 position `unit`) towards
-// position u, sixteen bytes at once while they hold no more units than are left and the byte
-// after them begins a code point: a unit per byte that is not a continuation byte, two for a
-// four-byte lead.
+// position u, sixteen bytes at once while they hold no more units than are left: a unit per byte
+// that is not a continuation byte, two for a four-byte lead. A code point counted by its lead
+// in the sixteen is stepped over whole, so the walk stays on code point boundaries.
 __attribute__((noinline)) void walk_chunks(std::string_view bytes, uint64_t u, uint64_t& unit, uint64_t& byte) {
 #if defined(__SSE2__)
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t size = bytes.size();
   const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
-  while (byte + 16 < size && (p[byte + 16] & 0xC0) != 0x80) {
+  while (byte + 16 < size) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + byte));
     const __m128i continuation = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), one);
     const __m128i four = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, zero)), one);
@@ -49,6 +49,7 @@ __attribute__((noinline)) void walk_chunks(std::string_view bytes, uint64_t u, u
     if (unit + units > u) return;
     unit += units;
     byte += 16;
+    while (byte < size && (p[byte] & 0xC0) == 0x80) ++byte;
   }
 #else
   (void)bytes;
