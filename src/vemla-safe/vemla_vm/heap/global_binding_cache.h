@@ -7,6 +7,10 @@
 // without changing its shape word (a delete, private fields, a change of storage class, a
 // collection, a new global object, a new global lexical binding) sets the invalid storage class
 // through Heap::invalidate_global_binding, so the next site computation raises the epoch.
+//
+// The generation rises with every invalidation, every new epoch and every change of the realm
+// mode: a memo of where a global-object site's slot lies, filled while a site held, still holds
+// while the generation is the same (and the global object's record word with it).
 
 #include <cstdint>
 
@@ -32,6 +36,7 @@ struct GlobalBindingCacheState {
   GlobalBindingCacheKey key{0, 0, 0, 0, 0, 0, kInvalidClass};
   uint32_t epoch = 0;
   RealmMode realm_mode = RealmMode::NoRealm;
+  uint64_t generation = 1;  // 0 is never current: an unfilled memo holds it
 };
 
 }  // namespace vemla

@@ -244,6 +244,9 @@ class Heap {
 
   size_t string_count() const { return strings_.size(); }
   size_t object_count() const { return objects_.size(); }
+  // The object records in handle order (record i - 1 for id i): for memos that checked the id
+  // against object_count() when filled and are dropped by every collection.
+  const ObjectRecord* object_records() const { return objects_.data(); }
   size_t weak_map_count() const { return weak_maps_.size(); }
   size_t weak_ref_count() const { return weak_refs_.size(); }
   size_t symbol_count() const { return symbols_.size(); }
@@ -411,8 +414,14 @@ class Heap {
   // one function every such change calls.
   static constexpr uint8_t kNoGlobalBindingClass = GlobalBindingCacheState::kInvalidClass;
   uint8_t global_binding_class() const { return global_binding_cache_.key.storage_class; }
-  void set_global_binding_class(uint8_t c) { global_binding_cache_.key.storage_class = c; }
-  void invalidate_global_binding() { global_binding_cache_.key.storage_class = kNoGlobalBindingClass; }
+  void set_global_binding_class(uint8_t c) {
+    global_binding_cache_.key.storage_class = c;
+    ++global_binding_cache_.generation;
+  }
+  void invalidate_global_binding() {
+    global_binding_cache_.key.storage_class = kNoGlobalBindingClass;
+    ++global_binding_cache_.generation;
+  }
   GlobalBindingCacheState& global_binding_cache() { return global_binding_cache_; }
   const GlobalBindingCacheState& global_binding_cache() const { return global_binding_cache_; }
 

@@ -2,6 +2,7 @@
 // instead of being built again in each.
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -129,7 +130,10 @@ bool Heap::copy_records_from(const Heap& image) {
   }
   shape_memos_ = image.shape_memos_;
   epoch_ = image.epoch_;
+  // Memos of the global binding cache filled against this heap must not hold for the copy.
+  const uint64_t generation = std::max(global_binding_cache_.generation, image.global_binding_cache_.generation);
   global_binding_cache_ = image.global_binding_cache_;
+  global_binding_cache_.generation = generation + 1;
   heap_bytes_ = image.heap_bytes_;
   string_bytes_ = image.string_bytes_;
   out_of_line_bytes_ = image.out_of_line_bytes_;

@@ -463,6 +463,58 @@ TEST(Vm, GlobalSiteWritesFollowAttributeChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// Reads and writes through global-object sites keep the slot's place from one hit to the next;
+// each change of the global object, its values or the bindings in front of it lets go of that
+// place. Each loop runs its sites hot before the change and after it.
+TEST(Vm, GlobalSiteSlotsFollowTheGlobalObject) {
+  const Case cases[] = {
+      // A global defined in between, then many more: the values grow past their class twice.
+      {"var a = 1, s = 0; for (var i = 0; i < 8; i++) { s += a; a = a + 1; if (i == 2) globalThis.b = 10; } s + ':' + a + ':' + b",
+       "\"36:9:10\""},
+      {"var a = 1, s = 0; for (var i = 0; i < 2000; i++) { s += a; globalThis['n' + i] = i; a = (s & 7) + 1; } s + ':' + n1999 + ':' + a",
+       "\"15983:1999:8\""},
+      // Deleted: a read throws, a sloppy write makes the global again.
+      {"globalThis.d = 1; var r = ''; for (var i = 0; i < 4; i++) { try { r += d; } catch (e) { r += e.constructor.name; }"
+       " if (i == 1) delete globalThis.d; } r",
+       "\"11ReferenceErrorReferenceError\""},
+      // Redefined as an accessor, and back to data.
+      {"globalThis.g = 1; var r = ''; for (var i = 0; i < 6; i++) { r += g;"
+       " if (i == 1) Object.defineProperty(globalThis, 'g', {get() { return 'x'; }, configurable: true});"
+       " if (i == 3) Object.defineProperty(globalThis, 'g', {value: 'v', writable: true}); } r",
+       "\"11xxvv\""},
+      {"globalThis.g = 1; var r = ''; for (var i = 0; i < 5; i++) { g++; r += g;"
+       " if (i == 1) Object.defineProperty(globalThis, 'g', {get() { return 7; }, set(v) { r += '!'; }}); } r",
+       "\"23!7!7!7\""},
+      // Frozen, and made non-extensible: sloppy writes are dropped, strict ones throw.
+      {"var g = 0; let r = ''; for (let i = 0; i < 5; i++) { g = i; r += g; if (i == 1) Object.freeze(globalThis); } r", "\"01111\""},
+      {"'use strict'; var g = 0; let r = ''; for (let i = 0; i < 4; i++) { try { g = 5 + i; r += g; } catch (e) { r += e.constructor.name; }"
+       " if (i == 1) Object.freeze(globalThis); } r",
+       "\"56TypeErrorTypeError\""},
+      {"var g = 0, r = ''; for (var i = 0; i < 4; i++) { g = i; r += g + typeof q; if (i == 1) { Object.preventExtensions(globalThis); q = 1; } } r",
+       "\"0undefined1undefined2undefined3undefined\""},
+      // A with object that gains the name stands in front of the global.
+      {"var a = 1, o = {}, r = ''; for (var i = 0; i < 4; i++) { with (o) { r += a; a = a; } if (i == 1) o.a = 'w'; } r + a", "\"11ww1\""},
+      // A proxy put in the global object's prototype chain answers the names the global lacks.
+      {"var a = 1, r = ''; for (var i = 0; i < 4; i++) { r += a + (typeof zz === 'undefined' ? '-' : zz);"
+       " if (i == 1) Object.setPrototypeOf(globalThis, new Proxy({}, {has(t, k) { return k === 'zz'; }, get(t, k) { return 'p'; }})); } r",
+       "\"1-1-1p1p\""},
+      // Collections move the values between hits.
+      {"var s = 0, t = 0; for (var i = 0; i < 200000; i++) { var o = {v: i, w: [i]}; s = (s + o.v) | 0; t += o.w.length; } s + ':' + t",
+       "\"-1474936480:200000\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
+// A global lexical binding made by a later script shadows the global object's property for the
+// sites that already read and wrote it.
+TEST(Vm, GlobalLexicalBindingShadowsAHotGlobalObjectSite) {
+  testing::Harness h;
+  ASSERT_EQ(h.run("globalThis.x = 1; function rx() { return x; } function wx(v) { x = v; }"
+                  " var s = 0; for (var i = 0; i < 10; i++) { wx(i); s += rx(); } s"),
+            "45");
+  EXPECT_EQ(h.run("let x = 100; var t = 0; for (var i = 0; i < 10; i++) { t += rx(); wx(x + 1); } t + ':' + globalThis.x"), "\"1045:9\"");
+}
+
 // Depth sites read and write the binding they were classified for, call after call: closures
 // over fresh environments, a var that a later eval adds in between, a with object that gains
 // the name, and block scopes entered again.

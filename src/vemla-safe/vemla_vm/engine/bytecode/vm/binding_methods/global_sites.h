@@ -24,29 +24,38 @@
 
 namespace vemla::bytecode::global_sites {
 
-// Offsets whose descriptor was found not to block a plain write, in one object-model epoch.
+// Offsets whose descriptor was found not to block a plain write, in one object-model epoch. An
+// entry keeps the whole site word (offset, tag and global memo epoch), so one compare tells
+// both the offset and the epoch.
 struct WriteMemo {
   struct Entry {
     uint64_t heap_epoch = UINT64_MAX;
-    uint32_t site_epoch = 0;
-    uint32_t offset = UINT32_MAX;
+    uint64_t site = 0;  // never a global-object site word (tag 0 is a depth site)
   };
   static constexpr uint32_t kEntries = 16;  // a power of two: entry = offset mod kEntries
   std::array<Entry, kEntries> entries;
 };
 
-// Where the global object's values lie, as of one global memo epoch: the hit path of a
-// global-object site checks the epoch, the values class, the realm mode and the object's shape
-// and values words against it, then reads the slot at the kept position without the size-class
-// lookups. Any difference sends the read to the full check, which fills the memo again.
+// Where the global object's values lie while nothing the global-object sites depend on changed.
+// It is filled by a site that held (with one realm and a flat values class) and kept for the
+// generation of the global binding cache then current, which every invalidation, new epoch and
+// realm-mode change raises. The hit path of a site compares the site word's tag and epoch with
+// the memo's, the generation and the global object's record word (its shape and values index:
+// a property added, removed or redefined changes the shape), then reads the slot at the kept
+// position. The flat slot array's data moves when its class grows, so the memo keeps the array
+// and reads its data on each hit; the array shrinks and the object records move only in a
+// collection, which raises the generation.
 struct SlotMemo {
-  uint32_t epoch = UINT32_MAX;  // never matches: at u32::MAX global-object sites stop holding
-  uint32_t object = 0;          // the global object's id
-  uint64_t record = 0;          // its record (shape word and values index) at the fill, as one word
-  uint8_t storage_class = GlobalBindingCacheState::kInvalidClass;
-  SlotArray* slots = nullptr;   // the flat slot array of the values class
-  uint64_t first = 0;           // the index of the object's first value in it
+  uint64_t generation = 0;     // never current
+  uint64_t site = 0;           // the tag and epoch bits of the sites it serves
+  uint64_t record = 0;         // the global object's record (shape word and values index)
+  uint64_t object_index = 0;   // the global object's record index (its id - 1)
+  SlotArray* slots = nullptr;  // the flat slot array of the values class
+  uint64_t first = 0;          // the index of the object's first value in it
 };
+
+// The tag and epoch bits of a site word (the offset lies above them).
+inline constexpr uint64_t kSiteEpochBits = (uint64_t{1} << 48) - 1;
 
 // An object record as one word: the hit path compares shape word and values index at once.
 inline uint64_t record_word(const ObjectRecord& o) {
@@ -82,33 +91,26 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   Heap& heap = agent.heap();
   const GlobalBindingCacheState& st = heap.global_binding_cache();
   ElementSizeClass& c = heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(st.key.storage_class));
-  if (st.realm_mode == RealmMode::OneRealm && !c.separate() && o->values != 0) {
-    memo = SlotMemo{st.epoch, st.key.global_object, record_word(*o), st.key.storage_class, &c.flat_slots(),
-                    (uint64_t{o->values} - 1) * c.capacity()};
+  Value* slot = c.find_slot(o->values, s.offset());
+  // The whole vector lies in the array (find_slot checked that) and the site's offset inside
+  // it: every site of this epoch was made under the same key, whose class is this one.
+  if (slot != nullptr && st.realm_mode == RealmMode::OneRealm && !c.separate()) {
+    memo = SlotMemo{st.generation, s.raw() & kSiteEpochBits, record_word(*o), uint64_t{st.key.global_object} - 1,
+                    &c.flat_slots(), (uint64_t{o->values} - 1) * c.capacity()};
   }
-  return c.find_slot(o->values, s.offset());
+  return slot;
 }
 
 // The global object's value slot that a global-object site names, or null when the site no
 // longer holds or the slot lies outside the object's values.
 [[gnu::always_inline, gnu::flatten]] inline Value* object_site_slot(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
-  if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
-  Heap& heap = agent.heap();
-  const GlobalBindingCacheState& st = heap.global_binding_cache();
-  if (s.epoch() != st.epoch) return nullptr;
-  // The memo was filled in this epoch for the same values class (a move of the values or any
-  // other invalidation sets the invalid class in the key) and there is still one realm. The
-  // site's offset lies inside the class's capacity: the site was made under this epoch's key,
-  // whose class is the memo's.
-  if (memo.epoch != st.epoch || memo.storage_class != st.key.storage_class || st.realm_mode != RealmMode::OneRealm ||
-      memo.object - 1u >= heap.object_count()) {
+  const Heap& heap = agent.heap();
+  if ((s.raw() & kSiteEpochBits) != memo.site || memo.generation != heap.global_binding_cache().generation ||
+      record_word(heap.object_records()[memo.object_index]) != memo.record) {
+    if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
     return object_site_slot_checked(agent, memo, s);
   }
-  const ObjectRecord& o = heap.object(OrdinaryObject::from_id(memo.object));
-  if (record_word(o) != memo.record) return object_site_slot_checked(agent, memo, s);
-  SlotArray& slots = *memo.slots;
-  const uint64_t at = memo.first + s.offset();
-  return at < slots.size() ? slots.data() + at : nullptr;
+  return memo.slots->data() + memo.first + s.offset();
 }
 
 // Whether a global-object site still holds.
@@ -127,10 +129,10 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 [[gnu::always_inline]] inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite s) {
   const uint32_t offset = s.offset();
   WriteMemo::Entry& e = memo.entries[offset & (WriteMemo::kEntries - 1)];
-  if (e.offset == offset && e.heap_epoch == heap.epoch() && e.site_epoch == s.epoch()) return true;
+  if (e.site == s.raw() && e.heap_epoch == heap.epoch()) return true;
   const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
   if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), offset))) return false;
-  e = WriteMemo::Entry{heap.epoch(), s.epoch(), offset};
+  e = WriteMemo::Entry{heap.epoch(), s.raw()};
   return true;
 }
 
