@@ -133,15 +133,9 @@ void Lexer::next_token_into(Token& out) {
   if (lead >= tables::Lead::Name) {
     // Eight bytes after the first are always there (see above).
     do {
-      if (tables::kNotAsciiIdContinue[q[0]]) goto stopped;
-      if (tables::kNotAsciiIdContinue[q[1]]) { q += 1; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[2]]) { q += 2; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[3]]) { q += 3; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[4]]) { q += 4; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[5]]) { q += 5; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[6]]) { q += 6; goto stopped; }
-      if (tables::kNotAsciiIdContinue[q[7]]) { q += 7; goto stopped; }
-      q += 8;
+      const unsigned n = tables::ascii_id_continue_run8(q);
+      q += n;
+      if (n < 8) goto stopped;
     } while (end - q >= 8);
     return next_token_in_general(out);
   stopped:
@@ -689,15 +683,9 @@ Kind Lexer::identifier_tail(const uint8_t* id_start, const uint8_t* p, bool keyw
   // The cursor stays in `p` until the scan stops.
   const uint8_t* const end = end_;
   while (end - p >= 8) {
-    if (tables::kNotAsciiIdContinue[p[0]]) goto stopped;
-    if (tables::kNotAsciiIdContinue[p[1]]) { p += 1; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[2]]) { p += 2; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[3]]) { p += 3; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[4]]) { p += 4; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[5]]) { p += 5; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[6]]) { p += 6; goto stopped; }
-    if (tables::kNotAsciiIdContinue[p[7]]) { p += 7; goto stopped; }
-    p += 8;
+    const unsigned n = tables::ascii_id_continue_run8(p);
+    p += n;
+    if (n < 8) goto stopped;
   }
   while (p < end && !tables::kNotAsciiIdContinue[*p]) ++p;
 stopped:

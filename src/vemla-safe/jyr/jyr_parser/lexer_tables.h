@@ -19,6 +19,20 @@ constexpr bool ascii_id_continue(int b) {
 }
 
 inline constexpr auto kNotAsciiIdContinue = make_table([](int b) { return !ascii_id_continue(b); });
+// How many of the eight bytes at `p` (all of them readable) continue an ASCII name before the
+// first that does not; 8 when every one does. Unrolled: the name scans run it per token.
+[[gnu::always_inline]] inline unsigned ascii_id_continue_run8(const uint8_t* p) {
+  if (kNotAsciiIdContinue[p[0]]) return 0;
+  if (kNotAsciiIdContinue[p[1]]) return 1;
+  if (kNotAsciiIdContinue[p[2]]) return 2;
+  if (kNotAsciiIdContinue[p[3]]) return 3;
+  if (kNotAsciiIdContinue[p[4]]) return 4;
+  if (kNotAsciiIdContinue[p[5]]) return 5;
+  if (kNotAsciiIdContinue[p[6]]) return 6;
+  if (kNotAsciiIdContinue[p[7]]) return 7;
+  return 8;
+}
+
 inline constexpr auto kNotRegularWhitespaceOrLineBreak =
     make_table([](int b) { return !(b == '\t' || b == '\n' || b == '\r' || b == ' '); });
 inline constexpr auto kDoubleQuoteStringEnd =

@@ -176,6 +176,17 @@ void unreachable_operator(const char* map, Kind kind) {
 }
 
 namespace {
+// A token kind's operator by `of` for every kind, kNotAnOperator where it names none.
+template <int (*of)(Kind)>
+constexpr std::array<uint8_t, 256> operator_table() {
+  std::array<uint8_t, 256> t{};
+  for (int k = 0; k < 256; ++k) {
+    const int op = of(static_cast<Kind>(k));
+    t[k] = op < 0 ? kNotAnOperator : static_cast<uint8_t>(op);
+  }
+  return t;
+}
+
 constexpr int binary_operator_of(Kind kind) {
   switch (kind) {
     case Kind::Eq2: return static_cast<int>(BinaryOperator::Equality);
@@ -204,14 +215,7 @@ constexpr int binary_operator_of(Kind kind) {
   }
 }
 
-constexpr std::array<uint8_t, 256> kBinaryOperators = [] {
-  std::array<uint8_t, 256> t{};
-  for (int k = 0; k < 256; ++k) {
-    const int op = binary_operator_of(static_cast<Kind>(k));
-    t[k] = op < 0 ? kNotAnOperator : static_cast<uint8_t>(op);
-  }
-  return t;
-}();
+constexpr std::array<uint8_t, 256> kBinaryOperators = operator_table<binary_operator_of>();
 
 constexpr int assignment_operator_of(Kind kind) {
   switch (kind) {
@@ -235,14 +239,7 @@ constexpr int assignment_operator_of(Kind kind) {
   }
 }
 
-constexpr std::array<uint8_t, 256> kAssignmentOperators = [] {
-  std::array<uint8_t, 256> t{};
-  for (int k = 0; k < 256; ++k) {
-    const int op = assignment_operator_of(static_cast<Kind>(k));
-    t[k] = op < 0 ? kNotAnOperator : static_cast<uint8_t>(op);
-  }
-  return t;
-}();
+constexpr std::array<uint8_t, 256> kAssignmentOperators = operator_table<assignment_operator_of>();
 
 }  // namespace
 
