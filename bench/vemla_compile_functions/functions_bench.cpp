@@ -4,9 +4,9 @@
 // is compared with lodash's. Rates are source bytes per second. Nested functions are compiled
 // eagerly by every engine here, so each row covers every function body of its text.
 //
-// Every row also gives tokens per second: lodash's text is about two thirds comments (0.08 tokens
-// a byte) and the generated file is almost all code (0.39 tokens a byte), so bytes per second
-// compares how much comment each text holds more than how fast its code compiles.
+// Every row also gives tokens per second, since bytes per second also counts how much of a text
+// is comments and layout: lodash's is about three fifths doc comments and the generated file is
+// written the same way, with no more comment than lodash holds.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -44,24 +44,11 @@ const std::string& jquery() {
   return text;
 }
 
-// Classes with private names, fields and static blocks, generators and async functions,
-// destructuring parameters, declarations and assignments, until the text reaches `bytes`.
+// Classes with private names, fields, accessors and static blocks, generators and async
+// functions, destructuring parameters, declarations and assignments, written with lodash's
+// layout and doc comments (tools/gen/compile_classes/generate.py writes it).
 const std::string& heavy() {
-  static const std::string text = [] {
-    std::string s;
-    for (unsigned i = 0; s.size() < (1u << 20); ++i) {
-      const std::string n = std::to_string(i);
-      s += "class C" + n + " extends Base {\n  #a = 1; static #s = " + n + "; b = () => this.#a; [key" + n +
-           "()] = 2;\n  constructor({x, y = 1, ...rest}, [p, , q] = []) { super(x, y); this.r = rest; this.p = p + q; }\n"
-           "  get #v() { return this.#a; } set #v(v) { this.#a = v; }\n  *items(n) { for (let i = 0; i < n; i++) yield [i, this.#v]; }\n"
-           "  async load({url, opts: {retries = 3} = {}}) { for (const [k, v] of Object.entries(opts)) await fetch(url, k, v); }\n"
-           "  static { let cache = new Map(); C" + n + ".lookup = (k) => cache.get(k); }\n}\n";
-      s += "function* walk" + n + "(tree, [head, ...tail] = tree.kids) { const {left, right: {value = 0} = {}} = tree;"
-           " yield* walk" + n + "(left); [tree.a, tree.b] = [tree.b, tree.a]; ({a: tree.c, ...tree.d} = tree); return value; }\n";
-      s += "async function run" + n + "(...args) { let [first = 0, second] = args; return await first + second; }\n";
-    }
-    return s;
-  }();
+  static const std::string text = wrapped_file("testdata/jyr/classes-generators-destructuring.js");
   return text;
 }
 
