@@ -219,20 +219,23 @@ void ExecutableContext::add_fusing_instruction(Instruction op) {
   if (!emitting()) return;
   auto prev = [&](Instruction x) { return recent_instruction_is(0, x); };
   auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
-  BinaryOperatorCode code{};
   switch (op) {
     case Instruction::Load: {
-      if (prev(Instruction::GetValueFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndex);
-      if (prev(Instruction::LoadFromIndexGetFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
-      if (prev(Instruction::PushReference) && prev2(Instruction::GetPropertyWithCacheKeepReference)) {
+      // Every rule below asks about the newest instruction first: its opcode is read once.
+      const int last = recent_complete_opcode(0);
+      if (last < 0) break;
+      const auto was = [&](Instruction x) { return last == byte(x); };
+      if (was(Instruction::GetValueFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndex);
+      if (was(Instruction::LoadFromIndexGetFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
+      if (was(Instruction::PushReference) && prev2(Instruction::GetPropertyWithCacheKeepReference)) {
         rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
         truncate_to(recent_start(0), 1);
         return;
       }
-      if (prev(Instruction::PushReference)) return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
-      if (prev(Instruction::ApplyBinaryOperatorWithConstant) || prev(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
-          prev(Instruction::ApplyBinaryOperatorToIndexWithResult)) {
-        unsigned offset = prev(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
+      if (was(Instruction::PushReference)) return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
+      if (was(Instruction::ApplyBinaryOperatorWithConstant) || was(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
+          was(Instruction::ApplyBinaryOperatorToIndexWithResult)) {
+        unsigned offset = was(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
         uint32_t word_at = recent_start(0) + 1 + offset;
         uint16_t word = u16_at(word_at);
         if (!(word & kOperatorPushFlag)) {
@@ -240,15 +243,15 @@ void ExecutableContext::add_fusing_instruction(Instruction op) {
           return;
         }
       }
-      if (is_plain_fusable_operator(0, &code)) {
+      if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
         truncate_to(recent_start(0), 1);
-        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, 0, true));
+        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
         return;
       }
-      if (prev(Instruction::GetBindingAtSite)) return rewrite_opcode(0, Instruction::LoadBindingAtSite);
-      if (prev(Instruction::GetBindingAtSiteOnce)) return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
-      if (prev(Instruction::GetIndexPropertyWithCache)) return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
-      if (prev(Instruction::StoreConstant) && result_known_empty_before_store_constant())
+      if (was(Instruction::GetBindingAtSite)) return rewrite_opcode(0, Instruction::LoadBindingAtSite);
+      if (was(Instruction::GetBindingAtSiteOnce)) return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
+      if (was(Instruction::GetIndexPropertyWithCache)) return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
+      if (was(Instruction::StoreConstant) && result_known_empty_before_store_constant())
         return rewrite_opcode(0, Instruction::LoadConstant);
       break;
     }

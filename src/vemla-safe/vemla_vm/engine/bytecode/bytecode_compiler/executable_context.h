@@ -198,6 +198,16 @@ class ExecutableContext {
     const uint32_t end = n == 0 ? size() : recent_start(n - 1);
     return at < code_.size() && code_[at] == byte(op) && at + length(op) == end;
   }
+  // The opcode byte of history[n] when it is a complete instruction (as recent_instruction_is
+  // tells), else -1: one read answers a run of recent_instruction_is(n, ...) questions.
+  int recent_complete_opcode(unsigned n) const {
+    if (n >= history_count_) return -1;
+    const uint32_t at = recent_start(n);
+    const uint32_t end = n == 0 ? size() : recent_start(n - 1);
+    if (at >= code_.size()) return -1;
+    const uint8_t op = code_[at];
+    return op < kInstructionCount && at + length(static_cast<Instruction>(op)) == end ? op : -1;
+  }
   unsigned history_count() const { return history_count_; }
   std::optional<std::string_view> deferred_error() const { return deferred_error_; }
   // Records a limit message (the first one wins).
