@@ -125,8 +125,10 @@ void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
 // --- Take-back ------------------------------------------------------------------------------------
 
 bool ExecutableContext::undo_load(unsigned n) {
-  if (n >= history_count_) return false;
-  auto is = [&](Instruction op) { return recent_instruction_is(n, op); };
+  // history[n] measured once: every rule below asks which complete instruction it is.
+  const int found = recent_complete_opcode(n);
+  if (found < 0) return false;
+  auto is = [&](Instruction op) { return found == byte(op); };
   uint32_t at = recent_start(n);
   // 1. A plain Load: cut it and everything after it.
   if (is(Instruction::Load)) {
@@ -204,13 +206,14 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
       Instruction::PushReferenceAndLoad, Instruction::LoadPropertyWithCachePushReference,
       Instruction::LoadIndexPropertyWithCache, Instruction::PutValueToIndex, Instruction::ApplyBinaryOperatorAndMove,
   };
+  const int found = recent_complete_opcode(k);
+  if (found < 0) return false;
   for (Instruction op : kEmptying)
-    if (recent_instruction_is(k, op)) return true;
-  if (recent_instruction_is(k, Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
-      recent_instruction_is(k, Instruction::ApplyBinaryOperatorToIndexWithResult))
+    if (found == byte(op)) return true;
+  if (found == byte(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
+      found == byte(Instruction::ApplyBinaryOperatorToIndexWithResult))
     return (field_of(k, 0) & kOperatorPushFlag) != 0;
-  if (recent_instruction_is(k, Instruction::ApplyBinaryOperatorWithConstant))
-    return (field_of(k, 2) & kOperatorPushFlag) != 0;
+  if (found == byte(Instruction::ApplyBinaryOperatorWithConstant)) return (field_of(k, 2) & kOperatorPushFlag) != 0;
   return false;
 }
 
