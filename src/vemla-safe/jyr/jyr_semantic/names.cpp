@@ -53,36 +53,11 @@ void NameTable::grow() {
   }
 }
 
-// Inlined into intern(), its only caller.
-[[gnu::always_inline]] inline uint64_t NameTable::head_of(std::string_view name) {
-  const char* p = name.data();
-  const size_t n = name.size();
-  uint64_t w = 0;
-  if (n >= 8) {
-    std::memcpy(&w, p, 8);
-  } else if (n >= 4) {
-    // Two overlapping 4-byte words hold every byte of a 4- to 7-byte name.
-    uint32_t lo = 0, hi = 0;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + n - 4, 4);
-    w = lo | (uint64_t{hi} << 32);
-  } else {
-    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
-    w = byte(0) | byte(n >> 1) << 8 | byte(n - 1) << 16;
-  }
-  return w;
-}
-
-size_t NameTable::recent_index(uint64_t head, size_t size) {
-  const uint64_t w = (head ^ (uint64_t{size} << 56)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(w >> 56) & (kRecent - 1);
-}
-
-NameId NameTable::intern(std::string_view name) {
+NameId NameTable::intern_cold(std::string_view name) {
   if (recent_.empty()) recent_.resize(kRecent);
   const uint64_t head = name.empty() ? 0 : head_of(name);
   Recent& r = recent_[name.empty() ? 0 : recent_index(head, name.size())];
-  if (r.size == name.size() && r.size != 0 && r.head == head &&
+  if (!name.empty() && r.size == name.size() && r.head == head &&
       (name.size() <= 8 || std::memcmp(r.data + 8, name.data() + 8, name.size() - 8) == 0))
     return r.id;
   return intern_slow(name, head, r);

@@ -7,6 +7,7 @@
 // first-intern order, which lets other tables index plain vectors by name.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,17 @@ class NameTable {
   NameTable(NameTable&&) noexcept = default;
   NameTable& operator=(NameTable&&) noexcept = default;
 
-  // The id of `name`, interning a copy on first sight.
-  NameId intern(std::string_view name);
+  // The id of `name`, interning a copy on first sight. Inline: every name reference asks, and
+  // most find their name in the recent-name cache.
+  NameId intern(std::string_view name) {
+    if (__builtin_expect(name.empty() || recent_.empty(), 0)) return intern_cold(name);
+    const uint64_t head = head_of(name);
+    Recent& r = recent_[recent_index(head, name.size())];
+    if (r.size == name.size() && r.head == head &&
+        (name.size() <= 8 || std::memcmp(r.data + 8, name.data() + 8, name.size() - 8) == 0))
+      return r.id;
+    return intern_slow(name, head, r);
+  }
   // The id of `name` when it was interned, else kNoId.
   uint32_t find(std::string_view name) const;
   std::string_view text(NameId id) const { return texts_[id]; }
@@ -77,12 +87,34 @@ class NameTable {
   static constexpr size_t kRecent = 256;
   // A word of the first (up to) 8 bytes of a non-empty name: the bytes themselves for a name of
   // 8 bytes or more; for a shorter one a mix that differs for any two names of the same size.
-  static uint64_t head_of(std::string_view name);
-  static size_t recent_index(uint64_t head, size_t size);
+  static uint64_t head_of(std::string_view name) {
+    const char* p = name.data();
+    const size_t n = name.size();
+    uint64_t w = 0;
+    if (n >= 8) {
+      std::memcpy(&w, p, 8);
+    } else if (n >= 4) {
+      // Two overlapping 4-byte words hold every byte of a 4- to 7-byte name.
+      uint32_t lo = 0, hi = 0;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | (uint64_t{hi} << 32);
+    } else {
+      const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+      w = byte(0) | byte(n >> 1) << 8 | byte(n - 1) << 16;
+    }
+    return w;
+  }
+  static size_t recent_index(uint64_t head, size_t size) {
+    const uint64_t w = (head ^ (uint64_t{size} << 56)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(w >> 56) & (kRecent - 1);
+  }
   std::vector<Recent> recent_;
   // intern() past the recent-name cache: the table lookup, the copy of a new name (out of line, so
   // a name found in the cache saves no registers for it).
   [[gnu::noinline]] NameId intern_slow(std::string_view name, uint64_t head, Recent& recent);
+  // intern() of the empty name, or before the first name (the cache is made then).
+  [[gnu::noinline]] NameId intern_cold(std::string_view name);
 };
 
 }  // namespace jyr_semantic
