@@ -40,70 +40,72 @@ def unit(i):
     verb = rng.choice(VERBS)
     name = f"{noun}{i}"
     low = noun.lower()
+    since = f"@since {1 + i % 4}.{i % 10}.0"
     s = []
     s.append(doc(0, [f"A `{noun}` that keeps its state in private fields and hands out its",
                      f"{thing} through a generator and an async loader."],
-                 ["@class", "@extends Base"]))
-    s.append(f"class {name} extends Base {{\n")
+                 ["@class", since, "@category Model", "@extends BaseModel"]))
+    s.append(f"class {name} extends BaseModel {{\n")
     s.append(doc(2, ["The counter the accessors read and write."], []))
-    s.append("  #count = 1;\n\n")
+    s.append("  #counter = 1;\n\n")
     s.append(doc(2, [f"The sequence number this class was made with."], []))
-    s.append(f"  static #sequence = {i};\n\n")
+    s.append(f"  static #sequenceNumber = {i};\n\n")
     s.append(doc(2, ["Reads the private counter."], ["@returns {number} Returns the counter."]))
-    s.append("  readCount = () => this.#count;\n\n")
-    s.append(f"  [fieldKey{i}()] = 2;\n\n")
+    s.append("  readCounter = () => this.#counter;\n\n")
+    s.append(doc(2, ["A field named when the class is defined."], []))
+    s.append(f"  [computedFieldKey{i}()] = 2;\n\n")
     s.append(doc(2, [f"Creates a `{noun}` from its options and a pair of offsets."],
                  ["@param {Object} options The options to read `width` and `height` from.",
                   "@param {Array} [offsets=[]] The first and third offsets."]))
-    s.append("  constructor({ width, height = 1, ...rest }, [first, , third] = []) {\n"
+    s.append("  constructor({ width, height = 1, ...remaining }, [firstOffset, , thirdOffset] = []) {\n"
              "    super(width, height);\n"
-             "    this.rest = rest;\n"
-             "    this.offset = first + third;\n"
+             "    this.remaining = remaining;\n"
+             "    this.offset = firstOffset + thirdOffset;\n"
              "  }\n\n")
     s.append(doc(2, ["The private counter."], ["@returns {number} Returns the counter."]))
-    s.append("  get #value() {\n    return this.#count;\n  }\n\n")
-    s.append(doc(2, ["Sets the private counter."], ["@param {number} value The new value."]))
-    s.append("  set #value(value) {\n    this.#count = value;\n  }\n\n")
+    s.append("  get #currentValue() {\n    return this.#counter;\n  }\n\n")
+    s.append(doc(2, ["Sets the private counter."], ["@param {number} newValue The new value."]))
+    s.append("  set #currentValue(newValue) {\n    this.#counter = newValue;\n  }\n\n")
     s.append(doc(2, [f"Yields the first `limit` {thing}, each as an index and the counter."],
-                 ["@param {number} limit The number of entries to yield.",
+                 [since, "@param {number} limit The number of entries to yield.",
                   "@returns {Generator} Returns the iterator."]))
-    s.append("  *items(limit) {\n"
+    s.append("  *entries(limit) {\n"
              "    for (let index = 0; index < limit; index++) {\n"
-             "      yield [index, this.#value];\n"
+             "      yield [index, this.#currentValue];\n"
              "    }\n"
              "  }\n\n")
-    s.append(doc(2, [f"Fetches every option of `{low}` from `url`, retrying as asked."],
-                 ["@async", "@param {Object} request The `url` and its options.",
+    s.append(doc(2, [f"Fetches every option of `{low}` from `endpoint`, retrying as asked."],
+                 ["@async", since, "@param {Object} request The `endpoint` and its options.",
                   "@returns {Promise} Resolves when every option is fetched."]))
-    s.append("  async load({ url, options: { retries = 3 } = {} }) {\n"
-             "    for (const [key, value] of Object.entries(options)) {\n"
-             "      await fetch(url, key, value);\n"
+    s.append("  async loadOptions({ endpoint, options: { retryCount = 3 } = {} }) {\n"
+             "    for (const [optionName, optionValue] of Object.entries(options)) {\n"
+             "      await fetchResource(endpoint, optionName, optionValue);\n"
              "    }\n"
              "  }\n\n")
     s.append(doc(2, ["Sets up the shared lookup cache."], []))
     s.append("  static {\n"
-             "    let cache = new Map();\n"
-             f"    {name}.lookup = (key) => cache.get(key);\n"
+             "    let lookupCache = new Map();\n"
+             f"    {name}.lookupEntry = (entryKey) => lookupCache.get(entryKey);\n"
              "  }\n"
              "}\n\n")
-    s.append(doc(0, [f"{verb} the values of `tree` depth first, swapping its branches",
+    s.append(doc(0, [f"{verb} the values of `treeNode` depth first, swapping its branches",
                      "as it goes."],
-                 ["@param {Object} tree The tree to walk.",
-                  "@param {Array} [children=tree.children] The children to start from.",
+                 [since, "@category Tree", "@param {Object} treeNode The tree to walk.",
+                  "@param {Array} [children=treeNode.children] The children to start from.",
                   "@returns {Generator} Returns the iterator."]))
-    s.append(f"function* walkBranches{i}(tree, [head, ...tail] = tree.children) {{\n"
-             "  const { left, right: { value = 0 } = {} } = tree;\n"
-             f"  yield* walkBranches{i}(left);\n"
-             "  [tree.first, tree.second] = [tree.second, tree.first];\n"
-             "  ({ first: tree.head, ...tree.others } = tree);\n"
-             "  return value;\n"
+    s.append(f"function* walkBranches{i}(treeNode, [firstChild, ...otherChildren] = treeNode.children) {{\n"
+             "  const { leftBranch, rightBranch: { nodeValue = 0 } = {} } = treeNode;\n"
+             f"  yield* walkBranches{i}(leftBranch);\n"
+             "  [treeNode.primary, treeNode.secondary] = [treeNode.secondary, treeNode.primary];\n"
+             "  ({ primary: treeNode.leading, ...treeNode.remainder } = treeNode);\n"
+             "  return nodeValue;\n"
              "}\n\n")
     s.append(doc(0, ["Adds the first two arguments once the first settles."],
-                 ["@async", "@param {...*} args The values to add.",
+                 ["@async", since, "@category Math", "@param {...*} operands The values to add.",
                   "@returns {Promise} Resolves to the sum."]))
-    s.append(f"async function addSettled{i}(...args) {{\n"
-             "  let [first = 0, second] = args;\n"
-             "  return await first + second;\n"
+    s.append(f"async function addSettled{i}(...operands) {{\n"
+             "  let [augend = 0, addend] = operands;\n"
+             "  return await augend + addend;\n"
              "}\n\n")
     return "".join(s)
 
