@@ -130,6 +130,13 @@ TEST(Scoping, NameIdsSurviveTheRecentNamesCache) {
   std::vector<NameId> first;
   for (const std::string& t : texts) first.push_back(names.intern(t));
   EXPECT_EQ(first[0], first[7]);
+  // A table whose first name is the empty one (the cache is made on that first call) gives the
+  // same answers.
+  NameTable empty_first;
+  EXPECT_EQ(empty_first.intern(""), 0u);
+  for (const std::string& t : texts) EXPECT_EQ(empty_first.text(empty_first.intern(t)), t);
+  EXPECT_EQ(empty_first.intern(""), 0u);
+  EXPECT_EQ(empty_first.find("abcdefgh12"), empty_first.intern("abcdefgh12"));
   for (size_t i = 0; i + 1 < std::size(texts); ++i)
     for (size_t j = i + 1; j + 1 < std::size(texts); ++j) EXPECT_NE(first[i], first[j]) << texts[i] << " " << texts[j];
   for (int round = 0; round < 3; ++round)
