@@ -120,7 +120,7 @@ void Lexer::next_token_into(Token& out) {
     token_.is_on_new_line = true;
     trivia_.saw_newline = true;
     trivia_.comment_newline = true;
-    p = tables::scan_until(p + 1, end, tables::kNotRegularWhitespaceOrLineBreak);
+    p = tables::scan_regular_whitespace_or_line_break(p + 1, end);
     if (end - p < 16) {
       pos_ = p;
       return next_token_in_general(out);
@@ -171,7 +171,7 @@ void Lexer::next_token_into(Token& out) {
   } else if ((b == '"' || b == '\'') && context_ == 0) {
     // A string without escapes or line breaks (string_literal's plain scan); any other goes to the
     // handler.
-    q = tables::scan_until(q, end, b == '"' ? tables::kDoubleQuoteStringEnd : tables::kSingleQuoteStringEnd);
+    q = tables::scan_plain_string(q, end, b);
     if (q == end || *q != b) {
       pos_ = p;
       token_.start = off(p);
@@ -580,7 +580,7 @@ Kind Lexer::line_break() {
   // Comment attachment.
   trivia_.handle_newline();
   // Skip the following regular white space and line breaks.
-  pos_ = tables::scan_until(pos_, end_, tables::kNotRegularWhitespaceOrLineBreak);
+  pos_ = tables::scan_regular_whitespace_or_line_break(pos_, end_);
   return Kind::Skip;
 }
 

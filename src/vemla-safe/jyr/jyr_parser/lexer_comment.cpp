@@ -19,7 +19,7 @@ inline bool is_ls_or_ps(const uint8_t* p, const uint8_t* end) {
 Kind Lexer::line_comment(uint32_t start) {
   // The cursor is after the opener.
   for (;;) {
-    pos_ = tables::scan_until(pos_, end_, tables::kLineBreak);
+    pos_ = tables::scan_line_comment(pos_, end_);
     if (pos_ >= end_) {
       // The comment ends at the end of the text; no line break.
       trivia_.add_line_comment(start, offset(), source_);
@@ -55,7 +55,7 @@ Kind Lexer::block_comment() {
   };
   // The single-line loop.
   for (;;) {
-    pos_ = tables::scan_until(pos_, end_, tables::kMultilineCommentStart);
+    pos_ = tables::scan_block_comment_line(pos_, end_);
     if (pos_ >= end_) return unterminated();
     const uint8_t b = *pos_;
     if (b == '*') {

@@ -205,7 +205,6 @@ void Lexer::read_escape_sequence(std::string& value, bool in_template, bool* val
 }
 
 Kind Lexer::string_literal(uint8_t quote) {
-  const auto& end_table = quote == '"' ? tables::kDoubleQuoteStringEnd : tables::kSingleQuoteStringEnd;
   const auto& escaped_table = quote == '"' ? tables::kDoubleQuoteEscapedMatch : tables::kSingleQuoteEscapedMatch;
   ++pos_;
   if (context_ == 1) {
@@ -220,7 +219,7 @@ Kind Lexer::string_literal(uint8_t quote) {
   }
   const uint8_t* body = pos_;
   // The plain scan.
-  pos_ = tables::scan_until(pos_, end_, end_table);
+  pos_ = tables::scan_plain_string(pos_, end_, quote);
   if (pos_ >= end_) {
     // The text ends inside the string.
     error(diag::unterminated_string(Span(token_.start, offset())));
@@ -296,7 +295,7 @@ Kind Lexer::scan_template_part(bool first) {
   };
   // 1-4. The plain scan.
   for (;;) {
-    pos_ = tables::scan_until(pos_, end_, tables::kTemplateLiteral);
+    pos_ = tables::scan_plain_template(pos_, end_);
     if (pos_ >= end_) return unterminated();
     const uint8_t b = *pos_;
     if (b == '`') {

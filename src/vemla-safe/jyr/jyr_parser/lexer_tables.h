@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
 namespace jyr_parser::tables {
@@ -33,23 +37,12 @@ inline constexpr auto kNotAsciiIdContinue = make_table([](int b) { return !ascii
   return 8;
 }
 
-inline constexpr auto kNotRegularWhitespaceOrLineBreak =
-    make_table([](int b) { return !(b == '\t' || b == '\n' || b == '\r' || b == ' '); });
-inline constexpr auto kDoubleQuoteStringEnd =
-    make_table([](int b) { return b == '\n' || b == '\r' || b == '"' || b == '\\'; });
-inline constexpr auto kSingleQuoteStringEnd =
-    make_table([](int b) { return b == '\n' || b == '\r' || b == '\'' || b == '\\'; });
 inline constexpr auto kDoubleQuoteEscapedMatch =
     make_table([](int b) { return b == '\n' || b == '\r' || b == '"' || b == '\\' || b == 0xEF; });
 inline constexpr auto kSingleQuoteEscapedMatch =
     make_table([](int b) { return b == '\n' || b == '\r' || b == '\'' || b == '\\' || b == 0xEF; });
-inline constexpr auto kTemplateLiteral =
-    make_table([](int b) { return b == '\r' || b == '$' || b == '\\' || b == '`'; });
 inline constexpr auto kTemplateLiteralEscapedMatch =
     make_table([](int b) { return b == '\r' || b == '$' || b == '\\' || b == '`' || b == 0xEF; });
-inline constexpr auto kLineBreak = make_table([](int b) { return b == '\n' || b == '\r' || b == 0xE2; });
-inline constexpr auto kMultilineCommentStart =
-    make_table([](int b) { return b == '\n' || b == '\r' || b == '*' || b == 0xE2; });
 
 // What the first byte of a token says before any handler runs. The token loop tests these classes
 // in straight-line code (names and one-byte punctuators are most tokens); every other byte goes to
@@ -109,7 +102,7 @@ inline int hex_value(uint8_t b) {
 
 // Advances `p` to the first byte marked in `table`, or to `end`; eight bytes per step while
 // eight remain.
-inline const uint8_t* scan_until(const uint8_t* p, const uint8_t* end, const std::array<bool, 256>& table) {
+[[gnu::always_inline]] inline const uint8_t* scan_until(const uint8_t* p, const uint8_t* end, const std::array<bool, 256>& table) {
   while (end - p >= 8) {
     if (table[p[0]]) return p;
     if (table[p[1]]) return p + 1;
@@ -123,6 +116,73 @@ inline const uint8_t* scan_until(const uint8_t* p, const uint8_t* end, const std
   }
   while (p < end && !table[*p]) ++p;
   return p;
+}
+
+// The table that marks exactly the bytes `Stops`.
+template <uint8_t... Stops>
+inline constexpr auto kStopTable = make_table([](int b) { return ((b == Stops) || ...); });
+
+#if defined(__SSE2__)
+// The lanes of `v` that hold one of the bytes `Stops` (0xFF in such a lane, else 0).
+template <uint8_t First, uint8_t... Rest>
+[[gnu::always_inline]] inline __m128i lanes_equal_to_any(__m128i v) {
+  __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(First)));
+  if constexpr (sizeof...(Rest) > 0) m = _mm_or_si128(m, lanes_equal_to_any<Rest...>(v));
+  return m;
+}
+#endif
+
+// Advances `p` to the first of the bytes `Stops`, or to `end`: sixteen bytes a step while sixteen
+// remain (where the target has SSE2), then one at a time. Comment and string bodies run for tens
+// of bytes, which a byte table walks at several instructions a byte.
+template <uint8_t... Stops>
+[[gnu::always_inline]] inline const uint8_t* scan_to_any(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to_any<Stops...>(v)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  return scan_until(p, end, kStopTable<Stops...>);
+}
+
+// Advances `p` past the bytes `Skipped` to the first other byte, or to `end`. The first byte is
+// tested alone: most runs (the indentation after a line break) are empty or short.
+template <uint8_t... Skipped>
+[[gnu::always_inline]] inline const uint8_t* scan_past_all(const uint8_t* p, const uint8_t* end) {
+  static constexpr auto stop = make_table([](int b) { return !((b == Skipped) || ...); });
+  if (p == end || stop[*p]) return p;
+  ++p;
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to_any<Skipped...>(v))) & 0xFFFFu;
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  return scan_until(p, end, stop);
+}
+
+// The scans of the lexer's bodies: a line comment to its line break, a block comment's first line
+// to a line break or "*", a string or template without escapes to its end or first escape, and
+// the white space and line breaks after a line break.
+[[gnu::always_inline]] inline const uint8_t* scan_line_comment(const uint8_t* p, const uint8_t* end) {
+  return scan_to_any<'\n', '\r', 0xE2>(p, end);
+}
+[[gnu::always_inline]] inline const uint8_t* scan_block_comment_line(const uint8_t* p, const uint8_t* end) {
+  return scan_to_any<'\n', '\r', '*', 0xE2>(p, end);
+}
+[[gnu::always_inline]] inline const uint8_t* scan_plain_string(const uint8_t* p, const uint8_t* end, uint8_t quote) {
+  return quote == '"' ? scan_to_any<'\n', '\r', '"', '\\'>(p, end) : scan_to_any<'\n', '\r', '\'', '\\'>(p, end);
+}
+[[gnu::always_inline]] inline const uint8_t* scan_plain_template(const uint8_t* p, const uint8_t* end) {
+  return scan_to_any<'\r', '$', '\\', '`'>(p, end);
+}
+[[gnu::always_inline]] inline const uint8_t* scan_regular_whitespace_or_line_break(const uint8_t* p, const uint8_t* end) {
+  return scan_past_all<'\t', '\n', '\r', ' '>(p, end);
 }
 
 }  // namespace jyr_parser::tables

@@ -20,7 +20,11 @@ bool marker_search(std::string_view t) {
     const void* at = std::memchr(t.data() + k, '@', last - k + 1);
     if (!at) return false;
     k = static_cast<size_t>(static_cast<const char*>(at) - t.data());
-    if (starts_with_at(t, k + 1, "license") || starts_with_at(t, k + 1, "preserve")) return true;
+    // Documentation tags put an "@" every line or two: the byte after it settles most of them.
+    const char next = t[k + 1];
+    if ((next == 'l' && starts_with_at(t, k + 1, "license")) || (next == 'p' && starts_with_at(t, k + 1, "preserve"))) {
+      return true;
+    }
     ++k;
   }
   return false;

@@ -36,18 +36,30 @@ Decoded decode_utf8(const uint8_t* p, const uint8_t* end) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  // Scripts are almost all ASCII: 32 bytes a step while they are, then the full check from the
-  // first block holding any other byte.
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left >= 32) {
+  // Scripts are almost all ASCII: 32 bytes a step while they are; a block holding any other byte
+  // is checked sequence by sequence up to its end (or the end of the sequence that crosses it),
+  // and the 32-byte steps go on from there. The last 31 bytes or fewer take the full check.
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = p + text.size();
+  while (end - p >= 32) {
     uint64_t w[4];
     std::memcpy(w, p, 32);
-    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
-    p += 32;
-    left -= 32;
+    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) == 0) {
+      p += 32;
+      continue;
+    }
+    const uint8_t* const block_end = p + 32;
+    while (p < block_end) {
+      if (*p < 0x80) {
+        ++p;
+        continue;
+      }
+      const zw::Utf8Sequence seq = zw::decode_utf8(p, static_cast<size_t>(end - p));
+      if (!seq.valid()) return false;
+      p += seq.length;
+    }
   }
-  return zw::is_utf8(std::string_view(p, left));
+  return zw::is_utf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
 }
 
 bool is_identifier_name(std::string_view text) {
