@@ -24,4 +24,13 @@ void* AstArena::allocate_in_new_block(size_t size, size_t align) {
   return p;
 }
 
+void* AstArena::allocate_overaligned(size_t size, size_t align) {
+  const size_t rounded = (size + (kGrain - 1)) & ~(kGrain - 1);
+  const size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
+  if (rounded + pad > static_cast<size_t>(end_ - cur_)) return allocate_in_new_block(rounded, align);
+  std::byte* p = cur_ + pad;
+  cur_ = p + rounded;
+  return p;
+}
+
 }  // namespace jyr_ast

@@ -37,12 +37,15 @@ class AstArena {
     return static_cast<T*>(allocate(sizeof(T) * n, alignof(T)));
   }
   // The fast path is inline (a bump within the current block); a new block is out of line.
-  // `align` is a power of two.
+  // `align` is a power of two. Every record is handed out in whole grains of kGrain bytes, so the
+  // bump pointer stays aligned for every record of kGrain alignment or less (all nodes) and needs
+  // no padding; for a node both the rounding and the alignment test fold away.
   void* allocate(size_t size, size_t align) {
-    const size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
-    if (size + pad > static_cast<size_t>(end_ - cur_)) return allocate_in_new_block(size, align);
-    std::byte* p = cur_ + pad;
-    cur_ = p + size;
+    if (align > kGrain) return allocate_overaligned(size, align);
+    const size_t rounded = (size + (kGrain - 1)) & ~(kGrain - 1);
+    if (rounded > static_cast<size_t>(end_ - cur_)) return allocate_in_new_block(rounded, kGrain);
+    std::byte* p = cur_;
+    cur_ = p + rounded;
     return p;
   }
 
@@ -52,9 +55,12 @@ class AstArena {
   size_t reserved_bytes() const { return reserved_; }
 
  private:
+  static constexpr size_t kGrain = 8;
   static constexpr size_t kFirstBlock = 2 * 1024;
   static constexpr size_t kBlock = 64 * 1024;
+  // `size` is a whole number of grains.
   void* allocate_in_new_block(size_t size, size_t align);
+  void* allocate_overaligned(size_t size, size_t align);
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   // The current block: [block_start_, end_), handed out up to cur_.
   std::byte* block_start_ = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
@@ -49,6 +50,37 @@ TEST(Arena, NodesStayPutAndListsGrow) {
   big[19999] = 1;
   EXPECT_EQ(sizeof(Expression), 16u);
   EXPECT_EQ(sizeof(NodeHead), 12u);
+}
+
+// Records of odd sizes and of every alignment up to 64, mixed and across block ends: each is
+// aligned, and none overlaps another (each is filled with its own byte and read back at the end).
+TEST(Arena, MixedSizesAndAlignmentsStayAlignedAndApart) {
+  struct Case {
+    size_t size, align;
+  };
+  const Case cases[] = {{1, 1}, {3, 1}, {12, 4}, {16, 8}, {5, 2}, {24, 16}, {7, 1}, {64, 64}, {8, 8}, {2048, 8},
+                        {33, 32}, {1, 1}, {70000, 8}, {9, 1}, {40, 8}};
+  AstArena arena;
+  struct Made {
+    unsigned char* p;
+    size_t size;
+    unsigned char fill;
+  };
+  std::vector<Made> made;
+  for (int round = 0; round < 200; ++round) {
+    for (const Case& c : cases) {
+      auto* p = static_cast<unsigned char*>(arena.allocate(c.size, c.align));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.align, 0u) << c.size << " bytes aligned to " << c.align;
+      const auto fill = static_cast<unsigned char>(made.size() * 7 + 1);
+      std::memset(p, fill, c.size);
+      made.push_back({p, c.size, fill});
+    }
+  }
+  for (const Made& m : made) {
+    for (size_t i = 0; i < m.size; ++i) ASSERT_EQ(m.p[i], m.fill);
+  }
+  EXPECT_GE(arena.reserved_bytes(), arena.used_bytes());
 }
 
 // The nodes a dense script is made of keep their flags and operators in the four bytes after the
