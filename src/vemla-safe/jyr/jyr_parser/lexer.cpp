@@ -96,10 +96,9 @@ Token Lexer::first_token() {
 }
 
 void Lexer::next_token_into(Token& out) {
-  // The work budget: one unit per token read. The poll, and a countdown that may stand at zero,
-  // are left to next_token_after_poll.
-  if (__builtin_expect(tokens_until_poll_ <= 1 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
-  --tokens_until_poll_;
+  // The work budget: one unit per token read, charged first. The poll, when the countdown reaches
+  // zero or the cursor its byte threshold, is left to next_token_after_poll.
+  if (__builtin_expect(--tokens_until_poll_ == 0 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
   // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
@@ -196,17 +195,24 @@ void Lexer::next_token_into(Token& out) {
   }
   pos_ = q;
   const uint32_t start = off(p);
-  out = token_;
+  // Between two tokens the token being built carries no flag but the line break before it (every
+  // reader ends in finish_token_into, which clears it), and none of the kinds read here sets one:
+  // the token is written whole from its parts, and the line break is all there is to clear.
   out.start = start;
   out.end = off(q);
   out.kind = kind;
-  token_ = Token();
+  out.is_on_new_line = token_.is_on_new_line;
+  out.escaped = false;
+  out.lone_surrogates = false;
+  out.has_separator = false;
+  token_.is_on_new_line = false;
   trivia_.handle_token(kind, start);
 }
 
 void Lexer::next_token_after_poll(Token& out) {
-  ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
-  if (--tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
+  // The countdown was charged for this read already.
+  ZW_ASSERT(tokens_until_poll_ < kBudgetTokens, "lexer budget countdown wrapped");
+  if (tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
   next_token_in_general(out);
 }
 
