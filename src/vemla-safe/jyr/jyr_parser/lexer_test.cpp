@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
 #include "vemla-safe/jyr/jyr_parser/tokenize.h"
 
 namespace jyr_parser {
@@ -542,6 +543,119 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
   // A name the direct path starts but that runs into the last eight bytes of the text.
   EXPECT_EQ(kinds(";abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@1-22 Eof@22-22");
   EXPECT_EQ(kinds(";\n                 abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@19-40 Eof@40-40");
+}
+
+// The body scans (comments, strings, templates, the white space after a line break) step sixteen
+// bytes at a time where they can: each stops where a byte-by-byte walk stops, for a stop byte at
+// every place in and after the first blocks, at every alignment, with near-miss bytes (0xE3,
+// 0xE2's neighbours in value) around it, and runs to the end when no stop byte comes.
+TEST(Lexer, BodyScansStopWhereAByteWalkStops) {
+  using Scan = const uint8_t* (*)(const uint8_t*, const uint8_t*);
+  struct Case {
+    const char* name;
+    Scan scan;
+    std::string marked;  // the bytes the scan stops at (or, for a skipping scan, the bytes it skips)
+    bool skips;
+  };
+  const Case cases[] = {
+      {"line comment", tables::scan_line_comment, "\n\r\xE2", false},
+      {"block comment line", tables::scan_block_comment_line, "\n\r*\xE2", false},
+      {"double-quoted string", [](const uint8_t* p, const uint8_t* e) { return tables::scan_plain_string(p, e, '"'); },
+       "\n\r\"\\", false},
+      {"single-quoted string", [](const uint8_t* p, const uint8_t* e) { return tables::scan_plain_string(p, e, '\''); },
+       "\n\r'\\", false},
+      {"template", tables::scan_plain_template, "\r$\\`", false},
+      {"white space", tables::scan_regular_whitespace_or_line_break, "\t\n\r ", true},
+  };
+  const std::string fillers[] = {"a", "\xE3\x81\x82", "\xE1", "x\x7F\x80"};
+  for (const Case& c : cases) {
+    auto walk = [&](const uint8_t* p, const uint8_t* e) {
+      while (p < e && (c.marked.find(static_cast<char>(*p)) != std::string::npos) == c.skips) ++p;
+      return p;
+    };
+    for (size_t align = 0; align < 4; ++align) {
+      for (size_t len = 0; len <= 40; ++len) {
+        for (size_t at = 0; at <= len; ++at) {  // at == len: no stop byte
+          for (const std::string& fill : c.skips ? std::vector<std::string>{std::string(1, c.marked[0]), c.marked}
+                                                 : std::vector<std::string>(std::begin(fillers), std::end(fillers))) {
+            for (char stop : c.skips ? std::string("x\xE2/") : c.marked) {
+              std::string text(align, '#');
+              for (size_t i = 0; i < len; ++i) text += i == at ? stop : fill[i % fill.size()];
+              const uint8_t* begin = reinterpret_cast<const uint8_t*>(text.data()) + align;
+              const uint8_t* end = reinterpret_cast<const uint8_t*>(text.data()) + text.size();
+              ASSERT_EQ(c.scan(begin, end) - begin, walk(begin, end) - begin)
+                  << c.name << ", length " << len << ", stop at " << at << ", alignment " << align;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Comments, strings and templates long enough for the sixteen-byte steps, with their ends and
+// line terminators at block edges and at the end of the text.
+TEST(Lexer, LongBodiesEndWhereTheyShould) {
+  auto read = [](const std::string& src) {
+    jyr_allocator::Allocator alloc;
+    Lexer lexer(alloc, src, SourceType::script());
+    std::string out;
+    for (Token t = lexer.first_token(); t.kind != Kind::Eof; t = lexer.next_token()) {
+      out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
+      out += std::string(t.is_on_new_line ? "n" : "") + (t.escaped ? "e" : "");
+      out += "'" + std::string(lexer.token_string_value(t)) + "' ";
+    }
+    for (const auto& e : lexer.errors()) out += std::string(e.message()) + "; ";
+    for (const auto& c : lexer.trivia().comments) {
+      out += "comment@" + std::to_string(c.span.start) + "-" + std::to_string(c.span.end) + " ";
+    }
+    return out;
+  };
+  struct Case {
+    std::string text;
+    std::string tokens;
+  };
+  const std::string x20(20, 'x'), x14(14, 'x'), x13(13, 'x');
+  const Case cases[] = {
+      // A line comment that runs to the end of the text, with and without a line break before it.
+      {"a //" + x20 + x20, "Ident@0-1n'a' comment@2-44 "},
+      {"a\n//" + x20 + x20, "Ident@0-1n'a' comment@2-44 "},
+      // A line comment ended by LF, CR, U+2028 and U+2029 after sixteen bytes, and one holding
+      // another character that begins with E2 (U+2192).
+      {"//" + x20 + "\nb", "Ident@23-24n'b' comment@0-22 "},
+      {"//" + x20 + "\rb", "Ident@23-24n'b' comment@0-22 "},
+      {"//" + x20 + "\xE2\x80\xA8" "b", "Ident@25-26n'b' comment@0-22 "},
+      {"//" + x20 + "\xE2\x80\xA9" "b", "Ident@25-26n'b' comment@0-22 "},
+      {"//" + x20 + "\xE2\x86\x92" + x20 + "\nb", "Ident@46-47n'b' comment@0-45 "},
+      // Block comments whose "*/" straddles the sixteenth byte of the scan, on their first line and
+      // after a line break, and one that the text ends inside.
+      {"/*" + x13 + "*/ a", "Ident@18-19n'a' comment@0-17 "},
+      {"/*" + x14 + "*/ a", "Ident@19-20n'a' comment@0-18 "},
+      {"/*" + x14 + "**/ a", "Ident@20-21n'a' comment@0-19 "},
+      {"/*" + x20 + "\n" + x14 + "*/ a", "Ident@40-41n'a' comment@0-39 "},
+      {"/*" + x20 + "\n" + x14 + "* /", "Unterminated multiline comment; "},
+      // Line terminators inside a block comment's first line: U+2028 and U+2029 put the next token
+      // on a new line, U+2192 does not.
+      {"a /*" + x20 + "\xE2\x80\xA8*/ b", "Ident@0-1n'a' Ident@30-31n'b' comment@2-29 "},
+      {"a /*" + x20 + "\xE2\x80\xA9" + x20 + "*/ b", "Ident@0-1n'a' Ident@50-51n'b' comment@2-49 "},
+      {"a /*" + x20 + "\xE2\x86\x92" + x20 + "*/ b", "Ident@0-1n'a' Ident@50-51'b' comment@2-49 "},
+      // Strings and templates with their end or first escape past sixteen bytes.
+      {"a '" + x20 + "' b", "Ident@0-1n'a' Str@2-24'" + x20 + "' Ident@25-26'b' "},
+      {"a \"" + x20 + "\\n" + x14 + "\" b", "Ident@0-1n'a' Str@2-40e'" + x20 + "\n" + x14 + "' Ident@41-42'b' "},
+      {"'" + x20 + "\nb", "Undetermined@0-22n''" + x20 + "\n' Ident@22-23'b' Unterminated string; "},
+      {"'" + x20 + x20, "Undetermined@0-41n''" + x20 + x20 + "' Unterminated string; "},
+      {"`" + x20 + "$" + x20 + "` b", "NoSubstitutionTemplate@0-43n'`" + x20 + "$" + x20 + "`' Ident@44-45'b' "},
+      {"`" + x20 + "${a", "TemplateHead@0-23n'`" + x20 + "${' Ident@23-24'a' "},
+      // Indentation of more than sixteen bytes, with a tab and a CR in it.
+      {"a\n" + std::string(20, ' ') + "\t\r\n" + std::string(17, ' ') + "b", "Ident@0-1n'a' Ident@42-43n'b' "},
+      // Names the direct path hands back: non-ASCII letters and escapes, some spelling keywords.
+      {"x = caf\xC3\xA9 + \\u0069f + i\\u0066 + \\u{76}ar + \xC3\xA9t\xC3\xA9;  ",
+       "Ident@0-1n'x' Eq@2-3'=' Ident@4-9'caf\xC3\xA9' Plus@10-11'+' If@12-19e'if' Plus@20-21'+' If@22-29e'if' "
+       "Plus@30-31'+' Var@32-40e'var' Plus@41-42'+' Ident@43-48'\xC3\xA9t\xC3\xA9' Semicolon@48-49';' "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.text), c.tokens) << c.text;
+  }
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ TEST(Trivia, Classification) {
       {" text @license", false, CommentContent::None},   // ends exactly at the end: not found
       {" text @preserve", false, CommentContent::Legal},
       {" \v@license", false, CommentContent::None},
+      // Documentation blocks hold a tag every line; only the two markers count, wherever they are.
+      {"*\n * @param {Function} f\n * @private\n * @preserve\n ", true, CommentContent::JsdocLegal},
+      {"*\n * @param x\n * @returns {*}\n * @lic @pres\n ", true, CommentContent::Jsdoc},
+      {"* @p @l @pr @li @@license x", true, CommentContent::JsdocLegal},
+      {"* @plicense @lpreserve", true, CommentContent::Jsdoc},
+      {"* @prese", true, CommentContent::Jsdoc},
   };
   for (const auto& c : cases) {
     bool pure = false, nse = false;

@@ -156,6 +156,29 @@ TEST(Identifier, Utf8ValidationAroundAsciiBlocks) {
   EXPECT_TRUE(is_valid_utf8(std::string(96, 'x')));
 }
 
+// After a block holding a non-ASCII character the 32-byte steps resume: a second sequence, valid
+// or not, at any later place (inside the same block, across the next edges, in the last bytes)
+// is still checked.
+TEST(Identifier, Utf8ValidationResumesAfterANonAsciiBlock) {
+  struct Case {
+    std::string_view second;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", true}, {"\xE2\x80\xA8", true}, {"\xF0\x9F\x98\x80", true}, {"\xC3", false},
+      {"\x80", false},     {"\xED\xA0\x80", false}, {"\xE2\x82", false},           {"\xF8\x88\x80\x80", false},
+  };
+  for (size_t first_at : {0, 5, 30, 31}) {
+    for (size_t gap = 0; gap <= 70; ++gap) {
+      for (const Case& c : cases) {
+        const std::string text = std::string(first_at, 'a') + "\xE2\x86\x92" + std::string(gap, 'b') +
+                                 std::string(c.second) + std::string(gap % 3 == 0 ? 0 : 20, 'c');
+        EXPECT_EQ(is_valid_utf8(text), c.valid) << first_at << " " << gap << " " << c.valid;
+      }
+    }
+  }
+}
+
 TEST(LineTerminatorSplitter, SplitsAtEveryTerminator) {
   LineTerminatorSplitter s("a\r\nb\rc\nd\xE2\x80\xA8" "e\xE2\x80\xA9" "f");
   std::string joined;
