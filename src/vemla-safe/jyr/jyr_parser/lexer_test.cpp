@@ -534,6 +534,9 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
       "\"a'b\" c", "'a\\'b' c", "'a\\\nb' c", "'ab\nc", "\"\xC3\xA9\" a", "'' \"\"",
       "a\n b\\u0063", "a\n b\xC3\xA9", "a\n  \\u0062",
       "a\n /* c */ b", "a\n // c\n b", "a\n\n/**/b", "a\n=> b", "a ~b", "@a", "\x7F a", "a\x01" "b",
+      "a+b++c+=d+ +e", "!a!=b!==c!!d", "a&b&&c&=d&&=e", "a|b||c|=d||=e", "a*b**c*=d**=e*/",
+      "a%b%=c^d^=e%%f", "a-b-=c--d- -e", "\n-->x\n-a", "a-->b", "x=a--\n-->\nb", "!==!=!!=", "a &&b ||c",
+      "+-*%^|&!", "a**=*b", "a!=/r/", "a+/*c*/b", "a-//c\nb",
   };
   for (const char* c : cases) {
     const std::string text = std::string(";") + c;  // the first token is read by first_token
