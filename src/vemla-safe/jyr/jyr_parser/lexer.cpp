@@ -103,7 +103,7 @@ void Lexer::next_token_into(Token& out) {
   trivia_.no_side_effects_comment = false;
   // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
   // plain decimal integer away from the end of the text are read here with no call (and so with
-  // no frame);
+  // no frame), and the operators of kOperatorForms by next_operator_token;
   // other first bytes go to their handler, and a name that may hold escapes or non-ASCII letters
   // or be one of two keywords of one shape is read again from its start by the general reader.
   // At least 16 bytes lie from the token's first byte to the end (17 before a leading space; the
@@ -151,6 +151,8 @@ void Lexer::next_token_into(Token& out) {
     }
   } else if (lead == tables::Lead::Punctuator) {
     kind = tables::kPunctuatorKind[b];
+  } else if (lead == tables::Lead::Operator) {
+    return next_operator_token(out, p, b);
   } else if (b == '=') {
     // "=", "==", "===" and "=>", as the handler reads them.
     kind = Kind::Eq;
@@ -193,11 +195,15 @@ void Lexer::next_token_into(Token& out) {
     token_.start = off(p);
     return next_token_from_handler(out, b);
   }
+  finish_direct_token(out, p, q, kind);
+}
+
+void Lexer::finish_direct_token(Token& out, const uint8_t* p, const uint8_t* q, Kind kind) {
   pos_ = q;
   const uint32_t start = off(p);
   // Between two tokens the token being built carries no flag but the line break before it (every
-  // reader ends in finish_token_into, which clears it), and none of the kinds read here sets one:
-  // the token is written whole from its parts, and the line break is all there is to clear.
+  // reader ends in finish_token_into, which clears it), and none of the kinds read directly sets
+  // one: the token is written whole from its parts, and the line break is all there is to clear.
   out.start = start;
   out.end = off(q);
   out.kind = kind;
@@ -207,6 +213,37 @@ void Lexer::next_token_into(Token& out) {
   out.has_separator = false;
   token_.is_on_new_line = false;
   trivia_.handle_token(kind, start);
+}
+
+void Lexer::next_operator_token(Token& out, const uint8_t* p, uint8_t b) {
+  // "+", "&&=", "!==" and the other forms, as the handler reads them; "--" (which may open an
+  // HTML-like comment) goes to the handler. Three bytes from `p` are readable.
+  const tables::OperatorForms& forms = tables::kOperatorForms[b];
+  const uint8_t* q = p + 1;
+  Kind kind = forms.one;
+  if (*q == '=') {
+    ++q;
+    kind = forms.eq;
+    if (*q == '=' && forms.eq_eq != Kind::Undetermined) {
+      ++q;
+      kind = forms.eq_eq;
+    }
+  } else if (*q == b) {
+    if (b == '-') {
+      pos_ = p;
+      token_.start = off(p);
+      return next_token_from_handler(out, b);
+    }
+    if (forms.two != Kind::Undetermined) {
+      ++q;
+      kind = forms.two;
+      if (*q == '=' && forms.two_eq != Kind::Undetermined) {
+        ++q;
+        kind = forms.two_eq;
+      }
+    }
+  }
+  finish_direct_token(out, p, q, kind);
 }
 
 void Lexer::next_token_after_poll(Token& out) {

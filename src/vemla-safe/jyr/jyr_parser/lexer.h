@@ -168,6 +168,10 @@ class Lexer {
   [[gnu::noinline]] void next_token_after_poll(Token& out);
   [[gnu::noinline]] void next_token_in_general(Token& out);
   [[gnu::noinline]] void next_token_from_handler(Token& out, uint8_t b);
+  // The operator of kOperatorForms whose first byte `b` is at `p`, at least 16 bytes from the end.
+  [[gnu::noinline]] void next_operator_token(Token& out, const uint8_t* p, uint8_t b);
+  // The last step of the direct paths: the token [p, q) of `kind` (see next_token_into).
+  [[gnu::always_inline]] inline void finish_direct_token(Token& out, const uint8_t* p, const uint8_t* q, Kind kind);
   Kind read_next_token();
   Kind read_next_token_at_end();
   Token finish_token(Kind kind) {

@@ -50,6 +50,7 @@ inline constexpr auto kTemplateLiteralEscapedMatch =
 enum class Lead : uint8_t {
   Other,              // the handler switch decides
   Punctuator,         // a token of this one byte whatever follows (kind in kPunctuatorKind)
+  Operator,           // an operator of one to three bytes, its forms in kOperatorForms
   Name,               // starts a name that is never a keyword
   NameOrKeyword,      // starts a name that may be a keyword (a lowercase letter some keyword starts with)
 };
@@ -77,10 +78,44 @@ constexpr jyr_syntax::Kind punctuator_kind(int b) {
   }
 }
 
+// The operators a byte starts, as the handler switch reads them: the byte alone, followed by "="
+// (and by "==" for "!=="), and doubled (and doubled with "="). Undetermined marks a form that byte
+// lacks; a doubled "-" may start "-->" and is left to the handler.
+struct OperatorForms {
+  jyr_syntax::Kind one = jyr_syntax::Kind::Undetermined;
+  jyr_syntax::Kind eq = jyr_syntax::Kind::Undetermined;
+  jyr_syntax::Kind eq_eq = jyr_syntax::Kind::Undetermined;
+  jyr_syntax::Kind two = jyr_syntax::Kind::Undetermined;
+  jyr_syntax::Kind two_eq = jyr_syntax::Kind::Undetermined;
+};
+
+constexpr OperatorForms operator_forms(int b) {
+  using jyr_syntax::Kind;
+  constexpr Kind none = Kind::Undetermined;
+  switch (b) {
+    case '!': return {Kind::Bang, Kind::Neq, Kind::Neq2, none, none};
+    case '%': return {Kind::Percent, Kind::PercentEq, none, none, none};
+    case '&': return {Kind::Amp, Kind::AmpEq, none, Kind::Amp2, Kind::Amp2Eq};
+    case '*': return {Kind::Star, Kind::StarEq, none, Kind::Star2, Kind::Star2Eq};
+    case '+': return {Kind::Plus, Kind::PlusEq, none, Kind::Plus2, none};
+    case '-': return {Kind::Minus, Kind::MinusEq, none, none, none};
+    case '^': return {Kind::Caret, Kind::CaretEq, none, none, none};
+    case '|': return {Kind::Pipe, Kind::PipeEq, none, Kind::Pipe2, Kind::Pipe2Eq};
+    default: return {};
+  }
+}
+
+inline constexpr auto kOperatorForms = [] {
+  std::array<OperatorForms, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = operator_forms(b);
+  return t;
+}();
+
 inline constexpr auto kLead = [] {
   std::array<Lead, 256> t{};
   for (int b = 0; b < 256; ++b) {
     if (punctuator_kind(b) != jyr_syntax::Kind::Undetermined) t[b] = Lead::Punctuator;
+    else if (operator_forms(b).one != jyr_syntax::Kind::Undetermined) t[b] = Lead::Operator;
     else if (keyword_initial(b)) t[b] = Lead::NameOrKeyword;
     else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '$' || b == '_') t[b] = Lead::Name;
   }
