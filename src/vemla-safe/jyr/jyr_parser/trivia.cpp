@@ -20,9 +20,11 @@ bool marker_search(std::string_view t) {
     const void* at = std::memchr(t.data() + k, '@', last - k + 1);
     if (!at) return false;
     k = static_cast<size_t>(static_cast<const char*>(at) - t.data());
-    // Documentation tags put an "@" every line or two: the byte after it settles most of them.
-    const char next = t[k + 1];
-    if ((next == 'l' && starts_with_at(t, k + 1, "license")) || (next == 'p' && starts_with_at(t, k + 1, "preserve"))) {
+    // Documentation tags put an "@" every line or two (@param, @private, @link): the two bytes
+    // after it settle most of them. Eight bytes follow every "@" searched.
+    const char next = t[k + 1], second = t[k + 2];
+    if ((next == 'l' && second == 'i' && starts_with_at(t, k + 1, "license")) ||
+        (next == 'p' && second == 'r' && t[k + 3] == 'e' && starts_with_at(t, k + 1, "preserve"))) {
       return true;
     }
     ++k;
