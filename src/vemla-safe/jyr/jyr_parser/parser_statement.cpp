@@ -467,10 +467,10 @@ Statement ParserImpl::parse_statement_annotated(bool list_item) {
 
 Statement ParserImpl::parse_labeled_or_expression() {
   const uint32_t s = start();
-  // A label: an identifier and `:` (a plain next byte other than ':' rules it out without a
-  // lookahead).
+  // A label: an identifier and `:`. A plain next byte settles it without a lookahead: ':' is
+  // always the `:` token, and any other byte rules the label out.
   const uint8_t next_byte = c_.lexer().next_plain_byte();
-  if (at_identifier() && (next_byte == 0 || next_byte == ':') && peek_kind() == Kind::Colon) {
+  if (at_identifier() && (next_byte == ':' || (next_byte == 0 && peek_kind() == Kind::Colon))) {
     auto* l = node<LabeledStatement>(Span(s, s));
     l->label = parse_label();
     bump();

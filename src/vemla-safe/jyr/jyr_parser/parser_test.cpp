@@ -150,6 +150,11 @@ TEST(Parser, ArrowsAndLabelsAfterAnIdentifier) {
       {"L\n: x", "LabeledStatement"},
       {"L ? a : b", "ConditionalExpression"},
       {"a; L\u3000: x", "LabeledStatement"},
+      {"L:x", "LabeledStatement"},
+      {"async : x", "LabeledStatement"},
+      {"yield\t:x", "LabeledStatement"},
+      {"let: x", "LabeledStatement"},
+      {"L :: x", "Unexpected token"},
   };
   for (const Case& c : cases) {
     const Parsed p = run(c.text);
