@@ -5,6 +5,10 @@
 
 #include "base/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jyr_syntax {
 
 bool is_white_space(uint32_t c) {
@@ -42,6 +46,18 @@ bool is_valid_utf8(std::string_view text) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* const end = p + text.size();
   while (end - p >= 32) {
+#if defined(__SSE2__)
+    // Two blocks a step while both are ASCII.
+    if (end - p >= 64) {
+      const __m128i* v = reinterpret_cast<const __m128i*>(p);
+      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                       _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+      if (_mm_movemask_epi8(any) == 0) {
+        p += 64;
+        continue;
+      }
+    }
+#endif
     uint64_t w[4];
     std::memcpy(w, p, 32);
     if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) == 0) {

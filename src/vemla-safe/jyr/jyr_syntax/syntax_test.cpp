@@ -177,6 +177,11 @@ TEST(Identifier, Utf8ValidationResumesAfterANonAsciiBlock) {
       }
     }
   }
+  // A stray continuation byte after an ASCII run of any length, inside or after the 64-byte steps.
+  for (size_t ascii = 0; ascii <= 200; ++ascii) {
+    EXPECT_FALSE(is_valid_utf8(std::string(ascii, 'a') + "\x80" + std::string(ascii % 70, 'b'))) << ascii;
+    EXPECT_TRUE(is_valid_utf8(std::string(ascii, 'a') + "\xC3\xA9" + std::string(ascii % 70, 'b'))) << ascii;
+  }
 }
 
 TEST(LineTerminatorSplitter, SplitsAtEveryTerminator) {
