@@ -124,6 +124,15 @@ std::optional<Object> plain_instance_prototype(Agent& agent, Value c, Instanceof
   return Object::try_from_value(*value);
 }
 
+// Whether the holes of Array `a` read as undefined: it has none, or no prototype along its chain
+// holds an element (a hole's Get then finds nothing).
+bool holes_read_as_undefined_here(const Agent& agent, Array a) {
+  for (const Value x : array::as_slice(agent.heap(), a)) {
+    if (!x.is_some()) return array::holes_read_as_undefined(agent, a);
+  }
+  return true;
+}
+
 // TypeError "Invalid instanceof target <text><tail>".
 JsError invalid_target(Agent& agent, Value target, std::string_view tail, GcScope& gc) {
   String text = type_conversion::string_repr(agent, target, gc);
@@ -171,10 +180,11 @@ TryOutcome<int64_t> try_length_of_array_like(Agent& agent, Object o) {
 
 JsResult<std::vector<Value>> create_list_from_array_like(Agent& agent, Value v, GcScope& gc) {
   Heap& heap = agent.heap();
-  // The fast path of an Array without accessor elements: its slots, holes read as undefined.
+  // The fast path of an Array without accessor elements: its slots, holes read as undefined
+  // while no prototype along its chain can supply an element.
   if (v.tag() == ValueTag::Array) {
     Array a = Array::from_id(v.heap_id());
-    if (has_no_accessor_element(heap, a)) {
+    if (has_no_accessor_element(heap, a) && holes_read_as_undefined_here(agent, a)) {
       std::span<const Value> slots = array::as_slice(heap, a);
       if (slots.size() > kMaxArgumentListLength) return zw::Err(agent.throw_too_many_arguments());
       std::vector<Value> list(slots.begin(), slots.end());
@@ -212,7 +222,7 @@ JsResult<Value> call_with_array_like(Agent& agent, Object f, Value this_argument
   if (array_like.tag() == ValueTag::Array) {
     const Array a = Array::from_id(array_like.heap_id());
     const std::span<const Value> slots = array::as_slice(heap, a);
-    if (slots.size() <= kShortArgumentList && has_no_accessor_element(heap, a)) {
+    if (slots.size() <= kShortArgumentList && has_no_accessor_element(heap, a) && holes_read_as_undefined_here(agent, a)) {
       std::array<Value, kShortArgumentList> list;
       for (size_t i = 0; i < slots.size(); ++i) list[i] = slots[i].is_some() ? slots[i] : Value::undefined();
       return call_function(agent, f, this_argument, std::span<const Value>(list.data(), slots.size()), gc);

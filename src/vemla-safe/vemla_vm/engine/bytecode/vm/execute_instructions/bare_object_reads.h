@@ -229,6 +229,39 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
   return prototype_property(heap, memo, prototype, cache);
 }
 
+// function_property's read of a script function `base` (an ECMAScriptFunction) for a key whose
+// name constant `text` is an inline text that is its own key word (`f.call`, `f.apply`,
+// `f.bind`), inlined into the method read of a call: an ordinary, class constructor or arrow
+// function without a backing object, of the running realm, reads the key from %Function.prototype%
+// through the realm memo. The empty word, with nothing read, for every other case ("length" and
+// "name", a pending "prototype", a backing object, another kind or realm): function_property
+// answers those.
+[[gnu::always_inline]] inline Value script_function_method(Agent& agent, element_access::RealmMemo& memo, Value base,
+                                                           Value text, PropertyLookupCache cache) {
+  if (!cache || text.tag() != ValueTag::SmallString) return Value();
+  const auto first = static_cast<uint8_t>(text.raw() >> 8);
+  if ((first >= '0' && first <= '9') || first == '-' || text.raw() == kLengthKey.raw() || text.raw() == kNameKey.raw()) {
+    return Value();
+  }
+  const Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunctionRecord& r =
+      functions[heap.record_index(ECMAScriptFunction::from_id(base.heap_id()), functions.size(), "ECMAScriptFunction")];
+  if (r.backing != 0) return Value();
+  switch (static_cast<FunctionKind>(r.kind)) {
+    case FunctionKind::Ordinary:
+    case FunctionKind::ClassConstructor:
+    case FunctionKind::Arrow: break;
+    default: return Value();
+  }
+  if (r.lazy_prototype != 0 && text.raw() == String::from_heap(HeapString::from_id(builtin_string::kPrototype)).value().raw()) {
+    return Value();
+  }
+  const element_access::RealmMemo& m = element_access::realm_memo(agent, memo);
+  if (r.realm != m.realm || m.function_prototype_backing == 0) return Value();
+  return prototype_property(heap, memo, m.function_prototype_backing, cache);
+}
+
 // Property `key` of a Map, Set, Date, DataView, RegExp, Array or String wrapper without a backing
 // object (`m.get`, `s.add`, `d.getTime`, `v.getUint32`, `re.test`, `a.push`, `w.charAt`; a
 // RegExp's own "lastIndex" is its record's, an Array's "length" its element count, its index

@@ -322,23 +322,36 @@ std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
     const size_t i = array::detail::record_of(heap, Array::from_id(list.heap_id()));
     const ElementsVector& ev = c.elements[i];
     if (c.descriptors[i] || ev.len > bound_function::kMaxBoundCallArguments) return std::nullopt;
-    elements = heap.elements().get(ev);
-    if (elements.size() != ev.len) return std::nullopt;
-    for (Value v : elements) {
-      if (!v.is_some()) return std::nullopt;
+    if (ev.len == 0) return elements;
+    // The vector's slots are contiguous in its class: its last element present means all are.
+    if (ev.cap < ElementArrayKey::E1 || ev.cap > ElementArrayKey::E32) return std::nullopt;
+    const Value* const last = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len - 1);
+    if (last == nullptr) return std::nullopt;
+    const Value* const first = last - (ev.len - 1);
+    for (uint32_t k = 0; k < ev.len; ++k) {
+      if (!first[k].is_some()) return std::nullopt;
     }
-    return elements;
+    return std::span<const Value>(first, ev.len);
   }
   if (list.tag() == ValueTag::Arguments && arguments_object::own_values(agent, list, buffer, elements)) return elements;
   return std::nullopt;
 }
 
 // The call of `f` laid out in place of the built-in at `callee_at`: its arguments go and
-// `elements` (which lie outside the stack) take their place.
+// `elements` (which lie outside the stack) take their place: written over them when they are
+// no fewer (apply's thisArg and list make room for two), else appended.
 SplicedCall splice_list(Heap& heap, std::vector<Value>& stack, size_t callee_at, Value f, Value this_value,
                         std::span<const Value> elements) {
-  stack.resize(callee_at + 1);
-  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
+  const size_t end = callee_at + 1 + elements.size();
+  if (end <= stack.size()) {
+    // (A short loop: the lists here are a few values, which a library copy would cost a call for.)
+    Value* const to = stack.data() + callee_at + 1;
+    for (size_t k = 0; k < elements.size(); ++k) to[k] = elements[k];
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end), stack.end());
+  } else {
+    stack.resize(callee_at + 1);
+    heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
+  }
   stack[callee_at] = f;
   return SplicedCall{this_value, elements.size()};
 }

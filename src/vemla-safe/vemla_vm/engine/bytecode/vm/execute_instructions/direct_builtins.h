@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -71,6 +73,67 @@ inline std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector
   }
   if (rec.behaviour->direct != static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeApply)) return std::nullopt;
   return splice_apply(agent, stack, callee_at, count, f);
+}
+
+// f.call(thisArg, ...args) of function `f` with the running realm's call (`callee`, the built-in
+// at `callee_at`, whose live direct number the caller found to be call's) and at least thisArg,
+// for an entry that takes f's arguments where they lie: thisArg's slot takes f and becomes the
+// callee slot of f's own call, whose arguments are the values above it (nothing moves). Answers
+// thisArg; none, with the stack untouched, for a call of another realm's call or without thisArg.
+[[gnu::always_inline]] inline std::optional<Value> call_in_place(Agent& agent, std::vector<Value>& stack, size_t callee_at,
+                                                                 size_t count, Value f) {
+  if (count == 0) return std::nullopt;
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(agent.heap(), BuiltinFunction::from_id(stack[callee_at].heap_id()));
+  if (rec.realm != agent.current_realm().id()) return std::nullopt;
+  Value& slot = stack[callee_at + 1];
+  const Value this_argument = slot;
+  slot = f;
+  return this_argument;
+}
+
+// f.apply(thisArg, list) of function `f` with the running realm's apply (the built-in at
+// `callee_at`, whose live direct number the caller found to be apply's) where `list` is a plain
+// Array (no element descriptors) of at most 65,535 elements that are all data values, within the
+// value stack's room: laid out as splice_call_or_apply lays it out (the built-in's slot takes f,
+// the elements take the place of thisArg and list), read inline. Answers thisArg; none, with the
+// stack untouched, for anything else (splice_call_or_apply then decides).
+[[gnu::always_inline]] inline std::optional<Value> apply_in_place(Agent& agent, std::vector<Value>& stack, size_t callee_at,
+                                                                  size_t count, Value f) {
+  if (count != 2) return std::nullopt;
+  const Value list = stack[callee_at + 2];
+  if (list.tag() != ValueTag::Array) return std::nullopt;
+  const Heap& heap = agent.heap();
+  const ArrayColumns& columns = heap.kinds().arrays;
+  const size_t record = array::detail::record_of(heap, Array::from_id(list.heap_id()));
+  const ElementsVector& ev = columns.elements[record];
+  const uint32_t n = ev.len;
+  if (columns.descriptors[record] || n > bound_function::kMaxBoundCallArguments ||
+      callee_at + 1 + size_t{n} > stack.capacity()) {
+    return std::nullopt;
+  }
+  const Value* first = nullptr;
+  if (n != 0) {
+    // The vector's slots are contiguous in its class: its last element present means all are.
+    if (ev.cap < ElementArrayKey::E1 || ev.cap > ElementArrayKey::E32) return std::nullopt;
+    const Value* const last = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, n - 1);
+    if (last == nullptr) return std::nullopt;
+    first = last - (n - 1);
+    for (uint32_t k = 0; k < n; ++k) {
+      if (!first[k].is_some()) return std::nullopt;
+    }
+  }
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(stack[callee_at].heap_id()));
+  if (rec.realm != agent.current_realm().id()) return std::nullopt;
+  const Value this_argument = stack[callee_at + 1];
+  // The elements lie outside the stack, whose room holds them: the first two are written over
+  // thisArg and list, and no push of the rest reallocates.
+  Value* const to = stack.data() + callee_at + 1;
+  const uint32_t over = n < 2 ? n : 2;
+  for (uint32_t k = 0; k < over; ++k) to[k] = first[k];
+  if (n < 2) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(callee_at + 1 + n), stack.end());
+  for (uint32_t k = 2; k < n; ++k) stack.push_back(first[k]);
+  stack[callee_at] = f;
+  return this_argument;
 }
 
 // Reflect.apply(target, thisArgument, argumentsList) of the running realm's Reflect.apply with a

@@ -1855,7 +1855,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // Boolean's (`x.toFixed(2)`) from its prototype's backing object.
         if (tier.caches) {
           Value v;
-          if (bare_object_reads::is_collection_kind(base)) {
+          if (base.tag() == ValueTag::ECMAScriptFunction) {
+            v = bare_object_reads::script_function_method(agent, realm_memo, base, constant(a), cache_at(b));
+          }
+          if (v.is_some()) {
+            // (A script function's method, read inline.)
+          } else if (bare_object_reads::is_collection_kind(base)) {
             v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
           } else if (base.is_number() || base.is_boolean()) {
             v = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)),
@@ -2681,10 +2686,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                    n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply))) {
                 if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, this_value);
                     c.record != nullptr) {
-                  if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
+                  // call's thisArg slot becomes f's callee slot (f's arguments stay where they lie);
+                  // apply's list of a plain Array is read inline; splice_call_or_apply takes the rest.
+                  uint32_t f_args_at = args_at + 1;
+                  std::optional<Value> this_argument;
+                  if (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall)) {
+                    this_argument = direct_builtins::call_in_place(agent, stack, args_at - 1, a, this_value);
+                  } else {
+                    this_argument = direct_builtins::apply_in_place(agent, stack, args_at - 1, a, this_value);
+                    f_args_at = args_at;
+                  }
+                  if (!this_argument) {
+                    if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
+                      this_argument = s->this_value;
+                      f_args_at = args_at;
+                    }
+                  }
+                  if (this_argument) {
                     const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, s->this_value,
-                                                                       args_at - 1 - on_this, args_at, next, code_block));
+                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, *this_argument,
+                                                                       args_at - 1 - on_this, f_args_at, next, code_block));
                     pc = 0;
                     lim = 8 + remaining;
                     bound = VM_FAST_BOUND();
