@@ -625,6 +625,58 @@ TEST(CallAndApply, CallAsTheFunction) {
   FAMILY_TABLE(cases);
 }
 
+// The in-place entries of f.call (thisArg's slot becomes f's callee slot) and f.apply (a plain
+// Array's elements written over thisArg and the list), and the inline read of a script function's
+// method: lists of every small length, at and past the argument-list limit, with holes a
+// prototype fills, with accessor elements, as a proxy; the method read of functions whose "call"
+// is their own, inherited from elsewhere, replaced or a getter, of kinds the inline read leaves
+// to the general one, and next to the pending "prototype", "length" and "name".
+TEST(CallAndApply, InPlaceEntriesKeepTheGeneralAnswers) {
+  const Case cases[] = {
+      {"function f() { return Array.prototype.join.call(arguments, '.') + '#' + arguments.length; } var r = []; "
+       "for (var n = 0; n < 6; n++) { var l = []; for (var k = 0; k < n; k++) l.push(k * 10); "
+       "r.push(f.apply(null, l), f.call(null, ...l)); } r.join(' ')",
+       "\"#0 #0 0#1 0#1 0.10#2 0.10#2 0.10.20#3 0.10.20#3 0.10.20.30#4 0.10.20.30#4 0.10.20.30.40#5 0.10.20.30.40#5\""},
+      {"function f() { return arguments.length; } var a = []; a.length = 65535; a.fill(1); var r = [f.apply(null, a)]; "
+       "a.push(1); try { f.apply(null, a); } catch (e) { r.push(e.name); } "
+       "try { Reflect.apply(f, null, a); } catch (e) { r.push(e.name); } r.join()",
+       "\"65535,RangeError,RangeError\""},
+      {"function f(a, b, c) { return a + '|' + b + '|' + c; } Array.prototype[1] = 'p'; var h = [1, , 3]; "
+       "var r = f.apply(null, h) + ' ' + Reflect.apply(f, null, h) + ' ' + f(...h); delete Array.prototype[1]; "
+       "r + ' ' + f.apply(null, h)",
+       "\"1|p|3 1|p|3 1|p|3 1|undefined|3\""},
+      {"function f(a, b) { return a + b; } var l = [1, 2]; var n = 0; "
+       "Object.defineProperty(l, 1, { get: function () { n++; return 5; } }); f.apply(null, l) + f.apply(null, l) + n",
+       "14"},
+      {"function f(a, b) { return a + b; } var log = []; "
+       "var p = new Proxy([3, 4], { get: function (t, k) { log.push(String(k)); return t[k]; } }); "
+       "f.apply(null, p) + ':' + log.join()",
+       "\"7:length,0,1\""},
+      {"function f(a) { 'use strict'; return [this, a, arguments.length].join('/'); } "
+       "[f.call(), f.call(1), f.call(1, 2, 3), f.apply(4, [5, 6]), f.apply(7, [])].join(' ')",
+       "\"//0 1//0 1/2/2 4/5/2 7//0\""},
+      {"function F() {} var c = F.call; [c === Function.prototype.call, typeof F.prototype, F.prototype.constructor === F, "
+       "F.length, F.name, F.bind(null)() === undefined].join()",
+       "\"true,object,true,0,F,true\""},
+      {"function f() { return 'plain'; } f.call = function () { return 'own'; }; "
+       "function g() { return 'plain'; } Object.setPrototypeOf(g, { call: function () { return 'other'; } }); "
+       "f.call() + ' ' + g.call()",
+       "\"own other\""},
+      {"function f(a) { return a; } var saved = Function.prototype.call; var r = [f.call(null, 1)]; "
+       "Function.prototype.call = function () { return 'replaced'; }; r.push(f.call(null, 2)); "
+       "Object.defineProperty(Function.prototype, 'call', { get: function () { return saved; }, configurable: true }); "
+       "r.push(f.call(null, 3)); delete Function.prototype.call; try { f.call(null, 4); } catch (e) { r.push(e.name); } "
+       "Function.prototype.call = saved; r.push(f.call(null, 5)); r.join()",
+       "\"1,replaced,3,TypeError,5\""},
+      {"class C {} function* G(a) { yield a; } async function A() {} var r = []; "
+       "try { C.call(null); } catch (e) { r.push(e.name); } r.push(G.call(null, 'g').next().value, typeof A.apply(null, [])); "
+       "r.push((() => 'arrow').call(null), (function () { return this; }).call(null) === globalThis); "
+       "try { F.name(); } catch (e) { r.push(e.name); } function F() {} r.join()",
+       "\"TypeError,g,object,arrow,true,TypeError\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // hasOwnProperty's answers follow each object's own keys as they change: keys added and deleted,
 // objects that share a shape until one grows, inherited keys and long (heap string) keys.
 TEST(HasOwnProperty, AnswersFollowTheKeys) {
