@@ -23,9 +23,9 @@ struct SpreadLoop {
   uint16_t count_slot = 0;  // Arguments: the local slot that counts the pushed values
 };
 
-bool is(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
+[[gnu::always_inline]] inline bool is(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
 
-SpreadLoop loop_at(std::span<const uint8_t> code, uint32_t at) {
+[[gnu::always_inline]] inline SpreadLoop loop_at(std::span<const uint8_t> code, uint32_t at) {
   // The longest form ends 18 bytes past `at`; the stream's padding follows the last instruction.
   if (static_cast<size_t>(at) + 18 > code.size()) return {};
   const uint8_t* c = code.data();
@@ -47,7 +47,7 @@ SpreadLoop loop_at(std::span<const uint8_t> code, uint32_t at) {
 // ends in PopExceptionJumpTarget; IteratorPop, and a literal ending there pops its own handler
 // next. The batch then takes room for one more element with its own, so the next push does not
 // move the storage a second time.
-bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
+[[gnu::always_inline]] inline bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
   const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
   const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
   if (static_cast<size_t>(after) >= code.size()) return false;
@@ -63,7 +63,8 @@ struct LoopPlaces {
   uint32_t exit = 0;
   uint32_t after = 0;
 };
-std::optional<LoopPlaces> loop_after_get_iterator(std::span<const uint8_t> code, const ColdInstruction& in) {
+[[gnu::always_inline]] inline std::optional<LoopPlaces> loop_after_get_iterator(std::span<const uint8_t> code,
+                                                                                 const ColdInstruction& in) {
   const uint32_t step = in.next + static_cast<uint32_t>(length(Instruction::PushExceptionJumpTarget));
   if (static_cast<size_t>(step) + 5 > code.size() || !is(code.data(), in.next, Instruction::PushExceptionJumpTarget) ||
       !is(code.data(), step, Instruction::IteratorStepValue)) {
