@@ -229,25 +229,26 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
   return prototype_property(heap, memo, prototype, cache);
 }
 
-// function_property's read of a script function `base` (an ECMAScriptFunction) for a key whose
-// name constant `text` is an inline text that is its own key word (`f.call`, `f.apply`,
-// `f.bind`), inlined into the method read of a call: an ordinary, class constructor or arrow
-// function without a backing object, of the running realm, reads the key from %Function.prototype%
-// through the realm memo. The empty word, with nothing read, for every other case ("length" and
-// "name", a pending "prototype", a backing object, another kind or realm): function_property
-// answers those.
+// function_property's read of a script function `base` (an ECMAScriptFunction) whose key's
+// name constant is `text`, inlined into the method read of a call (`f.call`, `f.apply`,
+// `f.bind`, `F.create`): from its backing object when it has one; without one, when `text` is
+// an inline text that is its own key word other than "length" and "name", from
+// %Function.prototype% through the realm memo for an ordinary, class constructor or arrow
+// function of the running realm. The empty word for every other case and every miss:
+// function_property (through collection_property) then answers, as it does for the misses.
 [[gnu::always_inline]] inline Value script_function_method(Agent& agent, element_access::RealmMemo& memo, Value base,
                                                            Value text, PropertyLookupCache cache) {
-  if (!cache || text.tag() != ValueTag::SmallString) return Value();
-  const auto first = static_cast<uint8_t>(text.raw() >> 8);
-  if ((first >= '0' && first <= '9') || first == '-' || text.raw() == kLengthKey.raw() || text.raw() == kNameKey.raw()) {
-    return Value();
-  }
+  if (!cache) return Value();
   const Heap& heap = agent.heap();
   const auto& functions = heap.kinds().ecmascript_functions;
   const ECMAScriptFunctionRecord& r =
       functions[heap.record_index(ECMAScriptFunction::from_id(base.heap_id()), functions.size(), "ECMAScriptFunction")];
-  if (r.backing != 0) return Value();
+  if (r.backing != 0) return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(r.backing), cache);
+  if (text.tag() != ValueTag::SmallString) return Value();
+  const auto first = static_cast<uint8_t>(text.raw() >> 8);
+  if ((first >= '0' && first <= '9') || first == '-' || text.raw() == kLengthKey.raw() || text.raw() == kNameKey.raw()) {
+    return Value();
+  }
   switch (static_cast<FunctionKind>(r.kind)) {
     case FunctionKind::Ordinary:
     case FunctionKind::ClassConstructor:
