@@ -662,6 +662,13 @@ TEST(CallAndApply, InPlaceEntriesKeepTheGeneralAnswers) {
        "function g() { return 'plain'; } Object.setPrototypeOf(g, { call: function () { return 'other'; } }); "
        "f.call() + ' ' + g.call()",
        "\"own other\""},
+      // Functions with a backing object: own methods, methods of a replaced prototype, misses.
+      {"function F(a) { return 'F' + a; } F.x = 1; F.s = function () { return 's' + this.x; }; "
+       "function G(a) { return 'G' + a; } G.y = 2; "
+       "Object.setPrototypeOf(G, { m: function () { return 'm'; }, call: Function.prototype.call }); "
+       "class K { static st() { return 'st'; } } var r = [F.call(null, 1), F.s(), F.apply(null, [2]), G.m(), "
+       "G.call(null, 3), K.st()]; try { G.apply(null, []); } catch (e) { r.push(e.name); } r.join()",
+       "\"F1,s1,F2,m,G3,st,TypeError\""},
       {"function f(a) { return a; } var saved = Function.prototype.call; var r = [f.call(null, 1)]; "
        "Function.prototype.call = function () { return 'replaced'; }; r.push(f.call(null, 2)); "
        "Object.defineProperty(Function.prototype, 'call', { get: function () { return saved; }, configurable: true }); "
