@@ -42,17 +42,26 @@ std::optional<TrapCall> inline_trap(const ProxyRecord& r, Value trap) {
   return TrapCall{trap, r.target, r.handler};
 }
 
+// The two trap keys as inline string words (which belong to no heap), as plain_property_trap's;
+// made once, before any script runs.
+const PropertyKey kGetKey = PropertyKey::from_raw(Value::try_from_str("get")->raw());
+const PropertyKey kSetKey = PropertyKey::from_raw(Value::try_from_str("set")->raw());
+
+// The record of proxy `p`, read in place (proxy::record's lookup).
+[[gnu::always_inline]] inline const ProxyRecord& record_of(const Heap& heap, Proxy p) {
+  const auto& v = heap.kinds().proxies;
+  return v[heap.record_index(p, v.size(), "Proxy")];
+}
+
 // proxy::plain_property_trap through the Vm's memo of the last handler read for the trap: a
 // handler of the same shape at the same epoch holds its trap in the same slot.
 Value plain_trap(Agent& agent, const ProxyRecord& r, bool set) {
-  // The two keys as inline string words (which belong to no heap), as plain_property_trap's.
-  static const PropertyKey kGet = PropertyKey::from_raw(Value::try_from_str("get")->raw());
-  static const PropertyKey kSet = PropertyKey::from_raw(Value::try_from_str("set")->raw());
   if (r.state != ProxyState::Live || r.handler.tag() != ValueTag::Object) return proxy::plain_property_trap(agent.heap(), r, set);
   VmRoots& roots = vm_roots(agent);
   return own_data_reads::memoized_plain_get(agent.heap(), set ? roots.set_trap_memo : roots.get_trap_memo, r.handler,
-                                            set ? kSet : kGet);
+                                            set ? kSetKey : kGetKey);
 }
+
 
 // Pushes `state` and then `arguments` on the value stack and enters the trap as a frame of
 // `kind` over the arguments, with the handler as this; the frame's stack height keeps the state.
@@ -99,7 +108,7 @@ JsResult<bool> push_trap_frame(Agent& agent, Vm& vm, const TrapCall& trap, Frame
 std::optional<TrapCall> plain_trap_call(Agent& agent, Value base, PropertyKey key, bool set, Value& plain) {
   plain = Value();
   if (base.tag() != ValueTag::Proxy || key.is_integer() || key.is_private_name()) return std::nullopt;
-  const ProxyRecord& r = proxy::record(agent.heap(), Proxy::from_id(base.heap_id()));
+  const ProxyRecord& r = record_of(agent.heap(), Proxy::from_id(base.heap_id()));
   plain = plain_trap(agent, r, set);
   return inline_trap(r, plain);
 }
@@ -112,7 +121,7 @@ JsResult<bool> enter_get_trap(Agent& agent, Vm& vm, const Reference& read, Instr
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(read.base.heap_id());
   // The record read once (a copy: the trap's lookup may grow the caches, never the proxies).
-  const ProxyRecord r = proxy::record(heap, p);
+  const ProxyRecord r = record_of(heap, p);
   const Value plain = plain_trap(agent, r, false);
   // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
   if (plain.is_undefined()) {
@@ -133,7 +142,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   if (base.tag() != ValueTag::Proxy || !vm.result.is_some() || key.is_integer() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
   const Proxy p = Proxy::from_id(base.heap_id());
-  const ProxyRecord r = proxy::record(heap, p);
+  const ProxyRecord r = record_of(heap, p);
   const Value plain = plain_trap(agent, r, true);
   // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done here when it is the target's own write.
   if (plain.is_undefined()) {
@@ -160,7 +169,7 @@ JsResult<bool> enter_set_trap(Agent& agent, Vm& vm, Value base, PropertyKey key,
   return entered;
 }
 
-JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {
+JsResult<Value> complete_checked(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {
   const size_t n = state_size(kind);
   if (vm.stack.size() < vm.frame_base + n) engine_fault("a proxy trap's return without its state");
   const Value* const s = vm.stack.data() + (vm.stack.size() - n);

@@ -10,9 +10,11 @@
 // run inline, the context limit) is left to the instruction's generic path, which runs the same
 // steps natively.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
@@ -58,7 +60,23 @@ inline bool is_trap_frame(FrameKind kind) { return kind == FrameKind::ProxyGet |
 // stack: the state goes, and the answer the caller receives (the read's value; nothing for a
 // store) or the check's error (thrown in the caller's context), or for a store refused in strict
 // code TypeError "Could not set property ...".
-JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned);
+JsResult<Value> complete_checked(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned);
+// complete_checked, answered at once when the target constrains nothing: an ordinary object whose
+// own properties all have the plain attributes owns no non-configurable property, so a read takes
+// the trap's answer and a store answered true is done.
+inline JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, FrameKind kind, Value returned) {
+  const size_t n = kind == FrameKind::ProxyGet ? 2 : 4;
+  if (vm.stack.size() >= vm.frame_base + n) {
+    const Value target = vm.stack[vm.stack.size() - n];
+    if (target.tag() == ValueTag::Object && (kind == FrameKind::ProxyGet || returned == Value::boolean(true)) &&
+        !agent.heap().has_attributes(OrdinaryObject::from_id(target.heap_id()))) {
+      // Values need no destruction: the cut is the end pointer's move.
+      vm.stack.erase(vm.stack.end() - static_cast<std::ptrdiff_t>(n), vm.stack.end());
+      return kind == FrameKind::ProxyGet ? returned : Value();
+    }
+  }
+  return complete_checked(agent, gc, vm, kind, returned);
+}
 
 // An unwinding pop of a trap frame of `kind`: the state it left on top of the value stack goes.
 void drop_state(Vm& vm, FrameKind kind);
