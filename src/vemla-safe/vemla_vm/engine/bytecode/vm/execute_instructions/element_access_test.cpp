@@ -169,5 +169,23 @@ TEST(ElementAccess, StringIndexesAndMethods) {
   for (const Case& c : cases) check_both_ways(c);
 }
 
+// Primitive wrappers as instanceof and getPrototypeOf see them: each primitive kind's prototype,
+// then a wrapper that took own properties and another prototype.
+TEST(ElementAccess, PrimitiveWrapperPrototypes) {
+  const Case cases[] = {
+      {"var s = ''; for (var i = 0; i < 2; i++) s += [Object(true) instanceof Boolean, Object(1) instanceof Number, "
+       "Object('s') instanceof String, Object(Symbol()) instanceof Symbol, Object(1n) instanceof BigInt, "
+       "Object(true) instanceof Number].join(); s",
+       "\"true,true,true,true,true,falsetrue,true,true,true,true,false\""},
+      // A wrapper that took own properties, then another prototype.
+      {"var w = Object(false); w.x = 1; var before = w instanceof Boolean; Object.setPrototypeOf(w, Array.prototype); "
+       "[before, w instanceof Boolean, w instanceof Array, Object.getPrototypeOf(Object(2)) === Number.prototype].join()",
+       "\"true,false,true,true\""},
+      {"var w = Object('ab'); Object.setPrototypeOf(w, null); [w instanceof String, Object.getPrototypeOf(w)].join()",
+       "\"false,\""},
+  };
+  for (const Case& c : cases) check_both_ways(c);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
