@@ -401,6 +401,14 @@ JsResult<bool> prototype_chain_contains(Agent& agent, Object o, Object prototype
       current = next;
       continue;
     }
+    // A primitive wrapper's from its record (the instanceof of a wrapper, as Object(x) makes it).
+    if (current->kind() == ValueTag::PrimitiveObject) {
+      const std::optional<Object> next = primitive_object_prototype(agent, PrimitiveObject::from_id(current->id()));
+      if (!next) return false;
+      if (*next == prototype) return true;
+      current = *next;
+      continue;
+    }
     auto next = try_get_prototype_of(agent, *current);
     if (!next) {
       if (!next.error().is_gc_needed()) return zw::Err(next.error().error);

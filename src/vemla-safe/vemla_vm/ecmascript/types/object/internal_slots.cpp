@@ -227,15 +227,15 @@ JsResult<OrdinaryObject> get_or_create_backing_object(Agent& agent, Object o) {
   return create_backing_object(agent, o);
 }
 
+std::optional<Object> primitive_object_prototype(const Agent& agent, PrimitiveObject o) {
+  const Heap& heap = agent.heap();
+  const auto& v = heap.kinds().primitive_objects;
+  const PrimitiveObjectRecord& r = v[heap.record_index(o, v.size(), "PrimitiveObject")];
+  if (r.backing != 0) return ordinary_prototype(heap, OrdinaryObject::from_id(r.backing));
+  return intrinsic_default_proto(agent, primitive_proto(r.primitive));
+}
+
 std::optional<Object> internal_prototype(const Agent& agent, Object o) {
-  // A primitive wrapper's record at once: every instanceof and method read on a wrapper asks.
-  if (o.kind() == ValueTag::PrimitiveObject) {
-    const Heap& heap = agent.heap();
-    const auto& v = heap.kinds().primitive_objects;
-    const PrimitiveObjectRecord& r = v[heap.record_index(PrimitiveObject::from_id(o.id()), v.size(), "PrimitiveObject")];
-    if (r.backing != 0) return ordinary_prototype(heap, OrdinaryObject::from_id(r.backing));
-    return intrinsic_default_proto(agent, primitive_proto(r.primitive));
-  }
   if (o.kind() == ValueTag::Module) return std::nullopt;
   if (!object_kinds::is_ordinary(o.kind()) && !object_kinds::has_backing_slot(o.kind())) no_slots("proxy asked for its prototype slot");
   if (auto b = get_backing_object(agent.heap(), o)) return ordinary_prototype(agent.heap(), *b);

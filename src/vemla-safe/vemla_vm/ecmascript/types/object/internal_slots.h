@@ -33,6 +33,8 @@ JsResult<OrdinaryObject> get_or_create_backing_object(Agent& agent, Object o);
 
 // [[Prototype]] and [[Extensible]].
 std::optional<Object> internal_prototype(const Agent& agent, Object o);
+// internal_prototype of a primitive wrapper, from its record at once.
+std::optional<Object> primitive_object_prototype(const Agent& agent, PrimitiveObject o);
 bool internal_extensible(const Heap& heap, Object o);
 // Writes [[Prototype]] without the checks of [[SetPrototypeOf]]; a kind without a backing object
 // gets one only when the prototype really changes.

@@ -459,11 +459,7 @@ FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
 JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
-  if (const FrameKind kind = frames.top().kind; proxy_trap_calls::is_trap_frame(kind)) {
-    // A proxy trap's answer is checked against its target before the read or store completes.
-    pop_top(agent, vm, frames, frames.top());
-    return proxy_trap_calls::complete(agent, gc, vm, kind, returned);
-  } else if (kind == FrameKind::SuperBase || kind == FrameKind::SuperDerived) {
+  if (const FrameKind kind = frames.top().kind; kind == FrameKind::SuperBase || kind == FrameKind::SuperDerived) {
     // super(...): [[Construct]]'s result as for `new`, then the super call completes in the
     // caller (its this bound, its class's fields initialised).
     frames.top().kind = kind == FrameKind::SuperBase ? FrameKind::ConstructBase : FrameKind::ConstructDerived;
@@ -520,6 +516,13 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       return function_environment::get_this_binding(agent, env.as_function());
     }
     case FrameKind::ResumedGenerator: return generator_frames::complete(agent, vm, returned);
+    case FrameKind::ProxyGet:
+    case FrameKind::ProxySet: {
+      // A proxy trap's answer is checked against its target before the read or store completes.
+      const FrameKind kind = frames.top().kind;
+      pop_top(agent, vm, frames, frames.top());
+      return proxy_trap_calls::complete(agent, gc, vm, kind, returned);
+    }
     case FrameKind::PrimitiveOperand:
       // The operand takes valueOf's primitive and its operator runs again.
       pop_top(agent, vm, frames, frames.top());
