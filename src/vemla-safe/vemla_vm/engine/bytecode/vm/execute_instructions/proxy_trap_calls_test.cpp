@@ -1,5 +1,5 @@
 // Proxy get and set traps entered on inline frames from the property instructions, in loops so
-// the key's caches, the handler's trap memo and the trap frames all take part: the answer checked
+// the key's caches, the handler's trap memo and the trap frames all run: the answer checked
 // against the target when its attributes change mid-loop, set answers of every truthiness, a
 // trap that throws and a handler changed while the loop runs. Every case runs
 // with every tier on, with the caches and sites off, and with the inline calls off too.
