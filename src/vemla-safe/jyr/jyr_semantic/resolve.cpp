@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal.h"
+
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
 
 namespace jyr_semantic {
@@ -82,11 +84,79 @@ void SemanticBuilder::resolve_references() {
 void SemanticBuilder::resolve_all_references() {
   const uint32_t scopes = scoping_.scopes_len();
   const size_t count = unresolved_.size();
-  // The names some scope binds. A reference to any other name (most of a script's globals) finds
-  // nothing on any chain, so it takes no part in the walk below: only the rest are listed by scope.
-  std::vector<uint8_t> bound(scoping_.names().size(), 0);
-  for (ScopeId s = 0; s < scopes; ++s) scoping_.for_each_binding(s, [&](NameId name, SymbolId) { bound[name] = 1; });
-  auto walked = [&](const UnresolvedReference& e) { return e.name < bound.size() && bound[e.name] != 0; };
+  // Where each name is bound: kNoId when no scope binds it (most of a script's globals: such a
+  // reference finds nothing on any chain), the one scope when exactly one does, kManyScopes when
+  // several do. A reference to a name of one scope needs no walk: scope ids are handed out in
+  // pre-order, so the scope is on the reference's chain exactly when the reference's start lies in
+  // the scope's id range [scope, scope_end). Only names of several scopes take part in the
+  // depth-first walk below.
+  constexpr uint32_t kManyScopes = kNoId - 1;
+  std::vector<ScopeId> bound_scope(scoping_.names().size(), kNoId);
+  std::vector<SymbolId> bound_symbol(scoping_.names().size(), kNoId);
+  bool nested_single = false;  // some name's one scope is not the program's
+  for (ScopeId s = 0; s < scopes; ++s) {
+    scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
+      ScopeId& where = bound_scope[name];
+      if (where == kNoId) {
+        where = s;
+        bound_symbol[name] = symbol;
+        nested_single |= s != 0;
+      } else if (where != s) {
+        where = kManyScopes;
+      }
+    });
+  }
+  std::vector<ScopeId> scope_end;
+  if (nested_single) {
+    scope_end.resize(scopes);
+    for (ScopeId s = 0; s < scopes; ++s) scope_end[s] = s + 1;
+    for (ScopeId s = scopes; s-- > 1;) {
+      const ScopeId parent = scoping_.scope_parent_id(s);
+      ZW_ASSERT(parent < s, "scopes are numbered in pre-order");
+      if (scope_end[parent] < scope_end[s]) scope_end[parent] = scope_end[s];
+    }
+  }
+  std::vector<SymbolId> answer(count, kNoId);
+  size_t walked_count = 0;
+  size_t unbound_count = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const UnresolvedReference& e = unresolved_[i];
+    const ScopeId where = e.name < bound_scope.size() ? bound_scope[e.name] : kNoId;
+    if (where == kNoId) {
+      ++unbound_count;
+    } else if (where == kManyScopes) {
+      ++walked_count;
+    } else if (where == 0 || (where <= e.start && e.start < scope_end[where])) {
+      answer[i] = bound_symbol[e.name];
+    }
+  }
+  auto walked = [&](const UnresolvedReference& e) { return e.name < bound_scope.size() && bound_scope[e.name] == kManyScopes; };
+  if (walked_count != 0) walk_scope_tree(walked, answer);
+  // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
+  // flag test passes over (type-only forms) falls back to the walk.
+  scoping_.reserve_root_references(unbound_count);
+  for (size_t i = 0; i < count; ++i) {
+    const UnresolvedReference& entry = unresolved_[i];
+    const SymbolId symbol = answer[i];
+    if (symbol != kNoId) {
+      const int result = reference_match(scoping_.get_reference(entry.reference).flags, scoping_.symbol_flags(symbol));
+      if (result >= 0) {
+        apply_resolution(entry, symbol, static_cast<uint8_t>(result));
+        continue;
+      }
+      if (resolve_one(entry, kNoId)) continue;
+    }
+    scoping_.add_root_unresolved_reference(entry.name, entry.reference);
+  }
+  unresolved_.clear();
+}
+
+// The innermost binding on each walked reference's chain, by one depth-first walk of the scope tree
+// that keeps the innermost binding of every name, so no reference walks its chain.
+template <typename Walked>
+void SemanticBuilder::walk_scope_tree(const Walked& walked, std::vector<SymbolId>& answer) {
+  const uint32_t scopes = scoping_.scopes_len();
+  const size_t count = unresolved_.size();
   // Children of every scope, and the references that start at every scope, as index lists.
   std::vector<uint32_t> child_begin(scopes + 1, 0);
   for (ScopeId s = 1; s < scopes; ++s) ++child_begin[scoping_.scope_parent_id(s) + 1];
@@ -109,7 +179,6 @@ void SemanticBuilder::resolve_all_references() {
   // Depth-first over the scope tree, keeping the innermost binding of each name.
   std::vector<SymbolId> innermost(scoping_.names().size(), kNoId);
   std::vector<std::pair<NameId, SymbolId>> undo;
-  std::vector<SymbolId> answer(count, kNoId);
   struct Frame {
     ScopeId scope;
     uint32_t next_child;
@@ -138,23 +207,6 @@ void SemanticBuilder::resolve_all_references() {
     }
     stack.pop_back();
   }
-  // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
-  // flag test passes over (type-only forms) falls back to the walk.
-  scoping_.reserve_root_references(count - entries.size());
-  for (size_t i = 0; i < count; ++i) {
-    const UnresolvedReference& entry = unresolved_[i];
-    const SymbolId symbol = answer[i];
-    if (symbol != kNoId) {
-      const int result = reference_match(scoping_.get_reference(entry.reference).flags, scoping_.symbol_flags(symbol));
-      if (result >= 0) {
-        apply_resolution(entry, symbol, static_cast<uint8_t>(result));
-        continue;
-      }
-      if (resolve_one(entry, kNoId)) continue;
-    }
-    scoping_.add_root_unresolved_reference(entry.name, entry.reference);
-  }
-  unresolved_.clear();
 }
 
 }  // namespace jyr_semantic
