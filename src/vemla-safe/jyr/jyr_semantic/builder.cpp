@@ -97,7 +97,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   if (current_node_ == 0) {
     nodes_.close_subtree(0);
   } else {
-    nodes_.close_open_subtrees();
+    nodes_.close_open_subtrees(current_node_);
   }
   // 4. The result.
   SemanticBuildResult result;
@@ -385,7 +385,7 @@ void SemanticBuilder::call_begin(const CallExpression& call) {
   if (!call.optional && is_specific_id(call.callee, "eval")) scoping_.add_scope_flags(current_scope_, sf::DirectEval);
 }
 
-void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
+inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
   const NameId name = scoping_.names().intern(ref.name.text);
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);

@@ -183,7 +183,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void call_begin(const jyr_ast::CallExpression& call);
   void yield_seen() { nodes_.add_flags(current_function_node_, jyr_syntax::node_flags::HasYield); }
   void private_name(const jyr_ast::PrivateIdentifier& name, bool use);
-  void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
+  // Inlined into the walk's identifier visit like enter_node (one per identifier reference).
+  [[gnu::always_inline]] inline void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
 
   // ---- Bookkeeping (builder.cpp) ----
   // ---- Resolution (resolve.cpp) ----

@@ -3,6 +3,8 @@
 // tables, labels and the interrupt poll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -372,6 +374,58 @@ TEST(SemanticReferences, Resolution) {
     if (r.symbol_id == kNoId) {
       EXPECT_TRUE(a->scoping().is_root_unresolved(c.name)) << c.source;
     }
+  }
+}
+
+// Every reference of a name, in order, against the symbols of that name (by their place among
+// the name's symbols, or -1 for a global): names bound in one scope only (at the program, in a
+// nested block or function, seen from inside, from outside and from a sibling), names bound in
+// several scopes (shadowing), references before a lexical declaration, with and eval, parameter
+// lists and catch clauses, and scopes of many names.
+TEST(SemanticReferences, ResolutionOfEveryReference) {
+  struct Case {
+    std::string source;
+    const char* name;
+    std::vector<int> symbols;
+  };
+  std::string many = "function m() {";
+  for (int i = 0; i < 30; ++i) many += " let n" + std::to_string(i) + ";";
+  many += " n7; { n7; let n7; n7; } } n7;";
+  const Case cases[] = {
+      {"var x; x; { x; } function f() { x; }", "x", {0, 0, 0}},
+      {"x; var x; x;", "x", {0, 0}},
+      {"{ let y; y; { y; } } y; { y; }", "y", {0, 0, -1, -1}},
+      {"function f() { var z; z; { z; } } z; function g() { z; }", "z", {0, 0, -1, -1}},
+      {"{ { let w; } w; } { let w; w; }", "w", {-1, 1}},
+      {"let v; v; { v; let v; v; { v; } } v;", "v", {0, 1, 1, 1, 0}},
+      {"var u; function f() { u; { u; var u; } } u;", "u", {1, 1, 0}},
+      {"{ b; } { let b; b; } { b; }", "b", {-1, 0, -1}},
+      {"t; let t; function f() { t; }", "t", {0, 0}},
+      {"let s; { const s = s; } s;", "s", {1, 0}},
+      {"with (o) { r; } var r; r;", "r", {0, 0}},
+      {"function f() { eval('q'); q; var q; } q;", "q", {0, -1}},
+      {"function f(a = p, p) { p; } p;", "p", {0, 0, -1}},
+      {"function f(a = n) { var n; n; } var n; n;", "n", {1, 0, 1}},
+      {"try {} catch (e) { e; { let e; e; } } e;", "e", {0, 1, -1}},
+      {"for (let i = 0; i < 2; i++) { i; } i;", "i", {0, 0, 0, -1}},
+      {"for (var k = 0; k < 2; k++) { k; } k;", "k", {0, 0, 0, 0}},
+      {"{ function h() {} } h(); function g() { h(); }", "h", {0, 0}},
+      {"class C { m() { C; } } C; { C; }", "C", {0, 0, 0}},
+      {many, "n7", {0, 1, 1, -1}},
+  };
+  for (const Case& c : cases) {
+    auto a = analyse(c.source);
+    ASSERT_EQ(a->first_error(), "") << c.source;
+    const std::vector<SymbolId> symbols = a->symbols_named(c.name);
+    std::vector<int> got;
+    for (ReferenceId r : a->references_named(c.name)) {
+      const SymbolId symbol = a->scoping().get_reference(r).symbol_id;
+      const auto at = std::find(symbols.begin(), symbols.end(), symbol);
+      got.push_back(symbol == kNoId ? -1 : at == symbols.end() ? -2 : static_cast<int>(at - symbols.begin()));
+    }
+    EXPECT_EQ(got, c.symbols) << c.source;
+    const bool any_global = std::find(c.symbols.begin(), c.symbols.end(), -1) != c.symbols.end();
+    EXPECT_EQ(a->scoping().is_root_unresolved(c.name), any_global) << c.source;
   }
 }
 

@@ -37,9 +37,11 @@ void AstNodes::reserve(uint32_t count) {
   if (want > nodes_.room()) set_room(want < jyr_syntax::kNoId ? want : jyr_syntax::kNoId);
 }
 
-void AstNodes::close_open_subtrees() {
-  for (uint32_t i = 0; i < size_; ++i)
-    if (ends_[i] == jyr_syntax::kNoId) ends_[i] = size_;
+void AstNodes::close_open_subtrees(NodeId innermost) {
+  // Every node the walk entered and did not leave is on the chain from `innermost` to the Program
+  // (nodes are left in the reverse order they are entered), and every other node has its end.
+  for (NodeId id = check(innermost); id != 0; id = parents_[id]) ends_[id] = size_;
+  ends_[0] = size_;
 }
 
 }  // namespace jyr_semantic

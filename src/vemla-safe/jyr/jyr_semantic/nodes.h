@@ -64,14 +64,14 @@ class AstNodes {
   // Any other node, with its parent; writes the new id into the node's cell.
   NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
     // Inline: the builder adds one per syntax node.
-    // The columns are kept as long as their room, so an add is one room check and four stores;
-    // the growth is out of line.
+    // The columns are kept as long as their room, so an add is one room check and three stores
+    // (the end is written when the node is left, or by close_open_subtrees); the growth is out of
+    // line.
     if (__builtin_expect(size_ >= nodes_.room(), 0)) grow();
     const NodeId id = size_++;
     parents_[id] = parent;
     nodes_[id] = AstNode{kind, scope, &node};
     flags_[id] = flags;
-    ends_[id] = jyr_syntax::kNoId;
     node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
@@ -88,8 +88,9 @@ class AstNodes {
   NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
   // The builder leaves node `id`: its subtree ends at the next id.
   void close_subtree(NodeId id) { ends_[check(id)] = size(); }
-  // Ends every subtree still open (a walk that stopped early) at the end of the table.
-  void close_open_subtrees();
+  // Ends every subtree still open (a walk that stopped early at node `innermost`: the open nodes
+  // are it and its ancestors) at the end of the table.
+  void close_open_subtrees(NodeId innermost);
   size_t memory_bytes() const {
     return nodes_.room() * (sizeof(AstNode) + 4 + 1 + 4);
   }
@@ -110,7 +111,7 @@ class AstNodes {
   NodeColumn<AstNode> nodes_;
   NodeColumn<NodeId> parents_;
   NodeColumn<uint8_t> flags_;
-  NodeColumn<NodeId> ends_;  // jyr_syntax::kNoId while the node is open
+  NodeColumn<NodeId> ends_;  // unset while the node is open
 };
 
 }  // namespace jyr_semantic

@@ -2,12 +2,11 @@
 // catch parameter (against the scopes inside it, while its names are still where the batch needs
 // them) and once at the end of the program (against the final bindings). Both are linear: a
 // batch walks only the scopes inside the list, passing over closed scopes that never bound a name
-// through path-compressed jump links; the final pass is one depth-first walk of the scope tree
-// that keeps the innermost binding of every name, so no reference walks its scope chain.
+// through path-compressed jump links; the final pass answers a name bound in one scope by that
+// scope's id range and the names of several scopes by one depth-first walk of the scope tree that
+// keeps the innermost binding of every name, so no reference walks its scope chain.
 #include <utility>
 #include <vector>
-
-#include "base/fatal.h"
 
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
 
@@ -89,11 +88,12 @@ void SemanticBuilder::resolve_all_references() {
   // several do. A reference to a name of one scope needs no walk: scope ids are handed out in
   // pre-order, so the scope is on the reference's chain exactly when the reference's start lies in
   // the scope's id range [scope, scope_end). Only names of several scopes take part in the
-  // depth-first walk below.
+  // depth-first walk (walk_scope_tree), which is skipped when there are none.
   constexpr uint32_t kManyScopes = kNoId - 1;
   std::vector<ScopeId> bound_scope(scoping_.names().size(), kNoId);
   std::vector<SymbolId> bound_symbol(scoping_.names().size(), kNoId);
   bool nested_single = false;  // some name's one scope is not the program's
+  bool several = false;         // some name is bound in several scopes
   for (ScopeId s = 0; s < scopes; ++s) {
     scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
       ScopeId& where = bound_scope[name];
@@ -103,6 +103,7 @@ void SemanticBuilder::resolve_all_references() {
         nested_single |= s != 0;
       } else if (where != s) {
         where = kManyScopes;
+        several = true;
       }
     });
   }
@@ -112,32 +113,27 @@ void SemanticBuilder::resolve_all_references() {
     for (ScopeId s = 0; s < scopes; ++s) scope_end[s] = s + 1;
     for (ScopeId s = scopes; s-- > 1;) {
       const ScopeId parent = scoping_.scope_parent_id(s);
-      ZW_ASSERT(parent < s, "scopes are numbered in pre-order");
       if (scope_end[parent] < scope_end[s]) scope_end[parent] = scope_end[s];
     }
   }
-  std::vector<SymbolId> answer(count, kNoId);
-  size_t walked_count = 0;
-  size_t unbound_count = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const UnresolvedReference& e = unresolved_[i];
-    const ScopeId where = e.name < bound_scope.size() ? bound_scope[e.name] : kNoId;
-    if (where == kNoId) {
-      ++unbound_count;
-    } else if (where == kManyScopes) {
-      ++walked_count;
-    } else if (where == 0 || (where <= e.start && e.start < scope_end[where])) {
-      answer[i] = bound_symbol[e.name];
-    }
+  auto where_bound = [&](const UnresolvedReference& e) { return e.name < bound_scope.size() ? bound_scope[e.name] : kNoId; };
+  std::vector<SymbolId> walked_answer;
+  if (several) {
+    walked_answer.assign(count, kNoId);
+    walk_scope_tree([&](const UnresolvedReference& e) { return where_bound(e) == kManyScopes; }, walked_answer);
   }
-  auto walked = [&](const UnresolvedReference& e) { return e.name < bound_scope.size() && bound_scope[e.name] == kManyScopes; };
-  if (walked_count != 0) walk_scope_tree(walked, answer);
   // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
   // flag test passes over (type-only forms) falls back to the walk.
-  scoping_.reserve_root_references(unbound_count);
+  scoping_.reserve_root_references(count);
   for (size_t i = 0; i < count; ++i) {
     const UnresolvedReference& entry = unresolved_[i];
-    const SymbolId symbol = answer[i];
+    const ScopeId where = where_bound(entry);
+    SymbolId symbol = kNoId;
+    if (where == kManyScopes) {
+      symbol = walked_answer[i];
+    } else if (where != kNoId && (where == 0 || (where <= entry.start && entry.start < scope_end[where]))) {
+      symbol = bound_symbol[entry.name];
+    }
     if (symbol != kNoId) {
       const int result = reference_match(scoping_.get_reference(entry.reference).flags, scoping_.symbol_flags(symbol));
       if (result >= 0) {
