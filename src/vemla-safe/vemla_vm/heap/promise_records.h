@@ -162,7 +162,20 @@ struct PromiseGroupRecord {
   PromiseGroupKindTag kind = PromiseGroupKindTag::All;
 };
 
+// Where one realm's %Promise.prototype% was last found to hold "constructor" as an own data
+// property: its offset and values class under the prototype's shape word, valid between the
+// collection and object-model epoch it was found at (the slot's value is compared on every use).
+struct PromiseConstructorMemo {
+  uint64_t gc_count = UINT64_MAX;
+  uint64_t epoch = UINT64_MAX;
+  uint32_t prototype = 0;
+  uint32_t shape = 0;
+  uint32_t offset = 0;
+  uint8_t values_class = 0;
+};
+
 struct PromiseRecords {
+  PromiseConstructorMemo constructor_memo;
   std::vector<PromiseHeapData> promises;
   std::vector<SpilledPromiseReaction> reactions;
   std::vector<PromiseResolvingFunctionHeapData> resolving_functions;

@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -340,17 +341,36 @@ bool constructor_is_intrinsic(Agent& agent, Value x) {
   Heap& heap = agent.heap();
   if (x.tag() != ValueTag::Promise || promise_data(heap, promise_of(x)).backing != 0) return false;
   const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
+  const OrdinaryObject prototype = in.promise_prototype();
+  const Value constructor = Value::heap(ValueTag::BuiltinFunction, in.promise_constructor().id());
+  // The own slot where "constructor" was last found, while the prototype keeps its shape.
+  PromiseConstructorMemo& memo = heap.kinds().promises.constructor_memo;
+  if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.prototype == prototype.id() &&
+      heap.object(prototype).shape == memo.shape &&
+      cache_fast_paths::slot_in_class(heap, prototype, memo.offset, memo.values_class) == constructor) {
+    return true;
+  }
   // "constructor" is a built-in string: its key is the same word in every heap.
   static const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor)));
   const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
   // The cache's entry for %Promise.prototype%'s shape first; a miss takes the lookup that fills it.
-  Value found = cache_fast_paths::find_value_word(heap, in.promise_prototype(), cache);
+  Value found = cache_fast_paths::find_value_word(heap, prototype, cache);
   if (!found.is_some()) {
-    const ordinary::GetResult r = ordinary::get(heap, in.promise_prototype(), key, cache);
+    const ordinary::GetResult r = ordinary::get(heap, prototype, key, cache);
     if (r.getter || r.next) return false;
     found = r.value;
   }
-  return found.tag() == ValueTag::BuiltinFunction && found.heap_id() == in.promise_constructor().id();
+  if (found != constructor) return false;
+  // An own data property: remember its slot for the next read.
+  const ObjectRecord& record = heap.object(prototype);
+  const ObjectShapeRecord& shape = heap.shape(record.shape_handle());
+  if (const std::optional<uint32_t> at = shape::find_key_offset(heap, shape, key.raw())) {
+    const auto values_class = static_cast<uint8_t>(shape.values_cap);
+    if (cache_fast_paths::slot_in_class(heap, prototype, *at, values_class) == constructor) {
+      memo = PromiseConstructorMemo{heap.gc_count(), heap.epoch(), prototype.id(), record.shape, *at, values_class};
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -404,7 +424,7 @@ ResolvingFunctions create_resolving_functions(Agent& agent, Promise promise, boo
                             Object::make(ValueTag::BuiltinPromiseResolvingFunction, reject.id())};
 }
 
-void enqueue_job(Agent& agent, Job job) { agent.host_hooks().enqueue_promise_job(agent, std::move(job)); }
+void enqueue_job(Agent& agent, Job&& job) { agent.host_hooks().enqueue_promise_job(agent, std::move(job)); }
 
 JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc) { return agent.host_hooks().run_queued_jobs(agent, gc); }
 

@@ -154,7 +154,7 @@ void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Va
 // The body of a reaction job: runs the handler of the reaction's outcome with the argument.
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);
 // Hands a job to the host's queue.
-void enqueue_job(Agent& agent, Job job);
+void enqueue_job(Agent& agent, Job&& job);
 // Runs the host's queued jobs until none is left; a termination stops the drain and is returned.
 JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
 
