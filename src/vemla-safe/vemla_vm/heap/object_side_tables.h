@@ -104,6 +104,11 @@ struct ShapeMemos {
   bool regexp_getters = false;
   uint64_t regexp_epoch = UINT64_MAX;
   uint64_t regexp_gc_count = UINT64_MAX;
+  // The tree shape of iterator result objects ({value, done} in that order) for the
+  // %Object.prototype% word `iter_result_prototype`, between these collections (0: none yet).
+  uint32_t iter_result_shape = 0;
+  uint64_t iter_result_prototype = 0;
+  uint64_t iter_result_gc_count = UINT64_MAX;
   // The shape words of exec's result arrays (without and with "indices") and of an "indices"
   // array, for the %Array.prototype% word `regexp_array_prototype`, between these collections.
   uint32_t regexp_result_shapes[3] = {};

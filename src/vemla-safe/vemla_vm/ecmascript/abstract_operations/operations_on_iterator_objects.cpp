@@ -189,17 +189,32 @@ JsResult<Object> create_iter_result_object_in(Agent& agent, Realm realm, Value v
   // (Short names are inline words, the same in every heap: made once.)
   static const PropertyKey value_key = inline_key(heap, "value");
   static const PropertyKey done_key = inline_key(heap, "done");
-  if (auto root = shape::get_shape_for_prototype(heap, Object::ordinary(prototype).value().raw())) {
+  const uint64_t prototype_word = Object::ordinary(prototype).value().raw();
+  const Value values[] = {value, Value::boolean(done)};
+  // The shape found for this prototype since the last collection (shapes and their transitions
+  // stay put between collections).
+  const ShapeMemos& memo = heap.shape_memos();
+  if (memo.iter_result_shape != 0 && memo.iter_result_prototype == prototype_word &&
+      memo.iter_result_gc_count == heap.gc_count()) {
+    auto made = heap.try_create_object(ObjectShape::from_id(memo.iter_result_shape), values);
+    if (!made) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+    return Object::ordinary(*made);
+  }
+  if (auto root = shape::get_shape_for_prototype(heap, prototype_word)) {
     if (const ObjectShape with_value = heap.find_transition(*root, value_key.raw())) {
       if (const ObjectShape with_done = heap.find_transition(with_value, done_key.raw())) {
-        const Value values[] = {value, Value::boolean(done)};
+        // Finding a shape never collects: the memo is this collection's.
+        ShapeMemos& m = heap.shape_memos();
+        m.iter_result_shape = with_done.id();
+        m.iter_result_prototype = prototype_word;
+        m.iter_result_gc_count = heap.gc_count();
         auto made = heap.try_create_object(with_done, values);
         if (!made) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
         return Object::ordinary(*made);
       }
     }
   }
-  const ordinary::Entry entries[] = {{value_key, value}, {done_key, Value::boolean(done)}};
+  const ordinary::Entry entries[] = {{value_key, values[0]}, {done_key, values[1]}};
   auto o = ordinary::create_object(heap, prototype, entries);
   if (!o) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
   return Object::ordinary(*o);

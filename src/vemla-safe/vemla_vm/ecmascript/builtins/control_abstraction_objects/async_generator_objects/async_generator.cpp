@@ -227,10 +227,10 @@ JsResult<Value> enqueue(Agent& agent, Value this_value, RequestKind kind, Value 
     return promise.get(heap);
   }
   Scoped<> gen(heap, this_value);
-  State s = read_state(record(heap, of(heap, this_value)));
+  AsyncGeneratorRecord& r = record(heap, of(heap, this_value));
+  State s = read_state(r);
   // 3. What a completed (or, for throw, an unstarted) generator answers at once.
   if (kind == RequestKind::Throw && s == State::SuspendedStart) {
-    AsyncGeneratorRecord& r = record(heap, gen);
     r.suspended.reset();
     set_state(r, State::Completed);
     s = State::Completed;
@@ -245,8 +245,7 @@ JsResult<Value> enqueue(Agent& agent, Value this_value, RequestKind kind, Value 
     capability().resolve(agent, done->value(), gc);
     return promise.get(heap);
   }
-  // 4. Append the request.
-  AsyncGeneratorRecord& r = record(heap, gen);
+  // 4. Append the request (nothing has allocated since `r` was found).
   heap.grow([&] { r.queue.push_back(AsyncGeneratorRequest{value, capability().promise.id(), static_cast<uint8_t>(kind)}); });
   // 5. Serve it now when the generator is idle; otherwise it waits its turn.
   if (kind == RequestKind::Return && (s == State::SuspendedStart || s == State::Completed)) {
