@@ -174,8 +174,16 @@ struct PromiseConstructorMemo {
   uint8_t values_class = 0;
 };
 
+// The lookup cache of "then", which every resolution with an object reads through, between
+// collections (0: not found yet).
+struct PromiseThenCacheMemo {
+  uint64_t gc_count = UINT64_MAX;
+  uint32_t cache = 0;
+};
+
 struct PromiseRecords {
   PromiseConstructorMemo constructor_memo;
+  PromiseThenCacheMemo then_cache;
   std::vector<PromiseHeapData> promises;
   std::vector<SpilledPromiseReaction> reactions;
   std::vector<PromiseResolvingFunctionHeapData> resolving_functions;

@@ -223,6 +223,13 @@ class VmRoots final : public InterpreterRoots {
     uint32_t cache = 0;
   };
   CollectionMemo<PrototypeKey, 1> prototype_key;
+  // The lookup caches of "done" and "value", which iterator result reads go through, between
+  // these collections (0: not found yet).
+  struct ResultKeyCaches {
+    uint32_t done = 0;
+    uint32_t value = 0;
+  };
+  CollectionMemo<ResultKeyCaches, 1> result_key_caches;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

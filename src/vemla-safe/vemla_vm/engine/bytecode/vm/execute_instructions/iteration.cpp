@@ -94,9 +94,17 @@ const PropertyKey kValueKey = PropertyKey::from_raw(Value::try_from_str("value")
 // through the key's lookup cache while no getter or exotic object is met, anything else by
 // [[Get]].
 JsResult<Value> result_property(Agent& agent, Value result, PropertyKey key, GcScope& gc) {
-  if (const Value hit = ordinary::cached_plain_get(agent.heap(), Object::from_value(result), key); hit.is_some()) {
-    return hit;
+  Heap& heap = agent.heap();
+  if (result.tag() == ValueTag::Object) {
+    // The key's cache, found once between collections, then its entry for the result's shape.
+    VmRoots::ResultKeyCaches& memo = vm_roots(agent).result_key_caches.fresh(heap.gc_count())[0];
+    uint32_t& id = key == kDoneKey ? memo.done : memo.value;
+    if (id == 0) id = PropertyLookupCache::get_or_create(heap, key).id();
+    const Value hit =
+        cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(result.heap_id()), PropertyLookupCache::from_id(id));
+    if (hit.is_some()) return hit;
   }
+  if (const Value hit = ordinary::cached_plain_get(heap, Object::from_value(result), key); hit.is_some()) return hit;
   return ops::get(agent, Object::from_value(result), key, gc);
 }
 

@@ -84,8 +84,13 @@ ThenRead try_read_then(Agent& agent, Value resolution) {
   // An ordinary object (an iterator result, say) through the key's lookup cache, while the chain
   // holds no getter and no object of another kind.
   if (resolution.tag() == ValueTag::Object) {
+    // The key's cache is found once between collections.
+    PromiseThenCacheMemo& memo = heap.kinds().promises.then_cache;
+    if (memo.gc_count != heap.gc_count() || memo.cache == 0) {
+      memo = PromiseThenCacheMemo{heap.gc_count(), PropertyLookupCache::get_or_create(heap, key).id()};
+    }
     const ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(resolution.heap_id()), key,
-                                                PropertyLookupCache::get_or_create(heap, key));
+                                                PropertyLookupCache::from_id(memo.cache));
     if (!g.getter && !g.next) return ThenRead{ThenRead::Kind::Value, g.value, {}};
   }
   TryOutcome<Value> t = ops::try_get_v(agent, resolution, key);
