@@ -96,6 +96,48 @@ TEST_F(AsyncGenerators, ManyQueuedRequests) {
   check(cases);
 }
 
+// for await and await beside the promise machinery script can change: the constructor of
+// %Promise.prototype% replaced by another value or a getter after awaits have read it, then
+// restored; then patched (await calls it only for a promise PromiseResolve does not answer
+// itself); an Object.prototype.then that makes an iterator result a thenable; rejections.
+const Case kForAwaitThroughPromiseMachinery[] = {
+    {"var p = Promise.resolve(1);"
+     "(async () => { await p; L('a'); Promise.prototype.constructor = function X() {}; await p; L('b');"
+     "Promise.prototype.constructor = Promise; })();"
+     "Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4'))",
+     "a t1 t2 t3 b t4"},
+    {"var C = Promise.prototype.constructor, reads = 0; async function* g() { yield 1; yield 2; }"
+     "(async () => { for await (const v of g()) L('v' + v);"
+     "Object.defineProperty(Promise.prototype, 'constructor', { configurable: true, get() { reads++; return C; } });"
+     "for await (const v of g()) L('w' + v); L('reads ' + (reads >= 2));"
+     "Object.defineProperty(Promise.prototype, 'constructor', { configurable: true, writable: true, value: C });"
+     "for await (const v of g()) L('x' + v); })()",
+     "v1 v2 w1 w2 reads true x1 x2"},
+    {"var origThen = Promise.prototype.then, calls = 0;"
+     "Promise.prototype.then = function (f, r) { calls++; return origThen.call(this, f, r); };"
+     "var own = Promise.resolve('o'); own.constructor = Object; async function* g() { yield 1; yield own; }"
+     "(async () => { for await (const v of g()) L(v); await Promise.resolve(3); L('calls ' + calls);"
+     "await own; L('calls ' + calls); Promise.prototype.then = origThen; })()",
+     "1 o calls 1 calls 2"},
+    {"async function* g() { yield 1; yield 2; yield 3; } var it = g();"
+     "it.next().then(r => { L(r.value);"
+     "Object.prototype.then = function (f) { delete Object.prototype.then; L('then'); f({ value: 'x', done: false }); };"
+     "return it.next(); }).then(r => { L(r.value); return it.next(); }).then(r => L(r.value))",
+     "1 then x 3"},
+    {"async function* g() { try { yield 1; await Promise.reject(new Error('in')); } finally { L('fin'); } }"
+     "(async () => { try { for await (const v of g()) L(v); } catch (e) { L('caught ' + e.message); }"
+     "try { for await (const v of [Promise.reject('r')]) L(v); } catch (e) { L('caught ' + e); }"
+     "var it = g(); it.next(); await it.throw('t').catch(e => L('rej ' + e)); })()",
+     "1 fin caught in caught r fin rej t"},
+};
+
+TEST_F(AsyncGenerators, ForAwaitThroughPromiseMachinery) {
+  check(kForAwaitThroughPromiseMachinery);
+  heap.set_collect_at_every_gc_point(true);
+  check(kForAwaitThroughPromiseMachinery);
+  heap.set_collect_at_every_gc_point(false);
+}
+
 TEST_F(AsyncGenerators, CollectionAtEveryPoint) {
   heap.set_collect_at_every_gc_point(true);
   check(kStateByMethod);
