@@ -664,8 +664,7 @@ bool put_value(CompileContext& c, const Output& p) {
       if (p.lexical) {
         c.exe.add_instruction_with_identifier_and_site(Instruction::PutGlobalAtSite, p.name, p.site);
       } else {
-        c.exe.add_instruction_with_identifier_and_site(Instruction::ResolveGlobalAtSite, p.name, p.site);
-        c.exe.add_instruction_with_identifier_and_site(Instruction::PutValueAtSite, p.name, p.site);
+        c.exe.add_resolve_and_put_global_at_site(p.name, p.site);
       }
       return false;
     case OutputTag::ReferenceAtSite:

@@ -520,6 +520,23 @@ void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op,
   after_append();
 }
 
+void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t site) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  const uint32_t i = add_constant(name);
+  record_site_identifier(site, i);
+  begin(Instruction::ResolveGlobalAtSite);
+  put_u16(i, limit_message::kConstants);
+  put_u16(site, limit_message::kImmediates);
+  after_append();
+  // The first append may have reached the stream cap or an interrupt.
+  if (!emitting()) return;
+  begin(Instruction::PutValueAtSite);
+  put_u16(i, limit_message::kConstants);
+  put_u16(site, limit_message::kImmediates);
+  after_append();
+}
+
 void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uint32_t site, uint16_t kept_key) {
   if (!emitting()) return;
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");

@@ -112,6 +112,9 @@ class ExecutableContext {
   void add_instruction_with_cache(Instruction op, uint32_t cache);
   void add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache);
   void add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site);
+  // `ResolveGlobalAtSite name, site` then `PutValueAtSite name, site` (a write to a global var):
+  // the two appends the calls above would make, with one constant lookup and site record.
+  void add_resolve_and_put_global_at_site(Value name, uint32_t site);
   // `ClassDefinePrivateProperty` name, immediate (no limit test on the immediate).
   void add_instruction_with_identifier_and_immediate(Value name, uint16_t value);
   // `BindingPatternBindToIndex` index, name.
@@ -157,8 +160,9 @@ class ExecutableContext {
   uint32_t add_property_lookup_cache(uint32_t cache);
   // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
   // a site).
-  // Inline while the table has room (every global name read or written takes a site).
-  std::optional<uint32_t> new_site() {
+  // Inline while the table has room (every global name read or written takes a site): as a call
+  // of its own it saved and restored the registers its vector growth path uses on every site.
+  [[gnu::always_inline]] std::optional<uint32_t> new_site() {
     const size_t n = site_identifiers_.size();
     if (n >= site_identifiers_.capacity() || n > kMaxU16) return new_site_growing();
     site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16));

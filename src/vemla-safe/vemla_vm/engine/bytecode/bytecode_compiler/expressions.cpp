@@ -211,22 +211,28 @@ Output place_for(CompileContext&, OutputTag tag, Value name) {
   return o;
 }
 
+// One Output is filled and returned on every path, so it is built in the caller's result (every
+// global name asks).
 Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical, std::optional<uint16_t> kept) {
-  auto site = c.exe.new_site();
-  if (!site) {
-    // Sites exhausted: run-time resolution.
-    if (tag == OutputTag::GlobalAtSite) {
-      c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
-                                                      c.cache_of_name(c.heap().string_bytes(name)));
-      return place_for(c, OutputTag::CachedReference, name);
-    }
-    c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
-    return place_for(c, OutputTag::Reference, name);
+  Output o;
+  o.name = name;
+  const std::optional<uint32_t> site = c.exe.new_site();
+  if (site) [[likely]] {
+    o.tag = tag;
+    o.site = *site;
+    o.lexical = lexical;
+    o.kept = kept;
+    return o;
   }
-  Output o = place_for(c, tag, name);
-  o.site = *site;
-  o.lexical = lexical;
-  o.kept = kept;
+  // Sites exhausted: run-time resolution.
+  if (tag == OutputTag::GlobalAtSite) {
+    c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
+                                                    c.cache_of_name(c.heap().string_bytes(name)));
+    o.tag = OutputTag::CachedReference;
+    return o;
+  }
+  c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+  o.tag = OutputTag::Reference;
   return o;
 }
 
