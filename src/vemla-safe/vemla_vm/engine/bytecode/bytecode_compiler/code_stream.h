@@ -32,6 +32,15 @@ class CodeStream {
     capacity_ = capacity;
   }
 
+  // Makes the capacity at least `capacity` (kept bytes copied); may throw std::bad_alloc.
+  void reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[capacity]);
+    if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
   uint8_t* data() { return bytes_.get(); }
   const uint8_t* data() const { return bytes_.get(); }
   uint8_t& operator[](uint32_t at) { return bytes_[at]; }

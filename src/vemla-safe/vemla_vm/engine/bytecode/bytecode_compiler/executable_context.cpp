@@ -1,5 +1,8 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 
+#include <algorithm>
+#include <new>
+
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
@@ -72,6 +75,21 @@ void ExecutableContext::grow_code() {
   const uint64_t old = code_.capacity();
   heap_.grow([&] { code_.grow(); });
   memory_budget_->left += old;
+}
+
+void ExecutableContext::reserve_code(size_t bytes) {
+  bytes = std::min(bytes, kMaxReservedCode);
+  if (bytes <= code_.capacity()) return;
+  // A hint never spends more than half of what the budget has left (growth may still ask), and
+  // an allocation it cannot get is no error.
+  if (memory_budget_ && bytes > memory_budget_->left / 2) return;
+  const uint64_t old = code_.capacity();
+  try {
+    code_.reserve(bytes);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (memory_budget_) memory_budget_->left = memory_budget_->left - bytes + old;
 }
 
 uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {

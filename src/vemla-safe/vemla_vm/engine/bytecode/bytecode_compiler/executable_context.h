@@ -144,6 +144,12 @@ class ExecutableContext {
     terminal_ = false;
   }
 
+  // Room for about `bytes` of stream made up front (an estimate of the body's code), so a large
+  // body skips the doublings and copies of its growth. Only a hint: capped, and skipped where the
+  // compile's memory budget could not spare it.
+  void reserve_code(size_t bytes);
+  static constexpr size_t kMaxReservedCode = 256u << 10;
+
   // --- Take-back helpers --------------------------------------------------------------------
   // Takes back the push of the result register made by history[n] and everything after it.
   bool undo_load(unsigned n);

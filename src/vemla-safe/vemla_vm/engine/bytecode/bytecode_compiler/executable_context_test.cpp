@@ -228,6 +228,76 @@ TEST_F(ContextTest, TablesBToEFuseOperandAppends) {
   });
 }
 
+// The paired append of a global var write leaves what its two single appends leave: the bytes,
+// the constants, the site's identifier, and a history the next appends fuse against.
+TEST_F(ContextTest, ResolveAndPutGlobalMatchesItsTwoAppends) {
+  struct Row {
+    const char* what;
+    std::function<void(ExecutableContext&)> before;
+    const char* name;
+    uint32_t site;
+  };
+  const Row rows[] = {
+      {"into an empty stream", [](auto&) {}, "x", 0},
+      {"a name already a constant", [this](auto& c) { c.add_instruction_with_constant(I::StoreConstant, str("x")); },
+       "x", 0},
+      {"after other constants and sites", [this](auto& c) {
+         c.add_instruction_with_constant(I::StoreConstant, num(4));
+         (void)c.new_site();
+         (void)c.new_site();
+         c.add_instruction_with_identifier_and_site(I::GetGlobalAtSite, str("y"), 1);
+       }, "x", 0},
+      {"a site past the table", [](auto&) {}, "x", 70000},
+  };
+  for (const Row& row : rows) {
+    ExecutableContext paired(heap), single(heap);
+    for (ExecutableContext* c : {&paired, &single}) {
+      row.before(*c);
+      (void)c->new_site();
+    }
+    paired.add_resolve_and_put_global_at_site(str(row.name), row.site);
+    single.add_instruction_with_identifier_and_site(I::ResolveGlobalAtSite, str(row.name), row.site);
+    single.add_instruction_with_identifier_and_site(I::PutValueAtSite, str(row.name), row.site);
+    for (ExecutableContext* c : {&paired, &single}) {
+      c->add_instruction(I::Store);
+      c->add_instruction_with_identifier_and_site(I::GetBindingAtSite, str(row.name), row.site);
+    }
+    EXPECT_EQ(decode(paired.bytes()), decode(single.bytes())) << row.what;
+    EXPECT_TRUE(paired.constants() == single.constants()) << row.what;
+    EXPECT_EQ(paired.site_identifiers(), single.site_identifiers()) << row.what;
+    EXPECT_EQ(paired.history_count(), single.history_count()) << row.what;
+    EXPECT_EQ(paired.deferred_error(), single.deferred_error()) << row.what;
+  }
+}
+
+// The up-front room is a hint: charged to the compile's memory budget when it fits in half of
+// what is left, capped, and skipped otherwise; appends go on as before either way.
+TEST_F(ContextTest, ReservedCodeIsChargedOnlyWhenTheBudgetSparesIt) {
+  constexpr uint64_t kCap = ExecutableContext::kMaxReservedCode;
+  struct Row {
+    const char* what;
+    uint64_t budget;
+    size_t hint;
+    uint64_t left_after;
+  };
+  const Row rows[] = {
+      {"a hint that fits", 1000, 100, 900},
+      {"more than half of the budget", 150, 100, 150},
+      {"a hint past the cap", 4 * kCap, 10 * kCap, 3 * kCap},
+      {"no hint", 1000, 0, 1000},
+  };
+  for (const Row& row : rows) {
+    ExecutableContext c(heap);
+    ExecutableContext::MemoryBudget budget{row.budget};
+    c.use_memory_budget(&budget);
+    c.reserve_code(row.hint);
+    EXPECT_EQ(budget.left, row.left_after) << row.what;
+    c.add_instruction_with_constant(I::StoreConstant, num(5));
+    c.add_instruction(I::Return);
+    EXPECT_EQ(decode(c.bytes()), "StoreConstant 0; Return") << row.what;
+  }
+}
+
 TEST_F(ContextTest, UndoLoadTakesBackEachKindOfPush) {
   run_table(heap, {
       {"plain Load", [](auto& c) {
