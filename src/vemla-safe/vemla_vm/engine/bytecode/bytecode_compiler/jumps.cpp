@@ -131,13 +131,17 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
   ZW_ASSERT(has_jump_target(op), "a jump append of an instruction without a target");
   if (op != I::JumpIfNot && op != I::JumpIfTrue) return append_jump(op);
   bool neg = op == I::JumpIfNot;
-  auto prev = [&](I x) { return recent_instruction_is(0, x); };
+  // The newest instruction is read once (again after a take-back): every rule below asks
+  // about it first, and most jumps follow an instruction no rule fuses with.
+  int last = recent_complete_opcode(0);
+  auto prev = [&](I x) { return last == byte(x); };
   auto prev2 = [&](I x) { return recent_instruction_is(1, x); };
 
   // 1. A logical not is absorbed once: the jump tests the other way.
   if (prev(I::LogicalNot)) {
     truncate_to(recent_start(0), 1);
     neg = !neg;
+    last = recent_complete_opcode(0);
   }
   // 2. Strict equality.
   if (prev(I::IsStrictlyEqual)) {
@@ -166,7 +170,7 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
     }
     truncate_to(recent_start(0), 1);
     auto t = typeof_code_of_constant(c);
-    if (t && prev(I::Typeof)) {
+    if (t && recent_instruction_is(0, I::Typeof)) {
       truncate_to(recent_start(0), 1);
       return add_jump_if_result_compares_with_constant(neg ? CompareMode::TypeofIsNot : CompareMode::TypeofIs, *t);
     }
