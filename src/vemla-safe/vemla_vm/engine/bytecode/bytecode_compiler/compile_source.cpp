@@ -118,9 +118,12 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.exe.use_scratch_pool(&scratch_pool);
   ExecutableContext::MemoryBudget memory{options.memory_budget.value_or(0)};
   if (options.memory_budget) c.exe.use_memory_budget(&memory);
-  // Code outside functions takes about one and a half bytes per source byte.
+  // Code outside functions takes about one and a half bytes per source byte (generated scripts
+  // of statements measured).
   const size_t source_bytes = program.span.end > program.span.start ? program.span.end - program.span.start : 0;
   c.exe.reserve_code(source_bytes + source_bytes / 2);
+  // And about one constant for every 64 source bytes.
+  c.exe.reserve_constants(source_bytes / 64);
   c.exe.set_interrupt_poll(options.interrupt_poll, options.interrupt_poll_context);
   c.ignore_completion_values = !options.completion_values;
   c.script_top_level = options.script && !options.module;

@@ -38,6 +38,12 @@ void ExecutableContext::WordMap::grow(Heap& heap) {
   heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
 }
 
+void ExecutableContext::WordMap::reserve(Heap& heap, size_t entries) {
+  size_t capacity = 32;
+  while (capacity < entries * 2) capacity *= 2;
+  if (capacity > slots_.size()) heap.grow([&] { rehash(capacity); });
+}
+
 std::optional<uint32_t> ExecutableContext::WordMap::find(uint64_t word) const {
   if (slots_.empty()) return std::nullopt;
   for (size_t i = home(word);; i = (i + 1) & (slots_.size() - 1)) {
@@ -90,6 +96,13 @@ void ExecutableContext::reserve_code(size_t bytes) {
     return;
   }
   if (memory_budget_) memory_budget_->left = memory_budget_->left - bytes + old;
+}
+
+void ExecutableContext::reserve_constants(size_t entries) {
+  entries = std::min(entries, kMaxReservedConstants);
+  if (entries == 0) return;
+  constant_map_.reserve(heap_, entries);
+  heap_.grow([&] { constants_.reserve(entries); });
 }
 
 uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {

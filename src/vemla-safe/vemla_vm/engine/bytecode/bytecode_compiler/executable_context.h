@@ -149,6 +149,11 @@ class ExecutableContext {
   // compile's memory budget could not spare it.
   void reserve_code(size_t bytes);
   static constexpr size_t kMaxReservedCode = 256u << 10;
+  // Room for about `entries` constants made up front (an estimate from the source size), so a
+  // large body skips the rehashes of its constant table's growth; capped at a table the scratch
+  // pool keeps.
+  void reserve_constants(size_t entries);
+  static constexpr size_t kMaxReservedConstants = 512;
 
   // --- Take-back helpers --------------------------------------------------------------------
   // Takes back the push of the result register made by history[n] and everything after it.
@@ -319,6 +324,8 @@ class ExecutableContext {
       return {index, true};
     }
     bool contains(uint64_t word) const { return find(word).has_value(); }
+    // Makes room for `entries` words without a rehash (the load stays at most half).
+    void reserve(Heap& heap, size_t entries);
     // The index stored for `word`, if any.
     std::optional<uint32_t> find(uint64_t word) const;
     void clear();

@@ -298,6 +298,18 @@ TEST_F(ContextTest, ReservedCodeIsChargedOnlyWhenTheBudgetSparesIt) {
   }
 }
 
+// Room made for constants up front changes no index: each constant keeps its first index, and
+// a repeat finds it, past the reserved room too.
+TEST_F(ContextTest, ReservedConstantsKeepTheirIndices) {
+  for (size_t reserved : {size_t{0}, size_t{10}, size_t{100000}}) {
+    ExecutableContext c(heap);
+    c.reserve_constants(reserved);
+    for (int round = 0; round < 2; ++round)
+      for (int64_t n = 0; n < 700; ++n) EXPECT_EQ(c.add_constant(num(n * 3)), n) << reserved;
+    EXPECT_EQ(c.constants().size(), 700u) << reserved;
+  }
+}
+
 TEST_F(ContextTest, UndoLoadTakesBackEachKindOfPush) {
   run_table(heap, {
       {"plain Load", [](auto& c) {
