@@ -9,8 +9,10 @@
 // targets are absolute byte positions and always sit in an instruction's last 4 bytes.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -466,8 +468,13 @@ inline void write_u16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
+// One store on a little-endian host (the byte loop stayed a loop: jump patching paid it per jump).
 inline void write_u32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 
 // One decoded instruction: its position, opcode and operand bytes (up to 8; the missing ones
