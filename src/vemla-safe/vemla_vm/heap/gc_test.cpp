@@ -119,6 +119,24 @@ TEST(Trimming, FollowsTheSpareRule) {
   EXPECT_EQ(trimmed_capacity(10000, 0, 24), 0u);
 }
 
+// The cut memo forgets its strings at a collection: a second record of a dead cut's text, kept
+// out of the string table, that takes the cut's id is never answered for the text.
+TEST(HeapGc, CutsAfterACollectionAreTheTablesStrings) {
+  Heap heap;
+  const std::string text = "a cut that dies";
+  const uint32_t first = heap.alloc_substring_text(text, text.size()).id();
+  EXPECT_EQ(heap.alloc_substring_text(text, text.size()).id(), first);
+  collect(heap);
+  const HeapString second = heap.alloc_string_record(text);
+  EXPECT_EQ(second.id(), first);
+  const HeapString cut = heap.alloc_substring_text(text, text.size());
+  EXPECT_NE(cut.id(), second.id());
+  EXPECT_EQ(heap.find_equal_string(text).string.id(), cut.id());
+  EXPECT_EQ(heap.alloc_substring_text(text, text.size()).id(), cut.id());
+  const Value word = str(cut);
+  EXPECT_EQ(heap.string_bytes(word), text);
+}
+
 TEST(HeapGc, BuiltinsSurviveAndDeadStringsLeaveTheTable) {
   Heap heap;
   HeapString a = heap.alloc_str("garbage string one");

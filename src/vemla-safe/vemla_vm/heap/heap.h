@@ -12,6 +12,7 @@
 // vector that the allocator cannot satisfy calls the heap's out-of-memory handler, which the
 // embedding sets to end the running script (the default ends the process); it never returns.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -318,6 +319,11 @@ class Heap {
   // Compiler constants: as alloc_str, but charges only the table slot.
   HeapString from_str_interned(std::string_view bytes);
   HeapString alloc_substring(HeapString s, uint64_t byte_start, uint64_t byte_end);
+  // alloc_str of a cut out of a string (`bytes` holds more than 7 bytes, `utf16_units` UTF-16
+  // units, noted on a new record), through a small memo of the strings recent cuts answered: a
+  // loop cutting the same few texts finds each by its ends and one compare, without hashing or
+  // probing the string table. The memo holds ids weakly and empties at every collection.
+  HeapString alloc_substring_text(std::string_view bytes, uint64_t utf16_units);
   HeapString alloc_concatenation(std::string buffer);
   // `left` followed by `right` (string values); records from `threshold` bytes on are
   // Concatenated. Neither may end/start a surrogate pair at the seam.
@@ -534,6 +540,7 @@ class Heap {
   void note_collection_started() {
     ZW_ASSERT(gc_count_ != UINT64_MAX, "collection count overflowed");
     ++gc_count_;
+    substring_memo_.fill(0);
     invalidate_global_binding();  // values and handles move
   }
   uint64_t gc_threshold() const { return gc_threshold_; }
@@ -623,6 +630,10 @@ class Heap {
   std::vector<Realm>* host_realm_roots_ = nullptr;
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
+  // alloc_substring_text's memo: string ids (0 for none) in sets of two, by a mix of a text's
+  // length and end words.
+  static constexpr unsigned kSubstringMemoBits = 10;
+  std::array<uint32_t, size_t{1} << kSubstringMemoBits> substring_memo_{};
   std::vector<SymbolHeapData> symbols_;
   std::vector<ObjectRecord> objects_;
   std::vector<WeakMapRecord> weak_maps_;

@@ -13,6 +13,7 @@
 // walks one step each); all-ASCII texts never get an index.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,11 @@ class StringRecord {
   // the cost of a fresh buffer. The agent checks it against the heap limit first.
   uint64_t growth_allocation(std::string_view bytes, bool append) const;
   bool eq_bytes(std::string_view bytes) const;
+  // eq_bytes with an Owned text (what cuts and most other strings are) compared in line.
+  bool has_bytes(std::string_view bytes) const {
+    if (form_ != Form::Owned) return eq_bytes(bytes);
+    return owned_.size() == bytes.size() && std::memcmp(owned_.data(), bytes.data(), bytes.size()) == 0;
+  }
   bool eq_joined(std::string_view x, std::string_view y) const;
 
  private:

@@ -191,11 +191,10 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     if (from == 0 && to == n) return *this;
     uint64_t a = from, b = to;
     if (n == bytes || rec.utf8_range(from, to, a, b)) {
-      const std::string_view text = rec.as_bytes().substr(a, b - a);
+      // The cut is copied (or found) before anything could grow the text's buffer.
+      const std::string_view text = rec.peek_bytes().substr(a, b - a);
       if (text.size() <= SmallString::kMaxLen) return from_small(SmallString::from_bytes(text));
-      const HeapString h = heap.alloc_str(text);
-      heap.string(h).note_utf16_len(to - from);
-      return from_heap(h);
+      return from_heap(heap.alloc_substring_text(text, to - from));
     }
   }
   uint64_t n = utf16_len(heap);

@@ -138,6 +138,41 @@ TEST_F(StringTest, Substrings) {
   EXPECT_DEATH((void)long_text.substring_utf16(heap, 0, 17), "end past the string's UTF-16 length");
 }
 
+// Cuts of heap strings, each made twice (the second found through the cut memo): the expected
+// units, and the very string the table holds for that text (inline at 7 bytes and below). The
+// alike texts share their length and first and last eight bytes, so they meet in one memo set
+// and push each other out.
+TEST_F(StringTest, CutsAreTheStringTablesStrings) {
+  const std::vector<uint16_t> ascii = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+  const std::vector<uint16_t> wide = {'a', 'b', 0xE9, 0x4E2D, 'c', 'd', 0xFC, 'x', 0xD83D, 0xDE00, 'y', 'z', 0x4E2D, '-', '-', '-'};
+  std::vector<uint16_t> alike;
+  for (uint16_t middle : {u'X', u'Y', u'Z', u'X'}) {
+    for (uint16_t u : std::u16string(u"head-of-") + std::u16string(4, middle) + u"-tail-end") alike.push_back(u);
+  }
+  struct Case {
+    const std::vector<uint16_t>* text;
+    uint64_t from, to;
+  };
+  const Case cases[] = {
+      {&ascii, 0, 16}, {&ascii, 0, 7}, {&ascii, 0, 8}, {&ascii, 1, 15}, {&ascii, 8, 16}, {&ascii, 5, 5},
+      {&wide, 0, 16},  {&wide, 0, 3},  {&wide, 0, 4},  {&wide, 2, 8},   {&wide, 8, 10},  {&wide, 9, 16},
+      {&wide, 1, 9},   {&wide, 9, 10}, {&wide, 8, 9},  {&wide, 3, 13},  {&alike, 0, 21}, {&alike, 21, 42},
+      {&alike, 42, 63}, {&alike, 63, 84}, {&alike, 0, 21}, {&alike, 21, 42}, {&alike, 1, 20}, {&alike, 43, 62},
+  };
+  for (const Case& c : cases) {
+    const String text = units(*c.text);
+    const std::vector<uint16_t> want(c.text->begin() + static_cast<ptrdiff_t>(c.from), c.text->begin() + static_cast<ptrdiff_t>(c.to));
+    const String expected = want.empty() ? String::empty() : units(want);
+    for (int round = 0; round < 2; ++round) {
+      const String cut = text.substring_utf16(heap, c.from, c.to);
+      EXPECT_EQ(cut.to_utf16(heap), want) << c.from << ".." << c.to << " round " << round;
+      EXPECT_EQ(cut, expected) << c.from << ".." << c.to << " round " << round;
+      EXPECT_EQ(cut.utf16_len(heap), want.size());
+      EXPECT_EQ(cut.is_small(), cut.len(heap) <= SmallString::kMaxLen);
+    }
+  }
+}
+
 TEST_F(StringTest, MatchesAt) {
   String h = units({'a', 0xD83D, 0xDE00});
   EXPECT_TRUE(h.matches_at(heap, String::from_code_point(0xDE00), 2));
