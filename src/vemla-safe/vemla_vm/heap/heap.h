@@ -336,6 +336,18 @@ class Heap {
   // partial text and answers none, so the result is whole or not made at all.
   std::optional<HeapString> alloc_joined_polled(Value left, Value right, uint64_t threshold, const CopyPoll& keep_going);
   HeapString alloc_appended(HeapString base, Value appended);
+  // s += piece where `base` (s) is a Built string whose window is the whole run of its growable
+  // buffer and the piece a text of fewer than 256 bytes, no Built string itself, that starts with
+  // an ASCII byte (so no surrogate halves meet at the seam): alloc_appended's result, found in or
+  // entered into the string table before the buffer is extended, made in place.
+  struct InPlaceAppend {
+    HeapString base;
+    std::string_view bytes;  // the piece; an inline piece's view points into its value word
+    uint64_t base_len = 0;   // bytes of base
+    uint64_t allocation = 0; // bytes the extension newly allocates (growth_allocation)
+  };
+  std::optional<InPlaceAppend> in_place_append(const Value& base, const Value& piece) const;
+  HeapString append_in_place(const InPlaceAppend& a);
   HeapString alloc_prepended(Value prepended, HeapString base);
   HeapString intern_new_string(StringRecord&& record);
 

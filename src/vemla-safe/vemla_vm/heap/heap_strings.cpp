@@ -288,6 +288,67 @@ HeapString Heap::alloc_appended(HeapString base, Value appended) {
   return intern_new_string(std::move(*r));
 }
 
+std::optional<Heap::InPlaceAppend> Heap::in_place_append(const Value& base, const Value& piece) const {
+  if (base.tag() != ValueTag::String) return std::nullopt;
+  const HeapString h = HeapString::from_id(base.heap_id());
+  const StringRecord& rb = string(h);
+  const BuiltText* bt = rb.built_text();
+  // A record without its hash would have it counted from its bytes, which freezes the buffer.
+  if (bt == nullptr || rb.cached_hash() == StringRecord::kNoHash || !bt->buffer->covers(bt->start, bt->len)) {
+    return std::nullopt;
+  }
+  std::string_view x;
+  if (piece.tag() == ValueTag::SmallString) {
+    x = string_bytes(piece);
+  } else {
+    // A Built piece's read would freeze its buffer (base's own, for s += s).
+    const StringRecord& rp = string(HeapString::from_id(piece.heap_id()));
+    if (rp.form() == StringRecord::Form::Built || rp.len() >= kRehashBelow) return std::nullopt;
+    x = rp.as_bytes();
+  }
+  if (x.empty() || static_cast<uint8_t>(x[0]) >= 0x80) return std::nullopt;
+  const TextBuffer& b = *bt->buffer.get();
+  const uint64_t need = bt->len + x.size();
+  return InPlaceAppend{h, x, bt->len, b.capacity() >= need ? 0 : b.grown_capacity(need)};
+}
+
+HeapString Heap::append_in_place(const InPlaceAppend& a) {
+  // Records never move while others are pushed, so `bt` stays valid throughout.
+  const StringRecord& rb = string(a.base);
+  const BuiltText& bt = *rb.built_text();
+  const std::string_view x = a.bytes;
+  const uint64_t n = x.size();
+  const uint64_t power = bt.len_power != 0 ? hashing::mul_mod(bt.len_power, text_hasher_.power(n)) : 0;
+  const uint64_t h = hashing::hash_text(text_hasher_, rb.cached_hash(), x);
+  // An equal string made before is the answer, and the buffer stays as it is.
+  const std::string_view base_bytes = bt.peek();
+  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
+                                 [&](uint32_t id) { return strings_[id - 1].eq_joined(base_bytes, x); });
+  if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
+  const uint64_t total = bt.len + n;
+  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  const uint64_t units = bt.utf16_len + wtf8::utf16_count(x);
+  grow([&] { bt.buffer->append(x); });
+  heap_bytes_add(kRecordCharge);
+  string_bytes_add(40);
+  ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
+  grow([&] {
+    strings_.emplace_back_made([&] {
+      BuiltText out;
+      out.buffer = bt.buffer;
+      out.start = bt.start;
+      out.len = total;
+      out.utf16_len = units;
+      out.len_power = power;
+      return StringRecord::built(std::move(out), h);
+    });
+  });
+  const HeapString made = stamp(HeapString::from_index(strings_.size() - 1));
+  heap_bytes_add(kTableSlotCharge);
+  enter_in_table(made, h);
+  return made;
+}
+
 HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
   std::string_view x = string_bytes(prepended);
   uint64_t n = x.size();

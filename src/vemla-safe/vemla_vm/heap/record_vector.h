@@ -47,15 +47,27 @@ class RecordVector {
 
   // Appends a record; on allocation failure throws std::bad_alloc with nothing changed.
   void push_back(T&& v) {
-    if ((size_ >> kChunkBits) == chunks_.size()) {
-      chunks_.reserve(chunks_.size() + 1);
-      chunks_.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk)));
-    }
+    make_room();
     new (&(*this)[size_]) T(std::move(v));
+    ++size_;
+  }
+  // Appends the record `make()` returns, made in its place; on allocation failure throws
+  // std::bad_alloc with nothing changed and `make` not called.
+  template <typename F>
+  void emplace_back_made(F&& make) {
+    make_room();
+    new (&(*this)[size_]) T(make());
     ++size_;
   }
 
  private:
+  void make_room() {
+    if ((size_ >> kChunkBits) == chunks_.size()) {
+      chunks_.reserve(chunks_.size() + 1);
+      chunks_.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk)));
+    }
+  }
+
   std::vector<T*> chunks_;
   size_t size_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
@@ -362,6 +363,30 @@ std::optional<Value> join_inline_ascii(std::span<const Value> strings) {
 JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
   if (const std::optional<Value> small = join_inline_ascii(strings)) return *small;
   Heap& heap = agent.heap();
+  if (strings.size() == 2) {
+    // s += piece onto a string whose buffer it can extend in place: the limits the general path
+    // checks, then the append, without its repeated reads of both operands.
+    if (const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(strings[0], strings[1])) {
+      if (JsResult<void> ok = agent.check_concat_pair(a->base_len, a->bytes.size(), a->allocation); !ok) {
+        return zw::Err(ok.error());
+      }
+      return String::from_heap(heap.append_in_place(*a)).value();
+    }
+    // Two inline ASCII pieces too long together for one ('abcdefg' + i): the equal heap string
+    // or a new one, as the general path finds or makes it.
+    if (strings[0].tag() == ValueTag::SmallString && strings[1].tag() == ValueTag::SmallString) {
+      const SmallString a = strings[0].small_string_value(), b = strings[1].small_string_value();
+      const size_t na = a.len(), nb = b.len();
+      const uint64_t ta = a.payload() & ((uint64_t{1} << (8 * na)) - 1);
+      const uint64_t tb = b.payload() & ((uint64_t{1} << (8 * nb)) - 1);
+      if (((ta | tb) & 0x8080808080808080ull) == 0) {
+        char both[2 * SmallString::kMaxLen];
+        std::memcpy(both, &ta, SmallString::kMaxLen);
+        std::memcpy(both + na, &tb, SmallString::kMaxLen);
+        return String::from_heap(heap.alloc_str(std::string_view(both, na + nb))).value();
+      }
+    }
+  }
   if (strings.size() > 2) {
     // A template's empty pieces add nothing: `${a}${b}` joins as a + b does, whose result is
     // hashed from its operands' hashes and knows its UTF-16 length, instead of rehashing and
