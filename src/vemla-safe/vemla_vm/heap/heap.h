@@ -344,10 +344,14 @@ class Heap {
     HeapString base;
     std::string_view bytes;  // the piece; an inline piece's view points into its value word
     uint64_t base_len = 0;   // bytes of base
+    uint64_t units = 0;      // UTF-16 units of the piece
     uint64_t allocation = 0; // bytes the extension newly allocates (growth_allocation)
   };
   std::optional<InPlaceAppend> in_place_append(const Value& base, const Value& piece) const;
   HeapString append_in_place(const InPlaceAppend& a);
+  // Two inline ASCII pieces longer than 7 bytes together ('abcdefg' + i): alloc_str of the
+  // joined text, remembered by the pieces until the next collection.
+  HeapString join_ascii_pieces(SmallString a, SmallString b);
   HeapString alloc_prepended(Value prepended, HeapString base);
   HeapString intern_new_string(StringRecord&& record);
 
@@ -657,6 +661,14 @@ class Heap {
 #else
   bool collect_at_every_gc_point_ = false;
 #endif
+  // The last joins of two inline pieces, by the pieces' payload words: the heap string of the
+  // joined text while no collection has moved it (gc is the collection count when kept).
+  struct PieceJoin {
+    uint64_t left = 0, right = 0, gc = UINT64_MAX;
+    uint32_t id = 0;
+  };
+  static constexpr unsigned kPieceJoinBits = 6;
+  std::array<PieceJoin, size_t{1} << kPieceJoinBits> piece_joins_{};
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;

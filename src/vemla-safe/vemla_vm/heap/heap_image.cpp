@@ -130,6 +130,7 @@ bool Heap::copy_records_from(const Heap& image) {
   }
   shape_memos_ = image.shape_memos_;
   substring_memo_.fill(0);
+  piece_joins_ = {};
   epoch_ = image.epoch_;
   // Memos of the global binding cache filled against this heap must not hold for the copy.
   const uint64_t generation = std::max(global_binding_cache_.generation, image.global_binding_cache_.generation);

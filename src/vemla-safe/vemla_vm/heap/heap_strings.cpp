@@ -298,18 +298,22 @@ std::optional<Heap::InPlaceAppend> Heap::in_place_append(const Value& base, cons
     return std::nullopt;
   }
   std::string_view x;
+  uint64_t units;
   if (piece.tag() == ValueTag::SmallString) {
     x = string_bytes(piece);
+    const uint64_t text = piece.small_string_value().payload() & ((uint64_t{1} << (8 * x.size())) - 1);
+    units = (text & 0x8080808080808080ull) == 0 ? x.size() : wtf8::utf16_count(x);
   } else {
     // A Built piece's read would freeze its buffer (base's own, for s += s).
     const StringRecord& rp = string(HeapString::from_id(piece.heap_id()));
     if (rp.form() == StringRecord::Form::Built || rp.len() >= kRehashBelow) return std::nullopt;
     x = rp.as_bytes();
+    units = rp.index_map_computed() ? rp.utf16_len() : wtf8::utf16_count(x);
   }
   if (x.empty() || static_cast<uint8_t>(x[0]) >= 0x80) return std::nullopt;
   const TextBuffer& b = *bt->buffer.get();
   const uint64_t need = bt->len + x.size();
-  return InPlaceAppend{h, x, bt->len, b.capacity() >= need ? 0 : b.grown_capacity(need)};
+  return InPlaceAppend{h, x, bt->len, units, b.capacity() >= need ? 0 : b.grown_capacity(need)};
 }
 
 HeapString Heap::append_in_place(const InPlaceAppend& a) {
@@ -327,7 +331,7 @@ HeapString Heap::append_in_place(const InPlaceAppend& a) {
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
   const uint64_t total = bt.len + n;
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
-  const uint64_t units = bt.utf16_len + wtf8::utf16_count(x);
+  const uint64_t units = bt.utf16_len + a.units;
   grow([&] { bt.buffer->append(x); });
   heap_bytes_add(kRecordCharge);
   string_bytes_add(40);
@@ -347,6 +351,23 @@ HeapString Heap::append_in_place(const InPlaceAppend& a) {
   heap_bytes_add(kTableSlotCharge);
   enter_in_table(made, h);
   return made;
+}
+
+HeapString Heap::join_ascii_pieces(SmallString a, SmallString b) {
+  const uint64_t pa = a.payload(), pb = b.payload();
+  PieceJoin& memo = piece_joins_[((pa * 0x9E3779B97F4A7C15ull) ^ (pb * 0xC2B2AE3D27D4EB4Full)) >> (64 - kPieceJoinBits)];
+  // Records keep their places and the table its entries until a collection, so the string found
+  // or made last time is the one alloc_str would answer.
+  if (memo.left == pa && memo.right == pb && memo.gc == gc_count_) return stamp(HeapString::from_id(memo.id));
+  const size_t na = a.len(), nb = b.len();
+  const uint64_t ta = pa & ((uint64_t{1} << (8 * na)) - 1);
+  const uint64_t tb = pb & ((uint64_t{1} << (8 * nb)) - 1);
+  char both[2 * SmallString::kMaxLen + 1];
+  std::memcpy(both, &ta, 8);
+  std::memcpy(both + na, &tb, 8);
+  const HeapString h = alloc_str(std::string_view(both, na + nb));
+  memo = PieceJoin{pa, pb, gc_count_, h.id()};
+  return h;
 }
 
 HeapString Heap::alloc_prepended(Value prepended, HeapString base) {

@@ -57,7 +57,7 @@ void TextBuffer::regrow(uint64_t new_cap, bool slack_in_front) {
   head_ = new_head;
 }
 
-void TextBuffer::append(std::string_view bytes) {
+void TextBuffer::append_growing(std::string_view bytes) {
   ZW_ASSERT(!frozen_, "append to a frozen text buffer");
   uint64_t need = len_ + bytes.size();
   if (need > cap_) {

@@ -61,13 +61,23 @@ class TextBuffer {
   // Capacity the growth policy picks to hold `need` bytes (current length F).
   uint64_t grown_capacity(uint64_t need) const;
   // Extends the run at the back or front (the caller checked covers()).
-  void append(std::string_view bytes);
+  void append(std::string_view bytes) {
+    // Room after the run: the bytes go straight in.
+    if (bytes.size() <= cap_ - head_ - len_ && !frozen_) {
+      std::memcpy(data_.get() + head_ + len_, bytes.data(), bytes.size());
+      len_ += bytes.size();
+      return;
+    }
+    append_growing(bytes);
+  }
   void prepend(std::string_view bytes);
 
  private:
   TextBuffer() = default;
   ~TextBuffer();
   void regrow(uint64_t new_cap, bool slack_in_front);
+  // append when the bytes do not fit after the run.
+  void append_growing(std::string_view bytes);
 
   uint32_t refs_ = 1;
   bool frozen_ = false;

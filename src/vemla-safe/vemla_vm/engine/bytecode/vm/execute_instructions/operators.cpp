@@ -180,11 +180,12 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
   // of a Number runs no script and never collects, so the text of the number needs no root.
   if (code == BinaryOperatorCode::Addition &&
       ((left.is_string() && right.is_number()) || (left.is_number() && right.is_string()))) {
-    JsResult<String> ls = type_conversion::to_string_primitive(agent, left);
-    if (!ls) return zw::Err(ls.error());
-    JsResult<String> rs = type_conversion::to_string_primitive(agent, right);
-    if (!rs) return zw::Err(rs.error());
-    const Value parts[2] = {ls->value(), rs->value()};
+    // ToString of the string side is the string itself.
+    Value parts[2] = {left, right};
+    Value& number = left.is_number() ? parts[0] : parts[1];
+    JsResult<String> text = type_conversion::to_string_primitive(agent, number);
+    if (!text) return zw::Err(text.error());
+    number = text->value();
     return concat_strings(agent, parts);
   }
   Heap& heap = agent.heap();
@@ -379,12 +380,7 @@ JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
       const size_t na = a.len(), nb = b.len();
       const uint64_t ta = a.payload() & ((uint64_t{1} << (8 * na)) - 1);
       const uint64_t tb = b.payload() & ((uint64_t{1} << (8 * nb)) - 1);
-      if (((ta | tb) & 0x8080808080808080ull) == 0) {
-        char both[2 * SmallString::kMaxLen];
-        std::memcpy(both, &ta, SmallString::kMaxLen);
-        std::memcpy(both + na, &tb, SmallString::kMaxLen);
-        return String::from_heap(heap.alloc_str(std::string_view(both, na + nb))).value();
-      }
+      if (((ta | tb) & 0x8080808080808080ull) == 0) return String::from_heap(heap.join_ascii_pieces(a, b)).value();
     }
   }
   if (strings.size() > 2) {
