@@ -215,6 +215,102 @@ TEST(BuiltText, GrowthStopsAtTheHeapLimit) {
   EXPECT_EQ(heap.string(s1010).built_text()->buffer->capacity(), 1010u);
 }
 
+// The in-place append of s += piece answers what alloc_appended answers: the same interned
+// string (so the same text and hash), its UTF-16 length and hash power, and the allocation the
+// limits are checked against; it declines every operand alloc_appended treats otherwise.
+TEST(BuiltText, InPlaceAppendIsTheGeneralAppend) {
+  Heap heap;
+  HeapString heap8 = heap.alloc_str("abcdefgh");
+  HeapString heap255 = heap.alloc_str(std::string(255, 'r'));
+  HeapString mixed = heap.alloc_str("a\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+  HeapString base = heap.alloc_concatenation(std::string(300, 'b'));
+  HeapString s = heap.alloc_appended(base, small("!"));  // Built, covering its buffer
+  struct Case {
+    const char* what;
+    Value piece;
+    uint64_t units;
+  };
+  const Case cases[] = {
+      {"one byte", small("x"), 1},
+      {"seven bytes", small("abcdefg"), 7},
+      {"inline, not ASCII after the first", small("a\xc3\xa9"), 2},
+      {"heap piece", str(heap8), 8},
+      {"heap piece, not ASCII after the first", str(mixed), 5},
+      {"heap piece of 255 bytes", str(heap255), 255},
+  };
+  std::string text(300, 'b');
+  text += "!";
+  uint64_t units = 301;
+  for (int round = 0; round < 40; ++round) {
+    for (const Case& c : cases) {
+      const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(str(s), c.piece);
+      ASSERT_TRUE(a.has_value()) << c.what;
+      EXPECT_EQ(a->base_len, text.size()) << c.what;
+      EXPECT_EQ(a->units, c.units) << c.what;
+      EXPECT_EQ(a->allocation, heap.string(s).growth_allocation(heap.string_bytes(c.piece), true)) << c.what;
+      const HeapString r = heap.append_in_place(*a);
+      text += heap.string_bytes(c.piece);
+      units += c.units;
+      const StringRecord& rec = heap.string(r);
+      ASSERT_NE(rec.built_text(), nullptr) << c.what;
+      EXPECT_EQ(rec.built_text()->peek(), text) << c.what;
+      EXPECT_EQ(rec.utf16_len(), units) << c.what;
+      EXPECT_EQ(rec.cached_hash(), heap.text_hash(text)) << c.what;
+      const uint64_t power = rec.built_text()->len_power;  // 0: not kept
+      EXPECT_TRUE(power == 0 || power == heap.text_hasher().power(text.size())) << c.what;
+      // The general path finds this very string; the older one still reads as before.
+      const size_t count = heap.string_count();
+      EXPECT_EQ(heap.alloc_appended(s, c.piece).id(), r.id()) << c.what;
+      EXPECT_EQ(heap.string_count(), count) << c.what;
+      EXPECT_EQ(heap.find_equal_string(text).string.id(), r.id()) << c.what;
+      EXPECT_EQ(heap.string(s).len() + heap.string_bytes(c.piece).size(), text.size()) << c.what;
+      s = r;
+    }
+  }
+  // Declined: the piece or the base is one the general path treats otherwise.
+  HeapString fork = heap.alloc_appended(s, small("F"));
+  HeapString built_piece = heap.alloc_appended(heap.alloc_concatenation(std::string(300, 'p')), small("p"));
+  HeapString heap256 = heap.alloc_str(std::string(256, 'r'));
+  HeapString starts_wide = heap.alloc_str("\xc3\xa9\x61\x62\x63\x64\x65\x66\x67");
+  const Value declined_pieces[] = {small(""), small("\xc3\xa9"), str(built_piece), str(heap256), str(starts_wide)};
+  for (const Value piece : declined_pieces) EXPECT_FALSE(heap.in_place_append(str(fork), piece).has_value());
+  EXPECT_FALSE(heap.in_place_append(str(s), small("G")).has_value());  // fork took the run past s
+  EXPECT_FALSE(heap.in_place_append(str(base), small("x")).has_value());  // not Built
+  EXPECT_FALSE(heap.in_place_append(small("abc"), small("x")).has_value());
+  // An equal string made before is the answer, and the buffer is not extended.
+  text += "FF";
+  HeapString equal = heap.alloc_str(text);
+  const uint64_t run = heap.string(fork).built_text()->buffer->len();
+  const std::optional<Heap::InPlaceAppend> again = heap.in_place_append(str(fork), small("F"));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(heap.append_in_place(*again).id(), equal.id());
+  EXPECT_EQ(heap.string(fork).built_text()->buffer->len(), run);
+  (void)heap.string(fork).as_bytes();  // freezes
+  EXPECT_FALSE(heap.in_place_append(str(fork), small("x")).has_value());
+}
+
+// Joins of two inline pieces answer alloc_str's string, before and after a collection that
+// frees it and hands its handle to another text.
+TEST(BuiltText, PieceJoinsAreTheInternedStrings) {
+  Heap heap;
+  heap.set_collect_at_every_gc_point(false);
+  const char* texts[][2] = {{"abcdefg", "1"}, {"abcdefg", "2"}, {"a", "bcdefgh"}, {"abcdefg", "hijklmn"}, {"abcd", "efgh"}};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& t : texts) {
+      const SmallString a = small(t[0]).small_string_value(), b = small(t[1]).small_string_value();
+      const std::string joined = std::string(t[0]) + t[1];
+      const HeapString h = heap.join_ascii_pieces(a, b);
+      EXPECT_EQ(heap.string(h).as_bytes(), joined);
+      EXPECT_EQ(h.id(), heap.alloc_str(joined).id());
+      EXPECT_EQ(heap.join_ascii_pieces(a, b).id(), h.id());
+    }
+    // Nothing is rooted: the joins die, and new texts take their handles.
+    GcScope gc = heap.gc_scope();
+    heap_gc(heap, gc, {});
+    for (int i = 0; i < 8; ++i) (void)heap.alloc_str("zzzzzzzz" + std::to_string(round * 8 + i));
+  }
+}
+
 TEST(BuiltText, BudgetReturnsWhenRecordsGo) {
   TextBudget budget;
   {

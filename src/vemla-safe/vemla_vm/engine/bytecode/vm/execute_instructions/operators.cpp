@@ -159,6 +159,28 @@ std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode c
   return std::nullopt;
 }
 
+namespace {
+
+// ToString of a non-negative Integer below 10^7 ('item' + i): its digits as an inline string.
+std::optional<Value> small_integer_text(Value v) {
+  if (v.tag() != ValueTag::Integer) return std::nullopt;
+  const int64_t n = v.integer_value();
+  if (n < 0 || n >= 10000000) return std::nullopt;
+  char buf[8];
+  size_t len = 0;
+  for (uint64_t m = static_cast<uint64_t>(n);; m /= 10) {
+    buf[7 - len++] = static_cast<char>('0' + m % 10);
+    if (m < 10) break;
+  }
+  uint64_t text = 0;
+  std::memcpy(&text, buf + 8 - len, len);
+  // The bytes after the text are 0xFF.
+  const uint64_t payload = text | (0x00FFFFFFFFFFFFFFull & ~((uint64_t{1} << (8 * len)) - 1));
+  return Value::small_string(SmallString::from_payload(payload));
+}
+
+}  // namespace
+
 JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right) {
   if (left.is_number() && right.is_number()) {
     return number_operator(agent.heap(), code, *Number::try_from(left), *Number::try_from(right)).value();
@@ -183,9 +205,13 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
     // ToString of the string side is the string itself.
     Value parts[2] = {left, right};
     Value& number = left.is_number() ? parts[0] : parts[1];
-    JsResult<String> text = type_conversion::to_string_primitive(agent, number);
-    if (!text) return zw::Err(text.error());
-    number = text->value();
+    if (const std::optional<Value> digits = small_integer_text(number)) {
+      number = *digits;
+    } else {
+      JsResult<String> text = type_conversion::to_string_primitive(agent, number);
+      if (!text) return zw::Err(text.error());
+      number = text->value();
+    }
     return concat_strings(agent, parts);
   }
   Heap& heap = agent.heap();
