@@ -1,6 +1,7 @@
-// Array-likes, constructors and instances: the argument-list cap, holes, accessors, lengths,
-// SpeciesConstructor's table, instanceof through bound functions, interrupted prototype walks
-// and CreateArrayFromList under an exhausted heap.
+// Array-likes, constructors and instances: the argument-list cap, holes (read through the
+// prototype once it has elements), accessors, lengths, SpeciesConstructor's table, instanceof
+// through bound functions, interrupted prototype walks and CreateArrayFromList under an
+// exhausted heap.
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 
@@ -46,13 +47,19 @@ TEST_F(ArrayLikes, ListsStopAt65535Values) {
   EXPECT_EQ(error_of(ops::create_list_from_array_like(agent, Value::integer(3), gc)), "TypeError: Not an object");
 }
 
-TEST_F(ArrayLikes, HolesReadAsUndefinedWithoutThePrototype) {
-  put(array_prototype(), *PropertyKey::try_from(0), str("from prototype"));
+// A hole of a dense Array reads as undefined only while no prototype has an element; once one
+// has, the hole reads the inherited element, as Get does.
+TEST_F(ArrayLikes, HolesReadThroughThePrototype) {
   Value holey[] = {Value(), Value::integer(1)};
   Object a = Object::make(ValueTag::Array, ops::create_array_from_list(agent, holey)->id());
   auto list = *ops::create_list_from_array_like(agent, a.value(), gc);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_TRUE(list[0].is_undefined());
+  EXPECT_EQ(list[1], Value::integer(1));
+  put(array_prototype(), *PropertyKey::try_from(0), str("from prototype"));
+  list = *ops::create_list_from_array_like(agent, a.value(), gc);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], str("from prototype"));
   EXPECT_EQ(list[1], Value::integer(1));
   // A plain array-like reads its own chain.
   Object like = object();
