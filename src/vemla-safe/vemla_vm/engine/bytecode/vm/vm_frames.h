@@ -36,10 +36,14 @@ namespace vemla::bytecode {
 // PrimitiveOperand is an operand's valueOf called by a binary operator: the object (and the
 // register it displaced) lie below the frame; the return puts the primitive in the operand's
 // place (or finishes the conversion natively) and the operator runs again (operand_conversions.h).
+// ForwardedSuper is the base constructor's frame of `new C(...)` where C is a derived class whose
+// constructor only passes its first parameters on to super(): C's own frame is never pushed, and
+// the return (C in the frame's new_target) constructs as a base frame, then runs C's field
+// initialisers on the object, which the caller of `new` receives.
 #define VEMLA_FRAME_KINDS(X)                                                                                        \
   X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)     \
   X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference) X(BuiltinLoop)           \
-  X(ProxyGet) X(ProxySet) X(PrimitiveOperand)
+  X(ProxyGet) X(ProxySet) X(PrimitiveOperand) X(ForwardedSuper)
 enum class FrameKind : uint8_t {
 #define VEMLA_FRAME_KIND_ENUM(name) name,
   VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)

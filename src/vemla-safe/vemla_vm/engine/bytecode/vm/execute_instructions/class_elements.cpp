@@ -114,7 +114,6 @@ ConstantFields define_constant_fields(Heap& heap, const ExecutableCode& code, Va
 }
 
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
-  Heap& heap = agent.heap();
   // Nothing before the nested run at the end collects: the object is rooted only there.
   // 1. BindThisValue (a second super() throws): the memo of a body without a function
   //    environment, else the this environment's binding.
@@ -135,6 +134,11 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
     fo = agent.environments().get(env).function_object;
   }
   // 2. The field initialisers of the constructor's class.
+  return initialize_fields(agent, gc, vm, fo, object, may_enter_frame);
+}
+
+JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, Value object, bool may_enter_frame) {
+  Heap& heap = agent.heap();
   if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
   // The constructor's record, read once (making an environment makes no function).

@@ -23,6 +23,9 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
 // return, where the loop goes on at vm.ip in vm.executable): the initialisers may instead be
 // pushed as an inline frame that answers the object to the caller when it completes.
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame);
+// complete_super_call's second step alone: the field initialisers of class constructor `fo` (a
+// value of another kind has none) run on `object`, which is answered.
+JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, Value object, bool may_enter_frame);
 // The leading definitions of constant fields of initialiser code `code` that reads only this
 // (ResolveThisBinding and Load, then LoadConstant key, StoreConstant value, ObjectDefineProperty
 // for each field), run at once on `object` as those instructions run them where the key is plain

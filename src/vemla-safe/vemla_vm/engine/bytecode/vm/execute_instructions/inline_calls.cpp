@@ -160,13 +160,68 @@ std::optional<std::pair<const ECMAScriptFunctionRecord*, const ExecutableHeapDat
   return std::pair{&r, &data};
 }
 
+// How many leading parameters a derived constructor's body `code` only passes on to super():
+// LoadFromIndex of slots 0, 1, ... m-1 in order, EvaluateSuper(m) and PopStack, nothing else (its
+// completion is undefined, so the construction answers this). None for any other body.
+std::optional<uint32_t> forwarded_parameter_count(const ExecutableCode& code) {
+  using I = Instruction;
+  const std::span<const uint8_t> ops = code.instructions();
+  constexpr size_t kLoad = length(I::LoadFromIndex);
+  constexpr size_t kTail = length(I::EvaluateSuper) + length(I::PopStack);
+  if (ops.size() < kTail || (ops.size() - kTail) % kLoad != 0) return std::nullopt;
+  const size_t m = (ops.size() - kTail) / kLoad;
+  for (size_t i = 0; i < m; ++i) {
+    const uint8_t* p = ops.data() + i * kLoad;
+    if (p[0] != static_cast<uint8_t>(I::LoadFromIndex) || read_u16(p + 1) != i) return std::nullopt;
+  }
+  const uint8_t* tail = ops.data() + m * kLoad;
+  if (tail[0] != static_cast<uint8_t>(I::EvaluateSuper) || read_u16(tail + 1) != m ||
+      tail[length(I::EvaluateSuper)] != static_cast<uint8_t>(I::PopStack)) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(m);
+}
+
+// `new callee(...args)` of a derived class constructor (record `r`, its body `data`) that only
+// passes its first m parameters on to super(), whose super constructor (callee's prototype, read
+// as [[GetPrototypeOf]] reads it) is a base constructor the lean entries take, of the running
+// realm: the super call's steps with callee's frame left out. Its parameters are the arguments
+// cut or padded to m values (ArgumentListEvaluation of the super call reads nothing else), the
+// new object is made on callee's "prototype", and the base constructor's frame is a forwarded
+// super call's (callee its new_target), whose return runs callee's field initialisers. Refused,
+// with nothing changed, when any of that does not hold (callee's frame is pushed).
+ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const ECMAScriptFunctionRecord& r,
+                                     const ExecutableHeapData& data, uint32_t stack_height, uint32_t args_at,
+                                     uint32_t count, uint32_t return_ip, JsError& error) {
+  Heap& heap = agent.heap();
+  if (r.backing == 0 || r.realm != agent.current_realm().id()) return {};
+  const std::optional<uint32_t> forwarded = forwarded_parameter_count(*data.code);
+  if (!forwarded) return {};
+  const std::optional<Object> parent = ordinary_prototype(heap, OrdinaryObject::from_id(r.backing));
+  if (!parent || parent->kind() != ValueTag::ECMAScriptFunction) return {};
+  const Value parent_value = parent->value();
+  const auto lean = lean_base_callee(agent, vm, parent_value, args_at, count);
+  if (!lean || lean->first->realm != r.realm) return {};
+  const std::optional<Value> own = own_prototype_value(agent, callee, r);
+  if (!own) return {};
+  const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
+  bind_simple_parameters(heap, vm.stack, args_at, *forwarded);
+  const ECMAScriptFunctionRecord& base = *lean->first;
+  const ConstructEntry entered =
+      enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent_value.heap_id()), base,
+                      Executable::from_id(base.executable), *lean->second, prototype, FrameKind::ForwardedSuper,
+                      stack_height, args_at, return_ip, nullptr, error);
+  if (entered.code != nullptr) vm_roots(agent).frames.top().new_target = callee;
+  return entered;
+}
+
 // The lean entry of `new callee(...args)` for a derived class constructor whose body needs no
 // function environment and takes a simple parameter list, with its `count` arguments on top of
 // the stack at `args_at`, while at most 3500 contexts run: its this binding is the frame's this
 // memo, empty until super() binds it, and its new.target (the callee) is the frame's. Nothing
 // here can throw.
 ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
-                                  uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
+                                  uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
   if (callee.tag() != ValueTag::ECMAScriptFunction) return {};
   Heap& heap = agent.heap();
   const auto& functions = heap.kinds().ecmascript_functions;
@@ -182,6 +237,11 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t s
   if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != vm.stack.size() ||
       agent.context_depth() > Agent::kMaxExecutionContexts) {
     return {};
+  }
+  if (const ConstructEntry forwarded =
+          enter_forwarded_super(agent, vm, callee, r, data, stack_height, args_at, count, return_ip, error);
+      forwarded.code != nullptr || forwarded.failed) {
+    return forwarded;
   }
   const Environment env = closure_body_environment(agent, r);
   VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructDerived, stack_height, return_ip);
@@ -202,7 +262,7 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t s
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
   const auto lean = lean_base_callee(agent, vm, callee, args_at, count);
-  if (!lean) return enter_derived_body(agent, vm, callee, stack_height, args_at, count, return_ip, caller_code);
+  if (!lean) return enter_derived_body(agent, vm, callee, stack_height, args_at, count, return_ip, caller_code, error);
   const ECMAScriptFunctionRecord& r = *lean->first;
   // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed (an
   // object, else the running realm's %Object.prototype%).
@@ -459,6 +519,15 @@ FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
 JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  if (frames.top().kind == FrameKind::ForwardedSuper) {
+    // `new C(...)` whose constructor only forwards its parameters to super(): the base
+    // construction's result is C's this, which C's field initialisers then complete.
+    const Value constructor = frames.top().new_target;
+    frames.top().kind = FrameKind::ConstructBase;
+    JsResult<Value> object = return_from_frame(agent, gc, vm, returned);
+    if (!object) return object;
+    return class_elements::initialize_fields(agent, gc, vm, constructor, *object, true);
+  }
   if (const FrameKind kind = frames.top().kind; kind == FrameKind::SuperBase || kind == FrameKind::SuperDerived) {
     // super(...): [[Construct]]'s result as for `new`, then the super call completes in the
     // caller (its this bound, its class's fields initialised).
