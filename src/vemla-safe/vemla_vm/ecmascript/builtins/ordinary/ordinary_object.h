@@ -87,6 +87,13 @@ zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObj
 // CreateDataProperty for a key the caller knows `o` lacks, on an extensible `o` (a lookup cache
 // answered "absent" for its shape): the property is appended without the validation steps.
 zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
+// The appends of plain data properties that took an object of tree shape word `from` to tree
+// shape word `to` (adding those keys in order, which `from` lacks), done again on `o` with
+// `values` as theirs: when `o` is of `from` and its values vector has room for them in its own
+// class, the values are written after its own and `o` takes `to`. False, with nothing changed,
+// otherwise (the general appends then run). Tree shapes do not change between collections, so
+// a transition seen since the last one holds.
+bool append_along_transition(Heap& heap, OrdinaryObject o, uint32_t from, uint32_t to, std::span<const Value> values);
 
 // The answer of a [[Get]] that runs no script: the value, the getter to call with the receiver
 // (an accessor without getter reads undefined), or `next`: the key is on no ordinary object up

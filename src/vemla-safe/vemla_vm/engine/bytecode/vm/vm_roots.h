@@ -193,6 +193,19 @@ class VmRoots final : public InterpreterRoots {
     uint32_t root = 0;
   };
   CollectionMemo<InstanceRoot, 8> instance_roots;
+  // The constant fields a class's field initialiser (by its executable id) defined on a fresh
+  // instance of tree shape word `from`, which they took to tree shape word `to`, with their
+  // values (constants of the initialiser's code, which its class keeps alive), between these
+  // collections: the next instance of `from` takes them in one step
+  // (ordinary::append_along_transition).
+  struct FieldTransition {
+    uint32_t initializer = 0;  // 0: empty
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t count = 0;
+    Value values[4];
+  };
+  CollectionMemo<FieldTransition, 8> field_transitions;
   // Where the running realm's %Array.prototype% (its backing object) keeps Symbol.iterator and
   // its %ArrayIteratorPrototype% keeps "next", as found at object-model epoch `epoch` between
   // these collections: any change of keys or attributes bumps the epoch, so the offsets hold

@@ -9,6 +9,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
@@ -113,6 +115,32 @@ ConstantFields define_constant_fields(Heap& heap, const ExecutableCode& code, Va
   return ConstantFields{static_cast<uint32_t>(i), done};
 }
 
+namespace {
+
+// Remembers what the constant fields of `initializer` did to `o`, of tree shape word `from`
+// before them: its tree shape word now and the values they appended (at most four), when its
+// values vector kept its class.
+void remember_field_transition(Heap& heap, VmRoots::FieldTransition& seen, Executable initializer, OrdinaryObject o,
+                               uint32_t from) {
+  const uint32_t to = heap.object(o).shape;
+  const ObjectShapeRecord& before = heap.shape(ObjectShape::from_id(shape_id_of(from)));
+  const ObjectShapeRecord& after = heap.shape(ObjectShape::from_id(shape_id_of(to)));
+  if (shape::is_unique(heap, ObjectShape::from_id(shape_id_of(from))) ||
+      shape::is_unique(heap, ObjectShape::from_id(shape_id_of(to))) || after.len <= before.len ||
+      after.len - before.len > std::size(seen.values) || after.values_cap != before.values_cap) {
+    return;
+  }
+  const std::span<const Value> values = heap.object_values(o);
+  if (values.size() < after.len) return;
+  seen.initializer = initializer.id();
+  seen.from = from;
+  seen.to = to;
+  seen.count = after.len - before.len;
+  for (uint32_t i = 0; i < seen.count; ++i) seen.values[i] = values[before.len + i];
+}
+
+}  // namespace
+
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value object, bool may_enter_frame) {
   // Nothing before the nested run at the end collects: the object is rooted only there.
   // 1. BindThisValue (a second super() throws): the memo of a body without a function
@@ -168,8 +196,22 @@ JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, V
     // when only the closing Store is left).
     uint32_t start = 0;
     if (!own_environment) {
+      // The same fields on the same shape as the last instance: the transition again.
+      auto& memo = vm_roots(agent).field_transitions;
+      VmRoots::FieldTransition& seen = memo.fresh(heap.gc_count())[initializer.id() % memo.size()];
+      const bool plain = object.tag() == ValueTag::Object;
+      const OrdinaryObject o = OrdinaryObject::from_id(plain ? object.heap_id() : 0);
+      const uint32_t from = plain ? heap.object(o).shape : 0;
+      if (plain && seen.initializer == initializer.id() && seen.from == from &&
+          ordinary::append_along_transition(heap, o, from, seen.to,
+                                            std::span<const Value>(seen.values, seen.count))) {
+        return object;
+      }
       const ConstantFields fields = define_constant_fields(heap, *vm.store->get(initializer).code, object);
-      if (fields.done) return object;
+      if (fields.done) {
+        if (plain) remember_field_transition(heap, seen, initializer, o, from);
+        return object;
+      }
       start = fields.start;
     }
     const auto height = static_cast<uint32_t>(vm.stack.size());
