@@ -741,6 +741,9 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   record.field_initializer = field_initializer;
   record.arguments_layout = arguments_layout;
   record.environment_need = environment_need;
+  record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
+                              code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
+                              code_.span().back() == static_cast<uint8_t>(Instruction::Return);
   // 6. Working state released: into the compile's pool when it has room, else freed.
   release_working_storage();
   code_.release();

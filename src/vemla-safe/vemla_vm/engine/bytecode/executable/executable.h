@@ -210,6 +210,8 @@ struct ExecutableHeapData {
   Executable field_initializer;
   ArgumentsLayout arguments_layout;
   uint8_t environment_need = 0;
+  // Whether the code is only `return this.name` (GetThisPropertyWithCache, then Return).
+  bool this_property_body = false;
 
   // Bytes the record holds, charged to the heap when it is stored.
   size_t byte_size() const;

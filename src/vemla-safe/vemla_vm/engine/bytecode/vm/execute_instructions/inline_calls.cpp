@@ -290,6 +290,23 @@ ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_ta
                          error);
 }
 
+Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count) {
+  if (count != 0 || this_value.tag() != ValueTag::Object || static_cast<FunctionKind>(c.record->kind) != FunctionKind::Ordinary ||
+      !Vm::tiers(agent).caches || agent.options().print_internals) {
+    return Value();
+  }
+  const std::span<const uint8_t> ops = c.data->code->instructions();
+  constexpr size_t kRead = length(Instruction::GetThisPropertyWithCache);
+  if (ops.size() != kRead + 1 || ops[0] != static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) ||
+      ops[kRead] != static_cast<uint8_t>(Instruction::Return)) {
+    return Value();
+  }
+  const std::span<const uint32_t> caches = c.data->code->caches();
+  const uint16_t cache = read_u16(ops.data() + 3);
+  if (cache >= caches.size()) return Value();
+  return own_data_reads::read(agent.heap(), this_value, PropertyLookupCache::from_id(caches[cache]));
+}
+
 Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");

@@ -232,6 +232,13 @@ struct PlainCallee {
   return PlainCallee{&r, data};
 }
 
+// For a call plain_callee accepted as `c`, of an ordinary function (no arrow: its this is not the
+// call's) whose body is only `return this.name`, with no arguments and an ordinary object as
+// this: the property as the body reads it through its own lookup cache (which runs no script),
+// answered without the frame. The empty word when the read misses or the call does not qualify
+// (the frame is then entered); always with the cache tier off or the trace on.
+Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count);
+
 // The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function
 // since), with its `count` arguments the top of the stack at `args_at`, bound to its parameters
 // unless `bind` is false. Answers its code block.
@@ -281,9 +288,13 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
 // when the call does not qualify (the general path takes it). Nothing here can throw: the sloppy
 // this wrapper and the declarative environment only allocate, through the heap's out-of-memory
 // path.
+//
+// With `read` given, a callee whose body is only `return this.name` may instead be answered in
+// it without entering the frame (this_property_body_value; null answered, `read` set).
 [[gnu::always_inline]] inline ExecutableCode* enter_plain_call(Agent& agent, Vm& vm, Value callee, Value this_argument,
                                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
-                                                                uint32_t return_ip, ExecutableCode* caller_code) {
+                                                                uint32_t return_ip, ExecutableCode* caller_code,
+                                                                Value* read = nullptr) {
   const PlainCallee c = plain_callee(agent, vm, callee);
   if (c.record == nullptr) {
     if (c.data == nullptr) return nullptr;
@@ -295,6 +306,10 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
   if (reinterpret_cast<const char*>(stack.data() + args_at + count) !=
       reinterpret_cast<const char*>(stack.data() + stack.size())) {
     return nullptr;
+  }
+  if (read != nullptr && __builtin_expect(c.data->this_property_body, 0)) {
+    *read = this_property_body_value(agent, c, this_argument, count);
+    if (read->is_some()) return nullptr;
   }
   return enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code);
 }

@@ -2656,12 +2656,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                      : !reference ? Value::undefined()
                                                   : references::call_this_value(agent, reference);
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            // A method that only answers a property of its this may be read without its frame.
+            Value read;
             if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
-                    agent, *this, callee, this_value, args_at - 1 - on_this, args_at, a, next, code_block)) {
+                    agent, *this, callee, this_value, args_at - 1 - on_this, args_at, a, next, code_block, &read)) {
               VM_SWITCH_CODE_TO(callee_code);
               pc = ip;  // (0, or past a body's first instructions)
               lim = static_cast<int64_t>(pc) + 8 + remaining;
               bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+            if (__builtin_expect(read.is_some(), 0)) {
+              stack.resize(args_at - 1 - on_this);
+              reference.reset();
+              result = read;
+              pc = next;
               VM_NEXT();
             }
           } else if (callee.tag() == ValueTag::BuiltinFunction) {
