@@ -492,6 +492,62 @@ TEST(OrdinaryProperties, ObjectsBuiltAlikeRepeatTransitions) {
   EXPECT_FALSE(find_own_offset(heap, closed, keys[1]));
 }
 
+// A transition seen once (from the shape after `before` keys to the shape after `before + added`)
+// taken again by another object: only an object of exactly the first shape with room in its
+// values class takes it, ending with the same keys, values and shape as the general appends give.
+TEST(OrdinaryProperties, AppendAlongTransition) {
+  Heap heap;
+  std::vector<PropertyKey> keys;
+  for (int i = 0; i < 10; ++i) keys.push_back(key(heap, "t" + std::to_string(i)));
+  auto build = [&](int count, int base) {
+    OrdinaryObject o = make(heap);
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(add_absent_data_property(heap, o, keys[i], Value::integer(base + i)));
+    return o;
+  };
+  struct Case {
+    const char* name;
+    int before;
+    int added;
+    int other_before;  // the keys the object taking the transition has
+    bool closed;       // that object made non-extensible first
+    bool taken;
+  };
+  const Case cases[] = {
+      {"one into a class with room", 1, 1, 1, false, true},
+      {"three filling a class", 5, 3, 5, false, true},
+      {"into the next class", 2, 3, 2, false, false},
+      {"from no values", 0, 1, 0, false, false},
+      {"another shape", 1, 1, 2, false, false},
+      {"not extensible", 1, 1, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    const OrdinaryObject seen = build(c.before, 0);
+    const uint32_t from = heap.object(seen).shape;
+    for (int i = 0; i < c.added; ++i) ASSERT_TRUE(add_absent_data_property(heap, seen, keys[c.before + i], Value::integer(10 + i)));
+    const uint32_t to = heap.object(seen).shape;
+    const OrdinaryObject other = build(c.other_before, 100);
+    if (c.closed) prevent_extensions(heap, other);
+    const uint32_t other_shape = heap.object(other).shape;
+    std::vector<Value> values;
+    for (int i = 0; i < c.added; ++i) values.push_back(Value::integer(20 + i));
+    EXPECT_EQ(append_along_transition(heap, other, from, to, values), c.taken) << c.name;
+    if (!c.taken) {
+      EXPECT_EQ(heap.object(other).shape, other_shape) << c.name;
+      EXPECT_FALSE(find_own_offset(heap, other, keys[c.other_before])) << c.name;
+      continue;
+    }
+    EXPECT_EQ(heap.object(other).shape, to) << c.name;
+    for (int i = 0; i < c.before; ++i) EXPECT_EQ(get(heap, other, keys[i]).value, Value::integer(100 + i)) << c.name;
+    for (int i = 0; i < c.added; ++i) {
+      EXPECT_EQ(get(heap, other, keys[c.before + i]).value, Value::integer(20 + i)) << c.name;
+      EXPECT_EQ(get(heap, seen, keys[c.before + i]).value, Value::integer(10 + i)) << c.name;
+    }
+    // The next append goes on from the transition's shape as the general one would.
+    ASSERT_TRUE(add_absent_data_property(heap, other, keys[9], Value::integer(9)));
+    EXPECT_EQ(get(heap, other, keys[9]).value, Value::integer(9)) << c.name;
+  }
+}
+
 TEST(OrdinaryProperties, DeleteFromUniqueShapeScansCaches) {
   Heap heap;
   OrdinaryObject p = make(heap);
