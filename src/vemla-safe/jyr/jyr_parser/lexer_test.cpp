@@ -499,6 +499,31 @@ TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
   EXPECT_LE(forgotten, 2u);
 }
 
+// Every token of a script text as "Kind@start-end", its flags and its string value, then the
+// errors and the comments; `detailed` adds the separator and lone-surrogate flags and each
+// comment's attachment.
+std::string read_tokens(const std::string& src, bool detailed) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, src, SourceType::script());
+  std::string out;
+  for (Token t = lexer.first_token(); t.kind != Kind::Eof; t = lexer.next_token()) {
+    out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
+    out += std::string(t.is_on_new_line ? "n" : "") + (t.escaped ? "e" : "");
+    if (detailed) out += std::string(t.has_separator ? "s" : "") + (t.lone_surrogates ? "l" : "");
+    out += "'" + std::string(lexer.token_string_value(t)) + "' ";
+  }
+  for (const auto& e : lexer.errors()) out += std::string(e.message()) + "; ";
+  for (const auto& c : lexer.trivia().comments) {
+    out += "comment@" + std::to_string(c.span.start) + "-" + std::to_string(c.span.end);
+    if (detailed) {
+      out += ">" + std::to_string(c.attached_to) + "/" + std::to_string(static_cast<int>(c.position)) + "/" +
+             std::to_string(c.newlines);
+    }
+    out += " ";
+  }
+  return out;
+}
+
 // Tokens away from the end of the text (names, keywords, one-byte punctuators, "=" and the
 // operators it starts, ".", plain strings and decimal integers, after at most a space or a line
 // feed and its indentation) are read on a direct path; the others, and every token near the end,
@@ -506,24 +531,7 @@ TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
 // comments: each case is read alone (under 17 bytes, so all of it is near the end) and again
 // followed by spaces, after a first token.
 TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
-  auto read = [](const std::string& src) {
-    jyr_allocator::Allocator alloc;
-    Lexer lexer(alloc, src, SourceType::script());
-    std::string out;
-    for (Token t = lexer.first_token(); t.kind != Kind::Eof; t = lexer.next_token()) {
-      out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
-      out += std::string(t.is_on_new_line ? "n" : "") + (t.escaped ? "e" : "") + (t.has_separator ? "s" : "") +
-             (t.lone_surrogates ? "l" : "");
-      out += "'" + std::string(lexer.token_string_value(t)) + "' ";
-    }
-    for (const auto& e : lexer.errors()) out += std::string(e.message()) + "; ";
-    for (const auto& c : lexer.trivia().comments) {
-      out += "comment@" + std::to_string(c.span.start) + "-" + std::to_string(c.span.end) + ">" +
-             std::to_string(c.attached_to) + "/" + std::to_string(static_cast<int>(c.position)) + "/" +
-             std::to_string(c.newlines) + " ";
-    }
-    return out;
-  };
+  auto read = [](const std::string& src) { return read_tokens(src, true); };
   const char* const cases[] = {
       "a", "ab", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "$a _b Ab", "if", "in", "iff", "ifx",
       "typeof", "instanceof", "do", "delete", "default", "let of", "lets", "yield", "async", "enum", "null",
@@ -599,21 +607,7 @@ TEST(Lexer, BodyScansStopWhereAByteWalkStops) {
 // Comments, strings and templates long enough for the sixteen-byte steps, with their ends and
 // line terminators at block edges and at the end of the text.
 TEST(Lexer, LongBodiesEndWhereTheyShould) {
-  auto read = [](const std::string& src) {
-    jyr_allocator::Allocator alloc;
-    Lexer lexer(alloc, src, SourceType::script());
-    std::string out;
-    for (Token t = lexer.first_token(); t.kind != Kind::Eof; t = lexer.next_token()) {
-      out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
-      out += std::string(t.is_on_new_line ? "n" : "") + (t.escaped ? "e" : "");
-      out += "'" + std::string(lexer.token_string_value(t)) + "' ";
-    }
-    for (const auto& e : lexer.errors()) out += std::string(e.message()) + "; ";
-    for (const auto& c : lexer.trivia().comments) {
-      out += "comment@" + std::to_string(c.span.start) + "-" + std::to_string(c.span.end) + " ";
-    }
-    return out;
-  };
+  auto read = [](const std::string& src) { return read_tokens(src, false); };
   struct Case {
     std::string text;
     std::string tokens;

@@ -28,6 +28,16 @@ inline void check(const Case* begin, const Case* end) {
 }
 #define FAMILY_TABLE(cases) ::vemla::bytecode::family_test::check(std::begin(cases), std::end(cases))
 
+// As check, and once more with the inline calls off too: the generic calls must agree.
+inline void check_all_tiers(const Case* begin, const Case* end) {
+  check(begin, end);
+  testing::HarnessOptions no_inline_calls;
+  no_inline_calls.tiers = VmTiers{false, false, false, false};
+  for (const Case* c = begin; c != end; ++c)
+    EXPECT_EQ(testing::run_script(c->source, no_inline_calls), c->answer) << "inline calls off: " << c->source;
+}
+#define ALL_TIERS_TABLE(cases) ::vemla::bytecode::family_test::check_all_tiers(std::begin(cases), std::end(cases))
+
 // A case as a function body: the helpers, the declarations, then the value returned (class
 // declarations are bindings of the function's scope).
 // Arrays are built and read without Array.prototype: push, join and keys (own and inherited

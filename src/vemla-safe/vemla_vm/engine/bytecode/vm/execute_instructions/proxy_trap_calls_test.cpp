@@ -11,15 +11,6 @@ namespace {
 
 using family_test::Case;
 
-void check_all_tiers(const Case* begin, const Case* end) {
-  family_test::check(begin, end);
-  testing::HarnessOptions no_inline_calls;
-  no_inline_calls.tiers = VmTiers{false, false, false, false};
-  for (const Case* c = begin; c != end; ++c)
-    EXPECT_EQ(testing::run_script(c->source, no_inline_calls), c->answer) << "inline calls off: " << c->source;
-}
-#define ALL_TIERS_TABLE(cases) check_all_tiers(std::begin(cases), std::end(cases))
-
 TEST(ProxyTrapCalls, AnswersCheckedAgainstTheTargetAsItChanges) {
   const Case cases[] = {
       // A target with plain attributes leaves any answer, for any key.
