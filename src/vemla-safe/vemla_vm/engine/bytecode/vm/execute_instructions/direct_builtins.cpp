@@ -316,23 +316,7 @@ std::optional<std::span<const Value>> plain_list(Agent& agent, Value list,
                                                  Value (&buffer)[arguments_object::kRememberedShapes]) {
   const Heap& heap = agent.heap();
   std::span<const Value> elements;
-  if (list.tag() == ValueTag::Array) {
-    // One record look-up for the length, the descriptor map and the element vector.
-    const ArrayColumns& c = heap.kinds().arrays;
-    const size_t i = array::detail::record_of(heap, Array::from_id(list.heap_id()));
-    const ElementsVector& ev = c.elements[i];
-    if (c.descriptors[i] || ev.len > bound_function::kMaxBoundCallArguments) return std::nullopt;
-    if (ev.len == 0) return elements;
-    // The vector's slots are contiguous in its class: its last element present means all are.
-    if (ev.cap < ElementArrayKey::E1 || ev.cap > ElementArrayKey::E32) return std::nullopt;
-    const Value* const last = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len - 1);
-    if (last == nullptr) return std::nullopt;
-    const Value* const first = last - (ev.len - 1);
-    for (uint32_t k = 0; k < ev.len; ++k) {
-      if (!first[k].is_some()) return std::nullopt;
-    }
-    return std::span<const Value>(first, ev.len);
-  }
+  if (list.tag() == ValueTag::Array) return plain_array_elements(heap, Array::from_id(list.heap_id()));
   if (list.tag() == ValueTag::Arguments && arguments_object::own_values(agent, list, buffer, elements)) return elements;
   return std::nullopt;
 }

@@ -75,6 +75,26 @@ inline std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector
   return splice_apply(agent, stack, callee_at, count, f);
 }
 
+// The elements of Array `a` when it is plain (no element descriptors), holds at most 65,535
+// elements and has no hole: they lie contiguous in its vector's class, read in place. None
+// otherwise.
+[[gnu::always_inline]] inline std::optional<std::span<const Value>> plain_array_elements(const Heap& heap, Array a) {
+  const ArrayColumns& columns = heap.kinds().arrays;
+  const size_t record = array::detail::record_of(heap, a);
+  const ElementsVector& ev = columns.elements[record];
+  if (columns.descriptors[record] || ev.len > bound_function::kMaxBoundCallArguments) return std::nullopt;
+  if (ev.len == 0) return std::span<const Value>();
+  // The vector's slots are contiguous in its class: its last element present means all are.
+  if (ev.cap < ElementArrayKey::E1 || ev.cap > ElementArrayKey::E32) return std::nullopt;
+  const Value* const last = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len - 1);
+  if (last == nullptr) return std::nullopt;
+  const Value* const first = last - (ev.len - 1);
+  for (uint32_t k = 0; k < ev.len; ++k) {
+    if (!first[k].is_some()) return std::nullopt;
+  }
+  return std::span<const Value>(first, ev.len);
+}
+
 // f.call(thisArg, ...args) of function `f` with the running realm's call (`callee`, the built-in
 // at `callee_at`, whose live direct number the caller found to be call's) and at least thisArg,
 // for an entry that takes f's arguments where they lie: thisArg's slot takes f and becomes the
@@ -103,25 +123,10 @@ inline std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector
   const Value list = stack[callee_at + 2];
   if (list.tag() != ValueTag::Array) return std::nullopt;
   const Heap& heap = agent.heap();
-  const ArrayColumns& columns = heap.kinds().arrays;
-  const size_t record = array::detail::record_of(heap, Array::from_id(list.heap_id()));
-  const ElementsVector& ev = columns.elements[record];
-  const uint32_t n = ev.len;
-  if (columns.descriptors[record] || n > bound_function::kMaxBoundCallArguments ||
-      callee_at + 1 + size_t{n} > stack.capacity()) {
-    return std::nullopt;
-  }
-  const Value* first = nullptr;
-  if (n != 0) {
-    // The vector's slots are contiguous in its class: its last element present means all are.
-    if (ev.cap < ElementArrayKey::E1 || ev.cap > ElementArrayKey::E32) return std::nullopt;
-    const Value* const last = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, n - 1);
-    if (last == nullptr) return std::nullopt;
-    first = last - (n - 1);
-    for (uint32_t k = 0; k < n; ++k) {
-      if (!first[k].is_some()) return std::nullopt;
-    }
-  }
+  const std::optional<std::span<const Value>> elements = plain_array_elements(heap, Array::from_id(list.heap_id()));
+  if (!elements || callee_at + 1 + elements->size() > stack.capacity()) return std::nullopt;
+  const Value* const first = elements->data();
+  const auto n = static_cast<uint32_t>(elements->size());
   const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(stack[callee_at].heap_id()));
   if (rec.realm != agent.current_realm().id()) return std::nullopt;
   const Value this_argument = stack[callee_at + 1];
