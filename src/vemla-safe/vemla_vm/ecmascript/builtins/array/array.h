@@ -95,6 +95,24 @@ inline JsResult<void> push(Agent& agent, Array a, Value v) {
   }
   return detail::push_growing(agent, a, v);
 }
+// The append of a literal's next element when it is a store and a count: a data value onto an
+// Array without element descriptors or backing object (its prototype the realm's, nothing to
+// refuse the append), its length writable and below the append limit, with a free slot at the
+// length. False, touching nothing, otherwise (the caller then takes the general append).
+inline bool try_push_in_place(Heap& heap, Array a, Value v) {
+  ArrayColumns& c = heap.kinds().arrays;
+  const size_t i = detail::record_of(heap, a);
+  ElementsVector& ev = c.elements[i];
+  if (!v.is_some() || ev.cap < ElementArrayKey::E1 || ev.len >= kMaxFastAppendLength || !ev.len_writable ||
+      c.backing[i] != 0 || c.descriptors[i]) {
+    return false;
+  }
+  Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len);
+  if (!slot) return false;
+  *slot = v;
+  ++ev.len;
+  return true;
+}
 // Moves the storage to the class for length + n (saturating).
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
 // For an Array of length 0 without storage (an empty literal's): a vector holding `values`

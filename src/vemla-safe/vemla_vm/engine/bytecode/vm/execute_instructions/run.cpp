@@ -223,6 +223,7 @@
   X(MakePrivateReference) \
   X(MakeSuperPropertyReferenceWithIdentifierKey) \
   X(ClassInitializePrivateValue) \
+  X(ArrayPush) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
   X(CheckGlobalAtSite) \
@@ -2336,6 +2337,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               }
             }
           }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // A literal's next element stored in its Array's free slot, as the full instruction
+      // appends it there; anything else (growth, holes, a refusing Array) takes that.
+      VM_CASE(ArrayPush) {
+        if (frame_holds(1) && stack.back().tag() == ValueTag::Array &&
+            array::try_push_in_place(heap, Array::from_id(stack.back().heap_id()), result)) {
+          result = Value();
+          pc = next;
+          VM_NEXT();
         }
         goto vm_cold_instruction;
       }

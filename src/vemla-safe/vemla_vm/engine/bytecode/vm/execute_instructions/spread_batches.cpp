@@ -196,25 +196,30 @@ JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction&
   if (!places) return false;
   const SpreadLoop loop = loop_at(code, places->step);
   if (loop.into == Into::None) return false;
-  const Array source = Array::from_id(vm.result.heap_id());
-  if (!iteration::array_iteration_intact(agent, vm.result)) return false;
   Heap& heap = agent.heap();
-  // Every element a data element, in one batch.
-  const uint32_t n = array::len(heap, source);
+  // Every element a data element, in one batch (the source's record read once).
+  const ElementsVector source = heap.kinds().arrays.elements[array::detail::record_of(heap, Array::from_id(vm.result.heap_id()))];
+  const uint32_t n = source.len;
   if (n > BatchPoll::kBatch) return false;
   const Value* from = nullptr;
   if (n != 0) {
-    from = first_slots(heap, array::elements(heap, source), n);
+    from = first_slots(heap, source, n);
     if (!from) return false;
     for (uint32_t i = 0; i < n; ++i) {
       if (!from[i].is_some()) return false;
     }
   }
+  if (!iteration::array_iteration_intact(agent, vm.result)) return false;
   if (loop.into == Into::Literal) {
     if (vm.stack.empty() || vm.stack.back().tag() != ValueTag::Array) return false;
     const Array target = Array::from_id(vm.stack.back().heap_id());
-    const uint32_t at = array::len(heap, target);
-    if (at >= array::kMaxFastAppendLength - n || !array::allows_fast_set(heap, target)) return false;
+    // The literal's record read in place: one without element descriptors or backing object
+    // and with a writable length takes plain appends; others ask allows_fast_set.
+    const ArrayColumns& columns = heap.kinds().arrays;
+    const size_t ti = array::detail::record_of(heap, target);
+    const uint32_t at = columns.elements[ti].len;
+    const bool plain = columns.elements[ti].len_writable && columns.backing[ti] == 0 && !columns.descriptors[ti];
+    if (at >= array::kMaxFastAppendLength - n || !(plain || array::allows_fast_set(heap, target))) return false;
     if (n != 0) {
       BatchPoll poll(agent);
       JsResult<void> ok = poll.tick_many(n);
@@ -241,29 +246,40 @@ JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction&
       // Making room may have moved the target's storage, and the source's with it when both
       // are in one element class (its slot array grew).
       const ElementsVector& to = array::elements(heap, target);
-      if (to.cap == array::elements(heap, source).cap) from = first_slots(heap, array::elements(heap, source), n);
+      if (to.cap == source.cap) from = first_slots(heap, source, n);
       Value* into = const_cast<Value*>(first_slots(heap, to, at + n));
       if (!from || !into) engine_fault("a spread's element storage lost its slots");
       std::copy_n(from, n, into + at);
     }
-  } else {
-    // Pushed above the arguments so far, and counted.
-    const size_t count_at = static_cast<size_t>(vm.frame_base) + loop.count_slot;
-    if (count_at >= vm.stack.size() || vm.stack[count_at].tag() != ValueTag::Integer) return false;
-    const std::optional<Value> counted = Value::try_from_i64(vm.stack[count_at].integer_value() + n);
-    if (!counted) return false;
-    if (n != 0) {
-      BatchPoll poll(agent);
-      if (JsResult<void> ok = poll.tick_many(n); !ok) {
-        vm.result = Value();
-        return zw::Err(ok.error());
-      }
-      heap.grow([&] { vm.stack.insert(vm.stack.end(), from, from + n); });
-      vm.stack[count_at] = *counted;
+    vm.result = Value();
+    vm.ip = places->after;
+    return true;
+  }
+  // Pushed above the arguments so far, and counted.
+  const size_t count_at = static_cast<size_t>(vm.frame_base) + loop.count_slot;
+  if (count_at >= vm.stack.size() || vm.stack[count_at].tag() != ValueTag::Integer) return false;
+  const std::optional<Value> counted = Value::try_from_i64(vm.stack[count_at].integer_value() + n);
+  if (!counted) return false;
+  if (n != 0) {
+    BatchPoll poll(agent);
+    if (JsResult<void> ok = poll.tick_many(n); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
     }
+    heap.grow([&] { vm.stack.insert(vm.stack.end(), from, from + n); });
+    vm.stack[count_at] = *counted;
   }
   vm.result = Value();
   vm.ip = places->after;
+  // A spread that ends the argument list reads its count next and jumps over the handler to
+  // the call: both done here.
+  const uint32_t read = places->after;
+  const uint32_t jump = read + static_cast<uint32_t>(length(Instruction::GetValueFromIndex));
+  if (static_cast<size_t>(jump) + length(Instruction::Jump) <= code.size() && is(code.data(), read, Instruction::GetValueFromIndex) &&
+      read_u16(code.data() + read + 1) == loop.count_slot && is(code.data(), jump, Instruction::Jump)) {
+    vm.result = *counted;
+    vm.ip = read_u32(code.data() + jump + 1);
+  }
   return true;
 }
 
