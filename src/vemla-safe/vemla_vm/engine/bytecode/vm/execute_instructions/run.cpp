@@ -223,6 +223,7 @@
   X(MakePrivateReference) \
   X(MakeSuperPropertyReferenceWithIdentifierKey) \
   X(ClassInitializePrivateValue) \
+  X(ArrayCreate) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
@@ -2341,6 +2342,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         goto vm_cold_instruction;
       }
 
+      // `[]`, or a literal that starts with a spread: the empty Array without storage, as the
+      // full instruction makes it; one with room takes that.
+      VM_CASE(ArrayCreate) {
+        if (a == 0) {
+          result = Value::heap(ValueTag::Array, array::create_empty(heap).id());
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
       // A literal's next element stored in its Array's free slot, as the full instruction
       // appends it there; anything else (growth, holes, a refusing Array) takes that.
       VM_CASE(ArrayPush) {
