@@ -48,6 +48,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/spread_batches.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
@@ -223,6 +224,7 @@
   X(MakePrivateReference) \
   X(MakeSuperPropertyReferenceWithIdentifierKey) \
   X(ClassInitializePrivateValue) \
+  X(GetIteratorSync) \
   X(ArrayCreate) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
@@ -2337,6 +2339,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 VM_NEXT();
               }
             }
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // A spread of an Array whose elements are all data, copied at once before any record is
+      // pushed, as the full instruction copies it; anything else takes that.
+      VM_CASE(GetIteratorSync) {
+        if (result.tag() == ValueTag::Array && spread_batches::may_head_spread_loop(p + 1)) {
+          pc = next;
+          ip = next;
+          JsResult<bool> done = spread_batches::spread_array_at_once(agent, *this, ColdInstruction{op, static_cast<uint32_t>(p - code), next, a, b, p + 1});
+          if (!done) { error = done.error(); goto thrown; }
+          if (*done) {
+            lim = std::max<int64_t>(lim - static_cast<int64_t>(next), 0) + ip;
+            pc = ip;
+            bound = VM_FAST_BOUND();
+            continue;
           }
         }
         goto vm_cold_instruction;

@@ -16,12 +16,13 @@
 namespace vemla::bytecode::spread_batches {
 
 // Whether the GetIteratorSync `in` may head a spread loop (PushExceptionJumpTarget then
-// IteratorStepValue follow it), told from the bytes after it (the stream's padding covers
+// IteratorStepValue follow it), told from the bytes `after` it (the stream's padding covers
 // them): the cheap test before the spread paths below, which check the whole loop.
-inline bool may_head_spread_loop(const ColdInstruction& in) {
-  return in.operands[0] == static_cast<uint8_t>(Instruction::PushExceptionJumpTarget) &&
-         in.operands[length(Instruction::PushExceptionJumpTarget)] == static_cast<uint8_t>(Instruction::IteratorStepValue);
+inline bool may_head_spread_loop(const uint8_t* after) {
+  return after[0] == static_cast<uint8_t>(Instruction::PushExceptionJumpTarget) &&
+         after[length(Instruction::PushExceptionJumpTarget)] == static_cast<uint8_t>(Instruction::IteratorStepValue);
 }
+inline bool may_head_spread_loop(const ColdInstruction& in) { return may_head_spread_loop(in.operands); }
 
 // The batch for the IteratorStepValue `in`, when the loop around it is a spread over an Array:
 // true when the record was exhausted (the result register is empty and ip is the loop's exit).
