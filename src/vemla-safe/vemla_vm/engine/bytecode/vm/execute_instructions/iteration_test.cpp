@@ -78,5 +78,51 @@ TEST(Iteration, SpreadAndRest) {
   FAMILY_TABLE(cases);
 }
 
+// Spreads of Arrays copied at once and the literal appends after them must be the iteration's
+// outcome: every change to the protocol seen, holes read through the prototype chain, counts
+// right with spreads anywhere in an argument list.
+TEST(Iteration, SpreadsOfArraysAtOnce) {
+  constexpr const char* kArgs = "function f() { return arguments.length + ':' + [].join.call(arguments, ''); } ";
+  const std::string cases_src[] = {
+      std::string(kArgs) + "f(...[1, 2], 3, ...[], ...[4]) + ' ' + f(...[]) + ' ' + f(0, ...[5, 6])",
+      std::string(kArgs) + "var a = [1, 2, 3]; var n = [...a].length + f(...a); "
+                           "Array.prototype[Symbol.iterator] = function* () { yield 'g'; }; n + ' ' + [...a].join() + ' ' + f(...a)",
+      std::string(kArgs) + "var a = [1, 2]; a[Symbol.iterator] = function* () { yield 9; }; [...a].join() + ' ' + f(...a)",
+      std::string(kArgs) + "var p = Object.getPrototypeOf([][Symbol.iterator]()); var next = p.next; var a = [5, 6]; "
+                           "var before = [...a].join() + f(...a); "
+                           "p.next = function () { var r = next.call(this); if (!r.done) r.value *= 2; return r; }; "
+                           "before + ' ' + [...a].join() + ' ' + f(...a)",
+      std::string(kArgs) + "Array.prototype[1] = 'p'; [...[0, , 2]].join() + ' ' + f(...[0, , 2])",
+      std::string(kArgs) + "var s = [1, 2]; Object.defineProperty(s, 1, { get: function () { return 'g'; } }); "
+                           "[...s].join() + ' ' + f(...s)",
+      std::string(kArgs) + "var big = []; for (var i = 0; i < 300; i++) big.push(i % 10); "
+                           "[...big, 'x'].length + ' ' + f(...big, 'x').length",
+      std::string(kArgs) + "class A extends Array {} var x = new A(); x.push(1, 2); "
+                           "var y = [3]; Object.setPrototypeOf(y, { [Symbol.iterator]: function* () { yield 'q'; } }); "
+                           "[...x, ...y].join() + ' ' + f(...x, ...y)",
+      "var a = [...[1], 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]; a.length + ':' + a[17]",
+      "var a = [...[1], , 3]; a.length + ':' + (1 in a) + ':' + a[2] + ':' + [...[]].length",
+      "var o = {}; o[Symbol.iterator] = function () { throw 'thrown'; }; var r; "
+      "try { [...[1], ...o]; } catch (e) { r = e; } try { Math.max(...[1], ...null); } catch (e) { r += ':' + (e instanceof TypeError); } r",
+  };
+  const char* answers[] = {
+      "\"4:1234 0: 3:056\"",
+      "\"33:123 g 1:g\"",
+      "\"9 1:9\"",
+      "\"5,62:56 10,12 2:1012\"",
+      "\"0,p,2 3:0p2\"",
+      "\"1,g 2:1g\"",
+      "\"301 305\"",
+      "\"1,2,q 3:12q\"",
+      "\"18:18\"",
+      "\"3:false:3:0\"",
+      "\"thrown:true\"",
+  };
+  static_assert(std::size(cases_src) == std::size(answers));
+  Case cases[std::size(cases_src)];
+  for (size_t i = 0; i < std::size(cases); ++i) cases[i] = {cases_src[i].c_str(), answers[i]};
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
