@@ -458,23 +458,28 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
 
 JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, uint32_t room) {
   Heap& heap = agent.heap();
-  const ElementsVector& v = elements(heap, a);
-  if (v.len != 0 || v.cap != ElementArrayKey::Empty || room < values.size() || room > 4096) return false;
-  // The size class as ArrayCreate takes it for that capacity.
+  // The record stays in place: only element storage is made below.
+  ElementsVector& v = elements_mut(heap, a);
+  if (v.len != 0 || v.cap != ElementArrayKey::Empty || room == 0 || room < values.size() || room > 4096) return false;
+  // The size class as ArrayCreate takes it for that capacity (never an empty one: room > 0).
   ElementArrayKey cap = element_array_key(room);
   if (cap == ElementArrayKey::E10 || cap == ElementArrayKey::E12 || cap == ElementArrayKey::E16) cap = ElementArrayKey::E24;
-  auto index = heap.elements().allocate(cap, values);
+  ElementSizeClass& c = heap.elements().size_class_of_checked(cap);
+  auto index = c.allocate(values);
   if (!index) return zw::Err(allocation_error(agent, index.error()));
-  auto reserved = heap.elements().reserve_in_place(cap, *index, room);
-  if (!reserved) {
-    heap.elements().release(cap, *index);
-    return zw::Err(allocation_error(agent, reserved.error()));
+  // A flat vector has its class's room already; a separate one reserves it, charged as
+  // charge_vector charges each.
+  if (c.separate()) {
+    auto reserved = c.reserve_in_place(*index, room);
+    if (!reserved) {
+      c.release(*index);
+      return zw::Err(allocation_error(agent, reserved.error()));
+    }
   }
-  charge_vector(heap, cap, room);
-  ElementsVector& m = elements_mut(heap, a);
-  m.index = *index;
-  m.cap = cap;
-  m.len = static_cast<uint32_t>(values.size());
+  heap.charge(8 * (c.separate() ? uint64_t{room} : element_class_capacity(cap)));
+  v.index = *index;
+  v.cap = cap;
+  v.len = static_cast<uint32_t>(values.size());
   return true;
 }
 
