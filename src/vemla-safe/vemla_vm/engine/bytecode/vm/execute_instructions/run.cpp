@@ -2347,10 +2347,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // A spread of an Array whose elements are all data, copied at once before any record is
       // pushed, as the full instruction copies it; anything else takes that.
       VM_CASE(GetIteratorSync) {
-        if (result.tag() == ValueTag::Array && spread_batches::may_head_spread_loop(p + 1)) {
+        if (result.tag() == ValueTag::Array && !print && tier.caches && spread_batches::may_head_spread_loop(p + 1)) {
           pc = next;
           ip = next;
-          JsResult<bool> done = spread_batches::spread_array_at_once(agent, *this, ColdInstruction{op, static_cast<uint32_t>(p - code), next, a, b, p + 1});
+          JsResult<bool> done = spread_batches::spread_array_at_once_in(
+              agent, *this, ColdInstruction{op, static_cast<uint32_t>(p - code), next, a, b, p + 1}, code_block->stream());
           if (!done) { error = done.error(); goto thrown; }
           if (*done) {
             lim = std::max<int64_t>(lim - static_cast<int64_t>(next), 0) + ip;

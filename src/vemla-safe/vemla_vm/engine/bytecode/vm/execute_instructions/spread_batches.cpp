@@ -191,7 +191,10 @@ namespace {
 JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction& in) {
   if (vm.result.tag() != ValueTag::Array) return false;
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
-  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
+  return spread_array_at_once_in(agent, vm, in, vm.store->get(vm.executable).code->stream());
+}
+
+JsResult<bool> spread_array_at_once_in(Agent& agent, Vm& vm, const ColdInstruction& in, std::span<const uint8_t> code) {
   const std::optional<LoopPlaces> places = loop_after_get_iterator(code, in);
   if (!places) return false;
   const SpreadLoop loop = loop_at(code, places->step);

@@ -9,6 +9,7 @@
 // iteration family tries a batch at a record's first step only).
 
 #include <cstdint>
+#include <span>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
@@ -44,6 +45,9 @@ JsResult<bool> run_after_get_iterator(Agent& agent, Vm& vm, const ColdInstructio
 // loop's IteratorPop. False, touching nothing, for every other case (the loop then runs as
 // usual). An allocation failure or a stop is the error, the register emptied.
 JsResult<bool> spread_array_at_once(Agent& agent, Vm& vm, const ColdInstruction& in);
+// The same for a caller that has seen an Array in the result register, the trace off and the
+// caches tier on, with `code` the running code's stream.
+JsResult<bool> spread_array_at_once_in(Agent& agent, Vm& vm, const ColdInstruction& in, std::span<const uint8_t> code);
 
 // The GetIteratorSync `in` of a spread loop (`f(...arguments)`, `[...arguments]`) over an
 // arguments object whose iteration no script can observe: on its remembered shape, "length"
