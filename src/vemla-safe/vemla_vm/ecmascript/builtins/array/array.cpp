@@ -458,8 +458,7 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
 
 JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, uint32_t room) {
   Heap& heap = agent.heap();
-  // The record stays in place: only element storage is made below.
-  ElementsVector& v = elements_mut(heap, a);
+  const ElementsVector& v = elements(heap, a);
   if (v.len != 0 || v.cap != ElementArrayKey::Empty || room == 0 || room < values.size() || room > 4096) return false;
   // The size class as ArrayCreate takes it for that capacity (never an empty one: room > 0).
   ElementArrayKey cap = element_array_key(room);
@@ -477,9 +476,10 @@ JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, 
     }
   }
   heap.charge(8 * (c.separate() ? uint64_t{room} : element_class_capacity(cap)));
-  v.index = *index;
-  v.cap = cap;
-  v.len = static_cast<uint32_t>(values.size());
+  ElementsVector& m = elements_mut(heap, a);
+  m.index = *index;
+  m.cap = cap;
+  m.len = static_cast<uint32_t>(values.size());
   return true;
 }
 
