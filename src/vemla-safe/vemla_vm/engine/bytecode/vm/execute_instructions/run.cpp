@@ -2350,14 +2350,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (result.tag() == ValueTag::Array && !print && tier.caches && spread_batches::may_head_spread_loop(p + 1)) {
           pc = next;
           ip = next;
-          JsResult<bool> done = spread_batches::spread_array_at_once_in(
-              agent, *this, ColdInstruction{op, static_cast<uint32_t>(p - code), next, a, b, p + 1}, code_block->stream());
-          if (!done) { error = done.error(); goto thrown; }
-          if (*done) {
+          bool copied = false;
+          {
+            JsResult<bool> done = spread_batches::spread_array_at_once_in(
+                agent, *this, ColdInstruction{op, static_cast<uint32_t>(p - code), next, a, b, p + 1}, code_block->stream());
+            if (!done) { error = done.error(); goto thrown; }
+            copied = *done;
+          }
+          if (copied) {
             lim = std::max<int64_t>(lim - static_cast<int64_t>(next), 0) + ip;
             pc = ip;
             bound = VM_FAST_BOUND();
-            continue;
+            VM_NEXT();
           }
         }
         goto vm_cold_instruction;
