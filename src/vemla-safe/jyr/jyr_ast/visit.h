@@ -33,7 +33,7 @@ class Visit {
  public:
   void walk_program(const Program& program) {
     self().program_begin(program);
-    if (program.hashbang) leaf(AstKind::Hashbang, *program.hashbang);
+    if (program.hashbang) leaf<AstKind::Hashbang>(*program.hashbang);
     directives(program.directives);
     statements(program.body);
     self().program_end(program);
@@ -46,6 +46,12 @@ class Visit {
   // ---- Hooks (D hides the ones it needs) ------------------------------------------------------
   void enter_node(AstKind, const NodeHead&) {}
   void leave_node(AstKind, const NodeHead&) {}
+  // A node without children entered and left at once.
+  template <AstKind K>
+  void leaf_node(const NodeHead& node) {
+    self().enter_node(K, node);
+    self().leave_node(K, node);
+  }
   void enter_scope(uint16_t, ScopeId&) {}
   void leave_scope() {}
   bool stopped() const { return false; }
@@ -83,12 +89,30 @@ class Visit {
   void private_name(const PrivateIdentifier&, bool) {}
   // An IdentifierReference was entered; `flags` are the reference flags it takes.
   void reference(const IdentifierReference&, uint8_t) {}
+  // The whole visit of an IdentifierReference: entered, the reference hook, left.
+  void reference_node(const IdentifierReference& r, uint8_t flags) {
+    self().enter_node(AstKind::IdentifierReference, r);
+    self().reference(r, flags);
+    self().leave_node(AstKind::IdentifierReference, r);
+  }
 
   uint8_t reference_flags() const { return ref_flags_; }
-  void set_stack_budget(const zw::StackBudget& budget) { budget_ = budget; }
+  void set_stack_budget(const zw::StackBudget& budget) {
+    budget_ = budget;
+    stack_floor_ = floor_of(budget);
+  }
 
   // ---- The walk ------------------------------------------------------------------------------
   bool blocked() const { return too_deep_ || self().stopped(); }
+
+  // `!blocked() && deeper()`, the test before every statement and expression: one compare of the
+  // stack pointer with the lowest address the budget allows (what StackBudget::exhausted tests),
+  // the reporting path out of line.
+  bool descend() {
+    if (__builtin_expect(!too_deep_ && !self().stopped() && zw::StackBudget::current() >= stack_floor_, 1)) return true;
+    return descend_rare();
+  }
+  [[gnu::noinline]] bool descend_rare() { return !blocked() && deeper(); }
 
   // False (after reporting once) when the native stack budget is spent.
   bool deeper() {
@@ -101,16 +125,16 @@ class Visit {
     return true;
   }
 
-  template <typename N>
-  void leaf(AstKind kind, const N& node) {
-    self().enter_node(kind, node);
-    self().leave_node(kind, node);
+  // A node without children, its kind fixed at compile time (the hooks' tests of the kind fold).
+  template <AstKind K, typename N>
+  void leaf(const N& node) {
+    self().template leaf_node<K>(node);
   }
 
   void directives(const Vec<Directive>& list) {
     for (const Directive& d : list) {
       self().enter_node(AstKind::Directive, d);
-      leaf(AstKind::StringLiteral, d.expression);
+      leaf<AstKind::StringLiteral>(d.expression);
       self().leave_node(AstKind::Directive, d);
     }
   }
@@ -120,7 +144,7 @@ class Visit {
   }
 
   void visit_statement(const Statement& s) {
-    if (blocked() || !deeper()) return;
+    if (!descend()) return;
     switch (s.tag) {
       case stmt::BlockStatement: block(*s.as<BlockStatement>()); return;
       case stmt::BreakStatement: {
@@ -128,7 +152,7 @@ class Visit {
         self().enter_node(AstKind::BreakStatement, *b);
         if (b->has_label) {
           self().jump_label(b->label);
-          leaf(AstKind::LabelIdentifier, b->label);
+          leaf<AstKind::LabelIdentifier>(b->label);
         }
         self().leave_node(AstKind::BreakStatement, *b);
         return;
@@ -138,13 +162,13 @@ class Visit {
         self().enter_node(AstKind::ContinueStatement, *c);
         if (c->has_label) {
           self().jump_label(c->label);
-          leaf(AstKind::LabelIdentifier, c->label);
+          leaf<AstKind::LabelIdentifier>(c->label);
         }
         self().leave_node(AstKind::ContinueStatement, *c);
         return;
       }
-      case stmt::DebuggerStatement: leaf(AstKind::DebuggerStatement, *s.as<DebuggerStatement>()); return;
-      case stmt::EmptyStatement: leaf(AstKind::EmptyStatement, *s.as<EmptyStatement>()); return;
+      case stmt::DebuggerStatement: leaf<AstKind::DebuggerStatement>(*s.as<DebuggerStatement>()); return;
+      case stmt::EmptyStatement: leaf<AstKind::EmptyStatement>(*s.as<EmptyStatement>()); return;
       case stmt::DoWhileStatement: {
         auto* d = s.as<DoWhileStatement>();
         self().enter_node(AstKind::DoWhileStatement, *d);
@@ -207,7 +231,7 @@ class Visit {
         auto* l = s.as<LabeledStatement>();
         self().enter_node(AstKind::LabeledStatement, *l);
         self().label_push(*l);
-        leaf(AstKind::LabelIdentifier, l->label);
+        leaf<AstKind::LabelIdentifier>(l->label);
         visit_statement(l->body);
         self().label_pop();
         self().leave_node(AstKind::LabeledStatement, *l);
@@ -271,7 +295,7 @@ class Visit {
         auto* e = s.as<ExportAllDeclaration>();
         self().enter_node(AstKind::ExportAllDeclaration, *e);
         if (e->exported) module_export_name(e->exported);
-        leaf(AstKind::StringLiteral, e->source);
+        leaf<AstKind::StringLiteral>(e->source);
         if (e->with_clause) with_clause(*e->with_clause);
         self().leave_node(AstKind::ExportAllDeclaration, *e);
         return;
@@ -341,7 +365,7 @@ class Visit {
     if (has_use_strict_directive(f)) flags |= jyr_syntax::scope_flags::StrictMode;
     self().enter_scope(flags, f.scope_id);
     self().function_scope_begin(f);
-    if (f.id) leaf(AstKind::BindingIdentifier, *f.id);
+    if (f.id) leaf<AstKind::BindingIdentifier>(*f.id);
     const uint32_t batch = self().resolution_begin();
     bool has_params = false;
     if (f.params) {
@@ -413,7 +437,7 @@ class Visit {
     decorators(c.decorators);
     self().enter_scope(jyr_syntax::scope_flags::StrictMode, c.scope_id);
     self().class_scope_begin(c);
-    if (c.id) leaf(AstKind::BindingIdentifier, *c.id);
+    if (c.id) leaf<AstKind::BindingIdentifier>(*c.id);
     if (c.super_class) visit_expression(c.super_class);
     if (c.body) {
       self().enter_node(AstKind::ClassBody, *c.body);
@@ -478,7 +502,7 @@ class Visit {
 
   void property_key(const PropertyKey& k) {
     if (k.tag == ext::StaticIdentifier) {
-      leaf(AstKind::IdentifierName, *k.as<IdentifierName>());
+      leaf<AstKind::IdentifierName>(*k.as<IdentifierName>());
     } else if (k.tag == ext::PrivateIdentifier) {
       private_identifier(*k.as<PrivateIdentifier>(), false);
     } else if (k) {
@@ -503,7 +527,7 @@ class Visit {
           self().enter_node(AstKind::ImportSpecifier, *i);
           self().bind_import(i->local);
           module_export_name(i->imported);
-          leaf(AstKind::BindingIdentifier, i->local);
+          leaf<AstKind::BindingIdentifier>(i->local);
           self().leave_node(AstKind::ImportSpecifier, *i);
           break;
         }
@@ -511,7 +535,7 @@ class Visit {
           auto* i = s.as<ImportDefaultSpecifier>();
           self().enter_node(AstKind::ImportDefaultSpecifier, *i);
           self().bind_import(i->local);
-          leaf(AstKind::BindingIdentifier, i->local);
+          leaf<AstKind::BindingIdentifier>(i->local);
           self().leave_node(AstKind::ImportDefaultSpecifier, *i);
           break;
         }
@@ -519,14 +543,14 @@ class Visit {
           auto* i = s.as<ImportNamespaceSpecifier>();
           self().enter_node(AstKind::ImportNamespaceSpecifier, *i);
           self().bind_import(i->local);
-          leaf(AstKind::BindingIdentifier, i->local);
+          leaf<AstKind::BindingIdentifier>(i->local);
           self().leave_node(AstKind::ImportNamespaceSpecifier, *i);
           break;
         }
         default: break;
       }
     }
-    leaf(AstKind::StringLiteral, d.source);
+    leaf<AstKind::StringLiteral>(d.source);
     if (d.with_clause) with_clause(*d.with_clause);
     self().leave_node(AstKind::ImportDeclaration, d);
   }
@@ -535,9 +559,9 @@ class Visit {
     self().enter_node(AstKind::WithClause, w);
     for (const ImportAttribute& a : w.entries) {
       self().enter_node(AstKind::ImportAttribute, a);
-      if (a.key.tag == attribute_key::Identifier) leaf(AstKind::IdentifierName, *a.key.template as<IdentifierName>());
-      else if (a.key) leaf(AstKind::StringLiteral, *a.key.template as<StringLiteral>());
-      leaf(AstKind::StringLiteral, a.value);
+      if (a.key.tag == attribute_key::Identifier) leaf<AstKind::IdentifierName>(*a.key.template as<IdentifierName>());
+      else if (a.key) leaf<AstKind::StringLiteral>(*a.key.template as<StringLiteral>());
+      leaf<AstKind::StringLiteral>(a.value);
       self().leave_node(AstKind::ImportAttribute, a);
     }
     self().leave_node(AstKind::WithClause, w);
@@ -545,9 +569,9 @@ class Visit {
 
   void module_export_name(const ModuleExportName& n) {
     switch (n.tag) {
-      case export_name::IdentifierName: leaf(AstKind::IdentifierName, *n.as<IdentifierName>()); return;
+      case export_name::IdentifierName: leaf<AstKind::IdentifierName>(*n.as<IdentifierName>()); return;
       case export_name::IdentifierReference: identifier_reference(*n.as<IdentifierReference>()); return;
-      case export_name::StringLiteral: leaf(AstKind::StringLiteral, *n.as<StringLiteral>()); return;
+      case export_name::StringLiteral: leaf<AstKind::StringLiteral>(*n.as<StringLiteral>()); return;
       default: return;
     }
   }
@@ -584,7 +608,7 @@ class Visit {
         export_specifier(s);
       }
     } else {
-      leaf(AstKind::StringLiteral, e.source);
+      leaf<AstKind::StringLiteral>(e.source);
       for (const ExportSpecifier& s : e.specifiers) export_specifier(s);
     }
     if (e.with_clause) with_clause(*e.with_clause);
@@ -615,9 +639,7 @@ class Visit {
   void identifier_reference(const IdentifierReference& r) {
     const uint8_t flags = ref_flags_ ? ref_flags_ : jyr_syntax::reference_flags::Read;
     ref_flags_ = 0;
-    self().enter_node(AstKind::IdentifierReference, r);
-    self().reference(r, flags);
-    self().leave_node(AstKind::IdentifierReference, r);
+    self().reference_node(r, flags);
   }
 
   static bool is_chain_link(uint8_t tag) {
@@ -634,7 +656,7 @@ class Visit {
   }
 
   void visit_expression(const Expression& e) {
-    if (blocked() || !deeper()) return;
+    if (!descend()) return;
     // A name (about half of all expressions) is visited by a direct call, not through the node
     // switch, whose jump target changes from node to node.
     if (e.tag == expr::Identifier) {
@@ -711,7 +733,7 @@ class Visit {
       }
       case expr::StaticMemberExpression: {
         auto* m = e.as<StaticMemberExpression>();
-        leaf(AstKind::IdentifierName, m->property);
+        leaf<AstKind::IdentifierName>(m->property);
         self().leave_node(AstKind::StaticMemberExpression, *m);
         return;
       }
@@ -779,36 +801,36 @@ class Visit {
 
   void template_literal(const TemplateLiteral& t) {
     self().enter_node(AstKind::TemplateLiteral, t);
-    for (const TemplateElement& q : t.quasis) leaf(AstKind::TemplateElement, q);
+    for (const TemplateElement& q : t.quasis) leaf<AstKind::TemplateElement>(q);
     for (const Expression& x : t.expressions) visit_expression(x);
     self().leave_node(AstKind::TemplateLiteral, t);
   }
 
-  template <typename N>
-  void unary_node(AstKind kind, const N& node, const Expression& child) {
-    self().enter_node(kind, node);
+  template <AstKind K, typename N>
+  void unary_node(const N& node, const Expression& child) {
+    self().enter_node(K, node);
     visit_expression(child);
-    self().leave_node(kind, node);
+    self().leave_node(K, node);
   }
 
   void expression_node(const Expression& e) {
     using namespace jyr_syntax::reference_flags;
     switch (e.tag) {
-      case expr::BooleanLiteral: leaf(AstKind::BooleanLiteral, *e.as<BooleanLiteral>()); return;
-      case expr::NullLiteral: leaf(AstKind::NullLiteral, *e.as<NullLiteral>()); return;
-      case expr::NumericLiteral: leaf(AstKind::NumericLiteral, *e.as<NumericLiteral>()); return;
-      case expr::BigIntLiteral: leaf(AstKind::BigIntLiteral, *e.as<BigIntLiteral>()); return;
-      case expr::RegExpLiteral: leaf(AstKind::RegExpLiteral, *e.as<RegExpLiteral>()); return;
-      case expr::StringLiteral: leaf(AstKind::StringLiteral, *e.as<StringLiteral>()); return;
-      case expr::ThisExpression: leaf(AstKind::ThisExpression, *e.as<ThisExpression>()); return;
-      case expr::Super: leaf(AstKind::Super, *e.as<Super>()); return;
+      case expr::BooleanLiteral: leaf<AstKind::BooleanLiteral>(*e.as<BooleanLiteral>()); return;
+      case expr::NullLiteral: leaf<AstKind::NullLiteral>(*e.as<NullLiteral>()); return;
+      case expr::NumericLiteral: leaf<AstKind::NumericLiteral>(*e.as<NumericLiteral>()); return;
+      case expr::BigIntLiteral: leaf<AstKind::BigIntLiteral>(*e.as<BigIntLiteral>()); return;
+      case expr::RegExpLiteral: leaf<AstKind::RegExpLiteral>(*e.as<RegExpLiteral>()); return;
+      case expr::StringLiteral: leaf<AstKind::StringLiteral>(*e.as<StringLiteral>()); return;
+      case expr::ThisExpression: leaf<AstKind::ThisExpression>(*e.as<ThisExpression>()); return;
+      case expr::Super: leaf<AstKind::Super>(*e.as<Super>()); return;
       case expr::TemplateLiteral: template_literal(*e.as<TemplateLiteral>()); return;
       case expr::Identifier: identifier_reference(*e.as<IdentifierReference>()); return;
       case expr::MetaProperty: {
         auto* m = e.as<MetaProperty>();
         self().enter_node(AstKind::MetaProperty, *m);
-        leaf(AstKind::IdentifierName, m->meta);
-        leaf(AstKind::IdentifierName, m->property);
+        leaf<AstKind::IdentifierName>(m->meta);
+        leaf<AstKind::IdentifierName>(m->property);
         self().leave_node(AstKind::MetaProperty, *m);
         return;
       }
@@ -817,7 +839,7 @@ class Visit {
         self().enter_node(AstKind::ArrayExpression, *a);
         for (const ArrayExpressionElement& el : a->elements) {
           if (el.tag == ext::SpreadElement) spread(*el.as<SpreadElement>());
-          else if (el.tag == ext::Elision) leaf(AstKind::Elision, *el.as<Elision>());
+          else if (el.tag == ext::Elision) leaf<AstKind::Elision>(*el.as<Elision>());
           else visit_expression(Expression(el.tag, el.node));
         }
         self().leave_node(AstKind::ArrayExpression, *a);
@@ -842,7 +864,7 @@ class Visit {
       }
       case expr::ParenthesizedExpression: {
         auto* p = e.as<ParenthesizedExpression>();
-        unary_node(AstKind::ParenthesizedExpression, *p, p->expression);
+        unary_node<AstKind::ParenthesizedExpression>(*p, p->expression);
         return;
       }
       case expr::SequenceExpression: {
@@ -854,12 +876,12 @@ class Visit {
       }
       case expr::AwaitExpression: {
         auto* a = e.as<AwaitExpression>();
-        unary_node(AstKind::AwaitExpression, *a, a->argument);
+        unary_node<AstKind::AwaitExpression>(*a, a->argument);
         return;
       }
       case expr::UnaryExpression: {
         auto* u = e.as<UnaryExpression>();
-        unary_node(AstKind::UnaryExpression, *u, u->argument);
+        unary_node<AstKind::UnaryExpression>(*u, u->argument);
         return;
       }
       case expr::ConditionalExpression: {
@@ -905,7 +927,7 @@ class Visit {
       }
       case expr::ChainExpression: {
         auto* c = e.as<ChainExpression>();
-        unary_node(AstKind::ChainExpression, *c, chain_element_to_expression(c->expression));
+        unary_node<AstKind::ChainExpression>(*c, chain_element_to_expression(c->expression));
         return;
       }
       case expr::ClassExpression: klass(*e.as<Class>()); return;
@@ -1028,7 +1050,7 @@ class Visit {
   void binding_pattern(const BindingPattern& p) {
     if (!deeper()) return;
     switch (p.tag) {
-      case binding::BindingIdentifier: leaf(AstKind::BindingIdentifier, *p.as<BindingIdentifier>()); return;
+      case binding::BindingIdentifier: leaf<AstKind::BindingIdentifier>(*p.as<BindingIdentifier>()); return;
       case binding::ObjectPattern: {
         auto* o = p.as<ObjectPattern>();
         self().enter_node(AstKind::ObjectPattern, *o);
@@ -1077,6 +1099,9 @@ class Visit {
   uint8_t ref_flags_ = 0;
   bool too_deep_ = false;
   zw::StackBudget budget_ = zw::StackBudget::here();
+  // The stack pointer may not go below this (base - limit; 0 when the limit is the whole of base).
+  static uintptr_t floor_of(const zw::StackBudget& b) { return b.base > b.limit ? b.base - b.limit : 0; }
+  uintptr_t stack_floor_ = floor_of(budget_);
   std::vector<Expression> links_;
 };
 

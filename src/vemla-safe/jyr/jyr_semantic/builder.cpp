@@ -155,7 +155,7 @@ inline void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   if ((id & 4095) == 0 && poll_interrupt()) check_syntax_error = false;
 }
 
-inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
+inline void SemanticBuilder::leave_checks(AstKind kind, const NodeHead& node) {
   if (check_syntax_error) {
     switch (checker::check_entry(kind)) {
       case checker::CheckEntry::None: break;
@@ -175,10 +175,29 @@ inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
         break;
     }
   }
+}
+
+inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
+  leave_checks(kind, node);
   const NodeId id = current_node_;
   if (keep_context_ && context_.leaves_frame(id, kind)) context_.leave(id, kind);
   nodes_.close_subtree(id);
   current_node_ = nodes_.parent_id(id);
+}
+
+template <AstKind K>
+inline void SemanticBuilder::leaf_node(const NodeHead& node) {
+  const NodeId parent = current_node_;
+  enter_node(K, node);
+  leave_leaf(K, node, parent);
+}
+
+inline void SemanticBuilder::leave_leaf(AstKind kind, const NodeHead& node, NodeId parent) {
+  leave_checks(kind, node);
+  const NodeId id = current_node_;
+  if (keep_context_ && context_.leaves_frame(id, kind)) context_.leave(id, kind);
+  nodes_.close_newest(id);
+  current_node_ = parent;
 }
 
 [[gnu::noinline]] void SemanticBuilder::leave_node_checks(AstKind kind, const NodeHead& node) {
@@ -390,6 +409,13 @@ inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t f
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
   unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
+}
+
+inline void SemanticBuilder::reference_node(const IdentifierReference& ref, uint8_t flags) {
+  const NodeId parent = current_node_;
+  enter_node(AstKind::IdentifierReference, ref);
+  reference(ref, flags);
+  leave_leaf(AstKind::IdentifierReference, ref, parent);
 }
 
 }  // namespace jyr_semantic

@@ -149,6 +149,14 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   // cost as much as the work.
   [[gnu::always_inline]] inline void enter_node(AstKind kind, const NodeHead& node);
   [[gnu::always_inline]] inline void leave_node(AstKind kind, const NodeHead& node);
+  // A node without children, entered and left at once: its parent stays at hand, and the tests of
+  // its kind fold for each kind.
+  template <AstKind K>
+  [[gnu::always_inline]] inline void leaf_node(const NodeHead& node);
+  // The checks of a node being left (current_node_ is the node).
+  [[gnu::always_inline]] inline void leave_checks(AstKind kind, const NodeHead& node);
+  // Leaves the node added last (current_node_, without children), back to `parent`.
+  [[gnu::always_inline]] inline void leave_leaf(AstKind kind, const NodeHead& node, NodeId parent);
   // The rare parts of entering and leaving a node (a context frame, the interrupt poll, the
   // early-error checks), out of line so that the common path saves no registers for them.
   void enter_node_rare(AstKind kind, const NodeHead& node, NodeId id);
@@ -185,6 +193,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void private_name(const jyr_ast::PrivateIdentifier& name, bool use);
   // Inlined into the walk's identifier visit like enter_node (one per identifier reference).
   [[gnu::always_inline]] inline void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
+  // The IdentifierReference node and its reference, as a leaf_node.
+  [[gnu::always_inline]] inline void reference_node(const jyr_ast::IdentifierReference& reference, uint8_t flags);
 
   // ---- Bookkeeping (builder.cpp) ----
   // ---- Resolution (resolve.cpp) ----

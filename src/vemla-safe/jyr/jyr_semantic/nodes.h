@@ -88,6 +88,8 @@ class AstNodes {
   NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
   // The builder leaves node `id`: its subtree ends at the next id.
   void close_subtree(NodeId id) { ends_[check(id)] = size(); }
+  // The same for the node added last (a node without children): no bounds check is needed.
+  void close_newest(NodeId id) { ends_[id] = size_; }
   // Ends every subtree still open (a walk that stopped early at node `innermost`: the open nodes
   // are it and its ancestors) at the end of the table.
   void close_open_subtrees(NodeId innermost);
