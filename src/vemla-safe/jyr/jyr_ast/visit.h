@@ -670,8 +670,9 @@ class Visit {
     expression_node(e);
   }
 
-  // Enters one link of a left-deep chain and answers its left-most child.
-  Expression chain_enter(const Expression& e) {
+  // Enters one link of a left-deep chain and answers its left-most child (inline in both chain
+  // walks: a call per link cost a fifth of the link).
+  [[gnu::always_inline]] Expression chain_enter(const Expression& e) {
     using jyr_syntax::reference_flags::Write;
     switch (e.tag) {
       case expr::BinaryExpression: {
@@ -716,8 +717,9 @@ class Visit {
     }
   }
 
-  // Visits what follows the left-most child of one chain link, and leaves the link.
-  void chain_finish(const Expression& e) {
+  // Visits what follows the left-most child of one chain link, and leaves the link (inline like
+  // chain_enter).
+  [[gnu::always_inline]] void chain_finish(const Expression& e) {
     switch (e.tag) {
       case expr::BinaryExpression: {
         auto* b = e.as<BinaryExpression>();
@@ -764,11 +766,22 @@ class Visit {
     }
   }
 
-  // A left-deep chain, walked with the explicit stack `links_` (shared by nested chains: each
-  // chain only pops what it pushed).
+  // A left-deep chain: the head link is held in this frame, the links below it on the explicit
+  // stack `links_` (shared by nested chains: each chain only pops what it pushed), so a chain of
+  // one link (`a.b`, `x + 1`, `f(x)`: most of them) touches no stack.
   void chain(const Expression& head) {
+    const Expression first = chain_enter(head);
+    if (!blocked()) {
+      if (is_chain_link(first.tag)) chain_below(first);
+      else visit_expression(first);
+    }
+    chain_finish(head);
+  }
+
+  // The links under a chain's head, from `top` down to the left-most child.
+  void chain_below(const Expression& top) {
     const size_t base = links_.size();
-    Expression cur = head;
+    Expression cur = top;
     for (;;) {
       links_.push_back(cur);
       const Expression next = chain_enter(cur);

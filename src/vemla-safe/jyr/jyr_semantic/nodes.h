@@ -62,8 +62,8 @@ class AstNodes {
   // The Program node: must be the first; its id cell becomes NodeId 0.
   NodeId add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags);
   // Any other node, with its parent; writes the new id into the node's cell.
-  NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
-    // Inline: the builder adds one per syntax node.
+  [[gnu::always_inline]] NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
+    // Inline, even into the walk's large node switches: the builder adds one per syntax node.
     // The columns are kept as long as their room, so an add is one room check and three stores
     // (the end is written when the node is left, or by close_open_subtrees); the growth is out of
     // line.
@@ -87,7 +87,7 @@ class AstNodes {
   // The first id after the subtree of `id`.
   NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
   // The builder leaves node `id`: its subtree ends at the next id.
-  void close_subtree(NodeId id) { ends_[check(id)] = size(); }
+  [[gnu::always_inline]] void close_subtree(NodeId id) { ends_[check(id)] = size(); }
   // The same for the node added last (a node without children): no bounds check is needed.
   void close_newest(NodeId id) { ends_[id] = size_; }
   // Ends every subtree still open (a walk that stopped early at node `innermost`: the open nodes
