@@ -370,7 +370,7 @@ SymbolId SemanticBuilder::bind_var_name(const BindingIdentifier& id) {
   if (catch_in != kNoId) bound_in = catch_in;
   Hoisted& h = hoisted_[hoisted_key(target, name)];
   ScopeId fn_in = kNoId;
-  if (h.fn_symbol != kNoId && h.fn_origin > target && open_[h.fn_origin]) fn_in = h.fn_origin;
+  if (h.fn_symbol != kNoId && h.fn_origin > target && scope_state_[h.fn_origin].open) fn_in = h.fn_origin;
   ScopeId found_in = bound_in;
   if (fn_in != kNoId && (found_in == kNoId || fn_in > found_in)) found_in = fn_in;
   SymbolId symbol;

@@ -85,10 +85,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   nodes_.reserve(counts.nodes);
   scoping_.reserve(counts.symbols, counts.references, counts.scopes);
   unresolved_.reserve(counts.references);
-  var_scope_.reserve(counts.scopes);
-  open_.reserve(counts.scopes);
-  had_binding_.reserve(counts.scopes);
-  jump_.reserve(counts.scopes);
+  scope_state_.reserve(counts.scopes);
   // 3. The walk, including the final resolution and the program-level checks.
   keep_context_ = check_syntax_error;
   walk_program(program);
@@ -211,10 +208,7 @@ inline void SemanticBuilder::leave_leaf(AstKind kind, const NodeHead& node, Node
 void SemanticBuilder::enter_scope(uint16_t flags, ScopeId& cell) {
   flags = scoping_.get_new_scope_flags(flags, current_scope_);
   const ScopeId id = scoping_.add_scope(current_scope_, current_node_, flags);
-  var_scope_.push_back((flags & sf::Var) ? id : var_scope_[current_scope_]);
-  open_.push_back(1);
-  had_binding_.push_back(0);
-  jump_.push_back(current_scope_);
+  scope_state_.push_back(ScopeState{(flags & sf::Var) ? id : scope_state_[current_scope_].var_scope, current_scope_, 1, 0});
   cell = to_cell(id);
   current_scope_ = id;
 }
@@ -227,7 +221,7 @@ void SemanticBuilder::leave_scope() {
       if (head != kNoId && lexical_records_[head].scope == s) lexical_head_[name] = lexical_records_[head].prev;
     }
   }
-  open_[s] = 0;
+  scope_state_[s].open = 0;
   const ScopeId parent = scoping_.scope_parent_id(s);
   if (parent == kNoId) return;
   if (scoping_.scope_flags(s) & sf::DirectEval) scoping_.add_scope_flags(parent, sf::DirectEval);
@@ -243,8 +237,8 @@ void SemanticBuilder::too_deep() {
 
 void SemanticBuilder::bind(ScopeId scope, NameId name, SymbolId symbol) {
   scoping_.add_binding(scope, name, symbol);
-  had_binding_[scope] = 1;
-  if (is_var_scope(scope) || !open_[scope]) return;
+  scope_state_[scope].had_binding = 1;
+  if (is_var_scope(scope) || !scope_state_[scope].open) return;
   if (lexical_head_.size() <= name) lexical_head_.resize(scoping_.names().size(), kNoId);
   const uint32_t head = lexical_head_[name];
   if (head != kNoId && lexical_records_[head].scope == scope) return;
@@ -271,10 +265,7 @@ void SemanticBuilder::program_begin(const Program& program) {
     flags |= sf::StrictMode;
   }
   const ScopeId root = scoping_.add_scope(kNoId, 0, flags);
-  var_scope_.push_back(root);
-  open_.push_back(1);
-  had_binding_.push_back(0);
-  jump_.push_back(kNoId);
+  scope_state_.push_back(ScopeState{root, kNoId, 1, 0});
   program.scope_id = to_cell(root);
   current_scope_ = root;
 }
@@ -282,7 +273,7 @@ void SemanticBuilder::program_begin(const Program& program) {
 void SemanticBuilder::program_end(const Program& program) {
   resolve_all_references();
   if (check_syntax_error && node_checks) node_checks(*this, AstKind::Program, program);
-  open_[0] = 0;
+  scope_state_[0].open = 0;
 }
 
 // ---- Functions, parameters and batches ----

@@ -100,7 +100,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
     return true;
   }
   // The nearest scope with a Var flag (the scope itself when it has one).
-  ScopeId var_scope_of(ScopeId scope) const { return var_scope_[scope]; }
+  ScopeId var_scope_of(ScopeId scope) const { return scope_state_[scope].var_scope; }
   const AstNodes& nodes() const { return nodes_; }
   const Scoping& scoping() const { return scoping_; }
   const ClassTable& classes() const { return classes_; }
@@ -254,11 +254,14 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   uint64_t suggestion_work_left_ = uint64_t{1} << 24;
   checker::CheckContext context_;
 
-  // Builder-only scope columns: the nearest var scope, and whether the scope is still open.
-  std::vector<ScopeId> var_scope_;
-  std::vector<uint8_t> open_;
-  std::vector<uint8_t> had_binding_;  // the scope has ever bound a name
-  std::vector<ScopeId> jump_;         // an ancestor; only closed, never-bound scopes lie between
+  // Builder-only scope state, one entry per scope (one append when a scope is made).
+  struct ScopeState {
+    ScopeId var_scope;    // the nearest var scope
+    ScopeId jump;         // an ancestor; only closed, never-bound scopes lie between
+    uint8_t open;         // the scope is still open
+    uint8_t had_binding;  // the scope has ever bound a name
+  };
+  std::vector<ScopeState> scope_state_;
   std::vector<uint32_t> lexical_head_;  // by NameId: innermost LexicalRecord, or kNoId
   std::vector<LexicalRecord> lexical_records_;
   std::unordered_map<uint64_t, Hoisted, KeyedIdHash> hoisted_;

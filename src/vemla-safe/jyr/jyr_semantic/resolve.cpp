@@ -39,13 +39,13 @@ void SemanticBuilder::apply_resolution(const UnresolvedReference& entry, SymbolI
 }
 
 ScopeId SemanticBuilder::next_candidate_scope(ScopeId scope) {
-  auto skippable = [&](ScopeId s) { return s != kNoId && !open_[s] && !had_binding_[s]; };
+  auto skippable = [&](ScopeId s) { return s != kNoId && !scope_state_[s].open && !scope_state_[s].had_binding; };
   ScopeId up = scoping_.scope_parent_id(scope);
   ScopeId found = up;
-  while (skippable(found)) found = jump_[found];
+  while (skippable(found)) found = scope_state_[found].jump;
   while (up != found) {  // path compression
-    const ScopeId next = jump_[up];
-    jump_[up] = found;
+    const ScopeId next = scope_state_[up].jump;
+    scope_state_[up].jump = found;
     up = next;
   }
   return found;

@@ -6,8 +6,6 @@
 
 namespace jyr_semantic {
 
-namespace sf = jyr_syntax::scope_flags;
-
 Scoping::Scoping() = default;
 Scoping::Scoping(Scoping&&) noexcept = default;
 Scoping& Scoping::operator=(Scoping&&) noexcept = default;
@@ -16,21 +14,6 @@ Scoping::~Scoping() = default;
 void Scoping::out_of_bounds() { zw::fatal("index out of bounds"); }
 
 // ---- Scopes ----
-
-ScopeId Scoping::add_scope(ScopeId parent, NodeId node, uint16_t flags) {
-  ZW_ASSERT(scope_parent_.size() < kNoId, "capacity exceeds index type range");
-  const ScopeId id = static_cast<ScopeId>(scope_parent_.size());
-  scope_parent_.push_back(parent);
-  scope_node_.push_back(node);
-  scope_flags_.push_back(flags);
-  binding_slot_.push_back(kNoId);
-  return id;
-}
-
-uint16_t Scoping::get_new_scope_flags(uint16_t flags, ScopeId parent) const {
-  if (scope_flags(parent) & sf::StrictMode) flags |= sf::StrictMode;
-  return flags;
-}
 
 // ---- Symbols ----
 

@@ -63,9 +63,19 @@ class Scoping {
   // ---- Scopes ----
   uint32_t scopes_len() const { return static_cast<uint32_t>(scope_parent_.size()); }
   // Appends a scope (parent kNoId only for the program scope) with an empty bindings map.
-  ScopeId add_scope(ScopeId parent, NodeId node, uint16_t flags);
+  ScopeId add_scope(ScopeId parent, NodeId node, uint16_t flags) {
+    ZW_ASSERT(scope_parent_.size() < kNoId, "capacity exceeds index type range");
+    const ScopeId id = static_cast<ScopeId>(scope_parent_.size());
+    scope_parent_.push_back(parent);
+    scope_node_.push_back(node);
+    scope_flags_.push_back(flags);
+    binding_slot_.push_back(kNoId);
+    return id;
+  }
   // `flags` plus StrictMode when `parent` is strict: strictness is inherited, no other flag is.
-  uint16_t get_new_scope_flags(uint16_t flags, ScopeId parent) const;
+  uint16_t get_new_scope_flags(uint16_t flags, ScopeId parent) const {
+    return (scope_flags(parent) & jyr_syntax::scope_flags::StrictMode) ? flags | jyr_syntax::scope_flags::StrictMode : flags;
+  }
   uint16_t scope_flags(ScopeId id) const { return scope_flags_[check_scope(id)]; }
   ScopeId scope_parent_id(ScopeId id) const { return scope_parent_[check_scope(id)]; }
   NodeId scope_node_id(ScopeId id) const { return scope_node_[check_scope(id)]; }
