@@ -122,7 +122,10 @@ class ParserImpl {
 
   // ---- identifiers ----------------------------------------------------------------------------
   // Usable as an identifier in the current context; a plain name always is (inline).
-  bool is_identifier_token(Kind kind) const { return kind == Kind::Ident || is_contextual_identifier_token(kind); }
+  // A token that is no name at all (a number, a punctuator) is told apart inline.
+  bool is_identifier_token(Kind kind) const {
+    return kind == Kind::Ident || (jyr_syntax::is_identifier_name(kind) && is_contextual_identifier_token(kind));
+  }
   bool is_contextual_identifier_token(Kind kind) const;
   bool at_identifier() const { return is_identifier_token(k()); }
   // The reserved-word and context checks of a name read as an identifier; a plain name passes
