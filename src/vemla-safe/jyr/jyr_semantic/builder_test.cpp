@@ -241,6 +241,8 @@ TEST(SemanticNodes, SubtreeEndsMatchTheParentColumn) {
       "",
       "a + b + c + d;",
       "f()()(); a.b.c.d = x || y || z;",
+      // Chains of one link beside longer ones, with literals and names as their leaves.
+      "a.b; x + 1; f(x); a.b.c(d)[e] + g(h).i * 2; t`u${v}`; o?.p.q; (k - 1)['s'] || null;",
       "function f(a, {b, c: [d = 1]} = {}) { return () => this.x + arguments[0]; }",
       "class C extends B { #p = 1; static { let q = 2; } m() { return super.m(); } }",
       "label: for (let i = 0; i < 3; i++) { switch (i) { case 1: continue label; default: break; } }",
@@ -527,6 +529,7 @@ TEST(SemanticStats, PreCountMatchesTheBuild) {
       {"'a'; 'b';", false, {5, 1, 0, 0}},
       {"var a; var a;", false, {7, 1, 2, 0}},
       {"x = x + 1", false, {7, 1, 0, 2}},
+      {"a.b(c) + 1;", false, {9, 1, 0, 2}},
       {"{}", false, {2, 2, 0, 0}},
       {"switch (x) {}", false, {3, 2, 0, 1}},
       {"import a, { b as c } from 'm';", true, {8, 1, 2, 0}},
