@@ -744,6 +744,10 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
                               code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
                               code_.span().back() == static_cast<uint8_t>(Instruction::Return);
+  if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
+      forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
+    record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
+  }
   // 6. Working state released: into the compile's pool when it has room, else freed.
   release_working_storage();
   code_.release();

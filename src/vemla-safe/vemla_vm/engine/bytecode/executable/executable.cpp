@@ -101,6 +101,24 @@ SwitchTable build_switch_table(std::vector<SwitchCase> cases, std::span<const Va
 
 // --- Records ------------------------------------------------------------------------------------
 
+std::optional<uint32_t> forwarded_parameter_count(std::span<const uint8_t> ops) {
+  using I = Instruction;
+  constexpr size_t kLoad = length(I::LoadFromIndex);
+  constexpr size_t kTail = length(I::EvaluateSuper) + length(I::PopStack);
+  if (ops.size() < kTail || (ops.size() - kTail) % kLoad != 0) return std::nullopt;
+  const size_t m = (ops.size() - kTail) / kLoad;
+  for (size_t i = 0; i < m; ++i) {
+    const uint8_t* p = ops.data() + i * kLoad;
+    if (p[0] != static_cast<uint8_t>(I::LoadFromIndex) || read_u16(p + 1) != i) return std::nullopt;
+  }
+  const uint8_t* tail = ops.data() + m * kLoad;
+  if (tail[0] != static_cast<uint8_t>(I::EvaluateSuper) || read_u16(tail + 1) != m ||
+      tail[length(I::EvaluateSuper)] != static_cast<uint8_t>(I::PopStack)) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(m);
+}
+
 size_t ExecutableHeapData::byte_size() const {
   size_t n = sizeof(ExecutableHeapData) + wide_constants.size() * sizeof(Value) + shapes.size() * sizeof(uint32_t) +
              functions.size() * sizeof(FunctionExpressionRecord) + arrows.size() * sizeof(ArrowFunctionExpressionRecord) +

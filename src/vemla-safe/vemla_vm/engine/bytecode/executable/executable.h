@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -212,10 +213,19 @@ struct ExecutableHeapData {
   uint8_t environment_need = 0;
   // Whether the code is only `return this.name` (GetThisPropertyWithCache, then Return).
   bool this_property_body = false;
+  // How many leading parameters the code only passes on to super() (forwarded_parameter_count),
+  // or kNotForwarding.
+  static constexpr uint16_t kNotForwarding = UINT16_MAX;
+  uint16_t forwarded_parameters = kNotForwarding;
 
   // Bytes the record holds, charged to the heap when it is stored.
   size_t byte_size() const;
 };
+
+// How many leading parameters a derived constructor's body `ops` only passes on to super():
+// LoadFromIndex of slots 0, 1, ... m-1 in order, EvaluateSuper(m) and PopStack, nothing else (its
+// completion is undefined, so the construction answers this). None for any other body.
+std::optional<uint32_t> forwarded_parameter_count(std::span<const uint8_t> ops);
 
 // Every handle a record holds, visited in the collector's order: the field initialiser; each
 // constant; each cache; each wide constant; each arrow's body; each shape; each function (its

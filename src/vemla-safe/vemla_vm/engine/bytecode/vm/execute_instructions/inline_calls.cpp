@@ -160,28 +160,6 @@ std::optional<std::pair<const ECMAScriptFunctionRecord*, const ExecutableHeapDat
   return std::pair{&r, &data};
 }
 
-// How many leading parameters a derived constructor's body `code` only passes on to super():
-// LoadFromIndex of slots 0, 1, ... m-1 in order, EvaluateSuper(m) and PopStack, nothing else (its
-// completion is undefined, so the construction answers this). None for any other body.
-std::optional<uint32_t> forwarded_parameter_count(const ExecutableCode& code) {
-  using I = Instruction;
-  const std::span<const uint8_t> ops = code.instructions();
-  constexpr size_t kLoad = length(I::LoadFromIndex);
-  constexpr size_t kTail = length(I::EvaluateSuper) + length(I::PopStack);
-  if (ops.size() < kTail || (ops.size() - kTail) % kLoad != 0) return std::nullopt;
-  const size_t m = (ops.size() - kTail) / kLoad;
-  for (size_t i = 0; i < m; ++i) {
-    const uint8_t* p = ops.data() + i * kLoad;
-    if (p[0] != static_cast<uint8_t>(I::LoadFromIndex) || read_u16(p + 1) != i) return std::nullopt;
-  }
-  const uint8_t* tail = ops.data() + m * kLoad;
-  if (tail[0] != static_cast<uint8_t>(I::EvaluateSuper) || read_u16(tail + 1) != m ||
-      tail[length(I::EvaluateSuper)] != static_cast<uint8_t>(I::PopStack)) {
-    return std::nullopt;
-  }
-  return static_cast<uint32_t>(m);
-}
-
 // `new callee(...args)` of a derived class constructor (record `r`, its body `data`) that only
 // passes its first m parameters on to super(), whose super constructor (callee's prototype, read
 // as [[GetPrototypeOf]] reads it) is a base constructor the lean entries take, of the running
@@ -194,9 +172,10 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
                                      const ExecutableHeapData& data, uint32_t stack_height, uint32_t args_at,
                                      uint32_t count, uint32_t return_ip, JsError& error) {
   Heap& heap = agent.heap();
-  if (r.backing == 0 || r.realm != agent.current_realm().id()) return {};
-  const std::optional<uint32_t> forwarded = forwarded_parameter_count(*data.code);
-  if (!forwarded) return {};
+  const uint32_t forwarded = data.forwarded_parameters;
+  if (forwarded == ExecutableHeapData::kNotForwarding || r.backing == 0 || r.realm != agent.current_realm().id()) {
+    return {};
+  }
   const std::optional<Object> parent = ordinary_prototype(heap, OrdinaryObject::from_id(r.backing));
   if (!parent || parent->kind() != ValueTag::ECMAScriptFunction) return {};
   const Value parent_value = parent->value();
@@ -205,7 +184,7 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
   const std::optional<Value> own = own_prototype_value(agent, callee, r);
   if (!own) return {};
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
-  bind_simple_parameters(heap, vm.stack, args_at, *forwarded);
+  bind_simple_parameters(heap, vm.stack, args_at, forwarded);
   const ECMAScriptFunctionRecord& base = *lean->first;
   const ConstructEntry entered =
       enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent_value.heap_id()), base,
@@ -220,17 +199,11 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
 // the stack at `args_at`, while at most 3500 contexts run: its this binding is the frame's this
 // memo, empty until super() binds it, and its new.target (the callee) is the frame's. Nothing
 // here can throw.
-ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
-                                  uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
-  if (callee.tag() != ValueTag::ECMAScriptFunction) return {};
+ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, const ECMAScriptFunctionRecord& r,
+                                  uint32_t stack_height, uint32_t args_at, uint32_t count, uint32_t return_ip,
+                                  ExecutableCode* caller_code, JsError& error) {
   Heap& heap = agent.heap();
-  const auto& functions = heap.kinds().ecmascript_functions;
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
-  if (static_cast<ef::ConstructorStatus>(r.constructor_status) != ef::ConstructorStatus::DerivedClassConstructor ||
-      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) {
-    return {};
-  }
+  if (static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) return {};
   const Executable exe = Executable::from_id(r.executable);
   if (!exe || exe.id() > vm.store->size()) return {};
   const ExecutableHeapData& data = vm.store->get(exe);
@@ -261,8 +234,18 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, uint32_t s
 
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  if (callee.tag() != ValueTag::ECMAScriptFunction) return {};
+  {
+    Heap& heap = agent.heap();
+    const auto& functions = heap.kinds().ecmascript_functions;
+    const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+    const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+    if (static_cast<ef::ConstructorStatus>(r.constructor_status) == ef::ConstructorStatus::DerivedClassConstructor) {
+      return enter_derived_body(agent, vm, callee, r, stack_height, args_at, count, return_ip, caller_code, error);
+    }
+  }
   const auto lean = lean_base_callee(agent, vm, callee, args_at, count);
-  if (!lean) return enter_derived_body(agent, vm, callee, stack_height, args_at, count, return_ip, caller_code, error);
+  if (!lean) return {};
   const ECMAScriptFunctionRecord& r = *lean->first;
   // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed (an
   // object, else the running realm's %Object.prototype%).
