@@ -173,8 +173,6 @@ JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, V
   const ECMAScriptFunctionRecord& record = ef::record(heap, f);
   const Executable initializer = vm.store->get(Executable::from_id(record.executable)).field_initializer;
   if (!initializer) return object;
-  const Environment closure =
-      Environment::from_parts(static_cast<EnvironmentKind>(record.environment_kind), record.environment);
   // From a returning frame the initialisers run on a frame of their own (below); the trace keeps
   // the nested run it shows.
   const bool enter_frame = may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
@@ -182,6 +180,31 @@ JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, V
   // On a frame, an initialiser that reads only this runs over the class scope, its this memoised
   // on the frame; the nested run finds this through the initialiser environment.
   const bool own_environment = !enter_frame || vm.store->get(initializer).environment_need == 0;
+  // Constant fields of an initialiser that reads only this, on a frame, are defined at once: the
+  // same fields on the same shape as the last instance take the transition again.
+  uint32_t start = 0;
+  if (!own_environment) {
+    auto& memo = vm_roots(agent).field_transitions;
+    VmRoots::FieldTransition& seen = memo.fresh(heap.gc_count())[initializer.id() % memo.size()];
+    const bool plain = object.tag() == ValueTag::Object;
+    const OrdinaryObject o = OrdinaryObject::from_id(plain ? object.heap_id() : 0);
+    const uint32_t from = plain ? heap.object(o).shape : 0;
+    if (plain && seen.initializer == initializer.id() && seen.from == from &&
+        ordinary::append_along_transition(heap, o, from, seen.to, std::span<const Value>(seen.values, seen.count))) {
+      return object;
+    }
+    // Otherwise each leading constant definition is made; the frame runs what is left after
+    // them, the object pushed as its first instructions would have it (none when only the
+    // closing Store is left).
+    const ConstantFields fields = define_constant_fields(heap, *vm.store->get(initializer).code, object);
+    if (fields.done) {
+      if (plain) remember_field_transition(heap, seen, initializer, o, from);
+      return object;
+    }
+    start = fields.start;
+  }
+  const Environment closure =
+      Environment::from_parts(static_cast<EnvironmentKind>(record.environment_kind), record.environment);
   const Environment init_env =
       own_environment ? Environment(new_class_initializer_environment(agent, fo, object, record.home_object, closure))
                       : closure;
@@ -191,29 +214,6 @@ JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, V
   // initialisers' environment) is deferred as a lean call's is. The trace keeps the nested run
   // it shows.
   if (enter_frame) {
-    // Constant fields of an initialiser that reads only this are defined at once; the frame runs
-    // what is left after them, the object pushed as its first instructions would have it (none
-    // when only the closing Store is left).
-    uint32_t start = 0;
-    if (!own_environment) {
-      // The same fields on the same shape as the last instance: the transition again.
-      auto& memo = vm_roots(agent).field_transitions;
-      VmRoots::FieldTransition& seen = memo.fresh(heap.gc_count())[initializer.id() % memo.size()];
-      const bool plain = object.tag() == ValueTag::Object;
-      const OrdinaryObject o = OrdinaryObject::from_id(plain ? object.heap_id() : 0);
-      const uint32_t from = plain ? heap.object(o).shape : 0;
-      if (plain && seen.initializer == initializer.id() && seen.from == from &&
-          ordinary::append_along_transition(heap, o, from, seen.to,
-                                            std::span<const Value>(seen.values, seen.count))) {
-        return object;
-      }
-      const ConstantFields fields = define_constant_fields(heap, *vm.store->get(initializer).code, object);
-      if (fields.done) {
-        if (plain) remember_field_transition(heap, seen, initializer, o, from);
-        return object;
-      }
-      start = fields.start;
-    }
     const auto height = static_cast<uint32_t>(vm.stack.size());
     VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, vm.ip);
     inline_calls::defer_callee_context(agent, frame, record, fo, init_env);
