@@ -181,8 +181,16 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
   const Value parent_value = parent->value();
   const auto lean = lean_base_callee(agent, vm, parent_value, args_at, count);
   if (!lean || lean->first->realm != r.realm) return {};
-  const std::optional<Value> own = own_prototype_value(agent, callee, r);
-  if (!own) return {};
+  // Callee's "prototype" (a class constructor's, fixed): remembered, else read and remembered.
+  auto& classes = vm_roots(agent).script_class_prototypes;
+  const VmRoots::ClassPrototype& remembered = classes.fresh(heap.gc_count())[callee.heap_id() % classes.size()];
+  std::optional<Value> own;
+  if (remembered.constructor == callee.heap_id()) {
+    own = Value::from_raw(remembered.prototype);
+  } else {
+    own = own_prototype_value(agent, callee, r);
+    if (!own) return {};
+  }
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
   bind_simple_parameters(heap, vm.stack, args_at, forwarded);
   const ECMAScriptFunctionRecord& base = *lean->first;
