@@ -13,6 +13,7 @@
 // A slot is a value word; the zero word is a hole.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -133,6 +134,21 @@ class ElementSizeClass {
   SlotArray& flat_slots() { return flat_; }
 
   zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
+  // allocate of the one value `value` in a flat class that has room and no released vector (an
+  // object's first property), inline: the next vector's index, or 0 when allocate must run.
+  uint32_t allocate_one_in_room(Value value) {
+    const uint64_t n = capacity_;
+    const uint64_t at = flat_.size();
+    if (separate_ || !released_.empty() || n > flat_.capacity() - at) return 0;
+    const uint64_t index = (at >> std::countr_zero(n)) + 1;
+    if (index >= UINT32_MAX) return 0;
+    const uint64_t holes = flat_.holes_from();
+    flat_.extend_within_capacity(n);
+    Value* const block = flat_.data() + at;
+    block[0] = value;
+    if (holes > at + 1) std::fill(block + 1, block + std::min(n, holes - at), Value());
+    return static_cast<uint32_t>(index);
+  }
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
   uint32_t clone(uint32_t index);
   // Gives flat vector `index`, which nothing refers to any more, back for reuse by the next

@@ -142,6 +142,45 @@ TEST(ElementArrayStore, ReleasedVectorsAreReusedUntilCompaction) {
   EXPECT_EQ(*store.allocate(K::E4, one), 2u);  // a fresh vector, not the released one
 }
 
+// allocate_one_in_room hands out the vector allocate would (the next one, its value first and
+// holes after it, also in room dead vectors filled) and answers 0, changing nothing, where
+// allocate must run: no room, a released vector to reuse, a separately grown class.
+TEST(ElementArrayStore, AllocateOneInRoomAnswersAsAllocateDoesOrRefuses) {
+  struct Case {
+    K key;
+    bool dirty_room;  // the room was dead vectors' before a compaction
+    bool released;    // a vector was given back
+  };
+  const Case cases[] = {{K::E1, false, false}, {K::E1, true, false}, {K::E3, true, false}, {K::E2, false, true}};
+  for (const Case& c : cases) {
+    ElementArrayStore s;
+    ElementSizeClass& cls = s.size_class(c.key);
+    const uint64_t n = element_class_capacity(c.key);
+    EXPECT_EQ(cls.allocate_one_in_room(Value::integer(1)), 0u) << "no room yet";
+    std::vector<Value> full(n, Value::integer(5));
+    const uint32_t first = *s.allocate(c.key, full);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(s.allocate(c.key, full).ok());
+    if (c.dirty_room) cls.compact([](uint64_t v) { return v == 0; }, [](std::span<Value>) {});
+    if (c.released) s.release(c.key, first);
+    const uint64_t before = cls.vector_count();
+    const uint32_t index = cls.allocate_one_in_room(Value::integer(9));
+    if (c.released) {
+      EXPECT_EQ(index, 0u);
+      EXPECT_EQ(cls.vector_count(), before);
+      continue;
+    }
+    ASSERT_EQ(index, before + 1) << element_array_key_name(c.key);
+    const std::span<const Value> all = cls.slots(index, "missing");
+    EXPECT_EQ(all[0], Value::integer(9));
+    EXPECT_EQ(std::count_if(all.begin() + 1, all.end(), [](Value x) { return x.raw() != 0; }), 0)
+        << element_array_key_name(c.key) << (c.dirty_room ? " in dirty room" : "");
+    EXPECT_EQ(cls.slots(first, "missing")[0], Value::integer(5));  // the vectors before are untouched
+  }
+  ElementArrayStore s;
+  ASSERT_TRUE(s.allocate(K::E24, {}).ok());
+  EXPECT_EQ(s.size_class(K::E24).allocate_one_in_room(Value::integer(1)), 0u);
+}
+
 TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {
   ElementArrayStore s;
   auto idx = s.allocate(K::E24, {});

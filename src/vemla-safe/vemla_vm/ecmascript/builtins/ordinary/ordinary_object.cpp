@@ -252,11 +252,15 @@ zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, Ordinar
   // vector of the smallest class, and a value with room in its flat vector (which owns all the
   // slots of its class) is written in place.
   if (len == 0 && old_cap == ElementArrayKey::Empty) {
-    auto index = heap.elements().allocate(ElementArrayKey::E1, std::span<const Value>(&value, 1));
-    if (!index) return zw::Err(index.error());
+    uint32_t index = heap.elements().size_class_of_checked(ElementArrayKey::E1).allocate_one_in_room(value);
+    if (index == 0) {
+      auto made = heap.elements().allocate(ElementArrayKey::E1, std::span<const Value>(&value, 1));
+      if (!made) return zw::Err(made.error());
+      index = *made;
+    }
     ObjectRecord& record = heap.object_mut(o);
     record.shape = child;
-    record.values = *index;
+    record.values = index;
     heap.bump_epoch();
     return true;
   }
@@ -276,13 +280,21 @@ zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, Ordinar
   return true;
 }
 
+// add_property past its first step (a plain data property's addition along the recent
+// transition, tried already).
+Alloc add_property_general(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d);
+
 Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d) {
-  const uint8_t kind = d ? d->kind() : 0;
   if (!d) {
     auto quick = add_by_recent_transition(heap, o, key, value);
     if (!quick) return zw::Err(quick.error());
     if (*quick) return zw::Ok();
   }
+  return add_property_general(heap, o, key, value, d);
+}
+
+Alloc add_property_general(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d) {
+  const uint8_t kind = d ? d->kind() : 0;
   if (kind != 0) {
     // A key with attributes past the tree shapes' limit: the object takes a unique shape.
     ObjectShape s0 = shape_of(heap, o);
@@ -895,7 +907,10 @@ zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, Ordinar
   ZW_ASSERT(is_extensible(heap, o) && !find_own_offset(heap, o, key), "an absent key added to an extensible object");
 #endif
   // A writable, enumerable, configurable data property has no descriptor.
-  return add_property(heap, o, key, value, std::nullopt);
+  auto quick = add_by_recent_transition(heap, o, key, value);
+  if (!quick) return zw::Err(quick.error());
+  if (*quick) return zw::Ok();
+  return add_property_general(heap, o, key, value, std::nullopt);
 }
 
 bool append_along_transition(Heap& heap, OrdinaryObject o, uint32_t from, uint32_t to, std::span<const Value> values) {
