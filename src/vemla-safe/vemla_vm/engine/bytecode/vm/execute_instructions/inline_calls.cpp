@@ -527,11 +527,20 @@ FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
 JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
-  if (frames.top().kind == FrameKind::ForwardedSuper) {
+  if (VmFrame& top = frames.top(); top.kind == FrameKind::ForwardedSuper) {
     // `new C(...)` whose constructor only forwards its parameters to super(): the base
-    // construction's result is C's this, which C's field initialisers then complete.
-    const Value constructor = frames.top().new_target;
-    frames.top().kind = FrameKind::ConstructBase;
+    // construction's result is C's this, which C's field initialisers then complete. The base
+    // frame's answer is an object result, else its this memo while it is still the running
+    // body's (then the frame goes as pop_frame takes a construct frame); anything else takes the
+    // general return of a base construct frame.
+    const Value constructor = top.new_target;
+    if (returned.is_object() || (vm.this_memo.is_object() && vm.this_memo_environment &&
+                                 agent.current_variable_environment() == vm.this_memo_environment)) {
+      const Value object = returned.is_object() ? returned : vm.this_memo;
+      pop_top(agent, vm, frames, top);
+      return class_elements::initialize_fields(agent, gc, vm, constructor, object, true);
+    }
+    top.kind = FrameKind::ConstructBase;
     JsResult<Value> object = return_from_frame(agent, gc, vm, returned);
     if (!object) return object;
     return class_elements::initialize_fields(agent, gc, vm, constructor, *object, true);
