@@ -19,6 +19,11 @@ class P2Of1 extends Base { constructor(a, b) { super(a); } }
 log("counts", loop(3, i => show(new P0(i, i))), loop(3, i => show(new P1(i, i, i))));
 log("counts", loop(3, i => show(new P2(i))), loop(3, i => show(new P2Of1(i, i + 1))));
 log("no args", show(new P1()), show(new P2()));
+// Bases with as many parameters as are forwarded or fewer, given more arguments than that.
+class Two { constructor(a, b) { this.two = [a, b].map(String).join(); } }
+class Fwd2 extends Two { constructor(a, b) { super(a, b); } }
+class Fwd3 extends Two { k = "k"; constructor(a, b, c) { super(a, b, c); } }
+log("fewer in the base", loop(3, i => show(new Fwd2(i, i + 1, i + 2))), loop(3, i => show(new Fwd3(i))), show(new Fwd3(1, 2, 3, 4)));
 
 // The parent changes after the path ran: each new parent is seen at once.
 class Other { constructor(a) { this.other = a; } }

@@ -192,7 +192,9 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
     if (!own) return {};
   }
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
-  bind_simple_parameters(heap, vm.stack, args_at, forwarded);
+  // The base binds its own parameters from the list next: cut to the forwarded count first only
+  // when the base has parameters past it (those are undefined whatever the call passed).
+  if (lean->second->arguments_layout.value > forwarded) bind_simple_parameters(heap, vm.stack, args_at, forwarded);
   const ECMAScriptFunctionRecord& base = *lean->first;
   const ConstructEntry entered =
       enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent_value.heap_id()), base,
