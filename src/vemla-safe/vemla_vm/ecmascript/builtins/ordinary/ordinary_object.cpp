@@ -914,17 +914,17 @@ zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, Ordinar
 }
 
 bool append_along_transition(Heap& heap, OrdinaryObject o, uint32_t from, uint32_t to, std::span<const Value> values) {
-  if (values.empty() || heap.object(o).shape != from) return false;
+  ObjectRecord& record = heap.object_mut(o);
+  if (values.empty() || record.shape != from) return false;
   const ObjectShapeRecord& r = heap.shape(ObjectShape::from_id(shape_id_of(from)));
   const uint64_t len = r.len;
   const ElementArrayKey cap = r.values_cap;
   if (cap < ElementArrayKey::E1 || cap > ElementArrayKey::E16 || element_array_key(len + values.size()) != cap) return false;
-  ElementSizeClass& slots = heap.elements().size_class_of_checked(cap);
-  const uint32_t vector = heap.object(o).values;
-  // The last slot first: a vector with it has the ones before it too.
-  if (slots.find_slot(vector, len + values.size() - 1) == nullptr) return false;
-  for (size_t i = 0; i < values.size(); ++i) *slots.find_slot(vector, len + i) = values[i];
-  heap.object_mut(o).shape = to;
+  // The last slot first: a flat vector with it has the ones before it too, side by side.
+  Value* const last = heap.elements().size_class_of_checked(cap).find_slot(record.values, len + values.size() - 1);
+  if (last == nullptr) return false;
+  std::copy(values.begin(), values.end(), last + 1 - values.size());
+  record.shape = to;
   heap.bump_epoch();
   return true;
 }
