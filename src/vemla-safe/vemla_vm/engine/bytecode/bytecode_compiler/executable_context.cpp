@@ -145,12 +145,15 @@ void ExecutableContext::forget_recent_instructions() {
 }
 
 void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
-  ZW_ASSERT(n <= history_count_, "dropped more recent instructions than the history holds");
+  // The ring holds 8 starts: a count above that is 8 (older entries were overwritten), and the
+  // ones taken back leave no entry behind them.
+  const unsigned held = history_count();
+  ZW_ASSERT(n <= held, "dropped more recent instructions than the history holds");
   code_.truncate(position);
-  std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
+  if (!kept_loads_.empty()) std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
   if (repeat_once_ && *repeat_once_ >= position) repeat_once_.reset();
   history_head_ = (history_head_ - n) & 7;
-  history_count_ -= n;
+  history_count_ = held - n;
 }
 
 // --- Take-back ------------------------------------------------------------------------------------

@@ -223,7 +223,8 @@ class ExecutableContext {
     const uint8_t op = code_[at];
     return op < kInstructionCount && at + length(static_cast<Instruction>(op)) == end ? op : -1;
   }
-  unsigned history_count() const { return history_count_; }
+  // The recent instructions the history holds (at most 8).
+  unsigned history_count() const { return history_count_ < 8 ? history_count_ : 8; }
   std::optional<std::string_view> deferred_error() const { return deferred_error_; }
   // Records a limit message (the first one wins).
   void limit_error(std::string_view message);
@@ -379,9 +380,11 @@ class ExecutableContext {
   // append takes are inlined into each appender (growth and polls stay out of line): a call each
   // cost more than the step itself.
   [[gnu::always_inline]] void begin(Instruction op) {
-    history_head_ = (history_head_ + 1) & 7;
-    history_[history_head_] = size();
-    if (history_count_ < 8) ++history_count_;
+    const unsigned head = (history_head_ + 1) & 7;
+    history_head_ = head;
+    history_[head] = size();
+    // Counted without a cap: the questions only ever reach 8 back.
+    ++history_count_;
     if (code_.room() < 1 + 8) grow_code();
     code_.put(byte(op));
     terminal_ = kTerminalOpcodes[byte(op)];
@@ -449,6 +452,8 @@ class ExecutableContext {
   // append moves the head instead of shifting the entries).
   std::array<uint32_t, 8> history_{};
   unsigned history_head_ = 0;
+  // Appends since the history was last forgotten, minus those taken back (no cap: the stream
+  // cap keeps it far below 2^32).
   unsigned history_count_ = 0;
   bool terminal_ = false;
   bool stopped_ = false;
