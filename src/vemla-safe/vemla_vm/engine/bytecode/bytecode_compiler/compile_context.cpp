@@ -47,7 +47,25 @@ void CompileContext::reserve_flow() {
 Value CompileContext::string(std::string_view text) {
   // An empty text may come with no bytes behind it at all.
   if (text.empty()) return String::empty().value();
-  return String::from_str(heap(), text).value();
+  // A text of up to 7 bytes is an inline String, made without the heap's table.
+  if (text.size() < 8 || !property_names) return String::from_str(heap(), text).value();
+  return kept_string(text);
+}
+
+Value CompileContext::kept_string(std::string_view text) {
+  return property_names->name(heap(), text, [&] { return String::from_str(heap(), text).value(); }).string;
+}
+
+CompileContext::PropertyName CompileContext::kept_property_name(std::string_view text) {
+  PropertyNames::Name& n = property_names->name(heap(), text, [&] { return String::from_str(heap(), text).value(); });
+  if (n.key == 0) n.key = property_key_word(text, n.string);
+  return {n.string, n.key};
+}
+
+uint64_t CompileContext::property_key_word(std::string_view text, Value name) {
+  // A digit-only text is an Integer key.
+  return (integer_key_of_text(text) ? PropertyKey::from_str(heap(), text) : PropertyKey::from(heap(), *String::try_from(name)))
+      .raw();
 }
 
 Value CompileContext::symbol_name_string(uint32_t symbol) { return name_string(scoping.symbol_name_id(symbol)); }

@@ -22,6 +22,7 @@
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/property_names.h"
 
 namespace vemla::bytecode {
 
@@ -284,6 +285,9 @@ class CompileContext {
   // The String values of the analysis' names made so far, by name id (undefined: not yet), so a
   // name read many times is looked up in the heap's string table once per compile.
   std::vector<Value>* name_strings = nullptr;
+  // The Strings, key words and lookup caches of the property names met so far (none: each use
+  // makes its own).
+  PropertyNames* property_names = nullptr;
   // Flow stacks and stack-binding lists of finished bodies, kept with their capacity: a nested
   // body takes one instead of allocating its own (a flow entry is a few hundred bytes; bodies
   // are many and mostly small).
@@ -302,6 +306,9 @@ class CompileContext {
   void add(Instruction op) { exe.add_instruction(op); }
   // A String value of a name or literal text (interned; inline for at most 7 bytes).
   Value string(std::string_view text);
+  // string() of a text of 8 bytes or more, through property_names (out of line: the short path
+  // stays a tail call).
+  [[gnu::noinline]] Value kept_string(std::string_view text);
   // The String value of a declared symbol's name (see name_strings).
   Value symbol_name_string(uint32_t symbol);
   // The String value of an analysis name id (see name_strings).
@@ -317,6 +324,20 @@ class CompileContext {
   // The property lookup cache of a key text.
   uint32_t cache_of_name(std::string_view text);
   uint32_t cache_of_key(uint64_t key_word);
+  // The String of an identifier name used as a property name, and its property-key word.
+  struct PropertyName {
+    Value string;
+    uint64_t key = 0;
+  };
+  // Inline for a text of up to 7 bytes, an inline String whose key is made without the heap's
+  // table; a longer one is kept in property_names.
+  PropertyName property_name(std::string_view text) {
+    if (text.size() >= 8 && property_names) return kept_property_name(text);
+    const Value name = string(text);
+    return {name, property_key_word(text, name)};
+  }
+  PropertyName kept_property_name(std::string_view text);
+  uint64_t property_key_word(std::string_view text, Value name);
   void refuse(std::string_view message) {
     if (!unsupported_feature) unsupported_feature = message;
   }

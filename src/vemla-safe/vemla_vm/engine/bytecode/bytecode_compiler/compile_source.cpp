@@ -98,6 +98,8 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   std::vector<Value> name_strings;
   heap.grow([&] { name_strings.assign(scoping.names().size(), Value::undefined()); });
   c.name_strings = &name_strings;
+  PropertyNames property_names;
+  c.property_names = &property_names;
   ScopeRanges scope_ranges(heap, scoping);
   c.scope_ranges = &scope_ranges;
   std::vector<uint8_t> environment_needs;

@@ -356,19 +356,10 @@ bool constant_has_short_index(CompileContext& c, Value v) {
 
 }  // namespace
 
-namespace {
-
-// The key of an identifier name: the String `name` made of `text` (a digit-only text is an
-// Integer key).
-uint64_t identifier_key_word(CompileContext& c, std::string_view text, Value name) {
-  return (integer_key_of_text(text) ? PropertyKey::from_str(c.heap(), text) : PropertyKey::from(c.heap(), *String::try_from(name))).raw();
-}
-
-}  // namespace
-
 // The property reference of `object.name`, the object's value being in the result register.
 Output property_of_value(CompileContext& c, std::string_view text) {
-  Value name = c.string(text);
+  const CompileContext::PropertyName property = c.property_name(text);
+  const Value name = property.string;
   if (!constant_has_short_index(c, name)) {
     c.add(I::Load);
     c.note_stack_value();
@@ -382,7 +373,7 @@ Output property_of_value(CompileContext& c, std::string_view text) {
   c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, name);
   Output o;
   o.tag = OutputTag::PropertyReference;
-  o.key = identifier_key_word(c, text, name);
+  o.key = property.key;
   return o;
 }
 
@@ -1189,12 +1180,12 @@ std::optional<Output> compile_member_store(CompileContext& c, const ast::Assignm
   if (a.left.tag == ast::target::StaticMemberExpression) {
     const auto& m = *a.left.as<ast::StaticMemberExpression>();
     if (m.optional || m.object.tag == ex::Super) return std::nullopt;
-    const std::string_view text = m.property.name.text;
-    const Value name = c.string(text);
+    const CompileContext::PropertyName property = c.property_name(m.property.name.text);
+    const Value name = property.string;
     if (!constant_has_short_index(c, name)) return std::nullopt;
     Output object = compile_expression(c, m.object);
     if (object.always_throws()) return Output::throws();
-    const uint32_t cache = c.cache_of_key(identifier_key_word(c, text, name));
+    const uint32_t cache = c.cache_of_key(property.key);
     if (object.tag == OutputTag::StackSlot) {
       if (std::optional<uint32_t> slot = stack_slot_unwritten_in(c, m.object, a.right); slot && *slot == object.slot) {
         Output value = compile_expression(c, a.right);

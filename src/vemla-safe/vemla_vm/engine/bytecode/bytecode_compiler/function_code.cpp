@@ -522,6 +522,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
   inner.name_strings = outer.name_strings;
+  inner.property_names = outer.property_names;
   inner.environment_needs = outer.environment_needs;
   inner.never_written = outer.never_written;
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;

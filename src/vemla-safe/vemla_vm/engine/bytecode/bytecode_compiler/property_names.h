@@ -1,0 +1,69 @@
+#pragma once
+// PropertyNames: the names of 8 bytes or more one compile has made Strings of, by text, each with
+// its property-key word once asked. A library names the same few hundred long properties
+// thousands of times (`prototype`, `ownerDocument`); each use otherwise hashes the text into the
+// heap's string table and converts the String to a key, where one probe here answers both.
+// (Shorter texts are inline Strings, made without the heap's table.)
+//
+// The table is open addressing with linear probing over a keyed hash (the texts come from the
+// widget's source), grown at half load up to a fixed size. A full table, or a probe run longer
+// than kMaxProbe, keeps nothing: the caller's work is then done anew each time, so a crafted
+// source costs at most the uncached work plus a bounded probe.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/hashing/hashing.h"
+
+namespace vemla {
+class Heap;
+}
+
+namespace vemla::bytecode {
+
+class PropertyNames {
+ public:
+  struct Name {
+    Value string;      // the interned String of the text
+    uint64_t key = 0;  // its property-key word; 0 until asked
+  };
+  // Entries kept at most, and the longest probe run walked.
+  static constexpr size_t kMaxEntries = 4096;
+  static constexpr unsigned kMaxProbe = 16;
+
+  PropertyNames();
+  // The entry of `text`, its String made by `make` (called at most once) when it is new. A text
+  // the table cannot keep gets a spare entry, valid until the next call. `text` must outlive the
+  // table (it views the source or the parse's store).
+  template <typename Make>
+  Name& name(Heap& heap, std::string_view text, Make make) {
+    const uint64_t h = hash_text(text);
+    if (Name* found = find_name(text, h)) return *found;
+    const Value string = make();
+    if (Name* added = add_name(heap, text, h, string)) return *added;
+    spare_ = Name{string, 0};
+    return spare_;
+  }
+  size_t names_kept() const { return name_count_; }
+
+ private:
+  struct NameSlot {
+    const char* data = nullptr;
+    uint32_t size = 0;
+    uint32_t hash = 0;  // the low half of the text's hash (0 also when empty: data says)
+    Name name;
+  };
+  uint64_t hash_text(std::string_view text) const;
+  Name* find_name(std::string_view text, uint64_t h);
+  Name* add_name(Heap& heap, std::string_view text, uint64_t h, Value string);
+  bool grow_names(Heap& heap);
+
+  hashing::KeyPair text_keys_;
+  std::vector<NameSlot> names_;
+  size_t name_count_ = 0;
+  Name spare_;
+};
+
+}  // namespace vemla::bytecode
