@@ -92,7 +92,8 @@ enum class FlowKind : uint8_t {
 };
 constexpr uint16_t flow_bit(FlowKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
 
-// A field added here is also cleared in FlowStack::push, which reuses popped entries.
+// A field added here is also cleared in FlowStack::push, which reuses popped entries (for a
+// StackValue entry only the fields every walk reads).
 struct FlowEntry {
   FlowKind kind = FlowKind::StackValue;
   std::string_view label;               // Label entries
@@ -203,15 +204,19 @@ class FlowStack {
   void push(FlowKind kind) {
     if (size_ < entries_.size()) {
       FlowEntry& e = entries_[size_];
-      e.label = {};
+      // Every walk reads an entry's kind, `bare` and `labels`; the other fields only of the
+      // kinds that record jumps or name a label, so a stack value (most entries) leaves them.
       e.labels.clear();
-      e.breaks.clear();
-      e.continues.clear();
-      e.has_record = false;
       e.bare = false;
-      e.break_labels.clear();
-      e.continue_labels.clear();
-      e.returns.clear();
+      if (kind != FlowKind::StackValue) {
+        e.label = {};
+        e.breaks.clear();
+        e.continues.clear();
+        e.has_record = false;
+        e.break_labels.clear();
+        e.continue_labels.clear();
+        e.returns.clear();
+      }
     } else {
       entries_.emplace_back();
     }
