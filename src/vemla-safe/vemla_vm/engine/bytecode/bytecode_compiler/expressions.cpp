@@ -942,7 +942,7 @@ std::optional<Output> compile_string_concatenation(CompileContext& c, const ast:
   return Output::value();
 }
 
-Output compile_binary(CompileContext& c, const ast::BinaryExpression& top) {
+[[gnu::noinline]] Output compile_binary(CompileContext& c, const ast::BinaryExpression& top) {
   if (top.operator_ == ast::BinaryOperator::Addition) {
     if (auto concat = compile_string_concatenation(c, top)) return *concat;
   }
@@ -1349,11 +1349,17 @@ Output compile_update(CompileContext& c, const ast::UpdateExpression& u, bool va
 
 // --- Dispatch ---------------------------------------------------------------------------------------
 
-Output compile_expression(CompileContext& c, const ast::Expression& e) {
-  if (c.too_deep()) return Output::throws();
-  // Names are about half of all expressions: they take a direct call before the switch, whose
-  // jump target changes from node to node.
-  if (e.tag == ex::Identifier) return compile_identifier(c, *e.as<ast::IdentifierReference>());
+namespace {
+
+[[gnu::noinline]] Output nesting_too_deep(CompileContext& c) {
+  c.record_too_deep();
+  return Output::throws();
+}
+
+// compile_expression's switch over the other kinds. Out of line: the cases it inlines keep
+// registers and a frame that the entry's common kinds (names, member accesses and calls, each a
+// tail call from there) then do without.
+[[gnu::noinline]] Output compile_expression_node(CompileContext& c, const ast::Expression& e) {
   switch (e.tag) {
     case ex::BooleanLiteral: return store_constant(c, Value::boolean(e.as<ast::BooleanLiteral>()->value));
     case ex::NullLiteral: return store_constant(c, Value::null());
@@ -1412,6 +1418,19 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     }
     default: c.unbuilt("this expression"); return Output::throws();
   }
+}
+
+}  // namespace
+
+Output compile_expression(CompileContext& c, const ast::Expression& e) {
+  if (c.budget.exhausted()) [[unlikely]]
+    return nesting_too_deep(c);
+  // Names are about half of all expressions and member accesses and calls most of the rest: they
+  // take a direct call before the switch, whose jump target changes from node to node.
+  if (e.tag == ex::Identifier) return compile_identifier(c, *e.as<ast::IdentifierReference>());
+  if (e.tag == ex::StaticMemberExpression || e.tag == ex::CallExpression) return compile_access_chain(c, e);
+  if (e.tag == ex::BinaryExpression) return compile_binary(c, *e.as<ast::BinaryExpression>());
+  return compile_expression_node(c, e);
 }
 
 namespace {
