@@ -46,6 +46,9 @@ void Finder::scan(uint32_t root) {
   const uint32_t stop = subtrees_.end(root);
   zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
   zw::SmallVector<uint32_t, 8> skips;       // field initialisers still ahead (innermost last)
+  // The subtree's entries, read in place: the stretch up to the next arrow end or skipped
+  // initialiser is passed over by kind alone.
+  const jyr_semantic::AstNode* const entries = &nodes_.get_node(root);
   for (uint32_t n = root; n < stop; ++n) {
     while (!arrow_ends.empty() && n >= arrow_ends.back()) arrow_ends.pop_back();
     if (!skips.empty() && n == skips.back()) {
@@ -53,8 +56,16 @@ void Finder::scan(uint32_t root) {
       n = subtrees_.end(n) - 1;
       continue;
     }
-    const jyr_semantic::AstNode& node = nodes_.get_node(n);
-    if (!kScannedKinds[static_cast<uint8_t>(node.kind)]) continue;
+    uint32_t next = stop;
+    if (!arrow_ends.empty() && arrow_ends.back() < next) next = arrow_ends.back();
+    if (!skips.empty() && skips.back() > n && skips.back() < next) next = skips.back();
+    while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)]) ++n;
+    // At an arrow's end or an initialiser: the checks above come first.
+    if (n == next) {
+      --n;
+      continue;
+    }
+    const jyr_semantic::AstNode& node = entries[n - root];
     switch (node.kind) {
       case AstKind::Function:
       case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;

@@ -34,10 +34,19 @@ std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const
   std::vector<uint32_t> references;
   zw::SmallVector<uint32_t, 8> loop_ends;  // the ends of the loops around the position
   const uint32_t root = node_id_of(body);
+  // The subtree's entries, read in place: the stretch up to the next loop end is passed over by
+  // kind alone.
+  const jyr_semantic::AstNode* const entries = &nodes.get_node(root);
   for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
     while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
-    const jyr_semantic::AstNode& node = nodes.get_node(n);
-    if (!kWalkedKinds[static_cast<uint8_t>(node.kind)]) continue;
+    const uint32_t next = loop_ends.empty() || loop_ends.back() > stop ? stop : loop_ends.back();
+    while (n < next && !kWalkedKinds[static_cast<uint8_t>(entries[n - root].kind)]) ++n;
+    // At a loop's end: its entry is dropped first.
+    if (n == next) {
+      --n;
+      continue;
+    }
+    const jyr_semantic::AstNode& node = entries[n - root];
     switch (node.kind) {
       case AstKind::Function:
       case AstKind::ArrowFunctionExpression:
