@@ -258,38 +258,46 @@ void ExecutableContext::add_fusing_instruction(Instruction op) {
   auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
   switch (op) {
     case Instruction::Load: {
-      // Every rule below asks about the newest instruction first: its opcode is read once.
+      // Every rule asks which complete instruction is the newest: one switch on its opcode.
       const int last = recent_complete_opcode(0);
       if (last < 0) break;
-      const auto was = [&](Instruction x) { return last == byte(x); };
-      if (was(Instruction::GetValueFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndex);
-      if (was(Instruction::LoadFromIndexGetFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
-      if (was(Instruction::PushReference) && prev2(Instruction::GetPropertyWithCacheKeepReference)) {
-        rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
-        truncate_to(recent_start(0), 1);
-        return;
-      }
-      if (was(Instruction::PushReference)) return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
-      if (was(Instruction::ApplyBinaryOperatorWithConstant) || was(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
-          was(Instruction::ApplyBinaryOperatorToIndexWithResult)) {
-        unsigned offset = was(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
-        uint32_t word_at = recent_start(0) + 1 + offset;
-        uint16_t word = u16_at(word_at);
-        if (!(word & kOperatorPushFlag)) {
-          write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
-          return;
+      switch (static_cast<Instruction>(last)) {
+        case Instruction::GetValueFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndex);
+        case Instruction::LoadFromIndexGetFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
+        case Instruction::PushReference:
+          if (prev2(Instruction::GetPropertyWithCacheKeepReference)) {
+            rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
+            truncate_to(recent_start(0), 1);
+            return;
+          }
+          return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
+        case Instruction::ApplyBinaryOperatorWithConstant:
+        case Instruction::ApplyBinaryOperatorToIndexWithConstant:
+        case Instruction::ApplyBinaryOperatorToIndexWithResult: {
+          const unsigned offset = last == byte(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
+          const uint32_t word_at = recent_start(0) + 1 + offset;
+          const uint16_t word = u16_at(word_at);
+          if (!(word & kOperatorPushFlag)) {
+            write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
+            return;
+          }
+          break;
         }
+        case Instruction::GetBindingAtSite: return rewrite_opcode(0, Instruction::LoadBindingAtSite);
+        case Instruction::GetBindingAtSiteOnce: return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
+        case Instruction::GetIndexPropertyWithCache: return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
+        case Instruction::StoreConstant:
+          if (result_known_empty_before_store_constant()) return rewrite_opcode(0, Instruction::LoadConstant);
+          break;
+        default:
+          // A plain operator becomes its moving form.
+          if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
+            truncate_to(recent_start(0), 1);
+            append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
+            return;
+          }
+          break;
       }
-      if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
-        truncate_to(recent_start(0), 1);
-        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
-        return;
-      }
-      if (was(Instruction::GetBindingAtSite)) return rewrite_opcode(0, Instruction::LoadBindingAtSite);
-      if (was(Instruction::GetBindingAtSiteOnce)) return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
-      if (was(Instruction::GetIndexPropertyWithCache)) return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
-      if (was(Instruction::StoreConstant) && result_known_empty_before_store_constant())
-        return rewrite_opcode(0, Instruction::LoadConstant);
       break;
     }
     case Instruction::GetValue: {
