@@ -1455,26 +1455,37 @@ bool get_global_value_at_site(CompileContext& c, const ast::IdentifierReference&
 
 }  // namespace
 
-bool compile_expression_get_value(CompileContext& c, const ast::Expression& e, bool optional) {
-  // Global names are most of the reads of a script: they skip the place (compile_expression's
-  // depth test comes first, as there).
-  if (e.tag == ex::Identifier) {
-    if (c.too_deep()) return true;
-    if (!get_global_value_at_site(c, *e.as<ast::IdentifierReference>())) {
-      if (get_value(c, compile_identifier(c, *e.as<ast::IdentifierReference>()))) return true;
-    }
-  } else {
-    Output o = compile_expression(c, e);
-    if (o.always_throws()) return true;
-    if (get_value(c, o)) return true;
-  }
-  if (optional) {
-    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
-    c.add(I::LoadCopy);
-    c.add(I::IsNullOrUndefined);
-    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
-  }
+namespace {
+
+// The value of a name. Global names are most of the reads of a script: they skip the place
+// (compile_expression's depth test comes first, as there).
+[[gnu::noinline]] bool identifier_value(CompileContext& c, const ast::IdentifierReference& id) {
+  if (c.too_deep()) return true;
+  if (get_global_value_at_site(c, id)) return false;
+  return get_value(c, compile_identifier(c, id));
+}
+
+// The value of an optional chain's link, and the jump out of the chain when it is null or
+// undefined.
+[[gnu::noinline]] bool optional_link_value(CompileContext& c, const ast::Expression& e) {
+  if (compile_expression_get_value(c, e)) return true;
+  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  c.add(I::LoadCopy);
+  c.add(I::IsNullOrUndefined);
+  c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
   return false;
+}
+
+}  // namespace
+
+// The common path holds only the place of a non-name expression: the name and optional-link
+// paths, which keep more, are calls of their own.
+bool compile_expression_get_value(CompileContext& c, const ast::Expression& e, bool optional) {
+  if (optional) [[unlikely]]
+    return optional_link_value(c, e);
+  if (e.tag == ex::Identifier) return identifier_value(c, *e.as<ast::IdentifierReference>());
+  const Output o = compile_expression(c, e);
+  return o.always_throws() || get_value(c, o);
 }
 
 bool compile_expression_for_effect(CompileContext& c, const ast::Expression& e0) {
