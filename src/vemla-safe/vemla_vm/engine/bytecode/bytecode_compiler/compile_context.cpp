@@ -619,25 +619,53 @@ void get_global_at_site(CompileContext& c, std::string_view text, Value name, ui
   }
 }
 
+namespace {
+
+// The reads of get_value_of_place, one call each: the dispatch then keeps no frame.
+[[gnu::noinline]] bool read_stack_slot(CompileContext& c, const Output& p) {
+  c.exe.add_instruction_with_immediate(Instruction::GetValueFromIndex, p.slot);
+  return false;
+}
+[[gnu::noinline]] bool read_reference(CompileContext& c) {
+  c.add(Instruction::GetValue);
+  return false;
+}
+[[gnu::noinline]] bool read_binding_at_site(CompileContext& c, const Output& p) {
+  get_binding_at_site(c, p);
+  return false;
+}
+[[gnu::noinline]] bool read_global_at_site(CompileContext& c, const Output& p) {
+  get_global_at_site(c, c.heap().string_bytes(p.name), p.name, p.site);
+  return false;
+}
+[[gnu::noinline]] bool read_cached_reference(CompileContext& c, const Output& p) {
+  c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
+  return false;
+}
+[[gnu::noinline]] bool read_property(CompileContext& c, const Output& p) {
+  if (p.key)
+    c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_key(p.key));
+  else
+    c.add(Instruction::GetValue);
+  return false;
+}
+[[gnu::noinline]] bool read_before_initialization(CompileContext& c, const Output& p) {
+  throw_uninitialized(c, p.name);
+  return true;
+}
+
+}  // namespace
+
 bool get_value_of_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
-    case OutputTag::StackSlot: c.exe.add_instruction_with_immediate(Instruction::GetValueFromIndex, p.slot); return false;
+    case OutputTag::StackSlot: return read_stack_slot(c, p);
     case OutputTag::Reference:
-    case OutputTag::ReferenceAtSite: c.add(Instruction::GetValue); return false;
-    case OutputTag::BindingAtSite: get_binding_at_site(c, p); return false;
-    case OutputTag::GlobalAtSite:
-      get_global_at_site(c, c.heap().string_bytes(p.name), p.name, p.site);
-      return false;
-    case OutputTag::CachedReference:
-      c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
-      return false;
-    case OutputTag::PropertyReference:
-      if (p.key)
-        c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_key(p.key));
-      else
-        c.add(Instruction::GetValue);
-      return false;
-    case OutputTag::ReadBeforeInitialization: throw_uninitialized(c, p.name); return true;
+    case OutputTag::ReferenceAtSite: return read_reference(c);
+    case OutputTag::BindingAtSite: return read_binding_at_site(c, p);
+    case OutputTag::GlobalAtSite: return read_global_at_site(c, p);
+    case OutputTag::CachedReference: return read_cached_reference(c, p);
+    case OutputTag::PropertyReference: return read_property(c, p);
+    case OutputTag::ReadBeforeInitialization: return read_before_initialization(c, p);
     case OutputTag::Value: return false;
     case OutputTag::Throws: return true;
   }
