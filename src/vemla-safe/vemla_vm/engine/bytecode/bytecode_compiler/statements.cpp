@@ -290,7 +290,7 @@ StatementOutcome compile_if_body(CompileContext& c, const ast::Statement& body) 
   return compile_block_body(c, block);
 }
 
-StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
+[[gnu::noinline]] StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
   auto jumps = compile_condition_jumps(c, s.test, false);
   if (!jumps) return StatementOutcome::abrupt_by(AbruptKind::Throw);
   c.push_flow(FlowKind::UpdateEmpty);
@@ -869,10 +869,24 @@ StatementOutcome compile_statement_list(CompileContext& c, const ast::Vec<ast::S
   return out;
 }
 
-StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
-  // 1. Nothing is compiled at an unreachable position.
-  if (c.unreachable()) return StatementOutcome::abrupt_by(AbruptKind::Return);
-  if (c.too_deep()) return StatementOutcome::abrupt_by(AbruptKind::Throw);
+namespace {
+
+[[gnu::noinline]] StatementOutcome statement_too_deep(CompileContext& c) {
+  c.record_too_deep();
+  return StatementOutcome::abrupt_by(AbruptKind::Throw);
+}
+
+[[gnu::noinline]] StatementOutcome compile_expression_statement(CompileContext& c, const ast::Expression& e) {
+  if (c.ignore_completion_values)
+    return compile_expression_for_effect(c, e) ? StatementOutcome::abrupt_by(AbruptKind::Throw)
+                                               : StatementOutcome::with_value();
+  Output o = compile_expression(c, e);
+  if (o.always_throws() || get_value(c, o)) return StatementOutcome::abrupt_by(AbruptKind::Throw);
+  return o.constant ? StatementOutcome::known(*o.constant) : StatementOutcome::with_value();
+}
+
+// compile_statement's switch over the other kinds, out of line (see compile_statement).
+[[gnu::noinline]] StatementOutcome compile_statement_node(CompileContext& c, const ast::Statement& s) {
   switch (s.tag) {
     case st::BlockStatement: {
       const auto* b = s.as<ast::BlockStatement>();
@@ -891,15 +905,7 @@ StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
     }
     case st::DebuggerStatement: c.add(I::Debug); return StatementOutcome::empty();
     case st::EmptyStatement: return StatementOutcome::empty();
-    case st::ExpressionStatement: {
-      const ast::Expression& e = s.as<ast::ExpressionStatement>()->expression;
-      if (c.ignore_completion_values)
-        return compile_expression_for_effect(c, e) ? StatementOutcome::abrupt_by(AbruptKind::Throw)
-                                                   : StatementOutcome::with_value();
-      Output o = compile_expression(c, e);
-      if (o.always_throws() || get_value(c, o)) return StatementOutcome::abrupt_by(AbruptKind::Throw);
-      return o.constant ? StatementOutcome::known(*o.constant) : StatementOutcome::with_value();
-    }
+    case st::ExpressionStatement: return compile_expression_statement(c, s.as<ast::ExpressionStatement>()->expression);
     case st::IfStatement: return compile_if(c, *s.as<ast::IfStatement>());
     case st::ReturnStatement: {
       const auto* r = s.as<ast::ReturnStatement>();
@@ -944,6 +950,20 @@ StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
                  : StatementOutcome::empty();
     default: zw::fatal("internal error: entered unreachable code");
   }
+}
+
+}  // namespace
+
+// A thin entry: the common kinds go straight to their compilers, so they skip the frame the
+// switch's inlined cases keep.
+StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
+  // 1. Nothing is compiled at an unreachable position.
+  if (c.unreachable()) return StatementOutcome::abrupt_by(AbruptKind::Return);
+  if (c.budget.exhausted()) [[unlikely]]
+    return statement_too_deep(c);
+  if (s.tag == st::ExpressionStatement) return compile_expression_statement(c, s.as<ast::ExpressionStatement>()->expression);
+  if (s.tag == st::IfStatement) return compile_if(c, *s.as<ast::IfStatement>());
+  return compile_statement_node(c, s);
 }
 
 }  // namespace vemla::bytecode
