@@ -693,39 +693,54 @@ bool get_value_keep_reference(CompileContext& c, const Output& p) {
   }
 }
 
+namespace {
+
+// The writes of put_value, one call each: the dispatch then keeps no frame.
+[[gnu::noinline]] bool write_stack_slot(CompileContext& c, const Output& p) {
+  if (!p.assignable) {
+    emit_throw_error(c, "invalid assignment to const '" + name_text(c, p.name) + "'", ThrowErrorKind::TypeError);
+    return true;
+  }
+  c.exe.add_instruction_with_immediate(Instruction::PutValueToIndex, p.slot);
+  return false;
+}
+[[gnu::noinline]] bool write_reference(CompileContext& c) {
+  c.add(Instruction::PutValue);
+  return false;
+}
+[[gnu::noinline]] bool write_at_site(CompileContext& c, Instruction op, const Output& p) {
+  c.exe.add_instruction_with_identifier_and_site(op, p.name, p.site);
+  return false;
+}
+[[gnu::noinline]] bool write_global_var_at_site(CompileContext& c, const Output& p) {
+  c.exe.add_resolve_and_put_global_at_site(p.name, p.site);
+  return false;
+}
+[[gnu::noinline]] bool write_cached_reference(CompileContext& c, const Output& p) {
+  c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
+  return false;
+}
+[[gnu::noinline]] bool write_property(CompileContext& c, const Output& p) {
+  if (p.key)
+    c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_key(p.key));
+  else
+    c.add(Instruction::PutValue);
+  return false;
+}
+
+}  // namespace
+
 bool put_value(CompileContext& c, const Output& p) {
   switch (p.tag) {
-    case OutputTag::StackSlot:
-      if (!p.assignable) {
-        emit_throw_error(c, "invalid assignment to const '" + name_text(c, p.name) + "'", ThrowErrorKind::TypeError);
-        return true;
-      }
-      c.exe.add_instruction_with_immediate(Instruction::PutValueToIndex, p.slot);
-      return false;
-    case OutputTag::Reference: c.add(Instruction::PutValue); return false;
-    case OutputTag::BindingAtSite:
-      c.exe.add_instruction_with_identifier_and_site(Instruction::PutBindingAtSite, p.name, p.site);
-      return false;
+    case OutputTag::StackSlot: return write_stack_slot(c, p);
+    case OutputTag::Reference: return write_reference(c);
+    case OutputTag::BindingAtSite: return write_at_site(c, Instruction::PutBindingAtSite, p);
     case OutputTag::GlobalAtSite:
-      if (p.lexical) {
-        c.exe.add_instruction_with_identifier_and_site(Instruction::PutGlobalAtSite, p.name, p.site);
-      } else {
-        c.exe.add_resolve_and_put_global_at_site(p.name, p.site);
-      }
-      return false;
-    case OutputTag::ReferenceAtSite:
-      c.exe.add_instruction_with_identifier_and_site(Instruction::PutValueAtSite, p.name, p.site);
-      return false;
-    case OutputTag::CachedReference:
-      c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
-      return false;
-    case OutputTag::PropertyReference:
-      if (p.key)
-        c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_key(p.key));
-      else
-        c.add(Instruction::PutValue);
-      return false;
-    case OutputTag::ReadBeforeInitialization: throw_uninitialized(c, p.name); return true;
+      return p.lexical ? write_at_site(c, Instruction::PutGlobalAtSite, p) : write_global_var_at_site(c, p);
+    case OutputTag::ReferenceAtSite: return write_at_site(c, Instruction::PutValueAtSite, p);
+    case OutputTag::CachedReference: return write_cached_reference(c, p);
+    case OutputTag::PropertyReference: return write_property(c, p);
+    case OutputTag::ReadBeforeInitialization: return read_before_initialization(c, p);
     case OutputTag::Value: unreachable_state();
     case OutputTag::Throws: return true;
   }
