@@ -251,55 +251,61 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
   return false;
 }
 
+// The fusing rules of a Load, the most frequent fusing append (a call of its own: the other
+// opcodes' rules keep more registers).
+void ExecutableContext::add_load() {
+  if (!emitting()) return;
+  auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
+  // Every rule asks which complete instruction is the newest: one switch on its opcode.
+  const int last = recent_complete_opcode(0);
+  if (last < 0) return append_plain(Instruction::Load);
+  switch (static_cast<Instruction>(last)) {
+    case Instruction::GetValueFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndex);
+    case Instruction::LoadFromIndexGetFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
+    case Instruction::PushReference:
+      if (prev2(Instruction::GetPropertyWithCacheKeepReference)) {
+        rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
+        truncate_to(recent_start(0), 1);
+        return;
+      }
+      return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
+    case Instruction::ApplyBinaryOperatorWithConstant:
+    case Instruction::ApplyBinaryOperatorToIndexWithConstant:
+    case Instruction::ApplyBinaryOperatorToIndexWithResult: {
+      const unsigned offset = last == byte(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
+      const uint32_t word_at = recent_start(0) + 1 + offset;
+      const uint16_t word = u16_at(word_at);
+      if (!(word & kOperatorPushFlag)) {
+        write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
+        return;
+      }
+      break;
+    }
+    case Instruction::GetBindingAtSite: return rewrite_opcode(0, Instruction::LoadBindingAtSite);
+    case Instruction::GetBindingAtSiteOnce: return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
+    case Instruction::GetIndexPropertyWithCache: return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
+    case Instruction::StoreConstant:
+      if (result_known_empty_before_store_constant()) return rewrite_opcode(0, Instruction::LoadConstant);
+      break;
+    default:
+      // A plain operator becomes its moving form.
+      if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
+        truncate_to(recent_start(0), 1);
+        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
+        return;
+      }
+      break;
+  }
+  append_plain(Instruction::Load);
+}
+
 // Keep kFusesOnAppend in step with the cases here: an opcode it does not mark never comes here.
 void ExecutableContext::add_fusing_instruction(Instruction op) {
   if (!emitting()) return;
   auto prev = [&](Instruction x) { return recent_instruction_is(0, x); };
   auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
   switch (op) {
-    case Instruction::Load: {
-      // Every rule asks which complete instruction is the newest: one switch on its opcode.
-      const int last = recent_complete_opcode(0);
-      if (last < 0) break;
-      switch (static_cast<Instruction>(last)) {
-        case Instruction::GetValueFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndex);
-        case Instruction::LoadFromIndexGetFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
-        case Instruction::PushReference:
-          if (prev2(Instruction::GetPropertyWithCacheKeepReference)) {
-            rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
-            truncate_to(recent_start(0), 1);
-            return;
-          }
-          return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
-        case Instruction::ApplyBinaryOperatorWithConstant:
-        case Instruction::ApplyBinaryOperatorToIndexWithConstant:
-        case Instruction::ApplyBinaryOperatorToIndexWithResult: {
-          const unsigned offset = last == byte(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
-          const uint32_t word_at = recent_start(0) + 1 + offset;
-          const uint16_t word = u16_at(word_at);
-          if (!(word & kOperatorPushFlag)) {
-            write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
-            return;
-          }
-          break;
-        }
-        case Instruction::GetBindingAtSite: return rewrite_opcode(0, Instruction::LoadBindingAtSite);
-        case Instruction::GetBindingAtSiteOnce: return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
-        case Instruction::GetIndexPropertyWithCache: return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
-        case Instruction::StoreConstant:
-          if (result_known_empty_before_store_constant()) return rewrite_opcode(0, Instruction::LoadConstant);
-          break;
-        default:
-          // A plain operator becomes its moving form.
-          if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
-            truncate_to(recent_start(0), 1);
-            append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
-            return;
-          }
-          break;
-      }
-      break;
-    }
+    case Instruction::Load: return add_load();
     case Instruction::GetValue: {
       if (prev(Instruction::EvaluatePropertyAccessWithExpressionKey) && prev2(Instruction::GetValueFromIndex)) {
         uint16_t s = field_of(1, 0);

@@ -103,7 +103,7 @@ class ExecutableContext {
   // Inline: most opcodes fuse with nothing before them and are one plain append; the fusing
   // rules run out of line for the opcodes that have some.
   void add_instruction(Instruction op) {
-    if (kFusesOnAppend[byte(op)]) return add_fusing_instruction(op);
+    if (kFusesOnAppend[byte(op)]) return op == Instruction::Load ? add_load() : add_fusing_instruction(op);
     if (emitting()) append_plain(op);
   }
   void add_instruction_with_constant(Instruction op, Value value);
@@ -438,8 +438,9 @@ class ExecutableContext {
   uint32_t constant_index_operand(Value value) { return add_constant(value); }
   std::optional<uint32_t> new_site_growing();
   [[gnu::noinline]] void push_constant(Value value);
-  // The fusing rules of the opcodes marked in kFusesOnAppend.
+  // The fusing rules of the opcodes marked in kFusesOnAppend; a Load's in add_load.
   void add_fusing_instruction(Instruction op);
+  void add_load();
   std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
   bool result_known_empty_before_store_constant() const;
   bool is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const;
