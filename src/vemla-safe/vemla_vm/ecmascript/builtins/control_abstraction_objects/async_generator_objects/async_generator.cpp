@@ -270,6 +270,27 @@ AsyncGenerator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_
 
 AsyncGeneratorState state(const Heap& heap, AsyncGenerator g) { return read_state(record(const_cast<Heap&>(heap), g)); }
 
+const SuspendedState* suspended_state(const Heap& heap, AsyncGenerator g) {
+  return record(const_cast<Heap&>(heap), g).suspended.get();
+}
+
+SuspendedState* begin_inline_run(Heap& heap, AsyncGenerator g, Value sent, Promise promise) {
+  AsyncGeneratorRecord& r = record(heap, g);
+  const State s = read_state(r);
+  if ((s != State::SuspendedStart && s != State::SuspendedYield) || !r.queue.empty() || !r.suspended) return nullptr;
+  heap.grow([&] { r.queue.push_back(AsyncGeneratorRequest{sent, promise.id(), static_cast<uint8_t>(RequestKind::Normal)}); });
+  set_state(r, State::Executing);
+  return r.suspended.get();
+}
+
+void end_inline_run(Agent& agent, Value generator, GeneratorRun out, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> gen(heap, generator);
+  if (read_state(record(heap, gen)) != State::Executing) engine_fault("an inline async generator run that was not executing");
+  handle_outcome(agent, gen, std::move(out), gc);
+}
+
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                      GcScope& gc) {
   return enqueue(agent, this_value, RequestKind::Normal, arg0(arguments), gc);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
@@ -30,6 +31,20 @@ enum class AsyncGeneratorState : uint8_t {
 // A new async generator suspended at its start, holding `state` (charged with its record).
 AsyncGenerator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_t state_bytes);
 AsyncGeneratorState state(const Heap& heap, AsyncGenerator g);
+// The saved state a suspended generator holds (null while it runs a nested run or once it has
+// completed).
+const SuspendedState* suspended_state(const Heap& heap, AsyncGenerator g);
+
+// The runs of a generator as an inline frame of the interpreter (a for await's next call, see
+// execute_instructions/generator_frames.h). begin_inline_run is AsyncGeneratorEnqueue of a
+// normal request with `sent` and the request's `promise` on a generator suspended at its start or
+// a yield with no request queued, then AsyncGeneratorResume's marking: the generator is executing
+// and its saved state stays in the record, lent to the frame. Null (nothing changed) in any other
+// state. end_inline_run takes what the frame's run ended with, the saved state back in the record
+// for a yield or an await, as a nested run's outcome is taken: the step completes, the await
+// registers, the queue drains.
+SuspendedState* begin_inline_run(Heap& heap, AsyncGenerator g, Value sent, Promise promise);
+void end_inline_run(Agent& agent, Value generator, generator::GeneratorRun out, GcScope& gc);
 
 // %AsyncGeneratorPrototype%.next, .return and .throw: each answers a promise (a wrong this value
 // rejects it).

@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
@@ -43,10 +46,14 @@ SuspendedActivation& activation(SuspendedState* state) {
   return *saved;
 }
 
+// (Both grow the target and move into it: cheaper than a ranged insert for the few entries a
+// generator keeps.)
 template <typename T>
 void append(Heap& heap, std::vector<T>& to, std::vector<T>& from) {
   if (from.empty()) return;
-  heap.grow([&] { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); });
+  const size_t at = to.size();
+  heap.grow([&] { to.resize(at + from.size()); });
+  std::move(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
   from.clear();
 }
 
@@ -55,8 +62,8 @@ template <typename T>
 void take_above(Heap& heap, std::vector<T>& to, std::vector<T>& from, size_t height) {
   to.clear();
   if (from.size() <= height) return;
-  heap.grow([&] { to.insert(to.end(), std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(height)),
-                            std::make_move_iterator(from.end())); });
+  heap.grow([&] { to.resize(from.size() - height); });
+  std::move(from.begin() + static_cast<std::ptrdiff_t>(height), from.end(), to.begin());
   from.resize(height);
 }
 
@@ -97,6 +104,99 @@ std::optional<uint32_t> return_path(const SuspendedVm& s, Executable exe) {
 
 }  // namespace
 
+namespace {
+
+// The innermost frame's state (ip past its suspension point) goes back into the generator's
+// saved activation, its context with it (its environments as the body left them).
+void save_frame(Agent& agent, Vm& vm, SuspendedActivation& saved) {
+  Heap& heap = agent.heap();
+  const VmFrame& frame = vm_roots(agent).frames.top();
+  SuspendedVm& s = *saved.vm;
+  s.ip = vm.ip;
+  s.store = vm.store;
+  take_above(heap, s.stack, vm.stack, vm.frame_base);
+  const bool lists = vm.reference_stack.size() > frame.reference_height || vm.iterator_stack.size() > frame.iterator_height ||
+                     vm.exception_handler_stack.size() > vm.handler_base || !vm.arguments.empty();
+  if (lists) {
+    if (!s.lists) heap.grow([&] { s.lists = std::make_unique<SuspendedVm::Lists>(); });
+    SuspendedVm::Lists& l = *s.lists;
+    take_above(heap, l.reference_stack, vm.reference_stack, frame.reference_height);
+    take_above(heap, l.iterator_stack, vm.iterator_stack, frame.iterator_height);
+    take_above(heap, l.exception_handler_stack, vm.exception_handler_stack, vm.handler_base);
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height -= frame.reference_height;
+    l.arguments.clear();
+    l.arguments.swap(vm.arguments);
+  } else if (s.lists) {
+    s.lists.reset();
+  }
+  s.this_memo = vm.this_memo;
+  s.this_memo_environment = vm.this_memo_environment;
+  saved.context = agent.running_execution_context();
+}
+
+// Pushes a resumed generator's frame (its two kept values already on top of the stack) and moves
+// its saved state onto the Vm's stacks, the Vm at the saved ip.
+void enter_frame(Agent& agent, Vm& vm, SuspendedActivation& saved, uint32_t stack_height, uint32_t return_ip) {
+  Heap& heap = agent.heap();
+  SuspendedVm& s = *saved.vm;
+  const Executable exe = executable_of(agent, saved.context);
+  VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ResumedGenerator, stack_height, return_ip);
+  // The saved values from the frame's base up; the saved lists above the caller's.
+  vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+  append(heap, vm.stack, s.stack);
+  if (s.lists) {
+    SuspendedVm::Lists& l = *s.lists;
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height += frame.reference_height;
+    append(heap, vm.reference_stack, l.reference_stack);
+    append(heap, vm.iterator_stack, l.iterator_stack);
+    append(heap, vm.exception_handler_stack, l.exception_handler_stack);
+    // The caller's list went into the frame record: the Vm's is empty.
+    vm.arguments.swap(l.arguments);
+    l.arguments.clear();
+  }
+  vm.this_memo = s.this_memo;
+  vm.this_memo_environment = s.this_memo_environment;
+  s.this_memo = Value();
+  s.this_memo_environment = Environment();
+  vm.executable = exe;
+  vm.ip = s.ip;
+}
+
+// The two values below a resumed async generator's first slot.
+struct FrameAsyncGenerator {
+  Value generator;
+  Value promise;
+};
+
+FrameAsyncGenerator frame_async_generator(const Vm& vm) {
+  if (vm.frame_base < kKept || vm.frame_base > vm.stack.size()) engine_fault("a resumed generator's frame without its generator");
+  const Value g = vm.stack[vm.frame_base - 2];
+  const Value p = vm.stack[vm.frame_base - 1];
+  if (g.tag() != ValueTag::AsyncGenerator || p.tag() != ValueTag::Promise) {
+    engine_fault("a resumed async generator's frame without its generator");
+  }
+  return FrameAsyncGenerator{g, p};
+}
+
+SuspendedActivation& async_activation(const Heap& heap, Value generator) {
+  return activation(const_cast<SuspendedState*>(
+      async_generator::suspended_state(heap, AsyncGenerator::from_id(generator.heap_id()))));
+}
+
+// The end of a resumed async generator's frame: the frame pops and the generator layer takes
+// `out`; the request's promise is answered. It waits in the result register (which collections
+// trace) while the generator layer steps; nothing collects between the frame's last read and
+// that step (the pop allocates nothing), which takes the outcome's value as a nested run's.
+Value end_async_frame(Agent& agent, GcScope& gc, Vm& vm, generator::GeneratorRun out) {
+  const FrameAsyncGenerator fg = frame_async_generator(vm);
+  inline_calls::pop_frame_record(agent, vm);
+  vm.result = fg.promise;
+  async_generator::end_inline_run(agent, fg.generator, std::move(out), gc);
+  return vm.result;
+}
+
+}  // namespace
+
 bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
             uint32_t return_ip, Resumption how) {
   Heap& heap = agent.heap();
@@ -121,32 +221,11 @@ bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery
   }
   // GeneratorResume 5-8: the generator runs; its context becomes the running one.
   SuspendedActivation& saved = activation(generator::begin_inline_run(heap, g));
-  SuspendedVm& s = *saved.vm;
-  const Executable exe = executable_of(agent, saved.context);
   heap.grow([&] {
     vm.stack.push_back(generator);
     vm.stack.push_back(Value::integer(static_cast<int64_t>(delivery)));
   });
-  VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ResumedGenerator, stack_height, return_ip);
-  // The saved values from the frame's base up; the saved lists above the caller's.
-  vm.frame_base = static_cast<uint32_t>(vm.stack.size());
-  append(heap, vm.stack, s.stack);
-  if (s.lists) {
-    SuspendedVm::Lists& l = *s.lists;
-    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height += frame.reference_height;
-    append(heap, vm.reference_stack, l.reference_stack);
-    append(heap, vm.iterator_stack, l.iterator_stack);
-    append(heap, vm.exception_handler_stack, l.exception_handler_stack);
-    // The caller's list went into the frame record: the Vm's is empty.
-    vm.arguments.swap(l.arguments);
-    l.arguments.clear();
-  }
-  vm.this_memo = s.this_memo;
-  vm.this_memo_environment = s.this_memo_environment;
-  s.this_memo = Value();
-  s.this_memo_environment = Environment();
-  vm.executable = exe;
-  vm.ip = s.ip;
+  enter_frame(agent, vm, saved, stack_height, return_ip);
   // The sent value is the result of the suspended yield; a return takes its path with the value
   // in the result register; a throw is thrown at the yield, under the handlers active there.
   vm.result = sent;
@@ -157,36 +236,105 @@ bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery
   return true;
 }
 
+
+bool resume_async_next(Agent& agent, Vm& vm, Value generator, Value next, Value sent, uint32_t stack_height,
+                       uint32_t return_ip) {
+  Heap& heap = agent.heap();
+  if (generator.tag() != ValueTag::AsyncGenerator || next.tag() != ValueTag::BuiltinFunction) return false;
+  {
+    const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(next.heap_id()));
+    if (r.behaviour != &realm::behaviour_entry(Behaviour::AsyncGeneratorPrototypeNext) ||
+        r.realm != agent.current_realm().id()) {
+      return false;
+    }
+  }
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return false;
+  {
+    const AsyncGenerator g = AsyncGenerator::from_id(generator.heap_id());
+    const async_generator::AsyncGeneratorState state = async_generator::state(heap, g);
+    if (state != async_generator::AsyncGeneratorState::SuspendedStart &&
+        state != async_generator::AsyncGeneratorState::SuspendedYield) {
+      return false;
+    }
+    const auto* peek = static_cast<const SuspendedActivation*>(async_generator::suspended_state(heap, g));
+    if (!peek || !peek->vm || peek->vm->store != vm.store) return false;
+  }
+  // AsyncGeneratorEnqueue's promise first (it may collect): the generator and the sent value
+  // wait in the two slots the frame keeps below its base.
+  heap.grow([&] {
+    vm.stack.push_back(generator);
+    vm.stack.push_back(sent);
+  });
+  const Promise promise = PromiseCapability::create(agent).promise;
+  const size_t kept = vm.stack.size() - kKept;
+  generator = vm.stack[kept];
+  sent = vm.stack[kept + 1];
+  vm.stack[kept + 1] = promise_abstract_operations::promise_value(promise);
+  SuspendedState* state =
+      async_generator::begin_inline_run(heap, AsyncGenerator::from_id(generator.heap_id()), sent, promise);
+  if (!state) {
+    // Unreachable after the checks above; the generic call answers (a promise more was made).
+    vm.stack.resize(kept);
+    return false;
+  }
+  // AsyncGeneratorResume: the generator's context becomes the running one, its saved values go
+  // on the stacks as a resumed generator's do.
+  SuspendedActivation& saved = activation(state);
+  enter_frame(agent, vm, saved, stack_height, return_ip);
+  vm.result = sent;
+  agent.push_execution_context(saved.context);
+  return true;
+}
+
+bool is_async_frame(const Vm& vm) {
+  return vm.frame_base >= kKept && vm.frame_base <= vm.stack.size() &&
+         vm.stack[vm.frame_base - 2].tag() == ValueTag::AsyncGenerator;
+}
+
+JsResult<void> suspend(Agent& agent, GcScope& gc, Vm& vm, Continuation c) {
+  if (!is_async_frame(vm)) {
+    if (c == Continuation::Await) engine_fault("an await in a generator's frame");
+    return yield(agent, gc, vm, c == Continuation::YieldValue);
+  }
+  Heap& heap = agent.heap();
+  SuspendedActivation& saved = async_activation(heap, frame_async_generator(vm).generator);
+  generator::GeneratorRun out;
+  out.outcome = c == Continuation::Await ? generator::GeneratorRun::Outcome::Await : generator::GeneratorRun::Outcome::Yield;
+  out.result_object = c == Continuation::Yield;
+  out.value = vm.result;
+  vm.result = Value();
+  save_frame(agent, vm, saved);
+  // Only a resumption from an await may be at the Yield of a `yield v` (the resumption's fast
+  // path reads this).
+  saved.vm->at_await = c == Continuation::Await;
+  heap.charge(saved.bytes());
+  const Value promise = end_async_frame(agent, gc, vm, std::move(out));
+  vm.result = promise;
+  return zw::Ok();
+}
+
+bool take_thrown(Agent& agent, GcScope& gc, Vm& vm, const JsError& error) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0 || frames.top().kind != FrameKind::ResumedGenerator || !is_async_frame(vm)) {
+    return false;
+  }
+  generator::GeneratorRun out;
+  out.outcome = generator::GeneratorRun::Outcome::Throw;
+  out.error = error;
+  const Value promise = end_async_frame(agent, gc, vm, std::move(out));
+  vm.result = promise;
+  return true;
+}
+
 JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield) {
   Heap& heap = agent.heap();
   const FrameGenerator fg = frame_generator(vm);
   const VmFrame& frame = vm_roots(agent).frames.top();
   SuspendedActivation& saved = activation(const_cast<SuspendedState*>(generator::suspended_state(heap, fg.generator)));
-  SuspendedVm& s = *saved.vm;
   const Value value = vm.result;
   vm.result = Value();
   // GeneratorYield: the frame's state goes back into the generator's record.
-  s.ip = vm.ip;
-  s.store = vm.store;
-  take_above(heap, s.stack, vm.stack, vm.frame_base);
-  const bool lists = vm.reference_stack.size() > frame.reference_height || vm.iterator_stack.size() > frame.iterator_height ||
-                     vm.exception_handler_stack.size() > vm.handler_base || !vm.arguments.empty();
-  if (lists) {
-    if (!s.lists) heap.grow([&] { s.lists = std::make_unique<SuspendedVm::Lists>(); });
-    SuspendedVm::Lists& l = *s.lists;
-    take_above(heap, l.reference_stack, vm.reference_stack, frame.reference_height);
-    take_above(heap, l.iterator_stack, vm.iterator_stack, frame.iterator_height);
-    take_above(heap, l.exception_handler_stack, vm.exception_handler_stack, vm.handler_base);
-    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height -= frame.reference_height;
-    l.arguments.clear();
-    l.arguments.swap(vm.arguments);
-  } else if (s.lists) {
-    s.lists.reset();
-  }
-  s.this_memo = vm.this_memo;
-  s.this_memo_environment = vm.this_memo_environment;
-  // The context goes back into the record (its environments as the body left them).
-  saved.context = agent.running_execution_context();
+  save_frame(agent, vm, saved);
   generator::end_inline_run(heap, fg.generator, true);
   heap.charge(saved.bytes());
   const uint32_t frame_return = frame.return_ip;
@@ -213,7 +361,13 @@ JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield) {
   engine_fault("a resumed generator's frame with an unknown delivery");
 }
 
-JsResult<Value> complete(Agent& agent, Vm& vm, Value returned) {
+JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
+  if (is_async_frame(vm)) {
+    generator::GeneratorRun out;
+    out.outcome = generator::GeneratorRun::Outcome::Return;
+    out.value = returned.is_some() ? returned : Value::undefined();
+    return end_async_frame(agent, gc, vm, std::move(out));
+  }
   const FrameGenerator fg = frame_generator(vm);
   generator::end_inline_run(agent.heap(), fg.generator, false);
   inline_calls::pop_frame_record(agent, vm);
@@ -227,6 +381,8 @@ JsResult<Value> complete(Agent& agent, Vm& vm, Value returned) {
 }
 
 FrameKind abandon(Agent& agent, Vm& vm) {
+  // An async generator's frame ends through take_thrown, which answers its promise.
+  if (is_async_frame(vm)) engine_fault("an async generator's frame popped without its outcome");
   const FrameGenerator fg = frame_generator(vm);
   generator::end_inline_run(agent.heap(), fg.generator, false);
   const FrameKind kind = inline_calls::pop_frame_record(agent, vm);

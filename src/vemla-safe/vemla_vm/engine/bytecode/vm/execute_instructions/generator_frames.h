@@ -14,10 +14,18 @@
 // Its outcomes: a yield saves the frame back into the generator's record (suspended at a yield)
 // and pops it; a return completes the generator and pops it; a throw or a stop that unwinds
 // through it completes the generator as the nested run would.
+//
+// An async generator resumed by a call of its next (a for await's step) runs in the same kind of
+// frame: the values below its first slot are the generator and the request's promise, which is
+// what the caller receives however the run ends. An await or a yield saves the frame back into
+// the record and pops it, then the async generator layer takes the outcome (the await registers,
+// the step completes); a return completes the generator; a throw that reaches the frame ends it
+// there (the request's promise is rejected) and the caller goes on with the promise.
 
 #include <cstdint>
 #include <optional>
 
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
@@ -53,6 +61,27 @@ std::optional<Resumption> running_realm_method(Agent& agent, Value method);
 bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
             uint32_t return_ip, Resumption how = Resumption::Next);
 
+// AsyncGeneratorPrototype.next(sent) on `generator` through `next` as an inline frame: answers
+// false, changing nothing the call would see, when `next` is not the running realm's
+// %AsyncGeneratorPrototype%.next, or `generator` is no async generator suspended at its start or
+// a yield with no request queued and code of the Vm's store, or the context stack is full. The
+// caller's stack is cut to `stack_height` when the frame pops; it returns to `return_ip` with
+// the request's promise in the result register.
+bool resume_async_next(Agent& agent, Vm& vm, Value generator, Value next, Value sent, uint32_t stack_height,
+                       uint32_t return_ip);
+
+// Whether the innermost frame (a resumed generator's) runs an async generator.
+bool is_async_frame(const Vm& vm);
+
+// A yield or an await in the innermost frame, a resumed generator's (an await only in an async
+// generator's): the generator's suspension as described above.
+JsResult<void> suspend(Agent& agent, GcScope& gc, Vm& vm, Continuation c);
+
+// A throw that no handler of the innermost frame took: when that frame is an async generator's,
+// the generator completes with it, the frame pops and the caller goes on with the request's
+// promise in the result register (true); false, changing nothing, for any other frame.
+bool take_thrown(Agent& agent, GcScope& gc, Vm& vm, const JsError& error);
+
 // A yield in the resumed generator's frame (the innermost, ip past the yield, the value in the
 // result register): the generator is suspended at the yield with its frame saved, the frame
 // pops, and the caller takes the value (`value_yield` clear: a delegating yield's iterator result
@@ -62,7 +91,7 @@ JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield);
 
 // A normal completion of the resumed generator's body with `returned`: the generator completes,
 // the frame pops, and the value for the caller's result register is answered.
-JsResult<Value> complete(Agent& agent, Vm& vm, Value returned);
+JsResult<Value> complete(Agent& agent, GcScope& gc, Vm& vm, Value returned);
 
 // An abrupt end of the frame (a throw unwinding through it, a stop): the generator completes and
 // the frame pops.

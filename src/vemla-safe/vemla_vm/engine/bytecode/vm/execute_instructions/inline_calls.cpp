@@ -603,7 +603,7 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       if (env.kind() != EnvironmentKind::Function) engine_fault("a derived constructor frame without its function environment");
       return function_environment::get_this_binding(agent, env.as_function());
     }
-    case FrameKind::ResumedGenerator: return generator_frames::complete(agent, vm, returned);
+    case FrameKind::ResumedGenerator: return generator_frames::complete(agent, gc, vm, returned);
     case FrameKind::ProxyGet:
     case FrameKind::ProxySet: {
       // A proxy trap's answer is checked against its target before the read or store completes.

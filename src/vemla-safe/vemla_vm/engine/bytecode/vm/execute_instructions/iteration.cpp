@@ -768,10 +768,19 @@ JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& g
   return Continuation::Continue;
 }
 
-JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   VmIteratorRecord& r = top(vm);
   switch (r.kind) {
     case IteratorRecordKind::GenericIterator: {
+      // An async generator under the running realm's next (a for await's step) resumes as an
+      // inline frame, which returns after this instruction with the request's promise.
+      if (r.iterator.tag() == ValueTag::AsyncGenerator && Vm::tiers(agent).inline_calls) {
+        const Value sent = vm.result.is_some() ? vm.result : Value::undefined();
+        if (generator_frames::resume_async_next(agent, vm, r.iterator, r.next_method, sent,
+                                                static_cast<uint32_t>(vm.stack.size()), in.next)) {
+          return Continuation::EnteredFrame;
+        }
+      }
       const bool has_argument = vm.result.is_some();
       Value argument = has_argument ? vm.result : Value();
       std::span<const Value> args = has_argument ? std::span<const Value>(&argument, 1) : std::span<const Value>();

@@ -604,7 +604,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     ip = pc;                                                                                    \
     limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));                                   \
     agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget)); \
-    while (depth > 0) inline_calls::pop_frame(agent, *this);                                     \
+    /* Only a stop leaves inline frames: an async generator's frame completes with it. */       \
+    while (depth > 0) {                                                                         \
+      if (!generator_frames::take_thrown(agent, gc, *this, agent.termination_error()))           \
+        inline_calls::pop_frame(agent, *this);                                                  \
+    }                                                                                           \
     return (run_result);                                                                        \
   } while (0)
   // A normal completion of the running frame with `value`: at depth 0 the run returns; inside an
@@ -3084,13 +3088,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Continuation::Yield:
           case Continuation::YieldValue:
           case Continuation::Await: {
-            // A yield of a generator resumed inline suspends its frame; the caller continues
-            // with its outcome. Async functions are never called inline: any other suspension
-            // is in the Vm's own frame.
-            if (depth != 0 && *c != Continuation::Await &&
-                roots.frames.top().kind == FrameKind::ResumedGenerator) {
+            // A yield of a generator resumed inline (or an await of an async generator resumed
+            // inline) suspends its frame; the caller continues with its outcome. Async functions
+            // are never called inline: any other suspension is in the Vm's own frame.
+            if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator &&
+                (*c != Continuation::Await || generator_frames::is_async_frame(*this))) {
               const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-              JsResult<void> yielded = generator_frames::yield(agent, gc, *this, *c == Continuation::YieldValue);
+              JsResult<void> yielded = generator_frames::suspend(agent, gc, *this, *c);
               VM_LOAD_CODE();
               pc = ip;
               lim = static_cast<int64_t>(pc) + 8 + remaining;
@@ -3118,10 +3122,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         exit_with(ExecutionResult::thrown(error));
       }
       const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-      inline_calls::pop_frame(agent, *this);
+      // An async generator's frame ends with the throw; its caller goes on with the promise.
+      const bool taken = generator_frames::take_thrown(agent, gc, *this, error);
+      if (!taken) inline_calls::pop_frame(agent, *this);
       VM_LOAD_CODE();
       pc = ip;
       lim = static_cast<int64_t>(pc) + 8 + remaining;
+      if (taken) break;
     }
     lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
     pc = ip;

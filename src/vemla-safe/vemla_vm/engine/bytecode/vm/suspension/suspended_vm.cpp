@@ -17,13 +17,16 @@ namespace {
 // A saved vector keeps room for max(8, 2n) entries: a generator that yields in a loop reuses it
 // without growing, and an idle one does not hold the peak of a deep expression.
 template <typename T>
-void shrink(Heap& heap, std::vector<T>& v) {
-  const size_t keep = std::max<size_t>(8, 2 * v.size());
-  if (v.capacity() <= keep) return;
+[[gnu::noinline]] void shrink_to(Heap& heap, std::vector<T>& v, size_t keep) {
   std::vector<T> w;
   heap.grow([&] { w.reserve(keep); });
   std::move(v.begin(), v.end(), std::back_inserter(w));
   v.swap(w);
+}
+template <typename T>
+[[gnu::always_inline]] inline void shrink(Heap& heap, std::vector<T>& v) {
+  const size_t keep = std::max<size_t>(8, 2 * v.size());
+  if (__builtin_expect(v.capacity() > keep, 0)) shrink_to(heap, v, keep);
 }
 
 // Releases a vector's storage.
@@ -80,11 +83,14 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm, bool at_awa
   s->this_memo = vm.this_memo;
   s->this_memo_environment = vm.this_memo_environment;
   s->store = vm.store;
+  // What was moved out is empty; what was not may keep its storage.
   drop(vm.stack);
-  drop(vm.reference_stack);
-  drop(vm.iterator_stack);
-  drop(vm.exception_handler_stack);
-  drop(vm.arguments);
+  if (!s->lists) {
+    drop(vm.reference_stack);
+    drop(vm.iterator_stack);
+    drop(vm.exception_handler_stack);
+    drop(vm.arguments);
+  }
   shrink(heap, s->stack);
   return s;
 }
