@@ -46,14 +46,19 @@ SuspendedActivation& activation(SuspendedState* state) {
   return *saved;
 }
 
-// (Both grow the target and move into it: cheaper than a ranged insert for the few entries a
-// generator keeps.)
+// Both reserve room first, then move the few entries a generator keeps one by one (cheaper than
+// a ranged insert or a zero-filling resize).
+template <typename T>
+[[gnu::always_inline]] inline void move_into(Heap& heap, std::vector<T>& to, T* first, T* last) {
+  const size_t n = static_cast<size_t>(last - first);
+  if (to.capacity() - to.size() < n) heap.grow([&] { to.reserve(std::max(to.size() + n, 2 * to.capacity())); });
+  for (T* p = first; p != last; ++p) to.push_back(std::move(*p));
+}
+
 template <typename T>
 void append(Heap& heap, std::vector<T>& to, std::vector<T>& from) {
   if (from.empty()) return;
-  const size_t at = to.size();
-  heap.grow([&] { to.resize(at + from.size()); });
-  std::move(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+  move_into(heap, to, from.data(), from.data() + from.size());
   from.clear();
 }
 
@@ -62,9 +67,8 @@ template <typename T>
 void take_above(Heap& heap, std::vector<T>& to, std::vector<T>& from, size_t height) {
   to.clear();
   if (from.size() <= height) return;
-  heap.grow([&] { to.resize(from.size() - height); });
-  std::move(from.begin() + static_cast<std::ptrdiff_t>(height), from.end(), to.begin());
-  from.resize(height);
+  move_into(heap, to, from.data() + height, from.data() + from.size());
+  from.erase(from.begin() + static_cast<std::ptrdiff_t>(height), from.end());
 }
 
 }  // namespace
@@ -108,7 +112,7 @@ namespace {
 
 // The innermost frame's state (ip past its suspension point) goes back into the generator's
 // saved activation, its context with it (its environments as the body left them).
-void save_frame(Agent& agent, Vm& vm, SuspendedActivation& saved) {
+[[gnu::always_inline]] inline void save_frame(Agent& agent, Vm& vm, SuspendedActivation& saved) {
   Heap& heap = agent.heap();
   const VmFrame& frame = vm_roots(agent).frames.top();
   SuspendedVm& s = *saved.vm;
@@ -136,7 +140,8 @@ void save_frame(Agent& agent, Vm& vm, SuspendedActivation& saved) {
 
 // Pushes a resumed generator's frame (its two kept values already on top of the stack) and moves
 // its saved state onto the Vm's stacks, the Vm at the saved ip.
-void enter_frame(Agent& agent, Vm& vm, SuspendedActivation& saved, uint32_t stack_height, uint32_t return_ip) {
+[[gnu::always_inline]] inline void enter_frame(Agent& agent, Vm& vm, SuspendedActivation& saved, uint32_t stack_height,
+                                               uint32_t return_ip) {
   Heap& heap = agent.heap();
   SuspendedVm& s = *saved.vm;
   const Executable exe = executable_of(agent, saved.context);
@@ -286,16 +291,8 @@ bool resume_async_next(Agent& agent, Vm& vm, Value generator, Value next, Value 
   return true;
 }
 
-bool is_async_frame(const Vm& vm) {
-  return vm.frame_base >= kKept && vm.frame_base <= vm.stack.size() &&
-         vm.stack[vm.frame_base - 2].tag() == ValueTag::AsyncGenerator;
-}
-
 JsResult<void> suspend(Agent& agent, GcScope& gc, Vm& vm, Continuation c) {
-  if (!is_async_frame(vm)) {
-    if (c == Continuation::Await) engine_fault("an await in a generator's frame");
-    return yield(agent, gc, vm, c == Continuation::YieldValue);
-  }
+  if (!is_async_frame(vm)) engine_fault("an async generator's suspension in another frame");
   Heap& heap = agent.heap();
   SuspendedActivation& saved = async_activation(heap, frame_async_generator(vm).generator);
   generator::GeneratorRun out;

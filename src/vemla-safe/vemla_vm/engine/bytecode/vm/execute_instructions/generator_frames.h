@@ -70,11 +70,15 @@ bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery
 bool resume_async_next(Agent& agent, Vm& vm, Value generator, Value next, Value sent, uint32_t stack_height,
                        uint32_t return_ip);
 
-// Whether the innermost frame (a resumed generator's) runs an async generator.
-bool is_async_frame(const Vm& vm);
+// Whether the innermost frame (a resumed generator's) runs an async generator: the first value
+// kept below its base is one.
+inline bool is_async_frame(const Vm& vm) {
+  return vm.frame_base >= 2 && vm.frame_base <= vm.stack.size() &&
+         vm.stack[vm.frame_base - 2].tag() == ValueTag::AsyncGenerator;
+}
 
-// A yield or an await in the innermost frame, a resumed generator's (an await only in an async
-// generator's): the generator's suspension as described above.
+// A yield or an await in the innermost frame, an async generator's: the generator's suspension
+// as described above.
 JsResult<void> suspend(Agent& agent, GcScope& gc, Vm& vm, Continuation c);
 
 // A throw that no handler of the innermost frame took: when that frame is an async generator's,

@@ -3094,7 +3094,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator &&
                 (*c != Continuation::Await || generator_frames::is_async_frame(*this))) {
               const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-              JsResult<void> yielded = generator_frames::suspend(agent, gc, *this, *c);
+              JsResult<void> yielded = generator_frames::is_async_frame(*this)
+                                           ? generator_frames::suspend(agent, gc, *this, *c)
+                                           : generator_frames::yield(agent, gc, *this, *c == Continuation::YieldValue);
               VM_LOAD_CODE();
               pc = ip;
               lim = static_cast<int64_t>(pc) + 8 + remaining;
