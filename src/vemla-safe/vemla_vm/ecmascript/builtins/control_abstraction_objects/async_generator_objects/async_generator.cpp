@@ -68,6 +68,7 @@ GeneratorRun run(Agent& agent, const Scoped<>& gen, AsyncGeneratorRecord& r, Res
 
 // AsyncGeneratorCompleteStep: the first request leaves the queue and its promise settles with
 // the iterator result {value, done} (made in the current realm) or is rejected with `value`.
+// Resolving may run script (a "then" getter) and collect.
 void complete_step(Agent& agent, const Scoped<>& gen, bool thrown, Value value, bool done, GcScope& gc) {
   Heap& heap = agent.heap();
   AsyncGeneratorRecord& r = record(heap, gen);
@@ -84,10 +85,9 @@ void complete_step(Agent& agent, const Scoped<>& gen, bool thrown, Value value, 
     capability.reject(agent, pao::thrown_value(agent, result.error()));
     return;
   }
-  if (capability.try_resolve(agent, result->value()) == PromiseCapability::TryResolve::CannotFinish) {
-    pao::enqueue_job(agent, pao::new_promise_resolve_job(agent, capability.promise, result->value()));
-  }
-  (void)gc;
+  // The promise is resolved in place: a "then" getter on the result's prototype chain runs now,
+  // not a job later (the callers read the record again after this step).
+  capability.resolve(agent, result->value(), gc);
 }
 
 void transition_to_draining_queue(Heap& heap, const Scoped<>& gen) {

@@ -1,6 +1,7 @@
 // Async generators from script through the whole pipeline: each case runs, the queued jobs are
 // drained and the log is compared. The expected logs are node 20's.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/job_log_test.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 
 namespace vemla {
 namespace {
@@ -142,6 +143,77 @@ TEST_F(AsyncGenerators, CollectionAtEveryPoint) {
   heap.set_collect_at_every_gc_point(true);
   check(kStateByMethod);
   heap.set_collect_at_every_gc_point(false);
+}
+
+// for await over async generators the loop resumes as inline frames of its own run: every way
+// such a frame ends (an await, a yield, a return, a throw from the body or a call it makes, a
+// break's return request), frames nested in frames, and the loops the inline path leaves to the
+// general call (a generator already serving a request, one shared by two loops, a replaced next),
+// each beside a chain of ticks.
+const Case kForAwaitFrames[] = {
+    // Awaits inside the body between yields: a pending promise, a fulfilled one, a thenable.
+    {"var release; var gate = new Promise(r => release = r);async function* g() { yield 1; await gate; L('"
+     "a'); yield 2; await Promise.resolve(); yield await { then(f) { L('then'); f(3); } }; }Promise.resolv"
+     "e().then(() => L('t0')).then(() => { L('open'); release(); });(async () => { for await (const v of g"
+     "()) L('v' + v); L('end'); })();Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => "
+     "L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "t0 t1 open v1 t2 a t3 t4 v2 t5 then v3 end"},
+    // An uncaught throw in the body at its first run, and after a yield from a plain call it makes
+    // (through a finally block).
+    {"function boom(x) { throw new Error('boom ' + x); }async function* g(n) { if (n === 0) boom(0); yield"
+     " 1; try { yield 2; } finally { L('fin'); } boom(n); }(async () => { for (const n of [0, 1]) { try { "
+     "for await (const v of g(n)) L('v' + v); } catch (e) { L(e.message); } } })();Promise.resolve().then("
+     "() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "boom 0 t1 t2 v1 t3 t4 v2 fin t5 boom 1"},
+    // A returned value (awaited) ends the loop; the request after it answers done.
+    {"async function* g() { yield 1; return Promise.resolve('r'); }(async () => { const it = g(); for awai"
+     "t (const v of it) L('v' + v); L(JSON.stringify(await it.next())); })();Promise.resolve().then(() => "
+     "L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "t1 v1 t2 t3 t4 {\"done\":true} t5"},
+    // break: the return request runs the finally block, which awaits.
+    {"async function* g() { try { yield 1; yield 2; } finally { await null; L('fin'); } }(async () => { fo"
+     "r await (const v of g()) { L('v' + v); break; } L('after'); })();Promise.resolve().then(() => L('t1'"
+     ")).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "t1 v1 t2 t3 fin t4 after t5"},
+    // Nested: the body iterates another async generator with for await and delegates with yield*.
+    {"async function* inner(k) { yield k + 'a'; yield k + 'b'; return k + 'r'; }async function* outer() { "
+     "for await (const v of inner('x')) yield v; L('got ' + (yield* inner('y'))); }(async () => { for awai"
+     "t (const v of outer()) L(v); })();Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() "
+     "=> L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "t1 t2 t3 xa t4 t5 xb ya yb got yr"},
+    // The body asks for its own next while it runs: the request waits for the yield.
+    {"var it; async function* g() { it.next().then(r => L('own ' + r.value)); yield 1; yield 2; yield 3; }"
+     "it = g(); (async () => { for await (const v of it) L('v' + v); })();Promise.resolve().then(() => L('"
+     "t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).then(() => L('t5'));",
+     "t1 v1 t2 own 2 t3 v3 t4 t5"},
+    // Two loops over one generator at once, a loop over a generator already serving a request, a
+    // generator whose next was replaced.
+    {"async function* g() { for (let i = 0; i < 4; i++) yield i; }var shared = g(); (async () => { for awa"
+     "it (const v of shared) L('a' + v); })(); (async () => { for await (const v of shared) L('b' + v); })"
+     "();var busy = g(); busy.next().then(r => L('first ' + r.value)); (async () => { for await (const v o"
+     "f busy) L('c' + v); })();var own = g(); var next = own.next; own.next = function () { L('own next');"
+     " return next.call(this); };(async () => { for await (const v of own) L('d' + v); })();Promise.resolv"
+     "e().then(() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).then(() => L('t5"
+     "'));",
+     "own next t1 a0 first 0 d0 own next t2 b1 c1 t3 a2 d1 own next t4 b3 c2 t5 d2 own next c3 d3 own next"},
+    // An Object.prototype.then getter sees every iterator result the loop is answered with.
+    {"async function* g() { yield 1; yield 2; }var seen = 0; Object.defineProperty(Object.prototype, 'then"
+     "', { configurable: true, get() { if (this && 'done' in this) seen++; return undefined; } });(async ("
+     ") => { for await (const v of g()) L('v' + v); delete Object.prototype.then; L('seen ' + seen); })();"
+     "Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4')).th"
+     "en(() => L('t5'));",
+     "t1 v1 t2 t3 v2 t4 seen 3 t5"},
+};
+
+TEST_F(AsyncGenerators, ForAwaitFrames) {
+  check(kForAwaitFrames);
+  heap.set_collect_at_every_gc_point(true);
+  check(kForAwaitFrames);
+  heap.set_collect_at_every_gc_point(false);
+  // The same cases through the general call of next.
+  bytecode::Vm::tiers(agent).inline_calls = false;
+  check(kForAwaitFrames);
+  bytecode::Vm::tiers(agent).inline_calls = true;
 }
 
 #undef R
