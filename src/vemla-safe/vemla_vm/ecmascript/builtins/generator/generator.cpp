@@ -33,6 +33,7 @@ const char* generator_state_name(GeneratorState s) {
 namespace {
 
 std::atomic<ResumeEntry> g_entry{nullptr};
+std::atomic<YieldEntry> g_yield_entry{nullptr};
 
 constexpr std::string_view kRunning = "The generator is currently running";
 constexpr std::string_view kExpected = "Generator expected";
@@ -115,6 +116,18 @@ void install_resume_entry(ResumeEntry entry) {
   if (!g_entry.compare_exchange_strong(expected, entry) && expected != entry) {
     engine_fault("a second generator resumption entry");
   }
+}
+
+void install_yield_entry(YieldEntry entry) {
+  YieldEntry expected = nullptr;
+  if (!g_yield_entry.compare_exchange_strong(expected, entry) && expected != entry) {
+    engine_fault("a second generator yield entry");
+  }
+}
+
+bool yield_at_resumption(Agent& agent, SuspendedState& state) {
+  const YieldEntry entry = g_yield_entry.load(std::memory_order_acquire);
+  return entry && entry(agent, state);
 }
 
 Generator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_t state_bytes) {

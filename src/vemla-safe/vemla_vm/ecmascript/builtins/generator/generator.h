@@ -57,6 +57,16 @@ void install_resume_entry(ResumeEntry entry);
 GeneratorRun run_saved_state(Agent& agent, std::unique_ptr<SuspendedState> state, ResumptionKind kind, Value value,
                              GcScope& gc);
 
+// The interpreter's answer to a resumption with a value of a state saved at an await whose next
+// instruction is the Yield of an async generator's `yield v`: true when the state now stands past
+// that Yield without a run (the resumption yields the value as it is; see
+// SuspendedVm::yield_at_resumption), false (nothing changed) when a run must take it.
+using YieldEntry = bool (*)(Agent& agent, SuspendedState& state);
+// Installs it (once per process; a second, different entry is an engine fault).
+void install_yield_entry(YieldEntry entry);
+// Asks the installed entry (false without one).
+bool yield_at_resumption(Agent& agent, SuspendedState& state);
+
 // A new generator suspended at its start, holding `state` (charged to the heap with its record).
 Generator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_t state_bytes);
 GeneratorState state(const Heap& heap, Generator g);

@@ -204,10 +204,21 @@ void on_reaction(Agent& agent, Value generator, PromiseReactionType type, Value 
       complete_step(agent, gen, !fulfilled, argument, true, gc);
       drain_queue(agent, gen, gc);
       return;
-    case State::Awaiting:
+    case State::Awaiting: {
+      // The await of a `yield v` whose Yield follows at once: the value is yielded without a run.
+      if (fulfilled && r.suspended && generator::yield_at_resumption(agent, *r.suspended)) {
+        set_state(r, State::Executing);
+        GeneratorRun out;
+        out.outcome = GeneratorRun::Outcome::Yield;
+        out.result_object = true;
+        out.value = argument;
+        handle_outcome(agent, gen, std::move(out), gc);
+        return;
+      }
       handle_outcome(agent, gen,
                      run(agent, gen, r, fulfilled ? ResumptionKind::Next : ResumptionKind::Throw, argument, gc), gc);
       return;
+    }
     default: engine_fault("an async generator reaction in a state that waits for none");
   }
 }

@@ -77,6 +77,12 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
   return out;
 }
 
+bool yield_entry(Agent& agent, SuspendedState& state) {
+  auto& saved = static_cast<SuspendedGenerator&>(state);
+  if (!saved.vm || !saved.vm->at_await) return false;
+  return saved.vm->yield_at_resumption(agent, executable_of(agent, saved.context));
+}
+
 }  // namespace
 
 JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
@@ -123,6 +129,7 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
 
 void install() {
   generator::install_resume_entry(&resume_entry);
+  generator::install_yield_entry(&yield_entry);
   async_generator::install();
 }
 
