@@ -120,6 +120,12 @@ void Heap::set_shape_attributes(ObjectShape h, std::vector<uint8_t> kinds) {
   std::vector<uint8_t>& list = shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
   if (kinds.size() > list.size()) heap_bytes_add(kinds.size() - list.size());
   list = std::move(kinds);
+  // The global object's attributes are otherwise a function of its shape word: a change in place
+  // (its shape is unique) raises the generation that the global write memo is kept for.
+  const uint32_t global = global_binding_cache_.key.global_object;
+  if (global != 0 && global <= objects_.size() && objects_[global - 1].shape_handle().id() == h.id()) {
+    invalidate_global_binding();
+  }
 }
 
 std::optional<ElementDescriptor> Heap::property_attributes(OrdinaryObject o, uint32_t offset) const {

@@ -6,11 +6,14 @@
 // few compares and one indexed load or store, no call.
 //
 // A write must not go into a slot whose property is read-only or an accessor. Var globals are
-// non-configurable, so nearly every global a script writes has a descriptor of its own, and
-// looking it up costs two hash probes. The write memo remembers, per value offset, that the
-// offset's descriptor allowed a plain write as of one object-model epoch (which every change of
-// a descriptor, a shape or a prototype raises) and one global memo id: while both are the same,
-// the write skips the lookup.
+// non-configurable, so nearly every global a script writes has a descriptor of its own in the
+// global object's attribute list. The write memo remembers, per value offset, that the offset's
+// descriptor allowed a plain write as of one generation of the global binding cache and one
+// global memo id: while both are the same, the write skips the lookup. A site holds only while
+// the global object's shape word is the key's, and a shape's attributes change in place only
+// for a unique shape, which raises the generation when it is the global object's
+// (Heap::set_shape_attributes); so the memo outlives the object-model epoch, which every
+// property added to any object raises.
 
 #include <array>
 #include <cstdint>
@@ -24,12 +27,12 @@
 
 namespace vemla::bytecode::global_sites {
 
-// Offsets whose descriptor was found not to block a plain write, in one object-model epoch. An
-// entry keeps the whole site word (offset, tag and global memo epoch), so one compare tells
-// both the offset and the epoch.
+// Offsets whose descriptor was found not to block a plain write, in one generation of the global
+// binding cache. An entry keeps the whole site word (offset, tag and global memo epoch), so one
+// compare tells both the offset and the epoch.
 struct WriteMemo {
   struct Entry {
-    uint64_t heap_epoch = UINT64_MAX;
+    uint64_t generation = 0;  // never current
     uint64_t site = 0;  // never a global-object site word (tag 0 is a depth site)
   };
   static constexpr uint32_t kEntries = 16;  // a power of two: entry = offset mod kEntries
@@ -125,14 +128,16 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 }
 
 // Whether the descriptor of the global object's slot `offset` lets a plain write through (none,
-// or writable data); the memo answers while nothing in the object model changed.
+// or writable data), for a site that holds (its slot was found); the memo answers while the
+// global binding cache's generation is the same.
 [[gnu::always_inline]] inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite s) {
   const uint32_t offset = s.offset();
   WriteMemo::Entry& e = memo.entries[offset & (WriteMemo::kEntries - 1)];
-  if (e.site == s.raw() && e.heap_epoch == heap.epoch()) return true;
+  const uint64_t generation = heap.global_binding_cache().generation;
+  if (e.site == s.raw() && e.generation == generation) return true;
   const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
   if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), offset))) return false;
-  e = WriteMemo::Entry{heap.epoch(), s.raw()};
+  e = WriteMemo::Entry{generation, s.raw()};
   return true;
 }
 
