@@ -164,7 +164,6 @@ KeyPair next_handle_keys() {
   return k;
 }
 
-uint64_t mul_mod(uint64_t a, uint64_t b) { return reduce(fold(static_cast<u128>(a) * b)); }
 
 TextHasher TextHasher::create() { return from_key(fresh_random_state()); }
 

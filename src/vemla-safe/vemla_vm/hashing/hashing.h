@@ -127,8 +127,16 @@ inline uint64_t string_table_hash(uint64_t text_hash, uint64_t key) {
   return z;
 }
 
-// Multiplication modulo 2^61 - 1 of fully reduced residues.
-uint64_t mul_mod(uint64_t a, uint64_t b);
+// Multiplication modulo 2^61 - 1 of fully reduced residues (inline: the joins of strings use it
+// once per append).
+inline uint64_t mul_mod(uint64_t a, uint64_t b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  // Fold below 2^63, then reduce fully.
+  const uint64_t folded = (static_cast<uint64_t>(p) & kMersenne61) + (static_cast<uint64_t>(p >> 61) & kMersenne61) +
+                          static_cast<uint64_t>(p >> 122);
+  const uint64_t c = (folded & kMersenne61) + (folded >> 61);
+  return c >= kMersenne61 ? c - kMersenne61 : c;
+}
 inline uint64_t add_mod(uint64_t a, uint64_t b) {
   uint64_t c = a + b;
   return c >= kMersenne61 ? c - kMersenne61 : c;

@@ -346,6 +346,7 @@ class Heap {
     uint64_t base_len = 0;   // bytes of base
     uint64_t units = 0;      // UTF-16 units of the piece
     uint64_t allocation = 0; // bytes the extension newly allocates (growth_allocation)
+    uint64_t piece_hash = StringRecord::kNoHash;  // a heap piece's kept hash, else none
   };
   std::optional<InPlaceAppend> in_place_append(const Value& base, const Value& piece) const;
   HeapString append_in_place(const InPlaceAppend& a);
@@ -606,6 +607,8 @@ class Heap {
   HeapNumber push_number_grow(double x);
   HeapString push_string(StringRecord&& record);
   void enter_in_table(HeapString h, uint64_t text_hash);
+  // enter_in_table by the string-table hash of the text (string_table_hash), already computed.
+  void enter_in_table_at(HeapString h, uint64_t table_hash);
   StringRecord extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
                            uint64_t power);
   void heap_bytes_add(uint64_t n) {

@@ -55,6 +55,10 @@ HeapString Heap::push_string(StringRecord&& record) {
 }
 
 void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
+  enter_in_table_at(h, hashing::string_table_hash(text_hash, text_hasher_.string_table_key()));
+}
+
+void Heap::enter_in_table_at(HeapString h, uint64_t table_hash) {
   if (string_table_.growth_left() == 0) {
     grow([&] {
       string_table_.reserve([&](uint32_t id) {
@@ -62,7 +66,7 @@ void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
       });
     });
   }
-  string_table_.insert_unique(hashing::string_table_hash(text_hash, text_hasher_.string_table_key()), h.id());
+  string_table_.insert_unique(table_hash, h.id());
 }
 
 HeapString Heap::create_string(StringRecord&& record) {
@@ -299,21 +303,24 @@ std::optional<Heap::InPlaceAppend> Heap::in_place_append(const Value& base, cons
   }
   std::string_view x;
   uint64_t units;
+  uint64_t piece_hash = StringRecord::kNoHash;
   if (piece.tag() == ValueTag::SmallString) {
     x = string_bytes(piece);
     const uint64_t text = piece.small_string_value().payload() & ((uint64_t{1} << (8 * x.size())) - 1);
     units = (text & 0x8080808080808080ull) == 0 ? x.size() : wtf8::utf16_count(x);
   } else {
-    // A Built piece's read would freeze its buffer (base's own, for s += s).
+    // A Built piece's read would freeze its buffer (base's own, for s += s). The piece's kept
+    // hash spares hashing its bytes again.
     const StringRecord& rp = string(HeapString::from_id(piece.heap_id()));
     if (rp.form() == StringRecord::Form::Built || rp.len() >= kRehashBelow) return std::nullopt;
     x = rp.as_bytes();
     units = rp.index_map_computed() ? rp.utf16_len() : wtf8::utf16_count(x);
+    piece_hash = rp.cached_hash();
   }
   if (x.empty() || static_cast<uint8_t>(x[0]) >= 0x80) return std::nullopt;
   const TextBuffer& b = *bt->buffer.get();
   const uint64_t need = bt->len + x.size();
-  return InPlaceAppend{h, x, bt->len, units, b.capacity() >= need ? 0 : b.grown_capacity(need)};
+  return InPlaceAppend{h, x, bt->len, units, b.capacity() >= need ? 0 : b.grown_capacity(need), piece_hash};
 }
 
 HeapString Heap::append_in_place(const InPlaceAppend& a) {
@@ -322,12 +329,16 @@ HeapString Heap::append_in_place(const InPlaceAppend& a) {
   const BuiltText& bt = *rb.built_text();
   const std::string_view x = a.bytes;
   const uint64_t n = x.size();
-  const uint64_t power = bt.len_power != 0 ? hashing::mul_mod(bt.len_power, text_hasher_.power(n)) : 0;
-  const uint64_t h = hashing::hash_text(text_hasher_, rb.cached_hash(), x);
+  const bool by_kept_hash = a.piece_hash != StringRecord::kNoHash;
+  const uint64_t xn = bt.len_power != 0 || by_kept_hash ? text_hasher_.power(n) : 0;
+  const uint64_t power = bt.len_power != 0 ? hashing::mul_mod(bt.len_power, xn) : 0;
+  // hash(base ++ x) = hash(base) X^|x| + hash(x).
+  const uint64_t h = by_kept_hash ? hashing::add_mod(hashing::mul_mod(rb.cached_hash(), xn), a.piece_hash)
+                                  : hashing::hash_text(text_hasher_, rb.cached_hash(), x);
   // An equal string made before is the answer, and the buffer stays as it is.
   const std::string_view base_bytes = bt.peek();
-  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
-                                 [&](uint32_t id) { return strings_[id - 1].eq_joined(base_bytes, x); });
+  const uint64_t table_hash = hashing::string_table_hash(h, text_hasher_.string_table_key());
+  auto slot = string_table_.find(table_hash, [&](uint32_t id) { return strings_[id - 1].eq_joined(base_bytes, x); });
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
   const uint64_t total = bt.len + n;
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
@@ -349,7 +360,7 @@ HeapString Heap::append_in_place(const InPlaceAppend& a) {
   });
   const HeapString made = stamp(HeapString::from_index(strings_.size() - 1));
   heap_bytes_add(kTableSlotCharge);
-  enter_in_table(made, h);
+  enter_in_table_at(made, table_hash);
   return made;
 }
 

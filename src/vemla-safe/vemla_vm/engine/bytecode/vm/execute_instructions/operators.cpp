@@ -166,14 +166,15 @@ std::optional<Value> small_integer_text(Value v) {
   if (v.tag() != ValueTag::Integer) return std::nullopt;
   const int64_t n = v.integer_value();
   if (n < 0 || n >= 10000000) return std::nullopt;
-  char buf[8];
+  // The digits from the last: each one more to the front moves the others up a byte, so the
+  // first digit ends in the lowest byte, as an inline string holds its text.
+  uint64_t text = 0;
   size_t len = 0;
   for (uint64_t m = static_cast<uint64_t>(n);; m /= 10) {
-    buf[7 - len++] = static_cast<char>('0' + m % 10);
+    text = (text << 8) | static_cast<uint64_t>('0' + m % 10);
+    ++len;
     if (m < 10) break;
   }
-  uint64_t text = 0;
-  std::memcpy(&text, buf + 8 - len, len);
   // The bytes after the text are 0xFF.
   const uint64_t payload = text | (0x00FFFFFFFFFFFFFFull & ~((uint64_t{1} << (8 * len)) - 1));
   return Value::small_string(SmallString::from_payload(payload));
@@ -189,31 +190,13 @@ JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Va
   return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, kMixedTypes));
 }
 
-JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right) {
+namespace {
+
+// apply_binary_operator past its primitive cases: the conversions, which may run script, on
+// rooted operands.
+[[gnu::noinline]] JsResult<Value> apply_binary_operator_general(Agent& agent, GcScope& gc, BinaryOperatorCode code,
+                                                                Value left, Value right) {
   using type_conversion::PreferredType;
-  // Primitives that need no conversion skip the rooted general path: two Numbers (ToPrimitive
-  // and ToNumeric leave them as they are), and two strings for `+` (ToString too).
-  if (left.is_number() && right.is_number()) return apply_numeric_operator(agent, code, left, right);
-  if (code == BinaryOperatorCode::Addition && left.is_string() && right.is_string()) {
-    const Value parts[2] = {left, right};
-    return concat_strings(agent, parts);
-  }
-  // A string and a Number for `+` ('item' + i): ToPrimitive leaves both as they are and ToString
-  // of a Number runs no script and never collects, so the text of the number needs no root.
-  if (code == BinaryOperatorCode::Addition &&
-      ((left.is_string() && right.is_number()) || (left.is_number() && right.is_string()))) {
-    // ToString of the string side is the string itself.
-    Value parts[2] = {left, right};
-    Value& number = left.is_number() ? parts[0] : parts[1];
-    if (const std::optional<Value> digits = small_integer_text(number)) {
-      number = *digits;
-    } else {
-      JsResult<String> text = type_conversion::to_string_primitive(agent, number);
-      if (!text) return zw::Err(text.error());
-      number = text->value();
-    }
-    return concat_strings(agent, parts);
-  }
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> r(heap, right);
@@ -249,6 +232,31 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
   JsResult<Value> rn = type_conversion::to_numeric(agent, r.get(heap), gc);
   if (!rn) return rn;
   return apply_numeric_operator(agent, code, lnum.get(heap), *rn);
+}
+
+}  // namespace
+
+JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right) {
+  // Primitives that need no conversion skip the rooted general path: two Numbers (ToPrimitive
+  // and ToNumeric leave them as they are), and two strings for `+` (ToString too).
+  if (left.is_number() && right.is_number()) return apply_numeric_operator(agent, code, left, right);
+  if (code == BinaryOperatorCode::Addition && left.is_string()) {
+    if (right.is_string()) return concat_two_strings(agent, left, right);
+    // A string and a Number ('item' + i): ToPrimitive leaves both as they are and ToString of
+    // a Number runs no script and never collects, so the text of the number needs no root.
+    if (right.is_number()) {
+      if (const std::optional<Value> digits = small_integer_text(right)) return concat_two_strings(agent, left, *digits);
+      JsResult<String> text = type_conversion::to_string_primitive(agent, right);
+      if (!text) return zw::Err(text.error());
+      return concat_two_strings(agent, left, text->value());
+    }
+  } else if (code == BinaryOperatorCode::Addition && left.is_number() && right.is_string()) {
+    if (const std::optional<Value> digits = small_integer_text(left)) return concat_two_strings(agent, *digits, right);
+    JsResult<String> text = type_conversion::to_string_primitive(agent, left);
+    if (!text) return zw::Err(text.error());
+    return concat_two_strings(agent, text->value(), right);
+  }
+  return apply_binary_operator_general(agent, gc, code, left, right);
 }
 
 std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right) {
@@ -365,6 +373,9 @@ JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool subst
 
 namespace {
 
+// concat_strings past its inline and in-place cases: lengths checked, then the join.
+JsResult<Value> concat_strings_general(Agent& agent, std::span<const Value> strings);
+
 // Inline ASCII pieces whose texts together fit one inline string ('' + i + '.5') join in the
 // value word: no string table, no buffer. ASCII only, so no surrogate halves meet at a seam.
 std::optional<Value> join_inline_ascii(std::span<const Value> strings) {
@@ -387,28 +398,48 @@ std::optional<Value> join_inline_ascii(std::span<const Value> strings) {
 
 }  // namespace
 
-JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
-  if (const std::optional<Value> small = join_inline_ascii(strings)) return *small;
+JsResult<Value> concat_two_strings(Agent& agent, Value left, Value right) {
   Heap& heap = agent.heap();
-  if (strings.size() == 2) {
+  if (left.tag() == ValueTag::String) {
     // s += piece onto a string whose buffer it can extend in place: the limits the general path
     // checks, then the append, without its repeated reads of both operands.
-    if (const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(strings[0], strings[1])) {
+    if (const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(left, right)) {
       if (JsResult<void> ok = agent.check_concat_pair(a->base_len, a->bytes.size(), a->allocation); !ok) {
         return zw::Err(ok.error());
       }
       return String::from_heap(heap.append_in_place(*a)).value();
     }
-    // Two inline ASCII pieces too long together for one ('abcdefg' + i): the equal heap string
-    // or a new one, as the general path finds or makes it.
-    if (strings[0].tag() == ValueTag::SmallString && strings[1].tag() == ValueTag::SmallString) {
-      const SmallString a = strings[0].small_string_value(), b = strings[1].small_string_value();
-      const size_t na = a.len(), nb = b.len();
-      const uint64_t ta = a.payload() & ((uint64_t{1} << (8 * na)) - 1);
-      const uint64_t tb = b.payload() & ((uint64_t{1} << (8 * nb)) - 1);
-      if (((ta | tb) & 0x8080808080808080ull) == 0) return String::from_heap(heap.join_ascii_pieces(a, b)).value();
+  } else if (left.tag() == ValueTag::SmallString && right.tag() == ValueTag::SmallString) {
+    const SmallString a = left.small_string_value(), b = right.small_string_value();
+    const size_t na = a.len(), nb = b.len();
+    const uint64_t ta = a.payload() & ((uint64_t{1} << (8 * na)) - 1);
+    const uint64_t tb = b.payload() & ((uint64_t{1} << (8 * nb)) - 1);
+    if (((ta | tb) & 0x8080808080808080ull) == 0) {
+      // Two inline ASCII pieces: one inline string when they fit (as join_inline_ascii joins
+      // them), else ('abcdefg' + i) the equal heap string or a new one, as the general path
+      // finds or makes it.
+      if (na + nb <= SmallString::kMaxLen) {
+        const uint64_t len = na + nb;
+        const uint64_t payload = ta | (tb << (8 * na)) | (0x00FFFFFFFFFFFFFFull & ~((uint64_t{1} << (8 * len)) - 1));
+        return Value::small_string(SmallString::from_payload(payload));
+      }
+      return String::from_heap(heap.join_ascii_pieces(a, b)).value();
     }
   }
+  const Value parts[2] = {left, right};
+  return concat_strings_general(agent, parts);
+}
+
+JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
+  if (strings.size() == 2) return concat_two_strings(agent, strings[0], strings[1]);
+  if (const std::optional<Value> small = join_inline_ascii(strings)) return *small;
+  return concat_strings_general(agent, strings);
+}
+
+namespace {
+
+[[gnu::noinline]] JsResult<Value> concat_strings_general(Agent& agent, std::span<const Value> strings) {
+  Heap& heap = agent.heap();
   if (strings.size() > 2) {
     // A template's empty pieces add nothing: `${a}${b}` joins as a + b does, whose result is
     // hashed from its operands' hashes and knows its UTF-16 length, instead of rehashing and
@@ -464,5 +495,7 @@ JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
   if (JsResult<void> ok = agent.check_concat_lengths(lengths); !ok) return zw::Err(ok.error());
   return String::concat(heap, parts).value();
 }
+
+}  // namespace
 
 }  // namespace vemla::bytecode::operators

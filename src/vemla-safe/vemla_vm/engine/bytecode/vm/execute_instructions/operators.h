@@ -162,5 +162,7 @@ Value typeof_string(Agent& agent, Value v);
 // substitutions) and the concatenation of strings with the length cap.
 JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool substitution);
 JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings);
+// concat_strings of two strings.
+JsResult<Value> concat_two_strings(Agent& agent, Value left, Value right);
 
 }  // namespace vemla::bytecode::operators
