@@ -487,7 +487,10 @@ class Collector {
       if (p != w) std::swap(strings[p], strings[w]);
       ++w;
     });
-    strings.truncate(w);
+    // Chunks stay for the records a cycle makes (a string record is charged at least 64 bytes),
+    // as the number vector keeps its room; an embedding's larger cycle keeps what died in it.
+    const size_t died = std::min<uint64_t>(strings.size() - w, heap.cycle_bytes_ / 64);
+    strings.truncate(w, std::max<uint64_t>(heap.gc_threshold_ / 64, died));
     // The string table holds its strings weakly; a string's slot depends only on its content,
     // so survivors keep their slots.
     const CompactionList& list = lists[GcKind::String];

@@ -31,12 +31,14 @@ class RecordVector {
   T& operator[](size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
   const T& operator[](size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
 
-  // Drops the records from position n on and releases the chunks that no longer hold any.
-  void truncate(size_t n) {
+  // Drops the records from position n on and releases the chunks that no longer hold any,
+  // though it keeps empty chunks for `room` more records (at most those it has): a heap that
+  // collects a cycle's records makes as many again, in chunks already allocated and touched.
+  void truncate(size_t n, size_t room = 0) {
     if (n >= size_) return;
     for (size_t i = n; i < size_; ++i) (*this)[i].~T();
     size_ = n;
-    size_t keep = (n + kChunk - 1) >> kChunkBits;
+    const size_t keep = (n + room + kChunk - 1) >> kChunkBits;
     while (chunks_.size() > keep) {
       ::operator delete(static_cast<void*>(chunks_.back()));
       chunks_.pop_back();

@@ -12,6 +12,7 @@
 // Every buffer charges its capacity + 128 bytes to the heap's TextBudget while it lives.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -82,7 +83,12 @@ class TextBuffer {
   uint32_t refs_ = 1;
   bool frozen_ = false;
   TextBudget* budget_ = nullptr;
-  std::unique_ptr<uint8_t[]> data_;
+  // The bytes come from malloc, so growing at the back is a realloc: a large block is remapped
+  // rather than copied, and its pages already written are not touched again.
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, FreeBytes> data_;
   uint64_t cap_ = 0;
   uint64_t head_ = 0;  // position of the run in data_
   uint64_t len_ = 0;
