@@ -1,9 +1,10 @@
 // Strings grown by += one short piece at a time, whose text extends a shared buffer in place: the
 // results are read, keyed, compared and joined like the same texts made any other way. A table of
-// builds (inline and heap pieces, ASCII and not, lengths past every size the engine picks a form
-// at), then each result used as a property key, a Map and Set key, compared with === against an
-// equal text made by repeat and join, sliced, indexed, extended from both sides, forked (an older
-// value appended to again), appended to itself, and lone surrogate halves joining across a seam.
+// builds (inline and heap pieces of every length, ASCII and not, lengths past every size the
+// engine picks a form at), then each result used as a property key, a Map and Set key, compared
+// with === against an equal text made by repeat and join, sliced, indexed, extended from both
+// sides, forked (an older value appended to again), appended to itself, and lone surrogate halves
+// joining across a seam.
 function build(piece, count, from) {
   var s = from;
   for (var i = 0; i < count; i++) s += typeof piece === 'function' ? piece(i) : piece;
@@ -30,6 +31,10 @@ var cases = [
   ['astral piece', '\ud83d\ude00', 150, '>'],
   ['mixed', function (i) { return i % 3 ? 'k' + i : '\u00df'; }, 500, ''],
   ['long pieces', 'w'.repeat(300), 12, 'start'],
+  ['heap pieces of every length', function (i) { return 'piece-' + i + '-' + 'm'.repeat(i % 250); }, 300, ''],
+  ['255-byte piece', 'y'.repeat(255), 20, 's'],
+  ['non-ASCII heap piece', 'a\u00e9\u4e2d' + 'b'.repeat(10), 300, ''],
+  ['heap piece with a lone half', 'z\ud83dpadding', 100, 'w'],
 ];
 var keyed = {}, map = new Map(), set = new Set();
 for (var c = 0; c < cases.length; c++) {
