@@ -28,6 +28,7 @@ TEST(TextBuffer, GrowthKeepsTheRunAndItsOffsets) {
       {"appends only", {{true, 'a', 3000, 7}}},
       {"prepends only", {{false, 'p', 3000, 5}}},
       {"front slack, then the back grows", {{false, 'f', 200, 3}, {true, 'b', 5000, 9}}},
+      {"front slack, then a piece past all the room", {{false, 'f', 200, 3}, {true, 'B', 1, 5000}, {true, 'c', 9, 7}}},
       {"alternating", {{true, 'x', 50, 1}, {false, 'y', 50, 1}, {true, 'z', 900, 13}, {false, 'w', 900, 11}}},
       {"a large block grown again", {{true, 'L', 40, 100000}, {false, 'F', 3, 70000}, {true, 'M', 20, 150000}}},
   };
