@@ -57,7 +57,7 @@ class Walk {
       }
     }
     // The keys of the lookup caches live as long as the heap.
-    for (const auto& [key, cache] : heap_.lookup_caches().by_key) value(Value::from_raw(key));
+    heap_.lookup_caches().by_key.for_each([&](uint64_t key, uint32_t) { value(Value::from_raw(key)); });
     drain();
     // Ephemerons to a fixed point.
     for (bool more = true; more;) {

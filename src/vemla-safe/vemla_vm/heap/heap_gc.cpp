@@ -100,7 +100,7 @@ class Collector {
       for (Heap::ListedAccessor& e : heap_.listed_accessors_) mark_values(e.function, q);
       if (heap_.external_) heap_.external_->mark_roots(q);
       // A key's lookup cache lives as long as the heap, and so does its key.
-      for (const auto& [key, cache] : heap_.caches_.by_key) mark_key(key, q);
+      heap_.caches_.by_key.for_each([&](uint64_t key, uint32_t) { mark_key(key, q); });
       // Mark until nothing is left; a realm with a live record in its runs lives, whole.
       mark_loop(bits, q);
       while (mark_realms_of_marked_runs(bits, q)) mark_loop(bits, q);
@@ -308,13 +308,13 @@ class Collector {
         hs.holders[e] = holder;
       }
     }
-    std::unordered_map<uint64_t, uint32_t> by_key;
+    LookupCacheKeys by_key;
     by_key.reserve(c.by_key.size());
-    for (const auto& [old_key, cache] : c.by_key) {
+    c.by_key.for_each([&](uint64_t old_key, uint32_t cache) {
       uint64_t key = old_key;
       sweep_key(key, lists);
-      by_key.emplace(key, cache);
-    }
+      by_key.insert(key, cache);
+    });
     c.by_key.swap(by_key);
     c.front.fill(LookupCacheFrontEntry{});
   }

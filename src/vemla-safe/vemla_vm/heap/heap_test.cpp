@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
+#include "vemla-safe/vemla_vm/heap/object_side_tables.h"
 
 namespace vemla {
 namespace {
@@ -372,6 +373,56 @@ TEST(HeapGrowth, AllocationFailureGoesToTheHandler) {
   EXPECT_THROW(heap.grow([] { std::vector<int> v; v.reserve(v.max_size() + 1); }), TestOutOfMemory);
   // The heap is still usable afterwards.
   EXPECT_EQ(heap.string(heap.alloc_str("still usable text")).len(), 17u);
+}
+
+// The key table of the lookup caches: every entered key is found with its own cache through
+// growth, renumbering copies and swaps; an absent key (lookalike words one bit apart, zero) is
+// not; a key entered twice keeps its first cache; for_each visits each key once.
+TEST(LookupCacheKeysTest, FindsEveryKeyWithItsOwnCache) {
+  struct Case {
+    const char* name;
+    uint64_t first, step;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"dense small words", 1, 1, 3000},
+      {"string-like words one handle apart", 0x0700000000000000ull, 0x100000000ull, 5000},
+      {"words of a high stride", 0x12345, uint64_t{1} << 40, 2000},
+  };
+  for (const Case& t : cases) {
+    LookupCacheKeys keys;
+    EXPECT_EQ(keys.find(t.first), 0u) << t.name;
+    for (size_t i = 0; i < t.count; ++i) {
+      if (keys.full()) keys.grow();
+      keys.insert(t.first + i * t.step, static_cast<uint32_t>(i + 1));
+    }
+    // A second entry of a present key keeps the first cache.
+    if (keys.full()) keys.grow();
+    keys.insert(t.first, 999999);
+    EXPECT_EQ(keys.size(), t.count) << t.name;
+    LookupCacheKeys moved;
+    moved.reserve(keys.size());
+    keys.for_each([&](uint64_t k, uint32_t c) { moved.insert(k, c); });
+    LookupCacheKeys swapped;
+    swapped.swap(moved);
+    for (const LookupCacheKeys* table : {&keys, &swapped}) {
+      for (size_t i = 0; i < t.count; ++i) {
+        const uint64_t k = t.first + i * t.step;
+        ASSERT_EQ(table->find(k), i + 1) << t.name << " " << i;
+        EXPECT_EQ(table->find(k ^ (uint64_t{1} << 63)), 0u) << t.name << " " << i;
+      }
+      EXPECT_EQ(table->find(t.first + t.count * t.step), 0u) << t.name;
+      size_t visited = 0;
+      uint64_t cache_sum = 0;
+      table->for_each([&](uint64_t, uint32_t c) {
+        ++visited;
+        cache_sum += c;
+      });
+      EXPECT_EQ(visited, t.count) << t.name;
+      EXPECT_EQ(cache_sum, uint64_t{t.count} * (t.count + 1) / 2) << t.name;
+    }
+    EXPECT_TRUE(moved.empty()) << t.name;
+  }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
 #include "vemla-safe/vemla_vm/heap/element_array/key_offset_index.h"
+#include "vemla-safe/vemla_vm/hashing/hashing.h"
 
 namespace vemla {
 
@@ -52,6 +54,81 @@ struct LookupCacheFrontEntry {
   uint32_t cache = 0;
 };
 
+// The cache of each property-key word: open addressing with linear probing over a keyed hash of
+// the word, kept at most half full, so a lookup is one multiply and a probe or two and a new key
+// costs no allocation of its own (a compile makes a cache for every new property name it meets).
+class LookupCacheKeys {
+ public:
+  LookupCacheKeys() : hash_keys_(hashing::next_handle_keys()) {}
+  // The cache of `key`, 0 when it has none.
+  uint32_t find(uint64_t key) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(key); ; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.cache == 0) return 0;
+      if (s.key == key) return s.cache;
+    }
+  }
+  // True when one more key needs grow() first.
+  bool full() const { return (count_ + 1) * 2 > slots_.size(); }
+  // Doubles the slots (may throw std::bad_alloc, leaving the table as it was).
+  void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+  // Room for `n` keys in all.
+  void reserve(size_t n) {
+    size_t want = 64;
+    while (want < 2 * n) want *= 2;
+    if (want > slots_.size()) rehash(want);
+  }
+  // Enters `key` (not full()); a key already present keeps its cache.
+  void insert(uint64_t key, uint32_t cache) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(key); ; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.cache != 0) {
+        if (s.key == key) return;
+        continue;
+      }
+      s = Slot{key, cache};
+      ++count_;
+      return;
+    }
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  template <typename F>
+  void for_each(F f) const {
+    for (const Slot& s : slots_) {
+      if (s.cache != 0) f(s.key, s.cache);
+    }
+  }
+  void swap(LookupCacheKeys& o) noexcept {
+    slots_.swap(o.slots_);
+    std::swap(count_, o.count_);
+    std::swap(hash_keys_, o.hash_keys_);
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t cache = 0;  // 0: empty
+  };
+  size_t slot_of(uint64_t key) const { return static_cast<size_t>(hashing::hash_word(hash_keys_, key)) & (slots_.size() - 1); }
+  void rehash(size_t capacity) {
+    std::vector<Slot> fresh(capacity);
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::move(fresh);
+    count_ = 0;
+    for (const Slot& s : old) {
+      if (s.cache != 0) insert(s.key, s.cache);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  hashing::KeyPair hash_keys_;
+};
+
 // All lookup caches of a heap. A cache is named by its first record's 1-based index; records
 // are never freed (a key's cache lives as long as the heap), entries are: the collector frees an
 // entry whose shape or holder died.
@@ -59,7 +136,7 @@ struct LookupCaches {
   std::vector<PropertyLookupCacheRecord> records;
   std::vector<PropertyLookupCacheHolders> holders;
   std::vector<PropertyLookupCacheChain> chains;  // meaningful at first records only
-  std::unordered_map<uint64_t, uint32_t> by_key;  // property-key word -> cache
+  LookupCacheKeys by_key;  // property-key word -> cache
   std::array<LookupCacheFrontEntry, 64> front{};
 };
 

@@ -73,7 +73,7 @@ class CompiledScriptExporter {
     object_prototype_ = intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Object).raw();
     function_prototype_ = intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function).raw();
     // The reverse map of every property lookup cache of the heap to its key.
-    for (const auto& [key, cache] : heap.lookup_caches().by_key) key_of_cache_.emplace(cache, key);
+    heap.lookup_caches().by_key.for_each([&](uint64_t key, uint32_t cache) { key_of_cache_.emplace(cache, key); });
   }
 
   R<CompiledScript> run(const ScriptRecord& script, const SourceCodeRecord& source) {

@@ -94,11 +94,11 @@ PropertyLookupCache PropertyLookupCache::get(Heap& heap, PropertyKey key) {
   uint32_t e = front_slot(key.raw());
   if (c.front[e].key == key.raw()) return from_id(c.front[e].cache);
   if (c.front[e ^ 1].key == key.raw()) return from_id(c.front[e ^ 1].cache);
-  auto at = c.by_key.find(key.raw());
-  if (at == c.by_key.end()) return PropertyLookupCache();
+  const uint32_t at = c.by_key.find(key.raw());
+  if (at == 0) return PropertyLookupCache();
   c.front[e ^ 1] = c.front[e];
-  c.front[e] = LookupCacheFrontEntry{key.raw(), at->second};
-  return from_id(at->second);
+  c.front[e] = LookupCacheFrontEntry{key.raw(), at};
+  return from_id(at);
 }
 
 PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey key) {
@@ -106,12 +106,12 @@ PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey k
   LookupCaches& c = heap.lookup_caches();
   ZW_ASSERT(c.records.size() < UINT32_MAX - 1, "lookup cache records full");
   reserve_record(heap, c);
-  heap.grow([&] { c.by_key.reserve(c.by_key.size() + 1); });
+  if (c.by_key.full()) heap.grow([&] { c.by_key.grow(); });
   c.records.emplace_back();
   c.holders.emplace_back();
   c.chains.push_back(PropertyLookupCacheChain{1, 0});
   uint32_t id = static_cast<uint32_t>(c.records.size());
-  c.by_key.emplace(key.raw(), id);
+  c.by_key.insert(key.raw(), id);
   heap.count_bytes(sizeof(PropertyLookupCacheRecord) + sizeof(PropertyLookupCacheHolders) + 24);
   uint32_t e = front_slot(key.raw());
   c.front[e ^ 1] = c.front[e];
@@ -207,8 +207,8 @@ namespace caches {
 void invalidate_property(Heap& heap, OrdinaryObject x, uint32_t word, PropertyKey key, uint32_t offset) {
   heap.bump_epoch();
   LookupCaches& c = heap.lookup_caches();
-  auto at = c.by_key.find(key.raw());
-  if (at == c.by_key.end()) return;
+  const uint32_t at = c.by_key.find(key.raw());
+  if (at == 0) return;
   uint64_t xw = object_word(x);
   ChainReach reach(heap, xw);
   // The objects above x: a holder among them is now shadowed by x.
@@ -223,7 +223,7 @@ void invalidate_property(Heap& heap, OrdinaryObject x, uint32_t word, PropertyKe
     }
     std::sort(above.begin(), above.end());
   }
-  for_each_entry(c, at->second, [&](uint32_t r, int e) {
+  for_each_entry(c, at, [&](uint32_t r, int e) {
     PropertyLookupCacheRecord& rec = c.records[r];
     uint32_t s = rec.shapes[e];
     uint16_t w = rec.offsets[e];
