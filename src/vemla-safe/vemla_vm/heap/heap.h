@@ -508,6 +508,19 @@ class Heap {
   size_t record_index(H h, size_t size, const char* kind) const {
     return check(h, size, kind);
   }
+  // The kind record of handle `h` among `records`, checked as record_index checks it, with the
+  // bound compared as addresses (no count divided out of the vector's pointers).
+  template <typename H, typename R>
+  const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
+    if (h.id() == 0 || reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
+                           reinterpret_cast<uintptr_t>(records.data() + records.size())) {
+      invalid_handle(kind, h.id());
+    }
+#if VEMLA_CHECKED
+    if (h.epoch != H::kUnstamped && h.epoch != static_cast<uint32_t>(gc_count_)) stale_handle(kind, h.id());
+#endif
+    return records[h.index()];
+  }
   // Adds a created record's bytes to the allocation counter that drives collection.
   void charge(uint64_t bytes) { heap_bytes_add(bytes); }
   // Takes back a charge of a record released at once (never below 0).

@@ -61,6 +61,15 @@ class Environment {
     return e;
   }
 
+  // The environment of parts read back from an environment (a record's kind and id fields):
+  // already paired as from_parts pairs them, taken as they are.
+  static constexpr Environment from_paired_parts(EnvironmentKind k, uint32_t id) {
+    Environment e;
+    e.kind_ = k;
+    e.id_ = id;
+    return e;
+  }
+
   constexpr EnvironmentKind kind() const { return kind_; }
   constexpr uint32_t id() const { return id_; }
   constexpr explicit operator bool() const { return kind_ != EnvironmentKind::None; }

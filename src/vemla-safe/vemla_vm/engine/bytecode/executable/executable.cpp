@@ -72,6 +72,8 @@ ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> in
   uint8_t* b = code->bytes();
   if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
   std::memset(b + instructions.size(), 0, size - bytes_at - instructions.size());
+  code->view_ = View{b, cs, ss, code->caches_ptr(), code->instruction_length_, code->constant_count_,
+                     code->site_count_, code->cache_count_};
   return ExecutableCodeRef(code);
 }
 

@@ -105,6 +105,20 @@ class ExecutableCode {
   std::span<uint32_t> caches_for_update() { return {caches_ptr(), cache_count_}; }
   std::span<BindingSite> sites_for_update() { return {sites_ptr(), site_count_}; }
 
+  // The interpreter's view of the block: its parts' addresses and counts, laid out once when
+  // the block is made, so an inline call or return takes them as one copy of a few words.
+  struct View {
+    const uint8_t* code = nullptr;
+    const Value* constants = nullptr;
+    BindingSite* sites = nullptr;
+    const uint32_t* caches = nullptr;
+    uint32_t code_length = 0;
+    uint32_t constant_count = 0;
+    uint32_t site_count = 0;
+    uint32_t cache_count = 0;
+  };
+  const View& view() const { return view_; }
+
   uint32_t ref_count() const { return refs_; }
   // Bytes of the whole block.
   size_t allocation_size() const { return size_; }
@@ -130,6 +144,7 @@ class ExecutableCode {
   uint32_t instruction_length_ = 0;
   uint32_t sites_at_ = 0, caches_at_ = 0, bytes_at_ = 0;
   size_t size_ = 0;
+  View view_;
 };
 
 ExecutableCodeRef::ExecutableCodeRef(const ExecutableCodeRef& o) : code_(o.code_) {
@@ -258,7 +273,11 @@ class ExecutableStore {
   // The record of `e`, or null for no record there (a handle beyond the store, a freed position):
   // get's check as the answer, inline for the call paths.
   const ExecutableHeapData* find(Executable e) const {
-    if (e.id() == 0 || e.index() >= records_.size()) return nullptr;
+    // (The bound compared as addresses: no count divided out of the vector's pointers.)
+    if (e.id() == 0 || reinterpret_cast<uintptr_t>(records_.data()) + uint64_t{e.index()} * sizeof(ExecutableHeapData) >=
+                           reinterpret_cast<uintptr_t>(records_.data() + records_.size())) {
+      return nullptr;
+    }
     const ExecutableHeapData& r = records_[e.index()];
     return r.code ? &r : nullptr;
   }

@@ -150,7 +150,7 @@ template <typename T>
 [[gnu::always_inline]] inline Environment push_closure_context(Agent& agent, const ECMAScriptFunctionRecord& r,
                                                               ECMAScriptFunction f) {
   namespace ef = ecmascript_function;
-  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  const Environment closure = Environment::from_paired_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   const Environment env = static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Declarative
                               ? Environment(agent.environments().new_declarative_environment(closure))
                               : closure;
@@ -164,7 +164,7 @@ template <typename T>
 // fresh declarative one over it.
 [[gnu::always_inline]] inline Environment closure_body_environment(Agent& agent, const ECMAScriptFunctionRecord& r) {
   namespace ef = ecmascript_function;
-  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  const Environment closure = Environment::from_paired_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   return static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Declarative
              ? Environment(agent.environments().new_declarative_environment(closure))
              : closure;
@@ -194,7 +194,9 @@ void settle_deferred_contexts(Agent& agent);
 [[gnu::always_inline]] inline void bind_simple_parameters(Heap& heap, std::vector<Value>& stack, uint32_t args_at,
                                                           uint32_t parameter_count) {
   const size_t end = static_cast<size_t>(args_at) + parameter_count;
-  if (end <= stack.size()) {
+  // (The counts compared as addresses: no division of the vector's pointers.)
+  Value* const values = stack.data();
+  if (reinterpret_cast<uintptr_t>(values) + end * sizeof(Value) <= reinterpret_cast<uintptr_t>(values + stack.size())) {
     stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end), stack.end());
   } else if (end <= stack.capacity()) {
     while (stack.size() < end) stack.push_back(Value::undefined());
@@ -217,7 +219,7 @@ struct PlainCallee {
   const Heap& heap = agent.heap();
   const auto& functions = heap.kinds().ecmascript_functions;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  const ECMAScriptFunctionRecord& r = heap.record_in(f, functions, "ECMAScriptFunction");
   const auto kind = static_cast<FunctionKind>(r.kind);
   const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
   if ((kind != FunctionKind::Ordinary && kind != FunctionKind::Arrow) || need == ef::EnvironmentNeed::Full ||

@@ -371,26 +371,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   //         without a count: an active frame's executable is a collector root (the Vm's or its
   //         frame's), and executables are released only after the run that compiled them.
   const ExecutableCodeRef entry_code = store->get(executable).code;
+  //         The block's addresses and counts are its view, copied whole at each switch.
   ExecutableCode* code_block = nullptr;
-  const uint8_t* code = nullptr;
-  uint32_t code_length = 0;
-  const Value* constants = nullptr;
-  uint32_t constant_count = 0;
-  BindingSite* sites = nullptr;
-  uint32_t site_count = 0;
-  const uint32_t* caches = nullptr;
-  uint32_t cache_count = 0;
-#define VM_LOAD_CODE_FROM(block)                                               \
-  do {                                                                         \
-    code_block = (block);                                                      \
-    code = code_block->stream().data();                                        \
-    code_length = static_cast<uint32_t>(code_block->instructions().size());    \
-    constants = code_block->constants().data();                                \
-    constant_count = static_cast<uint32_t>(code_block->constants().size());    \
-    sites = code_block->sites_for_update().data();                             \
-    site_count = static_cast<uint32_t>(code_block->sites().size());            \
-    caches = code_block->caches().data();                                      \
-    cache_count = static_cast<uint32_t>(code_block->caches().size());          \
+  ExecutableCode::View view;
+  const uint8_t*& code = view.code;
+  uint32_t& code_length = view.code_length;
+  const Value*& constants = view.constants;
+  uint32_t& constant_count = view.constant_count;
+  BindingSite*& sites = view.sites;
+  uint32_t& site_count = view.site_count;
+  const uint32_t*& caches = view.caches;
+  uint32_t& cache_count = view.cache_count;
+#define VM_LOAD_CODE_FROM(block) \
+  do {                           \
+    code_block = (block);        \
+    view = code_block->view();   \
   } while (0)
 #define VM_LOAD_CODE() VM_LOAD_CODE_FROM(store->get(executable).code.get())
   // The switch of an inline call or return: a recursive call stays in the same block.
