@@ -75,6 +75,16 @@ TEST(ExecutableCode, OneBlockWithPaddedStreamAndSiteNames) {
   EXPECT_EQ(code->sites()[2].name, small.raw());
   EXPECT_EQ(code->sites()[3].name, empty_site_name_word());  // identifier index capped
   EXPECT_EQ(code->sites()[0].cache, BindingSite::kUnresolved);
+  // The interpreter's view holds the same parts and counts.
+  const ExecutableCode::View& view = code->view();
+  EXPECT_EQ(view.code, code->stream().data());
+  EXPECT_EQ(view.code_length, 2u);
+  EXPECT_EQ(view.constants, code->constants().data());
+  EXPECT_EQ(view.constant_count, 3u);
+  EXPECT_EQ(view.sites, code->sites().data());
+  EXPECT_EQ(view.site_count, 4u);
+  EXPECT_EQ(view.caches, code->caches().data());
+  EXPECT_EQ(view.cache_count, 2u);
   // Shared, counted.
   ExecutableCodeRef other = code;
   EXPECT_EQ(code->ref_count(), 2u);
