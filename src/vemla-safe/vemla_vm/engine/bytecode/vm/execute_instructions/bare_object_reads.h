@@ -183,6 +183,29 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   return fill_prototype_read(heap, m, prototype, *p, cache);
 }
 
+// The UTF-16 length of primitive string `base`, read inline: an inline text's from its word, a
+// heap text's from its record.
+[[gnu::always_inline]] inline uint64_t string_length(const Heap& heap, Value base) {
+  if (base.tag() == ValueTag::SmallString) return base.small_string_value().utf16_len();
+  return heap.string(HeapString::from_id(base.heap_id())).utf16_len();
+}
+
+// A named property of primitive string `base` whose name constant is `text` (`s.slice`,
+// `s.length`): "length" is its own, the UTF-16 length; a key that names no integer is read from
+// %String.prototype% (the realm memo's backing object) through the memo's recent reads and the
+// key's cache, whose miss fills the cache on the prototype's ordinary chain. The empty word for
+// an integer key, a private name, a getter, an exotic holder or no cache (the general read then
+// answers).
+[[gnu::always_inline]] inline Value string_property(Agent& agent, element_access::RealmMemo& memo, Value base, Value text,
+                                                    PropertyKey key, PropertyLookupCache cache) {
+  if (text.raw() == kLengthKey.raw()) return Value::integer(static_cast<int64_t>(string_length(agent.heap(), base)));
+  if (!cache || key.is_integer() || key.is_private_name()) return Value();
+  const uint32_t prototype = element_access::realm_memo(agent, memo).string_prototype_backing;
+  if (prototype == 0) return Value();
+  if (const Value v = prototype_property(agent.heap(), memo, prototype, cache); v.is_some()) return v;
+  return element_access::string_prototype_property(agent, memo, key, cache);
+}
+
 // Property `key` of built-in, bound or script function `f` (`f.call`, `g.apply`, `h.bind`,
 // `f.length`, `Object.keys`): with a backing object, that object's through the key's cache;
 // without one, "length" and "name" from its record and another key (but a

@@ -1828,6 +1828,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
+        // A primitive string's length, its own property.
+        if (op == Instruction::GetPropertyWithCache && result.is_string() && constant(a).raw() == kLengthWord.raw() &&
+            __builtin_expect(tier.caches, 1)) {
+          result = Value::integer(static_cast<int64_t>(bare_object_reads::string_length(heap, result)));
+          pc = next;
+          VM_NEXT();
+        }
         goto vm_general_property_read;
       }
       // `this.x` in a method: the this memo's object and its property through the key's cache,
@@ -1865,6 +1872,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             // (A script function's method, read inline.)
           } else if (bare_object_reads::is_collection_kind(base)) {
             v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
+          } else if (base.is_string()) {
+            v = bare_object_reads::string_property(agent, realm_memo, base, constant(a), identifier_key(heap, constant(a)), cache_at(b));
           } else if (base.is_number() || base.is_boolean()) {
             v = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)),
                                                                      cache_at(b));
@@ -2030,7 +2039,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A method of a primitive string, from %String.prototype% through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
-          value = element_access::string_prototype_property(agent, realm_memo, identifier_key(heap, constant(a)), cache_at(b));
+          value = bare_object_reads::string_property(agent, realm_memo, base, constant(a), identifier_key(heap, constant(a)), cache_at(b));
         // A method of a primitive Boolean or Number, from its kind's prototype likewise.
         if (tier.caches && !value.is_some() && !keeps_reference && (base.is_boolean() || base.is_number()))
           value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
