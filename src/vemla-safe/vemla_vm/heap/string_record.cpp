@@ -239,30 +239,28 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
   return byte;
 }
 
-bool StringRecord::utf8_range(uint64_t from, uint64_t to, uint64_t& start, uint64_t& end) const {
+bool StringRecord::utf8_range(uint64_t from, uint64_t to, std::string_view& text) const {
   ensure_index();
+  const std::string_view s = peek_bytes();
   if (index_state_ == IndexState::Ascii) {
-    ZW_ASSERT(from <= to && to <= len(), "StringRecord::utf8_range: UTF-16 range past the end");
-    start = from;
-    end = to;
+    ZW_ASSERT(from <= to && to <= s.size(), "StringRecord::utf8_range: UTF-16 range past the end");
+    text = std::string_view(s.data() + from, to - from);
     return true;
   }
   ZW_ASSERT(from <= to && to <= index_len_, "StringRecord::utf8_range: UTF-16 range past the end");
-  const char* p = peek_bytes().data();
-  uint64_t unit = 0;
-  start = 0;
+  uint64_t unit = 0, start = 0, end = s.size();
   if (from == index_len_) {
-    start = len();
+    start = s.size();
   } else if (from != 0) {
-    locate_in(p, from, unit, start);
+    locate_in(s.data(), from, unit, start);
     if (unit != from) return false;
   }
-  if (to == index_len_) {
-    end = len();
-    return true;
+  if (to != index_len_) {
+    locate_in(s.data(), to, unit, end);
+    if (unit != to) return false;
   }
-  locate_in(p, to, unit, end);
-  return unit == to;
+  text = std::string_view(s.data() + start, end - start);
+  return true;
 }
 
 uint64_t StringRecord::utf16_index(uint64_t o) const {

@@ -75,9 +75,10 @@ class StringRecord {
   // UTF-16 position -> byte offset, nullopt for the trail unit of a pair.
   std::optional<uint64_t> utf8_index(uint64_t utf16_index) const;
   uint64_t utf16_index(uint64_t utf8_index) const;
-  // utf8_index of both ends of the UTF-16 range [from, to) (to at most the length), the text
-  // read once; false when either end is the trail unit of a pair.
-  bool utf8_range(uint64_t from, uint64_t to, uint64_t& start, uint64_t& end) const;
+  // The bytes of the UTF-16 range [from, to) (to at most the length), the text read once and not
+  // frozen (valid until a Built text's buffer grows); false when either end is the trail unit of
+  // a pair.
+  bool utf8_range(uint64_t from, uint64_t to, std::string_view& text) const;
   uint16_t char_code_at(uint64_t index) const;
   // The UTF-16 unit at `index`, or -1 at or past the end: an ASCII text's byte read at once,
   // another text's unit through char_code_at.

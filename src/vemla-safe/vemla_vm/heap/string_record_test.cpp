@@ -169,13 +169,12 @@ TEST(StringRecord, UnitReadsAndRangesAgreeInEveryForm) {
       for (uint64_t past : {n, n + 1, uint64_t{1} << 40}) EXPECT_EQ(r.unit_or_none(past), -1) << f;
       for (uint64_t from = 0; from <= n; ++from) {
         for (uint64_t to = from; to <= n; ++to) {
-          uint64_t a = 0, b = 0;
+          std::string_view cut;
           const std::optional<uint64_t> ra = reference.utf8_index(from), rb = reference.utf8_index(to);
-          const bool ok = r.utf8_range(from, to, a, b);
+          const bool ok = r.utf8_range(from, to, cut);
           ASSERT_EQ(ok, ra.has_value() && rb.has_value()) << f << " " << from << " " << to;
           if (ok) {
-            EXPECT_EQ(a, *ra) << f << " " << from << " " << to;
-            EXPECT_EQ(b, *rb) << f << " " << from << " " << to;
+            EXPECT_EQ(cut, text.substr(*ra, *rb - *ra)) << f << " " << from << " " << to;
           }
         }
       }

@@ -122,10 +122,6 @@ uint64_t String::len(const Heap& heap) const {
   return heap.string(heap_string()).len();
 }
 
-uint64_t String::utf16_len(const Heap& heap) const {
-  if (is_small()) return small().utf16_len();
-  return heap.string(heap_string()).utf16_len();
-}
 
 Wtf8Str String::as_wtf8(const Heap& heap) const& { return Wtf8Str(heap.string_bytes(v_)); }
 
@@ -186,13 +182,11 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     // A heap string read through its record once: byte offsets straight for an ASCII text, from
     // its index otherwise (a bound inside a surrogate pair takes the general cut below).
     const StringRecord& rec = heap.string(heap_string());
-    const uint64_t n = rec.utf16_len(), bytes = rec.len();
+    const uint64_t n = rec.utf16_len();
     ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
     if (from == 0 && to == n) return *this;
-    uint64_t a = from, b = to;
-    if (n == bytes || rec.utf8_range(from, to, a, b)) {
-      // The cut is copied (or found) before anything could grow the text's buffer.
-      const std::string_view text = rec.peek_bytes().substr(a, b - a);
+    // The cut is copied (or found) before anything could grow the text's buffer.
+    if (std::string_view text; rec.utf8_range(from, to, text)) {
       if (text.size() <= SmallString::kMaxLen) return from_small(SmallString::from_bytes(text));
       return from_heap(heap.alloc_substring_text(text, to - from));
     }
