@@ -178,7 +178,8 @@ void StringRecord::build_index() const {
   index_state_ = IndexState::Table;
 }
 
-void StringRecord::locate_in(const char* text, uint64_t u, uint64_t& unit, uint64_t& byte) const {
+// Inline in this file, its only user: the range read takes two in a row.
+[[gnu::always_inline]] inline void StringRecord::locate_in(const char* text, uint64_t u, uint64_t& unit, uint64_t& byte) const {
   const uint64_t j = u / kSampleUnits;
   unit = index_[2 * j];
   byte = index_[2 * j + 1];
@@ -241,7 +242,8 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
 
 bool StringRecord::utf8_range(uint64_t from, uint64_t to, std::string_view& text) const {
   ensure_index();
-  const std::string_view s = peek_bytes();
+  // peek_bytes, inline.
+  const std::string_view s = form_ == Form::Built ? built_.peek() : form_ == Form::Static ? static_ : std::string_view(owned_);
   if (index_state_ == IndexState::Ascii) {
     ZW_ASSERT(from <= to && to <= s.size(), "StringRecord::utf8_range: UTF-16 range past the end");
     text = std::string_view(s.data() + from, to - from);
