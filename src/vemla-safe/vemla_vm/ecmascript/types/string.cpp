@@ -123,6 +123,11 @@ uint64_t String::len(const Heap& heap) const {
 }
 
 
+uint64_t String::utf16_len(const Heap& heap) const {
+  if (is_small()) return small().utf16_len();
+  return heap.string(heap_string()).utf16_len();
+}
+
 Wtf8Str String::as_wtf8(const Heap& heap) const& { return Wtf8Str(heap.string_bytes(v_)); }
 
 std::optional<std::string_view> String::as_str(const Heap& heap) const& {

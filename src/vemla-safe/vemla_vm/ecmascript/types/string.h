@@ -62,10 +62,7 @@ class String {
 
   static bool eq(const Heap& heap, String a, String b);
   uint64_t len(const Heap& heap) const;
-  uint64_t utf16_len(const Heap& heap) const {
-    if (is_small()) return small().utf16_len();
-    return heap.string(heap_string()).utf16_len();
-  }
+  uint64_t utf16_len(const Heap& heap) const;
   std::vector<uint16_t> to_utf16(const Heap& heap) const;
   std::string to_string_lossy(const Heap& heap) const;
   // The text; for an inline string the view points into *this.

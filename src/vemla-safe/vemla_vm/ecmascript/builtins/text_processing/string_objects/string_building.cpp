@@ -73,8 +73,17 @@ std::optional<int64_t> integer_or_none(Value v) {
 
 }  // namespace
 
+namespace {
+
+// The UTF-16 length of `s`, a heap text's read from its record inline.
+uint64_t units_of(const Heap& heap, String s) {
+  return s.is_small() ? s.small().utf16_len() : heap.string(s.heap_string()).utf16_len();
+}
+
+}  // namespace
+
 String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
-  const uint64_t len = s.utf16_len(heap);
+  const uint64_t len = units_of(heap, s);
   // 3. from and to, each relative to the length.
   const uint64_t from = relative(start, len);
   const uint64_t to = end ? relative(*end, len) : len;
@@ -87,7 +96,7 @@ String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64
   // 1. The whole receiver, decided without its UTF-16 length (never above its byte length).
   if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= s.len(heap)))) return s;
   // 2-3. Both bounds clamped, then ordered.
-  const uint64_t len = s.utf16_len(heap);
+  const uint64_t len = units_of(heap, s);
   const uint64_t a = clamped(start, len), b = end ? clamped(*end, len) : len;
   return s.substring_utf16(heap, a < b ? a : b, a < b ? b : a);
 }
