@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
@@ -31,11 +32,18 @@ struct FrameGenerator {
   Delivery delivery;
 };
 
+// The two values kept below a resumed frame's first slot, checked for the tags its kind keeps there.
+std::pair<Value, Value> kept_below_frame(const Vm& vm, ValueTag first, ValueTag second, const char* fault) {
+  if (vm.frame_base < kKept || vm.frame_base > vm.stack.size()) engine_fault(fault);
+  const Value a = vm.stack[vm.frame_base - 2];
+  const Value b = vm.stack[vm.frame_base - 1];
+  if (a.tag() != first || b.tag() != second) engine_fault(fault);
+  return {a, b};
+}
+
 FrameGenerator frame_generator(const Vm& vm) {
-  if (vm.frame_base < kKept || vm.frame_base > vm.stack.size()) engine_fault("a resumed generator's frame without its generator");
-  const Value g = vm.stack[vm.frame_base - 2];
-  const Value d = vm.stack[vm.frame_base - 1];
-  if (g.tag() != ValueTag::Generator || d.tag() != ValueTag::Integer) engine_fault("a resumed generator's frame without its generator");
+  const auto [g, d] =
+      kept_below_frame(vm, ValueTag::Generator, ValueTag::Integer, "a resumed generator's frame without its generator");
   return FrameGenerator{Generator::from_id(g.heap_id()), static_cast<Delivery>(d.integer_value())};
 }
 
@@ -174,12 +182,8 @@ struct FrameAsyncGenerator {
 };
 
 FrameAsyncGenerator frame_async_generator(const Vm& vm) {
-  if (vm.frame_base < kKept || vm.frame_base > vm.stack.size()) engine_fault("a resumed generator's frame without its generator");
-  const Value g = vm.stack[vm.frame_base - 2];
-  const Value p = vm.stack[vm.frame_base - 1];
-  if (g.tag() != ValueTag::AsyncGenerator || p.tag() != ValueTag::Promise) {
-    engine_fault("a resumed async generator's frame without its generator");
-  }
+  const auto [g, p] = kept_below_frame(vm, ValueTag::AsyncGenerator, ValueTag::Promise,
+                                       "a resumed async generator's frame without its generator");
   return FrameAsyncGenerator{g, p};
 }
 
