@@ -1,7 +1,5 @@
 #include "vemla-safe/vemla_vm/heap/text_buffer.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "base/fatal.h"
@@ -22,11 +20,9 @@ TextBuffer* TextBuffer::create(TextBudget* budget, std::string_view first, std::
   uint64_t total = first.size() + second.size();
   ZW_ASSERT(total >= first.size(), "joined text length overflowed");
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
-  auto* bytes = static_cast<uint8_t*>(std::malloc(total ? total : 1));
-  if (bytes == nullptr) throw std::bad_alloc();
   auto* b = new TextBuffer();
   b->budget_ = budget;
-  b->data_.reset(bytes);
+  b->data_.reset(new uint8_t[total ? total : 1]);
   b->cap_ = total;
   b->len_ = total;
   if (!first.empty()) std::memcpy(b->data_.get(), first.data(), first.size());
@@ -52,25 +48,13 @@ uint64_t TextBuffer::grown_capacity(uint64_t need) const {
 }
 
 void TextBuffer::regrow(uint64_t new_cap, bool slack_in_front) {
-  if (!slack_in_front) {
-    // The run moves to the front, then the block grows behind it in place where it can. A
-    // failed realloc leaves the block (and the moved run) as they were.
-    if (head_ != 0 && len_ != 0) std::memmove(data_.get(), data_.get() + head_, len_);
-    head_ = 0;
-    auto* grown = static_cast<uint8_t*>(std::realloc(data_.get(), new_cap));
-    if (grown == nullptr) throw std::bad_alloc();
-    (void)data_.release();
-    data_.reset(grown);
-  } else {
-    auto* fresh = static_cast<uint8_t*>(std::malloc(new_cap));
-    if (fresh == nullptr) throw std::bad_alloc();
-    const uint64_t new_head = new_cap - len_;
-    if (len_) std::memcpy(fresh + new_head, data_.get() + head_, len_);
-    data_.reset(fresh);
-    head_ = new_head;
-  }
+  std::unique_ptr<uint8_t[]> fresh(new uint8_t[new_cap]);
+  uint64_t new_head = slack_in_front ? new_cap - len_ : 0;
+  if (len_) std::memcpy(fresh.get() + new_head, data_.get() + head_, len_);
   if (new_cap > cap_) budget_->charge(new_cap - cap_);
+  data_ = std::move(fresh);
   cap_ = new_cap;
+  head_ = new_head;
 }
 
 void TextBuffer::append_growing(std::string_view bytes) {

@@ -12,7 +12,6 @@
 // Every buffer charges its capacity + 128 bytes to the heap's TextBudget while it lives.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -83,12 +82,9 @@ class TextBuffer {
   uint32_t refs_ = 1;
   bool frozen_ = false;
   TextBudget* budget_ = nullptr;
-  // The bytes come from malloc, so growing at the back is a realloc: a large block is remapped
-  // rather than copied, and its pages already written are not touched again.
-  struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, FreeBytes> data_;
+  // From operator new[], never malloc: the helper meters a widget's memory through operator new,
+  // and a buffer it cannot see would let a script pass its memory limit.
+  std::unique_ptr<uint8_t[]> data_;
   uint64_t cap_ = 0;
   uint64_t head_ = 0;  // position of the run in data_
   uint64_t len_ = 0;
