@@ -60,14 +60,14 @@ PropertyNames::Name* PropertyNames::find_name(std::string_view text, uint64_t h)
 
 PropertyNames::Name* PropertyNames::add_name(Heap& heap, std::string_view text, uint64_t h, Value string) {
   // An empty text may have no bytes behind it, and the empty slot is told by its data.
-  if (text.empty() || text.size() > UINT32_MAX) return nullptr;
+  if (text.empty() || text.size() > kMaxKeptText) return nullptr;
   if ((name_count_ + 1) * 2 > names_.size() && !grow_names(heap)) return nullptr;
   const size_t mask = names_.size() - 1;
   size_t i = (h >> 32) & mask;
   for (unsigned probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
     NameSlot& s = names_[i];
     if (s.data) continue;
-    s.data = text.data();
+    s.data = keep_text(heap, text);
     s.size = static_cast<uint32_t>(text.size());
     s.hash = static_cast<uint32_t>(h);
     s.name.string = string;
@@ -76,6 +76,21 @@ PropertyNames::Name* PropertyNames::add_name(Heap& heap, std::string_view text, 
     return &s.name;
   }
   return nullptr;
+}
+
+const char* PropertyNames::keep_text(Heap& heap, std::string_view text) {
+  constexpr size_t kBlock = 4096;
+  static_assert(kMaxKeptText <= kBlock);
+  if (block_left_ < text.size()) {
+    heap.grow([&] { text_blocks_.push_back(std::unique_ptr<char[]>(new char[kBlock])); });
+    block_next_ = text_blocks_.back().get();
+    block_left_ = kBlock;
+  }
+  char* at = block_next_;
+  std::memcpy(at, text.data(), text.size());
+  block_next_ += text.size();
+  block_left_ -= text.size();
+  return at;
 }
 
 bool PropertyNames::grow_names(Heap& heap) {

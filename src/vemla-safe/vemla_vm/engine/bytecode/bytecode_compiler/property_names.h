@@ -8,9 +8,11 @@
 // The table is open addressing with linear probing over a keyed hash (the texts come from the
 // widget's source), grown at half load up to a fixed size. A full table, or a probe run longer
 // than kMaxProbe, keeps nothing: the caller's work is then done anew each time, so a crafted
-// source costs at most the uncached work plus a bounded probe.
+// source costs at most the uncached work plus a bounded probe. The table keeps its own copy of
+// each text it keeps (up to kMaxKeptText bytes), so a caller's text may die after the call.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +34,12 @@ class PropertyNames {
   // Entries kept at most, and the longest probe run walked.
   static constexpr size_t kMaxEntries = 4096;
   static constexpr unsigned kMaxProbe = 16;
+  // Texts longer than this are never kept (their Strings are made anew each time).
+  static constexpr size_t kMaxKeptText = 256;
 
   PropertyNames();
   // The entry of `text`, its String made by `make` (called at most once) when it is new. A text
-  // the table cannot keep gets a spare entry, valid until the next call. `text` must outlive the
-  // table (it views the source or the parse's store).
+  // the table cannot keep gets a spare entry, valid until the next call.
   template <typename Make>
   Name& name(Heap& heap, std::string_view text, Make make) {
     const uint64_t h = hash_text(text);
@@ -59,9 +62,14 @@ class PropertyNames {
   Name* find_name(std::string_view text, uint64_t h);
   Name* add_name(Heap& heap, std::string_view text, uint64_t h, Value string);
   bool grow_names(Heap& heap);
+  // A copy of `text` in the table's own store.
+  const char* keep_text(Heap& heap, std::string_view text);
 
   hashing::KeyPair text_keys_;
   std::vector<NameSlot> names_;
+  std::vector<std::unique_ptr<char[]>> text_blocks_;
+  char* block_next_ = nullptr;
+  size_t block_left_ = 0;
   size_t name_count_ = 0;
   Name spare_;
 };

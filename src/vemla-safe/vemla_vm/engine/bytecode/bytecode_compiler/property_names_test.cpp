@@ -73,5 +73,29 @@ TEST(PropertyNamesTest, EachTextKeepsItsOwnStringAndKey) {
   EXPECT_LE(found_again, PropertyNames::kMaxEntries);
 }
 
+// The table keeps its own copy of each text: a caller's buffer that changes or dies after the
+// ask (a message built for one throw) neither hides the entry nor answers for its new bytes.
+TEST(PropertyNamesTest, KeptTextsOutliveTheCallersBuffers) {
+  Heap heap;
+  PropertyNames names;
+  const std::vector<std::string> texts = {"a message built for one throw", "prototype", std::string(200, 'm'),
+                                          std::string(PropertyNames::kMaxKeptText + 1, 'n')};
+  for (const std::string& text : texts) {
+    std::string buffer = text;
+    const Value first = names.name(heap, buffer, [&] { return String::from_str(heap, buffer).value(); }).string;
+    buffer.assign(buffer.size(), 'Z');
+    unsigned made = 0;
+    const Value changed = names.name(heap, buffer, [&] {
+      ++made;
+      return String::from_str(heap, buffer).value();
+    }).string;
+    EXPECT_EQ(made, 1u) << text;
+    EXPECT_EQ(changed.raw(), String::from_str(heap, buffer).value().raw()) << text;
+    const std::string again = text;
+    EXPECT_EQ(names.name(heap, again, [&] { return String::from_str(heap, again).value(); }).string.raw(), first.raw())
+        << text;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
