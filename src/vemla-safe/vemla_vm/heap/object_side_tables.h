@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
 #include "vemla-safe/vemla_vm/heap/element_array/key_offset_index.h"
 #include "vemla-safe/vemla_vm/hashing/hashing.h"
+#include "vemla-safe/vemla_vm/table/handle_table.h"
 
 namespace vemla {
 
@@ -54,57 +56,55 @@ struct LookupCacheFrontEntry {
   uint32_t cache = 0;
 };
 
-// The cache of each property-key word: open addressing with linear probing over a keyed hash of
-// the word, kept at most half full, so a lookup is one multiply and a probe or two and a new key
-// costs no allocation of its own (a compile makes a cache for every new property name it meets).
+// The cache of each property-key word: the engine's HandleTable over a keyed hash of the word,
+// so a lookup is one multiply and a group probe and a new key costs no allocation of its own (a
+// compile makes a cache for every new property name it meets).
 class LookupCacheKeys {
  public:
   LookupCacheKeys() : hash_keys_(hashing::next_handle_keys()) {}
+  LookupCacheKeys(LookupCacheKeys&&) noexcept = default;
+  LookupCacheKeys& operator=(LookupCacheKeys&&) noexcept = default;
+  // A copy holds the same keys and caches (a heap image's copy of its caches).
+  LookupCacheKeys(const LookupCacheKeys& o) : hash_keys_(o.hash_keys_) {
+    reserve(o.size());
+    o.for_each([&](uint64_t key, uint32_t cache) { insert(key, cache); });
+  }
+  LookupCacheKeys& operator=(const LookupCacheKeys& o) {
+    if (this != &o) {
+      LookupCacheKeys copy(o);
+      swap(copy);
+    }
+    return *this;
+  }
   // The cache of `key`, 0 when it has none.
   uint32_t find(uint64_t key) const {
-    if (slots_.empty()) return 0;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = slot_of(key); ; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (s.cache == 0) return 0;
-      if (s.key == key) return s.cache;
-    }
+    const std::optional<uint64_t> i = table_.find(hash(key), [&](const Slot& s) { return s.key == key; });
+    return i ? table_.slot(*i).cache : 0;
   }
   // True when one more key needs grow() first.
-  bool full() const { return (count_ + 1) * 2 > slots_.size(); }
-  // Doubles the slots (may throw std::bad_alloc, leaving the table as it was).
-  void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+  bool full() const { return table_.growth_left() == 0; }
+  // Makes room for more keys (may throw std::bad_alloc, leaving the table as it was).
+  void grow() { table_.reserve(rehash()); }
   // Room for `n` keys in all.
   void reserve(size_t n) {
-    size_t want = 64;
-    while (want < 2 * n) want *= 2;
-    if (want > slots_.size()) rehash(want);
+    if (n > size_t{table_.len()} + table_.growth_left()) table_.reserve_rehash(n, rehash());
   }
   // Enters `key` (not full()); a key already present keeps its cache.
   void insert(uint64_t key, uint32_t cache) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = slot_of(key); ; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (s.cache != 0) {
-        if (s.key == key) return;
-        continue;
-      }
-      s = Slot{key, cache};
-      ++count_;
-      return;
-    }
+    if (find(key) != 0) return;
+    table_.insert_unique(hash(key), Slot{key, cache});
   }
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
+  size_t size() const { return table_.len(); }
+  bool empty() const { return table_.len() == 0; }
   template <typename F>
   void for_each(F f) const {
-    for (const Slot& s : slots_) {
+    for (uint64_t i = 0; i < table_.slot_count(); ++i) {
+      const Slot& s = table_.slot(i);
       if (s.cache != 0) f(s.key, s.cache);
     }
   }
   void swap(LookupCacheKeys& o) noexcept {
-    slots_.swap(o.slots_);
-    std::swap(count_, o.count_);
+    std::swap(table_, o.table_);
     std::swap(hash_keys_, o.hash_keys_);
   }
 
@@ -113,19 +113,19 @@ class LookupCacheKeys {
     uint64_t key = 0;
     uint32_t cache = 0;  // 0: empty
   };
-  size_t slot_of(uint64_t key) const { return static_cast<size_t>(hashing::hash_word(hash_keys_, key)) & (slots_.size() - 1); }
-  void rehash(size_t capacity) {
-    std::vector<Slot> fresh(capacity);
-    std::vector<Slot> old = std::move(slots_);
-    slots_ = std::move(fresh);
-    count_ = 0;
-    for (const Slot& s : old) {
-      if (s.cache != 0) insert(s.key, s.cache);
-    }
-  }
+  struct SlotTraits {
+    using Slot = LookupCacheKeys::Slot;
+    static constexpr Slot empty() { return Slot{}; }
+    static constexpr bool is_empty(const Slot& s) { return s.cache == 0; }
+  };
+  uint64_t hash(uint64_t key) const { return hashing::hash_word(hash_keys_, key); }
+  struct Rehash {
+    const LookupCacheKeys* keys;
+    uint64_t operator()(const Slot& s) const { return keys->hash(s.key); }
+  };
+  Rehash rehash() const { return Rehash{this}; }
 
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
+  HandleTable<SlotTraits> table_;
   hashing::KeyPair hash_keys_;
 };
 
