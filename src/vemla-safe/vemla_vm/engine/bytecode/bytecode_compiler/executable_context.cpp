@@ -765,6 +765,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
       forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
     record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
   }
+  record.this_store_body = is_this_store_body(code_.span());
   // 6. Working state released: into the compile's pool when it has room, else freed.
   release_working_storage();
   code_.release();

@@ -121,6 +121,24 @@ std::optional<uint32_t> forwarded_parameter_count(std::span<const uint8_t> ops) 
   return static_cast<uint32_t>(m);
 }
 
+bool is_this_store_body(std::span<const uint8_t> ops) {
+  using I = Instruction;
+  auto at = [&](size_t i, I op) { return i < ops.size() && ops[i] == static_cast<uint8_t>(op); };
+  constexpr size_t kValue = length(I::ResolveThisBinding) + length(I::Load);
+  constexpr size_t kPut = kValue + length(I::GetValueFromIndex);
+  size_t i = 0;
+  while (at(i, I::ResolveThisBinding) && at(i + 1, I::Load) &&
+         (at(i + kValue, I::GetValueFromIndex) || at(i + kValue, I::StoreConstant)) &&
+         at(i + kPut, I::PutPropertyWithCache) && i + kThisStoreGroupLength <= ops.size()) {
+    i += kThisStoreGroupLength;
+  }
+  if (i == 0) return false;
+  for (; i < ops.size(); i += length(I::PopStack)) {
+    if (!at(i, I::PopStack)) return false;
+  }
+  return true;
+}
+
 size_t ExecutableHeapData::byte_size() const {
   size_t n = sizeof(ExecutableHeapData) + wide_constants.size() * sizeof(Value) + shapes.size() * sizeof(uint32_t) +
              functions.size() * sizeof(FunctionExpressionRecord) + arrows.size() * sizeof(ArrowFunctionExpressionRecord) +

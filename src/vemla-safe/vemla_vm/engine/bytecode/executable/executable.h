@@ -232,6 +232,8 @@ struct ExecutableHeapData {
   // or kNotForwarding.
   static constexpr uint16_t kNotForwarding = UINT16_MAX;
   uint16_t forwarded_parameters = kNotForwarding;
+  // Whether the code is only stores of parameters or constants into this (is_this_store_body).
+  bool this_store_body = false;
 
   // Bytes the record holds, charged to the heap when it is stored.
   size_t byte_size() const;
@@ -241,6 +243,17 @@ struct ExecutableHeapData {
 // LoadFromIndex of slots 0, 1, ... m-1 in order, EvaluateSuper(m) and PopStack, nothing else (its
 // completion is undefined, so the construction answers this). None for any other body.
 std::optional<uint32_t> forwarded_parameter_count(std::span<const uint8_t> ops);
+
+// Whether a body `ops` only stores parameters or constants into this: one or more groups of
+// ResolveThisBinding, Load, GetValueFromIndex(slot) or StoreConstant(k) and
+// PutPropertyWithCache(key, cache), then only PopStack (its slots go) to the end. Such a body
+// completes with undefined; a constructor's answers its new object.
+bool is_this_store_body(std::span<const uint8_t> ops);
+// The length of one group of such a body.
+inline constexpr size_t kThisStoreGroupLength =
+    length(Instruction::ResolveThisBinding) + length(Instruction::Load) + length(Instruction::GetValueFromIndex) +
+    length(Instruction::PutPropertyWithCache);
+static_assert(length(Instruction::GetValueFromIndex) == length(Instruction::StoreConstant));
 
 // Every handle a record holds, visited in the collector's order: the field initialiser; each
 // constant; each cache; each wide constant; each arrow's body; each shape; each function (its

@@ -165,6 +165,29 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
   return initialize_fields(agent, gc, vm, fo, object, may_enter_frame);
 }
 
+RememberedFields apply_remembered_fields(Agent& agent, const Vm& vm, Value fo, Value object) {
+  Heap& heap = agent.heap();
+  if (fo.tag() != ValueTag::ECMAScriptFunction) return RememberedFields::None;
+  const ECMAScriptFunctionRecord& record = ef::record(heap, ECMAScriptFunction::from_id(fo.heap_id()));
+  const Executable initializer = vm.store->get(Executable::from_id(record.executable)).field_initializer;
+  if (!initializer) return RememberedFields::None;
+  // As initialize_fields takes the memo: on a frame of its own, for an initialiser that reads only
+  // this, on an ordinary object.
+  if (object.tag() != ValueTag::Object || !Vm::tiers(agent).inline_calls || agent.options().print_internals ||
+      agent.context_depth() + 1 > Agent::kMaxExecutionContexts || vm.store->get(initializer).environment_need == 0) {
+    return RememberedFields::Pending;
+  }
+  auto& memo = vm_roots(agent).field_transitions;
+  const VmRoots::FieldTransition& seen = memo.fresh(heap.gc_count())[initializer.id() % memo.size()];
+  const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
+  const uint32_t from = heap.object(o).shape;
+  if (seen.initializer == initializer.id() && seen.from == from &&
+      ordinary::append_along_transition(heap, o, from, seen.to, std::span<const Value>(seen.values, seen.count))) {
+    return RememberedFields::Done;
+  }
+  return RememberedFields::Pending;
+}
+
 JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, Value object, bool may_enter_frame) {
   Heap& heap = agent.heap();
   if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
@@ -305,6 +328,22 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
 
 }  // namespace
 
+namespace {
+
+// The end of a super call whose construction completed here with the object `made` (the
+// arguments gone from the stack): the caller's this bound, then its own field initialisers, which
+// may go on a frame of their own that answers the object where the super call ends.
+JsResult<Continuation> complete_constructed_super_call(Agent& agent, GcScope& gc, Vm& vm, Value made) {
+  const uint32_t frames_before = vm_roots(agent).frames.active;
+  JsResult<Value> object = complete_super_call(agent, gc, vm, made, true);
+  if (!object) return zw::Err(object.error());
+  if (vm_roots(agent).frames.active != frames_before) return Continuation::EnteredFrame;
+  vm.result = *object;
+  return Continuation::Continue;
+}
+
+}  // namespace
+
 JsResult<Continuation> make_super_property_reference_with_expression_key(Agent& agent, GcScope&, Vm& vm,
                                                                          const ColdInstruction&) {
   if (!vm.result.is_some()) engine_fault("a super reference without its key");
@@ -393,6 +432,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
       return zw::Err(failure);
     }
     if (entered.code != nullptr) return Continuation::EnteredFrame;
+    if (entered.made.is_some()) return complete_constructed_super_call(agent, gc, vm, entered.made);
     if (std::optional<inline_calls::InlineCall> call = prepare_super_call(agent, *vm.store, (*parent)->value(), new_target)) {
       const FrameKind kind = call->kind == FrameKind::ConstructBase ? FrameKind::SuperBase : FrameKind::SuperDerived;
       const auto args_at = static_cast<uint32_t>(vm.stack.size() - count);
@@ -422,14 +462,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
         vm.stack.resize(height);
         const Value made = vm.result;
         vm.result = Value();
-        // The caller's own field initialisers may go on a frame of their own, which answers the
-        // object where the super call ends.
-        const uint32_t frames_before = vm_roots(agent).frames.active;
-        JsResult<Value> object = complete_super_call(agent, gc, vm, made, true);
-        if (!object) return zw::Err(object.error());
-        if (vm_roots(agent).frames.active != frames_before) return Continuation::EnteredFrame;
-        vm.result = *object;
-        return Continuation::Continue;
+        return complete_constructed_super_call(agent, gc, vm, made);
       }
     }
   }

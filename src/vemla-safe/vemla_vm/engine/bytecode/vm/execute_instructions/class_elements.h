@@ -26,6 +26,12 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, Value obj
 // complete_super_call's second step alone: the field initialisers of class constructor `fo` (a
 // value of another kind has none) run on `object`, which is answered.
 JsResult<Value> initialize_fields(Agent& agent, GcScope& gc, Vm& vm, Value fo, Value object, bool may_enter_frame);
+// initialize_fields' first step for a returning frame (may_enter_frame), which runs no script and
+// does not collect: None when class constructor `fo` has no field initialisers, Done when its
+// constant fields took `object` along the transition they took the last instance of its shape
+// along, else Pending (initialize_fields runs them, nothing changed).
+enum class RememberedFields : uint8_t { None, Done, Pending };
+RememberedFields apply_remembered_fields(Agent& agent, const Vm& vm, Value fo, Value object);
 // The leading definitions of constant fields of initialiser code `code` that reads only this
 // (ResolveThisBinding and Load, then LoadConstant key, StoreConstant value, ObjectDefineProperty
 // for each field), run at once on `object` as those instructions run them where the key is plain

@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/weak_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -21,6 +22,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operand_conversions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/proxy_trap_calls.h"
@@ -109,30 +111,94 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
 
 namespace {
 
+// The stores of a base constructor's this-store body (`code`, ExecutableHeapData::this_store_body)
+// with `parameter_count` parameters, run at once on its fresh ordinary object `object` with the
+// arguments from `args_at` to the stack's top as its parameters: each as PutPropertyWithCache
+// stores it through its cache where that runs no script (an own writable data property, or one
+// added where nothing on the chain has the key). Answers the offset of the first group left: the
+// code's length when every store ran (the PopStack instructions after them need no run), else
+// the group whose store the cache did not answer, where the body's frame begins. Runs no script
+// and does not collect.
+uint32_t run_this_stores(Heap& heap, const std::vector<Value>& stack, const ExecutableCode& code,
+                         uint32_t parameter_count, Value object, uint32_t args_at) {
+  using I = Instruction;
+  const std::span<const uint8_t> ops = code.instructions();
+  const std::span<const Value> constants = code.constants();
+  const std::span<const uint32_t> caches = code.caches();
+  const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
+  const size_t count = stack.size() - args_at;
+  constexpr size_t kValue = length(I::ResolveThisBinding) + length(I::Load);
+  constexpr size_t kPut = kValue + length(I::GetValueFromIndex);
+  size_t i = 0;
+  for (; i + kThisStoreGroupLength <= ops.size() && ops[i] == static_cast<uint8_t>(I::ResolveThisBinding);
+       i += kThisStoreGroupLength) {
+    const uint8_t* const group = ops.data() + i;
+    const uint16_t operand = read_u16(group + kValue + 1);
+    Value value;
+    if (group[kValue] == static_cast<uint8_t>(I::GetValueFromIndex)) {
+      if (operand >= parameter_count) break;
+      value = operand < count ? stack[args_at + operand] : Value::undefined();
+    } else {
+      if (operand >= constants.size()) break;
+      value = constants[operand];
+    }
+    const uint16_t k = read_u16(group + kPut + 1);
+    const uint16_t c = read_u16(group + kPut + 3);
+    if (k >= constants.size() || c >= caches.size() || !constants[k].is_string() || caches[c] == 0) break;
+    const Value text = constants[k];
+    const PropertyKey key = keyed_named_access::is_own_key_word(text) ? PropertyKey::from_raw(text.raw())
+                                                                       : PropertyKey::from(heap, *String::try_from(text));
+    if (cache_fast_paths::try_set_or_add_value(heap, o, key, PropertyLookupCache::from_id(caches[c]), value) !=
+        cache_fast_paths::SetOutcome::Stored) {
+      break;
+    }
+  }
+  // Past the last group only PopStack instructions are left.
+  if (i >= ops.size() || ops[i] != static_cast<uint8_t>(I::ResolveThisBinding)) return static_cast<uint32_t>(ops.size());
+  return static_cast<uint32_t>(i);
+}
+
 // The common steps of a lean base construct entry once its callee `f` (record `r`, code `exe`)
 // qualifies and the prototype is known: the new object (OrdinaryCreateFromConstructor), the
 // callee's environment and context, a frame of `kind` with the object as this memo, and the
-// arguments as the callee's first slots where they lie.
+// arguments as the callee's first slots where they lie. A this-store body's stores are run first
+// without the frame (run_this_stores): when all of them run, the construction is over at once
+// (for a forwarded super call, whose frame's new target is `new_target`, once that class's
+// constant fields took their remembered transition too) and the object is answered with the
+// callee and its arguments cut from the stack down to `stack_height`; else the frame begins at
+// the first store left (or at the end, whose return runs the fields).
 ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r,
                                Executable exe, const ExecutableHeapData& data, std::optional<Object> prototype,
-                               FrameKind kind, uint32_t stack_height, uint32_t args_at, uint32_t return_ip,
-                               ExecutableCode* caller_code, JsError& error) {
+                               FrameKind kind, Value new_target, uint32_t stack_height, uint32_t args_at,
+                               uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
   JsResult<Object> made = fresh_instances::create(agent, prototype);
   if (!made) {
     error = made.error();
-    return {nullptr, true};
+    return {nullptr, true, Value()};
+  }
+  uint32_t start = 0;
+  if (data.this_store_body && Vm::tiers(agent).caches && !agent.options().print_internals) {
+    start = run_this_stores(agent.heap(), vm.stack, *data.code, data.arguments_layout.value, made->value(), args_at);
+    if (start == data.code->instructions().size() &&
+        (kind != FrameKind::ForwardedSuper ||
+         class_elements::apply_remembered_fields(agent, vm, new_target, made->value()) !=
+             class_elements::RememberedFields::Pending)) {
+      vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
+      return {nullptr, false, made->value()};
+    }
   }
   const Environment env = closure_body_environment(agent, r);
   VmFrame& frame = record_frame(agent, vm, kind, stack_height, return_ip);
   frame.code = caller_code;
+  if (kind == FrameKind::ForwardedSuper) frame.new_target = new_target;
   defer_callee_context(agent, frame, r, Object::make(ValueTag::ECMAScriptFunction, f.id()).value(), env);
   vm.this_memo = made->value();
   vm.this_memo_environment = env;
   vm.executable = exe;
-  vm.ip = 0;
+  vm.ip = start;
   vm.frame_base = args_at;
   bind_simple_parameters(agent.heap(), vm.stack, args_at, data.arguments_layout.value);
-  return {data.code.get(), false};
+  return {data.code.get(), false, Value()};
 }
 
 // The lean entries' test of a base constructor `callee`: a constructor function or a base class
@@ -196,12 +262,9 @@ ConstructEntry enter_forwarded_super(Agent& agent, Vm& vm, Value callee, const E
   // when the base has parameters past it (those are undefined whatever the call passed).
   if (lean->second->arguments_layout.value > forwarded) bind_simple_parameters(heap, vm.stack, args_at, forwarded);
   const ECMAScriptFunctionRecord& base = *lean->first;
-  const ConstructEntry entered =
-      enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent_value.heap_id()), base,
-                      Executable::from_id(base.executable), *lean->second, prototype, FrameKind::ForwardedSuper,
-                      stack_height, args_at, return_ip, nullptr, error);
-  if (entered.code != nullptr) vm_roots(agent).frames.top().new_target = callee;
-  return entered;
+  return enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent_value.heap_id()), base,
+                         Executable::from_id(base.executable), *lean->second, prototype, FrameKind::ForwardedSuper,
+                         callee, stack_height, args_at, return_ip, nullptr, error);
 }
 
 // The lean entry of `new callee(...args)` for a derived class constructor whose body needs no
@@ -223,7 +286,7 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, const ECMA
   }
   if (const ConstructEntry forwarded =
           enter_forwarded_super(agent, vm, callee, r, data, stack_height, args_at, count, return_ip, error);
-      forwarded.code != nullptr || forwarded.failed) {
+      forwarded.code != nullptr || forwarded.failed || forwarded.made.is_some()) {
     return forwarded;
   }
   const Environment env = closure_body_environment(agent, r);
@@ -237,7 +300,7 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, const ECMA
   vm.ip = 0;
   vm.frame_base = args_at;
   bind_simple_parameters(heap, vm.stack, args_at, data.arguments_layout.value);
-  return {data.code.get(), false};
+  return {data.code.get(), false, Value()};
 }
 
 }  // namespace
@@ -263,8 +326,8 @@ ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stac
   if (!own) return {};
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
   return enter_base_body(agent, vm, ECMAScriptFunction::from_id(callee.heap_id()), r, Executable::from_id(r.executable),
-                         *lean->second, prototype, FrameKind::ConstructBase, stack_height, args_at, return_ip,
-                         caller_code, error);
+                         *lean->second, prototype, FrameKind::ConstructBase, callee, stack_height, args_at,
+                         return_ip, caller_code, error);
 }
 
 ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_target, uint32_t stack_height,
@@ -279,8 +342,8 @@ ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_ta
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
   const ECMAScriptFunctionRecord& r = *lean->first;
   return enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent.heap_id()), r, Executable::from_id(r.executable),
-                         *lean->second, prototype, FrameKind::SuperBase, stack_height, args_at, return_ip, nullptr,
-                         error);
+                         *lean->second, prototype, FrameKind::SuperBase, new_target, stack_height, args_at,
+                         return_ip, nullptr, error);
 }
 
 Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count) {

@@ -317,11 +317,13 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
 }
 
 // What enter_construct did: entered the constructor (its code block), refused the call with
-// nothing changed (null, not failed: the general path takes it) or failed to make the new
-// object (nothing pushed; the error is the caller's to throw).
+// nothing changed (null, not failed: the general path takes it), failed to make the new
+// object (nothing pushed; the error is the caller's to throw) or completed the construction
+// without a frame (`made`, the new object, with the callee and its arguments cut from the stack).
 struct ConstructEntry {
   ExecutableCode* code = nullptr;
   bool failed = false;
+  Value made;
 };
 // The lean entry of `new callee(...args)` with `count` arguments on top of the stack at
 // `args_at`: a constructor function or a base class constructor whose body needs no function

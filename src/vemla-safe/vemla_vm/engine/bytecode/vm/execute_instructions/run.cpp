@@ -2956,10 +2956,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               stack.resize(height);
               goto thrown;
             }
+            if (entered.made.is_some()) {
+              result = entered.made;
+              VM_NEXT();
+            }
             if (entered.code != nullptr) {
+              // (The body may begin past stores made before its frame.)
               VM_SWITCH_CODE_TO(entered.code);
-              pc = 0;
-              lim = 8 + remaining;
+              pc = ip;
+              lim = static_cast<int64_t>(pc) + 8 + remaining;
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
