@@ -130,6 +130,42 @@ TEST(ExecutableRecord, CollectorVisitsInRecordOrder) {
   EXPECT_TRUE(verify_executable(heap, store.get(e)).ok());
 }
 
+TEST(ThisStoreBody, OnlyStoresOfParametersOrConstantsIntoThisThenPops) {
+  auto op = [](I i) { return static_cast<uint8_t>(i); };
+  const std::vector<uint8_t> slot = {op(I::ResolveThisBinding), op(I::Load), op(I::GetValueFromIndex), 1, 0,
+                                     op(I::PutPropertyWithCache), 0, 0, 0, 0};
+  const std::vector<uint8_t> constant = {op(I::ResolveThisBinding), op(I::Load), op(I::StoreConstant), 2, 0,
+                                         op(I::PutPropertyWithCache), 1, 0, 1, 0};
+  const std::vector<uint8_t> keyed = {op(I::ResolveThisBinding), op(I::Load), op(I::GetValueFromIndex), 0, 0,
+                                      op(I::PutIndexPropertyWithCache), 0, 0, 0, 0, 0, 0};
+  auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const std::vector<uint8_t> pop = {op(I::PopStack)};
+  const std::vector<uint8_t> ret = {op(I::Return)};
+  std::vector<uint8_t> cut = slot;
+  cut.pop_back();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> ops;
+    bool body;
+  };
+  const Case cases[] = {
+      {"one parameter store", join({slot, pop}), true},
+      {"stores of both kinds, no pop", join({slot, constant, slot}), true},
+      {"two pops", join({constant, pop, pop}), true},
+      {"nothing", {}, false},
+      {"only pops", join({pop, pop}), false},
+      {"a return after the stores", join({slot, ret}), false},
+      {"a store after a pop", join({slot, pop, constant}), false},
+      {"an index store", join({keyed, pop}), false},
+      {"a cut store", cut, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_this_store_body(c.ops), c.body) << c.what;
+}
+
 TEST(Verifier, RefusesMalformedRecords) {
   Heap heap;
   ExecutableStore store;

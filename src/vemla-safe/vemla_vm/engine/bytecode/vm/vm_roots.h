@@ -206,6 +206,27 @@ class VmRoots final : public InterpreterRoots {
     Value values[4];
   };
   CollectionMemo<FieldTransition, 8> field_transitions;
+  // The last new object a this-store constructor body (ExecutableHeapData::this_store_body, by
+  // its executable id) made for new target `constructor` on `prototype`, between these
+  // collections: each store added its key (at tree shape word `shapes[i]`, where its lookup
+  // cache answered that nothing on the chain has it), then for a forwarded super call
+  // (`forwarded`) the new target's constant fields took their remembered transition, to tree
+  // shape word `shape` with `values` past the stores' own. The next object whose stores' caches
+  // still answer so is made on that shape at once (inline_calls.cpp).
+  static constexpr size_t kLayoutValues = 8;
+  struct InstanceLayout {
+    uint32_t constructor = 0;  // 0: empty
+    uint32_t body = 0;
+    uint64_t prototype = 0;
+    uint32_t shape = 0;
+    bool forwarded = false;
+    uint8_t stores = 0;
+    uint8_t count = 0;
+    uint32_t caches[kLayoutValues] = {};
+    uint32_t shapes[kLayoutValues] = {};
+    Value values[kLayoutValues];
+  };
+  CollectionMemo<InstanceLayout, 8> instance_layouts;
   // Where the running realm's %Array.prototype% (its backing object) keeps Symbol.iterator and
   // its %ArrayIteratorPrototype% keeps "next", as found at object-model epoch `epoch` between
   // these collections: any change of keys or attributes bumps the epoch, so the offsets hold

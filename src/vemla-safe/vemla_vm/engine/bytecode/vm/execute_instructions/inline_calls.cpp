@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/weak_key.h"
@@ -111,78 +112,173 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
 
 namespace {
 
+// The value group `group` of a this-store body (its code `code`, with `parameter_count`
+// parameters) stores: the argument from the stack at `args_at` (undefined past the arguments) or
+// a constant; the empty word for an operand out of range.
+Value this_store_value(const std::vector<Value>& stack, std::span<const Value> constants, const uint8_t* group,
+                       uint32_t parameter_count, uint32_t args_at) {
+  constexpr size_t kValue = length(Instruction::ResolveThisBinding) + length(Instruction::Load);
+  const uint16_t operand = read_u16(group + kValue + 1);
+  if (group[kValue] == static_cast<uint8_t>(Instruction::GetValueFromIndex)) {
+    if (operand >= parameter_count) return Value();
+    return args_at + size_t{operand} < stack.size() ? stack[args_at + operand] : Value::undefined();
+  }
+  return operand < constants.size() ? constants[operand] : Value();
+}
+
 // The stores of a base constructor's this-store body (`code`, ExecutableHeapData::this_store_body)
 // with `parameter_count` parameters, run at once on its fresh ordinary object `object` with the
 // arguments from `args_at` to the stack's top as its parameters: each as PutPropertyWithCache
 // stores it through its cache where that runs no script (an own writable data property, or one
 // added where nothing on the chain has the key). Answers the offset of the first group left: the
 // code's length when every store ran (the PopStack instructions after them need no run), else
-// the group whose store the cache did not answer, where the body's frame begins. Runs no script
-// and does not collect.
+// the group whose store the cache did not answer, where the body's frame begins. Each store's
+// cache and the shape word it found go into `layout` while every store adds its key (its
+// `stores` count stays 0 otherwise). Runs no script and does not collect.
 uint32_t run_this_stores(Heap& heap, const std::vector<Value>& stack, const ExecutableCode& code,
-                         uint32_t parameter_count, Value object, uint32_t args_at) {
+                         uint32_t parameter_count, Value object, uint32_t args_at, VmRoots::InstanceLayout& layout) {
   using I = Instruction;
   const std::span<const uint8_t> ops = code.instructions();
   const std::span<const Value> constants = code.constants();
   const std::span<const uint32_t> caches = code.caches();
   const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
-  const size_t count = stack.size() - args_at;
-  constexpr size_t kValue = length(I::ResolveThisBinding) + length(I::Load);
-  constexpr size_t kPut = kValue + length(I::GetValueFromIndex);
+  constexpr size_t kPut = length(I::ResolveThisBinding) + length(I::Load) + length(I::GetValueFromIndex);
+  bool adds = true;
+  uint32_t stores = 0;
   size_t i = 0;
   for (; i + kThisStoreGroupLength <= ops.size() && ops[i] == static_cast<uint8_t>(I::ResolveThisBinding);
        i += kThisStoreGroupLength) {
     const uint8_t* const group = ops.data() + i;
-    const uint16_t operand = read_u16(group + kValue + 1);
-    Value value;
-    if (group[kValue] == static_cast<uint8_t>(I::GetValueFromIndex)) {
-      if (operand >= parameter_count) break;
-      value = operand < count ? stack[args_at + operand] : Value::undefined();
-    } else {
-      if (operand >= constants.size()) break;
-      value = constants[operand];
-    }
+    const Value value = this_store_value(stack, constants, group, parameter_count, args_at);
     const uint16_t k = read_u16(group + kPut + 1);
     const uint16_t c = read_u16(group + kPut + 3);
-    if (k >= constants.size() || c >= caches.size() || !constants[k].is_string() || caches[c] == 0) break;
+    if (!value.is_some() || k >= constants.size() || c >= caches.size() || !constants[k].is_string() || caches[c] == 0) {
+      break;
+    }
     const Value text = constants[k];
     const PropertyKey key = keyed_named_access::is_own_key_word(text) ? PropertyKey::from_raw(text.raw())
                                                                        : PropertyKey::from(heap, *String::try_from(text));
+    const uint32_t before = heap.object(o).shape;
     if (cache_fast_paths::try_set_or_add_value(heap, o, key, PropertyLookupCache::from_id(caches[c]), value) !=
         cache_fast_paths::SetOutcome::Stored) {
       break;
     }
+    if (stores < VmRoots::kLayoutValues && heap.object(o).shape != before) {
+      layout.caches[stores] = caches[c];
+      layout.shapes[stores] = before;
+    } else {
+      adds = false;
+    }
+    ++stores;
   }
+  layout.stores = adds ? static_cast<uint8_t>(stores) : 0;
   // Past the last group only PopStack instructions are left.
   if (i >= ops.size() || ops[i] != static_cast<uint8_t>(I::ResolveThisBinding)) return static_cast<uint32_t>(ops.size());
   return static_cast<uint32_t>(i);
+}
+
+// The object a this-store body `body` (code `code`, with `parameter_count` parameters) makes for
+// `new_target` on `prototype` (after a forwarded super call's fields when `forwarded`), made at
+// once on the shape of the last such object (VmRoots::InstanceLayout) while each store's cache
+// still answers that nothing on the chain has its key: the stores' values (the arguments from
+// `args_at` or constants) and the fields' in one vector. The empty word when there is no such
+// layout or a cache answers otherwise (nothing made), or the allocation fails (the general path
+// makes it again and throws). Runs no script and does not collect.
+Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, uint32_t parameter_count,
+                       Executable body, Object prototype, bool forwarded, Value new_target, uint32_t args_at) {
+  Heap& heap = agent.heap();
+  auto& memo = vm_roots(agent).instance_layouts;
+  const VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[new_target.heap_id() % memo.size()];
+  if (layout.constructor != new_target.heap_id() || layout.body != body.id() || layout.forwarded != forwarded ||
+      layout.prototype != prototype.value().raw()) {
+    return Value();
+  }
+  const std::span<const uint8_t> ops = code.instructions();
+  if (size_t{layout.stores} * kThisStoreGroupLength > ops.size() || layout.count > VmRoots::kLayoutValues) return Value();
+  Value values[VmRoots::kLayoutValues];
+  for (uint32_t i = 0; i < layout.stores; ++i) {
+    cache_fast_paths::CacheEntry e;
+    if (!cache_fast_paths::find_entry(heap, PropertyLookupCache::from_id(layout.caches[i]), layout.shapes[i], e)) {
+      return Value();
+    }
+    // As the cached store answers "absent": no holder, the key known missing along the chain.
+    const uint16_t w = e.offset_word;
+    if (w < kCacheMissingBit || cache_fast_paths::is_holder_word(w) || (w & kCacheMissingBit) == 0) return Value();
+    values[i] = this_store_value(vm.stack, code.constants(), ops.data() + size_t{i} * kThisStoreGroupLength,
+                                 parameter_count, args_at);
+    if (!values[i].is_some()) return Value();
+  }
+  std::copy(layout.values + layout.stores, layout.values + layout.count, values + layout.stores);
+  auto made = heap.try_create_object(ObjectShape::from_id(shape_id_of(layout.shape)),
+                                     std::span<const Value>(values, layout.count));
+  if (!made) return Value();
+  heap.bump_epoch();
+  return Object::ordinary(*made).value();
+}
+
+// Remembers the layout of `object`, which a this-store body `body` just made for `new_target`
+// on `prototype` with every store adding its key (`layout` filled by run_this_stores), for the
+// next one (made_from_layout).
+void remember_layout(Heap& heap, VmRoots& roots, const VmRoots::InstanceLayout& layout, Executable body,
+                     Object prototype, bool forwarded, Value new_target, Value object) {
+  if (layout.stores == 0) return;
+  const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
+  const uint32_t shape = heap.object(o).shape;
+  if ((shape & kShapeWordFlag) != 0 || shape::is_unique(heap, ObjectShape::from_id(shape_id_of(shape))) ||
+      heap.shape(ObjectShape::from_id(shape_id_of(layout.shapes[0]))).len != 0) {
+    return;
+  }
+  const std::span<const Value> values = heap.object_values(o);
+  if (values.size() > VmRoots::kLayoutValues || values.size() < layout.stores) return;
+  auto& memo = roots.instance_layouts;
+  VmRoots::InstanceLayout& kept = memo.fresh(heap.gc_count())[new_target.heap_id() % memo.size()];
+  kept = layout;
+  kept.constructor = new_target.heap_id();
+  kept.body = body.id();
+  kept.prototype = prototype.value().raw();
+  kept.shape = shape;
+  kept.forwarded = forwarded;
+  kept.count = static_cast<uint8_t>(values.size());
+  std::copy(values.begin(), values.end(), kept.values);
 }
 
 // The common steps of a lean base construct entry once its callee `f` (record `r`, code `exe`)
 // qualifies and the prototype is known: the new object (OrdinaryCreateFromConstructor), the
 // callee's environment and context, a frame of `kind` with the object as this memo, and the
 // arguments as the callee's first slots where they lie. A this-store body's stores are run first
-// without the frame (run_this_stores): when all of them run, the construction is over at once
-// (for a forwarded super call, whose frame's new target is `new_target`, once that class's
-// constant fields took their remembered transition too) and the object is answered with the
-// callee and its arguments cut from the stack down to `stack_height`; else the frame begins at
-// the first store left (or at the end, whose return runs the fields).
+// without the frame (made at once on the last object's layout, else run_this_stores): when all
+// of them run, the construction is over at once (for a forwarded super call, whose frame's new
+// target is `new_target`, once that class's constant fields took their remembered transition
+// too) and the object is answered with the callee and its arguments cut from the stack down to
+// `stack_height`; else the frame begins at the first store left (or at the end, whose return
+// runs the fields).
 ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r,
                                Executable exe, const ExecutableHeapData& data, std::optional<Object> prototype,
                                FrameKind kind, Value new_target, uint32_t stack_height, uint32_t args_at,
                                uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  const bool stores = data.this_store_body && Vm::tiers(agent).caches && !agent.options().print_internals;
+  const bool forwarded = kind == FrameKind::ForwardedSuper;
+  if (stores && prototype) {
+    if (const Value made = made_from_layout(agent, vm, *data.code, data.arguments_layout.value, exe, *prototype, forwarded,
+                                            new_target, args_at);
+        made.is_some()) {
+      vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
+      return {nullptr, false, made};
+    }
+  }
   JsResult<Object> made = fresh_instances::create(agent, prototype);
   if (!made) {
     error = made.error();
     return {nullptr, true, Value()};
   }
   uint32_t start = 0;
-  if (data.this_store_body && Vm::tiers(agent).caches && !agent.options().print_internals) {
-    start = run_this_stores(agent.heap(), vm.stack, *data.code, data.arguments_layout.value, made->value(), args_at);
+  if (stores) {
+    VmRoots::InstanceLayout layout;
+    start = run_this_stores(agent.heap(), vm.stack, *data.code, data.arguments_layout.value, made->value(), args_at, layout);
     if (start == data.code->instructions().size() &&
-        (kind != FrameKind::ForwardedSuper ||
-         class_elements::apply_remembered_fields(agent, vm, new_target, made->value()) !=
-             class_elements::RememberedFields::Pending)) {
+        (!forwarded || class_elements::apply_remembered_fields(agent, vm, new_target, made->value()) !=
+                           class_elements::RememberedFields::Pending)) {
+      if (prototype) remember_layout(agent.heap(), vm_roots(agent), layout, exe, *prototype, forwarded, new_target, made->value());
       vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
       return {nullptr, false, made->value()};
     }

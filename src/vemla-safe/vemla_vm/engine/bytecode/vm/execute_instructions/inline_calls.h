@@ -332,6 +332,9 @@ struct ConstructEntry {
 // this memo; the frame is a base construct frame that remembers `caller_code`. A derived class
 // constructor whose body needs no function environment and takes a simple parameter list enters
 // a derived construct frame that remembers `caller_code`, its this memo empty until super().
+// A base body that only stores parameters or constants into this may complete without its frame
+// (ExecutableHeapData::this_store_body), or begin past the stores made before it; the loop goes on
+// at vm.ip.
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
 
@@ -339,6 +342,8 @@ ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stac
 // or a constructor function, qualifying as for enter_construct) with the caller's `new_target`, a
 // script function whose own "prototype" own_prototype_value answers: the new object is made on
 // it, and the frame is a super call's, whose return binds the caller's this and runs its fields.
+// A this-store body may complete without its frame (`made`: the caller then completes the super
+// call), or begin past the stores made before it.
 ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_target, uint32_t stack_height,
                                 uint32_t args_at, uint32_t count, uint32_t return_ip, JsError& error);
 
