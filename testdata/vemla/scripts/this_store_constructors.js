@@ -73,3 +73,20 @@ function Deep(n) { this.n = n; this.next = n > 0 ? new Deep(n - 1) : null; }
 var d = new Deep(50), length = 0;
 for (var p = d; p; p = p.next) length++;
 print('deep', length);
+// Chains of default constructors whose fields are constants, made alike, then changed.
+class Root { r = 'root'; }
+class Mid extends Root { m = 1; }
+class Leaf extends Mid { l = 2; n = null; }
+class Bare {}
+var leaves = [];
+for (var i = 0; i < 4; i++) leaves.push(new Leaf(), new Mid(), new Bare());
+print('default chains', leaves.map(describe).join(' | '));
+class OtherRoot { o = 'other'; }
+Object.setPrototypeOf(Mid, OtherRoot);
+print('default chain replaced', describe(new Leaf()), describe(new Mid()), Object.getPrototypeOf(new Leaf()) === Leaf.prototype);
+Object.defineProperty(Leaf.prototype, 'l', { set: function (v) { throw new Error('not called'); }, configurable: true });
+print('default chain setter', describe(new Leaf()), JSON.stringify(Object.getOwnPropertyDescriptor(new Leaf(), 'l')));
+class FromLeaf extends Leaf { constructor() { super(); this.after = 'a'; } }
+for (var i = 0; i < 3; i++) print('super to defaults', describe(new FromLeaf()), new FromLeaf() instanceof Mid);
+var sub = Reflect.construct(Leaf, [], FromLeaf);
+print('default new.target', describe(sub), Object.getPrototypeOf(sub) === FromLeaf.prototype);

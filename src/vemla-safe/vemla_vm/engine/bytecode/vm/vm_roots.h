@@ -227,6 +227,21 @@ class VmRoots final : public InterpreterRoots {
     Value values[kLayoutValues];
   };
   CollectionMemo<InstanceLayout, 8> instance_layouts;
+  // The same for a chain of default class constructors from `start` (a BuiltinConstructor id)
+  // down to a base one whose field initialisers (`initializers`, the base-most last) only define
+  // constant fields: the last new object on `prototype` took them to tree shape word `shape` with
+  // `values`, which the next one on the same chain and prototype gets at once.
+  static constexpr size_t kChainInitializers = 4;
+  struct ChainLayout {
+    uint32_t start = 0;  // 0: empty
+    uint32_t initializers[kChainInitializers] = {};
+    uint8_t initializer_count = 0;
+    uint8_t count = 0;
+    uint64_t prototype = 0;
+    uint32_t shape = 0;
+    Value values[kLayoutValues];
+  };
+  CollectionMemo<ChainLayout, 8> chain_layouts;
   // Where the running realm's %Array.prototype% (its backing object) keeps Symbol.iterator and
   // its %ArrayIteratorPrototype% keeps "next", as found at object-model epoch `epoch` between
   // these collections: any change of keys or attributes bumps the epoch, so the offsets hold

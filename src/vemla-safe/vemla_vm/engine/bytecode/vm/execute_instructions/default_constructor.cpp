@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -344,6 +346,21 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   if (!prototype) return NewEntry::Declined;
   // 4. Runaway construction, as [[Construct]] checks it.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
+  // The chain's constant fields as the last object on this prototype got them, when they did.
+  const size_t initializer_count = k;
+  auto& layouts = vm_roots(agent).chain_layouts;
+  VmRoots::ChainLayout& layout = layouts.fresh(heap.gc_count())[start.id() % layouts.size()];
+  if (*prototype && k > 0 && k <= VmRoots::kChainInitializers && layout.start == start.id() &&
+      layout.prototype == (*prototype)->value().raw() && layout.initializer_count == k &&
+      std::equal(initializers, initializers + k, layout.initializers,
+                 [](Executable e, uint32_t id) { return e.id() == id; })) {
+    if (auto quick = heap.try_create_object(ObjectShape::from_id(shape_id_of(layout.shape)),
+                                            std::span<const Value>(layout.values, layout.count))) {
+      heap.bump_epoch();
+      vm.result = Object::ordinary(*quick).value();
+      return NewEntry::Constructed;
+    }
+  }
   JsResult<Object> made = fresh_instances::create(agent, *prototype);
   if (!made) return zw::Err(made.error());
   const Value object = made->value();
@@ -361,6 +378,23 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
     --k;
   }
   if (k == 0) {
+    // Remembered for the next object of the chain on this prototype (a tree shape, few values).
+    const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
+    const uint32_t shape = heap.object(o).shape;
+    if (*prototype && initializer_count > 0 && initializer_count <= VmRoots::kChainInitializers &&
+        object.tag() == ValueTag::Object && (shape & kShapeWordFlag) == 0 &&
+        !shape::is_unique(heap, ObjectShape::from_id(shape_id_of(shape)))) {
+      const std::span<const Value> values = heap.object_values(o);
+      if (values.size() <= VmRoots::kLayoutValues) {
+        layout.start = start.id();
+        layout.prototype = (*prototype)->value().raw();
+        layout.initializer_count = static_cast<uint8_t>(initializer_count);
+        for (size_t j = 0; j < initializer_count; ++j) layout.initializers[j] = initializers[j].id();
+        layout.shape = shape;
+        layout.count = static_cast<uint8_t>(values.size());
+        std::copy(values.begin(), values.end(), layout.values);
+      }
+    }
     vm.result = object;
     return NewEntry::Constructed;
   }
