@@ -17,6 +17,13 @@ for (var i = 0; i < 5; i++) made.push(new Base(i, -i), new Derived(i), new Plain
 print('built', made.map(describe).join(' | '));
 print('prototypes', made[1] instanceof Derived, made[2] instanceof Plain, Object.getPrototypeOf(made[3]) === Explicit.prototype);
 print('arguments', describe(new Base()), describe(new Base(1, 2, 3)), describe(new Derived('a', 'b', 'c')));
+// A base taking more parameters than the derived class forwards, and fewer.
+class Three { constructor(a, b, c) { this.a = a; this.b = b; this.c = c; } }
+class ForwardsOne extends Three { constructor(a) { super(a); } }
+class ForwardsTwo extends Base { constructor(a, b) { super(a, b); } }
+var fs = [];
+for (var i = 0; i < 4; i++) fs.push(describe(new ForwardsOne(i, 'b', 'c')), describe(new ForwardsTwo(i, 'y', 'z')), describe(new ForwardsOne()));
+print('forwarded counts', fs.join(' | '));
 // Constants of each kind, a key stored twice, a long key and more keys than the first value class.
 function Consts(a) {
   this.n = 0; this.s = 'text'; this.u = undefined; this.t = true; this.f = 1.5; this.a = 1; this.a = a;

@@ -212,12 +212,15 @@ class VmRoots final : public InterpreterRoots {
   // cache answered that nothing on the chain has it), then for a forwarded super call
   // (`forwarded`) the new target's constant fields took their remembered transition, to tree
   // shape word `shape` with `values` past the stores' own. The next object whose stores' caches
-  // still answer so is made on that shape at once (inline_calls.cpp).
+  // still answer so is made on that shape at once (inline_calls.cpp); for a forwarded super call
+  // whose new target's [[Prototype]] is still `parent`, before anything else of the call.
   static constexpr size_t kLayoutValues = 8;
   struct InstanceLayout {
     uint32_t constructor = 0;  // 0: empty
     uint32_t body = 0;
     uint64_t prototype = 0;
+    uint64_t parent = 0;  // a forwarded super call's base constructor (its value word)
+    uint32_t parameters = 0;  // the body's parameter count
     uint32_t shape = 0;
     bool forwarded = false;
     uint8_t stores = 0;

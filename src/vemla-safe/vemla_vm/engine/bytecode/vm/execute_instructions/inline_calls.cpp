@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 
 #include <algorithm>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -113,15 +114,15 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
 namespace {
 
 // The value group `group` of a this-store body (its code `code`, with `parameter_count`
-// parameters) stores: the argument from the stack at `args_at` (undefined past the arguments) or
-// a constant; the empty word for an operand out of range.
+// parameters) stores: the argument from the stack at `args_at` (undefined past the first
+// `visible` arguments) or a constant; the empty word for an operand out of range.
 Value this_store_value(const std::vector<Value>& stack, std::span<const Value> constants, const uint8_t* group,
-                       uint32_t parameter_count, uint32_t args_at) {
+                       uint32_t parameter_count, uint32_t args_at, size_t visible) {
   constexpr size_t kValue = length(Instruction::ResolveThisBinding) + length(Instruction::Load);
   const uint16_t operand = read_u16(group + kValue + 1);
   if (group[kValue] == static_cast<uint8_t>(Instruction::GetValueFromIndex)) {
     if (operand >= parameter_count) return Value();
-    return args_at + size_t{operand} < stack.size() ? stack[args_at + operand] : Value::undefined();
+    return operand < visible && args_at + size_t{operand} < stack.size() ? stack[args_at + operand] : Value::undefined();
   }
   return operand < constants.size() ? constants[operand] : Value();
 }
@@ -149,7 +150,7 @@ uint32_t run_this_stores(Heap& heap, const std::vector<Value>& stack, const Exec
   for (; i + kThisStoreGroupLength <= ops.size() && ops[i] == static_cast<uint8_t>(I::ResolveThisBinding);
        i += kThisStoreGroupLength) {
     const uint8_t* const group = ops.data() + i;
-    const Value value = this_store_value(stack, constants, group, parameter_count, args_at);
+    const Value value = this_store_value(stack, constants, group, parameter_count, args_at, stack.size() - args_at);
     const uint16_t k = read_u16(group + kPut + 1);
     const uint16_t c = read_u16(group + kPut + 3);
     if (!value.is_some() || k >= constants.size() || c >= caches.size() || !constants[k].is_string() || caches[c] == 0) {
@@ -177,25 +178,22 @@ uint32_t run_this_stores(Heap& heap, const std::vector<Value>& stack, const Exec
   return static_cast<uint32_t>(i);
 }
 
-// The object a this-store body `body` (code `code`, with `parameter_count` parameters) makes for
-// `new_target` on `prototype` (after a forwarded super call's fields when `forwarded`), made at
-// once on the shape of the last such object (VmRoots::InstanceLayout) while each store's cache
-// still answers that nothing on the chain has its key: the stores' values (the arguments from
-// `args_at` or constants) and the fields' in one vector. The empty word when there is no such
-// layout or a cache answers otherwise (nothing made), or the allocation fails (the general path
-// makes it again and throws). Runs no script and does not collect.
-Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, uint32_t parameter_count,
-                       Executable body, Object prototype, bool forwarded, Value new_target, uint32_t args_at) {
-  Heap& heap = agent.heap();
-  auto& memo = vm_roots(agent).instance_layouts;
-  const VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[new_target.heap_id() % memo.size()];
-  if (layout.constructor != new_target.heap_id() || layout.body != body.id() || layout.forwarded != forwarded ||
-      layout.prototype != prototype.value().raw()) {
-    return Value();
-  }
+// The object of layout `layout` for a this-store body whose code is `code`, made at once on its
+// final shape while each store's cache still answers that nothing on the chain has its key: the
+// stores' values (the first `visible` arguments from `args_at`, undefined past them, or
+// constants) and the fields' in one vector. The empty word when a cache answers otherwise
+// (nothing made) or the allocation fails (the general path makes it again and throws). Runs no
+// script and does not collect.
+Value made_on_layout(Heap& heap, const VmRoots::InstanceLayout& layout, const ExecutableCode& code,
+                     const std::vector<Value>& stack, uint32_t args_at, size_t visible) {
   const std::span<const uint8_t> ops = code.instructions();
   if (size_t{layout.stores} * kThisStoreGroupLength > ops.size() || layout.count > VmRoots::kLayoutValues) return Value();
-  Value values[VmRoots::kLayoutValues];
+  // (Each slot is written before the vector is read.)
+  union Values {
+    Values() {}
+    Value items[VmRoots::kLayoutValues];
+  } storage;
+  Value* const values = storage.items;
   for (uint32_t i = 0; i < layout.stores; ++i) {
     cache_fast_paths::CacheEntry e;
     if (!cache_fast_paths::find_entry(heap, PropertyLookupCache::from_id(layout.caches[i]), layout.shapes[i], e)) {
@@ -204,11 +202,11 @@ Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, u
     // As the cached store answers "absent": no holder, the key known missing along the chain.
     const uint16_t w = e.offset_word;
     if (w < kCacheMissingBit || cache_fast_paths::is_holder_word(w) || (w & kCacheMissingBit) == 0) return Value();
-    values[i] = this_store_value(vm.stack, code.constants(), ops.data() + size_t{i} * kThisStoreGroupLength,
-                                 parameter_count, args_at);
+    new (&values[i]) Value(this_store_value(stack, code.constants(), ops.data() + size_t{i} * kThisStoreGroupLength,
+                                            layout.parameters, args_at, visible));
     if (!values[i].is_some()) return Value();
   }
-  std::copy(layout.values + layout.stores, layout.values + layout.count, values + layout.stores);
+  for (uint32_t i = layout.stores; i < layout.count; ++i) new (&values[i]) Value(layout.values[i]);
   auto made = heap.try_create_object(ObjectShape::from_id(shape_id_of(layout.shape)),
                                      std::span<const Value>(values, layout.count));
   if (!made) return Value();
@@ -216,11 +214,55 @@ Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, u
   return Object::ordinary(*made).value();
 }
 
+// The object a this-store body `body` (code `code`) makes for `new_target` on `prototype` (after
+// a forwarded super call's fields when `forwarded`), made on the last such object's layout
+// (made_on_layout) with the arguments from `args_at` to the stack's top; the empty word when
+// there is none.
+Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, Executable body, Object prototype,
+                       bool forwarded, Value new_target, uint32_t args_at) {
+  Heap& heap = agent.heap();
+  auto& memo = vm_roots(agent).instance_layouts;
+  const VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[new_target.heap_id() % memo.size()];
+  if (layout.constructor != new_target.heap_id() || layout.body != body.id() || layout.forwarded != forwarded ||
+      layout.prototype != prototype.value().raw()) {
+    return Value();
+  }
+  return made_on_layout(heap, layout, code, vm.stack, args_at, vm.stack.size() - args_at);
+}
+
+// `new callee(...args)` of a derived class constructor (record `r`) that only forwards its
+// parameters to super(), made at once on the layout its last object got (made_on_layout) while
+// its [[Prototype]] is still the base constructor that made it, as its lean entry would make it
+// (enter_forwarded_super): the `count` arguments the stack's top at `args_at`, the running realm
+// its, at most 3500 contexts running. The empty word otherwise.
+Value forwarded_from_layout(Agent& agent, const Vm& vm, Value callee, const ECMAScriptFunctionRecord& r,
+                            uint32_t args_at, uint32_t count) {
+  Heap& heap = agent.heap();
+  auto& memo = vm_roots(agent).instance_layouts;
+  const VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[callee.heap_id() % memo.size()];
+  if (layout.constructor != callee.heap_id() || !layout.forwarded || layout.parent == 0 || r.backing == 0 ||
+      static_cast<size_t>(args_at) + count != vm.stack.size() || agent.context_depth() > Agent::kMaxExecutionContexts ||
+      r.realm != agent.current_realm().id() || !Vm::tiers(agent).caches || agent.options().print_internals) {
+    return Value();
+  }
+  const std::optional<Object> parent = ordinary_prototype(heap, OrdinaryObject::from_id(r.backing));
+  if (!parent || parent->value().raw() != layout.parent) return Value();
+  const ExecutableHeapData* const own = vm.store->find(Executable::from_id(r.executable));
+  const ExecutableHeapData* const base = vm.store->find(Executable::from_id(layout.body));
+  if (own == nullptr || base == nullptr || !base->this_store_body ||
+      own->forwarded_parameters == ExecutableHeapData::kNotForwarding) {
+    return Value();
+  }
+  // The base sees the forwarded parameters only (ArgumentListEvaluation of the super call).
+  return made_on_layout(heap, layout, *base->code, vm.stack, args_at, std::min<size_t>(count, own->forwarded_parameters));
+}
+
 // Remembers the layout of `object`, which a this-store body `body` just made for `new_target`
 // on `prototype` with every store adding its key (`layout` filled by run_this_stores), for the
 // next one (made_from_layout).
 void remember_layout(Heap& heap, VmRoots& roots, const VmRoots::InstanceLayout& layout, Executable body,
-                     Object prototype, bool forwarded, Value new_target, Value object) {
+                     uint32_t parameters, Value parent, Object prototype, bool forwarded, Value new_target,
+                     Value object) {
   if (layout.stores == 0) return;
   const OrdinaryObject o = OrdinaryObject::from_id(object.heap_id());
   const uint32_t shape = heap.object(o).shape;
@@ -235,6 +277,8 @@ void remember_layout(Heap& heap, VmRoots& roots, const VmRoots::InstanceLayout& 
   kept = layout;
   kept.constructor = new_target.heap_id();
   kept.body = body.id();
+  kept.parameters = parameters;
+  kept.parent = forwarded ? parent.raw() : 0;
   kept.prototype = prototype.value().raw();
   kept.shape = shape;
   kept.forwarded = forwarded;
@@ -259,8 +303,7 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
   const bool stores = data.this_store_body && Vm::tiers(agent).caches && !agent.options().print_internals;
   const bool forwarded = kind == FrameKind::ForwardedSuper;
   if (stores && prototype) {
-    if (const Value made = made_from_layout(agent, vm, *data.code, data.arguments_layout.value, exe, *prototype, forwarded,
-                                            new_target, args_at);
+    if (const Value made = made_from_layout(agent, vm, *data.code, exe, *prototype, forwarded, new_target, args_at);
         made.is_some()) {
       vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
       return {nullptr, false, made};
@@ -278,7 +321,11 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
     if (start == data.code->instructions().size() &&
         (!forwarded || class_elements::apply_remembered_fields(agent, vm, new_target, made->value()) !=
                            class_elements::RememberedFields::Pending)) {
-      if (prototype) remember_layout(agent.heap(), vm_roots(agent), layout, exe, *prototype, forwarded, new_target, made->value());
+      if (prototype) {
+        remember_layout(agent.heap(), vm_roots(agent), layout, exe, data.arguments_layout.value,
+                        Object::make(ValueTag::ECMAScriptFunction, f.id()).value(), *prototype, forwarded, new_target,
+                        made->value());
+      }
       vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
       return {nullptr, false, made->value()};
     }
@@ -410,6 +457,10 @@ ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stac
     const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
     const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
     if (static_cast<ef::ConstructorStatus>(r.constructor_status) == ef::ConstructorStatus::DerivedClassConstructor) {
+      if (const Value made = forwarded_from_layout(agent, vm, callee, r, args_at, count); made.is_some()) {
+        vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
+        return {nullptr, false, made};
+      }
       return enter_derived_body(agent, vm, callee, r, stack_height, args_at, count, return_ip, caller_code, error);
     }
   }
