@@ -147,8 +147,16 @@ bool begins_with_arguments_object(const Agent& agent, const ExecutableCode& code
 }
 
 void enter_past_arguments_object(Heap& heap, Vm& vm, uint32_t frame_base, Value arguments) {
-  vm.stack.resize(frame_base);
-  heap.grow([&] { vm.stack.push_back(arguments); });
+  // The object takes the first argument's slot when there is one (values need no destruction:
+  // the cut is the end pointer's move).
+  std::vector<Value>& stack = vm.stack;
+  if (stack.size() > frame_base) {
+    stack[frame_base] = arguments;
+    stack.erase(stack.begin() + frame_base + 1, stack.end());
+  } else {
+    stack.resize(frame_base);
+    heap.grow([&] { stack.push_back(arguments); });
+  }
   vm.result = Value();
   vm.ip = kEntryLength;
 }

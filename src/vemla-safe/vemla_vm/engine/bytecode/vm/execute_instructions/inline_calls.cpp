@@ -619,24 +619,17 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   return zw::Ok();
 }
 
-ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value callee, Value this_argument,
-                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
-                                                 uint32_t return_ip, ExecutableCode* caller_code) {
-  Heap& heap = agent.heap();
-  const auto& functions = heap.kinds().ecmascript_functions;
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
-  const auto kind = static_cast<FunctionKind>(r.kind);
-  if ((kind != FunctionKind::Ordinary && kind != FunctionKind::Arrow) ||
-      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full ||
-      ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) {
-    return nullptr;
-  }
-  const Executable exe = Executable::from_id(r.executable);
-  if (!exe || exe.id() > vm.store->size()) return nullptr;
-  const ExecutableHeapData& data = vm.store->get(exe);
-  if (data.arguments_layout.flag != 0 || agent.context_depth() > Agent::kMaxExecutionContexts ||
-      r.realm != agent.current_realm().id() || static_cast<size_t>(args_at) + count != vm.stack.size() ||
+ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const PlainCallee& c, Value callee,
+                                                 Value this_argument, uint32_t stack_height, uint32_t args_at,
+                                                 uint32_t count, uint32_t return_ip, ExecutableCode* caller_code) {
+  // plain_callee checked the function's kind, environment need and constructor status, and found
+  // its executable's data.
+  const Heap& heap = agent.heap();
+  const ECMAScriptFunctionRecord& r =
+      heap.record_in(ECMAScriptFunction::from_id(callee.heap_id()), heap.kinds().ecmascript_functions, "ECMAScriptFunction");
+  const ExecutableHeapData& data = *c.data;
+  if (agent.context_depth() > Agent::kMaxExecutionContexts || r.realm != agent.current_realm().id() ||
+      static_cast<size_t>(args_at) + count != vm.stack.size() ||
       !arguments_object::begins_with_arguments_object(agent, *data.code)) {
     return nullptr;
   }
@@ -645,10 +638,10 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
   // collects nothing, so the bare value stays good.
   const auto made = arguments_object::make_unmapped(agent, std::span<const Value>(vm.stack.data() + args_at, count));
   if (!made) return nullptr;
-  const PlainCallee c{&r, &data};
+  const PlainCallee entered{&r, &data};
   ExecutableCode* const code =
-      enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
-  arguments_object::enter_past_arguments_object(heap, vm, args_at, *made);
+      enter_plain_callee(agent, vm, entered, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
+  arguments_object::enter_past_arguments_object(agent.heap(), vm, args_at, *made);
   return code;
 }
 

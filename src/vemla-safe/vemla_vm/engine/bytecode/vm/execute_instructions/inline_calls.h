@@ -272,15 +272,15 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
   return c.data->code.get();
 }
 
-// The lean entry of a plain call (as enter_plain_call's) of an ordinary or arrow function whose
-// body needs no function environment and begins by keeping its unmapped arguments object
-// (arguments_object::begins_with_arguments_object), of the running realm: the object is made
-// from the `count` arguments on top of the stack at `args_at` and the body entered past its
-// three first instructions (ip is not 0). Null with nothing changed when the call does not
-// qualify or the object's allocation fails.
-ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value callee, Value this_argument,
-                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
-                                                 uint32_t return_ip, ExecutableCode* caller_code);
+// The lean entry of a plain call (as enter_plain_call's) of a function that plain_callee answered
+// as `c` without a simple parameter list (only c.data set), whose body begins by
+// keeping its unmapped arguments object (arguments_object::begins_with_arguments_object), of the
+// running realm: the object is made from the `count` arguments on top of the stack at `args_at`
+// and the body entered past its three first instructions (ip is not 0). Null with nothing
+// changed when the call does not qualify or the object's allocation fails.
+ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const PlainCallee& c, Value callee,
+                                                 Value this_argument, uint32_t stack_height, uint32_t args_at,
+                                                 uint32_t count, uint32_t return_ip, ExecutableCode* caller_code);
 
 // The lean entry of the commonest call, prepare_call and push_frame in one step without a
 // result to test: a plain call of a function plain_callee accepts, with its `count` arguments on
@@ -300,8 +300,8 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, Value cal
   const PlainCallee c = plain_callee(agent, vm, callee);
   if (c.record == nullptr) {
     if (c.data == nullptr) return nullptr;
-    return enter_call_with_arguments_object(agent, vm, callee, this_argument, stack_height, args_at, count, return_ip,
-                                            caller_code);
+    return enter_call_with_arguments_object(agent, vm, c, callee, this_argument, stack_height, args_at, count,
+                                            return_ip, caller_code);
   }
   // The element counts compared as byte spans: no division of a pointer difference per call.
   const std::vector<Value>& stack = vm.stack;
