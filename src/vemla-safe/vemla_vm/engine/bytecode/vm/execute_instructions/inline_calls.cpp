@@ -331,8 +331,7 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
     }
   }
   const Environment env = closure_body_environment(agent, r);
-  VmFrame& frame = record_frame(agent, vm, kind, stack_height, return_ip);
-  frame.code = caller_code;
+  VmFrame& frame = record_frame(agent, vm, kind, stack_height, return_ip, caller_code);
   if (kind == FrameKind::ForwardedSuper) frame.new_target = new_target;
   defer_callee_context(agent, frame, r, Object::make(ValueTag::ECMAScriptFunction, f.id()).value(), env);
   vm.this_memo = made->value();
@@ -433,8 +432,7 @@ ConstructEntry enter_derived_body(Agent& agent, Vm& vm, Value callee, const ECMA
     return forwarded;
   }
   const Environment env = closure_body_environment(agent, r);
-  VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructDerived, stack_height, return_ip);
-  frame.code = caller_code;
+  VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructDerived, stack_height, return_ip, caller_code);
   frame.new_target = callee;
   defer_callee_context(agent, frame, r, callee, env);
   vm.this_memo = Value();
@@ -628,7 +626,7 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
   const ECMAScriptFunctionRecord& r =
       heap.record_in(ECMAScriptFunction::from_id(callee.heap_id()), heap.kinds().ecmascript_functions, "ECMAScriptFunction");
   const ExecutableHeapData& data = *c.data;
-  if (agent.context_depth() > Agent::kMaxExecutionContexts || r.realm != agent.current_realm().id() ||
+  if (!context_depth_allows_call(agent) || r.realm != agent.current_realm().id() ||
       static_cast<size_t>(args_at) + count != vm.stack.size() ||
       !arguments_object::begins_with_arguments_object(agent, *data.code)) {
     return nullptr;

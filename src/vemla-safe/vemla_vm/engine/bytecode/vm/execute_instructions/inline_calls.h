@@ -104,7 +104,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
 
 // push_frame_record's steps (inlined into the call paths).
 [[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
-                                                     uint32_t return_ip) {
+                                                     uint32_t return_ip, ExecutableCode* caller_code = nullptr) {
   VmFrames& frames = vm_roots(agent).frames;
   // A spare record when there is one.
   if (__builtin_expect(frames.active == frames.frames.size(), 0)) agent.heap().grow([&] { frames.frames.emplace_back(); });
@@ -115,7 +115,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
   frame.handler_base = vm.handler_base;
   frame.executable = vm.executable;
-  frame.code = nullptr;
+  frame.code = caller_code;
   frame.kind = kind;
   frame.saved_this = vm.this_memo;
   frame.saved_this_environment = vm.this_memo_environment;
@@ -205,6 +205,17 @@ void settle_deferred_contexts(Agent& agent);
   }
 }
 
+// Whether another context may run (Agent::context_depth() at most 3500), the stack's length
+// compared as bytes: no count divided out of the vector's pointers per call.
+[[gnu::always_inline]] inline bool context_depth_allows_call(Agent& agent) {
+  const std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
+  const uint64_t deferred = agent.deferred_contexts;
+  return deferred <= Agent::kMaxExecutionContexts &&
+         static_cast<uint64_t>(reinterpret_cast<const char*>(contexts.data() + contexts.size()) -
+                               reinterpret_cast<const char*>(contexts.data())) <=
+             (Agent::kMaxExecutionContexts - deferred) * sizeof(ExecutionContext);
+}
+
 // The first half of enter_plain_call: whether `callee` is a function its lean entry takes (an
 // ordinary or arrow function, no class constructor, a body that needs no function environment
 // and takes a simple parameter list, compiled into the Vm's store) while at most 3500 contexts
@@ -230,7 +241,7 @@ struct PlainCallee {
   if (data == nullptr) return {};
   // (Only the executable's data for a body without a simple parameter list.)
   if (data->arguments_layout.flag == 0) return PlainCallee{nullptr, data};
-  if (agent.context_depth() > Agent::kMaxExecutionContexts) return {};
+  if (!context_depth_allows_call(agent)) return {};
   return PlainCallee{&r, data};
 }
 
@@ -259,8 +270,7 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
     memo_environment = env;
   }
   // 2. The frame record, and the callee's context deferred.
-  VmFrame& frame = record_frame(agent, vm, FrameKind::Call, stack_height, return_ip);
-  frame.code = caller_code;
+  VmFrame& frame = record_frame(agent, vm, FrameKind::Call, stack_height, return_ip, caller_code);
   defer_callee_context(agent, frame, r, callee, env);
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
@@ -284,7 +294,7 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
 
 // The lean entry of the commonest call, prepare_call and push_frame in one step without a
 // result to test: a plain call of a function plain_callee accepts, with its `count` arguments on
-// top of the stack at `args_at`, or one that enter_call_with_arguments_object takes (its body then
+// top of the stack at `args_at` (the callers find `args_at` from the stack's length), or one that enter_call_with_arguments_object takes (its body then
 // starts at vm.ip, not 0). The callee's context is deferred and the frame remembers
 // `caller_code` for the return. Answers the callee's code block, or null with nothing changed
 // when the call does not qualify (the general path takes it). Nothing here can throw: the sloppy
@@ -302,12 +312,6 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
     if (c.data == nullptr) return nullptr;
     return enter_call_with_arguments_object(agent, vm, c, callee, this_argument, stack_height, args_at, count,
                                             return_ip, caller_code);
-  }
-  // The element counts compared as byte spans: no division of a pointer difference per call.
-  const std::vector<Value>& stack = vm.stack;
-  if (reinterpret_cast<const char*>(stack.data() + args_at + count) !=
-      reinterpret_cast<const char*>(stack.data() + stack.size())) {
-    return nullptr;
   }
   if (read != nullptr && __builtin_expect(c.data->this_property_body, 0)) {
     *read = this_property_body_value(agent, c, this_argument, count);
@@ -397,7 +401,6 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
   vm.executable = frame.executable;
   vm.this_memo = frame.saved_this;
   vm.this_memo_environment = frame.saved_this_environment;
-  frame.saved_this = Value();
   vm.depth -= 1;
   const FrameKind kind = frame.kind;
   frames.active -= 1;

@@ -628,8 +628,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
-    if (__builtin_expect(roots.frames.active != 0, 1)) {                                        \
-      /* The commonest return, of a plain call whose frame remembered its caller's code. */     \
+    {                                                                                           \
+      /* The commonest return, of a plain call whose frame remembered its caller's code (the */ \
+      /* Vm's depth counts its frames among the active ones). */                                 \
       VmFrame& vm_top = roots.frames.top();                                                     \
       ExecutableCode* const vm_plain_caller = vm_top.code;                                      \
       if (vm_top.kind == FrameKind::Call && vm_plain_caller != nullptr) {                       \
