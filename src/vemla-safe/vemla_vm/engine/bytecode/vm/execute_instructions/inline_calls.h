@@ -4,7 +4,9 @@
 // callee's environment need, its arguments in its first slots or as its argument list) and the
 // frame pop. The loop itself switches its cached view of the code (run.cpp).
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -170,19 +172,49 @@ template <typename T>
              : closure;
 }
 
+// An environment as the one word it occupies (its kind in the low byte, its id in the high half).
+// The lean call moves the callee's environment whole: built and stored field by field, the
+// compiler merges the kind byte into a word in memory at every store.
+struct EnvironmentWord {
+  uint64_t word = 0;
+  // The closure's environment of `r` (its paired kind and id fields).
+  static EnvironmentWord closure_of(const ECMAScriptFunctionRecord& r) {
+    return {uint64_t{r.environment_kind} | uint64_t{r.environment} << 32};
+  }
+  static EnvironmentWord of(DeclarativeEnvironment h) {
+    return {uint64_t{static_cast<uint8_t>(h ? EnvironmentKind::Declarative : EnvironmentKind::None)} | uint64_t{h.id()} << 32};
+  }
+  Environment environment() const { return std::bit_cast<Environment>(word); }
+  void store(Environment& to) const { std::memcpy(static_cast<void*>(&to), &word, sizeof word); }
+};
+static_assert(std::bit_cast<Environment>(uint64_t{static_cast<uint8_t>(EnvironmentKind::Declarative)} | uint64_t{77} << 32) ==
+              Environment::from_paired_parts(EnvironmentKind::Declarative, 77));
+
+// closure_body_environment as a word.
+[[gnu::always_inline]] inline EnvironmentWord closure_body_environment_word(Agent& agent, const ECMAScriptFunctionRecord& r) {
+  namespace ef = ecmascript_function;
+  const EnvironmentWord closure = EnvironmentWord::closure_of(r);
+  if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Declarative) return closure;
+  return EnvironmentWord::of(agent.environments().new_declarative_environment(closure.environment()));
+}
+
 // The callee's context of `frame`, just recorded for a call of `f` (record `r`) whose body runs
 // over `env`, deferred: it becomes the agent's deferred top (the caller's, if deferred, is in
 // the frame record) and is pushed only if something settles the contexts.
 [[gnu::always_inline]] inline void defer_callee_context(Agent& agent, VmFrame& frame, const ECMAScriptFunctionRecord& r,
-                                                         Value f, Environment env) {
+                                                         Value f, EnvironmentWord env) {
   frame.context_deferred = true;
   DeferredContext& top = agent.deferred_top;
   top.function = f;
-  top.environment = env;
+  env.store(top.environment);
   top.realm = r.realm;
   top.private_environment = r.private_environment;
   top.strict = r.strict;
   agent.deferred_contexts += 1;
+}
+[[gnu::always_inline]] inline void defer_callee_context(Agent& agent, VmFrame& frame, const ECMAScriptFunctionRecord& r,
+                                                         Value f, Environment env) {
+  defer_callee_context(agent, frame, r, f, EnvironmentWord{uint64_t{static_cast<uint8_t>(env.kind())} | uint64_t{env.id()} << 32});
 }
 
 // Pushes the deferred contexts in order (the agent's settle hook): the lowest deferred frame's
@@ -262,9 +294,9 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
   namespace ef = ecmascript_function;
   const ECMAScriptFunctionRecord& r = *c.record;
   // 1. The environment; the this memo by the body's this mode.
-  const Environment env = closure_body_environment(agent, r);
+  const EnvironmentWord env = closure_body_environment_word(agent, r);
   Value memo;
-  Environment memo_environment;
+  EnvironmentWord memo_environment;
   if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
     memo = this_for_body(agent, r, this_argument);
     memo_environment = env;
@@ -273,7 +305,7 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
   VmFrame& frame = record_frame(agent, vm, FrameKind::Call, stack_height, return_ip, caller_code);
   defer_callee_context(agent, frame, r, callee, env);
   vm.this_memo = memo;
-  vm.this_memo_environment = memo_environment;
+  memo_environment.store(vm.this_memo_environment);
   vm.executable = Executable::from_id(r.executable);
   vm.ip = 0;
   // 3. The arguments are the callee's first slots where they lie.
