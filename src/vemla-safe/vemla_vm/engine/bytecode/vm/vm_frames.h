@@ -59,8 +59,10 @@ struct VmFrame {
   // The caller's first slot on the value stack.
   uint32_t frame_base = 0;
   uint32_t return_ip = 0;
-  uint32_t reference_height = 0;
-  uint32_t iterator_height = 0;
+  // The caller's reference and iterator stack lengths in bytes (the pop compares them with the
+  // stacks' byte spans: no count divided out at the push or multiplied out at the pop).
+  uint32_t reference_bytes = 0;
+  uint32_t iterator_bytes = 0;
   uint32_t handler_base = 0;
   Executable executable;  // the caller's
   // The caller's code block when the loop pushed the frame for a plain call (none otherwise), so

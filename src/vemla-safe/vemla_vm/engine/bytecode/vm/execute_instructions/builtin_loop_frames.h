@@ -64,11 +64,11 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   if (__builtin_expect(longer_than(vm.exception_handler_stack, vm.handler_base), 0)) {
     vm.exception_handler_stack.resize(vm.handler_base);
   }
-  if (__builtin_expect(longer_than(vm.reference_stack, frame.reference_height), 0)) {
-    vm.reference_stack.resize(frame.reference_height);
+  if (__builtin_expect(inline_calls::longer_than_bytes(vm.reference_stack, frame.reference_bytes), 0)) {
+    vm.reference_stack.resize(inline_calls::reference_height(frame));
   }
-  if (__builtin_expect(longer_than(vm.iterator_stack, frame.iterator_height), 0)) {
-    vm.iterator_stack.resize(frame.iterator_height);
+  if (__builtin_expect(inline_calls::longer_than_bytes(vm.iterator_stack, frame.iterator_bytes), 0)) {
+    vm.iterator_stack.resize(inline_calls::iterator_height(frame));
   }
   vm.reference.reset();
   vm.result = Value();

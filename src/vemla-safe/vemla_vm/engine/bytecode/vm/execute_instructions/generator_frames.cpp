@@ -127,15 +127,17 @@ namespace {
   s.ip = vm.ip;
   s.store = vm.store;
   take_above(heap, s.stack, vm.stack, vm.frame_base);
-  const bool lists = vm.reference_stack.size() > frame.reference_height || vm.iterator_stack.size() > frame.iterator_height ||
+  const uint32_t references_below = inline_calls::reference_height(frame);
+  const uint32_t iterators_below = inline_calls::iterator_height(frame);
+  const bool lists = vm.reference_stack.size() > references_below || vm.iterator_stack.size() > iterators_below ||
                      vm.exception_handler_stack.size() > vm.handler_base || !vm.arguments.empty();
   if (lists) {
     if (!s.lists) heap.grow([&] { s.lists = std::make_unique<SuspendedVm::Lists>(); });
     SuspendedVm::Lists& l = *s.lists;
-    take_above(heap, l.reference_stack, vm.reference_stack, frame.reference_height);
-    take_above(heap, l.iterator_stack, vm.iterator_stack, frame.iterator_height);
+    take_above(heap, l.reference_stack, vm.reference_stack, references_below);
+    take_above(heap, l.iterator_stack, vm.iterator_stack, iterators_below);
     take_above(heap, l.exception_handler_stack, vm.exception_handler_stack, vm.handler_base);
-    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height -= frame.reference_height;
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height -= references_below;
     l.arguments.clear();
     l.arguments.swap(vm.arguments);
   } else if (s.lists) {
@@ -159,7 +161,7 @@ namespace {
   append(heap, vm.stack, s.stack);
   if (s.lists) {
     SuspendedVm::Lists& l = *s.lists;
-    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height += frame.reference_height;
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height += inline_calls::reference_height(frame);
     append(heap, vm.reference_stack, l.reference_stack);
     append(heap, vm.iterator_stack, l.iterator_stack);
     append(heap, vm.exception_handler_stack, l.exception_handler_stack);

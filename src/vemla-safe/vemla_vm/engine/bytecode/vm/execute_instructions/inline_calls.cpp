@@ -648,8 +648,8 @@ void drop_callee_lists(Vm& vm, VmFrame& frame) {
     std::swap(frame.saved_arguments, vm.arguments);
     frame.saved_arguments.clear();
   }
-  if (holds_more_than(vm.iterator_stack, frame.iterator_height)) vm.iterator_stack.resize(frame.iterator_height);
-  if (holds_more_than(vm.reference_stack, frame.reference_height)) vm.reference_stack.resize(frame.reference_height);
+  if (longer_than_bytes(vm.iterator_stack, frame.iterator_bytes)) vm.iterator_stack.resize(iterator_height(frame));
+  if (longer_than_bytes(vm.reference_stack, frame.reference_bytes)) vm.reference_stack.resize(reference_height(frame));
   if (holds_more_than(vm.exception_handler_stack, vm.handler_base)) vm.exception_handler_stack.resize(vm.handler_base);
 }
 

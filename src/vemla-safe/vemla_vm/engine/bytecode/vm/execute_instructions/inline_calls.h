@@ -104,6 +104,21 @@ inline bool derived_frame_without_environment(Agent& agent, const Vm& vm) {
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip);
 
+// A vector's length in bytes.
+template <typename T>
+[[gnu::always_inline]] inline uint32_t byte_length(const std::vector<T>& v) {
+  return static_cast<uint32_t>(reinterpret_cast<const char*>(v.data() + v.size()) - reinterpret_cast<const char*>(v.data()));
+}
+// Whether `v` is longer than `bytes` bytes.
+template <typename T>
+[[gnu::always_inline]] inline bool longer_than_bytes(const std::vector<T>& v, uint32_t bytes) {
+  return reinterpret_cast<const char*>(v.data() + v.size()) - reinterpret_cast<const char*>(v.data()) >
+         static_cast<std::ptrdiff_t>(bytes);
+}
+// The caller's reference and iterator stack heights `frame` recorded, as counts.
+inline uint32_t reference_height(const VmFrame& frame) { return frame.reference_bytes / sizeof(Reference); }
+inline uint32_t iterator_height(const VmFrame& frame) { return frame.iterator_bytes / sizeof(VmIteratorRecord); }
+
 // push_frame_record's steps (inlined into the call paths).
 [[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
                                                      uint32_t return_ip, ExecutableCode* caller_code = nullptr) {
@@ -114,7 +129,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.stack_height = stack_height;
   frame.frame_base = vm.frame_base;
   frame.return_ip = return_ip;
-  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
+  frame.reference_bytes = byte_length(vm.reference_stack);
   frame.handler_base = vm.handler_base;
   frame.executable = vm.executable;
   frame.code = caller_code;
@@ -126,7 +141,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.saved_deferred = agent.deferred_top;
   // The iteration state: the caller's iterator records stay below the callee's, and the
   // caller's argument list (rarely one) moves into the frame, whose own is empty.
-  frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
+  frame.iterator_bytes = byte_length(vm.iterator_stack);
   if (__builtin_expect(!vm.arguments.empty(), 0)) {
     frame.saved_arguments.clear();
     std::swap(frame.saved_arguments, vm.arguments);
@@ -421,8 +436,8 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
   }
   vm.frame_base = frame.frame_base;
   if (__builtin_expect(!frame.saved_arguments.empty() || !vm.arguments.empty() ||
-                           holds_more_than(vm.iterator_stack, frame.iterator_height) ||
-                           holds_more_than(vm.reference_stack, frame.reference_height) ||
+                           longer_than_bytes(vm.iterator_stack, frame.iterator_bytes) ||
+                           longer_than_bytes(vm.reference_stack, frame.reference_bytes) ||
                            holds_more_than(vm.exception_handler_stack, vm.handler_base),
                        0)) {
     drop_callee_lists(vm, frame);
