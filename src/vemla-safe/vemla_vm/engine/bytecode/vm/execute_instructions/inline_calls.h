@@ -123,8 +123,10 @@ inline uint32_t iterator_height(const VmFrame& frame) { return frame.iterator_by
 [[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
                                                      uint32_t return_ip, ExecutableCode* caller_code = nullptr) {
   VmFrames& frames = vm_roots(agent).frames;
-  // A spare record when there is one.
-  if (__builtin_expect(frames.active == frames.frames.size(), 0)) agent.heap().grow([&] { frames.frames.emplace_back(); });
+  // A spare record when there is one (the count compared as an address: no division).
+  if (__builtin_expect(frames.frames.data() + frames.active == frames.frames.data() + frames.frames.size(), 0)) {
+    agent.heap().grow([&] { frames.frames.emplace_back(); });
+  }
   VmFrame& frame = frames.frames[frames.active++];
   frame.stack_height = stack_height;
   frame.frame_base = vm.frame_base;
