@@ -332,9 +332,9 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
 }
 
 // The lean entry of a plain call (as enter_plain_call's) of a function that plain_callee answered
-// as `c` without a simple parameter list (only c.data set), whose body begins by
-// keeping its unmapped arguments object (arguments_object::begins_with_arguments_object), of the
-// running realm: the object is made from the `count` arguments on top of the stack at `args_at`
+// as `c` without a simple parameter list (only c.data set), whose body begins by keeping its
+// unmapped arguments object (arguments_object::begins_with_arguments_object), of the running
+// realm: the object is made from the `count` arguments on top of the stack at `args_at`
 // and the body entered past its three first instructions (ip is not 0). Null with nothing
 // changed when the call does not qualify or the object's allocation fails.
 ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const PlainCallee& c, Value callee,
@@ -343,8 +343,8 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
 
 // The lean entry of the commonest call, prepare_call and push_frame in one step without a
 // result to test: a plain call of a function plain_callee accepts, with its `count` arguments on
-// top of the stack at `args_at` (the callers find `args_at` from the stack's length), or one that enter_call_with_arguments_object takes (its body then
-// starts at vm.ip, not 0). The callee's context is deferred and the frame remembers
+// top of the stack at `args_at` (the callers find `args_at` from the stack's length), or one
+// that enter_call_with_arguments_object takes (its body then starts at vm.ip, not 0). The callee's context is deferred and the frame remembers
 // `caller_code` for the return. Answers the callee's code block, or null with nothing changed
 // when the call does not qualify (the general path takes it). Nothing here can throw: the sloppy
 // this wrapper and the declarative environment only allocate, through the heap's out-of-memory
