@@ -48,6 +48,27 @@ for (var j = 0; j < 4; j++) {
   try { out.push(guarded(j)); } catch (e) { out.push(e.message); }
 }
 print('handlers kept', out.join());
+function* nestedYields(list) {
+  for (var x of list) {
+    try {
+      for (var y of [x, x * 10]) yield x + '.' + y;
+    } finally {
+      log.push('closed' + x);
+    }
+  }
+}
+var log = [];
+function drain() {
+  var got = [];
+  for (var outer of ['a', 'b']) {
+    for (var v of nestedYields([1, 2])) {
+      got.push(outer + v);
+      if (v === '2.2') break;
+    }
+  }
+  return got.join();
+}
+print('generator lists', drain(), log.join());
 function rest(first, ...others) { return first + '|' + others.join('/'); }
 function defaults(p = 1, q = p + 1) { return p + q; }
 function listCaller() {
