@@ -114,7 +114,7 @@ void Lexer::next_token_into(Token& out) {
   if (end - p < 17) return next_token_in_general(out);
   if (*p == ' ') ++p;
   uint8_t b = *p;
-  if (b == '\n' && trivia_.processed == trivia_.comments.size()) {
+  if (b == '\n' && !trivia_.pending) {
     // A line feed and the white space after it, as line_break reads them when no comment waits.
     token_.is_on_new_line = true;
     trivia_.saw_newline = true;
@@ -423,7 +423,8 @@ std::optional<std::optional<std::string_view>> Lexer::template_cooked(const Toke
 Kind Lexer::handle_byte(uint8_t b) {
   switch (b) {
     case '\t': case ' ':
-      ++pos_;
+      // The whole run: indentation by tabs reaches here a byte at a time otherwise.
+      pos_ = tables::scan_tabs_and_spaces(pos_ + 1, end_);
       return Kind::Skip;
     case 0x0B: case 0x0C:
       ++pos_;

@@ -31,6 +31,15 @@ Kind Lexer::line_comment(uint32_t start) {
       ++pos_;
       token_.is_on_new_line = true;
       trivia_.add_line_comment(start, end, source_);
+      // The white space and line breaks after it, as the token loop would read them: the tabs and
+      // spaces skipped, and at the first further line break the attachment step (line_break), once
+      // for all the breaks that follow.
+      const uint8_t* p = tables::scan_tabs_and_spaces(pos_, end_);
+      if (p != end_ && (*p == '\n' || *p == '\r')) {
+        trivia_.handle_newline();
+        p = tables::scan_regular_whitespace_or_line_break(p + 1, end_);
+      }
+      pos_ = p;
       return Kind::Skip;
     }
     if (is_ls_or_ps(pos_, end_)) {

@@ -219,5 +219,9 @@ template <uint8_t... Skipped>
 [[gnu::always_inline]] inline const uint8_t* scan_regular_whitespace_or_line_break(const uint8_t* p, const uint8_t* end) {
   return scan_past_all<'\t', '\n', '\r', ' '>(p, end);
 }
+// Tabs and spaces (the indentation before a token that the token loop's direct paths leave).
+[[gnu::always_inline]] inline const uint8_t* scan_tabs_and_spaces(const uint8_t* p, const uint8_t* end) {
+  return scan_past_all<'\t', ' '>(p, end);
+}
 
 }  // namespace jyr_parser::tables

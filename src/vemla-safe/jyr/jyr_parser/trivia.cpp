@@ -93,6 +93,7 @@ void TriviaBuilder::adopt_pending(uint32_t start) {
     comments[i].attached_to = start;
   }
   processed = comments.size();
+  pending = false;
 }
 
 void TriviaBuilder::forget_settled() {
@@ -104,12 +105,14 @@ void TriviaBuilder::forget_settled() {
     else pure_comment_index.reset();
   }
   processed -= settled;
+  note_pending();
 }
 
 void TriviaBuilder::handle_newline() {
   if (processed < comments.size()) {
     comments.back().newlines |= kNewlineTrailing;
     if (!saw_newline) processed = comments.size();
+    note_pending();
   }
   saw_newline = true;
   comment_newline = true;
@@ -141,6 +144,7 @@ void TriviaBuilder::add_comment(Comment c, std::string_view source) {
   }
   // Keep the comment.
   comments.push_back(c);
+  note_pending();
 }
 
 void TriviaBuilder::add_line_comment(uint32_t start, uint32_t end, std::string_view source) {

@@ -37,6 +37,9 @@ class TriviaBuilder {
   std::vector<Comment> comments;
   std::vector<Span> irregular_whitespaces;
   size_t processed = 0;
+  // processed != comments.size(): comments wait for the token they lead (kept beside the two, so
+  // that each token tests one flag).
+  bool pending = false;
   bool saw_newline = true;
   bool comment_newline = true;
   Kind previous_kind = Kind::Undetermined;
@@ -50,7 +53,7 @@ class TriviaBuilder {
     saw_newline = false;
     comment_newline = false;
     // Last, so the lexer's token reader ends in it (a tail call when comments are pending).
-    if (processed != comments.size()) adopt_pending(start);
+    if (pending) adopt_pending(start);
   }
   // The comment-attachment step at a LF or CR.
   void handle_newline();
@@ -65,6 +68,7 @@ class TriviaBuilder {
   void adopt_pending(uint32_t start);
   void forget_settled();
   void add_comment(Comment c, std::string_view source);
+  void note_pending() { pending = processed != comments.size(); }
 };
 
 // Queries over a finished (sorted, non-overlapping) comment list.
