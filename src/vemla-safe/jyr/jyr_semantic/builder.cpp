@@ -56,6 +56,10 @@ Stats estimated_counts(size_t bytes) {
   return s;
 }
 
+// Distinct names for a source of `bytes` bytes (library code runs at about one new name per 150 to
+// 200 bytes; a text with more grows the name table by doubling).
+uint32_t estimated_names(size_t bytes) { return static_cast<uint32_t>(std::min<uint64_t>(bytes / 160 + 16, 0xFFFFFFu)); }
+
 uint32_t scaled(uint32_t count, double factor) {
   const double v = std::floor(static_cast<double>(count) * factor);
   if (!(v > 0)) return 0;
@@ -84,6 +88,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   // 2. Reserve every table.
   nodes_.reserve(counts.nodes);
   scoping_.reserve(counts.symbols, counts.references, counts.scopes);
+  scoping_.names().reserve(estimated_names(program.source_text.size()));
   unresolved_.reserve(counts.references);
   scope_state_.reserve(counts.scopes);
   // 3. The walk, including the final resolution and the program-level checks.

@@ -53,6 +53,19 @@ void NameTable::grow() {
   }
 }
 
+void NameTable::reserve(uint32_t count) {
+  texts_.reserve(count);
+  // grow() doubles the slots when a name would fill more than half of them.
+  size_t want = 64;
+  while (want < (size_t{count} + 1) * 2) want *= 2;
+  if (want <= slots_.size()) return;
+  if (!slots_.empty()) {
+    while (slots_.size() < want) grow();
+    return;
+  }
+  slots_.resize(want);
+}
+
 NameId NameTable::intern_cold(std::string_view name) {
   if (recent_.empty()) recent_.resize(kRecent);
   const uint64_t head = name.empty() ? 0 : head_of(name);

@@ -47,6 +47,9 @@ class NameTable {
       return r.id;
     return intern_slow(name, head, r);
   }
+  // Room for `count` names without growing the table (a text's names are estimated from its
+  // length, so most analyses size the table once).
+  void reserve(uint32_t count);
   // The id of `name` when it was interned, else kNoId.
   uint32_t find(std::string_view name) const;
   std::string_view text(NameId id) const { return texts_[id]; }
