@@ -247,11 +247,21 @@ const std::vector<const BindingIdentifier*>& SemanticBuilder::bound_names(const 
   return names_scratch_;
 }
 
-void SemanticBuilder::bind_pattern_names(const BindingPattern& pattern, uint32_t includes, uint32_t excludes) {
-  for (const BindingIdentifier* id : bound_names(pattern)) {
-    const NameId name = scoping_.names().intern(id->name.text);
-    id->symbol_id = to_cell(declare_symbol(id->span, name, current_scope_, includes, excludes));
+template <typename F>
+void SemanticBuilder::for_each_bound_name(const BindingPattern& pattern, F&& f) {
+  // A plain name (nearly every parameter and declarator) needs no pattern walk.
+  if (pattern.tag == binding::BindingIdentifier) {
+    f(*pattern.as<BindingIdentifier>());
+    return;
   }
+  for (const BindingIdentifier* id : bound_names(pattern)) f(*id);
+}
+
+void SemanticBuilder::bind_pattern_names(const BindingPattern& pattern, uint32_t includes, uint32_t excludes) {
+  for_each_bound_name(pattern, [&](const BindingIdentifier& id) {
+    const NameId name = scoping_.names().intern(id.name.text);
+    id.symbol_id = to_cell(declare_symbol(id.span, name, current_scope_, includes, excludes));
+  });
 }
 
 // ---- Parameters, catch parameters and imports ----
@@ -324,11 +334,11 @@ void SemanticBuilder::bind_import(const BindingIdentifier& local) {
 void SemanticBuilder::bind_declarator(const VariableDeclarator& declarator) {
   const uint8_t kind = static_cast<uint8_t>(declarator.kind) <= 4 ? static_cast<uint8_t>(declarator.kind) : 1;
   if (declarator.kind == VariableDeclarationKind::Var) {
-    for (const BindingIdentifier* id : bound_names(declarator.id)) id->symbol_id = to_cell(bind_var_name(*id));
+    for_each_bound_name(declarator.id, [&](const BindingIdentifier& id) { id.symbol_id = to_cell(bind_var_name(id)); });
   } else {
-    for (const BindingIdentifier* id : bound_names(declarator.id)) {
-      id->symbol_id = to_cell(declare_lexical(*id, current_scope_, kDeclaratorIncludes[kind], kDeclaratorExcludes[kind]));
-    }
+    for_each_bound_name(declarator.id, [&](const BindingIdentifier& id) {
+      id.symbol_id = to_cell(declare_lexical(id, current_scope_, kDeclaratorIncludes[kind], kDeclaratorExcludes[kind]));
+    });
   }
   mark_pure(declarator);
 }

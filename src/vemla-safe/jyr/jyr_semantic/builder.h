@@ -229,6 +229,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   SymbolId bind_var_name(const jyr_ast::BindingIdentifier& id);
   void bind_pattern_names(const jyr_ast::BindingPattern& pattern, uint32_t includes, uint32_t excludes);
   const std::vector<const jyr_ast::BindingIdentifier*>& bound_names(const jyr_ast::BindingPattern& pattern);
+  // Calls f(id) for each name the pattern binds, in bound_names order.
+  template <typename F>
+  void for_each_bound_name(const jyr_ast::BindingPattern& pattern, F&& f);
   void check_var_redeclaring_function(const jyr_ast::VariableDeclarator& declarator);
   void mark_pure(const jyr_ast::VariableDeclarator& declarator);
 
