@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "vemla-safe/jyr/jyr_parser/lexer.h"
 
 namespace jyr_parser {
@@ -94,6 +97,59 @@ TEST(Trivia, AttachmentAndNewlines) {
   EXPECT_EQ(r.comments[0].kind, CommentKind::SingleLineBlock);
   EXPECT_TRUE(r.comments[0].newlines & kNewlineLeading);
   EXPECT_EQ(r.comments[0].attached_to, 10u);
+}
+
+// Indentation (runs of tabs and spaces, read at once, also right after a line comment) changes no
+// comment's attachment or line-break flags and no token's line break: each text lexes like the same
+// text with its indentation removed.
+TEST(Trivia, IndentationChangesNoAttachment) {
+  const char* const cases[] = {
+      "a;\n\t\t// one\n\t\tb;",
+      "a;\n\t// one\n\t// two\n\n\t\t\n\tb",
+      "a // trailing\r\n\t\tb",
+      "a = // after an equals sign\n\t\t\tb",
+      "f( // after a parenthesis\n  \t x)",
+      "a;\n\t// one\n\t--> html close\n\tb",
+      "a \t /* block */ \t\t b // end",
+      "a;\n \t// last line comment\n\t \t",
+      "x\t\t=\t1;\t// t\n\t\t\ty",
+      "a;\t\n\tb",
+      "a \t\r\n\t /* c */\t\n\t b",
+  };
+  auto strip = [](std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      if (c != '\t' && c != ' ') out += c;
+      else if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';  // one space between tokens
+    }
+    return out;
+  };
+  for (const char* text : cases) {
+    const Lexed indented = run(text);
+    const Lexed plain = run(strip(text));
+    ASSERT_EQ(indented.tokens.size(), plain.tokens.size()) << text;
+    for (size_t i = 0; i < plain.tokens.size(); ++i) {
+      EXPECT_EQ(indented.tokens[i].kind, plain.tokens[i].kind) << text << " token " << i;
+      EXPECT_EQ(indented.tokens[i].is_on_new_line, plain.tokens[i].is_on_new_line) << text << " token " << i;
+    }
+    // The token a comment is attached to, by index.
+    auto attached_index = [](const Lexed& r, const Comment& c) {
+      for (size_t i = 0; i < r.tokens.size(); ++i) {
+        if (r.tokens[i].start == c.attached_to) return i;
+      }
+      return r.tokens.size();
+    };
+    ASSERT_EQ(indented.comments.size(), plain.comments.size()) << text;
+    for (size_t i = 0; i < plain.comments.size(); ++i) {
+      const Comment& a = indented.comments[i];
+      const Comment& b = plain.comments[i];
+      EXPECT_EQ(a.kind, b.kind) << text << " comment " << i;
+      EXPECT_EQ(a.position, b.position) << text << " comment " << i;
+      EXPECT_EQ(a.newlines, b.newlines) << text << " comment " << i;
+      EXPECT_EQ(attached_index(indented, a), attached_index(plain, b)) << text << " comment " << i;
+    }
+    EXPECT_EQ(indented.errors, plain.errors) << text;
+  }
 }
 
 TEST(Trivia, BlockCommentsAndLineBreaks) {
