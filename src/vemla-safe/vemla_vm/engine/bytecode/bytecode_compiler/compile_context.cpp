@@ -79,7 +79,7 @@ Value CompileContext::make_name_string(uint32_t name) {
 }
 
 uint32_t CompileContext::cache_of_name(std::string_view text) {
-  PropertyKey key = PropertyKey::from_str(heap(), text);
+  PropertyKey key = property_key(text);
   return PropertyLookupCache::get_or_create(heap(), key).id();
 }
 

@@ -21,6 +21,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/property_names.h"
 
@@ -342,6 +343,13 @@ class CompileContext {
     return {name, property_key_word(text, name)};
   }
   PropertyName kept_property_name(std::string_view text);
+  // PropertyKey::from_str of `text`; one of 8 bytes or more through property_names, so a name
+  // used again (an object literal's key, a destructured property) is neither hashed into the
+  // heap's table nor converted anew.
+  PropertyKey property_key(std::string_view text) {
+    if (text.size() >= 8 && property_names) return PropertyKey::from_raw(kept_property_name(text).key);
+    return PropertyKey::from_str(heap(), text);
+  }
   uint64_t property_key_word(std::string_view text, Value name);
   void refuse(std::string_view message) {
     if (!unsupported_feature) unsupported_feature = message;

@@ -86,7 +86,7 @@ Output compile_property_key(CompileContext& c, const ast::PropertyKey& key, bool
       break;
     default: break;
   }
-  if (known) place.key = PropertyKey::from_str(c.heap(), *known).raw();
+  if (known) place.key = c.property_key(*known).raw();
   return place;
 }
 
@@ -167,7 +167,7 @@ bool compile_target_property(CompileContext& c, const ast::AssignmentTargetPrope
     c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, c.string(p.binding.name.text));
     Output place;
     place.tag = OutputTag::PropertyReference;
-    place.key = PropertyKey::from_str(c.heap(), p.binding.name.text).raw();
+    place.key = c.property_key(p.binding.name.text).raw();
     if (rest_follows) {
       if (get_value_keep_reference(c, place)) return true;
       c.add(I::PushReference);

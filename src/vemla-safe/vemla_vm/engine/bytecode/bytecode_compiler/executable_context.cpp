@@ -544,14 +544,9 @@ void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t c
 }
 
 std::optional<uint32_t> ExecutableContext::new_site_growing() {
-  if (site_identifiers_.size() > kMaxU16) return std::nullopt;
-  heap_.grow([&] { site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16)); });
-  return static_cast<uint32_t>(site_identifiers_.size() - 1);
-}
-
-void ExecutableContext::record_site_identifier(uint32_t site, uint32_t identifier) {
-  if (site < site_identifiers_.size())
-    site_identifiers_[site] = static_cast<uint16_t>(identifier > kMaxU16 ? kMaxU16 : identifier);
+  if (site_names_.size() > kMaxU16) return std::nullopt;
+  heap_.grow([&] { site_names_.push_back(empty_site_name_word()); });
+  return static_cast<uint32_t>(site_names_.size() - 1);
 }
 
 void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site) {
@@ -561,7 +556,7 @@ void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op,
   if (op == Instruction::GetBindingAtSite && recent_instruction_is(0, Instruction::PutBindingAtSite) &&
       field_of(0, 0) == (i > kMaxU16 ? 0 : i) && i <= kMaxU16)
     return rewrite_opcode(0, Instruction::PutBindingAtSiteAndGet);
-  record_site_identifier(site, i);
+  record_site_name(site, name);
   begin(op);
   put_u16(i, limit_message::kConstants);
   put_u16(site, limit_message::kImmediates);
@@ -572,7 +567,7 @@ void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t 
   if (!emitting()) return;
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
   const uint32_t i = add_constant(name);
-  record_site_identifier(site, i);
+  record_site_name(site, name);
   begin(Instruction::ResolveGlobalAtSite);
   put_u16(i, limit_message::kConstants);
   put_u16(site, limit_message::kImmediates);
@@ -589,7 +584,7 @@ void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uin
   if (!emitting()) return;
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
-  record_site_identifier(site, i);
+  record_site_name(site, name);
   begin(op);
   put_u16(i, limit_message::kConstants);
   put_u16(site, limit_message::kImmediates);
@@ -711,7 +706,7 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
   constants_.clear();
   wide_constants_.clear();
   caches_.clear();
-  site_identifiers_.clear();
+  site_names_.clear();
   shapes_.clear();
   functions_.clear();
   arrows_.clear();
@@ -746,7 +741,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   }
   // 3-4. The shared code part (the padding is added there).
   ExecutableHeapData record;
-  record.code = ExecutableCode::create(heap_, code_.span(), constants_, caches_, site_identifiers_);
+  record.code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
   // 5. The remaining tables.
   wide_constants_.shrink_to_fit();
   record.wide_constants = std::move(wide_constants_);
@@ -771,7 +766,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   code_.release();
   constants_ = {};
   caches_ = {};
-  site_identifiers_ = {};
+  site_names_ = {};
   switch_cases_ = {};
   constant_map_.clear();
   wide_map_.clear();

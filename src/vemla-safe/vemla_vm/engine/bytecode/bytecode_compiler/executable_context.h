@@ -174,9 +174,9 @@ class ExecutableContext {
   // Inline while the table has room (every global name read or written takes a site): as a call
   // of its own it saved and restored the registers its vector growth path uses on every site.
   [[gnu::always_inline]] std::optional<uint32_t> new_site() {
-    const size_t n = site_identifiers_.size();
-    if (n >= site_identifiers_.capacity() || n > kMaxU16) return new_site_growing();
-    site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16));
+    const size_t n = site_names_.size();
+    if (n >= site_names_.capacity() || n > kMaxU16) return new_site_growing();
+    site_names_.push_back(empty_site_name_word());
     return static_cast<uint32_t>(n);
   }
   uint32_t add_shape(uint32_t shape);
@@ -233,7 +233,9 @@ class ExecutableContext {
   std::optional<uint32_t> constant_index_of(Value value) const { return constant_map_.find(value.raw()); }
   const std::vector<Value>& wide_constants() const { return wide_constants_; }
   const std::vector<uint32_t>& caches() const { return caches_; }
-  const std::vector<uint16_t>& site_identifiers() const { return site_identifiers_; }
+  // Each site's name word (site_name_word of its identifier), written when an instruction at the
+  // site is appended: the executable takes the table as it is.
+  const std::vector<uint64_t>& site_names() const { return site_names_; }
   const std::vector<uint32_t>& shapes() const { return shapes_; }
   const std::vector<FunctionExpressionRecord>& functions() const { return functions_; }
   std::vector<FunctionExpressionRecord>& functions_mut() { return functions_; }
@@ -444,7 +446,9 @@ class ExecutableContext {
   std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
   bool result_known_empty_before_store_constant() const;
   bool is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const;
-  void record_site_identifier(uint32_t site, uint32_t identifier);
+  void record_site_name(uint32_t site, Value name) {
+    if (site < site_names_.size()) site_names_[site] = site_name_word(name);
+  }
   JumpSlot refine_candidate(Instruction candidate);
 
   Heap& heap_;
@@ -464,7 +468,7 @@ class ExecutableContext {
   std::vector<Value> constants_;
   std::vector<Value> wide_constants_;
   std::vector<uint32_t> caches_;
-  std::vector<uint16_t> site_identifiers_;
+  std::vector<uint64_t> site_names_;
   std::vector<uint32_t> shapes_;
   std::vector<FunctionExpressionRecord> functions_;
   std::vector<ArrowFunctionExpressionRecord> arrows_;
@@ -485,7 +489,7 @@ class ExecutableContext {
     CodeStream code;
     std::vector<Value> constants;
     std::vector<uint32_t> caches;
-    std::vector<uint16_t> site_identifiers;
+    std::vector<uint64_t> site_names;
     std::vector<KeptLoad> kept_loads;
     std::vector<WordMap::Slot> constant_slots;
     std::vector<WordMap::Slot> cache_slots;

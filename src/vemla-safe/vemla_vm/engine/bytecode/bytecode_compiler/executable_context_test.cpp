@@ -264,7 +264,7 @@ TEST_F(ContextTest, ResolveAndPutGlobalMatchesItsTwoAppends) {
     }
     EXPECT_EQ(decode(paired.bytes()), decode(single.bytes())) << row.what;
     EXPECT_TRUE(paired.constants() == single.constants()) << row.what;
-    EXPECT_EQ(paired.site_identifiers(), single.site_identifiers()) << row.what;
+    EXPECT_EQ(paired.site_names(), single.site_names()) << row.what;
     EXPECT_EQ(paired.history_count(), single.history_count()) << row.what;
     EXPECT_EQ(paired.deferred_error(), single.deferred_error()) << row.what;
   }

@@ -14,13 +14,13 @@ void ExecutableContext::swap_working_vectors(Scratch& s) {
   code_.swap_room(s.code);
   constants_.swap(s.constants);
   caches_.swap(s.caches);
-  site_identifiers_.swap(s.site_identifiers);
+  site_names_.swap(s.site_names);
   kept_loads_.swap(s.kept_loads);
 }
 
 void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
   scratch_pool_ = pool;
-  if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_identifiers_.empty())
+  if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_names_.empty())
     return;
   Scratch& s = pool->back();
   swap_working_vectors(s);
@@ -38,7 +38,7 @@ void ExecutableContext::release_working_storage() {
   code_.clear();
   constants_.clear();
   caches_.clear();
-  site_identifiers_.clear();
+  site_names_.clear();
   kept_loads_.clear();
   swap_working_vectors(s);
 }

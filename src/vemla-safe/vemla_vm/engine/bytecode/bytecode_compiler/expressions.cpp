@@ -720,7 +720,7 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
   if (link.tag == ex::StaticMemberExpression) {
     std::string_view text = link.as<ast::StaticMemberExpression>()->property.name.text;
     c.exe.add_instruction_with_identifier(I::MakeSuperPropertyReferenceWithIdentifierKey, c.string(text));
-    out.key = PropertyKey::from_str(c.heap(), text).raw();
+    out.key = c.property_key(text).raw();
     return out;
   }
   // super[k] reads `this` before k runs: in a derived constructor before super() that is a

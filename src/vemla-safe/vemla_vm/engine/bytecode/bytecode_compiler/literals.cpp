@@ -145,9 +145,12 @@ bool is_null_or_global_undefined(const CompileContext& c, const ast::Expression&
   return ref.symbol_id == jyr_syntax::kNoId && c.scope_chain_is_static(ref.node_id, 0);
 }
 
+// A literal of at most this many keys is told distinct by comparing each pair in place; a longer
+// one sorts a copy of its keys.
+constexpr size_t kPairwiseDistinctKeys = 16;
+
 bool shape_form_applies(const CompileContext& c, const ast::ObjectExpression& o) {
-  std::vector<std::string_view> names;
-  names.reserve(o.properties.size());
+  size_t keys = 0;
   for (const ast::ObjectPropertyKind& k : o.properties) {
     if (k.tag != ast::object_property_kind::ObjectProperty) return false;
     const auto& p = *k.as<ast::ObjectProperty>();
@@ -156,10 +159,30 @@ bool shape_form_applies(const CompileContext& c, const ast::ObjectExpression& o)
       if (p.key.tag != ast::ext::StaticIdentifier || !is_null_or_global_undefined(c, p.value)) return false;
       continue;
     }
-    auto name = identifier_key(p);
-    if (!name) return false;
-    names.push_back(*name);
+    if (!identifier_key(p)) return false;
+    ++keys;
   }
+  // Every property is now an ObjectProperty, and every one that is no `__proto__` setter has an
+  // identifier key.
+  auto key_at = [&](size_t i) -> std::optional<std::string_view> {
+    const auto& p = *o.properties[i].as<ast::ObjectProperty>();
+    if (is_proto_setter(p)) return std::nullopt;
+    return identifier_key(p);
+  };
+  const size_t n = o.properties.size();
+  if (keys <= kPairwiseDistinctKeys) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto a = key_at(i);
+      if (!a) continue;
+      for (size_t j = i + 1; j < n; ++j)
+        if (const auto b = key_at(j); b && *a == *b) return false;
+    }
+    return true;
+  }
+  std::vector<std::string_view> names;
+  names.reserve(keys);
+  for (size_t i = 0; i < n; ++i)
+    if (const auto a = key_at(i)) names.push_back(*a);
   std::sort(names.begin(), names.end());
   return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
@@ -180,7 +203,7 @@ Output compile_shape_object(CompileContext& c, const ast::ObjectExpression& o) {
   for (const ast::ObjectPropertyKind& k : o.properties) {
     const auto& p = *k.as<ast::ObjectProperty>();
     if (is_proto_setter(p)) continue;
-    const PropertyKey key = PropertyKey::from_str(heap, *identifier_key(p));
+    const PropertyKey key = c.property_key(*identifier_key(p));
     auto child = shape::get_child_shape(heap, word, key.raw());
     if (!child) heap.out_of_memory();
     word = *child;
@@ -207,7 +230,7 @@ Output compile_shape_object(CompileContext& c, const ast::ObjectExpression& o) {
 // converts it at once).
 bool compile_property_key(CompileContext& c, const ast::ObjectProperty& p) {
   if (auto name = identifier_key(p)) {
-    c.exe.add_instruction_with_constant(I::StoreConstant, PropertyKey::from_str(c.heap(), *name).to_value());
+    c.exe.add_instruction_with_constant(I::StoreConstant, c.property_key(*name).to_value());
     return false;
   }
   if (p.key.tag == ast::ext::PrivateIdentifier) zw::fatal("internal error: entered unreachable code");

@@ -49,7 +49,7 @@ bool is_oversized_bigint_key(const ast::PropertyKey& key) {
 Value key_constant(CompileContext& c, const ast::PropertyKey& key) {
   switch (key.tag) {
     case ast::ext::StaticIdentifier:
-      return PropertyKey::from_str(c.heap(), key.as<ast::IdentifierName>()->name.text).to_value();
+      return c.property_key(key.as<ast::IdentifierName>()->name.text).to_value();
     case ex::NumericLiteral: {
       const double v = key.as<ast::NumericLiteral>()->value;
       if (v == std::trunc(v) && std::fabs(v) <= kMaxSafeInteger && !(v == 0 && std::signbit(v)))
@@ -60,7 +60,7 @@ Value key_constant(CompileContext& c, const ast::PropertyKey& key) {
     case ex::StringLiteral: {
       const auto* s = key.as<ast::StringLiteral>();
       if (s->lone_surrogates) return create_string_literal(c, s->value, true);
-      return PropertyKey::from_str(c.heap(), s->value).to_value();
+      return c.property_key(s->value).to_value();
     }
     default: unreachable_state();
   }

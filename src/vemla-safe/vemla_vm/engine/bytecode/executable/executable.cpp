@@ -2,18 +2,13 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
 
-uint64_t empty_site_name_word() { return Value::small_string(SmallString()).raw(); }
-
-uint64_t site_name_word(Value identifier) {
-  if (identifier.is_some() && identifier.is_string()) return identifier.raw();
-  return empty_site_name_word();
-}
 
 // --- ExecutableCode -----------------------------------------------------------------------------
 
@@ -24,6 +19,8 @@ void ExecutableCode::release() {
   this->~ExecutableCode();
   ::operator delete(static_cast<void*>(this));
 }
+
+static_assert(std::is_trivially_copyable_v<Value>, "constants are copied as bytes");
 
 static size_t round8(size_t n) { return (n + 7) & ~size_t{7}; }
 
@@ -40,20 +37,19 @@ size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, siz
 }
 
 
-ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> instructions,
+ExecutableCode* ExecutableCode::allocate(Heap& heap, std::span<const uint8_t> instructions,
                                          std::span<const Value> constants, std::span<const uint32_t> caches,
-                                         std::span<const uint16_t> site_identifiers) {
+                                         size_t sites) {
   ZW_ASSERT(instructions.size() < UINT32_MAX - kStreamPadding && constants.size() < UINT32_MAX &&
-                caches.size() < UINT32_MAX && site_identifiers.size() < UINT32_MAX,
+                caches.size() < UINT32_MAX && sites < UINT32_MAX,
             "executable tables exceed 32-bit sizes");
   size_t sites_at = 0, caches_at = 0, bytes_at = 0;
-  size_t size = layout(constants.size(), site_identifiers.size(), caches.size(), instructions.size(), &sites_at,
-                       &caches_at, &bytes_at);
+  size_t size = layout(constants.size(), sites, caches.size(), instructions.size(), &sites_at, &caches_at, &bytes_at);
   void* block = ::operator new(size, std::nothrow);
   if (!block) heap.out_of_memory();
   auto* code = new (block) ExecutableCode();
   code->constant_count_ = static_cast<uint32_t>(constants.size());
-  code->site_count_ = static_cast<uint32_t>(site_identifiers.size());
+  code->site_count_ = static_cast<uint32_t>(sites);
   code->cache_count_ = static_cast<uint32_t>(caches.size());
   code->instruction_length_ = static_cast<uint32_t>(instructions.size());
   code->sites_at_ = static_cast<uint32_t>(sites_at);
@@ -61,19 +57,36 @@ ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> in
   code->bytes_at_ = static_cast<uint32_t>(bytes_at);
   code->size_ = size;
   Value* cs = code->constants_ptr();
-  for (size_t i = 0; i < constants.size(); ++i) new (cs + i) Value(constants[i]);
+  if (!constants.empty()) std::memcpy(static_cast<void*>(cs), constants.data(), constants.size() * sizeof(Value));
+  if (!caches.empty()) std::memcpy(code->caches_ptr(), caches.data(), caches.size() * sizeof(uint32_t));
+  uint8_t* b = code->bytes();
+  if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
+  std::memset(b + instructions.size(), 0, size - bytes_at - instructions.size());
+  code->view_ = View{b, cs, code->sites_ptr(), code->caches_ptr(), code->instruction_length_, code->constant_count_,
+                     code->site_count_, code->cache_count_};
+  return code;
+}
+
+ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> instructions,
+                                         std::span<const Value> constants, std::span<const uint32_t> caches,
+                                         std::span<const uint16_t> site_identifiers) {
+  ExecutableCode* code = allocate(heap, instructions, constants, caches, site_identifiers.size());
   BindingSite* ss = code->sites_ptr();
   for (size_t i = 0; i < site_identifiers.size(); ++i) {
     uint16_t at = site_identifiers[i];
     Value name = at < constants.size() ? constants[at] : Value();
     new (ss + i) BindingSite{BindingSite::kUnresolved, site_name_word(name)};
   }
-  if (!caches.empty()) std::memcpy(code->caches_ptr(), caches.data(), caches.size() * sizeof(uint32_t));
-  uint8_t* b = code->bytes();
-  if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
-  std::memset(b + instructions.size(), 0, size - bytes_at - instructions.size());
-  code->view_ = View{b, cs, ss, code->caches_ptr(), code->instruction_length_, code->constant_count_,
-                     code->site_count_, code->cache_count_};
+  return ExecutableCodeRef(code);
+}
+
+ExecutableCodeRef ExecutableCode::create_with_site_names(Heap& heap, std::span<const uint8_t> instructions,
+                                                         std::span<const Value> constants,
+                                                         std::span<const uint32_t> caches,
+                                                         std::span<const uint64_t> site_names) {
+  ExecutableCode* code = allocate(heap, instructions, constants, caches, site_names.size());
+  BindingSite* ss = code->sites_ptr();
+  for (size_t i = 0; i < site_names.size(); ++i) new (ss + i) BindingSite{BindingSite::kUnresolved, site_names[i]};
   return ExecutableCodeRef(code);
 }
 

@@ -56,10 +56,14 @@ struct BindingSite {
   uint64_t name = 0;
 };
 static_assert(sizeof(BindingSite) == 16);
-// The name word of a site whose identifier is a string value; the empty small string otherwise.
-uint64_t site_name_word(Value identifier);
 // The empty small string as a site name word.
-uint64_t empty_site_name_word();
+inline uint64_t empty_site_name_word() { return Value::small_string(SmallString()).raw(); }
+// The name word of a site whose identifier is a string value; the empty small string otherwise.
+// (Inline: the compiler records one for every site it appends.)
+inline uint64_t site_name_word(Value identifier) {
+  if (identifier.is_some() && identifier.is_string()) return identifier.raw();
+  return empty_site_name_word();
+}
 
 class ExecutableCode;
 // A counted reference to an ExecutableCode.
@@ -92,6 +96,11 @@ class ExecutableCode {
   // gets the empty name. Allocation failure goes to the heap's out-of-memory handler.
   static ExecutableCodeRef create(Heap& heap, std::span<const uint8_t> instructions, std::span<const Value> constants,
                                   std::span<const uint32_t> caches, std::span<const uint16_t> site_identifiers);
+  // The same with each site's name word given (site_name_word of its identifier), as the
+  // compiler records them while it appends: the sites need no look-up in the constants.
+  static ExecutableCodeRef create_with_site_names(Heap& heap, std::span<const uint8_t> instructions,
+                                                  std::span<const Value> constants, std::span<const uint32_t> caches,
+                                                  std::span<const uint64_t> site_names);
 
   // The stored stream: the instructions followed by the 8 zero bytes.
   std::span<const uint8_t> stream() const { return {bytes(), instruction_length_ + kStreamPadding}; }
@@ -128,6 +137,9 @@ class ExecutableCode {
   ExecutableCode() = default;
   static size_t layout(size_t constants, size_t sites, size_t caches, size_t bytes, size_t* sites_at,
                        size_t* caches_at, size_t* bytes_at);
+  // A block with every part but the sites written (they are the caller's to fill).
+  static ExecutableCode* allocate(Heap& heap, std::span<const uint8_t> instructions, std::span<const Value> constants,
+                                  std::span<const uint32_t> caches, size_t sites);
   // The block's parts, at offsets from the header (inline: the interpreter takes all four on
   // every call and return).
   Value* constants_ptr() const { return reinterpret_cast<Value*>(address() + ((sizeof(ExecutableCode) + 7) & ~size_t{7})); }
