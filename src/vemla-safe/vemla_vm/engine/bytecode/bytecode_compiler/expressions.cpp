@@ -211,20 +211,11 @@ Output place_for(CompileContext&, OutputTag tag, Value name) {
   return o;
 }
 
-// One Output is filled and returned on every path, so it is built in the caller's result (every
-// global name asks).
-Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical, std::optional<uint16_t> kept) {
+// Sites exhausted: run-time resolution (out of line, so the common path of site_place below is
+// inlined into its callers without a frame of its own).
+[[gnu::noinline]] Output site_place_exhausted(CompileContext& c, OutputTag tag, Value name) {
   Output o;
   o.name = name;
-  const std::optional<uint32_t> site = c.exe.new_site();
-  if (site) [[likely]] {
-    o.tag = tag;
-    o.site = *site;
-    o.lexical = lexical;
-    o.kept = kept;
-    return o;
-  }
-  // Sites exhausted: run-time resolution.
   if (tag == OutputTag::GlobalAtSite) {
     c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
                                                     c.cache_of_name(c.heap().string_bytes(name)));
@@ -233,6 +224,22 @@ Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical, st
   }
   c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
   o.tag = OutputTag::Reference;
+  return o;
+}
+
+// A place at a new binding site. Every global name asks: inline, its Output built in the caller's
+// result.
+[[gnu::always_inline]] inline Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical,
+                                                std::optional<uint16_t> kept) {
+  const std::optional<uint32_t> site = c.exe.new_site();
+  if (!site) [[unlikely]]
+    return site_place_exhausted(c, tag, name);
+  Output o;
+  o.name = name;
+  o.tag = tag;
+  o.site = *site;
+  o.lexical = lexical;
+  o.kept = kept;
   return o;
 }
 
