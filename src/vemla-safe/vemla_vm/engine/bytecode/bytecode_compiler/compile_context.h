@@ -21,6 +21,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/property_names.h"
@@ -39,6 +40,13 @@ enum class OutputTag : uint8_t {
   VEMLA_OUTPUT_TAGS(VEMLA_OUTPUT_ENUM)
 #undef VEMLA_OUTPUT_ENUM
 };
+
+// The Number value of a numeric literal: Number::from_f64's answer, with the inline form most
+// literals have made without its call.
+inline Value number_constant(Heap& heap, double x) {
+  if (const std::optional<Value> v = Value::try_from_f64(x)) return *v;
+  return Number::from_f64(heap, x).value();
+}
 
 struct Output {
   OutputTag tag = OutputTag::Value;

@@ -129,9 +129,7 @@ std::string string_literal_text(std::string_view text, bool lone_surrogates) {
 
 namespace {
 
-Output compile_numeric(CompileContext& c, double x) {
-  return store_constant(c, Number::from_f64(c.heap(), x).value());
-}
+Output compile_numeric(CompileContext& c, double x) { return store_constant(c, number_constant(c.heap(), x)); }
 
 // The most digits a BigInt literal may have: more would prove a value above 2^1048576, which
 // the engine refuses to allocate (a RangeError when the literal is evaluated).

@@ -558,7 +558,7 @@ std::optional<Value> case_constant(CompileContext& c, const ast::Expression& t) 
   switch (t.tag) {
     case ex::BooleanLiteral: return Value::boolean(t.as<ast::BooleanLiteral>()->value);
     case ex::NullLiteral: return Value::null();
-    case ex::NumericLiteral: return Number::from_f64(c.heap(), t.as<ast::NumericLiteral>()->value).value();
+    case ex::NumericLiteral: return number_constant(c.heap(), t.as<ast::NumericLiteral>()->value);
     case ex::StringLiteral: {
       const auto* s = t.as<ast::StringLiteral>();
       if (s->lone_surrogates) return std::nullopt;
@@ -567,7 +567,7 @@ std::optional<Value> case_constant(CompileContext& c, const ast::Expression& t) 
     case ex::UnaryExpression: {
       const auto* u = t.as<ast::UnaryExpression>();
       if (u->operator_ != ast::UnaryOperator::UnaryNegation || u->argument.tag != ex::NumericLiteral) return std::nullopt;
-      return Number::from_f64(c.heap(), -u->argument.as<ast::NumericLiteral>()->value).value();
+      return number_constant(c.heap(), -u->argument.as<ast::NumericLiteral>()->value);
     }
     default: return std::nullopt;
   }
