@@ -13,6 +13,7 @@
 // Fusing only looks at *complete* recent instructions (the history of the last 8 instruction
 // starts since the last jump target), so it never reaches across a position a jump can land on.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -337,15 +338,21 @@ class ExecutableContext {
       uint64_t word = 0;
       uint32_t index_plus_one = 0;  // 0: empty
     };
-    // Empties the map, whose words are exactly `words`, into `keep` for the next context: only
-    // the probe runs starting at the words' home slots are cleared, so the cost follows the
-    // entries, not the array. A very large array is freed instead.
+    // Empties the map, whose words are exactly `words`, into `keep` for the next context: a
+    // sparse array clears only the probe runs starting at the words' home slots, so the cost
+    // follows the entries, not the array. A very large array is freed instead.
     template <typename Words>
     void release_into(std::vector<Slot>& keep, const Words& words) {
       if (slots_.size() <= kKeptSlots && words.size() == count_) {
-        const size_t mask = slots_.size() - 1;
-        for (const auto& w : words)
-          for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
+        // An array a quarter full or more is cleared whole: one fill costs less than hashing
+        // each word again.
+        if (slots_.size() <= 4 * words.size()) {
+          std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+          const size_t mask = slots_.size() - 1;
+          for (const auto& w : words)
+            for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
+        }
         keep = std::move(slots_);
       }
       clear();
