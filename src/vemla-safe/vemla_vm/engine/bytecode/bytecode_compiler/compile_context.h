@@ -48,6 +48,24 @@ inline Value number_constant(Heap& heap, double x) {
   return Number::from_f64(heap, x).value();
 }
 
+// A literal's value known at compile time, or none: std::optional<Value>'s interface in one word
+// (no literal's value is the zero word), so an Output stays small where every expression returns
+// one.
+class KnownConstant {
+ public:
+  constexpr KnownConstant() = default;
+  constexpr KnownConstant(std::nullopt_t) {}
+  constexpr KnownConstant(Value v) : value_(v) {}
+  constexpr KnownConstant(std::optional<Value> v) : value_(v ? *v : Value()) {}
+  constexpr explicit operator bool() const { return value_.is_some(); }
+  constexpr bool has_value() const { return value_.is_some(); }
+  constexpr const Value& operator*() const { return value_; }
+  constexpr const Value* operator->() const { return &value_; }
+
+ private:
+  Value value_;
+};
+
 struct Output {
   OutputTag tag = OutputTag::Value;
   bool assignable = true;  // StackSlot: false for const; BindingAtSite: false when writes may be ignored
@@ -57,9 +75,9 @@ struct Output {
   std::optional<uint16_t> kept;  // BindingAtSite: a kept capture's slot
   Value name;              // places with a name
   uint64_t key = 0;        // PropertyReference: a property-key word known at compile time, 0 none
-  std::optional<Value> constant;  // Value: the literal's value
+  KnownConstant constant;  // Value: the literal's value
 
-  static Output value(std::optional<Value> constant = std::nullopt) {
+  static Output value(KnownConstant constant = std::nullopt) {
     Output o;
     o.constant = constant;
     return o;
