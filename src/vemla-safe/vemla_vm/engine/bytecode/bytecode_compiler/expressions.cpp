@@ -900,6 +900,11 @@ void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plai
 
 // A `+` chain with a string part becomes one ConcatStrings; nullopt: not this form.
 std::optional<Output> compile_string_concatenation(CompileContext& c, const ast::BinaryExpression& top) {
+  // A chain needs two additions at least (below, fewer than two nodes from the start give none):
+  // a lone `a + b`, most additions, is told at once.
+  if (const ast::Expression& l = without_parentheses(top.left);
+      l.tag != ex::BinaryExpression || l.as<ast::BinaryExpression>()->operator_ != ast::BinaryOperator::Addition)
+    return std::nullopt;
   zw::SmallVector<const ast::BinaryExpression*, 8> nodes;  // outermost first
   const ast::BinaryExpression* at = &top;
   for (;;) {
