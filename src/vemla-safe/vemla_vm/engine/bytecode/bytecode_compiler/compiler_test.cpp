@@ -232,6 +232,47 @@ TEST(Compiler, SitesPastTheLastFallBackToRunTimeLookups) {
   EXPECT_NE(lines.find("ResolveBindingWithCache(x, 0)"), std::string::npos);
 }
 
+// A binding site's name is the identifier of the instructions that use it: the executable takes
+// the names recorded while the code was appended, so every site instruction of every body is
+// checked against its site's word (globals read, written, declared and tested; function locals
+// in the environment, kept captures of loops, names that fuse with the instruction before).
+TEST(Compiler, EverySiteIsNamedByTheIdentifierOfItsInstructions) {
+  static const char* const kCases[] = {
+      "a = b + c; b = a; typeof d; c += 1; e++;",
+      "let x = 1; const y = x; class K {} x = y; typeof K;",
+      "var v; function f(p) { var q = p; return function () { return q + p + v; }; }",
+      "function g() { let s = 0; for (let i = 0; i < 3; i++) { s += i; (() => i)(); } return s; }",
+      "function h(o) { with (o) { w = w + 1; } }",
+      "if (undefinedName) { NaN; Infinity; undefined; longerGlobalName = longerGlobalName * 2; }",
+  };
+  for (const char* source : kCases) {
+    Compiled c(source);
+    ASSERT_TRUE(c.result.ok()) << source << ": " << c.error();
+    size_t checked = 0;
+    for (size_t e = 0; e < c.store.size(); ++e) {
+      const ExecutableHeapData& record = c.store.get(Executable::from_id(static_cast<uint32_t>(e + 1)));
+      const std::span<const uint8_t> ops = record.code->instructions();
+      const std::span<const Value> constants = record.code->constants();
+      const std::span<const BindingSite> sites = record.code->sites();
+      for (size_t at = 0; at < ops.size();) {
+        ASSERT_TRUE(is_defined_opcode(ops[at])) << source;
+        const auto op = static_cast<Instruction>(ops[at]);
+        const InstructionInfo& i = info(op);
+        if (i.fields[0] == Field::Identifier && i.fields[1] == Field::Site) {
+          const uint16_t identifier = read_u16(ops.data() + at + 1);
+          const uint16_t site = read_u16(ops.data() + at + 3);
+          ASSERT_LT(identifier, constants.size()) << source;
+          ASSERT_LT(site, sites.size()) << source;
+          EXPECT_EQ(sites[site].name, site_name_word(constants[identifier])) << source << ": " << name(op);
+          ++checked;
+        }
+        at += length(op);
+      }
+    }
+    EXPECT_GT(checked, 0u) << source;
+  }
+}
+
 // Once the constant table nears its end, a property name keeps the identifier form only when it
 // already has a short index; a name first met there is loaded as a wide constant instead.
 TEST(Compiler, PropertyNamesPastTheShortIndexesUseExpressionKeys) {
