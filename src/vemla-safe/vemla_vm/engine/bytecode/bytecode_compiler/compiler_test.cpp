@@ -273,6 +273,33 @@ TEST(Compiler, EverySiteIsNamedByTheIdentifierOfItsInstructions) {
   }
 }
 
+// An object literal takes the shape form only when its identifier keys are distinct, whether its
+// keys are compared pairwise (a few) or sorted (many): a repeated key anywhere, first and last
+// included, keeps the general form, whose later definition wins.
+TEST(Compiler, ObjectLiteralShapesNeedDistinctKeys) {
+  auto literal = [](int keys, int repeat_first_at) {
+    std::string s = "({";
+    for (int i = 0; i < keys; ++i) {
+      const std::string key = i == repeat_first_at ? std::string("k0") : "k" + std::to_string(i);
+      s += key + ": " + std::to_string(i) + ", ";
+    }
+    return s + "__proto__: null});";
+  };
+  struct Case {
+    int keys;
+    int repeat_first_at;  // -1: all distinct
+    bool shaped;
+  };
+  static const Case kCases[] = {{1, -1, true},  {2, 1, false},  {16, -1, true}, {16, 15, false},
+                                {17, -1, true}, {17, 16, false}, {40, -1, true}, {40, 39, false}};
+  for (const Case& k : kCases) {
+    const std::string source = literal(k.keys, k.repeat_first_at);
+    Compiled c(source);
+    ASSERT_TRUE(c.result.ok()) << source << ": " << c.error();
+    EXPECT_EQ(c.listing().find("ObjectCreateWithShape") != std::string::npos, k.shaped) << source;
+  }
+}
+
 // Once the constant table nears its end, a property name keeps the identifier form only when it
 // already has a short index; a name first met there is loaded as a wide constant instead.
 TEST(Compiler, PropertyNamesPastTheShortIndexesUseExpressionKeys) {
