@@ -635,6 +635,13 @@ namespace {
   return false;
 }
 [[gnu::noinline]] bool read_global_at_site(CompileContext& c, const Output& p) {
+  // Of the names get_global_at_site reads as constants only `NaN` is an inline string: any other
+  // inline name is read at its site without its text.
+  static const uint64_t kNaNName = Value::small_string(SmallString::from_bytes("NaN")).raw();
+  if (p.name.tag() == ValueTag::SmallString && p.name.raw() != kNaNName) {
+    c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
+    return false;
+  }
   get_global_at_site(c, c.heap().string_bytes(p.name), p.name, p.site);
   return false;
 }
