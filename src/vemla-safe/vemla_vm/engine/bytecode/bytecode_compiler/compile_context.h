@@ -369,6 +369,14 @@ class CompileContext {
     return {name, property_key_word(text, name)};
   }
   PropertyName kept_property_name(std::string_view text);
+  // property_name of an IdentifierName's text (`o.name`, `{name} = o`): never an integer key
+  // (no identifier starts with a digit or a minus sign), so a short one's key is its String.
+  PropertyName identifier_property_name(std::string_view text) {
+    if (text.size() >= 8 && property_names) return kept_property_name(text);
+    ZW_ASSERT(!text.empty() && !(text[0] >= '0' && text[0] <= '9') && text[0] != '-', "an identifier name's text");
+    const Value name = string(text);
+    return {name, name.raw()};
+  }
   // PropertyKey::from_str of `text`; one of 8 bytes or more through property_names, so a name
   // used again (an object literal's key, a destructured property) is neither hashed into the
   // heap's table nor converted anew.
@@ -516,7 +524,7 @@ Output binding_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
 // with body the name is resolved through the object environments at run time.
 Output var_assignment_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
 // The property reference `object.name` / `object[key]`, the object's value being in the result
-// register.
+// register (`text` is an IdentifierName's).
 Output property_of_value(CompileContext& c, std::string_view text);
 Output computed_property_of_value(CompileContext& c, const jyr_ast::Expression& key);
 // A computed property name of a literal or class element: the key expression's value, converted

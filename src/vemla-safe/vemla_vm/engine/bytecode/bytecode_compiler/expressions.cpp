@@ -363,7 +363,7 @@ bool constant_has_short_index(CompileContext& c, Value v) {
 
 // The property reference of `object.name`, the object's value being in the result register.
 Output property_of_value(CompileContext& c, std::string_view text) {
-  const CompileContext::PropertyName property = c.property_name(text);
+  const CompileContext::PropertyName property = c.identifier_property_name(text);
   const Value name = property.string;
   if (!constant_has_short_index(c, name)) {
     c.add(I::Load);
