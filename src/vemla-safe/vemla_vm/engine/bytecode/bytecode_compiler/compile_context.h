@@ -377,6 +377,10 @@ class CompileContext {
     const Value name = string(text);
     return {name, name.raw()};
   }
+  // property_key of an IdentifierName's text.
+  PropertyKey identifier_property_key(std::string_view text) {
+    return PropertyKey::from_raw(identifier_property_name(text).key);
+  }
   // PropertyKey::from_str of `text`; one of 8 bytes or more through property_names, so a name
   // used again (an object literal's key, a destructured property) is neither hashed into the
   // heap's table nor converted anew.

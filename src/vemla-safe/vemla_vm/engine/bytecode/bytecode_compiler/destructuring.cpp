@@ -167,7 +167,7 @@ bool compile_target_property(CompileContext& c, const ast::AssignmentTargetPrope
     c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, c.string(p.binding.name.text));
     Output place;
     place.tag = OutputTag::PropertyReference;
-    place.key = c.property_key(p.binding.name.text).raw();
+    place.key = c.identifier_property_key(p.binding.name.text).raw();
     if (rest_follows) {
       if (get_value_keep_reference(c, place)) return true;
       c.add(I::PushReference);

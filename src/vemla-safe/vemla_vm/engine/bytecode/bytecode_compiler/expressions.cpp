@@ -725,7 +725,7 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
   if (link.tag == ex::StaticMemberExpression) {
     std::string_view text = link.as<ast::StaticMemberExpression>()->property.name.text;
     c.exe.add_instruction_with_identifier(I::MakeSuperPropertyReferenceWithIdentifierKey, c.string(text));
-    out.key = c.property_key(text).raw();
+    out.key = c.identifier_property_key(text).raw();
     return out;
   }
   // super[k] reads `this` before k runs: in a derived constructor before super() that is a

@@ -203,7 +203,7 @@ Output compile_shape_object(CompileContext& c, const ast::ObjectExpression& o) {
   for (const ast::ObjectPropertyKind& k : o.properties) {
     const auto& p = *k.as<ast::ObjectProperty>();
     if (is_proto_setter(p)) continue;
-    const PropertyKey key = c.property_key(*identifier_key(p));
+    const PropertyKey key = c.identifier_property_key(*identifier_key(p));
     auto child = shape::get_child_shape(heap, word, key.raw());
     if (!child) heap.out_of_memory();
     word = *child;
@@ -230,7 +230,7 @@ Output compile_shape_object(CompileContext& c, const ast::ObjectExpression& o) {
 // converts it at once).
 bool compile_property_key(CompileContext& c, const ast::ObjectProperty& p) {
   if (auto name = identifier_key(p)) {
-    c.exe.add_instruction_with_constant(I::StoreConstant, c.property_key(*name).to_value());
+    c.exe.add_instruction_with_constant(I::StoreConstant, c.identifier_property_key(*name).to_value());
     return false;
   }
   if (p.key.tag == ast::ext::PrivateIdentifier) zw::fatal("internal error: entered unreachable code");

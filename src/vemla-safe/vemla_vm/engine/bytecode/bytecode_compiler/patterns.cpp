@@ -49,7 +49,7 @@ bool is_oversized_bigint_key(const ast::PropertyKey& key) {
 Value key_constant(CompileContext& c, const ast::PropertyKey& key) {
   switch (key.tag) {
     case ast::ext::StaticIdentifier:
-      return c.property_key(key.as<ast::IdentifierName>()->name.text).to_value();
+      return c.identifier_property_key(key.as<ast::IdentifierName>()->name.text).to_value();
     case ex::NumericLiteral: {
       const double v = key.as<ast::NumericLiteral>()->value;
       if (v == std::trunc(v) && std::fabs(v) <= kMaxSafeInteger && !(v == 0 && std::signbit(v)))
