@@ -299,12 +299,19 @@ struct BuiltinFunctionRecord {
 };
 
 // A bound function: the target function, the bound this value, the bound arguments (an element
-// vector of their own), its name and length.
+// vector of their own), its name and length. A function bound over a bound function may be made
+// flat: `call_target` is then the chain's innermost target and `call_this` the innermost bound
+// this (what a call of the chain passes it), and `bound_arguments` holds the whole chain's bound
+// arguments, the innermost link's first. `target` stays the immediate target either way (the
+// new-target rule and instanceof walk it); `call_target` is the empty word for a link that is not
+// flat.
 struct BoundFunctionRecord {
   Value target;
   Value bound_this;
   ElementsVector bound_arguments;
   Value name;
+  Value call_target;
+  Value call_this;
   uint32_t backing = 0;
   uint8_t length = 0;
 };
@@ -514,7 +521,7 @@ inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
 inline constexpr uint64_t kRegExpStringIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kTypedArray = 20, kArrayBuffer = 32,
-                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
+                          kBuiltinFunction = 40, kBoundFunction = 60, kECMAScriptFunction = 72, kRegExp = 32,
                           kGenerator = 24, kAsyncGenerator = 216, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
                           kStringIterator = 24;
 }

@@ -419,6 +419,8 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_values(b.target, q);
       mark_values(b.bound_this, q);
       mark_values(b.name, q);
+      mark_values(b.call_target, q);
+      mark_values(b.call_this, q);
       mark_values(b.bound_arguments, q);
       return;
     }
@@ -723,6 +725,8 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         sweep_values(b.target, c);
         sweep_values(b.bound_this, c);
         sweep_values(b.name, c);
+        sweep_values(b.call_target, c);
+        sweep_values(b.call_this, c);
         sweep_values(b.bound_arguments, c);
       });
       return;

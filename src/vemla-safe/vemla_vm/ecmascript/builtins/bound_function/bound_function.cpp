@@ -30,11 +30,29 @@ JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target,
   r.bound_this = bound_this;
   r.name = name;
   r.length = length;
-  if (!bound_arguments.empty()) {
-    ElementArrayKey cap = element_array_key(bound_arguments.size());
-    auto index = heap.elements().allocate(cap, bound_arguments);
+  // Over a link whose call is its own target's (no bound target, or flat itself), the new function
+  // is made flat when the joined list is short: its calls then read one record. The list is
+  // copied out of the element storage first, as the allocation below may move it.
+  std::array<Value, kFlatArguments> joined;
+  std::span<const Value> arguments = bound_arguments;
+  if (target.kind() == ValueTag::BoundFunction) {
+    const BoundFunctionRecord& inner = record(heap, BoundFunction::from_id(target.id()));
+    const bool inner_plain = inner.target.tag() != ValueTag::BoundFunction;
+    const std::span<const Value> inner_arguments = heap.elements().get(inner.bound_arguments);
+    if ((inner_plain || inner.call_target.is_some()) &&
+        inner_arguments.size() + bound_arguments.size() <= kFlatArguments) {
+      r.call_target = inner_plain ? inner.target : inner.call_target;
+      r.call_this = inner_plain ? inner.bound_this : inner.call_this;
+      const auto end = std::copy(inner_arguments.begin(), inner_arguments.end(), joined.begin());
+      std::copy(bound_arguments.begin(), bound_arguments.end(), end);
+      arguments = std::span<const Value>(joined.data(), inner_arguments.size() + bound_arguments.size());
+    }
+  }
+  if (!arguments.empty()) {
+    ElementArrayKey cap = element_array_key(arguments.size());
+    auto index = heap.elements().allocate(cap, arguments);
     if (!index) return zw::Err(agent.throw_allocation_exception(index.error()));
-    r.bound_arguments = ElementsVector{static_cast<uint32_t>(bound_arguments.size()), *index, cap, true};
+    r.bound_arguments = ElementsVector{static_cast<uint32_t>(arguments.size()), *index, cap, true};
   }
   return records::create_bound_function(heap, r);
 }
@@ -49,41 +67,54 @@ std::span<const Value> bound_arguments(const Heap& heap, BoundFunction f) {
 }
 
 Object innermost_target(const Heap& heap, BoundFunction f) {
-  Object t = Object::from_value(record(heap, f).target);
-  while (t.kind() == ValueTag::BoundFunction) t = Object::from_value(record(heap, BoundFunction::from_id(t.id())).target);
-  return t;
+  for (;;) {
+    const BoundFunctionRecord& r = record(heap, f);
+    if (r.call_target.is_some()) return Object::from_value(r.call_target);
+    if (r.target.tag() != ValueTag::BoundFunction) return Object::from_value(r.target);
+    f = BoundFunction::from_id(r.target.heap_id());
+  }
 }
 
 namespace {
 
-// The bound arguments of the whole chain from `f` inward, and its innermost record.
+// The link after `r` on a call's walk: none when `r` ends it (its target is no bound function,
+// or it is flat: its list already holds the rest of the chain's).
+bool ends_call_walk(const BoundFunctionRecord& r) {
+  return r.call_target.is_some() || r.target.tag() != ValueTag::BoundFunction;
+}
+
+// The bound arguments of the whole chain from `f` inward, the target a call of it reaches and
+// the this value that target sees.
 struct ChainFacts {
   size_t bound_count = 0;
-  const BoundFunctionRecord* innermost = nullptr;
+  Value bound_this;
   Object target;
 };
 ChainFacts chain_facts(const Heap& heap, BoundFunction f) {
   ChainFacts c;
-  Object t = Object::make(ValueTag::BoundFunction, f.id());
-  while (t.kind() == ValueTag::BoundFunction) {
-    c.innermost = &record(heap, BoundFunction::from_id(t.id()));
-    c.bound_count += c.innermost->bound_arguments.len;
-    t = Object::from_value(c.innermost->target);
+  for (BoundFunction b = f;;) {
+    const BoundFunctionRecord& r = record(heap, b);
+    c.bound_count += r.bound_arguments.len;
+    if (ends_call_walk(r)) {
+      const bool flat = r.call_target.is_some();
+      c.target = Object::from_value(flat ? r.call_target : r.target);
+      c.bound_this = flat ? r.call_this : r.bound_this;
+      return c;
+    }
+    b = BoundFunction::from_id(r.target.heap_id());
   }
-  c.target = t;
-  return c;
 }
 
 // Lays the chain's bound arguments out in call order ending just before `end`: the outermost
 // function's come last, so the walk outward-in fills from the back.
 void fill_bound_arguments(const Heap& heap, BoundFunction f, Value* end) {
-  Object t = Object::make(ValueTag::BoundFunction, f.id());
-  while (t.kind() == ValueTag::BoundFunction) {
-    BoundFunction b = BoundFunction::from_id(t.id());
-    std::span<const Value> a = bound_arguments(heap, b);
+  for (BoundFunction b = f;;) {
+    const BoundFunctionRecord& r = record(heap, b);
+    std::span<const Value> a = heap.elements().get(r.bound_arguments);
     end -= a.size();
     std::copy(a.begin(), a.end(), end);
-    t = Object::from_value(record(heap, b).target);
+    if (ends_call_walk(r)) return;
+    b = BoundFunction::from_id(r.target.heap_id());
   }
 }
 
@@ -94,7 +125,7 @@ Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> argum
   Unwrapped u;
   u.target = c.target;
   // The innermost bound function's this value is the one the target sees.
-  u.bound_this = c.innermost->bound_this;
+  u.bound_this = c.bound_this;
   u.arguments.resize(c.bound_count + arguments.size());
   fill_bound_arguments(heap, f, u.arguments.data() + c.bound_count);
   std::copy(arguments.begin(), arguments.end(), u.arguments.begin() + static_cast<std::ptrdiff_t>(c.bound_count));
@@ -121,13 +152,15 @@ Value* open_gap(Heap& heap, std::vector<Value>& stack, size_t at, size_t n) {
 std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
                                        size_t count) {
   const size_t args_at = callee_at + 1;
-  // One level (the common case): the record's arguments go in front of the given ones at once.
-  if (const BoundFunctionRecord& r = record(heap, f); r.target.tag() != ValueTag::BoundFunction) {
+  // One level, or a flat link (the common cases): the record's arguments go in front of the given
+  // ones at once.
+  if (const BoundFunctionRecord& r = record(heap, f); ends_call_walk(r)) {
+    const bool flat = r.call_target.is_some();
     const std::span<const Value> bound = heap.elements().get(r.bound_arguments);
     if (bound.size() + count > kMaxBoundCallArguments) return std::nullopt;
     if (!bound.empty()) std::copy(bound.begin(), bound.end(), open_gap(heap, stack, args_at, bound.size()));
-    stack[callee_at] = r.target;
-    return SplicedCall{r.bound_this, bound.size() + count};
+    stack[callee_at] = flat ? r.call_target : r.target;
+    return SplicedCall{flat ? r.call_this : r.bound_this, bound.size() + count};
   }
   // A chain of up to eight links: one walk keeps each link's bound arguments, innermost last, and
   // they are laid out innermost first in front of the given ones. Nothing here moves the heap's
@@ -141,14 +174,15 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
     links[depth] = heap.elements().get(link.bound_arguments);
     bound_count += links[depth].size();
     ++depth;
-    if (link.target.tag() != ValueTag::BoundFunction) {
+    if (ends_call_walk(link)) {
+      const bool flat = link.call_target.is_some();
       if (bound_count + count > kMaxBoundCallArguments) return std::nullopt;
       if (bound_count != 0) {
         Value* out = open_gap(heap, stack, args_at, bound_count);
         for (size_t i = depth; i-- > 0;) out = std::copy(links[i].begin(), links[i].end(), out);
       }
-      stack[callee_at] = link.target;
-      return SplicedCall{link.bound_this, bound_count + count};
+      stack[callee_at] = flat ? link.call_target : link.target;
+      return SplicedCall{flat ? link.call_this : link.bound_this, bound_count + count};
     }
     if (depth == kShortChain) break;
     b = BoundFunction::from_id(link.target.heap_id());
@@ -161,7 +195,7 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
     fill_bound_arguments(heap, f, stack.data() + args_at + c.bound_count);
   }
   stack[callee_at] = c.target.value();
-  return SplicedCall{c.innermost->bound_this, c.bound_count + count};
+  return SplicedCall{c.bound_this, c.bound_count + count};
 }
 
 }  // namespace vemla::bound_function

@@ -39,6 +39,10 @@ Object innermost_target(const Heap& heap, BoundFunction f);
 // A call's joined argument list (bound arguments of the whole chain, then the given ones) holds
 // at most this many values, as every argument list.
 inline constexpr size_t kMaxBoundCallArguments = 65535;
+// A function bound over a bound function whose call is its own target's (a link over no bound
+// function, or a flat one) is made flat when the chain's bound arguments number at most this
+// many: each flat link keeps its own copy of them, so a tower of binds costs a bounded multiple.
+inline constexpr size_t kFlatArguments = 32;
 
 // A call of `f` laid out on an interpreter value stack (the callee at `callee_at`, its `count`
 // arguments right above it, nothing beyond) made a call of the innermost target in place: the
@@ -53,8 +57,9 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
                                        size_t count);
 
 // The interpreter's call of a bound function, in two inline steps with nothing looked up twice:
-// walk_short_chain reads the records of a chain of at most kShortChain links (the innermost
-// target, its bound this and the links' bound argument counts) without changing anything, so the
+// walk_short_chain reads the records of a chain of at most kShortChain links, ending at a flat
+// one (the innermost target, its bound this and the links' bound argument counts) without
+// changing anything, so the
 // caller can decide on the target first; splice_short_chain then lays the call out as
 // splice_call does. The walk answers false for a longer chain, bound arguments the slot lookup
 // does not find (splice_call takes those) or a joined list of `count` given arguments that would
@@ -86,6 +91,11 @@ struct ShortChain {
     c.lengths[c.depth] = v.len;
     c.bound_count += v.len;
     ++c.depth;
+    if (link.call_target.is_some()) {
+      c.target = link.call_target;
+      c.bound_this = link.call_this;
+      return c.bound_count + count <= kMaxBoundCallArguments;
+    }
     if (link.target.tag() != ValueTag::BoundFunction) {
       c.target = link.target;
       c.bound_this = link.bound_this;
@@ -110,8 +120,14 @@ struct ShortChain {
     const size_t args_at = callee_at + 1;
     for (size_t i = size; i-- > args_at;) values[i + n] = values[i];
     Value* out = values + args_at;
-    for (uint32_t i = c.depth; i-- > 0;) {
-      for (uint32_t j = 0; j < c.lengths[i]; ++j) *out++ = c.arguments[i][j];
+    if (c.depth == 1) {
+      // (One link, or a flat one: its list is the whole chain's.)
+      const Value* const from = c.arguments[0];
+      for (size_t j = 0; j < n; ++j) out[j] = from[j];
+    } else {
+      for (uint32_t i = c.depth; i-- > 0;) {
+        for (uint32_t j = 0; j < c.lengths[i]; ++j) *out++ = c.arguments[i][j];
+      }
     }
   }
   stack[callee_at] = c.target;

@@ -178,7 +178,7 @@ TEST_F(BuiltinFunctionTest, RecordsChargeTheirSize) {
   };
   const Case cases[] = {
       {"built-in function", 40, [&] { return bool(builtin_function::create_builtin_function(agent, kFirst, "f", 0)); }},
-      {"bound function", 44,
+      {"bound function", 60,
        [&] {
          return bool(bound_function::create(agent, bound_target, Value::undefined(), {},
                                             default_prototype(agent, bound_target),
