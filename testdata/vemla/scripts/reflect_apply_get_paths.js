@@ -35,6 +35,11 @@ attempt('deep', function () { return deep(1000); });
 function forever(n) { return Reflect.apply(forever, null, [n + 1]); }
 attempt('forever', function () { return forever(0); });
 attempt('after', function () { return Reflect.apply(show, ctx, ['still']); });
+var detached = Reflect.apply;
+attempt('detached', function () { return detached(show, ctx, ['d']) + ' ' + detached(strictShow, 7, [1, 2]); });
+var total = 0;
+for (var k = 0; k < 50; k++) total += Reflect.apply(function (a, b) { return this.n + a + b; }, { n: k }, [k, 1]) + 1;
+print('loop', total);
 var replaced = Reflect.apply;
 Reflect.apply = function () { return 'replaced'; };
 attempt('replaced', function () { return Reflect.apply(show, null, []); });

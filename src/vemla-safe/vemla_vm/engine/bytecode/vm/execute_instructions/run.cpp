@@ -2780,6 +2780,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                   }
                 }
               }
+              // Reflect.apply(f, thisArgument, list) of a script function the lean entry takes,
+              // likewise: laid out in place by splice_reflect_apply (which declines with the stack
+              // untouched) and entered at once.
+              if (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::ReflectApply) && a >= 3 &&
+                  stack[args_at].tag() == ValueTag::ECMAScriptFunction) {
+                const Value target = stack[args_at];
+                if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
+                  if (const auto s = direct_builtins::splice_reflect_apply(agent, stack, args_at - 1, a)) {
+                    const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
+                                                                       args_at - 1 - on_this, args_at, next, code_block));
+                    pc = 0;
+                    lim = 8 + remaining;
+                    bound = VM_FAST_BOUND();
+                    VM_NEXT();
+                  }
+                }
+              }
               if (const std::optional<Value> v =
                       direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
                 reference.reset();
