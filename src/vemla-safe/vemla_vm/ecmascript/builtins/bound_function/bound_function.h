@@ -15,7 +15,8 @@ namespace vemla::bound_function {
 
 // BoundFunctionCreate: the prototype is the target's [[GetPrototypeOf]] (`target_prototype`);
 // one other than %Function.prototype% is kept in a backing object. `name` is a string value,
-// `length` the bound length (Function.prototype.bind computes both).
+// `length` the bound length (Function.prototype.bind computes both). Over a bound target the new
+// function is made flat when it can be (BoundFunctionRecord; kFlatArguments below).
 JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, std::span<const Value> bound_arguments,
                                std::optional<Object> target_prototype, Value name, uint8_t length);
 // The same for a target whose [[GetPrototypeOf]] the caller knows to be the running realm's
@@ -23,6 +24,7 @@ JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, st
 JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target, Value bound_this,
                                                     std::span<const Value> bound_arguments, Value name, uint8_t length);
 const BoundFunctionRecord& record(const Heap& heap, BoundFunction f);
+// The record's bound arguments: a flat function's are the whole chain's.
 std::span<const Value> bound_arguments(const Heap& heap, BoundFunction f);
 
 // The innermost target of a chain of bound functions, with the innermost bound this value and
@@ -33,7 +35,7 @@ struct Unwrapped {
   std::vector<Value> arguments;
 };
 Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> arguments);
-// The first function of the chain from `f` inward that is no bound function.
+// The first function of the chain from `f` inward that is no bound function (a flat link names it).
 Object innermost_target(const Heap& heap, BoundFunction f);
 
 // A call's joined argument list (bound arguments of the whole chain, then the given ones) holds
