@@ -410,6 +410,8 @@ class Heap {
   // Records parent --key, kind--> child (the pair must be new).
   zw::Result<void, AllocationFailure> add_transition(ObjectShape parent, uint64_t key, ObjectShape child,
                                                      uint8_t kind = 0);
+  // The value slots of `h`, to read or write (so a watched holder disarms the array iteration
+  // watch: note_values_write).
   std::span<Value> object_values(OrdinaryObject h);
   // Property-key arrays of shapes (key words in value slots).
   ElementArrayStore& key_store() { return keys_; }
@@ -431,6 +433,46 @@ class Heap {
   void bump_epoch() {
     ZW_ASSERT(epoch_ != UINT64_MAX, "object model epoch overflowed");
     ++epoch_;
+  }
+  // The running realm's array iteration known intact (iteration::array_iteration_intact) without
+  // reading a slot: %Array.prototype%'s backing object holds Symbol.iterator as the realm's
+  // %Array.prototype.values% and %ArrayIteratorPrototype% holds next as its intrinsic one, as
+  // read when the watch was armed, while the collection count and the epoch are still those.
+  // Every change of a key, attribute or prototype bumps the epoch. A value written without one
+  // goes through object_values, which disarms the watch for either holder, or through an own
+  // entry of a lookup cache: the caches of both keys record none for the holders' shapes while
+  // they are watched (arming forgets those they had).
+  struct ArrayIterationWatch {
+    uint64_t gc_count = UINT64_MAX;
+    uint64_t epoch = UINT64_MAX;
+    uint32_t realm = 0;
+    bool armed = false;
+    uint32_t prototype_backing = 0;  // object ids of the holders
+    uint32_t next_holder = 0;
+    uint32_t iterator_cache = 0;  // lookup cache ids of Symbol.iterator and "next"
+    uint32_t next_cache = 0;
+    uint32_t prototype_shape = 0;  // shape ids of the holders
+    uint32_t next_shape = 0;
+  };
+  const ArrayIterationWatch& array_iteration_watch() const { return iteration_watch_; }
+  void set_array_iteration_watch(const ArrayIterationWatch& w) { iteration_watch_ = w; }
+  bool array_iteration_armed(uint32_t realm) const {
+    return iteration_watch_.armed && iteration_watch_.realm == realm && iteration_watch_.gc_count == gc_count_ &&
+           iteration_watch_.epoch == epoch_;
+  }
+  // A value of object `id` may be written: a watched holder disarms the watch.
+  void note_values_write(uint32_t id) {
+    if (__builtin_expect(id == iteration_watch_.prototype_backing || id == iteration_watch_.next_holder, 0)) {
+      iteration_watch_.armed = false;
+    }
+  }
+  // Whether the lookup cache `cache` may not record an own entry for the shape word `shape_word`:
+  // a watched holder's shape in the cache of its watched key (ids of this collection only).
+  bool refuses_own_entry(uint32_t cache, uint32_t shape_word) const {
+    const ArrayIterationWatch& w = iteration_watch_;
+    if (w.gc_count != gc_count_) return false;
+    const uint32_t id = shape_id_of(shape_word);
+    return (cache == w.iterator_cache && id == w.prototype_shape) || (cache == w.next_cache && id == w.next_shape);
   }
   // The global binding cache state (global_binding_cache.h). Its values class (13: invalid) is
   // cleared when the global object's values may have moved: invalidate_global_binding is the
@@ -658,6 +700,7 @@ class Heap {
   LookupCaches caches_;
   mutable ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
+  ArrayIterationWatch iteration_watch_;
   GlobalBindingCacheState global_binding_cache_;
   std::vector<Realm>* host_realm_roots_ = nullptr;
   RecordVector<StringRecord> strings_;

@@ -240,6 +240,7 @@ zw::Result<OrdinaryObject, AllocationFailure> Heap::try_create_object(ObjectShap
 
 std::span<Value> Heap::object_values(OrdinaryObject h) {
   const ObjectRecord& r = objects_[check(h, objects_.size(), "OrdinaryObject")];
+  note_values_write(h.id());
   const ObjectShapeRecord& s = shapes_[r.shape_handle().index()];
   if (s.len == 0) return {};
   return elements_.size_class(s.values_cap).slots(r.values, "Invalid ElementsVector: No item at index").first(s.len);

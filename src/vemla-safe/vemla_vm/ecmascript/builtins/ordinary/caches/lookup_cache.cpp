@@ -122,6 +122,9 @@ PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey k
 void PropertyLookupCache::insert(Heap& heap, uint32_t shape_word, uint16_t offset_word, uint64_t holder,
                                  uint8_t values_class, bool once) const {
   ZW_ASSERT(shape_id_of(shape_word) != 0, "a cache entry without a shape");
+  // A watched holder's own entry for its watched key is never recorded: a cached store through
+  // it would write the value without the watch seeing it.
+  if ((offset_word & (kCacheMissingBit | kCacheHolderBit)) == 0 && heap.refuses_own_entry(id_, shape_word)) return;
   LookupCaches& c = heap.lookup_caches();
   uint32_t last = id_;
   for (uint32_t r = id_; r != 0; r = c.records[r - 1].next) {
@@ -242,6 +245,17 @@ void invalidate_property(Heap& heap, OrdinaryObject x, uint32_t word, PropertyKe
     } else {
       rec.offsets[e] = static_cast<uint16_t>(offset | kCacheHolderBit);
       c.holders[r].holders[e] = xw;
+    }
+  });
+}
+
+void forget_own_entries(Heap& heap, PropertyLookupCache cache, uint32_t word) {
+  if (!cache) return;
+  LookupCaches& c = heap.lookup_caches();
+  for_each_entry(c, cache.id(), [&](uint32_t r, int e) {
+    const uint16_t w = c.records[r].offsets[e];
+    if ((w & (kCacheMissingBit | kCacheHolderBit)) == 0 && shape_id_of(c.records[r].shapes[e]) == shape_id_of(word)) {
+      free_entry(c, r, e);
     }
   });
 }

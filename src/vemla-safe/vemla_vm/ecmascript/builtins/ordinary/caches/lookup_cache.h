@@ -85,6 +85,8 @@ void invalidate_property(Heap& heap, OrdinaryObject x, uint32_t word, PropertyKe
 // A key at `offset` was removed from object `o` with the unique shape word `word`: entries of
 // that shape, and entries with holder o, at or above the offset are freed.
 void forget_from_unique(Heap& heap, OrdinaryObject o, uint32_t word, uint32_t offset);
+// The own entries of the shape word `word` in `cache` are freed (none when it is the null cache).
+void forget_own_entries(Heap& heap, PropertyLookupCache cache, uint32_t word);
 // The prototype of object `o` (a unique shape word `word`) changed: every holder and missing
 // entry of a shape whose chain passes through o is freed.
 void forget_through(Heap& heap, OrdinaryObject o, uint32_t word);

@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
@@ -184,6 +185,33 @@ bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
 
 namespace {
 
+// Arms the heap's array iteration watch from the memo `m`, whose two slots were just read
+// intact: the own entries of both holders in the caches of both keys are forgotten first (the
+// caches record none while the watch holds).
+[[gnu::noinline]] void arm_iteration_watch(Agent& agent, const VmRoots::ArrayIterationOffsets& m) {
+  Heap& heap = agent.heap();
+  // Disarmed by a write only (same collection, epoch and holders): the caches refused own
+  // entries all along, and nothing else makes one without bumping the epoch.
+  Heap::ArrayIterationWatch w = heap.array_iteration_watch();
+  if (w.gc_count == heap.gc_count() && w.epoch == heap.epoch() && w.realm == m.realm &&
+      w.prototype_backing == m.prototype_backing && w.next_holder == m.next_holder &&
+      w.prototype_shape == shape_id_of(m.prototype_shape) && w.next_shape == shape_id_of(m.next_shape)) {
+    w.armed = true;
+    heap.set_array_iteration_watch(w);
+    return;
+  }
+  static const uint64_t next_word = inline_key(heap, "next").raw();
+  const PropertyLookupCache iterator_cache =
+      PropertyLookupCache::get_or_create(heap, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
+  const PropertyLookupCache next_cache = PropertyLookupCache::get_or_create(heap, PropertyKey::from_raw(next_word));
+  caches::forget_own_entries(heap, iterator_cache, m.prototype_shape);
+  caches::forget_own_entries(heap, next_cache, m.next_shape);
+  heap.set_array_iteration_watch(Heap::ArrayIterationWatch{heap.gc_count(), heap.epoch(), m.realm, true,
+                                                           m.prototype_backing, m.next_holder, iterator_cache.id(),
+                                                           next_cache.id(), shape_id_of(m.prototype_shape),
+                                                           shape_id_of(m.next_shape)});
+}
+
 // array_iteration_intact past the memo: the two slots found again (and remembered) for an Array
 // without a backing object, else the general reads.
 [[gnu::noinline]] bool array_iteration_intact_found(Agent& agent, Value array, bool bare) {
@@ -214,6 +242,7 @@ namespace {
                                             static_cast<uint8_t>(heap.shape(n.shape_handle()).values_cap),
                                             function_value(in.array_prototype_values()).raw(),
                                             function_value(in.array_iterator_prototype_next()).raw()};
+      arm_iteration_watch(agent, memo);
       return true;
     }
   }
@@ -229,6 +258,9 @@ namespace {
 bool array_iteration_intact(Agent& agent, Value array) {
   const Heap& heap = agent.heap();
   const bool bare = heap.kinds().arrays.backing[array::detail::record_of(heap, Array::from_id(array.heap_id()))] == 0;
+  // An Array without a backing object has no own named property and the running realm's
+  // %Array.prototype%, so the watch answers for it.
+  if (bare && heap.array_iteration_armed(agent.current_realm().id())) return true;
   if (bare) {
     // Both slots where this realm's were last found, while no key or attribute changed since
     // and both holders keep their shapes; their values are the realm's two functions.
@@ -238,6 +270,7 @@ bool array_iteration_intact(Agent& agent, Value array) {
                 .raw() == memo.values_function &&
         slot_on_shape(heap, memo.next_holder, memo.next_shape, memo.next_class, memo.next_offset).raw() ==
             memo.next_function) {
+      arm_iteration_watch(agent, memo);
       return true;
     }
   }

@@ -39,6 +39,13 @@ JsResult<Value> rest_into_array(Agent& agent, GcScope& gc, Vm& vm);
 // %Array.prototype.values% as its Symbol.iterator and %ArrayIteratorPrototype%.next intact),
 // asked without running script.
 bool array_iteration_intact(Agent& agent, Value array);
+// The same for the Array `array` whose record is `record`: an Array without a backing object,
+// while the heap's watch holds for the running realm, answered inline.
+inline bool array_iteration_intact_at(Agent& agent, Value array, size_t record) {
+  const Heap& heap = agent.heap();
+  if (heap.kinds().arrays.backing[record] == 0 && heap.array_iteration_armed(agent.current_realm().id())) return true;
+  return array_iteration_intact(agent, array);
+}
 // %ArrayIteratorPrototype%.next of the running realm is still the intrinsic one.
 bool array_iterator_next_intact(Agent& agent);
 // How many values the record has left, when it knows (0 otherwise).

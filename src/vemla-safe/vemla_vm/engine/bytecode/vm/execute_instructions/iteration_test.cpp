@@ -124,5 +124,69 @@ TEST(Iteration, SpreadsOfArraysAtOnce) {
   FAMILY_TABLE(cases);
 }
 
+// The watch that answers "array iteration intact" without reading a slot must see every way
+// the protocol changes after a fast use: stores through warmed store and read sites (the
+// caches record no own entry of a watched holder), defines, deletes, accessors, proxies, object
+// environments, prototypes swapped, an own Symbol.iterator, holes with inherited elements,
+// a change undone; writes elsewhere on the holders change nothing. Each use spreads into a
+// literal and an argument list, runs for-of and an array pattern.
+TEST(Iteration, ProtocolChangesSeenAfterFastUse) {
+  constexpr const char* kPrelude =
+      "var AP = Array.prototype, p = Object.getPrototypeOf([][Symbol.iterator]()), next = p.next, values = AP[Symbol.iterator]; "
+      "var a = [1, 2, 3], h = [0, , 2]; "
+      "function use() { var s = [...a].join() + '/' + Math.max(...a) + '/'; for (var x of a) s += x; var [u, v] = a; return s + u + v; } "
+      "function dbl() { var r = next.call(this); if (!r.done) r.value *= 2; return r; } "
+      "function* gen() { yield 'g'; } "
+      "function setNext(o, v) { o.next = v; } "
+      "function setIt(o, v) { o[Symbol.iterator] = v; } "
+      "function readNext(o) { return o.next; } "
+      "var r = ''; ";
+  const char* const changes[][2] = {
+      {"r = use(); for (var i = 0; i < 3; i++) setNext(p, next); r += use(); setNext(p, dbl); r + ' ' + use()",
+       "\"1,2,3/3/123121,2,3/3/12312 2,4,6/6/24624\""},
+      {"for (var i = 0; i < 3; i++) readNext(p); r = use(); for (var i = 0; i < 3; i++) readNext(p); setNext(p, dbl); setNext(p, dbl); r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"for (var i = 0; i < 3; i++) setIt(AP, values); r = use(); setIt(AP, values); r += use(); setIt(AP, gen); r + ' ' + use()",
+       "\"1,2,3/3/123121,2,3/3/12312 g/NaN/ggundefined\""},
+      {"r = use(); p.next = dbl; r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = use(); Object.defineProperty(AP, Symbol.iterator, { value: gen }); r + ' ' + use()",
+       "\"1,2,3/3/12312 g/NaN/ggundefined\""},
+      {"r = use(); Object.defineProperty(p, 'next', { get: function () { return dbl; } }); r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = use(); delete AP[Symbol.iterator]; try { use(); } catch (e) { r += ' ' + (e instanceof TypeError); } r",
+       "\"1,2,3/3/12312 true\""},
+      {"r = use(); var px = new Proxy(p, {}); px.next = dbl; r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = use(); with (p) next = dbl; r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = use(); Object.assign(AP, { [Symbol.iterator]: gen }); r + ' ' + use()",
+       "\"1,2,3/3/12312 g/NaN/ggundefined\""},
+      {"r = use(); Reflect.set(p, 'next', dbl); r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = [...h].join() + '/' + [...a, ...h]; AP[1] = 'p'; r + ' ' + [...h].join() + '/' + [...a, ...h]",
+       "\"0,,2/1,2,3,0,,2 0,p,2/1,2,3,0,p,2\""},
+      {"r = use(); AP.values = null; p.other = 1; r + ' ' + use()",
+       "\"1,2,3/3/12312 1,2,3/3/12312\""},
+      {"r = use(); delete p.next; Object.setPrototypeOf(p, { next: dbl }); r + ' ' + use()",
+       "\"1,2,3/3/12312 2,4,6/6/24624\""},
+      {"r = use(); Object.setPrototypeOf(a, { [Symbol.iterator]: gen }); r + ' ' + use()",
+       "\"1,2,3/3/12312 g/NaN/ggundefined\""},
+      {"r = use(); a[Symbol.iterator] = gen; r + ' ' + use()",
+       "\"1,2,3/3/12312 g/NaN/ggundefined\""},
+      {"r = use(); setIt(AP, gen); var m = use(); setIt(AP, values); r + ' ' + m + ' ' + use()",
+       "\"1,2,3/3/12312 g/NaN/ggundefined 1,2,3/3/12312\""},
+      {"function f() { return arguments.length + ':' + [].join.call(arguments, ''); } r = f(...a); p.next = dbl; r + ' ' + f(...a)",
+       "\"3:123 3:246\""},
+  };
+  std::string sources[std::size(changes)];
+  Case cases[std::size(changes)];
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    sources[i] = std::string(kPrelude) + changes[i][0];
+    cases[i] = {sources[i].c_str(), changes[i][1]};
+  }
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -201,7 +201,8 @@ JsResult<bool> spread_array_at_once_in(Agent& agent, Vm& vm, const ColdInstructi
   if (loop.into == Into::None) return false;
   Heap& heap = agent.heap();
   // Every element a data element, in one batch (the source's record read once).
-  const ElementsVector source = heap.kinds().arrays.elements[array::detail::record_of(heap, Array::from_id(vm.result.heap_id()))];
+  const size_t source_record = array::detail::record_of(heap, Array::from_id(vm.result.heap_id()));
+  const ElementsVector source = heap.kinds().arrays.elements[source_record];
   const uint32_t n = source.len;
   if (n > BatchPoll::kBatch) return false;
   const Value* from = nullptr;
@@ -212,7 +213,7 @@ JsResult<bool> spread_array_at_once_in(Agent& agent, Vm& vm, const ColdInstructi
       if (!from[i].is_some()) return false;
     }
   }
-  if (!iteration::array_iteration_intact(agent, vm.result)) return false;
+  if (!iteration::array_iteration_intact_at(agent, vm.result, source_record)) return false;
   if (loop.into == Into::Literal) {
     if (vm.stack.empty() || vm.stack.back().tag() != ValueTag::Array) return false;
     const Array target = Array::from_id(vm.stack.back().heap_id());
