@@ -73,11 +73,24 @@ class HostHooks {
   // until none is left or one answers an error (a termination), which is returned.
   JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
   size_t queued_job_count() const { return promise_jobs_.size(); }
+  // The default queue while run_queued_jobs is running one of its jobs (which, once its work is
+  // done, is followed by nothing but the next job) and the agent's context stack is as high as
+  // when that job began (`contexts`: the work is the job's own, not a nested run's), else null.
+  // A job's work may take the jobs queued after it and run them itself, in order, when it has
+  // nothing left to do between them: the drain would have run the same jobs in the same order.
+  JobQueue* queue_while_draining(size_t contexts) {
+    return draining_ && contexts == drain_contexts_ ? &promise_jobs_ : nullptr;
+  }
+  // How many runs of run_queued_jobs are open (one inside a job of another counts twice).
+  size_t drain_depth() const { return drain_depth_; }
   // Drops every queued job (the agent does this before its heap goes, since the hooks outlive it).
   void drop_queued_jobs() { promise_jobs_.clear(); }
 
  private:
   JobQueue promise_jobs_;
+  bool draining_ = false;
+  size_t drain_contexts_ = 0;
+  size_t drain_depth_ = 0;
 };
 
 }  // namespace vemla

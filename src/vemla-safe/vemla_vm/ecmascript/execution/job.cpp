@@ -56,6 +56,21 @@ Global Job::take_root(size_t i) {
   return std::move(payload_[i].root);
 }
 
+Value Job::peek(const Heap& heap, size_t i) const {
+  if (i >= count_ || !payload_[i].root.is_held()) engine_fault("Invalid Global returned different type than expected");
+  return payload_[i].root.get(heap);
+}
+
+uint32_t Job::peek_record(const Heap& heap, size_t i, RecordRootTag tag) const {
+  if (i >= count_ || !payload_[i].root.is_held()) return 0;
+  const RootRepr repr = payload_[i].root.repr();
+  if (!repr.is_slot()) return 0;
+  const std::vector<HeapRootData>& globals = heap.roots().globals;
+  if (repr.slot() >= globals.size()) return 0;
+  const HeapRootData& d = globals[repr.slot()];
+  return d.tag == static_cast<uint8_t>(tag) ? d.word : 0;
+}
+
 void Job::release() {
   for (size_t i = 0; i < count_; ++i) payload_[i].root.release(*heap_);
   clear_payload();
@@ -121,6 +136,11 @@ Job JobQueue::pop_front() {
   return job;
 }
 
+const Job& JobQueue::front() const {
+  if (size_ == 0) engine_fault("the front of an empty job queue");
+  return at(0).job;
+}
+
 void JobQueue::clear() {
   while (size_ != 0) {
     Cell& front = at(0);
@@ -132,12 +152,20 @@ void JobQueue::clear() {
 }
 
 JsResult<void> HostHooks::run_queued_jobs(Agent& agent, GcScope& gc) {
-  while (!promise_jobs_.empty()) {
+  const bool outer = draining_;
+  const size_t outer_contexts = drain_contexts_;
+  draining_ = true;
+  drain_contexts_ = agent.execution_context_stack().size();
+  ++drain_depth_;
+  JsResult<void> r = zw::Ok();
+  while (r && !promise_jobs_.empty()) {
     Job job = promise_jobs_.pop_front();
-    JsResult<void> r = job.run(agent, gc);
-    if (!r) return r;
+    r = job.run(agent, gc);
   }
-  return zw::Ok();
+  --drain_depth_;
+  draining_ = outer;
+  drain_contexts_ = outer_contexts;
+  return r;
 }
 
 }  // namespace vemla

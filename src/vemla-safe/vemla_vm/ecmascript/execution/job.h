@@ -90,6 +90,10 @@ class Job {
   uint32_t take_record(Heap& heap, size_t i, RecordRootTag tag);
   // Takes payload root i still held: the caller owns it now and releases it.
   Global take_root(size_t i);
+  // Reads payload value i, or record i of `tag` (0 for a root of another tag or one taken),
+  // leaving it held.
+  Value peek(const Heap& heap, size_t i) const;
+  uint32_t peek_record(const Heap& heap, size_t i, RecordRootTag tag) const;
   bool has_run() const { return ran_; }
 
   // Runs the job: 1. enters the job's realm when it differs from the running one; 2. does the
@@ -134,6 +138,8 @@ class JobQueue {
   void push_back(Job&& job);
   // Takes the oldest job out (the queue must not be empty).
   Job pop_front();
+  // The oldest job, left in the queue (the queue must not be empty).
+  const Job& front() const;
   // Drops every job (each releases its roots).
   void clear();
 
@@ -144,6 +150,7 @@ class JobQueue {
     Job job;
   };
   Cell& at(size_t i) { return cells_[(head_ + i) & (capacity_ - 1)]; }
+  const Cell& at(size_t i) const { return cells_[(head_ + i) & (capacity_ - 1)]; }
   std::unique_ptr<Cell[]> cells_;
   // A power of two (or 0 before the first job).
   size_t capacity_ = 0;

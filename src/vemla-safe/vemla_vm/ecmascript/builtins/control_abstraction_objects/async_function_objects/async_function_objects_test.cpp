@@ -158,6 +158,16 @@ TEST_F(AsyncFunctions, CollectionAtEveryPoint) {
        "var n = 0, last; for (var i = 0; i < 20; i++) f(i).then(v => { n++; last = v; });"
        "(async () => { for (var i = 0; i < 8; i++) await null; L(n + ' ' + last); })()",
        "20 s1919"},
+      // Bodies resumed by jobs that await again run the queued jobs in place (an async generator
+      // stepping beside them, a tick chain, a rejection, a promise settled by a later job): every
+      // value they hold meanwhile is traced too.
+      {"async function* g(n) { for (var i = 0; i < n; i++) yield { i: i }; }"
+       "var t = 0; (function tick() { if (t < 40) Promise.resolve({ t: t }).then(o => { t = o.t + 1; tick(); }); })();"
+       "async function other() { var s = 0; for (var i = 0; i < 6; i++) s += (await { v: i }).v; return s; }"
+       "(async () => { var s = ''; var p = other(); for await (var o of g(5)) s += o.i;"
+       "try { await Promise.reject('r'); } catch (e) { s += e; }"
+       "var w = await new Promise(r => Promise.resolve().then(() => r({ w: 'w' }))); L(s + w.w + (await p)); })()",
+       "01234rw15"},
   };
   check(cases);
   heap.set_collect_at_every_gc_point(false);

@@ -296,9 +296,15 @@ SuspendedState* begin_inline_run(Heap& heap, AsyncGenerator g, Value sent, Promi
 
 void end_inline_run(Agent& agent, Value generator, GeneratorRun out, GcScope& gc) {
   Heap& heap = agent.heap();
+  AsyncGeneratorRecord& r = record(heap, of(heap, generator));
+  if (read_state(r) != State::Executing) engine_fault("an inline async generator run that was not executing");
+  // An await whose job is queued at once (nothing allocates before the job holds the generator).
+  if (out.outcome == GeneratorRun::Outcome::Await) {
+    set_state(r, State::Awaiting);
+    if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::async_generator(generator), out.value)) return;
+  }
   NativeScope scope(heap);
   Scoped<> gen(heap, generator);
-  if (read_state(record(heap, gen)) != State::Executing) engine_fault("an inline async generator run that was not executing");
   handle_outcome(agent, gen, std::move(out), gc);
 }
 

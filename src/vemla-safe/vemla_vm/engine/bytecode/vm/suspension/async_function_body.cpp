@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -36,8 +37,11 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // `spare`: the saved-state record the resumption emptied, taken for the next await (one
 // allocation less per await). With `hand_off_root` an await whose job is queued at once hands
 // `root` to that job (the caller's root is then empty; releasing it does nothing).
+// `registered`: the await the run stopped at has registered its reaction already (an await in
+// place that found the job queue without its resumption); the body is only saved.
 JsResult<void> settle_or_await(Agent& agent, Global& root, Executable exe, ExecutionResult r, GcScope& gc,
-                               std::unique_ptr<SuspendedState> spare = nullptr, bool hand_off_root = false) {
+                               std::unique_ptr<SuspendedState> spare = nullptr, bool hand_off_root = false,
+                               bool registered = false) {
   Heap& heap = agent.heap();
   for (;;) {
     AwaitReactionRecord& rec = record(heap, rooted(heap, root));
@@ -67,6 +71,7 @@ JsResult<void> settle_or_await(Agent& agent, Global& root, Executable exe, Execu
     saved->context = agent.running_execution_context();
     heap.charge(saved->bytes());
     rec.suspended = std::move(saved);
+    if (registered) return zw::Ok();
     if (pao::try_enqueue_await_value(agent, pao::PromiseReactionHandler::await_reaction(rooted(heap, root).id()), r.value,
                                      hand_off_root ? &root : nullptr)) {
       return zw::Ok();
@@ -85,6 +90,25 @@ JsResult<void> settle_or_await(Agent& agent, Global& root, Executable exe, Execu
   }
 }
 
+// A body resumed by a job of the default job queue's drain, whose job has nothing left to do once
+// the body suspends again: while it runs in its own Vm (`vms` the interpreter's Vm count with it,
+// `contexts` the context stack's height with its context on top), an await of the body may run
+// the jobs queued after its own in place (await_in_place).
+struct ResumedBody {
+  Agent* agent = nullptr;
+  size_t vms = 0;
+  size_t contexts = 0;
+  // The body's await reaction record and the emptied saved-state record its resumption holds.
+  Global* root = nullptr;
+  std::unique_ptr<SuspendedState>* spare = nullptr;
+  JobQueue* queue = nullptr;
+  // Set while an await in place has registered its reaction and not been resumed.
+  bool registered = false;
+};
+thread_local ResumedBody* resumed_body = nullptr;
+// Set while an await in place runs queued jobs: the bodies those jobs resume await as usual.
+thread_local bool running_in_place = false;
+
 // The resumption of an await reaction (the AwaitReaction row of the reaction job): the body runs
 // on from its await with the settled value, or with the reason thrown there.
 void resume(Agent& agent, Global root, PromiseReactionType type, Value argument, GcScope& gc) {
@@ -102,19 +126,106 @@ void resume(Agent& agent, Global root, PromiseReactionType type, Value argument,
   // 2. Push the body's context, find the body's code (the record stays rooted by `root`).
   const Executable exe = executable_of(agent, context);
   agent.push_execution_context(context);
-  // 3. Resume with the value, or throw the reason at the await.
+  // 3. Resume with the value, or throw the reason at the await. Run by the default drain (and
+  // not by an await in place), the body may await in place.
+  ResumedBody body;
+  JobQueue* const queue = resumed_body == nullptr && !running_in_place
+                              ? agent.host_hooks().queue_while_draining(agent.execution_context_stack().size() - 1)
+                              : nullptr;
+  const bool in_place = queue != nullptr;
+  if (in_place) {
+    body = ResumedBody{&agent, vm_roots(agent).vms.size() + 1, agent.execution_context_stack().size(), &root, &state, queue, false};
+    resumed_body = &body;
+  }
   ExecutionResult r = type == PromiseReactionType::Fulfill
                           ? vm->resume(agent, gc, exe, argument)
                           : vm->resume_throw(agent, gc, exe, JsError::thrown(argument));
+  if (in_place) resumed_body = nullptr;
   SuspendedVm::recycle(agent, std::move(vm));
   // 4. Settle, or wait again in the same record. A termination stays pending on the agent, which
   // ends the job drain.
-  (void)settle_or_await(agent, root, exe, std::move(r), gc, std::move(state), true);
+  (void)settle_or_await(agent, root, exe, std::move(r), gc, std::move(state), true, body.registered);
   agent.pop_execution_context();
   root.release(heap);
 }
 
 }  // namespace
+
+std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, Vm& vm) {
+  ResumedBody* body = resumed_body;
+  if (!body || body->agent != &agent || running_in_place || body->registered || vm.depth != 0) return std::nullopt;
+  const VmRoots& roots = vm_roots(agent);
+  if (roots.vms.size() != body->vms || roots.vms.back() != &vm || agent.execution_context_stack().size() != body->contexts ||
+      agent.termination != TerminationReason::None || !*body->spare) {
+    return std::nullopt;
+  }
+  JobQueue* const queue = body->queue;
+  Heap& heap = agent.heap();
+  // 1. The await's steps up to the suspension, where they run no script: a value PromiseResolve
+  //    answers fulfilled queues its job; a promise PromiseResolve answers itself gets the
+  //    reaction. Anything else suspends as usual.
+  const Value value = vm.result;
+  const auto handler = pao::PromiseReactionHandler::await_reaction(rooted(heap, *body->root).id());
+  if (!pao::try_enqueue_await_value(agent, handler, value)) {
+    if (!pao::is_promise(value) || !pao::promise_resolve_answers_itself(agent, value)) return std::nullopt;
+    pao::perform_promise_then(agent, pao::promise_of(value), handler, handler, std::nullopt);
+  }
+  body->registered = true;
+  // 2. What the drain does once the body has suspended: the queued jobs run in order. Here they
+  //    run with the body's context off the stack (kept in its record, which traces it), until
+  //    the job that resumes the body is the next one: the body takes its outcome and runs on.
+  {
+    auto* saved = static_cast<SuspendedActivation*>(body->spare->get());
+    saved->context = agent.running_execution_context();
+    record(heap, rooted(heap, *body->root)).suspended = std::move(*body->spare);
+  }
+  agent.pop_execution_context();
+  running_in_place = true;
+  pao::AwaitInPlace slot{&agent, body->root, queue, agent.host_hooks().drain_depth(), false};
+  pao::set_await_in_place(&slot);
+  std::optional<pao::AwaitResumption> resumed;
+  // The record's handle, read again after a collection (which may renumber records).
+  uint64_t collections = heap.gc_count();
+  uint32_t await_record = rooted(heap, *body->root).id();
+  const auto current_record = [&] {
+    if (heap.gc_count() != collections) {
+      collections = heap.gc_count();
+      await_record = rooted(heap, *body->root).id();
+    }
+    return await_record;
+  };
+  while (agent.termination == TerminationReason::None) {
+    // The awaited promise (still in the result register) settled by the job that ran last, its
+    // reaction's job not queued: that job is the next one.
+    if (slot.taken) {
+      if (!pao::is_promise(vm.result)) engine_fault("an await in place whose reaction was not on a promise");
+      resumed = pao::take_first_reaction(agent, pao::promise_of(vm.result), current_record());
+      break;
+    }
+    if (queue->empty()) break;
+    resumed = pao::take_await_resumption(agent, *queue, current_record());
+    if (resumed) break;
+    Job job = queue->pop_front();
+    if (!job.run(agent, gc)) break;
+  }
+  pao::set_await_in_place(nullptr);
+  running_in_place = false;
+  // A stop of the script with the reaction taken: its job is queued after all (no job runs any
+  // more, the order is moot).
+  if (slot.taken && !resumed) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, pao::promise_of(vm.result)));
+  if (resumed) vm.result = resumed->argument;
+  // 3. The body's context goes back on the stack (as a collection left it).
+  *body->spare = std::move(record(heap, rooted(heap, *body->root)).suspended);
+  auto* saved = static_cast<SuspendedActivation*>(body->spare->get());
+  agent.push_execution_context(saved->context);
+  saved->context = ExecutionContext();
+  // No resumption yet (the queue ran dry, or the script is being stopped): the body suspends,
+  // its reaction registered.
+  if (!resumed) return std::nullopt;
+  body->registered = false;
+  if (resumed->type == PromiseReactionType::Fulfill) return JsResult<Continuation>(Continuation::Continue);
+  return JsResult<Continuation>(zw::Err(JsError::thrown(resumed->argument)));
+}
 
 JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
                       std::span<const Value> arguments, GcScope& gc) {

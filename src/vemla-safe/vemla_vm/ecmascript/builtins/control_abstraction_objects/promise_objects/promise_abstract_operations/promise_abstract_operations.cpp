@@ -48,10 +48,27 @@ SettledReactions take_reactions(PromiseHeapData& p, PromiseReactionType type) {
   return out;
 }
 
+thread_local pao::AwaitInPlace* await_in_place = nullptr;
+
+// Whether the await in place takes the first reaction of `promise`, just settled, without a job.
+bool taken_in_place(Agent& agent, Promise promise) {
+  pao::AwaitInPlace* a = await_in_place;
+  if (!a || a->taken || a->agent != &agent || !a->queue->empty() || agent.host_hooks().drain_depth() != a->drain_depth) {
+    return false;
+  }
+  Heap& heap = agent.heap();
+  const PromiseReactionHandlerRecord h = pao::promise_data(heap, promise).first_reaction.handler();
+  if (h.kind != PromiseReactionHandlerKind::AwaitReaction || h.record != a->await_root->get_record(heap, RecordRootTag::AwaitReaction)) {
+    return false;
+  }
+  a->taken = true;
+  return true;
+}
+
 // TriggerPromiseReactions: a job for each reaction, in registration order.
 void enqueue_reactions(Agent& agent, Promise promise, const SettledReactions& reactions, PromiseReactionType type,
                        Value argument) {
-  if (reactions.first) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
+  if (reactions.first && !taken_in_place(agent, promise)) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
   // Queuing a job roots its reaction and never collects, so the list stays where it is.
   for (uint32_t id = reactions.more_first; id != 0;) {
     const PromiseReaction r = PromiseReaction::from_id(id);
@@ -402,6 +419,10 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
   cap.resolve(agent, x, gc);
   return promise_of(root.get(heap));
 }
+
+bool promise_resolve_answers_itself(Agent& agent, Value x) { return constructor_is_intrinsic(agent, x); }
+
+void set_await_in_place(AwaitInPlace* await) { await_in_place = await; }
 
 bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value, Global* await_root) {
   if (value.is_object()) {

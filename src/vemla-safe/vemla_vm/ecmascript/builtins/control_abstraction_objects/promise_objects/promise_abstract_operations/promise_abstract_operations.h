@@ -115,6 +115,10 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
 // realm's %Promise%, else a new promise resolved with x. Errors of the "constructor" read are
 // thrown.
 JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc);
+// Whether PromiseResolve(%Promise%, x) answers x itself without running script: x is a promise
+// with no own properties whose "constructor", a data property of %Promise.prototype%, is the
+// running realm's %Promise%.
+bool promise_resolve_answers_itself(Agent& agent, Value x);
 // A promise's resolving functions (resolve, then reject) over one already-resolved flag.
 struct ResolvingFunctions {
   Object resolve;
@@ -151,6 +155,34 @@ bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler
 // The job of such an await: resumes `handler` with `value`, the fulfilment value.
 void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value,
                          Global* await_root = nullptr);
+// The outcome a job resumes an await reaction with.
+struct AwaitResumption {
+  PromiseReactionType type = PromiseReactionType::Fulfill;
+  Value argument;
+};
+// When the oldest job of `queue` is the one that resumes the await reaction `await_record` (its
+// await value job, or the reaction job of a promise whose handler is that await reaction), takes
+// it out of the queue and answers the outcome it would run the hook with, doing the rest of what
+// running it would do (a settled promise's first reaction is taken out of it). None, changing
+// nothing, for any other job.
+std::optional<AwaitResumption> take_await_resumption(Agent& agent, JobQueue& queue, uint32_t await_record);
+// An await in place running the queued jobs until its resumption is the next one
+// (async_function_body.h). While one is set, a promise settled while `queue` is empty whose
+// first reaction resumes the await reaction `await_root` holds, settled by a job of the drain
+// at `drain_depth`, keeps that reaction in place without queuing its job: its job would be the
+// next one to run, and the await takes it from the promise (take_first_reaction) once the job
+// running now has ended. `taken` says it happened.
+struct AwaitInPlace {
+  Agent* agent = nullptr;
+  const Global* await_root = nullptr;
+  JobQueue* queue = nullptr;
+  size_t drain_depth = 0;
+  bool taken = false;
+};
+void set_await_in_place(AwaitInPlace* await);
+// The outcome of `settled`'s first reaction, held in place for its job (which resumes the await
+// reaction `await_record`), taken out of the promise as running that job would.
+AwaitResumption take_first_reaction(Agent& agent, Promise settled, uint32_t await_record);
 // The body of a reaction job: runs the handler of the reaction's outcome with the argument.
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);
 // Hands a job to the host's queue.

@@ -191,6 +191,62 @@ void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Va
   enqueue_job(agent, Job(heap, std::nullopt, JobKind::AsyncGeneratorAwaitValue, payload));
 }
 
+std::optional<AwaitResumption> take_await_resumption(Agent& agent, JobQueue& queue, uint32_t await_record) {
+  if (queue.empty() || await_record == 0) return std::nullopt;
+  Heap& heap = agent.heap();
+  const Job& front = queue.front();
+  const auto resumes_it = [&](const PromiseReactionRecord& r) {
+    const PromiseReactionHandlerRecord h = r.handler();
+    return h.kind == PromiseReactionHandlerKind::AwaitReaction && h.record == await_record;
+  };
+  AwaitResumption out;
+  switch (front.kind()) {
+    case JobKind::AwaitValue: {
+      if (front.peek_record(heap, 0, RecordRootTag::AwaitReaction) != await_record) return std::nullopt;
+      out.argument = front.peek(heap, 1);
+      break;
+    }
+    case JobKind::FirstReaction: {
+      const Value promise = front.peek(heap, 0);
+      if (!is_promise(promise)) engine_fault("Invalid Global returned different type than expected");
+      PromiseHeapData& p = promise_data(heap, promise_of(promise));
+      if (p.first_reaction_state != PromiseFirstReactionState::Queued) engine_fault("a first reaction job without its reaction");
+      if (!resumes_it(p.first_reaction)) return std::nullopt;
+      out = take_first_reaction(agent, promise_of(promise), await_record);
+      break;
+    }
+    case JobKind::Reaction: {
+      const uint32_t id = front.peek_record(heap, 0, RecordRootTag::PromiseReaction);
+      if (id == 0) return std::nullopt;
+      const PromiseReactionRecord& r = reaction_data(heap, heap.stamp(PromiseReaction::from_id(id)));
+      if (!resumes_it(r)) return std::nullopt;
+      no_capability(r);
+      out.type = r.type;
+      out.argument = front.peek(heap, 1);
+      break;
+    }
+    default: return std::nullopt;
+  }
+  // The job's roots go with it; nothing has allocated since the argument was read.
+  (void)queue.pop_front();
+  return out;
+}
+
+AwaitResumption take_first_reaction(Agent& agent, Promise settled, uint32_t await_record) {
+  PromiseHeapData& p = promise_data(agent.heap(), settled);
+  if (p.first_reaction_state != PromiseFirstReactionState::Queued) engine_fault("a first reaction job without its reaction");
+  const PromiseReactionHandlerRecord h = p.first_reaction.handler();
+  if (h.kind != PromiseReactionHandlerKind::AwaitReaction || h.record != await_record) {
+    engine_fault("a first reaction taken for another await reaction");
+  }
+  no_capability(p.first_reaction);
+  const AwaitResumption out{p.first_reaction.type, p.result};
+  // As its job's run does: the reaction leaves the promise.
+  p.first_reaction = PromiseReactionRecord{};
+  p.first_reaction_state = PromiseFirstReactionState::None;
+  return out;
+}
+
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& r, Value argument, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
