@@ -165,7 +165,25 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   //    answers fulfilled queues its job; a promise PromiseResolve answers itself gets the
   //    reaction. Anything else suspends as usual.
   const Value value = vm.result;
-  const auto handler = pao::PromiseReactionHandler::await_reaction(rooted(heap, *body->root).id());
+  // With no job queued, the job of an await whose value is fulfilled at once would be the next
+  // one: the body runs on with the value, and no job is made.
+  if (queue->empty()) {
+    if (const std::optional<Value> fulfilled = pao::await_value(agent, value)) {
+      vm.result = *fulfilled;
+      return JsResult<Continuation>(Continuation::Continue);
+    }
+  }
+  // The record's handle, read again after a collection (which may renumber records).
+  uint64_t collections = heap.gc_count();
+  uint32_t await_record = rooted(heap, *body->root).id();
+  const auto current_record = [&] {
+    if (heap.gc_count() != collections) {
+      collections = heap.gc_count();
+      await_record = rooted(heap, *body->root).id();
+    }
+    return await_record;
+  };
+  const auto handler = pao::PromiseReactionHandler::await_reaction(await_record);
   if (!pao::try_enqueue_await_value(agent, handler, value)) {
     if (!pao::is_promise(value) || !pao::promise_resolve_answers_itself(agent, value)) return std::nullopt;
     pao::perform_promise_then(agent, pao::promise_of(value), handler, handler, std::nullopt);
@@ -177,23 +195,13 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   {
     auto* saved = static_cast<SuspendedActivation*>(body->spare->get());
     saved->context = agent.running_execution_context();
-    record(heap, rooted(heap, *body->root)).suspended = std::move(*body->spare);
+    record(heap, heap.stamp(AwaitReaction::from_id(current_record()))).suspended = std::move(*body->spare);
   }
   agent.pop_execution_context();
   running_in_place = true;
   pao::AwaitInPlace slot{&agent, body->root, queue, agent.host_hooks().drain_depth(), false};
   pao::set_await_in_place(&slot);
   std::optional<pao::AwaitResumption> resumed;
-  // The record's handle, read again after a collection (which may renumber records).
-  uint64_t collections = heap.gc_count();
-  uint32_t await_record = rooted(heap, *body->root).id();
-  const auto current_record = [&] {
-    if (heap.gc_count() != collections) {
-      collections = heap.gc_count();
-      await_record = rooted(heap, *body->root).id();
-    }
-    return await_record;
-  };
   while (agent.termination == TerminationReason::None) {
     // The awaited promise (still in the result register) settled by the job that ran last, its
     // reaction's job not queued: that job is the next one.
@@ -215,10 +223,9 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   if (slot.taken && !resumed) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, pao::promise_of(vm.result)));
   if (resumed) vm.result = resumed->argument;
   // 3. The body's context goes back on the stack (as a collection left it).
-  *body->spare = std::move(record(heap, rooted(heap, *body->root)).suspended);
-  auto* saved = static_cast<SuspendedActivation*>(body->spare->get());
-  agent.push_execution_context(saved->context);
-  saved->context = ExecutionContext();
+  *body->spare = std::move(record(heap, heap.stamp(AwaitReaction::from_id(current_record()))).suspended);
+  // (The emptied record's context is written again before the record is kept anywhere.)
+  agent.push_execution_context(static_cast<SuspendedActivation*>(body->spare->get())->context);
   // No resumption yet (the queue ran dry, or the script is being stopped): the body suspends,
   // its reaction registered.
   if (!resumed) return std::nullopt;

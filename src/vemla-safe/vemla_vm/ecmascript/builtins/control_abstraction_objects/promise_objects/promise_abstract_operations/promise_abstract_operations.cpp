@@ -424,16 +424,20 @@ bool promise_resolve_answers_itself(Agent& agent, Value x) { return constructor_
 
 void set_await_in_place(AwaitInPlace* await) { await_in_place = await; }
 
-bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value, Global* await_root) {
-  if (value.is_object()) {
-    // The state first: a pending promise (the usual await) is left to PromiseResolve unread.
-    if (!is_promise(value) || promise_data(agent.heap(), promise_of(value)).state != PromiseStateKind::Fulfilled ||
-        !constructor_is_intrinsic(agent, value)) {
-      return false;
-    }
-    value = promise_data(agent.heap(), promise_of(value)).result;
+std::optional<Value> await_value(Agent& agent, Value value) {
+  if (!value.is_object()) return value;
+  // The state first: a pending promise (the usual await) is left to PromiseResolve unread.
+  if (!is_promise(value) || promise_data(agent.heap(), promise_of(value)).state != PromiseStateKind::Fulfilled ||
+      !constructor_is_intrinsic(agent, value)) {
+    return std::nullopt;
   }
-  enqueue_await_value(agent, handler, value, await_root);
+  return promise_data(agent.heap(), promise_of(value)).result;
+}
+
+bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value, Global* await_root) {
+  const std::optional<Value> fulfilled = await_value(agent, value);
+  if (!fulfilled) return false;
+  enqueue_await_value(agent, handler, *fulfilled, await_root);
   return true;
 }
 

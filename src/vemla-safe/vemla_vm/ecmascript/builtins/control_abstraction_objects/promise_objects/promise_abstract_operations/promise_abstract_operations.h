@@ -152,6 +152,9 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
 // it is queued) instead of making its own.
 bool try_enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value,
                              Global* await_root = nullptr);
+// The fulfilment value such an await resumes with; none for any other value (nothing read that
+// runs script).
+std::optional<Value> await_value(Agent& agent, Value value);
 // The job of such an await: resumes `handler` with `value`, the fulfilment value.
 void enqueue_await_value(Agent& agent, const PromiseReactionHandler& handler, Value value,
                          Global* await_root = nullptr);
