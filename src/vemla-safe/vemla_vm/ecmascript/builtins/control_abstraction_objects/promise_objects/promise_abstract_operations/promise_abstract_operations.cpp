@@ -50,10 +50,9 @@ SettledReactions take_reactions(PromiseHeapData& p, PromiseReactionType type) {
 
 thread_local pao::AwaitInPlace* await_in_place = nullptr;
 
-// Whether the await in place takes the first reaction of `promise`, just settled, without a job.
-bool taken_in_place(Agent& agent, Promise promise) {
-  pao::AwaitInPlace* a = await_in_place;
-  if (!a || a->taken || a->agent != &agent || !a->queue->empty() || agent.host_hooks().drain_depth() != a->drain_depth) {
+// Whether the await in place `a` takes the first reaction of `promise`, just settled, without a job.
+[[gnu::noinline]] bool taken_in_place(Agent& agent, Promise promise, pao::AwaitInPlace* a) {
+  if (a->taken || a->agent != &agent || !a->queue->empty() || agent.host_hooks().drain_depth() != a->drain_depth) {
     return false;
   }
   Heap& heap = agent.heap();
@@ -68,7 +67,12 @@ bool taken_in_place(Agent& agent, Promise promise) {
 // TriggerPromiseReactions: a job for each reaction, in registration order.
 void enqueue_reactions(Agent& agent, Promise promise, const SettledReactions& reactions, PromiseReactionType type,
                        Value argument) {
-  if (reactions.first && !taken_in_place(agent, promise)) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
+  if (reactions.first) {
+    pao::AwaitInPlace* const in_place = await_in_place;
+    if (__builtin_expect(in_place == nullptr, 1) || !taken_in_place(agent, promise, in_place)) {
+      pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
+    }
+  }
   // Queuing a job roots its reaction and never collects, so the list stays where it is.
   for (uint32_t id = reactions.more_first; id != 0;) {
     const PromiseReaction r = PromiseReaction::from_id(id);
