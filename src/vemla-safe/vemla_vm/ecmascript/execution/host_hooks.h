@@ -83,6 +83,10 @@ class HostHooks {
   }
   // How many runs of run_queued_jobs are open (one inside a job of another counts twice).
   size_t drain_depth() const { return drain_depth_; }
+  // Set while a job's work runs the queued jobs itself (see queue_while_draining): a call of
+  // run_queued_jobs meanwhile (a host function called by one of those jobs) leaves the jobs to
+  // that work, which runs them next, in order.
+  void set_running_queued_jobs_in_place(bool in_place) { in_place_ = in_place; }
   // Drops every queued job (the agent does this before its heap goes, since the hooks outlive it).
   void drop_queued_jobs() { promise_jobs_.clear(); }
 
@@ -91,6 +95,7 @@ class HostHooks {
   bool draining_ = false;
   size_t drain_contexts_ = 0;
   size_t drain_depth_ = 0;
+  bool in_place_ = false;
 };
 
 }  // namespace vemla

@@ -152,6 +152,7 @@ void JobQueue::clear() {
 }
 
 JsResult<void> HostHooks::run_queued_jobs(Agent& agent, GcScope& gc) {
+  if (in_place_) return zw::Ok();
   const bool outer = draining_;
   const size_t outer_contexts = drain_contexts_;
   draining_ = true;

@@ -199,6 +199,7 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   }
   agent.pop_execution_context();
   running_in_place = true;
+  agent.host_hooks().set_running_queued_jobs_in_place(true);
   pao::AwaitInPlace slot{&agent, body->root, queue, agent.host_hooks().drain_depth(), false};
   pao::set_await_in_place(&slot);
   std::optional<pao::AwaitResumption> resumed;
@@ -217,6 +218,7 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
     if (!job.run(agent, gc)) break;
   }
   pao::set_await_in_place(nullptr);
+  agent.host_hooks().set_running_queued_jobs_in_place(false);
   running_in_place = false;
   // A stop of the script with the reaction taken: its job is queued after all (no job runs any
   // more, the order is moot).
