@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/heap/string_record.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -178,8 +179,47 @@ void StringRecord::build_index() const {
   index_state_ = IndexState::Table;
 }
 
+namespace {
+
+// The byte offset of the code point `count` code points past the one starting at `byte` in
+// text p[0, size), when every byte read is of a code point of one UTF-16 unit: a word of eight
+// bytes at a time, its code points counted at once by their first bytes (the bytes that are no
+// continuation byte). None when a word reaches the end of the text or holds the first byte of a
+// four-byte sequence (a pair's two units): the caller then walks code point by code point.
+[[gnu::always_inline]] inline std::optional<uint64_t> skip_single_unit_code_points(const uint8_t* p, uint64_t size,
+                                                                                   uint64_t byte, uint64_t count) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  // The first bytes still to find, counting the one at `byte`.
+  uint64_t need = count + 1;
+  for (; byte + 8 <= size; byte += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + byte, 8);
+    // A byte at or above 0xF0 (its top four bits set) starts a four-byte sequence.
+    if (w & (w << 1) & (w << 2) & (w << 3) & kHigh) return std::nullopt;
+    // Top bit of each byte: whether it starts a code point (top bit clear, or its next one set).
+    const uint64_t starts = (~w | (w << 1)) & kHigh;
+    // Byte i of `seen`: the code points starting in bytes 0 to i (at most 8, so no carry).
+    const uint64_t seen = (starts >> 7) * kOnes;
+    const uint64_t in_word = seen >> 56;
+    if (in_word < need) {
+      need -= in_word;
+      continue;
+    }
+    // The first byte whose count is `need` starts the code point sought (the lowest zero byte of
+    // the difference; the borrow's false hits lie only above it).
+    const uint64_t x = seen ^ (need * kOnes);
+    const uint64_t zero = (x - kOnes) & ~x & kHigh;
+    return byte + static_cast<uint64_t>(std::countr_zero(zero)) / 8;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // Inline in this file, its only user: the range read takes two in a row.
-[[gnu::always_inline]] inline void StringRecord::locate_in(const char* text, uint64_t u, uint64_t& unit, uint64_t& byte) const {
+[[gnu::always_inline]] inline void StringRecord::locate_in(const char* text, uint64_t size, uint64_t u, uint64_t& unit,
+                                                           uint64_t& byte) const {
   const uint64_t j = u / kSampleUnits;
   unit = index_[2 * j];
   byte = index_[2 * j + 1];
@@ -188,12 +228,18 @@ void StringRecord::build_index() const {
     byte = at_byte_;
   }
   const auto* p = reinterpret_cast<const uint8_t*>(text);
-  for (;;) {
-    const uint64_t l = kSequenceLength[p[byte] >> 4];
-    const uint64_t next = unit + (l == 4 ? 2 : 1);
-    if (next > u) break;
-    unit = next;
-    byte += l;
+  const std::optional<uint64_t> at = unit < u ? skip_single_unit_code_points(p, size, byte, u - unit) : std::nullopt;
+  if (at) {
+    unit = u;
+    byte = *at;
+  } else {
+    for (;;) {
+      const uint64_t l = kSequenceLength[p[byte] >> 4];
+      const uint64_t next = unit + (l == 4 ? 2 : 1);
+      if (next > u) break;
+      unit = next;
+      byte += l;
+    }
   }
   at_unit_ = static_cast<uint32_t>(unit);
   at_byte_ = static_cast<uint32_t>(byte);
@@ -254,11 +300,11 @@ bool StringRecord::utf8_range(uint64_t from, uint64_t to, std::string_view& text
   if (from == index_len_) {
     start = s.size();
   } else if (from != 0) {
-    locate_in(s.data(), from, unit, start);
+    locate_in(s.data(), s.size(), from, unit, start);
     if (unit != from) return false;
   }
   if (to != index_len_) {
-    locate_in(s.data(), to, unit, end);
+    locate_in(s.data(), s.size(), to, unit, end);
     if (unit != to) return false;
   }
   text = std::string_view(s.data() + start, end - start);
@@ -305,7 +351,7 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), u, unit, off);
+  locate_in(s.data(), s.size(), u, unit, off);
   const bool trail = unit != u;
   const auto* p = reinterpret_cast<const uint8_t*>(s.data()) + off;
   // One or two bytes decoded here; longer sequences by the decoder.
@@ -327,7 +373,7 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), u, unit, off);
+  locate_in(s.data(), s.size(), u, unit, off);
   const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);

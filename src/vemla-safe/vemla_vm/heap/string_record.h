@@ -95,6 +95,19 @@ class StringRecord {
     return char_code_at(index);
   }
   CodePoint code_point_at(uint64_t index) const;
+  // The bytes of a text known to be all ASCII, whose UTF-16 positions are its byte offsets (not
+  // frozen: valid until a Built text's buffer grows); false for another text or one not yet
+  // scanned.
+  bool known_ascii_bytes(std::string_view& bytes) const {
+    if (form_ == Form::Built) {
+      if (built_.utf16_len != built_.len) return false;
+      bytes = built_.peek();
+      return true;
+    }
+    if (index_state_ != IndexState::Ascii) return false;
+    bytes = form_ == Form::Static ? static_ : std::string_view(owned_);
+    return true;
+  }
   std::string to_string_lossy() const { return as_wtf8().to_string_lossy(); }
   // Whether the index map has been computed (for tests and the concatenation's length count).
   bool index_map_computed() const {
@@ -124,9 +137,12 @@ class StringRecord {
   uint64_t count_utf16_len() const;
   // The code point that holds UTF-16 unit u (below the length) of a text with an index: its
   // first unit and byte offset, which become the remembered position.
-  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const { locate_in(peek_bytes().data(), u, unit, byte); }
+  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
+    const std::string_view s = peek_bytes();
+    locate_in(s.data(), s.size(), u, unit, byte);
+  }
   // locate over the text's bytes `p`, already read.
-  void locate_in(const char* p, uint64_t u, uint64_t& unit, uint64_t& byte) const;
+  void locate_in(const char* p, uint64_t size, uint64_t u, uint64_t& unit, uint64_t& byte) const;
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }

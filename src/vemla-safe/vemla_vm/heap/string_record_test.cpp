@@ -206,5 +206,76 @@ TEST(StringRecord, ByteComparesSeeEveryPosition) {
   }
 }
 
+TEST(StringRecord, WordAtATimeSkipMatchesTheCodePointWalk) {
+  // Position reads skip the code points of one unit eight bytes at a time and walk one by one
+  // from a four-byte sequence or within a word of the end: texts of one- to three-byte code
+  // points and lone surrogates (one unit each) with pairs placed at the cut, just past it, in the
+  // word after it and as the last code point, each position read in a record of its own (the
+  // walk starts at its sample) and every range cut from one, against the units counted here.
+  struct Row {
+    const char* name;
+    std::vector<std::string> pattern;  // repeated to past 100 bytes, then `last` appended
+    std::string last;
+  };
+  const std::string e = "\xC3\xA9", zh = "\xE4\xB8\xAD", lead = "\xED\xA0\x80", trail = "\xED\xB0\x80",
+                    pair = "\xF0\x9F\x98\x80";
+  const Row rows[] = {
+      {"two- and three-byte", {"a", e, zh, "cd", e, "x"}, ""},
+      {"three-byte only", {zh}, ""},
+      {"lone surrogates", {lead, "a", trail, trail, lead, zh}, ""},
+      {"lone lead before a trail-like byte run", {lead, lead, "b", e}, "z"},
+      {"a pair every 41 bytes", {"abcdefghijklmnopqrstuvwxyz0123456789", e, pair}, ""},
+      {"a pair after each wide run", {zh, zh, e, pair}, ""},
+      {"a pair as the last code point", {e, "q", zh}, pair},
+      {"a pair in the last word", {"ab", zh}, "x" + pair + "y"},
+      {"ASCII then wide at the end", {"abcdefgh"}, zh + e},
+  };
+  for (const Row& row : rows) {
+    std::string text;
+    while (text.size() < 100) {
+      for (const std::string& piece : row.pattern) text += piece;
+    }
+    text += row.last;
+    std::vector<uint16_t> units;
+    std::vector<int64_t> offset;  // per unit: its code point's byte offset, -1 for a trail unit
+    for (size_t i = 0; i < text.size();) {
+      const auto b = static_cast<uint8_t>(text[i]);
+      const size_t l = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      uint32_t c = l == 1 ? b : b & (0xFF >> (l + 1));
+      for (size_t k = 1; k < l; ++k) c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+      offset.push_back(static_cast<int64_t>(i));
+      if (c >= 0x10000) {
+        units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+        offset.push_back(-1);
+      } else {
+        units.push_back(static_cast<uint16_t>(c));
+      }
+      i += l;
+    }
+    const uint64_t n = units.size();
+    for (uint64_t u = 0; u < n; ++u) {
+      const StringRecord fresh = StringRecord::owned(text);
+      ASSERT_EQ(fresh.utf16_len(), n) << row.name;
+      EXPECT_EQ(fresh.utf8_index(u), offset[u] < 0 ? std::nullopt : std::optional<uint64_t>(offset[u])) << row.name << " at " << u;
+      const StringRecord other = StringRecord::owned(text);
+      EXPECT_EQ(other.char_code_at(u), units[u]) << row.name << " at " << u;
+    }
+    const StringRecord r = StringRecord::owned(text);
+    for (uint64_t from = 0; from <= n; ++from) {
+      for (uint64_t to = from; to <= n; ++to) {
+        const bool from_ok = from == n || offset[from] >= 0, to_ok = to == n || offset[to] >= 0;
+        std::string_view cut;
+        ASSERT_EQ(r.utf8_range(from, to, cut), from_ok && to_ok) << row.name << " " << from << " " << to;
+        if (from_ok && to_ok) {
+          const size_t a = from == n ? text.size() : static_cast<size_t>(offset[from]);
+          const size_t b = to == n ? text.size() : static_cast<size_t>(offset[to]);
+          EXPECT_EQ(cut, std::string_view(text).substr(a, b - a)) << row.name << " " << from << " " << to;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vemla

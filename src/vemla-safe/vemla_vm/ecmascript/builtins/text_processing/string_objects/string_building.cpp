@@ -80,9 +80,34 @@ uint64_t units_of(const Heap& heap, String s) {
   return s.is_small() ? s.small().utf16_len() : heap.string(s.heap_string()).utf16_len();
 }
 
+// The UTF-16 range [from, to) of heap string `s` (record `rec`, `len` units), from < to <= len,
+// from the record read once: an ASCII text's bytes cut at their offsets, another text's through
+// its index. A bound inside a surrogate pair takes the general cut, which splits the pair.
+[[gnu::always_inline]] inline String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len,
+                                                   uint64_t from, uint64_t to) {
+  if (from == 0 && to == len) return s;
+  std::string_view text;
+  if (rec.known_ascii_bytes(text)) {
+    text = std::string_view(text.data() + from, to - from);
+  } else if (!rec.utf8_range(from, to, text)) {
+    return s.substring_utf16(heap, from, to);
+  }
+  // The cut is copied (or found) before anything could grow the text's buffer.
+  if (text.size() <= SmallString::kMaxLen) return String::from_small(SmallString::from_bytes(text));
+  return String::from_heap(heap.alloc_substring_text(text, to - from));
+}
+
 }  // namespace
 
 String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  if (!s.is_small()) {
+    const StringRecord& rec = heap.string(s.heap_string());
+    const uint64_t len = rec.utf16_len();
+    const uint64_t from = relative(start, len);
+    const uint64_t to = end ? relative(*end, len) : len;
+    if (from >= to) return String::empty();
+    return cut_of_record(heap, s, rec, len, from, to);
+  }
   const uint64_t len = units_of(heap, s);
   // 3. from and to, each relative to the length.
   const uint64_t from = relative(start, len);
@@ -93,6 +118,15 @@ String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> 
 }
 
 String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  if (!s.is_small()) {
+    const StringRecord& rec = heap.string(s.heap_string());
+    // 1. As below, from the record's byte length.
+    if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= rec.len()))) return s;
+    const uint64_t len = rec.utf16_len();
+    const uint64_t a = clamped(start, len), b = end ? clamped(*end, len) : len;
+    if (a == b) return String::empty();
+    return cut_of_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
+  }
   // 1. The whole receiver, decided without its UTF-16 length (never above its byte length).
   if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= s.len(heap)))) return s;
   // 2-3. Both bounds clamped, then ordered.
