@@ -217,7 +217,9 @@ namespace {
 
 }  // namespace
 
-// Inline in this file, its only user: the range read takes two in a row.
+// Inline in this file, its only user: the range read takes two in a row. The word skip reads at
+// most `size` bytes of the text; the unit reads pass 0 and walk code point by code point, as a
+// loop over positions reads each one step from the last.
 [[gnu::always_inline]] inline void StringRecord::locate_in(const char* text, uint64_t size, uint64_t u, uint64_t& unit,
                                                            uint64_t& byte) const {
   const uint64_t j = u / kSampleUnits;
@@ -228,7 +230,8 @@ namespace {
     byte = at_byte_;
   }
   const auto* p = reinterpret_cast<const uint8_t*>(text);
-  const std::optional<uint64_t> at = unit < u ? skip_single_unit_code_points(p, size, byte, u - unit) : std::nullopt;
+  const std::optional<uint64_t> at =
+      size != 0 && u - unit > 2 ? skip_single_unit_code_points(p, size, byte, u - unit) : std::nullopt;
   if (at) {
     unit = u;
     byte = *at;
@@ -351,7 +354,7 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), s.size(), u, unit, off);
+  locate_in(s.data(), 0, u, unit, off);
   const bool trail = unit != u;
   const auto* p = reinterpret_cast<const uint8_t*>(s.data()) + off;
   // One or two bytes decoded here; longer sequences by the decoder.
@@ -373,7 +376,7 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), s.size(), u, unit, off);
+  locate_in(s.data(), 0, u, unit, off);
   const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
