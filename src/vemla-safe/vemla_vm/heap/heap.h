@@ -400,6 +400,27 @@ class Heap {
   OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);
   // As create_object, but a failure to obtain storage is returned with nothing changed.
   zw::Result<OrdinaryObject, AllocationFailure> try_create_object(ObjectShape shape, std::span<const Value> values);
+  // try_create_object of `head` followed by `tail` (together the shape's values) when the
+  // object vector and the shape's flat values class have room, inline and without a staging
+  // copy; the empty handle when they have not (try_create_object then makes it). Nothing
+  // changes on that answer.
+  [[gnu::always_inline]] OrdinaryObject create_object_in_room(ObjectShape shape_handle, std::span<const Value> head,
+                                                              std::span<const Value> tail) {
+    const ObjectShapeRecord& s = shape(shape_handle);
+    const ElementArrayKey cap = s.values_cap;
+    if (head.size() + tail.size() != s.len || cap < ElementArrayKey::E1 || cap > ElementArrayKey::E32 ||
+        objects_.size() >= objects_.capacity() || objects_.size() >= UINT32_MAX - 2) {
+      return OrdinaryObject();
+    }
+    const uint32_t index = elements_.size_class_of_checked(cap).allocate_in_room(head, tail);
+    if (index == 0) return OrdinaryObject();
+    ObjectRecord r;
+    r.shape = shape_handle.id();
+    r.values = index;
+    objects_.push_back(r);  // within the capacity checked above
+    heap_bytes_add(8 + 8 * element_class_capacity_u32(cap));
+    return stamp(OrdinaryObject::from_index(objects_.size() - 1));
+  }
   // As create_shape, failures returned with nothing changed. `keys_cap` Empty picks the class
   // for the keys; EmptyIntrinsic marks a unique shape without keys.
   zw::Result<ObjectShape, AllocationFailure> try_create_shape(uint64_t prototype, std::span<const uint64_t> keys,
@@ -521,6 +542,18 @@ class Heap {
   // is in object order (new objects take the highest id and collections keep the order), so
   // adding the newest object is an append and finding one a binary search.
   zw::Result<void, AllocationFailure> add_listed_accessor(OrdinaryObject o, Value function);
+  // add_listed_accessor for the newest object when the list has room, inline; false (nothing
+  // changed) when add_listed_accessor must run.
+  [[gnu::always_inline]] bool add_listed_accessor_in_room(OrdinaryObject o, Value function) {
+    if (listed_accessors_.size() >= listed_accessors_.capacity() ||
+        (!listed_accessors_.empty() && listed_accessors_.back().object >= o.id())) {
+      return false;
+    }
+    listed_accessors_.push_back(ListedAccessor{o.id(), function});
+    heap_bytes_add(sizeof(ListedAccessor));
+    return true;
+  }
+
   std::optional<Value> listed_accessor(OrdinaryObject o) const;
   size_t listed_accessor_count() const { return listed_accessors_.size(); }
 

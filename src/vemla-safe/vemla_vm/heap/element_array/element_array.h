@@ -149,6 +149,26 @@ class ElementSizeClass {
     if (holes > at + 1) std::fill(block + 1, block + std::min(n, holes - at), Value());
     return static_cast<uint32_t>(index);
   }
+  // allocate of `head` followed by `tail` (together at most the class capacity) in a flat class
+  // that has room and no released vector (an object made whole on a known shape), inline: the
+  // next vector's index, or 0 when allocate must run. The values are written in place, with no
+  // staging copy.
+  uint32_t allocate_in_room(std::span<const Value> head, std::span<const Value> tail) {
+    const uint64_t n = capacity_;
+    const uint64_t at = flat_.size();
+    const uint64_t m = head.size() + tail.size();
+    if (separate_ || !released_.empty() || n > flat_.capacity() - at || m > n) return 0;
+    const uint64_t index = (at >> std::countr_zero(n)) + 1;
+    if (index >= UINT32_MAX) return 0;
+    const uint64_t holes = flat_.holes_from();
+    flat_.extend_within_capacity(n);
+    Value* const block = flat_.data() + at;
+    for (size_t i = 0; i < head.size(); ++i) block[i] = head[i];
+    Value* const rest = block + head.size();
+    for (size_t i = 0; i < tail.size(); ++i) rest[i] = tail[i];
+    for (uint64_t i = m; i < n && at + i < holes; ++i) block[i] = Value();
+    return static_cast<uint32_t>(index);
+  }
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
   uint32_t clone(uint32_t index);
   // Gives flat vector `index`, which nothing refers to any more, back for reuse by the next

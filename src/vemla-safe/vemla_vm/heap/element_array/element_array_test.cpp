@@ -142,43 +142,60 @@ TEST(ElementArrayStore, ReleasedVectorsAreReusedUntilCompaction) {
   EXPECT_EQ(*store.allocate(K::E4, one), 2u);  // a fresh vector, not the released one
 }
 
-// allocate_one_in_room hands out the vector allocate would (the next one, its value first and
-// holes after it, also in room dead vectors filled) and answers 0, changing nothing, where
-// allocate must run: no room, a released vector to reuse, a separately grown class.
-TEST(ElementArrayStore, AllocateOneInRoomAnswersAsAllocateDoesOrRefuses) {
+// allocate_one_in_room and allocate_in_room hand out the vector allocate would (the next one,
+// its values first in order and holes after them, also in room dead vectors filled) and answer
+// 0, changing nothing, where allocate must run: no room, a released vector to reuse, a
+// separately grown class, more values than the class holds.
+TEST(ElementArrayStore, AllocateInRoomAnswersAsAllocateDoesOrRefuses) {
   struct Case {
     K key;
-    bool dirty_room;  // the room was dead vectors' before a compaction
+    int dirty_room;   // the room was dead vectors' before a compaction that kept this many (0: none)
     bool released;    // a vector was given back
+    size_t head;      // allocate_in_room's values before the tail's (0: allocate_one_in_room)
+    size_t tail;
   };
-  const Case cases[] = {{K::E1, false, false}, {K::E1, true, false}, {K::E3, true, false}, {K::E2, false, true}};
+  const Case cases[] = {{K::E1, 0, false, 0, 1}, {K::E1, 1, false, 0, 1}, {K::E3, 1, false, 0, 1},
+                        {K::E2, 0, true, 0, 1},  {K::E8, 6, false, 3, 4}, {K::E8, 0, false, 3, 0},
+                        {K::E4, 6, false, 0, 2}, {K::E6, 0, true, 3, 2},  {K::E2, 0, false, 2, 1}};
   for (const Case& c : cases) {
     ElementArrayStore s;
     ElementSizeClass& cls = s.size_class(c.key);
     const uint64_t n = element_class_capacity(c.key);
-    EXPECT_EQ(cls.allocate_one_in_room(Value::integer(1)), 0u) << "no room yet";
+    std::vector<Value> head, tail;
+    for (size_t i = 0; i < c.head; ++i) head.push_back(Value::integer(100 + static_cast<int64_t>(i)));
+    for (size_t i = 0; i < c.tail; ++i) tail.push_back(Value::integer(200 + static_cast<int64_t>(i)));
+    const bool one = c.head == 0 && c.tail == 1;
+    auto in_room = [&] { return one ? cls.allocate_one_in_room(tail[0]) : cls.allocate_in_room(head, tail); };
+    EXPECT_EQ(in_room(), 0u) << "no room yet";
     std::vector<Value> full(n, Value::integer(5));
     const uint32_t first = *s.allocate(c.key, full);
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(s.allocate(c.key, full).ok());
-    if (c.dirty_room) cls.compact([](uint64_t v) { return v == 0; }, [](std::span<Value>) {});
+    if (c.dirty_room != 0) {
+      cls.compact([&](uint64_t v) { return v < static_cast<uint64_t>(c.dirty_room); }, [](std::span<Value>) {});
+    }
     if (c.released) s.release(c.key, first);
     const uint64_t before = cls.vector_count();
-    const uint32_t index = cls.allocate_one_in_room(Value::integer(9));
-    if (c.released) {
+    const uint32_t index = in_room();
+    if (c.released || c.head + c.tail > n) {
       EXPECT_EQ(index, 0u);
       EXPECT_EQ(cls.vector_count(), before);
       continue;
     }
     ASSERT_EQ(index, before + 1) << element_array_key_name(c.key);
     const std::span<const Value> all = cls.slots(index, "missing");
-    EXPECT_EQ(all[0], Value::integer(9));
-    EXPECT_EQ(std::count_if(all.begin() + 1, all.end(), [](Value x) { return x.raw() != 0; }), 0)
+    for (size_t i = 0; i < c.head; ++i) EXPECT_EQ(all[i], head[i]);
+    for (size_t i = 0; i < c.tail; ++i) EXPECT_EQ(all[c.head + i], tail[i]);
+    EXPECT_EQ(std::count_if(all.begin() + static_cast<std::ptrdiff_t>(c.head + c.tail), all.end(),
+                            [](Value x) { return x.raw() != 0; }),
+              0)
         << element_array_key_name(c.key) << (c.dirty_room ? " in dirty room" : "");
     EXPECT_EQ(cls.slots(first, "missing")[0], Value::integer(5));  // the vectors before are untouched
   }
   ElementArrayStore s;
   ASSERT_TRUE(s.allocate(K::E24, {}).ok());
   EXPECT_EQ(s.size_class(K::E24).allocate_one_in_room(Value::integer(1)), 0u);
+  const Value v[1] = {Value::integer(1)};
+  EXPECT_EQ(s.size_class(K::E24).allocate_in_room(v, v), 0u);
 }
 
 TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {

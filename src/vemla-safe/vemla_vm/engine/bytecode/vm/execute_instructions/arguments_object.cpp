@@ -39,17 +39,23 @@ uint32_t* remembered_shape(Agent& agent, uint64_t prototype, uint32_t n) {
 zw::Result<OrdinaryObject, AllocationFailure> create_on_shape(Heap& heap, ObjectShape shape, Value length,
                                                               Value throw_type_error, Value values,
                                                               std::span<const Value> arguments) {
-  Value slots[kSlotsBeforeIndexes + kRememberedShapes];
-  slots[0] = length;
-  slots[1] = Value();
-  slots[2] = values;
-  std::copy(arguments.begin(), arguments.end(), slots + kSlotsBeforeIndexes);
-  auto made = heap.try_create_object(shape, std::span<const Value>(slots, kSlotsBeforeIndexes + arguments.size()));
-  if (!made) return zw::Err(made.error());
+  const Value head[kSlotsBeforeIndexes] = {length, Value(), values};
+  // The usual case writes the slots where they go, with room in the records and the class.
+  OrdinaryObject made = heap.create_object_in_room(shape, head, arguments);
+  if (!made) {
+    Value slots[kSlotsBeforeIndexes + kRememberedShapes];
+    std::copy(std::begin(head), std::end(head), slots);
+    std::copy(arguments.begin(), arguments.end(), slots + kSlotsBeforeIndexes);
+    auto general = heap.try_create_object(shape, std::span<const Value>(slots, kSlotsBeforeIndexes + arguments.size()));
+    if (!general) return zw::Err(general.error());
+    made = *general;
+  }
   // The "callee" accessor's one function is listed with the object rather than entered in an
   // accessor map of its own: asked for, the accessor answers it as getter and setter.
-  if (auto listed = heap.add_listed_accessor(*made, throw_type_error); !listed) return zw::Err(listed.error());
-  return *made;
+  if (!heap.add_listed_accessor_in_room(made, throw_type_error)) {
+    if (auto listed = heap.add_listed_accessor(made, throw_type_error); !listed) return zw::Err(listed.error());
+  }
+  return made;
 }
 
 }  // namespace
