@@ -9,12 +9,15 @@
 // through Heap::invalidate_global_binding, so the next site computation raises the epoch.
 //
 // The generation rises with every invalidation, every new epoch and every change of the realm
-// mode: a memo of where a global-object site's slot lies, filled while a site held, still holds
-// while the generation is the same (and the global object's record word with it).
+// mode (advance_generation, which also empties the slot memo): a memo of where a global-object
+// site's slot lies, filled while a site held, still holds while the generation is the same (and
+// the global object's record word with it).
 
 #include <cstdint>
 
 namespace vemla {
+
+class SlotArray;
 
 // What a global-object site depends on.
 struct GlobalBindingCacheKey {
@@ -31,12 +34,34 @@ struct GlobalBindingCacheKey {
 // How many realms the agent has made: sites skip the realm check while there is exactly one.
 enum class RealmMode : uint8_t { NoRealm = 0, OneRealm = 1, ManyRealms = 2 };
 
+// Where the global object's values lie while nothing the global-object sites depend on changed.
+// It is filled by a site that held (with one realm and a flat values class) and emptied whenever
+// the generation rises, so the hit path of a site compares only the site word's tag and epoch
+// with the memo's (an empty memo's 0 is a depth tag, which no global-object site word has) and
+// the global object's record word (its shape and values index: a property added, removed or
+// redefined changes the shape), then reads the slot at the kept position. The flat slot array's
+// data moves when its class grows, so the memo keeps the array and reads its data on each hit;
+// the array shrinks and the object records move only in a collection, which raises the
+// generation.
+struct GlobalSlotMemo {
+  uint64_t site = 0;           // the tag and epoch bits of the sites it serves
+  uint64_t record = 0;         // the global object's record (shape word and values index)
+  uint64_t object_index = 0;   // the global object's record index (its id - 1)
+  SlotArray* slots = nullptr;  // the flat slot array of the values class
+  uint64_t first = 0;          // the index of the object's first value in it
+};
+
 struct GlobalBindingCacheState {
   static constexpr uint8_t kInvalidClass = 13;
   GlobalBindingCacheKey key{0, 0, 0, 0, 0, 0, kInvalidClass};
   uint32_t epoch = 0;
   RealmMode realm_mode = RealmMode::NoRealm;
   uint64_t generation = 1;  // 0 is never current: an unfilled memo holds it
+  GlobalSlotMemo slots;     // empty whenever the generation has risen since it was filled
+  void advance_generation() {
+    ++generation;
+    slots = GlobalSlotMemo{};
+  }
 };
 
 }  // namespace vemla

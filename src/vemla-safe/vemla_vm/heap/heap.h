@@ -502,11 +502,11 @@ class Heap {
   uint8_t global_binding_class() const { return global_binding_cache_.key.storage_class; }
   void set_global_binding_class(uint8_t c) {
     global_binding_cache_.key.storage_class = c;
-    ++global_binding_cache_.generation;
+    global_binding_cache_.advance_generation();
   }
   void invalidate_global_binding() {
     global_binding_cache_.key.storage_class = kNoGlobalBindingClass;
-    ++global_binding_cache_.generation;
+    global_binding_cache_.advance_generation();
   }
   GlobalBindingCacheState& global_binding_cache() { return global_binding_cache_; }
   const GlobalBindingCacheState& global_binding_cache() const { return global_binding_cache_; }

@@ -135,7 +135,8 @@ bool Heap::copy_records_from(const Heap& image) {
   // Memos of the global binding cache filled against this heap must not hold for the copy.
   const uint64_t generation = std::max(global_binding_cache_.generation, image.global_binding_cache_.generation);
   global_binding_cache_ = image.global_binding_cache_;
-  global_binding_cache_.generation = generation + 1;
+  global_binding_cache_.generation = generation;
+  global_binding_cache_.advance_generation();
   heap_bytes_ = image.heap_bytes_;
   string_bytes_ = image.string_bytes_;
   out_of_line_bytes_ = image.out_of_line_bytes_;

@@ -468,7 +468,7 @@ Realm create_realm_from_tables(Agent& agent) {
   // Global binding sites check the running realm once there is more than one.
   RealmMode& mode = heap.global_binding_cache().realm_mode;
   mode = mode == RealmMode::NoRealm ? RealmMode::OneRealm : RealmMode::ManyRealms;
-  ++heap.global_binding_cache().generation;
+  heap.global_binding_cache().advance_generation();
   create_intrinsics(agent, realm, in);
   return realm;
 }

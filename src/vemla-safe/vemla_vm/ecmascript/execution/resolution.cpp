@@ -198,7 +198,7 @@ uint32_t global_binding_cache_epoch(GlobalBindingCacheState& state, const Global
   if (state.key.storage_class != GlobalBindingCacheState::kInvalidClass && state.key == key) return state.epoch;
   // 2. Else a new epoch, stopping at u32::MAX, where global-object sites stop holding for good.
   if (state.epoch != UINT32_MAX) ++state.epoch;
-  ++state.generation;
+  state.advance_generation();
   state.key = key;
   if (state.epoch == UINT32_MAX) state.key.storage_class = GlobalBindingCacheState::kInvalidClass;
   return state.epoch;

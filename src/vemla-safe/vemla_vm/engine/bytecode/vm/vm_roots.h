@@ -72,8 +72,6 @@ class VmRoots final : public InterpreterRoots {
   uint64_t* poll_counter = nullptr;
   // The global-object offsets whose writes need no descriptor lookup (global_sites.h).
   global_sites::WriteMemo global_writes;
-  // Where the global object's values lie, for the hit path of global-object sites.
-  global_sites::SlotMemo global_slots;
   // The running realm's prototypes for the named reads of strings, collections and functions,
   // kept across runs of the loop (a nested entry per replacer or trap call would refill it).
   element_access::RealmMemo realm_memo;

@@ -39,23 +39,7 @@ struct WriteMemo {
   std::array<Entry, kEntries> entries;
 };
 
-// Where the global object's values lie while nothing the global-object sites depend on changed.
-// It is filled by a site that held (with one realm and a flat values class) and kept for the
-// generation of the global binding cache then current, which every invalidation, new epoch and
-// realm-mode change raises. The hit path of a site compares the site word's tag and epoch with
-// the memo's, the generation and the global object's record word (its shape and values index:
-// a property added, removed or redefined changes the shape), then reads the slot at the kept
-// position. The flat slot array's data moves when its class grows, so the memo keeps the array
-// and reads its data on each hit; the array shrinks and the object records move only in a
-// collection, which raises the generation.
-struct SlotMemo {
-  uint64_t generation = 0;     // never current
-  uint64_t site = 0;           // the tag and epoch bits of the sites it serves
-  uint64_t record = 0;         // the global object's record (shape word and values index)
-  uint64_t object_index = 0;   // the global object's record index (its id - 1)
-  SlotArray* slots = nullptr;  // the flat slot array of the values class
-  uint64_t first = 0;          // the index of the object's first value in it
-};
+using SlotMemo = GlobalSlotMemo;
 
 // The tag and epoch bits of a site word (the offset lies above them).
 inline constexpr uint64_t kSiteEpochBits = (uint64_t{1} << 48) - 1;
@@ -98,8 +82,8 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   // The whole vector lies in the array (find_slot checked that) and the site's offset inside
   // it: every site of this epoch was made under the same key, whose class is this one.
   if (slot != nullptr && st.realm_mode == RealmMode::OneRealm && !c.separate()) {
-    memo = SlotMemo{st.generation, s.raw() & kSiteEpochBits, record_word(*o), uint64_t{st.key.global_object} - 1,
-                    &c.flat_slots(), (uint64_t{o->values} - 1) * c.capacity()};
+    memo = SlotMemo{s.raw() & kSiteEpochBits, record_word(*o), uint64_t{st.key.global_object} - 1, &c.flat_slots(),
+                    (uint64_t{o->values} - 1) * c.capacity()};
   }
   return slot;
 }
@@ -108,8 +92,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 // longer holds or the slot lies outside the object's values.
 [[gnu::always_inline, gnu::flatten]] inline Value* object_site_slot(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
   const Heap& heap = agent.heap();
-  if ((s.raw() & kSiteEpochBits) != memo.site || memo.generation != heap.global_binding_cache().generation ||
-      record_word(heap.object_records()[memo.object_index]) != memo.record) {
+  if ((s.raw() & kSiteEpochBits) != memo.site || record_word(heap.object_records()[memo.object_index]) != memo.record) {
     if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
     return object_site_slot_checked(agent, memo, s);
   }

@@ -533,17 +533,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }
     return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
   };
+  // Where the global object's values lie, for the hit path of global-object sites (kept in the
+  // heap, which empties it whenever what the sites depend on changes).
+  global_sites::SlotMemo& global_slots = heap.global_binding_cache().slots;
   // The cached read and write of a binding site: depth, global-object and global lexical sites
   // inline (the other kinds always miss).
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, roots.global_slots, word);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, global_slots, word);
     return global_sites::declarative_site_read(agent, word, references::site_key(site));
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_slots, roots.global_writes, word, v);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, global_slots, roots.global_writes, word, v);
     if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
     return references::site_write(agent, site, v);
   };
@@ -552,7 +555,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   auto global_counter_slot = [&](const BindingSite& site) __attribute__((always_inline)) -> Value* {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) {
-      Value* slot = global_sites::object_site_slot(agent, roots.global_slots, word);
+      Value* slot = global_sites::object_site_slot(agent, global_slots, word);
       if (slot == nullptr || !slot->is_some() || !global_sites::offset_writable(heap, roots.global_writes, word)) return nullptr;
       return slot;
     }
@@ -2432,23 +2435,33 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(GetGlobalAtSite) {
         if (__builtin_expect(tier.sites, 1)) {
           // A global counter stepped for effect (i++ or --i as a statement or a loop's update:
-          // the read, ToNumeric, Increment or Decrement, and the store through the same site):
-          // an integer below the safe bound is stepped in its slot at once and the instructions
-          // stepped over (the trace shows each of them, so it keeps them apart).
+          // the read, ToNumeric, Increment or Decrement, and the store through the same site;
+          // a postfix step at script level also keeps the old value, a LoadCopy before the step
+          // and a Store after the store): an integer below the safe bound is stepped in its slot
+          // at once and the instructions stepped over (the trace shows each of them, so it keeps
+          // them apart).
           if (p[5] == byte(Instruction::ToNumeric) && tier.inline_operators && !print) {
-            const uint8_t* const q = p + 5 + kInstructionLengths[byte(Instruction::ToNumeric)];
+            const uint8_t* q = p + 5 + kInstructionLengths[byte(Instruction::ToNumeric)];
+            const bool postfix = *q == byte(Instruction::LoadCopy);
+            if (postfix) q += kInstructionLengths[byte(Instruction::LoadCopy)];
             const bool up = *q == byte(Instruction::Increment);
             const uint8_t* const put = q + kInstructionLengths[*q];
-            const uint32_t after = static_cast<uint32_t>(put - code) + kInstructionLengths[byte(Instruction::PutGlobalAtSite)];
-            if ((up || *q == byte(Instruction::Decrement)) && *put == byte(Instruction::PutGlobalAtSite) &&
-                after <= code_length && read_u16(put + 3) == b) {
+            uint32_t after = static_cast<uint32_t>(put - code) + kInstructionLengths[byte(Instruction::PutGlobalAtSite)];
+            bool shape = (up || *q == byte(Instruction::Decrement)) && *put == byte(Instruction::PutGlobalAtSite) &&
+                         after <= code_length && read_u16(put + 3) == b;
+            if (shape && postfix) {
+              shape = after < code_length && code[after] == byte(Instruction::Store);
+              after += kInstructionLengths[byte(Instruction::Store)];
+            }
+            if (shape) {
               Value* const counter = global_counter_slot(site_at(b));
               if (counter && counter->tag() == ValueTag::Integer) {
                 const int64_t n = counter->integer_value();
                 if (up ? n < kMaxSafeInteger : n > -kMaxSafeInteger) {
+                  const Value old = *counter;
                   *counter = operators::checked_integer(up ? n + 1 : n - 1);
                   reference.reset();
-                  result = Value();
+                  result = postfix ? old : Value();
                   pc = after;
                   VM_NEXT();
                 }
@@ -2500,13 +2513,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           // that instruction would write through the holding site. Anything else it refuses
           // (an accessor, a read-only property, a site that no longer holds) goes the long way.
           if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b && result.is_some() && !print &&
-              global_sites::object_site_write(agent, roots.global_slots, roots.global_writes, word, result)) {
+              global_sites::object_site_write(agent, global_slots, roots.global_writes, word, result)) {
             reference.reset();
             result = Value();
             pc = next + kInstructionLengths[byte(Instruction::PutValueAtSite)];
             VM_NEXT();
           }
-          if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, roots.global_slots, word)) {
+          if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, global_slots, word)) {
             // An assignment's store through the same site follows at once: it needs no reference
             // while the site holds, and builds the same global one itself when it misses.
             if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b) reference.reset();
@@ -2557,7 +2570,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (tier.sites) {
             const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
             const bool object_site_holds =
-                word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, roots.global_slots, word);
+                word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, global_slots, word);
             if (op == Instruction::CheckGlobalAtSite &&
                 (object_site_holds || references::site_check_global(agent, site))) {
               reference.reset();
