@@ -39,6 +39,8 @@ struct WriteMemo {
   std::array<Entry, kEntries> entries;
 };
 
+// Where the global object's values lie (kept in the heap's global binding cache state, which
+// empties it whenever its generation rises).
 using SlotMemo = GlobalSlotMemo;
 
 // The tag and epoch bits of a site word (the offset lies above them).
