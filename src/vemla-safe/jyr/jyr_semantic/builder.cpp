@@ -397,7 +397,9 @@ void SemanticBuilder::jump_label(const LabelIdentifier& label) {
 // ---- Calls and references ----
 
 void SemanticBuilder::call_begin(const CallExpression& call) {
-  if (!call.optional && is_specific_id(call.callee, "eval")) scoping_.add_scope_flags(current_scope_, sf::DirectEval);
+  if (!is_specific_id(call.callee, "eval")) return;
+  nodes_.add_flags(current_node_, jyr_syntax::node_flags::EvalCallee);
+  if (!call.optional) scoping_.add_scope_flags(current_scope_, sf::DirectEval);
 }
 
 inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
@@ -405,6 +407,7 @@ inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t f
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
   unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
+  if (__builtin_expect(ref.name.text == "arguments", 0)) nodes_.add_flags(current_node_, jyr_syntax::node_flags::ArgumentsName);
 }
 
 inline void SemanticBuilder::reference_node(const IdentifierReference& ref, uint8_t flags) {

@@ -71,11 +71,16 @@ constexpr std::optional<uint32_t> from_cell(uint32_t cell) {
   X(ValueAsType, 0x8)          \
   X(Namespace, 0x10)
 
-#define JYR_NODE_FLAGS(X) \
-  X(JSDoc, 0x1)           \
-  X(Class, 0x2)           \
-  X(HasYield, 0x4)        \
-  X(ExportSpecifier, 0x8)
+// ArgumentsName marks an IdentifierReference named `arguments` and EvalCallee a call whose callee
+// is the identifier `eval` (optional calls too): passes over the node table find both from the
+// flags column without reading the syntax nodes.
+#define JYR_NODE_FLAGS(X)  \
+  X(JSDoc, 0x1)            \
+  X(Class, 0x2)            \
+  X(HasYield, 0x4)         \
+  X(ExportSpecifier, 0x8)  \
+  X(ArgumentsName, 0x10)   \
+  X(EvalCallee, 0x20)
 
 namespace scope_flags {
 #define JYR_X(name, bit) inline constexpr uint16_t name = bit;

@@ -148,6 +148,13 @@ TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
       {"function f(...rest) { return rest; }", 2, 0, 0, "BindingPatternBindRestToIndex(0)"},
       {"function f(a, b, c) { eval('1'); }", 0, 0, 0, "BeginSimpleArrayBindingPattern"},
       {"function f() { eval(''); let x; }", 0, 0, 0, "EnterDeclarativeEnvironment"},
+      // Only a reference named `arguments` and a call of the name `eval` (parenthesised or
+      // optional too) reach the arguments object; property names and look-alike names do not.
+      {"function f() { return x.arguments + argument; }", 2, 1, 0, ""},
+      {"function f() { return o.eval('') + evaluate(''); }", 2, 1, 0, ""},
+      {"function f() { (eval)(''); }", 0, 0, 0, "CreateMutableBinding(arguments)"},
+      {"function f() { eval?.(''); }", 0, 0, 0, "CreateMutableBinding(arguments)"},
+      {"function f() { return (arguments); }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
   };
   for (const Row& r : rows) {
     Compiled c(r.source);

@@ -4,7 +4,6 @@
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
-#include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
 namespace vemla::bytecode {
@@ -84,8 +83,10 @@ void Finder::scan(uint32_t root) {
       case AstKind::ForOfStatement:
       case AstKind::WhileStatement:
       case AstKind::DoWhileStatement: saw_loop_ = true; break;
+      // The two names are read from the flags column, not from the syntax nodes, most of which
+      // this pass would otherwise fetch only to compare their names.
       case AstKind::IdentifierReference:
-        if (node.as<ast::IdentifierReference>().name.text == "arguments") {
+        if (nodes_.flags(n) & jyr_syntax::node_flags::ArgumentsName) {
           use_.uses_arguments = true;
           if (!arrow_ends.empty()) use_.arguments_captured = true;
         }
@@ -102,14 +103,12 @@ void Finder::scan(uint32_t root) {
       case AstKind::ThisExpression:
         if (!arrow_ends.empty()) use_.uses_this_environment = true;
         break;
-      case AstKind::CallExpression: {
-        const ast::IdentifierReference* callee = ast::get_identifier_reference(node.as<ast::CallExpression>().callee);
-        if (callee && callee->name.text == "eval") {
+      case AstKind::CallExpression:
+        if (nodes_.flags(n) & jyr_syntax::node_flags::EvalCallee) {
           use_.uses_arguments = true;
           use_.arguments_captured = true;
         }
         break;
-      }
       default: break;
     }
   }
