@@ -306,13 +306,15 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
     Output uninit = place_for(c, OutputTag::ReadBeforeInitialization, name);
     const uint32_t decl = c.scoping.symbol_declaration(sym);
     const uint32_t n = ref.node_id;
-    const bool decl_in_parameters = c.nodes.parent_kind(decl) == AstKind::FormalParameters;
+    // Asked only by the rare references before or inside their declaration: most references
+    // come after it, and the parent's entry is a fetch from elsewhere in the node table.
+    const auto decl_in_parameters = [&] { return c.nodes.parent_kind(decl) == AstKind::FormalParameters; };
     if ((flags & yf::BlockScopedVariable) && n < decl) return uninit;
-    if (!(flags & yf::BlockScopedVariable) && n < decl && decl_in_parameters) return uninit;
+    if (!(flags & yf::BlockScopedVariable) && n < decl && decl_in_parameters()) return uninit;
     if (c.nodes.get_node(decl).scope_id != c.scoping.symbol_scope_id(sym)) return slot;
     if (n < decl) return slot;
     if (!is_ancestor(c.nodes, decl, n)) return slot;
-    if (var_like && !decl_in_parameters) return slot;
+    if (var_like && !decl_in_parameters()) return slot;
     // The reference lies inside its own declaration.
     jyr_span::Span ident = c.scoping.symbol_span(sym);
     for (uint32_t a = n;; a = c.nodes.parent_id(a)) {
