@@ -253,7 +253,8 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
     // 4. A reference with a. a closure, static block, with body or eval-extended scope between it
     // and the binding.
     // A short chain is walked; past a few scopes the scope ranges answer for the rest.
-    uint32_t scope = nodes.get_node(ref.node_id).scope_id;
+    // The reference records the scope its node was entered in: no fetch of the node's entry.
+    uint32_t scope = ref.scope_id;
     for (unsigned steps = 0; scope != declaring; ++steps) {
       if (scope == kNoId) zw::fatal("reference in a different scope?");
       if (scoping.scope_flags(scope) & kClosureMask) {
