@@ -10,6 +10,26 @@
 namespace vemla {
 namespace {
 
+// The model of a WTF-8 text: appends `text`'s UTF-16 units to `units` and, per unit, its code
+// point's byte offset (from `base`) to `offset`, -1 for a trail unit.
+void model_units(std::string_view text, size_t base, std::vector<uint16_t>& units, std::vector<int64_t>& offset) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    const size_t l = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t c = l == 1 ? b : b & (0xFF >> (l + 1));
+    for (size_t k = 1; k < l; ++k) c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+    offset.push_back(static_cast<int64_t>(base + i));
+    if (c >= 0x10000) {
+      units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+      offset.push_back(-1);
+    } else {
+      units.push_back(static_cast<uint16_t>(c));
+    }
+    i += l;
+  }
+}
+
 TEST(StringRecord, IndexTableAroundAPair) {
   // a, U+00E9, U+1F600, b
   StringRecord r = StringRecord::owned("a\xC3\xA9\xF0\x9F\x98\x80" "b");
@@ -103,21 +123,7 @@ TEST(StringRecord, SampledIndexAnswersEveryPositionInAnyOrder) {
     while (text.size() < 70 + seed * 13) {
       x = x * 1103515245u + 12345u;
       const std::string piece = pieces[(x >> 16) % 6];
-      for (size_t i = 0; i < piece.size();) {
-        const auto b = static_cast<uint8_t>(piece[i]);
-        const size_t l = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        uint32_t c = l == 1 ? b : b & (0xFF >> (l + 1));
-        for (size_t k = 1; k < l; ++k) c = (c << 6) | (static_cast<uint8_t>(piece[i + k]) & 0x3F);
-        offset.push_back(static_cast<int64_t>(text.size() + i));
-        if (c >= 0x10000) {
-          units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-          units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
-          offset.push_back(-1);
-        } else {
-          units.push_back(static_cast<uint16_t>(c));
-        }
-        i += l;
-      }
+      model_units(piece, text.size(), units, offset);
       text += piece;
     }
     const StringRecord r = StringRecord::owned(text);
@@ -238,21 +244,7 @@ TEST(StringRecord, WordAtATimeSkipMatchesTheCodePointWalk) {
     text += row.last;
     std::vector<uint16_t> units;
     std::vector<int64_t> offset;  // per unit: its code point's byte offset, -1 for a trail unit
-    for (size_t i = 0; i < text.size();) {
-      const auto b = static_cast<uint8_t>(text[i]);
-      const size_t l = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      uint32_t c = l == 1 ? b : b & (0xFF >> (l + 1));
-      for (size_t k = 1; k < l; ++k) c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
-      offset.push_back(static_cast<int64_t>(i));
-      if (c >= 0x10000) {
-        units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
-        offset.push_back(-1);
-      } else {
-        units.push_back(static_cast<uint16_t>(c));
-      }
-      i += l;
-    }
+    model_units(text, 0, units, offset);
     const uint64_t n = units.size();
     for (uint64_t u = 0; u < n; ++u) {
       const StringRecord fresh = StringRecord::owned(text);
