@@ -8,6 +8,21 @@
 
 namespace vemla::bound_function {
 
+namespace {
+
+// The link after `r` on a call's walk: none when `r` ends it (its target is no bound function,
+// or it is flat: its list already holds the rest of the chain's).
+bool ends_call_walk(const BoundFunctionRecord& r) {
+  return r.call_target.is_some() || r.target.tag() != ValueTag::BoundFunction;
+}
+
+// What a call through `r`, a link that ends the walk, reaches: its target and the this value
+// that target sees (a flat link's are the chain's innermost).
+Value walk_end_target(const BoundFunctionRecord& r) { return r.call_target.is_some() ? r.call_target : r.target; }
+Value walk_end_this(const BoundFunctionRecord& r) { return r.call_target.is_some() ? r.call_this : r.bound_this; }
+
+}  // namespace
+
 JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, std::span<const Value> bound_arguments,
                                std::optional<Object> target_prototype, Value name, uint8_t length) {
   auto f = create_on_default_prototype(agent, target, bound_this, bound_arguments, name, length);
@@ -37,12 +52,10 @@ JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target,
   std::span<const Value> arguments = bound_arguments;
   if (target.kind() == ValueTag::BoundFunction) {
     const BoundFunctionRecord& inner = record(heap, BoundFunction::from_id(target.id()));
-    const bool inner_plain = inner.target.tag() != ValueTag::BoundFunction;
     const std::span<const Value> inner_arguments = heap.elements().get(inner.bound_arguments);
-    if ((inner_plain || inner.call_target.is_some()) &&
-        inner_arguments.size() + bound_arguments.size() <= kFlatArguments) {
-      r.call_target = inner_plain ? inner.target : inner.call_target;
-      r.call_this = inner_plain ? inner.bound_this : inner.call_this;
+    if (ends_call_walk(inner) && inner_arguments.size() + bound_arguments.size() <= kFlatArguments) {
+      r.call_target = walk_end_target(inner);
+      r.call_this = walk_end_this(inner);
       const auto end = std::copy(inner_arguments.begin(), inner_arguments.end(), joined.begin());
       std::copy(bound_arguments.begin(), bound_arguments.end(), end);
       arguments = std::span<const Value>(joined.data(), inner_arguments.size() + bound_arguments.size());
@@ -69,19 +82,12 @@ std::span<const Value> bound_arguments(const Heap& heap, BoundFunction f) {
 Object innermost_target(const Heap& heap, BoundFunction f) {
   for (;;) {
     const BoundFunctionRecord& r = record(heap, f);
-    if (r.call_target.is_some()) return Object::from_value(r.call_target);
-    if (r.target.tag() != ValueTag::BoundFunction) return Object::from_value(r.target);
+    if (ends_call_walk(r)) return Object::from_value(walk_end_target(r));
     f = BoundFunction::from_id(r.target.heap_id());
   }
 }
 
 namespace {
-
-// The link after `r` on a call's walk: none when `r` ends it (its target is no bound function,
-// or it is flat: its list already holds the rest of the chain's).
-bool ends_call_walk(const BoundFunctionRecord& r) {
-  return r.call_target.is_some() || r.target.tag() != ValueTag::BoundFunction;
-}
 
 // The bound arguments of the whole chain from `f` inward, the target a call of it reaches and
 // the this value that target sees.
@@ -96,9 +102,8 @@ ChainFacts chain_facts(const Heap& heap, BoundFunction f) {
     const BoundFunctionRecord& r = record(heap, b);
     c.bound_count += r.bound_arguments.len;
     if (ends_call_walk(r)) {
-      const bool flat = r.call_target.is_some();
-      c.target = Object::from_value(flat ? r.call_target : r.target);
-      c.bound_this = flat ? r.call_this : r.bound_this;
+      c.target = Object::from_value(walk_end_target(r));
+      c.bound_this = walk_end_this(r);
       return c;
     }
     b = BoundFunction::from_id(r.target.heap_id());
@@ -155,12 +160,11 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
   // One level, or a flat link (the common cases): the record's arguments go in front of the given
   // ones at once.
   if (const BoundFunctionRecord& r = record(heap, f); ends_call_walk(r)) {
-    const bool flat = r.call_target.is_some();
     const std::span<const Value> bound = heap.elements().get(r.bound_arguments);
     if (bound.size() + count > kMaxBoundCallArguments) return std::nullopt;
     if (!bound.empty()) std::copy(bound.begin(), bound.end(), open_gap(heap, stack, args_at, bound.size()));
-    stack[callee_at] = flat ? r.call_target : r.target;
-    return SplicedCall{flat ? r.call_this : r.bound_this, bound.size() + count};
+    stack[callee_at] = walk_end_target(r);
+    return SplicedCall{walk_end_this(r), bound.size() + count};
   }
   // A chain of up to eight links: one walk keeps each link's bound arguments, innermost last, and
   // they are laid out innermost first in front of the given ones. Nothing here moves the heap's
@@ -175,14 +179,13 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
     bound_count += links[depth].size();
     ++depth;
     if (ends_call_walk(link)) {
-      const bool flat = link.call_target.is_some();
       if (bound_count + count > kMaxBoundCallArguments) return std::nullopt;
       if (bound_count != 0) {
         Value* out = open_gap(heap, stack, args_at, bound_count);
         for (size_t i = depth; i-- > 0;) out = std::copy(links[i].begin(), links[i].end(), out);
       }
-      stack[callee_at] = flat ? link.call_target : link.target;
-      return SplicedCall{flat ? link.call_this : link.bound_this, bound_count + count};
+      stack[callee_at] = walk_end_target(link);
+      return SplicedCall{walk_end_this(link), bound_count + count};
     }
     if (depth == kShortChain) break;
     b = BoundFunction::from_id(link.target.heap_id());
