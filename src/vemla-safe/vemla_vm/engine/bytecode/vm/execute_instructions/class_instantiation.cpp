@@ -64,6 +64,39 @@ PrivateEnvironment running_private_environment(Agent& agent) {
   return env;
 }
 
+// The first values of the fields whose initialisers right after ClassInitializePrivateElements
+// are constants (`#x;` and `#y = 0` compile to StoreConstant then ClassInitializePrivateValue),
+// put into `values` (the fresh instance's slots, in `rec`'s element order) before they are
+// stored. Each such pair only stores a constant into a field that has no value yet, which no
+// script observes, so taking them at once is what running them does. Answers the position after
+// the last pair taken, or 0 when none was. Tracing shows every instruction, so it takes none.
+uint32_t take_constant_initialisers(Agent& agent, const Vm& vm, const ColdInstruction& in,
+                                    const PrivateEnvironmentRecord& rec, std::span<Value> values) {
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return 0;
+  const ExecutableCode& code = *vm.store->get(vm.executable).code;
+  const std::span<const uint8_t> stream = code.instructions();
+  const std::span<const Value> constants = code.constants();
+  constexpr uint32_t kStore = length(Instruction::StoreConstant);
+  constexpr uint32_t kPair = kStore + length(Instruction::ClassInitializePrivateValue);
+  uint32_t at = in.next;
+  uint32_t taken = 0;
+  // Every pair fills one empty slot of `values`, so the walk ends after values.size() pairs.
+  while (at + kPair <= stream.size() && stream[at] == static_cast<uint8_t>(Instruction::StoreConstant) &&
+         stream[at + kStore] == static_cast<uint8_t>(Instruction::ClassInitializePrivateValue)) {
+    const uint16_t k = read_u16(stream.data() + at + 1);
+    const uint16_t index = read_u16(stream.data() + at + kStore + 1);
+    if (k >= constants.size() || index >= rec.names.size()) break;
+    const uint32_t id = rec.first_id + index;
+    size_t slot = 0;
+    while (slot < values.size() && rec.private_elements[slot].private_name != id) ++slot;
+    if (slot == values.size() || rec.private_elements[slot].kind != PrivateFieldKind::Field || values[slot].is_some()) break;
+    values[slot] = constants[k];
+    at += kPair;
+    taken = at;
+  }
+  return taken;
+}
+
 }  // namespace
 
 JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
@@ -257,7 +290,7 @@ JsResult<Continuation> class_define_private_property(Agent& agent, GcScope&, Vm&
   return Continuation::Continue;
 }
 
-JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   if (vm.stack.empty() || !vm.stack.back().is_object()) engine_fault("ClassInitializePrivateElements without its target");
   const Object target = Object::from_value(vm.stack.back());
@@ -268,7 +301,8 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   const std::vector<PrivateField>& fields = agent.environments().get(env).private_elements;
   if (fields.empty()) return Continuation::Continue;
   // A fresh instance of a class whose instances took their elements before, all fields and
-  // methods: the values and the remembered shape at once.
+  // methods: the values (with the constant first values of the fields that follow) and the
+  // remembered shape at once.
   constexpr size_t kRemembered = 16;
   if (target.kind() == ValueTag::Object && fields.size() <= kRemembered) {
     const VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
@@ -281,11 +315,21 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
         else break;
       }
       if (n == fields.size()) {
+        const uint32_t resume =
+            take_constant_initialisers(agent, vm, in, agent.environments().get(env), std::span<Value>(values, n));
         auto added = ordinary::add_remembered_private_elements(
             heap, OrdinaryObject::from_id(target.id()), std::span<const Value>(values, n),
             ordinary::PrivateShapeMemo{heap.gc_count(), remembered.from, remembered.to});
         if (!added) return zw::Err(agent.throw_allocation_exception(added.error()));
-        if (*added) return Continuation::Continue;
+        if (*added) {
+          // The taken pairs end with the result register empty, as ClassInitializePrivateValue
+          // leaves it.
+          if (resume != 0) {
+            vm.result = Value();
+            vm.ip = resume;
+          }
+          return Continuation::Continue;
+        }
       }
     }
   }
