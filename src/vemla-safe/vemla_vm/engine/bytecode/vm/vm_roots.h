@@ -109,10 +109,21 @@ class VmRoots final : public InterpreterRoots {
   // The shape word a fresh instance on shape word `from` ends on after the private elements of
   // the class whose private environment has id `environment` (0: none), for a few classes at
   // once (slot: id % 4), between these collections. Defining an element empties its class's entry.
+  // With it, where the initialiser that took the elements last went on after the constant
+  // first values of the fields that follow ClassInitializePrivateElements (its store, executable
+  // and the instruction's position; resume 0: none taken) and the `count` first values it
+  // stored: the elements' values with those constants in their fields' slots.
   struct PrivateInstanceShape {
+    static constexpr size_t kFirstValues = 16;
     uint32_t environment = 0;
     uint32_t from = 0;
     uint32_t to = 0;
+    const void* store = nullptr;
+    uint32_t executable = 0;
+    uint32_t at = 0;
+    uint32_t resume = 0;
+    uint32_t count = 0;
+    Value first_values[kFirstValues] = {};
   };
   CollectionMemo<PrivateInstanceShape, 4> private_instance_shapes;
   // The offsets of private names in tree shapes (which never change between collections) found

@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 
+#include <algorithm>
 #include <new>
 #include <span>
 #include <vector>
@@ -64,15 +65,18 @@ PrivateEnvironment running_private_environment(Agent& agent) {
   return env;
 }
 
+// Tracing shows every instruction, so no instructions are taken at once there.
+bool takes_constant_initialisers(Agent& agent) { return !agent.options().print_internals && Vm::tiers(agent).caches; }
+
 // The first values of the fields whose initialisers right after ClassInitializePrivateElements
 // are constants (`#x;` and `#y = 0` compile to StoreConstant then ClassInitializePrivateValue),
 // put into `values` (the fresh instance's slots, in `rec`'s element order) before they are
 // stored. Each such pair only stores a constant into a field that has no value yet, which no
 // script observes, so taking them at once is what running them does. Answers the position after
-// the last pair taken, or 0 when none was. Tracing shows every instruction, so it takes none.
+// the last pair taken, or 0 when none was.
 uint32_t take_constant_initialisers(Agent& agent, const Vm& vm, const ColdInstruction& in,
                                     const PrivateEnvironmentRecord& rec, std::span<Value> values) {
-  if (agent.options().print_internals || !Vm::tiers(agent).caches) return 0;
+  if (!takes_constant_initialisers(agent)) return 0;
   const ExecutableCode& code = *vm.store->get(vm.executable).code;
   const std::span<const uint8_t> stream = code.instructions();
   const std::span<const Value> constants = code.constants();
@@ -305,30 +309,50 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   // remembered shape at once.
   constexpr size_t kRemembered = 16;
   if (target.kind() == ValueTag::Object && fields.size() <= kRemembered) {
-    const VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+    VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
     if (remembered.environment == env.id()) {
-      Value values[kRemembered];
-      size_t n = 0;
-      for (const PrivateField& f : fields) {
-        if (f.kind == PrivateFieldKind::Field) values[n++] = Value();
-        else if (f.kind == PrivateFieldKind::Method) values[n++] = f.first.is_some() ? f.first : Value::undefined();
-        else break;
-      }
-      if (n == fields.size()) {
-        const uint32_t resume =
-            take_constant_initialisers(agent, vm, in, agent.environments().get(env), std::span<Value>(values, n));
+      const ordinary::PrivateShapeMemo memo{heap.gc_count(), remembered.from, remembered.to};
+      const OrdinaryObject o = OrdinaryObject::from_id(target.id());
+      // The initialiser that ran last: its first values, and it goes on where it went on then.
+      // The taken pairs end with the result register empty, as ClassInitializePrivateValue
+      // leaves it.
+      if (remembered.resume != 0 && remembered.at == in.at && remembered.executable == vm.executable.id() &&
+          remembered.store == vm.store && remembered.count == fields.size() && takes_constant_initialisers(agent)) {
         auto added = ordinary::add_remembered_private_elements(
-            heap, OrdinaryObject::from_id(target.id()), std::span<const Value>(values, n),
-            ordinary::PrivateShapeMemo{heap.gc_count(), remembered.from, remembered.to});
+            heap, o, std::span<const Value>(remembered.first_values, remembered.count), memo);
         if (!added) return zw::Err(agent.throw_allocation_exception(added.error()));
         if (*added) {
-          // The taken pairs end with the result register empty, as ClassInitializePrivateValue
-          // leaves it.
-          if (resume != 0) {
-            vm.result = Value();
-            vm.ip = resume;
-          }
+          vm.result = Value();
+          vm.ip = remembered.resume;
           return Continuation::Continue;
+        }
+      } else {
+        static_assert(VmRoots::PrivateInstanceShape::kFirstValues == kRemembered, "a remembered element per slot");
+        Value values[kRemembered];
+        size_t n = 0;
+        for (const PrivateField& f : fields) {
+          if (f.kind == PrivateFieldKind::Field) values[n++] = Value();
+          else if (f.kind == PrivateFieldKind::Method) values[n++] = f.first.is_some() ? f.first : Value::undefined();
+          else break;
+        }
+        if (n == fields.size()) {
+          const uint32_t resume =
+              take_constant_initialisers(agent, vm, in, agent.environments().get(env), std::span<Value>(values, n));
+          auto added = ordinary::add_remembered_private_elements(heap, o, std::span<const Value>(values, n), memo);
+          if (!added) return zw::Err(agent.throw_allocation_exception(added.error()));
+          if (*added) {
+            if (resume != 0) {
+              vm.result = Value();
+              vm.ip = resume;
+              remembered.store = vm.store;
+              remembered.executable = vm.executable.id();
+              remembered.at = in.at;
+              remembered.resume = resume;
+              remembered.count = static_cast<uint32_t>(n);
+              std::copy(values, values + n, remembered.first_values);
+            }
+            return Continuation::Continue;
+          }
         }
       }
     }
