@@ -59,11 +59,17 @@ zw::Result<bool, AllocationFailure> add_remembered_private_elements(Heap& heap, 
     return false;
   }
   const uint64_t n = values.size();
-  auto index = heap.elements().allocate(element_array_key(n), values);
-  if (!index) return zw::Err(index.error());
+  // The values straight into the next vector of their class when it has room, else allocated.
+  const ElementArrayKey cls = element_array_key(n);
+  uint32_t index = heap.elements().size_class_of_checked(cls).allocate_in_room(values, {});
+  if (index == 0) {
+    auto allocated = heap.elements().allocate(cls, values);
+    if (!allocated) return zw::Err(allocated.error());
+    index = *allocated;
+  }
   ObjectRecord& rec = heap.object_mut(o);
   rec.shape = (word & kShapeWordFlag) | shape_id_of(memo.to);
-  rec.values = *index;
+  rec.values = index;
   heap.count_bytes(8 * n);
   heap.bump_epoch();
   return true;
