@@ -294,6 +294,40 @@ JsResult<Continuation> class_define_private_property(Agent& agent, GcScope&, Vm&
   return Continuation::Continue;
 }
 
+WholeInstance whole_private_instance(Agent& agent, const Vm& vm, Executable exe, const ExecutableCode& code,
+                                     PrivateEnvironment env, Object prototype) {
+  constexpr uint32_t kElementsAt = 2;  // after ResolveThisBinding and Load
+  if (!env || !takes_constant_initialisers(agent)) return {};
+  Heap& heap = agent.heap();
+  const VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+  if (remembered.environment != env.id() || remembered.resume == 0 || remembered.at != kElementsAt ||
+      remembered.executable != exe.id() || remembered.store != vm.store || (remembered.from & kShapeWordFlag) != 0) {
+    return {};
+  }
+  const std::span<const uint8_t> stream = code.instructions();
+  if (stream.size() <= kElementsAt || stream[0] != static_cast<uint8_t>(Instruction::ResolveThisBinding) ||
+      stream[1] != static_cast<uint8_t>(Instruction::Load) ||
+      stream[kElementsAt] != static_cast<uint8_t>(Instruction::ClassInitializePrivateElements) ||
+      remembered.count != agent.environments().get(env).private_elements.size()) {
+    return {};
+  }
+  // The shape fresh_instances::create would start the object on.
+  const uint64_t word = prototype.value().raw();
+  auto& roots = vm_roots(agent).instance_roots;
+  const VmRoots::InstanceRoot& root = roots.fresh(heap.gc_count())[prototype.id() % roots.size()];
+  if (root.prototype != word || word == 0 || root.root != remembered.from) return {};
+  const ObjectShape to = ObjectShape::from_id(shape_id_of(remembered.to));
+  const std::span<const Value> values(remembered.first_values, remembered.count);
+  OrdinaryObject made = heap.create_object_in_room(to, values, {});
+  if (!made) {
+    auto allocated = heap.try_create_object(to, values);
+    if (!allocated) return {};
+    made = *allocated;
+  }
+  heap.bump_epoch();
+  return {Object::ordinary(made).value(), remembered.resume};
+}
+
 JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   if (vm.stack.empty() || !vm.stack.back().is_object()) engine_fault("ClassInitializePrivateElements without its target");

@@ -21,6 +21,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
@@ -309,12 +310,21 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
       return {nullptr, false, made};
     }
   }
-  JsResult<Object> made = fresh_instances::create(agent, prototype);
+  // A class whose body begins with its private elements: the object made whole with them (and
+  // its constant fields), the body begun after them with this pushed as its Load pushes it.
+  Value whole;
+  uint32_t start = 0;
+  if (!stores && kind == FrameKind::ConstructBase && prototype && r.private_environment != 0) {
+    const class_instantiation::WholeInstance w = class_instantiation::whole_private_instance(
+        agent, vm, exe, *data.code, PrivateEnvironment::from_id(r.private_environment), *prototype);
+    whole = w.object;
+    start = w.resume;
+  }
+  JsResult<Object> made = whole.is_some() ? JsResult<Object>(Object::from_value(whole)) : fresh_instances::create(agent, prototype);
   if (!made) {
     error = made.error();
     return {nullptr, true, Value()};
   }
-  uint32_t start = 0;
   if (stores) {
     VmRoots::InstanceLayout layout;
     start = run_this_stores(agent.heap(), vm.stack, *data.code, data.arguments_layout.value, made->value(), args_at, layout);
@@ -340,6 +350,10 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
   vm.ip = start;
   vm.frame_base = args_at;
   bind_simple_parameters(agent.heap(), vm.stack, args_at, data.arguments_layout.value);
+  if (whole.is_some()) {
+    agent.heap().grow([&] { vm.stack.push_back(whole); });
+    vm.result = Value();
+  }
   return {data.code.get(), false, Value()};
 }
 
