@@ -21,8 +21,8 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
@@ -320,7 +320,8 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
     whole = w.object;
     start = w.resume;
   }
-  JsResult<Object> made = whole.is_some() ? JsResult<Object>(Object::from_value(whole)) : fresh_instances::create(agent, prototype);
+  JsResult<Object> made =
+      whole.is_some() ? JsResult<Object>(Object::from_value(whole)) : fresh_instances::create(agent, prototype);
   if (!made) {
     error = made.error();
     return {nullptr, true, Value()};
