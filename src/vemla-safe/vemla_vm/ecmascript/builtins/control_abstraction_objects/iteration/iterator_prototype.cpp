@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -93,7 +94,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   // 3. If IsCallable(callback) is false, let error be a TypeError and return
   //    ? IteratorClose(O, error): the TypeError is thrown whatever "return" does.
   const Value callback_value = arg(a, 0);
-  if (!callback_value.is_function()) {
+  if (!ops::is_callable(heap, callback_value)) {
     JsError e = type_error(agent, kEagerRows[static_cast<size_t>(kind)].not_callable);
     return zw::Err(iter::iterator_close_with_error(agent, *o, e, gc));
   }
@@ -104,6 +105,8 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   if (!direct) return zw::Err(direct.error());
   Scoped<Object> next(heap, direct->next_method);
   auto next_value = [&] { return step_value(agent, iterator.get(heap), next.get(heap), gc); };
+  // One prepared call for every value (the same Call, counted the same way).
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap).value());
   // The counter is 64 bits: it cannot wrap however long the iterator runs.
   int64_t counter = 0;
   if (kind == Eager::Reduce) {
@@ -140,7 +143,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
       args = std::span<const Value>(arguments, 2);
     }
     Scoped<> kept(heap, value);
-    auto result = ops::call_function(agent, callback.get(heap), Value::undefined(), args, gc);
+    auto result = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
     if (!result) return zw::Err(iter::iterator_close_with_error(agent, iterator.get(heap), result.error(), gc));
     // c. Act on the result.
     const bool truthy = type_conversion::to_boolean(heap, *result);
