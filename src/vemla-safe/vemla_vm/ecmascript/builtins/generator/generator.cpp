@@ -196,6 +196,31 @@ GeneratorStep resume(Agent& agent, Generator g, Value value, bool wrap, GcScope&
   return GeneratorStep{};
 }
 
+namespace {
+std::atomic<const DirectStepHooks*> g_direct_hooks{nullptr};
+}  // namespace
+
+void install_direct_step_hooks(const DirectStepHooks& hooks) {
+  const DirectStepHooks* expected = nullptr;
+  if (!g_direct_hooks.compare_exchange_strong(expected, &hooks) && expected != &hooks) {
+    engine_fault("a second set of direct generator step hooks");
+  }
+}
+
+DirectSteps::DirectSteps(Agent& agent) : agent_(&agent) {
+  const DirectStepHooks* hooks = g_direct_hooks.load(std::memory_order_acquire);
+  if (hooks && hooks->open) state_ = hooks->open(agent);
+}
+
+DirectSteps::~DirectSteps() {
+  if (state_) g_direct_hooks.load(std::memory_order_acquire)->close(*agent_, state_);
+}
+
+GeneratorStep DirectSteps::step(Agent& agent, Generator g, GcScope& gc) {
+  if (state_) return g_direct_hooks.load(std::memory_order_relaxed)->step(agent, *state_, g, gc);
+  return resume(agent, g, Value::undefined(), false, gc);
+}
+
 JsResult<Value> resume_abrupt(Agent& agent, Generator g, ResumptionKind kind, Value value, GcScope& gc) {
   const bool is_return = kind == ResumptionKind::Return;
   GeneratorRecord& r = record(agent.heap(), g);

@@ -92,6 +92,35 @@ struct GeneratorStep {
 // GeneratorResume(generator, value): with `wrap` every outcome but an error is an iterator result
 // object; without it a plain yield is Yielded and the end is Done (the iteration fast paths).
 GeneratorStep resume(Agent& agent, Generator g, Value value, bool wrap, GcScope& gc);
+// Direct steps: a built-in that resumes generators with undefined many times in one loop (the
+// eager iterator helpers) opens one DirectSteps and takes each step through it. A step answers
+// exactly as resume(agent, g, undefined, false, gc) does; where the interpreter can, it resumes
+// the generator as an inline frame of one Vm that every step of the loop reuses (no saved state
+// moved out of the record and back, no Vm made per step), else through resume itself.
+struct DirectStepState;  // the interpreter's
+struct DirectStepHooks {
+  // A state for one loop, or null (every step then takes resume).
+  DirectStepState* (*open)(Agent& agent) = nullptr;
+  GeneratorStep (*step)(Agent& agent, DirectStepState& state, Generator g, GcScope& gc) = nullptr;
+  void (*close)(Agent& agent, DirectStepState* state) = nullptr;
+};
+// Installs the interpreter's hooks (once per process; a second, different set is an engine fault).
+void install_direct_step_hooks(const DirectStepHooks& hooks);
+
+class DirectSteps {
+ public:
+  explicit DirectSteps(Agent& agent);
+  DirectSteps(const DirectSteps&) = delete;
+  DirectSteps& operator=(const DirectSteps&) = delete;
+  ~DirectSteps();
+  // GeneratorResume(g, undefined) in raw mode.
+  GeneratorStep step(Agent& agent, Generator g, GcScope& gc);
+
+ private:
+  Agent* agent_;
+  DirectStepState* state_ = nullptr;
+};
+
 // GeneratorResumeAbrupt(generator, completion) with a return or throw completion.
 JsResult<Value> resume_abrupt(Agent& agent, Generator g, ResumptionKind kind, Value value, GcScope& gc);
 

@@ -149,6 +149,7 @@ void Vm::unregister_store(Agent& agent, ExecutableStore& store) {
 
 void Vm::reset() {
   ip = 0;
+  suspends_in_place = false;
   stack.clear();
   frame_base = 0;
   reference_stack.clear();

@@ -100,6 +100,9 @@ class Vm {
 
   // --- State (Part of the collector's roots while the Vm lives) --------------------------
   uint32_t ip = 0;
+  // A suspension at depth 0 leaves the state in this Vm instead of saving it (a direct generator
+  // step's run, whose caller moves the state back into the generator's record).
+  bool suspends_in_place = false;
   // The value stack of every frame this Vm runs: the running frame's local slots and operands
   // start at `frame_base` (its callers' lie below, see vm_frames.h).
   std::vector<Value> stack;

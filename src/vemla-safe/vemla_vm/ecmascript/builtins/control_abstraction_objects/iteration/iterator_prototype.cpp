@@ -51,8 +51,10 @@ JsResult<iter::IteratorRecord> iterator_direct(Agent& agent, Object o, GcScope& 
 
 // IteratorStepValue(iterated) over the record GetIteratorDirect read. A generator whose next is
 // the intrinsic one (of any realm: the direct step makes no objects, so the realm is not
-// observable) is resumed directly, without result objects; anything else through the protocol.
-JsResult<std::optional<Value>> step_value(Agent& agent, Object iterator, Object next, GcScope& gc) {
+// observable) is resumed directly through the loop's `steps`, without result objects; anything
+// else through the protocol.
+JsResult<std::optional<Value>> step_value(Agent& agent, generator::DirectSteps& steps, Object iterator, Object next,
+                                          GcScope& gc) {
   Heap& heap = agent.heap();
   const Value n = next.value();
   const bool intrinsic_next =
@@ -63,8 +65,7 @@ JsResult<std::optional<Value>> step_value(Agent& agent, Object iterator, Object 
   if (iterator.value().tag() != ValueTag::Generator || !intrinsic_next) {
     return iter::iterator_step_value(agent, iter::IteratorRecord{iterator, next}, gc);
   }
-  generator::GeneratorStep s =
-      generator::resume(agent, Generator::from_id(iterator.value().heap_id()), Value::undefined(), false, gc);
+  generator::GeneratorStep s = steps.step(agent, Generator::from_id(iterator.value().heap_id()), gc);
   switch (s.kind) {
     case generator::GeneratorStep::Kind::Yielded: return std::optional<Value>(s.value);
     case generator::GeneratorStep::Kind::Done: return std::optional<Value>();
@@ -104,7 +105,8 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   auto direct = iterator_direct(agent, *o, gc);
   if (!direct) return zw::Err(direct.error());
   Scoped<Object> next(heap, direct->next_method);
-  auto next_value = [&] { return step_value(agent, iterator.get(heap), next.get(heap), gc); };
+  generator::DirectSteps steps(agent);
+  auto next_value = [&] { return step_value(agent, steps, iterator.get(heap), next.get(heap), gc); };
   // One prepared call for every value (the same Call, counted the same way).
   PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap).value());
   // The counter is 64 bits: it cannot wrap however long the iterator runs.
@@ -257,8 +259,9 @@ JsResult<Value> to_array(Agent& agent, Value this_value, std::span<const Value>,
   Scoped<Object> iterator(heap, direct->iterator);
   Scoped<Object> next(heap, direct->next_method);
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
+  generator::DirectSteps steps(agent);
   for (;;) {
-    auto value = step_value(agent, iterator.get(heap), next.get(heap), gc);
+    auto value = step_value(agent, steps, iterator.get(heap), next.get(heap), gc);
     if (!value) return zw::Err(value.error());
     if (!*value) break;
     items.push(heap, **value);

@@ -77,6 +77,73 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
   return out;
 }
 
+}  // namespace
+
+}  // namespace vemla::bytecode::generator_body
+
+// A direct step loop's Vm, reused by every step (see generator::DirectSteps).
+struct vemla::generator::DirectStepState {
+  std::unique_ptr<vemla::bytecode::Vm> vm;
+};
+
+namespace vemla::bytecode::generator_body {
+
+namespace {
+
+generator::DirectStepState* open_direct(Agent& agent) {
+  auto* state = new generator::DirectStepState();
+  state->vm = vm_roots(agent).take_vm(agent.heap());
+  return state;
+}
+
+void close_direct(Agent& agent, generator::DirectStepState* state) {
+  vm_roots(agent).give_back(std::move(state->vm));
+  delete state;
+}
+
+// GeneratorResume(g, undefined) in raw mode, a generator suspended at its start or a yield run in
+// the loop's Vm with its saved values in place (SuspendedVm::resume_in_place); the generator
+// record keeps its state throughout, marked executing. Anything else is generator::resume's.
+generator::GeneratorStep step_direct(Agent& agent, generator::DirectStepState& state, Generator g, GcScope& gc) {
+  using generator::GeneratorStep;
+  Heap& heap = agent.heap();
+  const generator::GeneratorState s = generator::state(heap, g);
+  auto* saved = static_cast<SuspendedGenerator*>(const_cast<SuspendedState*>(generator::suspended_state(heap, g)));
+  if ((s != generator::GeneratorState::SuspendedStart && s != generator::GeneratorState::SuspendedYield) || !saved ||
+      !saved->vm || saved->vm->at_await || !state.vm || state.vm->depth != 0 || !state.vm->stack.empty()) {
+    return generator::resume(agent, g, Value::undefined(), false, gc);
+  }
+  // GeneratorResume's bound on re-entry, as resume takes it.
+  if (JsResult<void> ok = agent.check_call_depth(); !ok) return GeneratorStep{GeneratorStep::Kind::Error, Value(), ok.error()};
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
+  // The record's state is lent (it stays there) and the generator is executing while it runs.
+  if (generator::begin_inline_run(heap, g) != saved) engine_fault("a generator's saved state changed under its step");
+  std::shared_ptr<SuspendedVm> vm = saved->vm;
+  const Executable exe = executable_of(agent, saved->context);
+  agent.push_execution_context(saved->context);
+  ExecutionResult r = vm->resume_in_place(agent, gc, *state.vm, exe, Value::undefined());
+  const Generator after = Generator::from_id(rooted.get(heap).heap_id());
+  switch (r.kind) {
+    case ExecutionResult::Kind::Yield:
+      // The context goes back into the record (its environments as the body left them).
+      saved->context = agent.pop_execution_context();
+      heap.charge(saved->bytes());
+      generator::end_inline_run(heap, after, true);
+      return GeneratorStep{r.yield_value ? GeneratorStep::Kind::Yielded : GeneratorStep::Kind::ResultObject, r.value, {}};
+    case ExecutionResult::Kind::Return:
+      agent.pop_execution_context();
+      generator::end_inline_run(heap, after, false);
+      return GeneratorStep{};
+    case ExecutionResult::Kind::Throw:
+      agent.pop_execution_context();
+      generator::end_inline_run(heap, after, false);
+      return GeneratorStep{GeneratorStep::Kind::Error, Value(), r.error};
+    case ExecutionResult::Kind::Await: break;
+  }
+  engine_fault("a generator's step stopped at an await");
+}
+
 bool yield_entry(Agent& agent, SuspendedState& state) {
   auto& saved = static_cast<SuspendedGenerator&>(state);
   if (!saved.vm || !saved.vm->at_await) return false;
@@ -130,6 +197,8 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
 void install() {
   generator::install_resume_entry(&resume_entry);
   generator::install_yield_entry(&yield_entry);
+  static const generator::DirectStepHooks direct_hooks{&open_direct, &step_direct, &close_direct};
+  generator::install_direct_step_hooks(direct_hooks);
   async_generator::install();
 }
 

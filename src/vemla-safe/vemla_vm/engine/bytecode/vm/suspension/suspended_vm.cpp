@@ -174,6 +174,59 @@ ExecutionResult SuspendedVm::resume(Agent& agent, GcScope& gc, Executable execut
   return run_registered(agent, gc, vm);
 }
 
+ExecutionResult SuspendedVm::resume_in_place(Agent& agent, GcScope& gc, Vm& vm, Executable executable, Value value) {
+  if (!store) engine_fault("a suspended state without its executable store");
+  Heap& heap = agent.heap();
+  VmRoots& roots = vm_roots(agent);
+  // Registered before the values reach it: the Vm is a root for the whole run.
+  heap.grow([&] { roots.vms.push_back(&vm); });
+  vm.store = store;
+  vm.executable = executable;
+  vm.ip = ip;
+  vm.limit = 0;
+  vm.suspends_in_place = true;
+  vm.stack.swap(stack);
+  if (lists) {
+    vm.reference_stack.swap(lists->reference_stack);
+    vm.iterator_stack.swap(lists->iterator_stack);
+    vm.exception_handler_stack.swap(lists->exception_handler_stack);
+    vm.arguments.swap(lists->arguments);
+  }
+  vm.this_memo = this_memo;
+  vm.this_memo_environment = this_memo_environment;
+  this_memo = Value();
+  this_memo_environment = Environment();
+  vm.result = value;
+  ExecutionResult result = vm.run(agent, gc);
+  if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a generator step");
+  // The state goes back into this record (the Vm's own empty vectors back into the Vm), with a
+  // side record for lists that a suspension holds.
+  ip = vm.ip;
+  stack.swap(vm.stack);
+  if (!lists && (!vm.reference_stack.empty() || !vm.iterator_stack.empty() || !vm.exception_handler_stack.empty() ||
+                 !vm.arguments.empty())) {
+    lists = std::move(spare_lists);
+    if (!lists) heap.grow([&] { lists = std::make_unique<Lists>(); });
+  }
+  if (lists) {
+    lists->reference_stack.swap(vm.reference_stack);
+    lists->iterator_stack.swap(vm.iterator_stack);
+    lists->exception_handler_stack.swap(vm.exception_handler_stack);
+    lists->arguments.swap(vm.arguments);
+    shrink(heap, lists->reference_stack);
+    shrink(heap, lists->iterator_stack);
+    shrink(heap, lists->exception_handler_stack);
+    shrink(heap, lists->arguments);
+  }
+  this_memo = vm.this_memo;
+  this_memo_environment = vm.this_memo_environment;
+  at_await = false;
+  shrink(heap, stack);
+  roots.vms.pop_back();
+  vm.reset();
+  return result;
+}
+
 bool SuspendedVm::yield_at_resumption(Agent& agent, Executable executable) {
   if (!at_await) return false;
   // The entry steps of Vm::run a run would take first: a poll of the work budget when one is
@@ -276,6 +329,8 @@ ExecutionResult suspend(Agent& agent, Vm& vm, Continuation c) {
   r.value = vm.result;
   r.yield_value = c == Continuation::YieldValue;
   vm.result = Value();
+  // A direct step's run keeps its state where it is; its caller takes it back.
+  if (vm.suspends_in_place) return r;
   r.suspended = SuspendedVm::take(agent, vm, c == Continuation::Await);
   return r;
 }

@@ -60,6 +60,12 @@ class SuspendedVm {
 
   // Resumption with a value: the value is the result of the suspended yield.
   ExecutionResult resume(Agent& agent, GcScope& gc, Executable executable, Value value);
+  // Resumption with a value in `vm`, an empty Vm the caller keeps for such runs and registers
+  // nowhere: the saved vectors are swapped into it for the run and back when it ends, so the
+  // values stay in this record's own storage and nothing is copied. A yield of the run leaves
+  // the state in `vm` (suspends_in_place) and this record takes it back; after a return or a
+  // throw the record holds what the run left, for the caller to drop. `vm` is empty again after.
+  ExecutionResult resume_in_place(Agent& agent, GcScope& gc, Vm& vm, Executable executable, Value value);
   // Resumption with a value at a Yield (an async generator's `yield v` resumed from its await of
   // v): the Yield only hands the result register over, so the state yields `value` again at
   // once, its ip past the Yield, without a run. True when it did; false (nothing changed) when
