@@ -216,9 +216,9 @@ DirectSteps::~DirectSteps() {
   if (state_) g_direct_hooks.load(std::memory_order_acquire)->close(*agent_, state_);
 }
 
-GeneratorStep DirectSteps::step(Agent& agent, Generator g, GcScope& gc) {
-  if (state_) return g_direct_hooks.load(std::memory_order_relaxed)->step(agent, *state_, g, gc);
-  return resume(agent, g, Value::undefined(), false, gc);
+GeneratorStep DirectSteps::step(Agent& agent, const Scoped<Object>& generator, GcScope& gc) {
+  if (state_) return g_direct_hooks.load(std::memory_order_relaxed)->step(agent, *state_, generator, gc);
+  return resume(agent, Generator::from_id(generator.get(agent.heap()).id()), Value::undefined(), false, gc);
 }
 
 JsResult<Value> resume_abrupt(Agent& agent, Generator g, ResumptionKind kind, Value value, GcScope& gc) {

@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::generator {
 
@@ -101,7 +102,7 @@ struct DirectStepState;  // the interpreter's
 struct DirectStepHooks {
   // A state for one loop, or null (every step then takes resume).
   DirectStepState* (*open)(Agent& agent) = nullptr;
-  GeneratorStep (*step)(Agent& agent, DirectStepState& state, Generator g, GcScope& gc) = nullptr;
+  GeneratorStep (*step)(Agent& agent, DirectStepState& state, const Scoped<Object>& generator, GcScope& gc) = nullptr;
   void (*close)(Agent& agent, DirectStepState* state) = nullptr;
 };
 // Installs the interpreter's hooks (once per process; a second, different set is an engine fault).
@@ -113,8 +114,8 @@ class DirectSteps {
   DirectSteps(const DirectSteps&) = delete;
   DirectSteps& operator=(const DirectSteps&) = delete;
   ~DirectSteps();
-  // GeneratorResume(g, undefined) in raw mode.
-  GeneratorStep step(Agent& agent, Generator g, GcScope& gc);
+  // GeneratorResume(generator, undefined) in raw mode, for the generator the caller roots.
+  GeneratorStep step(Agent& agent, const Scoped<Object>& generator, GcScope& gc);
 
  private:
   Agent* agent_;

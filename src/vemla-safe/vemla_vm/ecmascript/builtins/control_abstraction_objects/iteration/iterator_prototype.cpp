@@ -49,23 +49,24 @@ JsResult<iter::IteratorRecord> iterator_direct(Agent& agent, Object o, GcScope& 
   return **record;
 }
 
-// IteratorStepValue(iterated) over the record GetIteratorDirect read. A generator whose next is
-// the intrinsic one (of any realm: the direct step makes no objects, so the realm is not
-// observable) is resumed directly through the loop's `steps`, without result objects; anything
-// else through the protocol.
-JsResult<std::optional<Value>> step_value(Agent& agent, generator::DirectSteps& steps, Object iterator, Object next,
-                                          GcScope& gc) {
-  Heap& heap = agent.heap();
+// Whether the record GetIteratorDirect read is a generator with the intrinsic next (of any realm:
+// the direct step makes no objects, so the realm is not observable). The record never changes
+// while a helper runs, so this is asked once.
+bool steps_directly(Agent& agent, Object iterator, Object next) {
   const Value n = next.value();
-  const bool intrinsic_next =
-      n.tag() == ValueTag::BuiltinFunction && [&] {
-        const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(n.heap_id()));
-        return r.behaviour != nullptr && r.behaviour->fn == &generator::next;
-      }();
-  if (iterator.value().tag() != ValueTag::Generator || !intrinsic_next) {
-    return iter::iterator_step_value(agent, iter::IteratorRecord{iterator, next}, gc);
-  }
-  generator::GeneratorStep s = steps.step(agent, Generator::from_id(iterator.value().heap_id()), gc);
+  if (iterator.value().tag() != ValueTag::Generator || n.tag() != ValueTag::BuiltinFunction) return false;
+  const BuiltinFunctionRecord& r = builtin_function::record(agent.heap(), BuiltinFunction::from_id(n.heap_id()));
+  return r.behaviour != nullptr && r.behaviour->fn == &generator::next;
+}
+
+// IteratorStepValue(iterated) over the record GetIteratorDirect read (rooted by the caller). A
+// generator with the intrinsic next (`steps` given) is resumed directly, without result objects;
+// anything else through the protocol.
+JsResult<std::optional<Value>> step_value(Agent& agent, generator::DirectSteps* steps, const Scoped<Object>& iterator,
+                                          const Scoped<Object>& next, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (!steps) return iter::iterator_step_value(agent, iter::IteratorRecord{iterator.get(heap), next.get(heap)}, gc);
+  generator::GeneratorStep s = steps->step(agent, iterator, gc);
   switch (s.kind) {
     case generator::GeneratorStep::Kind::Yielded: return std::optional<Value>(s.value);
     case generator::GeneratorStep::Kind::Done: return std::optional<Value>();
@@ -105,12 +106,16 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   auto direct = iterator_direct(agent, *o, gc);
   if (!direct) return zw::Err(direct.error());
   Scoped<Object> next(heap, direct->next_method);
-  generator::DirectSteps steps(agent);
-  auto next_value = [&] { return step_value(agent, steps, iterator.get(heap), next.get(heap), gc); };
+  std::optional<generator::DirectSteps> steps;
+  if (steps_directly(agent, iterator.get(heap), next.get(heap))) steps.emplace(agent);
+  generator::DirectSteps* stepper = steps ? &*steps : nullptr;
+  auto next_value = [&] { return step_value(agent, stepper, iterator, next, gc); };
   // One prepared call for every value (the same Call, counted the same way).
   PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap).value());
   // The counter is 64 bits: it cannot wrap however long the iterator runs.
   int64_t counter = 0;
+  // The value being visited, rooted while the callback runs (find answers it).
+  Scoped<> kept(heap, Value::undefined());
   if (kind == Eager::Reduce) {
     if (a.size() >= 2) {
       // 5. initialValue is present: the accumulator starts with it and the counter at 0.
@@ -144,7 +149,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
       arguments[1] = Value::integer(counter);
       args = std::span<const Value>(arguments, 2);
     }
-    Scoped<> kept(heap, value);
+    kept.replace(heap, value);
     auto result = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
     if (!result) return zw::Err(iter::iterator_close_with_error(agent, iterator.get(heap), result.error(), gc));
     // c. Act on the result.
@@ -259,9 +264,11 @@ JsResult<Value> to_array(Agent& agent, Value this_value, std::span<const Value>,
   Scoped<Object> iterator(heap, direct->iterator);
   Scoped<Object> next(heap, direct->next_method);
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
-  generator::DirectSteps steps(agent);
+  std::optional<generator::DirectSteps> steps;
+  if (steps_directly(agent, iterator.get(heap), next.get(heap))) steps.emplace(agent);
+  generator::DirectSteps* stepper = steps ? &*steps : nullptr;
   for (;;) {
-    auto value = step_value(agent, steps, iterator.get(heap), next.get(heap), gc);
+    auto value = step_value(agent, stepper, iterator, next, gc);
     if (!value) return zw::Err(value.error());
     if (!*value) break;
     items.push(heap, **value);

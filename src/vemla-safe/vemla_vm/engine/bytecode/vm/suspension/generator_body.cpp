@@ -104,26 +104,27 @@ void close_direct(Agent& agent, generator::DirectStepState* state) {
 // GeneratorResume(g, undefined) in raw mode, a generator suspended at its start or a yield run in
 // the loop's Vm with its saved values in place (SuspendedVm::resume_in_place); the generator
 // record keeps its state throughout, marked executing. Anything else is generator::resume's.
-generator::GeneratorStep step_direct(Agent& agent, generator::DirectStepState& state, Generator g, GcScope& gc) {
+generator::GeneratorStep step_direct(Agent& agent, generator::DirectStepState& state, const Scoped<Object>& generator,
+                                     GcScope& gc) {
   using generator::GeneratorStep;
   Heap& heap = agent.heap();
+  const Generator g = Generator::from_id(generator.get(heap).id());
+  Vm& vm = *state.vm;
+  if (vm.depth != 0 || !vm.stack.empty()) engine_fault("a direct generator step's Vm is in use");
+  // GeneratorValidate: a generator that is running or completed is resume's to answer. The
+  // check comes before the depth bound, as resume takes them.
   const generator::GeneratorState s = generator::state(heap, g);
-  auto* saved = static_cast<SuspendedGenerator*>(const_cast<SuspendedState*>(generator::suspended_state(heap, g)));
-  if ((s != generator::GeneratorState::SuspendedStart && s != generator::GeneratorState::SuspendedYield) || !saved ||
-      !saved->vm || saved->vm->at_await || !state.vm || state.vm->depth != 0 || !state.vm->stack.empty()) {
+  if (s != generator::GeneratorState::SuspendedStart && s != generator::GeneratorState::SuspendedYield) {
     return generator::resume(agent, g, Value::undefined(), false, gc);
   }
-  // GeneratorResume's bound on re-entry, as resume takes it.
   if (JsResult<void> ok = agent.check_call_depth(); !ok) return GeneratorStep{GeneratorStep::Kind::Error, Value(), ok.error()};
-  NativeScope scope(heap);
-  Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
-  // The record's state is lent (it stays there) and the generator is executing while it runs.
-  if (generator::begin_inline_run(heap, g) != saved) engine_fault("a generator's saved state changed under its step");
-  std::shared_ptr<SuspendedVm> vm = saved->vm;
-  const Executable exe = executable_of(agent, saved->context);
+  // The record's state is lent (it stays there, the generator executing while it runs).
+  auto* saved = static_cast<SuspendedGenerator*>(generator::begin_inline_run(heap, g));
+  if (!saved || !saved->vm) engine_fault("a suspended generator has its saved state");
+  SuspendedVm& suspended = *saved->vm;
   agent.push_execution_context(saved->context);
-  ExecutionResult r = vm->resume_in_place(agent, gc, *state.vm, exe, Value::undefined());
-  const Generator after = Generator::from_id(rooted.get(heap).heap_id());
+  ExecutionResult r = suspended.resume_in_place(agent, gc, vm, executable_of(agent, saved->context), Value::undefined());
+  const Generator after = Generator::from_id(generator.get(heap).id());
   switch (r.kind) {
     case ExecutionResult::Kind::Yield:
       // The context goes back into the record (its environments as the body left them).

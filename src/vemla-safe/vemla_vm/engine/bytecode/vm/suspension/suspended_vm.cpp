@@ -223,7 +223,17 @@ ExecutionResult SuspendedVm::resume_in_place(Agent& agent, GcScope& gc, Vm& vm, 
   at_await = false;
   shrink(heap, stack);
   roots.vms.pop_back();
-  vm.reset();
+  // The Vm's registers are emptied; its vectors are its own empty ones again.
+  vm.suspends_in_place = false;
+  vm.ip = 0;
+  vm.frame_base = 0;
+  vm.handler_base = 0;
+  vm.limit = 0;
+  vm.result = Value();
+  vm.reference.reset();
+  vm.this_memo = Value();
+  vm.this_memo_environment = Environment();
+  if (__builtin_expect(!vm.stack.empty() || vm.depth != 0, 0)) vm.reset();
   return result;
 }
 
