@@ -96,7 +96,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   // 3. If IsCallable(callback) is false, let error be a TypeError and return
   //    ? IteratorClose(O, error): the TypeError is thrown whatever "return" does.
   const Value callback_value = arg(a, 0);
-  if (!ops::is_callable(heap, callback_value)) {
+  if (!callback_value.is_function()) {
     JsError e = type_error(agent, kEagerRows[static_cast<size_t>(kind)].not_callable);
     return zw::Err(iter::iterator_close_with_error(agent, *o, e, gc));
   }

@@ -147,5 +147,61 @@ TEST_F(IteratorPrototype, GeneratorFastPathAgreesWithTheProtocol) {
   check(cases);
 }
 
+// A generator under the intrinsic next runs in the helper's own reused Vm with its saved state
+// in place: every kind of state it may hold at a yield (handlers, a for-of's record, the argument
+// list, captured bindings, a deep operand stack, a delegation), every way a step ends (a value, a
+// result object, the end, a throw) and every way the helper ends (early, by a callback's throw,
+// by re-entry, by the depth bound) agree with the protocol.
+TEST_F(IteratorPrototype, DirectGeneratorSteps) {
+  const Case cases[] = {
+      // Early ends close the generator (its finally runs), through a replaced return too.
+      {"S(gen(5).find(x => x == 2)) + S(gen(5).every(x => x < 3)) + S(gen(5).some(x => x == 3)) + ' ' + take_log()",
+       "2falsetrue gen finally,gen finally,gen finally"},
+      {"try { gen(5).forEach((x, k) => { if (k == 2) throw new Error('cb' + x); }); } catch (e) { e.message + ' ' + take_log(); }",
+       "cb2 gen finally"},
+      {"var gp = Object.getPrototypeOf(Object.getPrototypeOf(gen(0))); var saved = gp.return;"
+       " gp.return = function () { log.push('own return'); return saved.call(this); };"
+       " var r = S(gen(4).find(x => x == 1)) + ' ' + take_log(); gp.return = saved; r",
+       "1 own return,gen finally"},
+      // A throw from the body ends the helper without closing anything.
+      {"function* bad() { yield 1; throw new Error('in gen'); } var seen = [];"
+       " try { bad().forEach(x => seen.push(x)); } catch (e) { e.message + S(seen); }",
+       "in gen1"},
+      // What a body keeps at a yield: the argument list and this, a for-of's record, a try's
+      // handler, captured bindings, a deep operand stack under a delegation, the sent undefined.
+      {"function* a() { for (var i = 0; i < arguments.length; i++) yield arguments[i] * this.m; }"
+       " S(a.call({ m: 2 }, 4, 5, 6).toArray())",
+       "8,10,12"},
+      {"function* f() { for (var x of [1, 2, 3]) yield x * 2; } S(f().reduce((a, b) => a + b))", "12"},
+      {"function* t() { for (var i = 0; i < 3; i++) { try { yield i; } catch (e) { } } } S(t().toArray())", "0,1,2"},
+      {"function* c(n) { var f = () => n--; while (n > 0) yield f(); } S(c(4).toArray())", "4,3,2,1"},
+      {"function* big() { for (var i = 0; i < 3; i++) { var a = [i, i, i, i, i, i, i, i, i, i, i, i, i];"
+       " yield a.length + (yield* [i]); } } S(big().toArray())",
+       "0,NaN,1,NaN,2,NaN"},
+      {"function* y() { var r = yield 1; yield S(r); } S(y().toArray())", "1,undefined"},
+      {"function* d() { yield* gen(3); yield 'x'; } S(d().find(v => v == 1)) + ' ' + take_log()", "1 gen finally"},
+      // From a yield, from a started generator, after the end; the return value is no value.
+      {"var g = gen(5); g.next(); S(g.toArray()) + ' ' + take_log()", "1,2,3,4 gen finally"},
+      {"var g = gen(2); g.toArray(); S(g.toArray().length) + S(g.reduce((a, b) => a + b, 'done')) + ' ' + take_log()",
+       "0done gen finally"},
+      {"function* rv() { yield 1; return 2; } S(rv().toArray())", "1"},
+      // A helper over the same generator from its own callback takes the rest.
+      {"var g = gen(6); S(g.reduce((a, x) => a + x + (x == 1 ? g.reduce((p, q) => p + q, 0) : 0), 0)) + ' ' + take_log()",
+       "15 gen finally"},
+      // A replaced next or another prototype takes the protocol.
+      {"var it = (function* () { yield 1; })(); var gp = Object.getPrototypeOf(Object.getPrototypeOf(it));"
+       " var saved = gp.next; gp.next = function () { log.push('own next'); return saved.call(this); };"
+       " var r = S(it.toArray()) + ' ' + take_log(); gp.next = saved; r",
+       "1 own next,own next"},
+      {"var g = gen(3); Object.setPrototypeOf(g, { next() { return { value: 'p', done: log.push('p') > 2 }; } });"
+       " S(Iterator.prototype.toArray.call(g)) + ' ' + take_log()",
+       "p,p p,p,p"},
+      // Helpers nested through generator bodies stop at the depth bound.
+      {"function* r(n) { yield n ? r(n - 1).reduce((a, b) => a + b, 0) + 1 : 0; } r(100000).toArray()",
+       "RangeError: Maximum call stack size exceeded"},
+  };
+  check(cases);
+}
+
 }  // namespace
 }  // namespace vemla
