@@ -123,8 +123,10 @@ generator::GeneratorStep step_direct(Agent& agent, generator::DirectStepState& s
   if (!saved || !saved->vm) engine_fault("a suspended generator has its saved state");
   SuspendedVm& suspended = *saved->vm;
   agent.push_execution_context(saved->context);
+  const uint64_t collections = heap.gc_count();
   ExecutionResult r = suspended.resume_in_place(agent, gc, vm, executable_of(agent, saved->context), Value::undefined());
-  const Generator after = Generator::from_id(generator.get(heap).id());
+  // A collection may have moved the generator's record: its handle is read again from the root.
+  const Generator after = heap.gc_count() == collections ? g : Generator::from_id(generator.get(heap).id());
   switch (r.kind) {
     case ExecutionResult::Kind::Yield:
       // The context goes back into the record (its environments as the body left them).
