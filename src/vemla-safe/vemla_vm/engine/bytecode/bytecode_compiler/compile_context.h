@@ -324,6 +324,9 @@ class CompileContext {
   // body takes one instead of allocating its own (a flow entry is a few hundred bytes; bodies
   // are many and mostly small).
   std::vector<BodyStacks>* flow_pool = nullptr;
+  // The references met in a function's own loops (see loop_references_in), one list for the
+  // session: each function fills and reads it before it compiles its body.
+  std::vector<uint32_t>* loop_reference_scratch = nullptr;
   // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
   uint32_t arguments_slot = 0;
   uint32_t arguments_scope = 0;

@@ -115,6 +115,8 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
     if (scoping.scope_flags(s) & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval))
       c.scopes_may_gain_bindings = true;
   c.flow_pool = &flow_pool;
+  std::vector<uint32_t> loop_references;
+  c.loop_reference_scratch = &loop_references;
   c.join_binding_index(&binding_index);
   c.reserve_flow();
   c.exe.use_scratch_pool(&scratch_pool);

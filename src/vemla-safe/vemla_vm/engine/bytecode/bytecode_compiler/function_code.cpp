@@ -444,9 +444,14 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.add(I::Yield);
   }
   // 20. Kept captures.
+  const Finder::NodeRange own_loops = finder.own_loops();
   if ((r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) &&
-      finder.saw_loop()) {
-    const auto references = loop_references(c.nodes, *c.subtrees, *parts.body);
+      own_loops.begin != own_loops.end) {
+    // The session's list is free again once the captures are picked (nothing in between compiles
+    // a nested body).
+    std::vector<uint32_t> own_list;
+    std::vector<uint32_t>& references = c.loop_reference_scratch ? *c.loop_reference_scratch : own_list;
+    c.heap().grow([&] { loop_references_in(c.nodes, *c.subtrees, own_loops.begin, own_loops.end, references); });
     for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written)) {
       const uint32_t slot = c.exe.stack_depth;
       c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
@@ -528,6 +533,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
   inner.scope_ranges = outer.scope_ranges;
   inner.flow_pool = outer.flow_pool;
+  inner.loop_reference_scratch = outer.loop_reference_scratch;
   inner.join_binding_index(outer.binding_index);
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());

@@ -278,7 +278,16 @@ struct Analysed {
       } else if (node.kind == jyr_ast::AstKind::ArrowFunctionExpression) {
         body = node.as<jyr_ast::ArrowFunctionExpression>().body;
         scope = *jyr_syntax::from_cell(node.as<jyr_ast::ArrowFunctionExpression>().scope_id);
+      } else {
+        continue;
       }
+      // The compiler scans only the range of a function's own loops that the environment use
+      // analysis found: it must meet the same references as a scan of the whole body.
+      Finder finder(nodes, subtrees);
+      finder.visit_function_body(*body);
+      std::vector<uint32_t> ranged = {0xdead};
+      loop_references_in(nodes, subtrees, finder.own_loops().begin, finder.own_loops().end, ranged);
+      EXPECT_EQ(ranged, loop_references(nodes, subtrees, *body)) << "function at node " << n;
     }
     std::string out;
     for (uint32_t s : find_kept_captures(scope, loop_references(nodes, subtrees, *body), scoping, nodes)) {
@@ -313,6 +322,11 @@ TEST(KeptCaptures, Table) {
       {"function o() { const a=1,b=1,c=1,d=1,e=1,f=1,g=1,h=1,i=1; return () => { for (;;) i+a+b+c+d+e+f+g+h; }; }",
        "i,a,b,c,d,e,f,g"},
       {"function o() { const k = 1; return () => { for (let j = k; ;) ; }; }", "k"},
+      // Loops of nested arrows, functions and class bodies between, before and after the own ones.
+      {"function o() { const k = 1, m = 1; m; (() => { for (;;) m; }); for (;;) k; m; class C { static { for (;;) m; } }"
+       " while (0) { m; () => { for (;;) k; }; } m; return () => {}; }",
+       ""},
+      {"function o() { const k = 1, m = 1; return () => { for (;;) { k; class C extends (m, D) { [m] = k; } } }; }", "k"},
   };
   for (const Row& r : rows) {
     Analysed a(r.source);

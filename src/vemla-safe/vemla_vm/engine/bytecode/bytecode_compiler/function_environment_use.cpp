@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/fatal.h"
@@ -82,7 +83,13 @@ void Finder::scan(uint32_t root) {
       case AstKind::ForInStatement:
       case AstKind::ForOfStatement:
       case AstKind::WhileStatement:
-      case AstKind::DoWhileStatement: saw_loop_ = true; break;
+      case AstKind::DoWhileStatement:
+        saw_loop_ = true;
+        if (arrow_ends.empty()) {
+          if (own_loops_.begin == own_loops_.end) own_loops_.begin = n;
+          own_loops_.end = std::max(own_loops_.end, subtrees_.end(n));
+        }
+        break;
       // The two names are read from the flags column, not from the syntax nodes, most of which
       // this pass would otherwise fetch only to compare their names.
       case AstKind::IdentifierReference:

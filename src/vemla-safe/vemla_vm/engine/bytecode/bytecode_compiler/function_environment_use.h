@@ -50,6 +50,13 @@ class Finder {
   // Whether the scanned code holds a loop statement (nested arrows included), so a function
   // without one skips the loop capture analysis, which could find nothing.
   bool saw_loop() const { return saw_loop_; }
+  // The loops of the function's own code (outside nested arrows): the node range from the first
+  // one's start to the end of the last one's subtree; empty (begin == end) when it has none.
+  struct NodeRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  NodeRange own_loops() const { return own_loops_; }
 
  private:
   void scan(uint32_t root);
@@ -57,6 +64,7 @@ class Finder {
   const SubtreeIndex& subtrees_;
   FunctionEnvironmentUse use_;
   bool saw_loop_ = false;
+  NodeRange own_loops_;
 };
 
 // Whether any parameter expression creates a closure (a function, an arrow or a class).

@@ -32,12 +32,21 @@ constexpr std::array<bool, 256> kWalkedKinds = [] {
 std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
                                       const ast::FunctionBody& body) {
   std::vector<uint32_t> references;
-  zw::SmallVector<uint32_t, 8> loop_ends;  // the ends of the loops around the position
   const uint32_t root = node_id_of(body);
-  // The subtree's entries, read in place: the stretch up to the next loop end is passed over by
+  loop_references_in(nodes, subtrees, root, subtrees.end(root), references);
+  return references;
+}
+
+void loop_references_in(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees, uint32_t begin,
+                        uint32_t end, std::vector<uint32_t>& references) {
+  references.clear();
+  if (begin >= end) return;
+  zw::SmallVector<uint32_t, 8> loop_ends;  // the ends of the loops around the position
+  const uint32_t root = begin;
+  // The range's entries, read in place: the stretch up to the next loop end is passed over by
   // kind alone.
   const jyr_semantic::AstNode* const entries = &nodes.get_node(root);
-  for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
+  for (uint32_t n = root, stop = end; n < stop; ++n) {
     while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
     const uint32_t next = loop_ends.empty() || loop_ends.back() > stop ? stop : loop_ends.back();
     while (n < next && !kWalkedKinds[static_cast<uint8_t>(entries[n - root].kind)]) ++n;
@@ -65,7 +74,6 @@ std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const
       default: break;
     }
   }
-  return references;
 }
 
 namespace {
@@ -118,10 +126,12 @@ bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Sco
 
 }  // namespace
 
-std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
-                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
-                                         std::vector<uint8_t>* never_written) {
-  std::vector<uint32_t> kept;
+zw::SmallVector<uint32_t, kMaxKeptCaptures> find_kept_captures(uint32_t function_scope,
+                                                                std::span<const uint32_t> references,
+                                                                const jyr_semantic::Scoping& scoping,
+                                                                const jyr_semantic::AstNodes& nodes,
+                                                                std::vector<uint8_t>* never_written) {
+  zw::SmallVector<uint32_t, kMaxKeptCaptures> kept;
   // Symbols already refused: a name read many times in a loop is judged once (up to a bound, so
   // the search stays short however many names a loop reads).
   constexpr size_t kRefusedKept = 64;
