@@ -111,9 +111,14 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.environment_needs = &environment_needs;
   c.never_written = &never_written;
   c.scopes_may_gain_bindings = false;
-  for (uint32_t s = 0; s < scoping.scopes_len(); ++s)
-    if (scoping.scope_flags(s) & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval))
-      c.scopes_may_gain_bindings = true;
+  // Every function scope becomes one executable (a class's initialisers add a few more).
+  size_t bodies = 1;
+  for (uint32_t s = 0; s < scoping.scopes_len(); ++s) {
+    const uint16_t flags = scoping.scope_flags(s);
+    if (flags & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval)) c.scopes_may_gain_bindings = true;
+    bodies += (flags & jyr_syntax::scope_flags::Function) != 0;
+  }
+  store.reserve_more(heap, bodies);
   c.flow_pool = &flow_pool;
   std::vector<uint32_t> loop_references;
   c.loop_reference_scratch = &loop_references;

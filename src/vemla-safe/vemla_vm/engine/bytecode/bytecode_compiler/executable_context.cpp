@@ -740,27 +740,29 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
   }
   // 3-4. The shared code part (the padding is added there).
-  ExecutableHeapData record;
-  record.code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
-  // 5. The remaining tables.
+  ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
   wide_constants_.shrink_to_fit();
-  record.wide_constants = std::move(wide_constants_);
-  record.shapes = std::move(shapes_);
-  record.functions = std::move(functions_);
-  record.arrows = std::move(arrows_);
-  record.classes = std::move(classes_);
-  record.switch_tables = std::move(tables);
-  record.field_initializer = field_initializer;
-  record.arguments_layout = arguments_layout;
-  record.environment_need = environment_need;
-  record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
-                              code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
-                              code_.span().back() == static_cast<uint8_t>(Instruction::Return);
-  if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
-      forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
-    record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
-  }
-  record.this_store_body = is_this_store_body(code_.span());
+  // 5. The record, written in its place in the store.
+  const Executable made = store.create_in_place(heap_, [&](ExecutableHeapData& record) {
+    record.code = std::move(code);
+    record.wide_constants = std::move(wide_constants_);
+    record.shapes = std::move(shapes_);
+    record.functions = std::move(functions_);
+    record.arrows = std::move(arrows_);
+    record.classes = std::move(classes_);
+    record.switch_tables = std::move(tables);
+    record.field_initializer = field_initializer;
+    record.arguments_layout = arguments_layout;
+    record.environment_need = environment_need;
+    record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
+                                code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
+                                code_.span().back() == static_cast<uint8_t>(Instruction::Return);
+    if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
+        forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
+      record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
+    }
+    record.this_store_body = is_this_store_body(code_.span());
+  });
   // 6. Working state released: into the compile's pool when it has room, else freed.
   release_working_storage();
   code_.release();
@@ -773,7 +775,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   cache_map_.clear();
   kept_loads_ = {};
   history_count_ = 0;
-  return store.create(heap_, std::move(record));
+  return made;
 }
 
 }  // namespace vemla::bytecode

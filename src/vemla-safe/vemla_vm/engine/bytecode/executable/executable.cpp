@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -196,6 +197,18 @@ Executable ExecutableStore::create(Heap& heap, ExecutableHeapData record) {
   ++creations_;
   newest_ = e;
   return e;
+}
+
+void ExecutableStore::heap_grow_records(Heap& heap) {
+  heap.grow([&] { records_.emplace_back(); });
+}
+
+void ExecutableStore::heap_charge(Heap& heap, size_t bytes) { heap.charge(bytes); }
+
+void ExecutableStore::reserve_more(Heap& heap, size_t more) {
+  const size_t wanted = records_.size() + more;
+  if (wanted <= records_.capacity()) return;
+  heap.grow([&] { records_.reserve(std::max(wanted, records_.capacity() * 2)); });
 }
 
 void ExecutableStore::free_index(Heap& heap, uint32_t index) {

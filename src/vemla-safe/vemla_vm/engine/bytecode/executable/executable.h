@@ -291,6 +291,33 @@ void visit_executable_record(ExecutableHeapData& record, ExecutableVisitor& v);
 class ExecutableStore {
  public:
   Executable create(Heap& heap, ExecutableHeapData record);
+  // Makes room for `more` records beyond the positions in use (a compile about to make one per
+  // function body), so the records are not moved as the store grows; the room still grows
+  // geometrically, so many small compiles do not each reallocate.
+  void reserve_more(Heap& heap, size_t more);
+  // create() of a record written in place: `fill` gets the new position's empty record (and must
+  // not make records itself), then the record is charged. No record is moved in or destroyed.
+  template <typename Fill>
+  Executable create_in_place(Heap& heap, Fill&& fill) {
+    ZW_ASSERT(records_.size() < UINT32_MAX - 1, "Executables overflowed");
+    Executable e;
+    ExecutableHeapData* record;
+    if (!free_.empty()) {
+      const uint32_t index = free_.back();
+      free_.pop_back();
+      record = &records_[index];
+      e = Executable::from_id(index + 1);
+    } else {
+      heap_grow_records(heap);
+      record = &records_.back();
+      e = Executable::from_id(static_cast<uint32_t>(records_.size()));
+    }
+    fill(*record);
+    heap_charge(heap, record->byte_size());
+    ++creations_;
+    newest_ = e;
+    return e;
+  }
   const ExecutableHeapData& get(Executable e) const {
     ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
     return records_[e.index()];
@@ -351,6 +378,9 @@ class ExecutableStore {
 
  private:
   void free_index(Heap& heap, uint32_t index);
+  // create_in_place's steps that need the heap: an empty record added at the end; a charge.
+  void heap_grow_records(Heap& heap);
+  static void heap_charge(Heap& heap, size_t bytes);
 
   std::vector<ExecutableHeapData> records_;
   std::vector<uint32_t> free_;  // free positions, reused last-freed first
