@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,26 +32,34 @@ using I = Instruction;
 
 [[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
 
-// A set of name texts: a linear scan over the first 8, hashing beyond (most functions are tiny).
+// A set of name texts: a linear scan over the first 8, hashing beyond (most functions are tiny,
+// so the hashed part is made only when a ninth name comes).
 class NameSet {
  public:
+  NameSet() = default;
+  NameSet(const NameSet& o)
+      : inline_(o.inline_),
+        hashed_(o.hashed_ ? std::make_unique<std::unordered_set<std::string_view>>(*o.hashed_) : nullptr) {}
+  NameSet& operator=(const NameSet&) = delete;
   bool contains(std::string_view n) const {
     if (std::find(inline_.begin(), inline_.end(), n) != inline_.end()) return true;
-    return hashed_.count(n) != 0;
+    return hashed_ && hashed_->count(n) != 0;
   }
   // False when the name was there already.
   bool insert(std::string_view n) {
     if (contains(n)) return false;
-    if (inline_.size() < 8)
+    if (inline_.size() < 8) {
       inline_.push_back(n);
-    else
-      hashed_.insert(n);
+    } else {
+      if (!hashed_) hashed_ = std::make_unique<std::unordered_set<std::string_view>>();
+      hashed_->insert(n);
+    }
     return true;
   }
 
  private:
   zw::SmallVector<std::string_view, 8> inline_;
-  std::unordered_set<std::string_view> hashed_;
+  std::unique_ptr<std::unordered_set<std::string_view>> hashed_;
 };
 
 uint32_t scope_of(uint32_t cell) {
@@ -69,15 +78,16 @@ struct FunctionNames {
   static constexpr size_t kSearched = 8;
   static constexpr size_t kAbsent = SIZE_MAX;
   zw::SmallVector<Entry, kSearched> entries;
-  std::unordered_map<std::string_view, size_t> index;  // filled once there are more than 8 names
+  // Made once there are more than 8 names.
+  std::unique_ptr<std::unordered_map<std::string_view, size_t>> index;
   size_t position(std::string_view n) const {
-    if (index.empty()) {
+    if (!index) {
       for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].name == n) return i;
       return kAbsent;
     }
-    auto at = index.find(n);
-    return at == index.end() ? kAbsent : at->second;
+    auto at = index->find(n);
+    return at == index->end() ? kAbsent : at->second;
   }
   const ast::Function* find(std::string_view n) const {
     const size_t i = position(n);
@@ -91,10 +101,11 @@ struct FunctionNames {
     }
     entries.push_back({n, f});
     if (entries.size() <= kSearched) return;
-    if (index.empty()) {
-      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].name, i);
+    if (!index) {
+      index = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+      for (size_t i = 0; i < entries.size(); ++i) index->emplace(entries[i].name, i);
     } else {
-      index.emplace(n, entries.size() - 1);
+      index->emplace(n, entries.size() - 1);
     }
   }
 };
