@@ -28,17 +28,18 @@ namespace {
 
 // The node kinds the scan acts on (the cases of its switch; keep the two in step): it passes over
 // every other node (most of them) without dispatching on the kind, a jump whose target changes
-// from node to node.
+// from node to node. References and calls, which are many, are acted on only when the analysis
+// flagged them (a reference named `arguments`, a call of eval): the flags column tells.
 constexpr std::array<bool, 256> kScannedKinds = [] {
   std::array<bool, 256> t{};
   for (AstKind k : {AstKind::Function, AstKind::StaticBlock, AstKind::PropertyDefinition, AstKind::AccessorProperty,
                     AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
                     AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
-                    AstKind::IdentifierReference, AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression,
-                    AstKind::CallExpression})
+                    AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression})
     t[static_cast<uint8_t>(k)] = true;
   return t;
 }();
+constexpr uint8_t kScannedFlags = jyr_syntax::node_flags::ArgumentsName | jyr_syntax::node_flags::EvalCallee;
 
 }  // namespace
 
@@ -59,7 +60,8 @@ void Finder::scan(uint32_t root) {
     uint32_t next = stop;
     if (!arrow_ends.empty() && arrow_ends.back() < next) next = arrow_ends.back();
     if (!skips.empty() && skips.back() > n && skips.back() < next) next = skips.back();
-    while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)]) ++n;
+    while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)] && !(nodes_.flags(n) & kScannedFlags))
+      ++n;
     // At an arrow's end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
