@@ -333,7 +333,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       }
       ++stack_made;
     } else {
-      environment_parameters.push_back(c.string(n->name.text));
+      environment_parameters.push_back(c.symbol_name_string(s));
     }
   }
   if (!environment_parameters.empty()) {
@@ -423,7 +423,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
         ++stack_made;
       } else {
         environment_made = true;
-        Value name = c.string(text);
+        Value name = c.symbol_name_string(s);
         c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
         c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
         c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
@@ -438,7 +438,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     if (c.binding_needs_environment(s)) {
       environment_made = true;
       c.exe.add_instruction_with_identifier(l.is_constant ? I::CreateImmutableBinding : I::CreateMutableBinding,
-                                            c.string(l.name->name.text));
+                                            c.symbol_name_string(s));
     } else {
       c.allocate_stack_binding(s, false);
       ++stack_made;

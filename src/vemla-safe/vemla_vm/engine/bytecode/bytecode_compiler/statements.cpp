@@ -175,7 +175,8 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
 
 Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   uint32_t s = symbol_of(id);
-  Value name = c.string(id.name.text);
+  // The symbol's name String, made once per compile (the text is the symbol's name).
+  Value name = c.symbol_name_string(s);
   if (const StackBinding* b = c.stack_binding_of(s, StackBindingKind::Symbol)) {
     Output o;
     o.tag = OutputTag::StackSlot;
