@@ -62,7 +62,7 @@ void declare_block_binding(CompileContext& c, const ast::BindingIdentifier& id, 
       marks.push_back(true);
     }
     c.exe.add_instruction_with_identifier(is_const ? I::CreateImmutableBinding : I::CreateMutableBinding,
-                                          c.string(id.name.text));
+                                          c.symbol_name_string(s));
     return;
   }
   c.allocate_stack_binding(s, false);
@@ -82,7 +82,7 @@ void instantiate_block_function(CompileContext& c, const ast::Function& f, Scope
     if (put_value(c, binding_place(c, *f.id))) unreachable_state();
     return;
   }
-  Value name = c.string(f.id->name.text);
+  Value name = c.symbol_name_string(s);
   if (!repeated && !force_environment && !c.binding_needs_environment(s)) {
     compile_function_expression(c, f);
     c.allocate_stack_binding(s, true);
@@ -462,8 +462,8 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, Labe
               marks.push_back(true);
             }
             c.exe.add_instruction_with_identifier(is_const ? I::CreateImmutableBinding : I::CreateMutableBinding,
-                                                  c.string(id.name.text));
-            if (!is_const) per_iteration.push_back(c.string(id.name.text));
+                                                  c.symbol_name_string(sym));
+            if (!is_const) per_iteration.push_back(c.symbol_name_string(sym));
           } else {
             c.allocate_stack_binding(sym, false);
             marks.push_back(false);
