@@ -11,7 +11,8 @@ namespace vemla::bytecode {
 
 namespace {
 
-// Per-thread key counter: every map of every context gets its own pair of keys.
+// Per-thread key counter: a map draws its pair of keys when it first makes its slots (a slot
+// array handed on through the scratch pool keeps the pair it was filled with).
 uint64_t next_key() {
   thread_local uint64_t counter = 0x243F6A8885A308D3ull ^ reinterpret_cast<uintptr_t>(&counter);
   counter += 0x9E3779B97F4A7C15ull;
@@ -24,6 +25,11 @@ uint64_t next_key() {
 }  // namespace
 
 void ExecutableContext::WordMap::rehash(size_t capacity) {
+  if (!keyed_) {
+    k0_ = next_key();
+    k1_ = next_key();
+    keyed_ = true;
+  }
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(capacity, Slot{});
   for (const Slot& e : old) {
@@ -59,11 +65,7 @@ void ExecutableContext::WordMap::clear() {
   last_index_plus_one_ = 0;
 }
 
-ExecutableContext::ExecutableContext(Heap& heap)
-    : heap_(heap),
-      constant_map_(next_key(), next_key()),
-      wide_map_(next_key(), next_key()),
-      cache_map_(next_key(), next_key()) {}
+ExecutableContext::ExecutableContext(Heap& heap) : heap_(heap) {}
 
 // --- Common append step ---------------------------------------------------------------------------
 

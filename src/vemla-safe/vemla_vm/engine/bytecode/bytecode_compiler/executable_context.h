@@ -300,7 +300,8 @@ class ExecutableContext {
   // probe is one cache line in the common case, where a node-based map costs a pointer chase.
   class WordMap {
    public:
-    WordMap(uint64_t k0, uint64_t k1) : k0_(k0), k1_(k1) {}
+    // The keys are drawn when the map first makes slots, or come with an adopted slot array.
+    WordMap() = default;
     // The index stored for `word`, or `index` newly stored; second: whether it was inserted.
     // Inline (every constant and cache operand asks); the growth is a call of its own, so the
     // common path saves no registers for it.
@@ -341,8 +342,9 @@ class ExecutableContext {
     // Empties the map, whose words are exactly `words`, into `keep` for the next context: a
     // sparse array clears only the probe runs starting at the words' home slots, so the cost
     // follows the entries, not the array. A very large array is freed instead.
+    using Keys = std::array<uint64_t, 2>;
     template <typename Words>
-    void release_into(std::vector<Slot>& keep, const Words& words) {
+    void release_into(std::vector<Slot>& keep, Keys& keep_keys, const Words& words) {
       if (slots_.size() <= kKeptSlots && words.size() == count_) {
         // An array a quarter full or more is cleared whole: one fill costs less than hashing
         // each word again.
@@ -354,11 +356,13 @@ class ExecutableContext {
             for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
         }
         keep = std::move(slots_);
+        keep_keys = {k0_, k1_};
       }
       clear();
     }
-    // Takes an empty slot array made by release_into (its size a power of two, or none).
-    void adopt(std::vector<Slot>&& slots);
+    // Takes an empty slot array made by release_into (its size a power of two, or none) with the
+    // keys its map hashed with (the array is empty, so any keys would do; these need no drawing).
+    void adopt(std::vector<Slot>&& slots, const Keys& keys);
 
    private:
     static constexpr size_t kKeptSlots = 1024;
@@ -374,7 +378,8 @@ class ExecutableContext {
     void rehash(size_t capacity);
     std::vector<Slot> slots_;
     size_t count_ = 0;
-    uint64_t k0_, k1_;
+    uint64_t k0_ = 0, k1_ = 0;
+    bool keyed_ = false;
     // The word of the last try_emplace and its index plus one (0: none since the last clear).
     uint64_t last_word_ = 0;
     uint32_t last_index_plus_one_ = 0;
@@ -500,6 +505,8 @@ class ExecutableContext {
     std::vector<KeptLoad> kept_loads;
     std::vector<WordMap::Slot> constant_slots;
     std::vector<WordMap::Slot> cache_slots;
+    WordMap::Keys constant_keys{};
+    WordMap::Keys cache_keys{};
   };
 };
 

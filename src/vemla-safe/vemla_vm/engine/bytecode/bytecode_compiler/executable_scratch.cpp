@@ -5,9 +5,12 @@
 
 namespace vemla::bytecode {
 
-void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots) {
-  if (count_ != 0 || !slots_.empty()) return;
+void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& keys) {
+  if (count_ != 0 || !slots_.empty() || slots.empty()) return;
   slots_ = std::move(slots);
+  k0_ = keys[0];
+  k1_ = keys[1];
+  keyed_ = true;
 }
 
 void ExecutableContext::swap_working_vectors(Scratch& s) {
@@ -24,8 +27,8 @@ void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
     return;
   Scratch& s = pool->back();
   swap_working_vectors(s);
-  constant_map_.adopt(std::move(s.constant_slots));
-  cache_map_.adopt(std::move(s.cache_slots));
+  constant_map_.adopt(std::move(s.constant_slots), s.constant_keys);
+  cache_map_.adopt(std::move(s.cache_slots), s.cache_keys);
   pool->pop_back();
 }
 
@@ -33,8 +36,8 @@ void ExecutableContext::release_working_storage() {
   // Only into room reserved up front: finishing allocates nothing.
   if (!scratch_pool_ || scratch_pool_->size() == scratch_pool_->capacity()) return;
   Scratch& s = scratch_pool_->emplace_back();
-  constant_map_.release_into(s.constant_slots, constants_);
-  cache_map_.release_into(s.cache_slots, caches_);
+  constant_map_.release_into(s.constant_slots, s.constant_keys, constants_);
+  cache_map_.release_into(s.cache_slots, s.cache_keys, caches_);
   code_.clear();
   constants_.clear();
   caches_.clear();
