@@ -256,14 +256,14 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   facts.use = finder.answers();
   facts.parameter_expressions = ops::contains_expression(params);
   ops::FunctionList top_functions;
-  ops::top_level_function_declarations(body, top_functions);
+  if (finder.saw_function()) ops::top_level_function_declarations(body, top_functions);
   FunctionNames function_names;
   for (const ast::Function* f : top_functions)
     if (f->id) function_names.add(f);
   // Sloppy block functions hoisted out of their blocks: their binding lives in this scope, starts
   // undefined and receives the function object when its block is entered.
   ops::FunctionList block_functions;
-  if (!c.strict) {
+  if (!c.strict && finder.saw_function()) {
     ops::FunctionList nested;
     ops::nested_function_declarations(body, nested);
     for (const ast::Function* f : nested)

@@ -70,6 +70,9 @@ void Finder::scan(uint32_t root) {
     const jyr_semantic::AstNode& node = entries[n - root];
     switch (node.kind) {
       case AstKind::Function:
+        saw_function_ = true;
+        n = subtrees_.end(n) - 1;
+        break;
       case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;
       case AstKind::PropertyDefinition:
       case AstKind::AccessorProperty: {

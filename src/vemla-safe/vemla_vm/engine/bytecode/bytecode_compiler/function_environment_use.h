@@ -57,6 +57,9 @@ class Finder {
     uint32_t end = 0;
   };
   NodeRange own_loops() const { return own_loops_; }
+  // Whether the scanned code holds a function node (a declaration, an expression or a method):
+  // code without one declares no functions, so its declaration walks can be skipped.
+  bool saw_function() const { return saw_function_; }
 
  private:
   void scan(uint32_t root);
@@ -65,6 +68,7 @@ class Finder {
   FunctionEnvironmentUse use_;
   bool saw_loop_ = false;
   NodeRange own_loops_;
+  bool saw_function_ = false;
 };
 
 // Whether any parameter expression creates a closure (a function, an arrow or a class).
