@@ -282,7 +282,10 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   for (const auto* n : parameter_names) facts.parameter_named_arguments |= n->name.text == "arguments";
   facts.body_declares_arguments = function_names.find("arguments") != nullptr;
   for (const auto& l : lexical) facts.body_declares_arguments |= l.name->name.text == "arguments";
-  facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
+  // Read only where an arguments object may be made (a lookup by name otherwise spent on every
+  // function).
+  if (facts.direct_eval || facts.use.uses_arguments)
+    facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
   NameSet parameter_bindings;
   ops::BoundNameList unique_parameters;
   for (const auto* n : parameter_names) {
