@@ -1,7 +1,8 @@
 // Random SVG content (use references, gradients, text) inside an svg element → create_updatable
 // → layout → paint and hit tests, into the paint tests' checking host. Nothing may crash, every
 // group and clip is balanced, no number that is not finite reaches the container, and every
-// reference the id index answers agrees with a walk over the document.
+// reference the id index answers agrees with a walk over the document (ASCII case-insensitively
+// in a quirks document).
 //
 // Input: a first byte that picks the svg's size, viewBox and preserveAspectRatio, then the
 // content markup.
@@ -81,8 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!id) continue;
     auto found = state.svg.ids.find(*id);
     if (!found) continue;
+    // A quirks document matches ids ASCII case-insensitively, so "S" may answer the first "s".
     auto other = d.get_attr(*found, "id");
-    ZW_ASSERT(other && *other == *id, "the id index answers an element with that id");
+    const bool folded = d.quirks == 1;
+    ZW_ASSERT(other && (folded ? vellum::paint::svg_lower(*other) == vellum::paint::svg_lower(*id)
+                               : *other == *id),
+              "the id index answers an element with that id");
   }
   return 0;
 }
