@@ -24,6 +24,9 @@ struct ParseOptions {
   // string): a lone surrogate in three-byte form is kept in string, template and regular
   // expression literals and refused elsewhere like any stray character.
   bool lone_surrogates = false;
+  // Off when the caller reads neither the program's comments nor the pure annotations they carry
+  // (the bytecode compiler): comments are skipped like white space, unclassified and unkept.
+  bool keep_comments = true;
 };
 
 struct ParseResult {

@@ -26,7 +26,9 @@ ParserImpl::ParserImpl(jyr_allocator::Allocator& allocator, std::string_view sou
       source_type_(source_type),
       options_(options),
       c_(allocator, source, source_type, std::move(interrupt_check), options.lone_surrogates),
-      arena_(std::make_unique<AstArena>()) {}
+      arena_(std::make_unique<AstArena>()) {
+  c_.lexer().trivia().record = options.keep_comments;
+}
 
 bool ParserImpl::nesting_too_deep() {
   if (!failed()) fatal(msg(kNestingTooDeep, tok().span()));

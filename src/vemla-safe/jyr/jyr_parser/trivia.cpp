@@ -147,14 +147,7 @@ void TriviaBuilder::add_comment(Comment c, std::string_view source) {
   note_pending();
 }
 
-void TriviaBuilder::add_line_comment(uint32_t start, uint32_t end, std::string_view source) {
-  Comment c;
-  c.span = Span(start, end);
-  c.kind = CommentKind::Line;
-  add_comment(c, source);
-}
-
-void TriviaBuilder::add_block_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source) {
+void TriviaBuilder::keep_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source) {
   Comment c;
   c.span = Span(start, end);
   c.kind = kind;

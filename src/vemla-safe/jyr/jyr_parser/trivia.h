@@ -46,6 +46,10 @@ class TriviaBuilder {
   // Off for readers that keep no trivia (and never rewind): a new comment first drops the comments
   // whose attachment is settled, and a new irregular white space the earlier ones.
   bool keep = true;
+  // Off for a parse whose caller reads no comments (the bytecode compiler): comments are still
+  // scanned (their line breaks still separate tokens) but neither classified nor kept, so no pure
+  // or no-side-effects annotation is seen either.
+  bool record = true;
 
   // Called for every finished token: pending comments lead it.
   void handle_token(Kind kind, uint32_t start) {
@@ -57,8 +61,12 @@ class TriviaBuilder {
   }
   // The comment-attachment step at a LF or CR.
   void handle_newline();
-  void add_line_comment(uint32_t start, uint32_t end, std::string_view source);
-  void add_block_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source);
+  void add_line_comment(uint32_t start, uint32_t end, std::string_view source) {
+    if (record) keep_comment(start, end, CommentKind::Line, source);
+  }
+  void add_block_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source) {
+    if (record) keep_comment(start, end, kind, source);
+  }
   void add_irregular_whitespace(uint32_t start, uint32_t end) {
     if (!keep) irregular_whitespaces.clear();
     irregular_whitespaces.push_back(Span(start, end));
@@ -67,6 +75,7 @@ class TriviaBuilder {
  private:
   void adopt_pending(uint32_t start);
   void forget_settled();
+  void keep_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source);
   void add_comment(Comment c, std::string_view source);
   void note_pending() { pending = processed != comments.size(); }
 };

@@ -6,7 +6,7 @@
 
 namespace jyr_semantic {
 
-Scoping::Scoping() = default;
+Scoping::Scoping() : hash_key_(jyr_span::ident_hasher::process_state().k0) {}
 Scoping::Scoping(Scoping&&) noexcept = default;
 Scoping& Scoping::operator=(Scoping&&) noexcept = default;
 Scoping::~Scoping() = default;
@@ -63,11 +63,23 @@ Scoping::ScopeBindings& Scoping::bindings_of(ScopeId scope) {
   return bindings_[slot];
 }
 
+void Scoping::insert_in_table(ScopeBindings& b, NameId name, SymbolId symbol) {
+  const uint64_t h = binding_hash(name);
+  if (b.table.growth_left() == 0) {
+    b.table.reserve([this](const BindingSlot& e) { return binding_hash(e.name_plus_one - 1); });
+  }
+  b.table.insert_unique(h, BindingSlot{name + 1, symbol});
+  b.size = b.table.len();
+}
+
 void Scoping::add_binding(ScopeId scope, NameId name, SymbolId symbol) {
   ScopeBindings& b = bindings_of(scope);
-  if (b.map) {
-    (*b.map)[name] = symbol;
-    b.size = static_cast<uint32_t>(b.map->size());
+  if (b.table.group_count() != 0) {
+    if (const std::optional<uint64_t> at = find_in_table(b, name)) {
+      b.table.slot(*at).symbol = symbol;
+      return;
+    }
+    insert_in_table(b, name, symbol);
     return;
   }
   for (uint32_t i = 0; i < b.size; ++i) {
@@ -80,20 +92,19 @@ void Scoping::add_binding(ScopeId scope, NameId name, SymbolId symbol) {
     b.inline_[b.size++] = NameSymbol{name, symbol};
     return;
   }
-  b.map = std::make_unique<std::unordered_map<NameId, SymbolId, KeyedIdHash>>();
-  b.map->reserve(kInline * 2);
-  for (uint32_t i = 0; i < b.size; ++i) b.map->emplace(b.inline_[i].name, b.inline_[i].symbol);
-  b.map->emplace(name, symbol);
-  b.size = static_cast<uint32_t>(b.map->size());
+  b.table = vemla::HandleTable<BindingSlotTraits>::with_capacity(kInline * 2);
+  const uint32_t held = b.size;
+  for (uint32_t i = 0; i < held; ++i) insert_in_table(b, b.inline_[i].name, b.inline_[i].symbol);
+  insert_in_table(b, name, symbol);
 }
 
 SymbolId Scoping::get_binding(ScopeId scope, NameId name) const {
   const uint32_t slot = binding_slot_[check_scope(scope)];
   if (slot == kNoId) return kNoId;
   const ScopeBindings& b = bindings_[slot];
-  if (b.map) {
-    auto it = b.map->find(name);
-    return it == b.map->end() ? kNoId : it->second;
+  if (b.table.group_count() != 0) {
+    const std::optional<uint64_t> at = find_in_table(b, name);
+    return at ? b.table.slot(*at).symbol : kNoId;
   }
   for (uint32_t i = 0; i < b.size; ++i) {
     if (b.inline_[i].name == name) return b.inline_[i].symbol;
@@ -111,9 +122,9 @@ void Scoping::remove_binding(ScopeId scope, NameId name) {
   const uint32_t slot = binding_slot_[check_scope(scope)];
   if (slot == kNoId) return;
   ScopeBindings& b = bindings_[slot];
-  if (b.map) {
-    b.map->erase(name);
-    b.size = static_cast<uint32_t>(b.map->size());
+  if (b.table.group_count() != 0) {
+    if (const std::optional<uint64_t> at = find_in_table(b, name)) b.table.erase(*at);
+    b.size = b.table.len();
     return;
   }
   for (uint32_t i = 0; i < b.size; ++i) {
@@ -148,8 +159,12 @@ std::vector<std::pair<NameId, SymbolId>> Scoping::scope_bindings(ScopeId scope) 
   const uint32_t slot = binding_slot_[check_scope(scope)];
   if (slot == kNoId) return out;
   const ScopeBindings& b = bindings_[slot];
-  if (b.map) {
-    out.assign(b.map->begin(), b.map->end());
+  if (b.table.group_count() != 0) {
+    out.reserve(b.size);
+    for (uint64_t i = 0, n = b.table.slot_count(); i < n; ++i) {
+      const BindingSlot& e = b.table.slot(i);
+      if (e.name_plus_one != 0) out.emplace_back(e.name_plus_one - 1, e.symbol);
+    }
   } else {
     for (uint32_t i = 0; i < b.size; ++i) out.emplace_back(b.inline_[i].name, b.inline_[i].symbol);
   }
@@ -252,7 +267,7 @@ size_t Scoping::memory_bytes() const {
   n += scope_parent_.capacity() * 4 + scope_node_.capacity() * 4 + scope_flags_.capacity() * 2 +
        binding_slot_.capacity() * 4 + bindings_.capacity() * sizeof(ScopeBindings);
   for (const ScopeBindings& b : bindings_) {
-    if (b.map) n += b.map->bucket_count() * sizeof(void*) + b.map->size() * 32;
+    n += b.table.allocation_bytes();
   }
   n += symbol_span_.capacity() * sizeof(Span) + symbol_flags_.capacity() * 4 + symbol_scope_.capacity() * 4 +
        symbol_decl_.capacity() * 4 + symbol_name_.capacity() * 4 + resolved_head_.capacity() * 4 +

@@ -7,12 +7,15 @@
 //
 // Names are interned once per analysis into the NameTable (one byte arena, keyed identifier hash),
 // so a binding is keyed by a 32-bit name id: a scope keeps up to eight bindings inline and moves
-// to a hash map beyond; resolution compares one u32 per binding. Nothing allocates per symbol or
+// to the engine's open-addressed HandleTable beyond (no node per binding; a function holding a
+// library's worth of names inserts and finds each with one group probe); resolution compares one
+// u32 per binding. Nothing allocates per symbol or
 // per reference: resolved references form one intrusive list per symbol.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/table/handle_table.h"
 #include "vemla-safe/jyr/jyr_semantic/names.h"
 #include "vemla-safe/jyr/jyr_span/span.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -119,8 +123,11 @@ class Scoping {
     const uint32_t slot = binding_slot_[check_scope(scope)];
     if (slot == kNoId) return;
     const ScopeBindings& b = bindings_[slot];
-    if (b.map) {
-      for (const auto& [name, symbol] : *b.map) f(name, symbol);
+    if (b.table.group_count() != 0) {
+      for (uint64_t i = 0, n = b.table.slot_count(); i < n; ++i) {
+        const BindingSlot& e = b.table.slot(i);
+        if (e.name_plus_one != 0) f(e.name_plus_one - 1, e.symbol);
+      }
     } else {
       for (uint32_t i = 0; i < b.size; ++i) f(b.inline_[i].name, b.inline_[i].symbol);
     }
@@ -183,11 +190,34 @@ class Scoping {
     SymbolId symbol;
   };
   static constexpr uint32_t kInline = 8;
+  // A binding of a scope past kInline: the name id plus one (0: an empty slot) and its symbol.
+  struct BindingSlot {
+    uint32_t name_plus_one;
+    SymbolId symbol;
+  };
+  struct BindingSlotTraits {
+    using Slot = BindingSlot;
+    static constexpr Slot empty() { return BindingSlot{0, 0}; }
+    static constexpr bool is_empty(const Slot& s) { return s.name_plus_one == 0; }
+  };
   struct ScopeBindings {
     uint32_t size = 0;
     std::array<NameSymbol, kInline> inline_{};
-    std::unique_ptr<std::unordered_map<NameId, SymbolId, KeyedIdHash>> map;  // all entries once past kInline
+    vemla::HandleTable<BindingSlotTraits> table;  // all entries once past kInline (no groups before)
   };
+  // The hash of a name id in the binding tables: the id mixed with the process's identifier-hash
+  // key (kept here, read once), so that chosen declarations cannot pile names into one group.
+  uint64_t binding_hash(NameId name) const {
+    uint64_t x = name ^ hash_key_;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+  }
+  // The table slot binding `name`, if any.
+  std::optional<uint64_t> find_in_table(const ScopeBindings& b, NameId name) const {
+    return b.table.find(binding_hash(name), [name](const BindingSlot& e) { return e.name_plus_one == name + 1; });
+  }
+  void insert_in_table(ScopeBindings& b, NameId name, SymbolId symbol);
 
   // Bounds checks inline (every accessor goes through them), the failure out of line.
   uint32_t check_scope(ScopeId id) const {
@@ -202,6 +232,7 @@ class Scoping {
   ScopeBindings& bindings_of(ScopeId scope);
 
   NameTable names_;
+  uint64_t hash_key_;
   std::vector<ScopeId> scope_parent_;
   std::vector<NodeId> scope_node_;
   std::vector<uint16_t> scope_flags_;

@@ -236,6 +236,7 @@ zw::Result<jyr_parser::ParseResult, Diagnostics> check_source_nesting(jyr_alloca
       options.kind == SourceKind::Module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
   jyr_parser::ParseOptions parse_options;
   parse_options.lone_surrogates = options.lone_surrogates;
+  parse_options.keep_comments = false;  // the analysis and the compiler read no comments
   jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, goal, parse_options, interrupt);
   if (parsed.interrupted) return zw::Err(single_diagnostic(kInterrupted));
   // The parser also refuses a top-level new.target; in direct eval code that is the eval

@@ -64,7 +64,9 @@ zw::Result<Executable, CompileFailure> compile_source(Heap& heap, ExecutableStor
                                                       const CompileSourceOptions& options) {
   jyr_allocator::Allocator allocator;
   jyr_span::SourceType type = options.module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
-  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, type);
+  jyr_parser::ParseOptions parse_options;
+  parse_options.keep_comments = false;  // nothing below reads comments
+  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, type, parse_options);
   if (!parsed.errors.empty()) return zw::Err(failure_of(parsed.errors[0]));
   jyr_semantic::SemanticBuilder builder;
   builder.check_syntax_error = true;
