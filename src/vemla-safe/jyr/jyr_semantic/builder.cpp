@@ -407,7 +407,7 @@ inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t f
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
   unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
-  if (__builtin_expect(ref.name.text == "arguments", 0)) nodes_.add_flags(current_node_, jyr_syntax::node_flags::ArgumentsName);
+  if (__builtin_expect(name == scoping_.names().arguments_id(), 0)) nodes_.add_flags(current_node_, jyr_syntax::node_flags::ArgumentsName);
 }
 
 inline void SemanticBuilder::reference_node(const IdentifierReference& ref, uint8_t flags) {

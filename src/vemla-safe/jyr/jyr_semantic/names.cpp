@@ -88,6 +88,7 @@ NameId NameTable::intern_slow(std::string_view name, uint64_t head, Recent& r) {
     id = static_cast<NameId>(texts_.size());
     texts_.push_back(stored);
     slots_[i] = Slot{id + 1, static_cast<uint32_t>(h)};
+    if (name == "arguments") arguments_ = id;
   }
   const std::string_view stored = texts_[id];
   if (!stored.empty()) r = Recent{stored.data(), static_cast<uint32_t>(stored.size()), id, head};
@@ -96,6 +97,7 @@ NameId NameTable::intern_slow(std::string_view name, uint64_t head, Recent& r) {
 
 uint32_t NameTable::find(std::string_view name) const {
   if (slots_.empty()) return jyr_syntax::kNoId;
+  if (name == "arguments") return arguments_;
   const size_t i = slot_of(name, jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name));
   return slots_[i].id_plus_one == 0 ? jyr_syntax::kNoId : slots_[i].id_plus_one - 1;
 }

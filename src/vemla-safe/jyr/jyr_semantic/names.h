@@ -52,6 +52,9 @@ class NameTable {
   void reserve(uint32_t count);
   // The id of `name` when it was interned, else kNoId.
   uint32_t find(std::string_view name) const;
+  // The id of `arguments`, noted when it is first interned (kNoId before): the analysis tests every
+  // reference for it and the compiler every function's scope, neither of them by hash.
+  NameId arguments_id() const { return arguments_; }
   std::string_view text(NameId id) const { return texts_[id]; }
   uint32_t size() const { return static_cast<uint32_t>(texts_.size()); }
   size_t memory_bytes() const;
@@ -113,6 +116,7 @@ class NameTable {
     return static_cast<size_t>(w >> 56) & (kRecent - 1);
   }
   std::vector<Recent> recent_;
+  NameId arguments_ = 0xFFFFFFFFu;
   // intern() past the recent-name cache: the table lookup, the copy of a new name (out of line, so
   // a name found in the cache saves no registers for it).
   [[gnu::noinline]] NameId intern_slow(std::string_view name, uint64_t head, Recent& recent);
