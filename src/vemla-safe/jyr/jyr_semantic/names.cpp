@@ -55,6 +55,10 @@ void NameTable::grow() {
 
 void NameTable::reserve(uint32_t count) {
   texts_.reserve(count);
+  // The recent-name cache, sized before its first use only (it is made at the first intern).
+  if (recent_.empty()) {
+    while (recent_wanted_ < kMaxRecent && recent_wanted_ < count) recent_wanted_ *= 2;
+  }
   // grow() doubles the slots when a name would fill more than half of them.
   size_t want = 64;
   while (want < (size_t{count} + 1) * 2) want *= 2;
@@ -67,7 +71,10 @@ void NameTable::reserve(uint32_t count) {
 }
 
 NameId NameTable::intern_cold(std::string_view name) {
-  if (recent_.empty()) recent_.resize(kRecent);
+  if (recent_.empty()) {
+    recent_.resize(recent_wanted_);
+    recent_shift_ = 64 - static_cast<uint32_t>(__builtin_ctzll(recent_wanted_));
+  }
   const uint64_t head = name.empty() ? 0 : head_of(name);
   Recent& r = recent_[name.empty() ? 0 : recent_index(head, name.size())];
   if (!name.empty() && r.size == name.size() && r.head == head &&

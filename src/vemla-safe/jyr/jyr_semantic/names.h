@@ -90,7 +90,11 @@ class NameTable {
     NameId id = 0;
     uint64_t head = 0;
   };
+  // The cache holds 256 entries, or for a text estimated to hold more names (reserve) up to 4096:
+  // a library's working set of names fits, where 256 entries kept a name in four out of ten
+  // lookups in lodash from being found again without the keyed hash.
   static constexpr size_t kRecent = 256;
+  static constexpr size_t kMaxRecent = 4096;
   // A word of the first (up to) 8 bytes of a non-empty name: the bytes themselves for a name of
   // 8 bytes or more; for a shorter one a mix that differs for any two names of the same size.
   static uint64_t head_of(std::string_view name) {
@@ -111,11 +115,14 @@ class NameTable {
     }
     return w;
   }
-  static size_t recent_index(uint64_t head, size_t size) {
+  size_t recent_index(uint64_t head, size_t size) const {
     const uint64_t w = (head ^ (uint64_t{size} << 56)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(w >> 56) & (kRecent - 1);
+    return static_cast<size_t>(w >> recent_shift_);
   }
   std::vector<Recent> recent_;
+  // 64 minus the bits of an index into recent_ (whose size is a power of two).
+  uint32_t recent_shift_ = 56;
+  size_t recent_wanted_ = kRecent;
   NameId arguments_ = 0xFFFFFFFFu;
   // intern() past the recent-name cache: the table lookup, the copy of a new name (out of line, so
   // a name found in the cache saves no registers for it).
