@@ -483,6 +483,56 @@ TEST(Parser, LibrariesParseCleanly) {
   }
 }
 
+// A parse that keeps no comments (the compiler's) builds the same tree and the same diagnostics as
+// one that keeps them, whatever the comments hold or where they break lines: only the comment list
+// stays empty and no pure annotation marks a call or function.
+TEST(Parser, CommentsSkippedUnkeptLeaveTreeAndDiagnostics) {
+  std::string jquery;
+  {
+    std::ifstream in(std::string(ZW_SOURCE_DIR "/testdata/jyr/jquery-3.7.1.js"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    jquery.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string cases[] = {
+      "a /* one line */ + b // tail",
+      "return_ = a /*\n*/ ++b",             // a block comment holding a line break ends the line
+      "a\n/* x */ ++b",
+      "x = y /* */\n(z)",
+      "function f() { return /*\n*/ 1 }",   // the break inside the comment ends the return
+      "a = 1 /* x */ --> not a comment here\n",
+      "x\n--> html comment\ny",
+      "/*#__PURE__*/ f(); /* @__NO_SIDE_EFFECTS__ */ function g() {} const h = /*#__PURE__*/ new C();",
+      "/** @license keep */ /*! legal */ //# sourceMappingURL=x.js",
+      "a /* never closed",
+      "let x = 1; // a\r\nlet x = 2;",
+      "/* \u2028 */ a \u2028 b",
+      jquery,
+  };
+  auto strip_pure = [](std::string d) {
+    for (size_t at; (at = d.find(" pure")) != std::string::npos;) d.erase(at, 5);
+    return d;
+  };
+  for (const std::string& text : cases) {
+    jyr_allocator::Allocator kept_alloc, skipped_alloc;
+    ParseResult kept = parse(kept_alloc, text, jyr_span::SourceType::script());
+    ParseOptions options;
+    options.keep_comments = false;
+    ParseResult skipped = parse(skipped_alloc, text, jyr_span::SourceType::script(), options);
+    const std::string label = text.substr(0, 60);
+    ASSERT_EQ(kept.errors.size(), skipped.errors.size()) << label;
+    for (size_t i = 0; i < kept.errors.size(); ++i) {
+      EXPECT_EQ(kept.errors[i].message(), skipped.errors[i].message()) << label;
+      EXPECT_EQ(kept.errors[i].labels(), skipped.errors[i].labels()) << label;
+    }
+    EXPECT_EQ(kept.panicked, skipped.panicked) << label;
+    ASSERT_NE(skipped.program, nullptr) << label;
+    EXPECT_TRUE(skipped.program->comments.empty()) << label;
+    const std::string skipped_dump = dump_program(*skipped.program);
+    EXPECT_EQ(strip_pure(dump_program(*kept.program)), skipped_dump) << label;
+    EXPECT_EQ(skipped_dump.find(" pure"), std::string::npos) << label;
+  }
+}
+
 // Left-associative chains are built by loops, not recursion: a long one parses, and its dump
 // elides what lies below the printer's depth bound instead of exhausting the stack.
 TEST(Parser, LongChainsParseAndDump) {
