@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jyr_semantic {
 namespace {
@@ -120,6 +124,83 @@ TEST(Scoping, ReserveAndIdCells) {
   EXPECT_EQ(jyr_syntax::to_cell(5), 0xFFFFFFFAu);
   EXPECT_EQ(jyr_syntax::from_cell(0), std::nullopt);
   EXPECT_EQ(jyr_syntax::from_cell(0xFFFFFFFAu), 5u);
+}
+
+// A scope's bindings against a plain map through adds, rebinds, removals and re-adds, across the
+// switch from the inline entries to the table and several of the table's growths: every lookup
+// and both listings agree with the map after each step.
+TEST(Scoping, BindingTableFollowsAMap) {
+  Scoping s;
+  const ScopeId a = s.add_scope(kNoId, 0, sf::Top);
+  std::vector<NameId> ids;
+  for (int i = 0; i < 700; ++i) ids.push_back(s.names().intern("v" + std::to_string(i)));
+  std::map<NameId, SymbolId> model;
+  auto agrees = [&](int step) {
+    std::vector<std::pair<NameId, SymbolId>> seen;
+    s.for_each_binding(a, [&](NameId n, SymbolId y) { seen.emplace_back(n, y); });
+    std::vector<std::pair<NameId, SymbolId>> listed = s.scope_bindings(a);
+    std::sort(seen.begin(), seen.end());
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::pair<NameId, SymbolId>> expected(model.begin(), model.end());
+    EXPECT_EQ(seen, expected) << step;
+    EXPECT_EQ(listed, expected) << step;
+    for (NameId n : ids) {
+      auto it = model.find(n);
+      ASSERT_EQ(s.get_binding(a, n), it == model.end() ? kNoId : it->second) << step << " " << n;
+    }
+  };
+  struct Step {
+    int from, to, stride;  // names ids[from], ids[from + stride], ... below ids[to]
+    enum { Add, Remove } op;
+    SymbolId base;
+  };
+  const Step steps[] = {
+      {0, 8, 1, Step::Add, 0},        // inline only
+      {0, 8, 2, Step::Remove, 0},     // inline removals keep order
+      {0, 40, 1, Step::Add, 100},     // past eight: the table, rebinding the inline ones
+      {5, 40, 3, Step::Remove, 0},
+      {5, 40, 3, Step::Add, 200},     // re-added where removed entries were
+      {0, 700, 1, Step::Add, 1000},   // several growths
+      {0, 700, 2, Step::Remove, 0},
+      {1, 700, 4, Step::Add, 3000},   // rebinds of kept names
+      {0, 700, 7, Step::Add, 5000},   // removed and kept names mixed
+  };
+  int step = 0;
+  for (const Step& st : steps) {
+    for (int i = st.from; i < st.to; i += st.stride) {
+      if (st.op == Step::Add) {
+        s.add_binding(a, ids[i], st.base + static_cast<SymbolId>(i));
+        model[ids[i]] = st.base + static_cast<SymbolId>(i);
+      } else {
+        s.remove_binding(a, ids[i]);
+        model.erase(ids[i]);
+      }
+    }
+    agrees(step++);
+  }
+}
+
+// The id of `arguments` is noted whenever it is first interned, and find answers with it; a name
+// table sized for many names (a larger recent-name cache) gives the ids an unsized one gives.
+TEST(Scoping, ArgumentsIdAndSizedNameTables) {
+  NameTable plain, sized;
+  sized.reserve(5000);
+  EXPECT_EQ(plain.arguments_id(), kNoId);
+  EXPECT_EQ(plain.find("arguments"), kNoId);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back((i % 3 ? "name" : "n") + std::to_string(i * 7919 % 3001));
+  texts.insert(texts.begin() + 1234, "arguments");
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& t : texts) {
+      const NameId p = plain.intern(t), z = sized.intern(t);
+      ASSERT_EQ(p, z) << t;
+      ASSERT_EQ(plain.text(p), t);
+      ASSERT_EQ(sized.find(t), z) << t;
+    }
+  }
+  EXPECT_EQ(plain.arguments_id(), plain.intern("arguments"));
+  EXPECT_EQ(sized.find("arguments"), sized.arguments_id());
+  EXPECT_EQ(plain.text(plain.arguments_id()), "arguments");
 }
 
 // Names that meet in the table of recently interned names (same length, same first eight bytes)
