@@ -1358,7 +1358,8 @@ Expression ParserImpl::parse_paren() {
   bump();
   const bool saved_in = ctx_.in;
   ctx_.in = true;
-  std::vector<Expression> items;
+  // Inline room for the usual few items: a parenthesised expression allocates only when it is long.
+  zw::SmallVector<Expression, 4> items;
   BindingRestElement* rest = nullptr;
   const std::optional<Span> trailing_comma = parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
@@ -1378,7 +1379,7 @@ Expression ParserImpl::parse_paren() {
   if (at(Kind::Arrow)) {
     cover_ = Cover();
     cover_.node = p;
-    cover_.items = items;
+    cover_.items.assign(items.begin(), items.end());
     cover_.rest = rest;
   } else if (needs_arrow) {
     if (items.empty() && !rest) {
@@ -1397,7 +1398,7 @@ Expression ParserImpl::parse_paren() {
   if (items.size() == 1) {
     p->expression = items[0];
   } else if (!items.empty()) {
-    auto* seq = node<SequenceExpression>(Span(span_of(items.front()).start, span_of(items.back()).end));
+    auto* seq = node<SequenceExpression>(Span(span_of(items[0]).start, span_of(items.back()).end));
     seq->expressions = vec(items);
     p->expression = Expression(expr::SequenceExpression, seq);
   }
