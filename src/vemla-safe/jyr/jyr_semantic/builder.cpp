@@ -67,6 +67,20 @@ uint32_t scaled(uint32_t count, double factor) {
   return static_cast<uint32_t>(v);
 }
 
+// Whether the if statement's or loop's checks can refuse it: a function declaration as its body.
+bool has_function_declaration_body(AstKind kind, const NodeHead& node) {
+  const auto is_function = [](const Statement& s) { return s.tag == stmt::FunctionDeclaration; };
+  switch (kind) {
+    case AstKind::IfStatement: {
+      const auto& s = static_cast<const IfStatement&>(node);
+      return is_function(s.consequent) || (s.alternate && is_function(s.alternate));
+    }
+    case AstKind::DoWhileStatement: return is_function(static_cast<const DoWhileStatement&>(node).body);
+    case AstKind::WhileStatement: return is_function(static_cast<const WhileStatement&>(node).body);
+    default: return is_function(static_cast<const ForStatement&>(node).body);
+  }
+}
+
 }  // namespace
 
 SemanticBuildResult SemanticBuilder::build(const Program& program) && {
@@ -175,6 +189,18 @@ inline void SemanticBuilder::leave_checks(AstKind kind, const NodeHead& node) {
       case checker::CheckEntry::Update:
         if (static_cast<const UpdateExpression&>(node).argument.tag == target::CallExpression) leave_node_checks(kind, node);
         break;
+      case checker::CheckEntry::Body:
+        if (has_function_declaration_body(kind, node)) leave_node_checks(kind, node);
+        break;
+      case checker::CheckEntry::Jump: {
+        // An unlabelled jump inside a loop (a break inside a switch too) has somewhere to go.
+        const checker::JumpFrame& frame = context_.jump();
+        const bool labelled = kind == AstKind::BreakStatement ? static_cast<const BreakStatement&>(node).has_label
+                                                              : static_cast<const ContinueStatement&>(node).has_label;
+        const bool inside = frame.loops != 0 || (kind == AstKind::BreakStatement && frame.switches != 0);
+        if (labelled || !inside) leave_node_checks(kind, node);
+        break;
+      }
     }
   }
 }

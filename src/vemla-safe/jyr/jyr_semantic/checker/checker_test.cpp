@@ -113,6 +113,9 @@ TEST(EarlyErrors, LabelsAndJumps) {
       {"class A { static { while (1) { break; } } }", ""},
       {"while (1) { class A { static { break; } } }", kIllegalBreak},
       {"L: while (1) { class A { static { continue L; } } }", kAcrossFunction},
+      {"do { break; continue; } while (0); for (;;) { if (x) break; else continue; }", ""},
+      {"switch (1) { case 1: while (0) continue; break; }", ""},
+      {"while (0) { switch (1) { case 1: break; } } break;", kIllegalBreak},
   });
 }
 
@@ -131,6 +134,8 @@ TEST(EarlyErrors, FunctionDeclarationsInStatementPositions) {
       {"if (1) L: function f() {}", kFunctionDeclaration},
       {"while (1) L: M: function f() {}", kFunctionDeclaration},
       {"'use strict'; if (1) function f() {}", kFunctionDeclaration},
+      {"'use strict'; if (1) ; else function f() {}", kFunctionDeclaration},
+      {"'use strict'; if (1) { function f() {} } else { function g() {} } while (0) { function h() {} }", ""},
       {"'use strict'; L: function f() {}", kFunctionDeclaration},
   });
 }

@@ -22,6 +22,10 @@ enum class CheckEntry : uint8_t {
   Number,
   Assignment,
   Update,
+  // An if statement or a loop whose body is a function declaration; an unlabelled break or
+  // continue outside every loop (or switch) it may leave, and every labelled one.
+  Body,
+  Jump,
 };
 
 inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
@@ -44,6 +48,11 @@ inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
   table[static_cast<uint8_t>(AstKind::NumericLiteral)] = CheckEntry::Number;
   table[static_cast<uint8_t>(AstKind::AssignmentExpression)] = CheckEntry::Assignment;
   table[static_cast<uint8_t>(AstKind::UpdateExpression)] = CheckEntry::Update;
+  for (AstKind kind : {AstKind::IfStatement, AstKind::DoWhileStatement, AstKind::WhileStatement, AstKind::ForStatement}) {
+    table[static_cast<uint8_t>(kind)] = CheckEntry::Body;
+  }
+  table[static_cast<uint8_t>(AstKind::BreakStatement)] = CheckEntry::Jump;
+  table[static_cast<uint8_t>(AstKind::ContinueStatement)] = CheckEntry::Jump;
   return table;
 }();
 
