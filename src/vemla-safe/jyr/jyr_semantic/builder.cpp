@@ -201,6 +201,16 @@ inline void SemanticBuilder::leave_checks(AstKind kind, const NodeHead& node) {
         if (labelled || !inside) leave_node_checks(kind, node);
         break;
       }
+      case checker::CheckEntry::Delete:
+        if (static_cast<const UnaryExpression&>(node).operator_ == jyr_syntax::UnaryOperator::Delete) {
+          leave_node_checks(kind, node);
+        }
+        break;
+      case checker::CheckEntry::Using: {
+        const VariableDeclarationKind k = static_cast<const VariableDeclaration&>(node).kind;
+        if (k == VariableDeclarationKind::Using || k == VariableDeclarationKind::AwaitUsing) leave_node_checks(kind, node);
+        break;
+      }
     }
   }
 }

@@ -26,6 +26,9 @@ enum class CheckEntry : uint8_t {
   // continue outside every loop (or switch) it may leave, and every labelled one.
   Body,
   Jump,
+  // A delete (the other unary operators have no check); a using or await using declaration.
+  Delete,
+  Using,
 };
 
 inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
@@ -53,6 +56,8 @@ inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
   }
   table[static_cast<uint8_t>(AstKind::BreakStatement)] = CheckEntry::Jump;
   table[static_cast<uint8_t>(AstKind::ContinueStatement)] = CheckEntry::Jump;
+  table[static_cast<uint8_t>(AstKind::UnaryExpression)] = CheckEntry::Delete;
+  table[static_cast<uint8_t>(AstKind::VariableDeclaration)] = CheckEntry::Using;
   return table;
 }();
 
