@@ -35,13 +35,37 @@ bool is_simple_catch_variable(uint32_t flags) {
 
 }  // namespace
 
+// ---- Hoisting records ----
+
+const SemanticBuilder::Hoisted* SemanticBuilder::find_hoisted(uint64_t key) const {
+  const std::optional<uint64_t> at =
+      hoisted_index_.find(hoisted_hash(key), [key](const HoistedSlot& e) { return e.key == key; });
+  return at ? &hoisted_[hoisted_index_.slot(*at).index_plus_one - 1] : nullptr;
+}
+
+SemanticBuilder::Hoisted* SemanticBuilder::find_hoisted(uint64_t key) {
+  return const_cast<Hoisted*>(std::as_const(*this).find_hoisted(key));
+}
+
+uint32_t SemanticBuilder::hoisted_index(uint64_t key) {
+  const uint64_t h = hoisted_hash(key);
+  const std::optional<uint64_t> at = hoisted_index_.find(h, [key](const HoistedSlot& e) { return e.key == key; });
+  if (at) return hoisted_index_.slot(*at).index_plus_one - 1;
+  if (hoisted_index_.growth_left() == 0) {
+    hoisted_index_.reserve([this](const HoistedSlot& e) { return hoisted_hash(e.key); });
+  }
+  hoisted_.push_back(Hoisted{});
+  hoisted_index_.insert_unique(h, HoistedSlot{key, static_cast<uint32_t>(hoisted_.size())});
+  return static_cast<uint32_t>(hoisted_.size() - 1);
+}
+
 // ---- The redeclaration test ----
 
 SymbolId SemanticBuilder::hoisted_lookup(ScopeId scope, NameId name) const {
   if (is_var_scope(scope)) return kNoId;
-  auto it = hoisted_.find(hoisted_key(var_scope_of(scope), name));
-  if (it == hoisted_.end()) return kNoId;
-  const Hoisted& h = it->second;
+  const Hoisted* found = find_hoisted(hoisted_key(var_scope_of(scope), name));
+  if (!found) return kNoId;
+  const Hoisted& h = *found;
   if (h.var_max != kNoId && h.var_max >= scope) return h.var_symbol;
   if (h.fn_symbol != kNoId && h.fn_origin == scope) return h.fn_symbol;
   return kNoId;
@@ -84,9 +108,9 @@ SymbolId SemanticBuilder::declare_symbol(jyr_span::Span span, NameId name, Scope
 // have been an error). References already resolved to it are resolved again later.
 void SemanticBuilder::cancel_block_function_hoist(ScopeId scope, NameId name) {
   const ScopeId var_scope = is_var_scope(scope) ? scope : var_scope_of(scope);
-  auto it = hoisted_.find(hoisted_key(var_scope, name));
-  if (it == hoisted_.end() || it->second.fn_symbol == kNoId) return;
-  Hoisted& h = it->second;
+  Hoisted* found = find_hoisted(hoisted_key(var_scope, name));
+  if (!found || found->fn_symbol == kNoId) return;
+  Hoisted& h = *found;
   if (h.fn_origin <= scope) return;  // hoisted out of this very scope: a real redeclaration
   const SymbolId fn = h.fn_symbol;
   const ScopeId origin = h.fn_origin;
@@ -138,12 +162,12 @@ void SemanticBuilder::release_if_body_functions(ScopeId scope, NameId name) {
     // Hoisted out of this block into the var scope: the hoist is undone as well.
     if (is_var_scope(scope)) return;
     const ScopeId var_scope = var_scope_of(scope);
-    auto it = hoisted_.find(hoisted_key(var_scope, name));
-    if (it == hoisted_.end() || it->second.fn_symbol == kNoId || it->second.fn_origin != scope) return;
-    symbol = it->second.fn_symbol;
+    Hoisted* found = find_hoisted(hoisted_key(var_scope, name));
+    if (!found || found->fn_symbol == kNoId || found->fn_origin != scope) return;
+    symbol = found->fn_symbol;
     if (!is_if_body_function_symbol(symbol)) return;
-    it->second.fn_symbol = kNoId;
-    it->second.fn_origin = kNoId;
+    found->fn_symbol = kNoId;
+    found->fn_origin = kNoId;
     if (scoping_.get_binding(var_scope, name) == symbol) unbind(var_scope, name);
   }
   for (ReferenceId r : scoping_.take_resolved_references(symbol)) {
@@ -210,7 +234,7 @@ void SemanticBuilder::hoist_block_function(const jyr_ast::Function&, SymbolId sy
   unbind(block, name);
   bind(var_scope, name, symbol);
   scoping_.set_symbol_scope_id(symbol, var_scope);
-  Hoisted& h = hoisted_[hoisted_key(var_scope, name)];
+  Hoisted& h = hoisted_entry(hoisted_key(var_scope, name));
   h.fn_symbol = symbol;
   h.fn_origin = block;
 }
@@ -378,7 +402,9 @@ SymbolId SemanticBuilder::bind_var_name(const BindingIdentifier& id) {
     report_error(identifier_redeclared(id.name.text, scoping_.symbol_span(scoping_.get_binding(bound_in, name)), id.span));
   }
   if (catch_in != kNoId) bound_in = catch_in;
-  Hoisted& h = hoisted_[hoisted_key(target, name)];
+  // By index: the declarations below may make records (and move the vector).
+  const uint32_t record = hoisted_index(hoisted_key(target, name));
+  const Hoisted h = hoisted_[record];
   ScopeId fn_in = kNoId;
   if (h.fn_symbol != kNoId && h.fn_origin > target && scope_state_[h.fn_origin].open) fn_in = h.fn_origin;
   ScopeId found_in = bound_in;
@@ -403,7 +429,7 @@ SymbolId SemanticBuilder::bind_var_name(const BindingIdentifier& id) {
   } else {
     symbol = declare_symbol(id.span, name, target, yf::FunctionScopedVariable, yf::FunctionScopedVariableExcludes);
   }
-  Hoisted& entry = hoisted_[hoisted_key(target, name)];
+  Hoisted& entry = hoisted_[record];
   if (entry.var_max == kNoId || entry.var_max < scope) entry.var_max = scope;
   entry.var_symbol = symbol;
   return symbol;

@@ -29,6 +29,7 @@
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
 #include "vemla-safe/jyr/jyr_semantic/stats.h"
+#include "vemla-safe/vemla_vm/table/handle_table.h"
 
 namespace jyr_semantic {
 
@@ -267,7 +268,34 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::vector<ScopeState> scope_state_;
   std::vector<uint32_t> lexical_head_;  // by NameId: innermost LexicalRecord, or kNoId
   std::vector<LexicalRecord> lexical_records_;
-  std::unordered_map<uint64_t, Hoisted, KeyedIdHash> hoisted_;
+  // The hoisting records by (var scope, name) key: an open-addressed index (the engine's
+  // HandleTable) into a plain vector, so a var in a block costs no node allocation.
+  struct HoistedSlot {
+    uint64_t key;
+    uint32_t index_plus_one;  // 0: an empty slot
+  };
+  struct HoistedSlotTraits {
+    using Slot = HoistedSlot;
+    static constexpr Slot empty() { return HoistedSlot{0, 0}; }
+    static constexpr bool is_empty(const Slot& s) { return s.index_plus_one == 0; }
+  };
+  vemla::HandleTable<HoistedSlotTraits> hoisted_index_;
+  std::vector<Hoisted> hoisted_;
+  // The process's identifier-hash key, mixed into every record key (read once).
+  uint64_t hoisted_hash_key_ = jyr_span::ident_hasher::process_state().k0;
+  uint64_t hoisted_hash(uint64_t key) const {
+    uint64_t x = key ^ hoisted_hash_key_;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+  }
+  // The record of `key`, or nullptr.
+  Hoisted* find_hoisted(uint64_t key);
+  const Hoisted* find_hoisted(uint64_t key) const;
+  // The index in hoisted_ of the record of `key`, made empty when there is none.
+  uint32_t hoisted_index(uint64_t key);
+  // The same record by reference, which lasts until the next record is made.
+  Hoisted& hoisted_entry(uint64_t key) { return hoisted_[hoisted_index(key)]; }
   std::vector<const jyr_ast::BindingIdentifier*> names_scratch_;
   // The binding excludes of the parameter lists being bound, by the list's node id, innermost
   // last (node ids follow the walk, so a larger id on top is a nested list already finished): a
