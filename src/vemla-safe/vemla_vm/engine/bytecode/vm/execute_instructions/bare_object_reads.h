@@ -190,6 +190,13 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   return heap.string(HeapString::from_id(base.heap_id())).utf16_len();
 }
 
+// The element count of Array `base`, its own "length" (an Array's "length" is always its own
+// data property, whatever its backing object holds), read inline from its record.
+[[gnu::always_inline]] inline uint32_t array_length(const Heap& heap, Value base) {
+  const auto& arrays = heap.kinds().arrays;
+  return arrays.elements[heap.record_index(Array::from_id(base.heap_id()), arrays.size(), "Array")].len;
+}
+
 // A named property of primitive string `base` whose name constant is `text` (`s.slice`,
 // `s.length`): "length" is its own, the UTF-16 length; a key that names no integer is read from
 // %String.prototype% (the realm memo's backing object) through the memo's recent reads and the

@@ -1839,6 +1839,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
+        // An Array's length, its own data property (`a.length`, `for (...; i < a.length; ...)`).
+        if (const Value base = op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5));
+            base.tag() == ValueTag::Array && constant(a).raw() == kLengthWord.raw() && __builtin_expect(tier.caches, 1)) {
+          const Value length = Value::integer(bare_object_reads::array_length(heap, base));
+          if (op == Instruction::LoadIndexPropertyWithCache) {
+            push(length);
+            result = Value();
+          } else {
+            result = length;
+          }
+          pc = next;
+          VM_NEXT();
+        }
         goto vm_general_property_read;
       }
       // `this.x` in a method: the this memo's object and its property through the key's cache,
