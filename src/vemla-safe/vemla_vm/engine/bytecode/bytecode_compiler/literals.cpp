@@ -27,6 +27,27 @@ void drop_counted(CompileContext& c, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) c.forget_stack_value();
 }
 
+// Whether a throw at this point of the body leaves its code: no handler of the body is around
+// it (a try, a loop or iterator guard, a literal's guard), only labels, environments, bare loops
+// and values on the stack, which the frame's end drops with it. A handler finds the value stack
+// as it was when it was pushed, so code inside one drops what it pushed before throwing on.
+bool throw_leaves_body(const CompileContext& c) {
+  for (const FlowEntry& e : c.flow) {
+    switch (e.kind) {
+      case FlowKind::Label:
+      case FlowKind::DeclarativeEnvironment:
+      case FlowKind::VariableEnvironment:
+      case FlowKind::PrivateEnvironment:
+      case FlowKind::StackValue: continue;
+      case FlowKind::Loop:
+        if (e.bare) continue;
+        return false;
+      default: return false;
+    }
+  }
+  return true;
+}
+
 // --- Arrays -------------------------------------------------------------------------------------
 
 bool is_spread_or_hole(const ast::ArrayExpressionElement& e) {
@@ -45,11 +66,13 @@ Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& 
   if (n == 0) return Output::value();
   c.add(I::Load);
   c.note_stack_value();
-  // a. A guard when an element may throw: the array leaves the value stack with the exception.
+  // a. A guard when an element may throw inside a handler of the body: the array leaves the
+  // value stack with the exception. A throw that leaves the body leaves the array with its frame.
   bool guarded = false;
   for (const ast::ArrayExpressionElement& e : a.elements)
     if (e.tag != ast::ext::Elision && (e.tag == ast::ext::SpreadElement || !is_literal(ast::Expression::from(e))))
       guarded = true;
+  if (guarded && throw_leaves_body(c)) guarded = false;
   std::optional<JumpSlot> guard;
   if (guarded) {
     guard = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
@@ -85,7 +108,15 @@ Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& 
     c.pop_iterator();
   }
   // c. The handlers: a spread's pops its iterator and the outer target, the outer one drops the
-  // array and throws on.
+  // array and throws on. Without the outer one a spread's pops its iterator and throws on.
+  if (!guard && !spread_handlers.empty()) {
+    std::optional<JumpSlot> over;
+    if (!c.unreachable()) over = c.exe.add_instruction_with_jump_slot(I::Jump);
+    c.set_jumps_here(spread_handlers);
+    c.add(I::IteratorPop);
+    c.add(I::Throw);
+    if (over) c.exe.set_jump_target_here(*over);
+  }
   if (guard) {
     c.pop_exception_jump_target();
     std::optional<JumpSlot> over;

@@ -45,14 +45,14 @@ struct SpreadLoop {
 
 // Whether more elements follow the spread loop whose exit is `exit` in its literal: the loop
 // ends in PopExceptionJumpTarget; IteratorPop, and a literal ending there pops its own handler
-// next. The batch then takes room for one more element with its own, so the next push does not
-// move the storage a second time.
+// next, or (without one) jumps over its spreads' handlers. The batch then takes room for one
+// more element with its own, so the next push does not move the storage a second time.
 [[gnu::always_inline]] inline bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
   const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
   const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
   if (static_cast<size_t>(after) >= code.size()) return false;
   return is(code.data(), exit, Instruction::PopExceptionJumpTarget) && is(code.data(), pop, Instruction::IteratorPop) &&
-         !is(code.data(), after, Instruction::PopExceptionJumpTarget);
+         !is(code.data(), after, Instruction::PopExceptionJumpTarget) && !is(code.data(), after, Instruction::Jump);
 }
 
 // The exit of the spread loop headed by the GetIteratorSync `in` (PushExceptionJumpTarget;
