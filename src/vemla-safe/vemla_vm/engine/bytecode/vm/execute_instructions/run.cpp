@@ -225,6 +225,7 @@
   X(MakeSuperPropertyReferenceWithIdentifierKey) \
   X(ClassInitializePrivateValue) \
   X(GetIteratorSync) \
+  X(IteratorStepValueOrUndefined) \
   X(ArrayCreate) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
@@ -1839,19 +1840,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
-        // An Array's length, its own data property (`a.length`, `for (...; i < a.length; ...)`).
-        if (const Value base = op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5));
-            base.tag() == ValueTag::Array && constant(a).raw() == kLengthWord.raw() && __builtin_expect(tier.caches, 1)) {
-          const Value length = Value::integer(bare_object_reads::array_length(heap, base));
-          if (op == Instruction::LoadIndexPropertyWithCache) {
-            push(length);
-            result = Value();
-          } else {
-            result = length;
-          }
-          pc = next;
-          VM_NEXT();
-        }
         goto vm_general_property_read;
       }
       // `this.x` in a method: the this memo's object and its property through the key's cache,
@@ -1964,6 +1952,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCache:
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
+        }
+        // An Array's length, its own data property (`a.length`, `i < a.length`), for a read into
+        // the result register or pushed as an operand.
+        if (base.tag() == ValueTag::Array && constant(a).raw() == kLengthWord.raw() && tier.caches &&
+            (op == Instruction::GetPropertyWithCache || op == Instruction::GetIndexPropertyWithCache ||
+             op == Instruction::GetKeptPropertyWithCache || op == Instruction::LoadIndexPropertyWithCache)) {
+          const Value length = Value::integer(bare_object_reads::array_length(heap, base));
+          if (op == Instruction::LoadIndexPropertyWithCache) {
+            push(length);
+            result = Value();
+          } else {
+            result = length;
+          }
+          VM_NEXT();
         }
         // A proxy's "get" trap that the lean entry takes, for a read into the result register: its
         // frame at once (nothing below answers a proxy before its trap), laid out as enter_get_trap
@@ -2386,6 +2388,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             lim = std::max<int64_t>(lim - static_cast<int64_t>(next), 0) + ip;
             pc = ip;
             bound = VM_FAST_BOUND();
+            VM_NEXT();
+          }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // A step of an array pattern over an Array walked by index (`let [a, b] = [x, y]`): its
+      // next data element, as the full instruction reads it; a hole, an accessor element, the
+      // end and every other record take that.
+      VM_CASE(IteratorStepValueOrUndefined) {
+        if (!iterator_stack.empty() && iterator_stack.back().kind == IteratorRecordKind::ArrayValues) {
+          VmIteratorRecord& r = iterator_stack.back();
+          if (const Value v = array::get_fast(heap, Array::from_id(r.iterator.heap_id()), r.index); v.is_some()) {
+            ++r.index;
+            result = v;
+            pc = next;
             VM_NEXT();
           }
         }
