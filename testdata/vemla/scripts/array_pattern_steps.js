@@ -47,6 +47,13 @@ print("changed while walked", p, q, r, s, t, JSON.stringify(changing));
 var growing = [undefined];
 var [g0 = (growing[3] = "late", "g0"), g1, g2, g3, g4] = growing;
 print("grown while walked", g0, g1, g2, g3, g4);
+for (var k = 0; k < 3; k++) {
+  var ended = [1];
+  var [e0, e1 = (ended.push(5, 6), "pushed"), e2, e3 = "d3"] = ended;
+  var shortened = [1, 2, 3];
+  var [h0, h1 = "h1", h2] = (shortened.length = 1, shortened);
+}
+print("grown after the end", e0, e1, e2, e3, JSON.stringify(ended), "shortened first", h0, h1, h2);
 // The iteration replaced before a pattern, and %ArrayIteratorPrototype%.next from a default.
 var ArrayIteratorPrototype = Object.getPrototypeOf([][Symbol.iterator]());
 var originalNext = ArrayIteratorPrototype.next;

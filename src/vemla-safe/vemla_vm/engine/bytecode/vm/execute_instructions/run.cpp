@@ -2395,14 +2395,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // A step of an array pattern over an Array walked by index (`let [a, b] = [x, y]`): its
-      // next data element, as the full instruction reads it; a hole, an accessor element, the
-      // end and every other record take that.
+      // next data element, or undefined past its length (the record then exhausted), as the
+      // full instruction steps it; a hole, an accessor element and every other record take that.
       VM_CASE(IteratorStepValueOrUndefined) {
         if (!iterator_stack.empty() && iterator_stack.back().kind == IteratorRecordKind::ArrayValues) {
           VmIteratorRecord& r = iterator_stack.back();
           if (const Value v = array::get_fast(heap, Array::from_id(r.iterator.heap_id()), r.index); v.is_some()) {
             ++r.index;
             result = v;
+            pc = next;
+            VM_NEXT();
+          }
+          if (r.index >= bare_object_reads::array_length(heap, r.iterator)) {
+            r.exhaust();
+            result = Value::undefined();
             pc = next;
             VM_NEXT();
           }
