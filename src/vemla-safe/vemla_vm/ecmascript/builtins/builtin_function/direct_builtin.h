@@ -14,7 +14,8 @@
 // Rows 82-97 are DataView's Number getters, then its Number setters, each in ViewType's order.
 // The Date constructor's row (114) serves `new Date(...)` (direct_builtins::construct); a call of
 // Date without new goes the generic way. The Object constructor's row (116) serves a call of
-// Object without new; `new Object(...)` goes the generic way.
+// Object without new; `new Object(...)` goes the generic way. Rows 117-124 are Object statics
+// over ordinary objects (object_constructor.h's direct cores), served for the running realm's own.
 
 #include <array>
 #include <cstdint>
@@ -142,7 +143,15 @@ namespace vemla::direct_builtin {
   X(DateToUTCString, 113, DatePrototypeToUTCString, true)                  \
   X(Date, 114, DateConstructor, false)                                     \
   X(BooleanPrototypeToString, 115, BooleanPrototypeToString, true)      \
-  X(Object, 116, ObjectConstructor, false)
+  X(Object, 116, ObjectConstructor, false)                                 \
+  X(ObjectCreate, 117, ObjectCreate, false)                                \
+  X(ObjectDefineProperty, 118, ObjectDefineProperty, false)                \
+  X(ObjectGetOwnPropertyDescriptor, 119, ObjectGetOwnPropertyDescriptor, false) \
+  X(ObjectGetPrototypeOf, 120, ObjectGetPrototypeOf, false)                \
+  X(ObjectFreeze, 121, ObjectFreeze, false)                                \
+  X(ObjectIsFrozen, 122, ObjectIsFrozen, false)                            \
+  X(ObjectKeys, 123, ObjectKeys, false)                                    \
+  X(ObjectGetOwnPropertyNames, 124, ObjectGetOwnPropertyNames, false)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -326,6 +327,52 @@ JsResult<Value> set_prototype_of(Agent& agent, Value, std::span<const Value> a, 
   if (!status) return zw::Err(status.error());
   if (!*status) return zw::Err(fundamental::type_error(agent, "Could not set prototype"));
   return rooted.get(heap);
+}
+
+std::optional<Value> create_direct(Agent& agent, std::span<const Value> a) {
+  // An ordinary or null prototype and no Properties: the prototype's root shape and no values.
+  const Value proto = arg(a, 0);
+  if (proto.tag() != ValueTag::Object && !proto.is_null()) return std::nullopt;
+  if (!arg(a, 1).is_undefined()) return std::nullopt;
+  Heap& heap = agent.heap();
+  auto root = shape::get_shape_for_prototype(heap, proto.is_null() ? 0 : proto.raw());
+  if (!root) return std::nullopt;
+  auto made = heap.try_create_object(*root, {});
+  if (!made) return std::nullopt;
+  return Object::ordinary(*made).value();
+}
+
+std::optional<Value> define_property_direct(Agent& agent, std::span<const Value> a) {
+  // define_property's quick steps: a primitive key, attributes read without a getter or proxy, a
+  // definition the target takes without running script.
+  const std::optional<Object> o = Object::try_from_value(arg(a, 0));
+  if (!o) return std::nullopt;
+  const std::optional<PropertyKey> key = type_conversion::to_property_key_primitive(agent.heap(), arg(a, 1));
+  if (!key) return std::nullopt;
+  auto desc = property_descriptor::try_to_property_descriptor(agent, arg(a, 2));
+  if (!desc || needs_array_length_conversion(*o, *key, *desc)) return std::nullopt;
+  auto done = try_define_own_property(agent, *o, *key, *desc);
+  if (!done || !*done) return std::nullopt;
+  return o->value();
+}
+
+std::optional<Value> get_own_property_descriptor_direct(Agent& agent, std::span<const Value> a) {
+  // An object, a primitive key and an own property read without script.
+  const std::optional<Object> o = Object::try_from_value(arg(a, 0));
+  if (!o) return std::nullopt;
+  const std::optional<PropertyKey> key = type_conversion::to_property_key_primitive(agent.heap(), arg(a, 1));
+  if (!key) return std::nullopt;
+  auto desc = try_get_own_property(agent, *o, *key);
+  if (!desc) return std::nullopt;
+  auto made = property_descriptor::from_property_descriptor(agent, *desc);
+  if (!made) return std::nullopt;
+  return *made;
+}
+
+std::optional<Value> get_prototype_of_direct(const Heap& heap, std::span<const Value> a) {
+  if (a.empty() || a[0].tag() != ValueTag::Object) return std::nullopt;
+  const std::optional<Object> proto = ordinary::get_prototype_of(heap, OrdinaryObject::from_id(a[0].heap_id()));
+  return proto ? proto->value() : Value::null();
 }
 
 // Object.is(value1, value2): SameValue.

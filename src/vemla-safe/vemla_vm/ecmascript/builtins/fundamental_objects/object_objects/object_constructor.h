@@ -5,6 +5,9 @@
 // enumeration statics (keys, values, entries, getOwnPropertyNames, getOwnPropertySymbols) and
 // the copying and grouping statics (assign, fromEntries, groupBy). The this value is ignored.
 
+#include <optional>
+#include <span>
+
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -38,6 +41,19 @@ VEMLA_FUNDAMENTAL_ENTRY(get_own_property_symbols)
 VEMLA_FUNDAMENTAL_ENTRY(assign)
 VEMLA_FUNDAMENTAL_ENTRY(from_entries)
 VEMLA_FUNDAMENTAL_ENTRY(group_by)
+
+// The cores the interpreter calls directly (direct_builtins) for the ordinary cases of create,
+// defineProperty, getOwnPropertyDescriptor, getPrototypeOf, freeze, isFrozen, keys and
+// getOwnPropertyNames, called for the running realm's built-ins: the answer made without running
+// script, collecting or throwing, or none, with nothing observable done, for the call to answer.
+std::optional<Value> create_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> define_property_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> get_own_property_descriptor_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> get_prototype_of_direct(const Heap& heap, std::span<const Value> a);
+std::optional<Value> freeze_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> is_frozen_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> keys_direct(Agent& agent, std::span<const Value> a);
+std::optional<Value> get_own_property_names_direct(Agent& agent, std::span<const Value> a);
 
 // ObjectDefineProperties(O, Properties): every descriptor is read before the first definition.
 JsResult<Object> object_define_properties(Agent& agent, Object o, Value properties, GcScope& gc);

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -25,10 +26,34 @@ JsResult<Value> array_of(Agent& agent, std::span<const Value> values) {
   return Value::heap(ValueTag::Array, array->id());
 }
 
-// The string keys of an ordinary object without array-index keys, read from its shape in key
-// order (its [[OwnPropertyKeys]] order then, symbols and private names left out), as values;
-// with `enumerable_only` the enumerable ones. None for an object with an array-index key, whose
-// keys need sorting. Nothing here collects or runs script, so the answer is the standard's.
+// The string keys of an ordinary object without Integer keys, read from its shape in key order
+// (its [[OwnPropertyKeys]] order then, symbols and private names left out) into `out`, as values
+// (a string key's word is its value's); with `enumerable_only` the enumerable ones. The count
+// written, or none for an object of another kind, one with an Integer key (array indexes need
+// sorting, other Integer keys their texts made) or one whose keys outgrow `out`. Nothing here
+// allocates, collects or runs script, so the answer is the standard's.
+std::optional<size_t> shape_string_keys_into(const Heap& heap, Object o, bool enumerable_only, std::span<Value> out) {
+  if (o.kind() != ValueTag::Object) return std::nullopt;
+  const ObjectShape s = heap.object(OrdinaryObject::from_id(o.id())).shape_handle();
+  const std::span<const Value> keys = heap.shape_keys(s);
+  if (keys.size() > out.size()) return std::nullopt;
+  const std::span<const uint8_t> kinds = heap.shape_attributes(s);
+  size_t n = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uint64_t word = keys[i].raw();
+    const auto tag = static_cast<PropertyKeyKind>(word & 0xFF);
+    if (tag == PropertyKeyKind::Integer) return std::nullopt;
+    if (tag != PropertyKeyKind::String && tag != PropertyKeyKind::SmallString) continue;
+    if (enumerable_only && i < kinds.size() && !ElementDescriptor::of_kind(kinds[i]).enumerable()) continue;
+    out[n++] = Value::from_raw(word);
+  }
+  return n;
+}
+
+// The room of the direct forms: objects with more keys take the general way.
+constexpr size_t kDirectKeyRoom = 64;
+
+// As shape_string_keys_into, for any key count: the keys as a list.
 using KeyValues = zw::SmallVector<Value, 16>;
 std::optional<KeyValues> shape_string_keys(Heap& heap, Object o, bool enumerable_only) {
   if (o.kind() != ValueTag::Object) return std::nullopt;
@@ -45,6 +70,19 @@ std::optional<KeyValues> shape_string_keys(Heap& heap, Object o, bool enumerable
     heap.grow([&] { out.push_back(v); });
   }
   return out;
+}
+
+// Object.keys (enumerable_only) or getOwnPropertyNames of an ordinary object without Integer keys
+// and with at most kDirectKeyRoom keys: its shape's keys in a new Array of the running realm.
+// None for anything else and when the Array cannot be made (the call then answers, or throws).
+std::optional<Value> shape_keys_array(Agent& agent, std::span<const Value> a, bool enumerable_only) {
+  if (a.empty() || a[0].tag() != ValueTag::Object) return std::nullopt;
+  Value room[kDirectKeyRoom];
+  const std::optional<size_t> n = shape_string_keys_into(agent.heap(), Object::from_value(a[0]), enumerable_only, room);
+  if (!n) return std::nullopt;
+  auto array = array::create_from_values(agent, std::span<const Value>(room, *n));
+  if (!array) return std::nullopt;
+  return Value::heap(ValueTag::Array, array->id());
 }
 
 // GetOwnPropertyKeys(O, type): string keys (Integer keys as their digits) or symbols.
@@ -127,6 +165,12 @@ JsResult<Value> entries(Agent& agent, Value, std::span<const Value> a, std::opti
 // Object.getOwnPropertyNames(O).
 JsResult<Value> get_own_property_names(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   return own_property_keys_of_type(agent, arg(a, 0), KeyType::String, gc);
+}
+
+std::optional<Value> keys_direct(Agent& agent, std::span<const Value> a) { return shape_keys_array(agent, a, true); }
+
+std::optional<Value> get_own_property_names_direct(Agent& agent, std::span<const Value> a) {
+  return shape_keys_array(agent, a, false);
 }
 
 // Object.getOwnPropertySymbols(O).

@@ -187,4 +187,48 @@ JsResult<Value> is_frozen(Agent& agent, Value, std::span<const Value> a, std::op
   return test_level_entry(agent, a, IntegrityLevel::Frozen, gc);
 }
 
+namespace {
+
+// Whether the one-pass forms over an ordinary object's `n` keys may take their per-key polls
+// without reaching the host's poll (which could stop the script, and is the call's to take).
+bool polls_stay_quiet(const Agent& agent, const Heap& heap, Value o, uint32_t* n) {
+  *n = heap.shape(heap.object(OrdinaryObject::from_id(o.heap_id())).shape_handle()).len;
+  return agent.poll_countdown > *n + 1;
+}
+
+}  // namespace
+
+std::optional<Value> freeze_direct(Agent& agent, std::span<const Value> a) {
+  if (a.empty() || a[0].tag() != ValueTag::Object) return std::nullopt;
+  Heap& heap = agent.heap();
+  const Value o = a[0];
+  uint32_t n = 0;
+  if (!polls_stay_quiet(agent, heap, o, &n)) return std::nullopt;
+  const OrdinaryObject target = OrdinaryObject::from_id(o.heap_id());
+  // SetIntegrityLevel's steps on an ordinary object, as the call takes them. Both are repeatable:
+  // a declined pass leaves an object the call's own pass fixes again.
+  if (!internal_set_extensible(agent, Object::from_value(o), false)) return std::nullopt;
+  auto fixed = ordinary::fix_own_properties(heap, target, true, [&agent] {
+    --agent.poll_countdown;
+    return true;
+  });
+  if (!fixed) return std::nullopt;
+  return o;
+}
+
+std::optional<Value> is_frozen_direct(Agent& agent, std::span<const Value> a) {
+  if (a.empty() || a[0].tag() != ValueTag::Object) return std::nullopt;
+  Heap& heap = agent.heap();
+  uint32_t n = 0;
+  if (!polls_stay_quiet(agent, heap, a[0], &n)) return std::nullopt;
+  const OrdinaryObject o = OrdinaryObject::from_id(a[0].heap_id());
+  if (ordinary::is_extensible(heap, o)) return Value::boolean(false);
+  const std::optional<bool> fixed = ordinary::own_properties_fixed(heap, o, true, [&agent] {
+    --agent.poll_countdown;
+    return true;
+  });
+  if (!fixed) return std::nullopt;
+  return Value::boolean(*fixed);
+}
+
 }  // namespace vemla::object_constructor

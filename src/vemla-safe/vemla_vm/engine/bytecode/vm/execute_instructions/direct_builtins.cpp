@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
@@ -680,11 +681,31 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 namespace {
 
+// The Object statics' rows (117 to 124), for the running realm's built-ins: the Arrays and
+// descriptor objects they make are that realm's.
+[[gnu::noinline]] std::optional<Value> object_static_row(Agent& agent, uint8_t n, Value callee, std::span<const Value> args) {
+  if (builtin_function::record(agent.heap(), BuiltinFunction::from_id(callee.heap_id())).realm != agent.current_realm().id()) {
+    return std::nullopt;
+  }
+  switch (static_cast<D>(n)) {
+    case D::ObjectCreate: return object_constructor::create_direct(agent, args);
+    case D::ObjectDefineProperty: return object_constructor::define_property_direct(agent, args);
+    case D::ObjectGetOwnPropertyDescriptor: return object_constructor::get_own_property_descriptor_direct(agent, args);
+    case D::ObjectGetPrototypeOf: return object_constructor::get_prototype_of_direct(agent.heap(), args);
+    case D::ObjectFreeze: return object_constructor::freeze_direct(agent, args);
+    case D::ObjectIsFrozen: return object_constructor::is_frozen_direct(agent, args);
+    case D::ObjectKeys: return object_constructor::keys_direct(agent, args);
+    case D::ObjectGetOwnPropertyNames: return object_constructor::get_own_property_names_direct(agent, args);
+    default: return std::nullopt;
+  }
+}
+constexpr bool is_object_static_row(uint8_t n) { return n >= num(D::ObjectCreate) && n <= num(D::ObjectGetOwnPropertyNames); }
+
 // Where call sends each number: one table read instead of a chain of tests. charCodeAt, charAt,
 // slice and substring, the rows of loops over a text, skip the large switch's frame; parseInt,
 // the most frequent global function, skips the getters' frame; Number(text) and hasOwnProperty
 // skip the large switch's frame too.
-enum class Route : uint8_t { Core, Math, StringPosition, ParseInt, GetterOrParse, Number, HasOwnProperty, None };
+enum class Route : uint8_t { Core, Math, StringPosition, ParseInt, GetterOrParse, Number, HasOwnProperty, ObjectStatic, None };
 constexpr std::array<Route, 256> make_routes() {
   std::array<Route, 256> routes{};
   for (unsigned n = 0; n < 256; ++n) {
@@ -695,6 +716,7 @@ constexpr std::array<Route, 256> make_routes() {
                 : is_getter_or_parse_row(u)                  ? Route::GetterOrParse
                 : u == num(D::Number)                        ? Route::Number
                 : u == num(D::ObjectPrototypeHasOwnProperty) ? Route::HasOwnProperty
+                : is_object_static_row(u)                    ? Route::ObjectStatic
                 : u >= kNone                                 ? Route::None
                                                              : Route::Core;
   }
@@ -712,6 +734,7 @@ std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver,
     case Route::GetterOrParse: return getter_or_parse_row(agent, n, receiver, arguments);
     case Route::Number: return number_called(agent, arguments);
     case Route::HasOwnProperty: return has_own_property(agent, receiver, arguments);
+    case Route::ObjectStatic: return object_static_row(agent, n, callee, arguments);
     case Route::None: return std::nullopt;
     case Route::Core: break;
   }
@@ -730,6 +753,7 @@ std::optional<Value> construct(Agent& agent, Value callee, std::span<const Value
 std::optional<Value> call_core_for_testing(Agent& agent, uint8_t n, Value callee, Value receiver,
                                            std::span<const Value> arguments) {
   if (n >= kNone) return std::nullopt;
+  if (is_object_static_row(n)) return object_static_row(agent, n, callee, arguments);
   return core(agent, n, callee, receiver, arguments);
 }
 
