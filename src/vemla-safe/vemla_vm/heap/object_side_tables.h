@@ -197,6 +197,9 @@ struct ShapeMemos {
   uint32_t descriptor_shapes[2] = {};
   uint64_t descriptor_prototype = 0;
   uint64_t descriptor_shapes_gc_count = UINT64_MAX;
+  // The lookup caches of ToPropertyDescriptor's six field keys, by field (0: not made
+  // yet). The keys never die and a key keeps its cache through collections, so these stay.
+  std::array<uint32_t, 6> descriptor_field_caches{};
   // The realm whose %Array% had the built-in @@species getter while its %Array.prototype% (with
   // this backing object) held a data property "constructor" at `array_species_offset`, in this
   // object-model epoch and between these collections (the value there is read on each use: a

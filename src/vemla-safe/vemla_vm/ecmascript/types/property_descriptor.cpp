@@ -123,11 +123,12 @@ std::optional<JsResult<PropertyDescriptor>> fields_through_caches(Agent& agent, 
   const uint32_t word = heap.object(o).shape;
   PropertyDescriptor d;
   for (Field f : kReadOrder) {
-    const PropertyKey key = field_key(heap, f);
-    const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+    uint32_t& cache_id = heap.shape_memos().descriptor_field_caches[static_cast<size_t>(f)];
+    if (cache_id == 0) cache_id = PropertyLookupCache::get_or_create(heap, field_key(heap, f)).id();
+    const PropertyLookupCache cache = PropertyLookupCache::from_id(cache_id);
     std::optional<PropertyLookupCache::Found> at = cache.find(heap, word);
     if (!at) {
-      ordinary::get(heap, o, key, cache);
+      ordinary::get(heap, o, field_key(heap, f), cache);
       at = cache.find(heap, word);
       if (!at) return std::nullopt;
     }

@@ -223,12 +223,20 @@ std::optional<Value> is_frozen_direct(Agent& agent, std::span<const Value> a) {
   if (!polls_stay_quiet(agent, heap, a[0], &n)) return std::nullopt;
   const OrdinaryObject o = OrdinaryObject::from_id(a[0].heap_id());
   if (ordinary::is_extensible(heap, o)) return Value::boolean(false);
-  const std::optional<bool> fixed = ordinary::own_properties_fixed(heap, o, true, [&agent] {
+  // TestIntegrityLevel's pass over the shape's kinds (own_properties_fixed's, its poll a unit per
+  // key looked at): every key but a private name not configurable, every data property read-only.
+  const ObjectShape s = heap.object(o).shape_handle();
+  const std::span<const Value> keys = heap.shape_keys(s);
+  const std::span<const uint8_t> kinds = heap.shape_attributes(s);
+  for (size_t i = 0; i < keys.size(); ++i) {
     --agent.poll_countdown;
-    return true;
-  });
-  if (!fixed) return std::nullopt;
-  return Value::boolean(*fixed);
+    if (PropertyKey::from_raw(keys[i].raw()).is_private_name()) continue;
+    // Kind 0 is a writable, enumerable, configurable data property; the low bit is "not
+    // configurable", kinds below 4 writable data.
+    const uint8_t kind = i < kinds.size() ? kinds[i] : 0;
+    if ((kind & 1) == 0 || kind < 4) return Value::boolean(false);
+  }
+  return Value::boolean(true);
 }
 
 }  // namespace vemla::object_constructor
