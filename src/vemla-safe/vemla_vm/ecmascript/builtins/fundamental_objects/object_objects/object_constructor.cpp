@@ -362,9 +362,18 @@ std::optional<Value> get_own_property_descriptor_direct(Agent& agent, std::span<
   if (!o) return std::nullopt;
   const std::optional<PropertyKey> key = type_conversion::to_property_key_primitive(agent.heap(), arg(a, 1));
   if (!key) return std::nullopt;
-  auto desc = try_get_own_property(agent, *o, *key);
-  if (!desc) return std::nullopt;
-  auto made = property_descriptor::from_property_descriptor(agent, *desc);
+  std::optional<ordinary::PropertyDescriptor> own;
+  if (o->kind() == ValueTag::Object) {
+    // An ordinary object's own property is its shape's.
+    Heap& heap = agent.heap();
+    const OrdinaryObject b = OrdinaryObject::from_id(o->id());
+    if (const std::optional<uint32_t> at = ordinary::find_own_offset(heap, b, *key)) own = ordinary::own_property_at(heap, b, *at);
+  } else {
+    auto desc = try_get_own_property(agent, *o, *key);
+    if (!desc) return std::nullopt;
+    own = *desc;
+  }
+  auto made = property_descriptor::from_property_descriptor(agent, own);
   if (!made) return std::nullopt;
   return *made;
 }

@@ -26,34 +26,10 @@ JsResult<Value> array_of(Agent& agent, std::span<const Value> values) {
   return Value::heap(ValueTag::Array, array->id());
 }
 
-// The string keys of an ordinary object without Integer keys, read from its shape in key order
-// (its [[OwnPropertyKeys]] order then, symbols and private names left out) into `out`, as values
-// (a string key's word is its value's); with `enumerable_only` the enumerable ones. The count
-// written, or none for an object of another kind, one with an Integer key (array indexes need
-// sorting, other Integer keys their texts made) or one whose keys outgrow `out`. Nothing here
-// allocates, collects or runs script, so the answer is the standard's.
-std::optional<size_t> shape_string_keys_into(const Heap& heap, Object o, bool enumerable_only, std::span<Value> out) {
-  if (o.kind() != ValueTag::Object) return std::nullopt;
-  const ObjectShape s = heap.object(OrdinaryObject::from_id(o.id())).shape_handle();
-  const std::span<const Value> keys = heap.shape_keys(s);
-  if (keys.size() > out.size()) return std::nullopt;
-  const std::span<const uint8_t> kinds = heap.shape_attributes(s);
-  size_t n = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const uint64_t word = keys[i].raw();
-    const auto tag = static_cast<PropertyKeyKind>(word & 0xFF);
-    if (tag == PropertyKeyKind::Integer) return std::nullopt;
-    if (tag != PropertyKeyKind::String && tag != PropertyKeyKind::SmallString) continue;
-    if (enumerable_only && i < kinds.size() && !ElementDescriptor::of_kind(kinds[i]).enumerable()) continue;
-    out[n++] = Value::from_raw(word);
-  }
-  return n;
-}
-
-// The room of the direct forms: objects with more keys take the general way.
-constexpr size_t kDirectKeyRoom = 64;
-
-// As shape_string_keys_into, for any key count: the keys as a list.
+// The string keys of an ordinary object without array-index keys, read from its shape in key
+// order (its [[OwnPropertyKeys]] order then, symbols and private names left out), as values;
+// with `enumerable_only` the enumerable ones. None for an object with an array-index key, whose
+// keys need sorting. Nothing here collects or runs script, so the answer is the standard's.
 using KeyValues = zw::SmallVector<Value, 16>;
 std::optional<KeyValues> shape_string_keys(Heap& heap, Object o, bool enumerable_only) {
   if (o.kind() != ValueTag::Object) return std::nullopt;
@@ -72,16 +48,60 @@ std::optional<KeyValues> shape_string_keys(Heap& heap, Object o, bool enumerable
   return out;
 }
 
-// Object.keys (enumerable_only) or getOwnPropertyNames of an ordinary object without Integer keys
-// and with at most kDirectKeyRoom keys: its shape's keys in a new Array of the running realm.
-// None for anything else and when the Array cannot be made (the call then answers, or throws).
+// Whether a shape key is one the direct forms list (a string key) or skip (a symbol or private
+// name), or one they leave to the call (an Integer key: array indexes need sorting, other Integer
+// keys their texts made).
+enum class ShapeKey : uint8_t { Listed, Skipped, Declined };
+ShapeKey shape_key_role(uint64_t word) {
+  const auto tag = static_cast<PropertyKeyKind>(word & 0xFF);
+  if (tag == PropertyKeyKind::String || tag == PropertyKeyKind::SmallString) return ShapeKey::Listed;
+  return tag == PropertyKeyKind::Integer ? ShapeKey::Declined : ShapeKey::Skipped;
+}
+
+// Object.keys (enumerable_only) or getOwnPropertyNames of an ordinary object without Integer keys:
+// its shape's string keys in key order (its [[OwnPropertyKeys]] order then), as values (a string
+// key's word is its value's), in a new Array of the running realm. None for anything else and
+// when the Array cannot be made (the call then answers, or throws). Nothing here collects or runs
+// script, so the answer is the standard's.
 std::optional<Value> shape_keys_array(Agent& agent, std::span<const Value> a, bool enumerable_only) {
   if (a.empty() || a[0].tag() != ValueTag::Object) return std::nullopt;
-  Value room[kDirectKeyRoom];
-  const std::optional<size_t> n = shape_string_keys_into(agent.heap(), Object::from_value(a[0]), enumerable_only, room);
-  if (!n) return std::nullopt;
-  auto array = array::create_from_values(agent, std::span<const Value>(room, *n));
+  Heap& heap = agent.heap();
+  const ObjectShape s = heap.object(OrdinaryObject::from_id(a[0].heap_id())).shape_handle();
+  const std::span<const Value> keys = heap.shape_keys(s);
+  const std::span<const uint8_t> kinds = heap.shape_attributes(s);
+  auto listed = [&](size_t i) {
+    return !enumerable_only || i >= kinds.size() || ElementDescriptor::of_kind(kinds[i]).enumerable();
+  };
+  // A few keys are gathered on the stack and copied in; more are counted, then written into
+  // the new Array's slots.
+  constexpr size_t kRoom = 16;
+  if (keys.size() <= kRoom) {
+    Value room[kRoom];
+    size_t n = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const ShapeKey role = shape_key_role(keys[i].raw());
+      if (role == ShapeKey::Declined) return std::nullopt;
+      if (role == ShapeKey::Listed && listed(i)) room[n++] = keys[i];
+    }
+    auto array = array::create_from_values(agent, std::span<const Value>(room, n));
+    if (!array) return std::nullopt;
+    return Value::heap(ValueTag::Array, array->id());
+  }
+  size_t n = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const ShapeKey role = shape_key_role(keys[i].raw());
+    if (role == ShapeKey::Declined) return std::nullopt;
+    if (role == ShapeKey::Listed && listed(i)) ++n;
+  }
+  auto array = array::array_create(agent, n, n, std::nullopt);
   if (!array) return std::nullopt;
+  // Making the Array moved no shape: the key list is read again.
+  const std::span<const Value> again = heap.shape_keys(s);
+  const std::span<Value> slots = array::as_mut_slice(heap, *array);
+  size_t at = 0;
+  for (size_t i = 0; i < again.size() && at < slots.size(); ++i) {
+    if (shape_key_role(again[i].raw()) == ShapeKey::Listed && listed(i)) slots[at++] = again[i];
+  }
   return Value::heap(ValueTag::Array, array->id());
 }
 

@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -84,6 +85,83 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
        "\"0,7\""},
   };
   FAMILY_TABLE(cases);
+}
+
+// The Object statics' rows over ordinary objects, and the cases they leave to the call (exotic
+// objects, Integer keys, getters and inherited fields of descriptors, refusals, Properties),
+// which must give the same answers and errors.
+TEST(DirectBuiltins, ObjectStaticRowsGiveTheGenericResults) {
+  const Case cases[] = {
+      // Key order: array indexes ascending, then strings in insertion order; symbols left out.
+      {"var o = { b: 1, 2: 1, a: 1, 1: 1 }; o[Symbol()] = 1; Object.defineProperty(o, 'h', { value: 1 }); "
+       "Object.keys(o).join() + '|' + Object.getOwnPropertyNames(o).join()",
+       "\"1,2,b,a|1,2,b,a,h\""},
+      {"var o = { x: 1 }; o[-1] = 2; o[4294967295] = 3; Object.keys(o).join() + '|' + Object.getOwnPropertyNames(o).join()",
+       "\"x,-1,4294967295|x,-1,4294967295\""},
+      {"Object.keys([5, 6]).join() + '|' + Object.getOwnPropertyNames([5, 6]).join() + '|' + Object.keys('ab').join() + '|' + "
+       "Object.keys(new Proxy({ a: 1 }, { ownKeys: function () { return ['z', 'a']; } })).join() + '|' + Object.keys(1).length",
+       "\"0,1|0,1,length|0,1|a|0\""},
+      {"var o = {}; for (var i = 0; i < 70; i++) o['k' + i] = i; Object.keys(o).length + ',' + Object.getOwnPropertyNames(o)[69]",
+       "\"70,k69\""},
+      {"Object.keys(null)", "Uncaught TypeError: Argument cannot be converted into an object"},
+      // Descriptor fields: getters run in the field order, inherited fields count, an inherited
+      // field of Object.prototype too.
+      {"var log = []; var d = { get value() { log.push('value'); return 3; }, get enumerable() { log.push('enumerable'); return true; } }; "
+       "var o = {}; Object.defineProperty(o, 'q', d); log.join() + ':' + o.q + ':' + Object.keys(o).join()",
+       "\"enumerable,value:3:q\""},
+      {"var d = Object.create({ writable: true }); d.value = 4; var o = {}; Object.defineProperty(o, 'w', d); o.w = 5; o.w", "5"},
+      {"Object.prototype.enumerable = true; var o = {}; Object.defineProperty(o, 'e', { value: 1 }); Object.keys(o).join()", "\"e\""},
+      {"var k = { toString: function () { return 'kk'; } }; var o = Object.defineProperty({}, 1, { value: 'one', enumerable: true }); "
+       "Object.defineProperty(o, k, { value: 7, enumerable: true }); Object.keys(o).join() + ':' + o.kk",
+       "\"1,kk:7\""},
+      {"var a = [1, 2, 3]; Object.defineProperty(a, 'length', { value: 1 }); var b = []; "
+       "Object.defineProperty(b, 'length', { value: { valueOf: function () { return 2; } } }); a.join() + ':' + b.length",
+       "\"1:2\""},
+      {"var p = new Proxy({}, { defineProperty: function (t, k, d) { return 'value' in d && Reflect.defineProperty(t, k, d); } }); "
+       "Object.defineProperty(p, 'm', { value: 9 }); p.m",
+       "9"},
+      {"var m = []; function t(f) { try { f(); } catch (e) { m.push(e.message); } } "
+       "t(function () { var o = {}; Object.defineProperty(o, 'x', { value: 1 }); Object.defineProperty(o, 'x', { value: 2 }); }); "
+       "t(function () { Object.defineProperty(Object.preventExtensions({}), 'n', { value: 1 }); }); "
+       "t(function () { Object.defineProperty(1, 'x', {}); }); t(function () { Object.defineProperty({}, 'x', 1); }); "
+       "t(function () { Object.defineProperty({}, 'x', { get: 1 }); }); "
+       "t(function () { Object.defineProperty({}, 'x', { get: function () {}, value: 1 }); }); m.join('|')",
+       "\"Failed to defined property 'x' on object|Failed to defined property 'n' on object|1 is not an object|"
+       "Property descriptor must be an object|getter is not callable|Over-defined property descriptor\""},
+      // Descriptors of accessors, complete data properties, absent keys and exotic objects.
+      {"var o = { get g() { return 1; }, a: 1 }; var d = Object.getOwnPropertyDescriptor(o, 'g'); "
+       "var e = Object.getOwnPropertyDescriptor(o, 'a'); var s = Symbol(); o[s] = 5; "
+       "[typeof d.get, d.set, 'value' in d, Object.keys(e).join('/'), Object.getPrototypeOf(e) === Object.prototype, "
+       "Object.getOwnPropertyDescriptor(o, 'z'), Object.getOwnPropertyDescriptor('abc', 'length').value, "
+       "Object.getOwnPropertyDescriptor([7], 0).value, Object.getOwnPropertyDescriptor(o, s).value].join()",
+       "\"function,,false,value/writable/enumerable/configurable,true,,3,7,5\""},
+      {"Object.getOwnPropertyDescriptor(undefined, 'a')", "Uncaught TypeError: Argument cannot be converted into an object"},
+      // create and getPrototypeOf: ordinary and null prototypes here, the rest the call's.
+      {"var p = {}; var c = Object.create(null); c.x = 1; [Object.getPrototypeOf(Object.create(p)) === p, Object.getPrototypeOf(c), "
+       "Object.keys(c).join() + ('toString' in c), Object.getPrototypeOf(1) === Number.prototype, "
+       "Object.create(Array.prototype) instanceof Array, Array.isArray(Object.create(Array.prototype)), "
+       "Object.getOwnPropertyNames(Object.create({}, { a: { value: 1, enumerable: true }, b: { value: 2 } })).join('/'), "
+       "typeof Object.getPrototypeOf(Object.create(function () {}))].join()",
+       "\"true,,xfalse,true,true,false,a/b,function\""},
+      {"Object.create(1)", "Uncaught TypeError: 1 is not an object or null"},
+      {"Object.getPrototypeOf(null)", "Uncaught TypeError: Argument cannot be converted into an object"},
+      // freeze and isFrozen: accessors keep their functions, private names do not count.
+      {"var o = { a: 1, get g() { return 2; } }; Object.freeze(o); o.a = 5; var d = Object.getOwnPropertyDescriptor(o, 'g'); "
+       "[o.a, Object.isFrozen(o), d.configurable, typeof d.get, Object.isFrozen(Object.preventExtensions({ a: 1 })), "
+       "Object.isFrozen(Object.preventExtensions({})), Object.isFrozen(Object.seal({ b: 1 })), Object.isFrozen(Object.seal({})), "
+       "Object.isFrozen(1), Object.freeze(2), Object.isFrozen(Object.freeze([1])), Object.isFrozen([])].join()",
+       "\"1,true,false,function,false,true,false,true,true,2,true,false\""},
+      {"var o = {}; Object.defineProperty(o, 'r', { value: 1 }); Object.defineProperty(o, 's', { get: function () {} }); "
+       "var a = Object.freeze({ a: 1, b: 2 }); var b = Object.freeze({ a: 3, b: 4 }); "
+       "[Object.isFrozen(Object.preventExtensions(o)), Object.isFrozen(a), Object.isFrozen(b), Object.isFrozen({ a: 1, b: 2 })].join()",
+       "\"true,true,true,false\""},
+      {"'use strict'; var o = Object.freeze({ a: 1 }); try { o.b = 2; } catch (e) { e.constructor === TypeError }", "true"},
+      {"Object.freeze(new Proxy({}, { preventExtensions: function () { return false; } }))",
+       "Uncaught TypeError: Could not freeze object"},
+      {"class C { #p = 1; static f(o) { return Object.isFrozen(Object.freeze(o)); } } C.f(new C())", "true"},
+      {"var k = Object.keys, f = Object.freeze; k(f({ z: 1 })).join()", "\"z\""},
+  };
+  ALL_TIERS_TABLE(cases);
 }
 
 // The number a call reads from a behaviour's entry is its row's exactly when the behaviour has
@@ -344,6 +422,46 @@ TEST_F(DirectCores, ArraysAndMaps) {
   EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, m)), "\"z\"");
   EXPECT_EQ(text(core(D::MapPrototypeHas, {}, m)), "false");
   EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, a)), "declined");
+}
+
+// The Object statics' cores: ordinary objects of the running realm's built-ins answer here; the
+// Properties argument, exotic objects, Integer keys and a poll the one-pass forms would reach
+// decline to the call.
+TEST_F(DirectCores, ObjectStatics) {
+  auto builtin = [&](Behaviour b) {
+    return Value::heap(ValueTag::BuiltinFunction,
+                       builtin_function::create(agent(), realm::behaviour_entry(b), str("f"), 1, agent().current_realm()).id());
+  };
+  const Value create = builtin(Behaviour::ObjectCreate), keys = builtin(Behaviour::ObjectKeys);
+  const Value names = builtin(Behaviour::ObjectGetOwnPropertyNames), freeze = builtin(Behaviour::ObjectFreeze);
+  const Value is_frozen = builtin(Behaviour::ObjectIsFrozen), proto_of = builtin(Behaviour::ObjectGetPrototypeOf);
+  const Value u = Value::undefined();
+  const std::optional<Value> o = core(D::ObjectCreate, {Value::null()}, u, create);
+  ASSERT_TRUE(o && o->tag() == ValueTag::Object);
+  EXPECT_EQ(text(core(D::ObjectCreate, {num(1)}, u, create)), "declined");
+  EXPECT_EQ(text(core(D::ObjectCreate, {*o, *o}, u, create)), "declined");
+  EXPECT_EQ(text(core(D::ObjectGetPrototypeOf, {*o}, u, proto_of)), "null");
+  const OrdinaryObject b = OrdinaryObject::from_id(o->heap_id());
+  for (const char* k : {"b", "a"}) ASSERT_TRUE(ordinary::add_absent_data_property(heap(), b, PropertyKey::from_str(heap(), k), num(1)));
+  const std::optional<Value> listed = core(D::ObjectKeys, {*o}, u, keys);
+  ASSERT_TRUE(listed && listed->tag() == ValueTag::Array);
+  const std::span<const Value> slots = array::as_slice(heap(), Array::from_id(listed->heap_id()));
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(text(slots[0]) + text(slots[1]), "\"b\"\"a\"");
+  EXPECT_EQ(text(core(D::ObjectKeys, {num(1)}, u, keys)), "declined");
+  EXPECT_EQ(text(core(D::ObjectIsFrozen, {*o}, u, is_frozen)), "false");
+  // An Integer key: the call sorts and converts.
+  ASSERT_TRUE(ordinary::add_absent_data_property(heap(), b, PropertyKey::from_str(heap(), "7"), num(1)));
+  EXPECT_EQ(text(core(D::ObjectGetOwnPropertyNames, {*o}, u, names)), "declined");
+  // Freezing with the poll in reach is the call's; past it the core freezes.
+  const uint32_t countdown = agent().poll_countdown;
+  agent().poll_countdown = 3;
+  EXPECT_EQ(text(core(D::ObjectFreeze, {*o}, u, freeze)), "declined");
+  EXPECT_EQ(text(core(D::ObjectIsFrozen, {*o}, u, is_frozen)), "declined");
+  agent().poll_countdown = countdown;
+  EXPECT_EQ(text(core(D::ObjectFreeze, {*o}, u, freeze)), "[object]");
+  EXPECT_EQ(agent().poll_countdown, countdown - 3);
+  EXPECT_EQ(text(core(D::ObjectIsFrozen, {*o}, u, is_frozen)), "true");
 }
 
 // parseInt and parseFloat run only over arguments whose conversions run no script, and only when
