@@ -51,7 +51,7 @@ JsError type_error(Agent& agent, std::string_view text) {
 }
 
 // Stores one field read from the descriptor object; a getter or setter must be callable.
-JsResult<void> store(Agent& agent, PropertyDescriptor& d, Field f, Value v) {
+[[gnu::always_inline]] inline JsResult<void> store(Agent& agent, PropertyDescriptor& d, Field f, Value v) {
   switch (f) {
     case Field::Enumerable: d.enumerable = type_conversion::to_boolean(agent.heap(), v); break;
     case Field::Configurable: d.configurable = type_conversion::to_boolean(agent.heap(), v); break;
@@ -134,7 +134,10 @@ std::optional<JsResult<PropertyDescriptor>> fields_through_caches(Agent& agent, 
     }
     if (at->where == PropertyLookupCache::Found::Where::Missing) continue;
     if (at->where != PropertyLookupCache::Found::Where::Own) return std::nullopt;
-    const std::optional<Value> x = cache_fast_paths::read_through_shape(heap, o, at->offset);
+    // An own entry of a tree shape names the values class: the slot is read in it directly.
+    const std::optional<Value> x =
+        at->values_class != 0 ? cache_fast_paths::present(cache_fast_paths::slot_in_class(heap, o, at->offset, at->values_class))
+                              : cache_fast_paths::read_through_shape(heap, o, at->offset);
     if (!x) return std::nullopt;
     if (auto stored = store(agent, d, f, *x); !stored) return JsResult<PropertyDescriptor>(zw::Err(stored.error()));
   }

@@ -230,7 +230,7 @@ std::optional<Value> is_frozen_direct(Agent& agent, std::span<const Value> a) {
   const std::span<const uint8_t> kinds = heap.shape_attributes(s);
   for (size_t i = 0; i < keys.size(); ++i) {
     --agent.poll_countdown;
-    if (PropertyKey::from_raw(keys[i].raw()).is_private_name()) continue;
+    if (static_cast<PropertyKeyKind>(keys[i].raw() & 0xFF) == PropertyKeyKind::PrivateName) continue;
     // Kind 0 is a writable, enumerable, configurable data property; the low bit is "not
     // configurable", kinds below 4 writable data.
     const uint8_t kind = i < kinds.size() ? kinds[i] : 0;
