@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -759,6 +760,10 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
                                 code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
                                 code_.span().back() == static_cast<uint8_t>(Instruction::Return);
+    if (arguments_layout.flag != 0) {
+      record.expression_steps = expression_body_steps(code_.span(), arguments_layout.value, constants_.size(), caches_.size());
+      record.expression_body = !record.expression_steps.empty();
+    }
     if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
         forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
       record.forwarded_parameters = static_cast<uint16_t>(*forwarded);

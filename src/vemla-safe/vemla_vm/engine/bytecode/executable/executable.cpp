@@ -156,7 +156,8 @@ bool is_this_store_body(std::span<const uint8_t> ops) {
 size_t ExecutableHeapData::byte_size() const {
   size_t n = sizeof(ExecutableHeapData) + wide_constants.size() * sizeof(Value) + shapes.size() * sizeof(uint32_t) +
              functions.size() * sizeof(FunctionExpressionRecord) + arrows.size() * sizeof(ArrowFunctionExpressionRecord) +
-             classes.size() * sizeof(ClassInitializerRecord);
+             classes.size() * sizeof(ClassInitializerRecord) +
+             expression_steps.size() * sizeof(ExpressionStep);
   if (code && code->ref_count() == 1) n += code->allocation_size();
   return n;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 
 namespace vemla {
@@ -240,6 +241,10 @@ struct ExecutableHeapData {
   uint8_t environment_need = 0;
   // Whether the code is only `return this.name` (GetThisPropertyWithCache, then Return).
   bool this_property_body = false;
+  // Whether the code is an expression body over its simple parameter list, and its steps
+  // (expression_body_steps; empty for any other code).
+  bool expression_body = false;
+  std::vector<ExpressionStep> expression_steps;
   // How many leading parameters the code only passes on to super() (forwarded_parameter_count),
   // or kNotForwarding.
   static constexpr uint16_t kNotForwarding = UINT16_MAX;

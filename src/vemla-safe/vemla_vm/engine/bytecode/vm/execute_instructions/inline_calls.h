@@ -13,6 +13,7 @@
 #include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -350,8 +351,9 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
 // this wrapper and the declarative environment only allocate, through the heap's out-of-memory
 // path.
 //
-// With `read` given, a callee whose body is only `return this.name` may instead be answered in
-// it without entering the frame (this_property_body_value; null answered, `read` set).
+// With `read` given, a callee whose body is only `return this.name`, or an expression body, may
+// instead be answered in it without entering the frame (this_property_body_value,
+// expression_bodies::call_value; null answered, `read` set).
 [[gnu::always_inline]] inline ExecutableCode* enter_plain_call(Agent& agent, Vm& vm, Value callee, Value this_argument,
                                                                 uint32_t stack_height, uint32_t args_at, uint32_t count,
                                                                 uint32_t return_ip, ExecutableCode* caller_code,
@@ -364,6 +366,10 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
   }
   if (read != nullptr && __builtin_expect(c.data->this_property_body, 0)) {
     *read = this_property_body_value(agent, c, this_argument, count);
+    if (read->is_some()) return nullptr;
+  }
+  if (read != nullptr && __builtin_expect(c.data->expression_body, 0)) {
+    *read = expression_bodies::call_value(agent, *c.record, *c.data, this_argument, vm.stack.data() + args_at, count);
     if (read->is_some()) return nullptr;
   }
   return enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code);

@@ -47,6 +47,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/spread_batches.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -2820,6 +2821,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                     }
                   }
                   if (this_argument) {
+                    if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, *this_argument,
+                                                                               stack, f_args_at);
+                        v.is_some()) {
+                      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
+                      reference.reset();
+                      result = v;
+                      pc = next;
+                      VM_NEXT();
+                    }
                     const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
                     VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, *this_argument,
                                                                        args_at - 1 - on_this, f_args_at, next, code_block));
@@ -2869,6 +2879,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 chain.target.tag() == ValueTag::ECMAScriptFunction) {
               if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, chain.target); c.record != nullptr) {
                 bound_function::splice_short_chain(heap, chain, stack, args_at - 1, a);
+                if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, chain.bound_this,
+                                                                           stack, args_at);
+                    v.is_some()) {
+                  stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
+                  reference.reset();
+                  result = v;
+                  pc = next;
+                  VM_NEXT();
+                }
                 const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
                 VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, chain.target, chain.bound_this,
                                                                    args_at - 1 - on_this, args_at, next, code_block));

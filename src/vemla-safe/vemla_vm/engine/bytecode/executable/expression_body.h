@@ -1,0 +1,55 @@
+#pragma once
+// Expression bodies: a function body that only computes one value from its parameters, its
+// constants and data properties of this (or of a value read so), with binary operators, and
+// returns it (`return (this.base + a + b) | 0`). Such a body runs no instruction that can change
+// anything, so the interpreter may answer a call of it without the callee's frame, and enter the
+// frame as usual whenever the answer needs more than its operand-only steps
+// (vm/execute_instructions/expression_bodies.h). The body is kept beside its code as a short
+// list of steps over one value stack, its operands decoded.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+
+namespace vemla::bytecode {
+
+// The deepest value stack an expression body may use, and its longest code in bytes.
+inline constexpr uint32_t kExpressionBodyDepth = 6;
+inline constexpr size_t kExpressionBodyBytes = 64;
+
+// A step. A binary operator step's kind is its BinaryOperatorCode plus kBinaryOperatorCount
+// times the source of its right operand (ExpressionOperand): the value on top of the stack (the
+// left operand below it; both replaced by the answer), or a parameter or constant `operand`
+// (the left operand on top, replaced by the answer). The other kinds follow.
+enum class ExpressionOperand : uint8_t { Stack, Parameter, Constant };
+enum class ExpressionStepKind : uint8_t {
+  Parameter = 3 * kBinaryOperatorCount,  // push parameter slot `operand` (undefined past the arguments)
+  Constant,                              // push constant `operand`
+  ThisProperty,                          // push this's data property through cache `operand`
+  Property,                              // replace the top by its data property through cache `operand`
+  Swap,                                  // swap the two top values
+};
+constexpr uint8_t binary_step_kind(BinaryOperatorCode code, ExpressionOperand right) {
+  return static_cast<uint8_t>(static_cast<uint8_t>(code) + kBinaryOperatorCount * static_cast<uint8_t>(right));
+}
+struct ExpressionStep {
+  uint8_t kind = 0;  // binary_step_kind(...) or an ExpressionStepKind
+  uint16_t operand = 0;
+  friend bool operator==(const ExpressionStep&, const ExpressionStep&) = default;
+};
+
+// The steps of `ops` when it is an expression body over `parameter_count` parameter slots (of a
+// code block with `constant_count` constants and `cache_count` caches): a straight run of Load,
+// LoadConstant, StoreConstant, GetValueFromIndex, LoadFromIndex, LoadFromIndexGetFromIndex,
+// LoadFromIndexLoadFromIndex (of parameter slots only), GetThisPropertyWithCache,
+// GetPropertyWithCache and binary operators that leave their answer in the result register or
+// push it, whose values stay within kExpressionBodyDepth, ending with its only Return, that
+// leaves nothing but its answer (the top value after the last step; undefined for none). Empty
+// for any other code.
+std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, uint32_t parameter_count,
+                                                  size_t constant_count, size_t cache_count);
+
+}  // namespace vemla::bytecode
