@@ -1,8 +1,9 @@
 // Calls of functions whose body only computes one value from parameters, constants and this's
-// properties, by every call form (plain, method, call, apply, bound), each case run a few times
-// so the property caches are warm, then with the operands or the receiver changed under them:
-// getters, prototype properties, strings, doubles, -0, overflow, missing arguments, primitive and
-// absent receivers, valueOf operands, array-like and holey apply lists, non-callable targets.
+// properties, by every call form (plain, method, call, apply, bound, Reflect.apply), each case
+// run a few times so the property caches are warm, then with the operands or the receiver changed
+// under them: getters, prototype properties, strings, doubles, -0, overflow, missing arguments,
+// primitive and absent receivers, valueOf operands, array-like and holey apply lists,
+// non-callable targets.
 var out = [];
 function show(v) { return v === 0 && 1 / v < 0 ? '-0' : typeof v === 'string' ? JSON.stringify(v) : String(v); }
 function add(a, b) { return (this.base + a + b) | 0; }
@@ -29,6 +30,8 @@ run('method add', function (k) { ctx.add = add; return ctx.add(k, 1); });
 run('call add', function (k) { return add.call(ctx, k, 1); });
 run('apply add', function (k) { return add.apply(ctx, [k, 2]); });
 run('bound add', function (k) { return bound(k); });
+run('Reflect.apply add', function (k) { return Reflect.apply(add, ctx, [k, 3]); });
+run('Reflect.apply primitive this', function (k) { return Reflect.apply(sloppyBase, 'str', []); });
 run('bound sum, extra arguments', function (k) { return boundSum(k, 1, 99); });
 run('missing argument', function (k) { return sum.call(ctx, k); });
 run('no arguments', function () { return mul(); });

@@ -757,12 +757,14 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     record.field_initializer = field_initializer;
     record.arguments_layout = arguments_layout;
     record.environment_need = environment_need;
-    record.this_property_body = code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
-                                code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
-                                code_.span().back() == static_cast<uint8_t>(Instruction::Return);
-    if (arguments_layout.flag != 0) {
+    if (code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
+        code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
+        code_.span().back() == static_cast<uint8_t>(Instruction::Return)) {
+      record.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
+    }
+    if (arguments_layout.flag != 0 && record.frameless_body == ExecutableHeapData::FramelessBody::None) {
       record.expression_steps = expression_body_steps(code_.span(), arguments_layout.value, constants_.size(), caches_.size());
-      record.expression_body = !record.expression_steps.empty();
+      if (!record.expression_steps.empty()) record.frameless_body = ExecutableHeapData::FramelessBody::Expression;
     }
     if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
         forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {

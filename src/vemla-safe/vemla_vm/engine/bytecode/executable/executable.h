@@ -239,11 +239,11 @@ struct ExecutableHeapData {
   Executable field_initializer;
   ArgumentsLayout arguments_layout;
   uint8_t environment_need = 0;
-  // Whether the code is only `return this.name` (GetThisPropertyWithCache, then Return).
-  bool this_property_body = false;
-  // Whether the code is an expression body over its simple parameter list, and its steps
-  // (expression_body_steps; empty for any other code).
-  bool expression_body = false;
+  // Whether a call may be answered without the callee's frame: the code is only `return
+  // this.name` (GetThisPropertyWithCache, then Return), or an expression body over its simple
+  // parameter list (expression_body_steps, whose steps are kept below; empty for any other code).
+  enum class FramelessBody : uint8_t { None, ThisProperty, Expression };
+  FramelessBody frameless_body = FramelessBody::None;
   std::vector<ExpressionStep> expression_steps;
   // How many leading parameters the code only passes on to super() (forwarded_parameter_count),
   // or kNotForwarding.

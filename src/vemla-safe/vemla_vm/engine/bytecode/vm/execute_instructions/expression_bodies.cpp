@@ -54,7 +54,7 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   using C = BinaryOperatorCode;
   const VmTiers& tiers = Vm::tiers(agent);
   if (!tiers.caches || !tiers.inline_operators || agent.options().print_internals ||
-      agent.termination != TerminationReason::None) {
+      agent.termination != TerminationReason::None || data.expression_steps.empty()) {
     return Value();
   }
   const Heap& heap = agent.heap();

@@ -27,7 +27,7 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
 [[gnu::always_inline]] inline Value call_value_on_stack(Agent& agent, const ECMAScriptFunctionRecord& r,
                                                         const ExecutableHeapData& data, Value this_argument,
                                                         const std::vector<Value>& stack, uint32_t args_at) {
-  if (__builtin_expect(!data.expression_body, 1)) return Value();
+  if (__builtin_expect(data.frameless_body != ExecutableHeapData::FramelessBody::Expression, 1)) return Value();
   return call_value(agent, r, data, this_argument, stack.data() + args_at, static_cast<uint32_t>(stack.size() - args_at));
 }
 

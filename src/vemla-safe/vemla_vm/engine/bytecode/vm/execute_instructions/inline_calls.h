@@ -364,12 +364,10 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
     return enter_call_with_arguments_object(agent, vm, c, callee, this_argument, stack_height, args_at, count,
                                             return_ip, caller_code);
   }
-  if (read != nullptr && __builtin_expect(c.data->this_property_body, 0)) {
-    *read = this_property_body_value(agent, c, this_argument, count);
-    if (read->is_some()) return nullptr;
-  }
-  if (read != nullptr && __builtin_expect(c.data->expression_body, 0)) {
-    *read = expression_bodies::call_value(agent, *c.record, *c.data, this_argument, vm.stack.data() + args_at, count);
+  if (read != nullptr && __builtin_expect(c.data->frameless_body != ExecutableHeapData::FramelessBody::None, 0)) {
+    *read = c.data->frameless_body == ExecutableHeapData::FramelessBody::ThisProperty
+                ? this_property_body_value(agent, c, this_argument, count)
+                : expression_bodies::call_value(agent, *c.record, *c.data, this_argument, vm.stack.data() + args_at, count);
     if (read->is_some()) return nullptr;
   }
   return enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code);

@@ -2848,6 +2848,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 const Value target = stack[args_at];
                 if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
                   if (const auto s = direct_builtins::splice_reflect_apply(agent, stack, args_at - 1, a)) {
+                    if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, s->this_value,
+                                                                               stack, args_at);
+                        v.is_some()) {
+                      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
+                      reference.reset();
+                      result = v;
+                      pc = next;
+                      VM_NEXT();
+                    }
                     const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
                     VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
                                                                        args_at - 1 - on_this, args_at, next, code_block));
