@@ -301,6 +301,9 @@ struct PlainCallee {
 // answered without the frame. The empty word when the read misses or the call does not qualify
 // (the frame is then entered); always with the cache tier off or the trace on.
 Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count);
+// The frameless answer of a call plain_callee accepted as `c` whose body has a frameless kind:
+// this_property_body_value or expression_bodies::call_value over the `count` arguments at `args`.
+Value frameless_body_value(Agent& agent, const PlainCallee& c, Value this_value, const Value* args, uint32_t count);
 
 // The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function
 // since), with its `count` arguments the top of the stack at `args_at`, bound to its parameters
@@ -365,9 +368,7 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
                                             return_ip, caller_code);
   }
   if (read != nullptr && __builtin_expect(c.data->frameless_body != ExecutableHeapData::FramelessBody::None, 0)) {
-    *read = c.data->frameless_body == ExecutableHeapData::FramelessBody::ThisProperty
-                ? this_property_body_value(agent, c, this_argument, count)
-                : expression_bodies::call_value(agent, *c.record, *c.data, this_argument, vm.stack.data() + args_at, count);
+    *read = frameless_body_value(agent, c, this_argument, vm.stack.data() + args_at, count);
     if (read->is_some()) return nullptr;
   }
   return enter_plain_callee(agent, vm, c, callee, this_argument, stack_height, args_at, return_ip, caller_code);
