@@ -120,6 +120,12 @@ namespace {
 
 // Units per sample of the index.
 constexpr uint64_t kSampleUnits = 8;
+// Words per sample: the first unit's code point's byte offset, then eight bytes (two words, the
+// unit at sample position i in byte i % 4 of word 1 + i / 4): each unit's code point's offset
+// from that first one (at most 3 bytes a unit, so below 0x80), with kTrailUnit set on the
+// trail unit of a pair.
+constexpr uint64_t kSampleWords = 3;
+constexpr uint32_t kTrailUnit = 0x80;
 // The byte length of a WTF-8 sequence by the top four bits of its first byte (the heap's text is
 // well formed: a continuation byte never starts one).
 constexpr uint8_t kSequenceLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
@@ -152,26 +158,49 @@ void StringRecord::build_index() const {
   if (n > UINT32_MAX) zw::fatal("String is too long.");
   const size_t units = k + wtf8::utf16_count(s.substr(k));
   const size_t samples = (units + kSampleUnits - 1) / kSampleUnits;
-  std::unique_ptr<uint32_t[]> table(new uint32_t[2 * samples]);
-  size_t next = 0;  // the next sample's unit
-  for (; next < k; next += kSampleUnits) {
-    table[2 * (next / kSampleUnits)] = static_cast<uint32_t>(next);
-    table[2 * (next / kSampleUnits) + 1] = static_cast<uint32_t>(next);
+  std::unique_ptr<uint32_t[]> table(new uint32_t[kSampleWords * samples]);
+  // The ASCII prefix's samples (whole ones; a partial last one is finished by the loop below):
+  // each unit its own byte, offsets 0 to 7 from the sample's first.
+  size_t u = 0;
+  for (; u + kSampleUnits <= k; u += kSampleUnits) {
+    uint32_t* const e = &table[kSampleWords * (u / kSampleUnits)];
+    e[0] = static_cast<uint32_t>(u);
+    e[1] = 0x03020100u;
+    e[2] = 0x07060504u;
   }
-  size_t u = k;
-  for (size_t o = k; o < n;) {
-    const size_t l = kSequenceLength[p[o] >> 4];
-    const size_t w = l == 4 ? 2 : 1;
-    // This code point holds the sample's unit (a pair may hold it as its trail).
-    if (next < u + w) {
-      table[2 * (next / kSampleUnits)] = static_cast<uint32_t>(u);
-      table[2 * (next / kSampleUnits) + 1] = static_cast<uint32_t>(o);
-      next += kSampleUnits;
+  // Then unit by unit: the sample being filled (`e`, its base byte offset `base`), the next
+  // unit's position in it (`at`) and the offsets found so far (`deltas`, byte i for position i),
+  // stored as each sample completes.
+  uint32_t* e = &table[kSampleWords * (u / kSampleUnits)];
+  uint64_t at = 0, base = 0, deltas = 0;
+  auto put = [&](size_t o, uint32_t trail) {
+    if (at == 0) base = o;
+    deltas |= uint64_t{static_cast<uint32_t>(o - base) | trail} << (8 * at);
+    if (++at == kSampleUnits) {
+      e[0] = static_cast<uint32_t>(base);
+      e[1] = static_cast<uint32_t>(deltas);
+      e[2] = static_cast<uint32_t>(deltas >> 32);
+      e += kSampleWords;
+      at = 0;
+      deltas = 0;
     }
-    u += w;
+  };
+  for (size_t o = u; o < n;) {
+    const size_t l = kSequenceLength[p[o] >> 4];
+    put(o, 0);
+    if (l == 4) {
+      put(o, kTrailUnit);
+      ++u;
+    }
+    ++u;
     o += l;
   }
-  ZW_ASSERT(u == units && next >= units, "non-ASCII byte starts a code point");
+  if (at != 0) {
+    e[0] = static_cast<uint32_t>(base);
+    e[1] = static_cast<uint32_t>(deltas);
+    e[2] = static_cast<uint32_t>(deltas >> 32);
+  }
+  ZW_ASSERT(u == units, "non-ASCII byte starts a code point");
   index_ = std::move(table);
   index_len_ = static_cast<uint32_t>(units);
   at_unit_ = 0;
@@ -179,73 +208,13 @@ void StringRecord::build_index() const {
   index_state_ = IndexState::Table;
 }
 
-namespace {
-
-// The byte offset of the code point `count` code points past the one starting at `byte` in
-// text p[0, size), when every byte read is of a code point of one UTF-16 unit: a word of eight
-// bytes at a time, its code points counted at once by their first bytes (the bytes that are no
-// continuation byte). None when a word reaches the end of the text or holds the first byte of a
-// four-byte sequence (a pair's two units): the caller then walks code point by code point.
-[[gnu::always_inline]] inline std::optional<uint64_t> skip_single_unit_code_points(const uint8_t* p, uint64_t size,
-                                                                                   uint64_t byte, uint64_t count) {
-  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  // The first bytes still to find, counting the one at `byte`.
-  uint64_t need = count + 1;
-  for (; byte + 8 <= size; byte += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + byte, 8);
-    // A byte at or above 0xF0 (its top four bits set) starts a four-byte sequence.
-    if (w & (w << 1) & (w << 2) & (w << 3) & kHigh) return std::nullopt;
-    // Top bit of each byte: whether it starts a code point (top bit clear, or its next one set).
-    const uint64_t starts = (~w | (w << 1)) & kHigh;
-    // Byte i of `seen`: the code points starting in bytes 0 to i (at most 8, so no carry).
-    const uint64_t seen = (starts >> 7) * kOnes;
-    const uint64_t in_word = seen >> 56;
-    if (in_word < need) {
-      need -= in_word;
-      continue;
-    }
-    // The first byte whose count is `need` starts the code point sought (the lowest zero byte of
-    // the difference; the borrow's false hits lie only above it).
-    const uint64_t x = seen ^ (need * kOnes);
-    const uint64_t zero = (x - kOnes) & ~x & kHigh;
-    return byte + static_cast<uint64_t>(std::countr_zero(zero)) / 8;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-// Inline in this file, its only user: the range read takes two in a row. The word skip reads at
-// most `size` bytes of the text; the unit reads pass 0 and walk code point by code point, as a
-// loop over positions reads each one step from the last.
-[[gnu::always_inline]] inline void StringRecord::locate_in(const char* text, uint64_t size, uint64_t u, uint64_t& unit,
-                                                           uint64_t& byte) const {
-  const uint64_t j = u / kSampleUnits;
-  unit = index_[2 * j];
-  byte = index_[2 * j + 1];
-  if (at_unit_ <= u && at_unit_ > unit) {
-    unit = at_unit_;
-    byte = at_byte_;
-  }
-  const auto* p = reinterpret_cast<const uint8_t*>(text);
-  const std::optional<uint64_t> at =
-      size != 0 && u - unit > 2 ? skip_single_unit_code_points(p, size, byte, u - unit) : std::nullopt;
-  if (at) {
-    unit = u;
-    byte = *at;
-  } else {
-    for (;;) {
-      const uint64_t l = kSequenceLength[p[byte] >> 4];
-      const uint64_t next = unit + (l == 4 ? 2 : 1);
-      if (next > u) break;
-      unit = next;
-      byte += l;
-    }
-  }
-  at_unit_ = static_cast<uint32_t>(unit);
-  at_byte_ = static_cast<uint32_t>(byte);
+// Inline in this file, its only user: one table read, no walk.
+[[gnu::always_inline]] inline void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
+  const uint32_t* const e = &index_[kSampleWords * (u / kSampleUnits)];
+  const uint64_t at = u % kSampleUnits;
+  const uint32_t d = (e[1 + at / 4] >> (8 * (at % 4))) & 0xFF;
+  byte = uint64_t{e[0]} + (d & (kTrailUnit - 1));
+  unit = u - (d >> 7);
 }
 
 uint64_t StringRecord::count_utf16_len() const {
@@ -303,11 +272,11 @@ bool StringRecord::utf8_range(uint64_t from, uint64_t to, std::string_view& text
   if (from == index_len_) {
     start = s.size();
   } else if (from != 0) {
-    locate_in(s.data(), s.size(), from, unit, start);
+    locate(from, unit, start);
     if (unit != from) return false;
   }
   if (to != index_len_) {
-    locate_in(s.data(), s.size(), to, unit, end);
+    locate(to, unit, end);
     if (unit != to) return false;
   }
   text = std::string_view(s.data() + start, end - start);
@@ -325,10 +294,12 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
   uint64_t lo = 0, hi = (uint64_t{index_len_} + kSampleUnits - 1) / kSampleUnits;
   while (hi - lo > 1) {
     const uint64_t mid = lo + (hi - lo) / 2;
-    if (index_[2 * mid + 1] <= o) lo = mid;
+    if (index_[kSampleWords * mid] <= o) lo = mid;
     else hi = mid;
   }
-  uint64_t unit = index_[2 * lo], byte = index_[2 * lo + 1];
+  // The sample's first unit, or the lead before it when that unit is a pair's trail.
+  uint64_t unit = kSampleUnits * lo - ((index_[kSampleWords * lo + 1] & kTrailUnit) >> 7);
+  uint64_t byte = index_[kSampleWords * lo];
   if (at_byte_ <= o && at_byte_ > byte) {
     unit = at_unit_;
     byte = at_byte_;
@@ -354,7 +325,7 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), 0, u, unit, off);
+  locate(u, unit, off);
   const bool trail = unit != u;
   const auto* p = reinterpret_cast<const uint8_t*>(s.data()) + off;
   // One or two bytes decoded here; longer sequences by the decoder.
@@ -376,7 +347,7 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint64_t unit, off;
-  locate_in(s.data(), 0, u, unit, off);
+  locate(u, unit, off);
   const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);

@@ -7,10 +7,10 @@
 //                 prepending onto such a string goes through a shared TextBuffer
 //   Built         a window into a shared TextBuffer
 // Texts never change after creation. The record also caches its content hash (computed on
-// first use and kept) and a sampled index of UTF-16 positions, built on first need: where the
-// code point holding every 8th unit starts (8 bytes per 8 units, a byte a unit), a position read
-// walks at most 7 units from its sample or from the last position read (so a loop over positions
-// walks one step each); all-ASCII texts never get an index.
+// first use and kept) and an index of UTF-16 positions, built on first need: per 8 units the
+// byte offset of the code point that holds the first, and per unit its code point's offset from
+// that one (12 bytes per 8 units), so a position is found by one table read, without a walk;
+// all-ASCII texts never get an index.
 
 #include <cstdint>
 #include <cstring>
@@ -136,13 +136,8 @@ class StringRecord {
   // utf16_len of a text whose length is not known yet: counted (or indexed) now and kept.
   uint64_t count_utf16_len() const;
   // The code point that holds UTF-16 unit u (below the length) of a text with an index: its
-  // first unit and byte offset, which become the remembered position.
-  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
-    const std::string_view s = peek_bytes();
-    locate_in(s.data(), s.size(), u, unit, byte);
-  }
-  // locate over the text's bytes `p`, already read.
-  void locate_in(const char* p, uint64_t size, uint64_t u, uint64_t& unit, uint64_t& byte) const;
+  // first unit and byte offset.
+  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const;
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }
@@ -155,12 +150,13 @@ class StringRecord {
     std::string_view static_;   // Static
     BuiltText built_;           // Built
   };
-  // Sample j (units 8j to 8j + 7): entry 2j is the first unit of the code point that holds unit
-  // 8j, entry 2j + 1 its byte offset.
+  // Sample j (units 8j to 8j + 7): entry 3j is the byte offset of the code point that holds unit
+  // 8j, entries 3j + 1 and 3j + 2 each unit's code point's offset from it and whether the unit
+  // is a pair's trail (string_record.cpp lays them out).
   mutable std::unique_ptr<uint32_t[]> index_;
   mutable uint64_t hash_ = kNoHash;
   mutable uint32_t index_len_ = 0;
-  // The last position located (a code point's first unit and byte offset).
+  // The last position found from a byte offset (a code point's first unit and byte offset).
   mutable uint32_t at_unit_ = 0, at_byte_ = 0;
   mutable IndexState index_state_ = IndexState::NotComputed;
   Form form_;

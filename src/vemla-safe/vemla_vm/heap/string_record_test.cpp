@@ -111,14 +111,21 @@ TEST(StringRecord, EqualityAcrossForms) {
 
 TEST(StringRecord, SampledIndexAnswersEveryPositionInAnyOrder) {
   // Texts past the inline size built of ASCII runs, two- and three-byte code points, pairs and
-  // lone surrogates in patterns that put pairs across every sample boundary; every position read
-  // forward, backward and in a scattered order (the index walks from its samples or from the
-  // position read last) against the units and offsets counted here.
+  // lone surrogates in patterns that put pairs across every sample boundary, some after an ASCII
+  // run; every position read forward, backward and in a scattered order against the units and
+  // offsets counted here.
   const char* const pieces[] = {"a", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "bcdefgh"};
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     std::string text;
     std::vector<uint16_t> units;
     std::vector<int64_t> offset;  // per unit: its code point's byte offset, -1 for a trail unit
+    // Even seeds start with an ASCII run of seed / 2 bytes (whole samples and a partial one
+    // before the first wider code point).
+    if (seed % 2 == 0) {
+      const std::string run(seed / 2, 'z');
+      model_units(run, 0, units, offset);
+      text = run;
+    }
     uint32_t x = seed;
     while (text.size() < 70 + seed * 13) {
       x = x * 1103515245u + 12345u;
