@@ -22,6 +22,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 
 namespace vemla::bytecode::bare_object_reads {
@@ -197,20 +198,40 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   return arrays.elements[heap.record_index(Array::from_id(base.heap_id()), arrays.size(), "Array")].len;
 }
 
+// string_property past the memo: the key of name constant `text` (a string), then the read.
+[[gnu::noinline]] inline Value string_prototype_read(Agent& agent, element_access::RealmMemo& memo, Value text,
+                                                     uint32_t prototype, PropertyLookupCache cache) {
+  const Heap& heap = agent.heap();
+  const PropertyKey key = keyed_named_access::is_own_key_word(text) ? PropertyKey::from_raw(text.raw())
+                                                                   : PropertyKey::from(heap, *String::try_from(text));
+  if (key.is_integer() || key.is_private_name()) return Value();
+  if (const Value v = prototype_property(heap, memo, prototype, cache); v.is_some()) return v;
+  return element_access::string_prototype_property(agent, memo, key, cache);
+}
+
 // A named property of primitive string `base` whose name constant is `text` (`s.slice`,
 // `s.length`): "length" is its own, the UTF-16 length; a key that names no integer is read from
 // %String.prototype% (the realm memo's backing object) through the memo's recent reads and the
 // key's cache, whose miss fills the cache on the prototype's ordinary chain. The empty word for
 // an integer key, a private name, a getter, an exotic holder or no cache (the general read then
-// answers).
+// answers). The key is made only past the memo: a read the memo holds for this cache at
+// %String.prototype% was filled past the key's tests, and a cache is its key's own.
 [[gnu::always_inline]] inline Value string_property(Agent& agent, element_access::RealmMemo& memo, Value base, Value text,
-                                                    PropertyKey key, PropertyLookupCache cache) {
+                                                    PropertyLookupCache cache) {
   if (text.raw() == kLengthKey.raw()) return Value::integer(static_cast<int64_t>(string_length(agent.heap(), base)));
-  if (!cache || key.is_integer() || key.is_private_name()) return Value();
+  if (!cache) return Value();
   const uint32_t prototype = element_access::realm_memo(agent, memo).string_prototype_backing;
   if (prototype == 0) return Value();
-  if (const Value v = prototype_property(agent.heap(), memo, prototype, cache); v.is_some()) return v;
-  return element_access::string_prototype_property(agent, memo, key, cache);
+  const Heap& heap = agent.heap();
+  const ObjectRecord* p = own_data_reads::object_of(heap, Value::heap(ValueTag::Object, prototype));
+  if (p == nullptr) return Value();
+  const element_access::RealmMemo::PrototypeRead& m =
+      memo.prototype_reads[cache.id() % element_access::RealmMemo::kPrototypeReads];
+  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
+    const ObjectRecord& h = m.holder == prototype ? *p : heap.object(OrdinaryObject::from_id(m.holder));
+    if (const Value* slot = own_data_reads::slot_of(heap, h, m.offset, 0); slot != nullptr && slot->is_some()) return *slot;
+  }
+  return string_prototype_read(agent, memo, text, prototype, cache);
 }
 
 // Property `key` of built-in, bound or script function `f` (`f.call`, `g.apply`, `h.bind`,

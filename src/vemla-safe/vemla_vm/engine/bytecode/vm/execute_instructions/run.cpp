@@ -1879,7 +1879,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           } else if (bare_object_reads::is_collection_kind(base)) {
             v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
           } else if (base.is_string()) {
-            v = bare_object_reads::string_property(agent, realm_memo, base, constant(a), identifier_key(heap, constant(a)), cache_at(b));
+            v = bare_object_reads::string_property(agent, realm_memo, base, constant(a), cache_at(b));
           } else if (base.is_number() || base.is_boolean()) {
             v = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)),
                                                                      cache_at(b));
@@ -2059,7 +2059,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A method of a primitive string, from %String.prototype% through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
-          value = bare_object_reads::string_property(agent, realm_memo, base, constant(a), identifier_key(heap, constant(a)), cache_at(b));
+          value = bare_object_reads::string_property(agent, realm_memo, base, constant(a), cache_at(b));
         // A method of a primitive Boolean or Number, from its kind's prototype likewise.
         if (tier.caches && !value.is_some() && !keeps_reference && (base.is_boolean() || base.is_number()))
           value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
