@@ -17,22 +17,6 @@ using string_common::arg;
 
 namespace {
 
-// A relative position against a length: negative values count from the end, both clamped to
-// [0, len] (slice's and substr's rule).
-uint64_t relative(int64_t n, uint64_t len) {
-  if (n < 0) {
-    const uint64_t back = n == INT64_MIN ? UINT64_MAX : static_cast<uint64_t>(-n);
-    return back >= len ? 0 : len - back;
-  }
-  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
-}
-
-// A position clamped to [0, len] (substring's rule).
-uint64_t clamped(int64_t n, uint64_t len) {
-  if (n <= 0) return 0;
-  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
-}
-
 uint64_t saturating_mul(uint64_t a, uint64_t b) {
   uint64_t r;
   return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
@@ -80,11 +64,9 @@ uint64_t units_of(const Heap& heap, String s) {
   return s.is_small() ? s.small().utf16_len() : heap.string(s.heap_string()).utf16_len();
 }
 
-// The UTF-16 range [from, to) of heap string `s` (record `rec`, `len` units), from < to <= len,
-// from the record read once: an ASCII text's bytes cut at their offsets, another text's through
-// its index. A bound inside a surrogate pair takes the general cut, which splits the pair.
-[[gnu::always_inline]] inline String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len,
-                                                   uint64_t from, uint64_t to) {
+}  // namespace
+
+String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len, uint64_t from, uint64_t to) {
   if (from == 0 && to == len) return s;
   std::string_view text;
   if (rec.known_ascii_bytes(text)) {
@@ -97,41 +79,24 @@ uint64_t units_of(const Heap& heap, String s) {
   return String::from_heap(heap.alloc_substring_text(text, to - from));
 }
 
-}  // namespace
-
 String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
-  if (!s.is_small()) {
-    const StringRecord& rec = heap.string(s.heap_string());
-    const uint64_t len = rec.utf16_len();
-    const uint64_t from = relative(start, len);
-    const uint64_t to = end ? relative(*end, len) : len;
-    if (from >= to) return String::empty();
-    return cut_of_record(heap, s, rec, len, from, to);
-  }
+  if (!s.is_small()) return slice_of_heap_string(heap, s, start, end);
   const uint64_t len = units_of(heap, s);
   // 3. from and to, each relative to the length.
-  const uint64_t from = relative(start, len);
-  const uint64_t to = end ? relative(*end, len) : len;
+  const uint64_t from = relative_position(start, len);
+  const uint64_t to = end ? relative_position(*end, len) : len;
   // 4. Empty, the receiver, or the UTF-16 range.
   if (from >= to) return String::empty();
   return s.substring_utf16(heap, from, to);
 }
 
 String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
-  if (!s.is_small()) {
-    const StringRecord& rec = heap.string(s.heap_string());
-    // 1. As below, from the record's byte length.
-    if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= rec.len()))) return s;
-    const uint64_t len = rec.utf16_len();
-    const uint64_t a = clamped(start, len), b = end ? clamped(*end, len) : len;
-    if (a == b) return String::empty();
-    return cut_of_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
-  }
+  if (!s.is_small()) return substring_of_heap_string(heap, s, start, end);
   // 1. The whole receiver, decided without its UTF-16 length (never above its byte length).
   if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= s.len(heap)))) return s;
   // 2-3. Both bounds clamped, then ordered.
   const uint64_t len = units_of(heap, s);
-  const uint64_t a = clamped(start, len), b = end ? clamped(*end, len) : len;
+  const uint64_t a = clamped_position(start, len), b = end ? clamped_position(*end, len) : len;
   return s.substring_utf16(heap, a < b ? a : b, a < b ? b : a);
 }
 
@@ -222,9 +187,9 @@ JsResult<Value> substr(Agent& agent, Value this_value, std::span<const Value> a,
   // 3. size = the UTF-16 length.
   const uint64_t size = p->s.utf16_len(heap);
   // 4-7. intStart relative to the size.
-  const uint64_t start = relative(p->first, size);
+  const uint64_t start = relative_position(p->first, size);
   // 8-9. intLength = size when length is undefined, else clamped to [0, size].
-  const uint64_t length = p->second ? clamped(*p->second, size) : size;
+  const uint64_t length = p->second ? clamped_position(*p->second, size) : size;
   // 10-11. intEnd = min(intStart + intLength, size).
   const uint64_t end = std::min(start + length, size);
   return p->s.substring_utf16(heap, start, end).value();

@@ -76,6 +76,43 @@ bool starts_with_direct(const Heap& heap, String s, String search, uint64_t star
 // slice / substring over integer positions; `end` none: to the end.
 String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end);
 String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end);
+// The UTF-16 range [from, to) of heap string `s` (record `rec`, `len` units), from < to <= len:
+// the receiver when whole, an ASCII text's bytes cut at their offsets, another text's through its
+// index; a bound inside a surrogate pair takes the general cut, which splits the pair.
+String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len, uint64_t from, uint64_t to);
+// A relative position against a length: negative values count from the end, both clamped to
+// [0, len] (slice's and substr's rule).
+inline uint64_t relative_position(int64_t n, uint64_t len) {
+  if (n < 0) {
+    const uint64_t back = n == INT64_MIN ? UINT64_MAX : static_cast<uint64_t>(-n);
+    return back >= len ? 0 : len - back;
+  }
+  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
+}
+// A position clamped to [0, len] (substring's rule).
+inline uint64_t clamped_position(int64_t n, uint64_t len) {
+  if (n <= 0) return 0;
+  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
+}
+// slice_direct and substring_direct of a heap string `s`, inline where a direct call runs them
+// (the record read once, the cut out of line).
+inline String slice_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  const StringRecord& rec = heap.string(s.heap_string());
+  const uint64_t len = rec.utf16_len();
+  const uint64_t from = relative_position(start, len);
+  const uint64_t to = end ? relative_position(*end, len) : len;
+  if (from >= to) return String::empty();
+  return cut_of_record(heap, s, rec, len, from, to);
+}
+inline String substring_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  const StringRecord& rec = heap.string(s.heap_string());
+  // The whole receiver, decided from the record's byte length (never below its UTF-16 length).
+  if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= rec.len()))) return s;
+  const uint64_t len = rec.utf16_len();
+  const uint64_t a = clamped_position(start, len), b = end ? clamped_position(*end, len) : len;
+  if (a == b) return String::empty();
+  return cut_of_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
+}
 // repeat: count >= 2 of a non-empty string whose size tests passed.
 String repeat_direct(Heap& heap, String s, uint64_t count);
 // toUpperCase (`upper`) or toLowerCase of a text of at most 64 bytes without a lone surrogate (the

@@ -209,6 +209,8 @@ static_assert(num(D::StringPrototypeCharAt) == num(D::StringPrototypeCharCodeAt)
                   num(D::StringPrototypeSubstring) == num(D::StringPrototypeCharCodeAt) + 3,
               "charCodeAt, charAt, slice and substring are four rows in a run");
 
+}  // namespace
+
 // charCodeAt and charAt of a String receiver and an Integer position (later arguments are never
 // read); slice and substring of a String receiver, an Integer start and an Integer or undefined
 // end. The cores run no script and cannot fail.
@@ -223,9 +225,16 @@ std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, 
   std::optional<int64_t> end;
   if (a1.tag() == ValueTag::Integer) end = a1.integer_value();
   else if (!a1.is_undefined()) return std::nullopt;
+  // A heap string's cut with its positions inline (the commoner receiver of a loop's cuts).
+  if (!s.is_small()) {
+    if (n == num(D::StringPrototypeSlice)) return sp::slice_of_heap_string(heap, s, a0, end).value();
+    return sp::substring_of_heap_string(heap, s, a0, end).value();
+  }
   if (n == num(D::StringPrototypeSlice)) return sp::slice_direct(heap, s, a0, end).value();
   return sp::substring_direct(heap, s, a0, end).value();
 }
+
+namespace {
 
 // The String prototype rows: a String receiver and arguments that are already Integers or Strings
 // (an absent or undefined optional argument allowed); the cores run no script and cannot fail.

@@ -154,6 +154,15 @@ std::optional<SplicedCall> splice_reflect_apply(Agent& agent, std::vector<Value>
 // Whether row `n` reads its receiver (a call's this value).
 inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n); }
 
+// Whether row `n` is charCodeAt's, charAt's, slice's or substring's (the rows of loops over a
+// text, which the call instructions run through string_position_row without call's table).
+inline bool is_string_position_row(uint8_t n) {
+  return n >= static_cast<uint8_t>(DirectBuiltin::StringPrototypeCharCodeAt) &&
+         n <= static_cast<uint8_t>(DirectBuiltin::StringPrototypeSubstring);
+}
+// call of such a row.
+std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args);
+
 // Runs row `n` (a number live_number gave, so live): its checks and its core over `receiver` and `arguments`. The
 // result, or none for the generic path. Never collects, never runs script, never throws.
 // Function.prototype.call re-dispatches to its receiver's row.

@@ -2868,7 +2868,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 }
               }
               if (const std::optional<Value> v =
-                      direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
+                      direct_builtins::is_string_position_row(n)
+                          ? direct_builtins::string_position_row(heap, n, this_value, std::span<const Value>(stack.data() + args_at, a))
+                          : direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
                 reference.reset();
                 // Values need no destruction: the cut is the end pointer's move (resize is a call).
                 stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
