@@ -1,6 +1,6 @@
 #include "vemla-safe/vemla_vm/heap/string_record.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -168,39 +168,38 @@ void StringRecord::build_index() const {
     e[1] = 0x03020100u;
     e[2] = 0x07060504u;
   }
-  // Then unit by unit: the sample being filled (`e`, its base byte offset `base`), the next
-  // unit's position in it (`at`) and the offsets found so far (`deltas`, byte i for position i),
-  // stored as each sample completes.
-  uint32_t* e = &table[kSampleWords * (u / kSampleUnits)];
-  uint64_t at = 0, base = 0, deltas = 0;
-  auto put = [&](size_t o, uint32_t trail) {
-    if (at == 0) base = o;
-    deltas |= uint64_t{static_cast<uint32_t>(o - base) | trail} << (8 * at);
-    if (++at == kSampleUnits) {
-      e[0] = static_cast<uint32_t>(base);
-      e[1] = static_cast<uint32_t>(deltas);
-      e[2] = static_cast<uint32_t>(deltas >> 32);
-      e += kSampleWords;
-      at = 0;
-      deltas = 0;
+  // Then sample by sample (u a multiple of 8): each sample's first code point's byte offset and
+  // its units' offsets from it; a pair whose lead ends a sample gives the next one its trail,
+  // at the pair's own offset.
+  size_t o = u;
+  bool trail_first = false;
+  size_t pair = 0;
+  for (uint32_t* e = &table[kSampleWords * (u / kSampleUnits)]; u < units; u += kSampleUnits, e += kSampleWords) {
+    const size_t base = trail_first ? pair : o;
+    uint64_t deltas = trail_first ? kTrailUnit : 0;
+    size_t at = trail_first ? 1 : 0;
+    trail_first = false;
+    const size_t end = std::min<size_t>(kSampleUnits, units - u);
+    while (at < end) {
+      const size_t l = kSequenceLength[p[o] >> 4];
+      deltas |= uint64_t{o - base} << (8 * at);
+      ++at;
+      if (l == 4) {
+        if (at == kSampleUnits) {
+          trail_first = true;
+          pair = o;
+        } else {
+          deltas |= uint64_t{(o - base) | kTrailUnit} << (8 * at);
+          ++at;
+        }
+      }
+      o += l;
     }
-  };
-  for (size_t o = u; o < n;) {
-    const size_t l = kSequenceLength[p[o] >> 4];
-    put(o, 0);
-    if (l == 4) {
-      put(o, kTrailUnit);
-      ++u;
-    }
-    ++u;
-    o += l;
-  }
-  if (at != 0) {
     e[0] = static_cast<uint32_t>(base);
     e[1] = static_cast<uint32_t>(deltas);
     e[2] = static_cast<uint32_t>(deltas >> 32);
   }
-  ZW_ASSERT(u == units, "non-ASCII byte starts a code point");
+  ZW_ASSERT(o == n && !trail_first, "non-ASCII byte starts a code point");
   index_ = std::move(table);
   index_len_ = static_cast<uint32_t>(units);
   at_unit_ = 0;

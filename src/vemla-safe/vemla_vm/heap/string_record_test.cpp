@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,17 @@ TEST(StringRecord, SampledIndexAnswersEveryPositionInAnyOrder) {
       const bool lead = u + 1 < units.size() && offset[u + 1] < 0;
       const uint32_t cp = lead ? 0x10000 + ((units[u] - 0xD800u) << 10) + (units[u + 1] - 0xDC00u) : units[u];
       EXPECT_EQ(r.code_point_at(u), cp) << seed << " at " << u;
+      // A range from here, its end a few units on or at the end: its bytes when neither bound is
+      // a pair's trail.
+      const size_t to = std::min(units.size(), u + 1 + (u * 7 + seed) % 11);
+      std::string_view cut;
+      const bool whole = !trail && (to == units.size() || offset[to] >= 0);
+      ASSERT_EQ(r.utf8_range(u, to, cut), whole) << seed << " " << u << " " << to;
+      if (whole) {
+        const size_t end = to == units.size() ? text.size() : static_cast<size_t>(offset[to]);
+        EXPECT_EQ(cut, std::string_view(text).substr(static_cast<size_t>(offset[u]), end - static_cast<size_t>(offset[u])))
+            << seed << " " << u << " " << to;
+      }
     }
     EXPECT_EQ(r.utf8_index(units.size()), std::optional<uint64_t>(text.size()));
     EXPECT_EQ(r.utf16_index(text.size()), units.size());
