@@ -179,6 +179,7 @@ bool ExecutableContext::undo_load(unsigned n) {
   static constexpr Twin kTwins[] = {
       {Instruction::LoadFromIndex, Instruction::GetValueFromIndex},
       {Instruction::LoadBindingAtSite, Instruction::GetBindingAtSite},
+      {Instruction::LoadGlobalAtSite, Instruction::GetGlobalAtSite},
       {Instruction::LoadBindingAtSiteOnce, Instruction::GetBindingAtSiteOnce},
       {Instruction::PushReferenceAndLoad, Instruction::PushReference},
       {Instruction::LoadIndexPropertyWithCache, Instruction::GetIndexPropertyWithCache},
@@ -240,6 +241,7 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
   if (k >= 8 || k >= history_count_) return false;
   static constexpr Instruction kEmptying[] = {
       Instruction::Load, Instruction::LoadFromIndex, Instruction::LoadBindingAtSite, Instruction::LoadBindingAtSiteOnce,
+      Instruction::LoadGlobalAtSite,
       Instruction::PushReferenceAndLoad, Instruction::LoadPropertyWithCachePushReference,
       Instruction::LoadIndexPropertyWithCache, Instruction::PutValueToIndex, Instruction::ApplyBinaryOperatorAndMove,
   };
@@ -285,6 +287,7 @@ void ExecutableContext::add_load() {
       break;
     }
     case Instruction::GetBindingAtSite: return rewrite_opcode(0, Instruction::LoadBindingAtSite);
+    case Instruction::GetGlobalAtSite: return rewrite_opcode(0, Instruction::LoadGlobalAtSite);
     case Instruction::GetBindingAtSiteOnce: return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
     case Instruction::GetIndexPropertyWithCache: return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
     case Instruction::StoreConstant:
@@ -341,7 +344,17 @@ void ExecutableContext::add_fusing_instruction(Instruction op) {
       if (!c || *c == BinaryOperatorCode::Exponential) break;
       if (prev(Instruction::StoreConstant)) {
         uint16_t k = field_of(0, 0);
-        if (undo_load(1)) return append_u16_u16(Instruction::ApplyBinaryOperatorWithConstant, k, operator_word(*c, 0, false));
+        if (undo_load(1)) {
+          // `(x OP y) | 0`: the operator and the OR in one instruction, which takes the answer
+          // to int32 without making its Number.
+          BinaryOperatorCode inner{};
+          if (*c == BinaryOperatorCode::BitwiseOR && k < constants_.size() && constants_[k].tag() == ValueTag::Integer &&
+              constants_[k].integer_value() == 0 && is_plain_fusable_operator(0, &inner)) {
+            truncate_to(recent_start(0), 1);
+            return append_u16(Instruction::ApplyBinaryOperatorToInt32, operator_word(inner, 0, false));
+          }
+          return append_u16_u16(Instruction::ApplyBinaryOperatorWithConstant, k, operator_word(*c, 0, false));
+        }
         if (prev2(Instruction::LoadFromIndexLoadFromIndex) && field_of(1, 2) <= kMaxOperatorIndex) {
           uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
           truncate_to(recent_start(1), 2);

@@ -100,7 +100,8 @@ std::string instruction_lines(const Heap& heap, const ExecutableHeapData& record
             case Field::Constant: text = constant_text(v); break;
             case Field::OperatorWord:
               text = operator_name(v);
-              if (d.op != Instruction::ApplyBinaryOperatorWithConstant) text += ", " + std::to_string(v & kOperatorIndexMask);
+              if (d.op != Instruction::ApplyBinaryOperatorWithConstant && d.op != Instruction::ApplyBinaryOperatorToInt32)
+                text += ", " + std::to_string(v & kOperatorIndexMask);
               if (v & kOperatorPushFlag) text += ", push";
               break;
             default: text = std::to_string(v); break;

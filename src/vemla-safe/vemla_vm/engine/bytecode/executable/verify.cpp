@@ -92,6 +92,8 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
         case Field::OperatorWord:
           if (v > kMaxOperatorWord || (v >> 12) == static_cast<uint32_t>(BinaryOperatorCode::Exponential))
             what = "operator word out of range";
+          else if (x.op == Instruction::ApplyBinaryOperatorToInt32 && (v & (kOperatorPushFlag | kOperatorIndexMask)) != 0)
+            what = "operator word carries an index or push flag";
           break;
         case Field::Mode:
           mode = v;

@@ -301,7 +301,9 @@ enum class Field : uint8_t {
   X(JumpIfIndexTrue, 244, StackIndex, Reserved, Target, None)                                  \
   X(DropReference, 245, None, None, None, None)                                                \
   X(EnterObjectEnvironment, 246, None, None, None, None)                                       \
-  X(ToPropertyKey, 247, None, None, None, None)
+  X(ToPropertyKey, 247, None, None, None, None)                                                \
+  X(ApplyBinaryOperatorToInt32, 248, OperatorWord, None, None, None)                           \
+  X(LoadGlobalAtSite, 249, Identifier, Site, None, None)
 
 enum class Instruction : uint8_t {
 #define VEMLA_INSTRUCTION_ENUM(name, number, f1, f2, f3, f4) name = number,
@@ -310,7 +312,7 @@ enum class Instruction : uint8_t {
 };
 
 // The number of defined opcodes (0 .. kInstructionCount - 1); the bytes above are corrupt.
-inline constexpr unsigned kInstructionCount = 248;
+inline constexpr unsigned kInstructionCount = 250;
 // Bytes of zero padding after the instructions of a stored stream.
 inline constexpr size_t kStreamPadding = 8;
 
@@ -374,10 +376,10 @@ constexpr bool targets_are_last() {
 }
 }  // namespace detail
 
-static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 247 without gaps");
+static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 249 without gaps");
 static_assert(detail::count_with_operand_bytes(0) == 103);
-static_assert(detail::count_with_operand_bytes(2) == 43);
-static_assert(detail::count_with_operand_bytes(4) == 63);
+static_assert(detail::count_with_operand_bytes(2) == 44);
+static_assert(detail::count_with_operand_bytes(4) == 64);
 static_assert(detail::count_with_operand_bytes(8) == 39);
 static_assert(detail::targets_are_last(), "a jump target is an instruction's last 4 bytes");
 

@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/int32_operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/meta_properties.h"
@@ -26,7 +27,7 @@ namespace vemla::bytecode {
 // X(Instruction name, handler function)
 #define VEMLA_COLD_INSTRUCTIONS(X) \
   VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) VEMLA_SUSPENSION_INSTRUCTIONS(X) \
-  VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X)
+  VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X) VEMLA_INT32_OPERATOR_INSTRUCTIONS(X)
 
 // Direct eval, new.target, import() and import.meta.
 #define VEMLA_EVAL_INSTRUCTIONS(X) \

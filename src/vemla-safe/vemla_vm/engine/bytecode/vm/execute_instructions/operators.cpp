@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -138,6 +139,8 @@ Number number_operator(Heap& heap, BinaryOperatorCode code, Number x, Number y) 
 }
 
 }  // namespace
+
+int32_t double_to_int32(double x) { return numeric_text::to_int32(x); }
 
 std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode code, Value left, Value right) {
   if (code == BinaryOperatorCode::Addition && left.tag() == ValueTag::SmallString &&

@@ -109,6 +109,31 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(Heap& heap,
   return try_binary_operator_fast_inline_values(code, left, right);
 }
 
+// ToInt32 of a double that is no Integer word's (out of line: the rare part of the rule below).
+int32_t double_to_int32(double x);
+
+// The fast rule of `(left OP right) | 0` (ApplyBinaryOperatorToInt32): two Integers whose answer
+// is an Integer, or `+`, `-`, `*` and `/` on two Numbers of any form, the answer taken to int32
+// at once (no Number word is made for it). None otherwise: nothing converts, allocates or runs.
+VEMLA_VM_ALWAYS_INLINE std::optional<int32_t> try_int32_binary_operator_fast(const Heap& heap, BinaryOperatorCode code,
+                                                                             Value left, Value right) {
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+    if (auto v = integer_binary_operator(code, left.integer_value(), right.integer_value(), false))
+      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v->integer_value())));
+  }
+  if (is_number_word(left) && is_number_word(right)) {
+    const double x = number_word_value(heap, left), y = number_word_value(heap, right);
+    switch (code) {
+      case BinaryOperatorCode::Addition: return double_to_int32(x + y);
+      case BinaryOperatorCode::Subtraction: return double_to_int32(x - y);
+      case BinaryOperatorCode::Multiplication: return double_to_int32(x * y);
+      case BinaryOperatorCode::Division: return double_to_int32(x / y);
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 // The general path of a plain binary operator instruction: ApplyStringOrNumericBinaryOperator.
 JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right);
 // The operator on two numeric primitives of the same type (after ToNumeric).

@@ -104,6 +104,7 @@
   X(ApplyBinaryOperatorToIndexWithConstant) \
   X(ApplyBinaryOperatorToIndexWithResult) \
   X(ApplyBinaryOperatorAndMove) \
+  X(ApplyBinaryOperatorToInt32) \
   X(ApplyAdditionBinaryOperator) \
   X(ApplySubtractionBinaryOperator) \
   X(ApplyMultiplicationBinaryOperator) \
@@ -234,6 +235,7 @@
   X(CheckGlobalAtSite) \
   X(GetBindingAtSite) \
   X(GetGlobalAtSite) \
+  X(LoadGlobalAtSite) \
   X(LoadBindingAtSite) \
   X(GetBindingAtSiteOnce) \
   X(LoadBindingAtSiteOnce) \
@@ -991,10 +993,32 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         VM_NEXT();
       }
-      VM_CASE(ApplyBinaryOperatorWithConstant)
+      // `x OP constant` on two Integers with an Integer answer (`i + 1`, `k * 31`) on a hit path of
+      // its own: the fused forms' Integer rule without the test of which form runs.
+      VM_CASE(ApplyBinaryOperatorWithConstant) {
+        if (__builtin_expect(result.tag() == ValueTag::Integer && tier.inline_operators, 1) &&
+            (b >> 12) < kBinaryOperatorCount) {
+          const Value right = constant(a);
+          if (right.tag() == ValueTag::Integer) {
+            if (const std::optional<Value> v = operators::integer_binary_operator(
+                    static_cast<BinaryOperatorCode>(b >> 12), result.integer_value(), right.integer_value(), true)) {
+              if (b & kOperatorPushFlag) {
+                result = Value();
+                push(*v);
+              } else {
+                result = *v;
+              }
+              pc = next;
+              VM_NEXT();
+            }
+          }
+        }
+        goto vm_fused_operator;
+      }
       VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
       VM_CASE(ApplyBinaryOperatorToIndexWithResult)
-      VM_CASE(ApplyBinaryOperatorAndMove) {
+      VM_CASE(ApplyBinaryOperatorAndMove)
+      vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
         if (code_bits >= kBinaryOperatorCount) malformed("an operator word naming no operator");
@@ -1064,6 +1088,38 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         pc = next;
         VM_NEXT();
+      }
+
+      // `(left OP right) | 0`: the Number cases at once; the rest (conversions, strings, BigInts)
+      // takes the family's general path, which runs both operators' steps. A statement that
+      // stores the answer into a global var (`s = (s + x) | 0`: the check and store through one
+      // site follow) writes it here when the site takes a plain write, as ResolveGlobalAtSite
+      // does for that pair, and steps over both.
+      VM_CASE(ApplyBinaryOperatorToInt32) {
+        if (__builtin_expect(tier.inline_operators && !frame_empty() && result.is_some(), 1) &&
+            (a >> 12) < kBinaryOperatorCount) {
+          if (const std::optional<int32_t> v = operators::try_int32_binary_operator_fast(
+                  heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result)) {
+            stack.pop_back();
+            result = operators::checked_integer(*v);
+            const uint8_t* const q = p + kInstructionLengths[byte(Instruction::ApplyBinaryOperatorToInt32)];
+            constexpr uint32_t kPair = kInstructionLengths[byte(Instruction::ResolveGlobalAtSite)] +
+                                       kInstructionLengths[byte(Instruction::PutValueAtSite)];
+            if (q[0] == byte(Instruction::ResolveGlobalAtSite) && next + kPair <= code_length && tier.sites && !print &&
+                q[5] == byte(Instruction::PutValueAtSite) && read_u16(q + 3) == read_u16(q + 8)) {
+              const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(read_u16(q + 3)).cache);
+              if (global_sites::object_site_write(agent, global_slots, roots.global_writes, word, result)) {
+                reference.reset();
+                result = Value();
+                pc = next + kPair;
+                VM_NEXT();
+              }
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_cold_instruction;
       }
 
       // --- Binary, relational and equality operators -------------------------------------------
@@ -2543,6 +2599,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_site_read;
       }
+      // A global read pushed at once (an operand): the global-object site first, as the
+      // compiler makes global sites.
+      VM_CASE(LoadGlobalAtSite) {
+        if (__builtin_expect(tier.sites, 1)) {
+          const BindingSite& site = site_at(b);
+          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+          const Value v = word.is(resolution::SiteTag::GlobalObject)
+                              ? global_sites::object_site_read(agent, global_slots, word)
+                              : site_value(site);
+          if (__builtin_expect(v.is_some(), 1)) {
+            reference.reset();
+            push(v);
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_site_read;
+      }
       VM_CASE(ResolveGlobalAtSite) {
         if (__builtin_expect(tier.sites, 1)) {
           const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(b).cache);
@@ -2602,7 +2676,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         BindingSite& site = site_at(b);
         const Value name = constant(a);
         const bool global = op == Instruction::ResolveGlobalAtSite || op == Instruction::CheckGlobalAtSite ||
-                            op == Instruction::GetGlobalAtSite;
+                            op == Instruction::GetGlobalAtSite || op == Instruction::LoadGlobalAtSite;
         if (op == Instruction::ResolveBindingAtSite || op == Instruction::ResolveGlobalAtSite ||
             op == Instruction::CheckGlobalAtSite) {
           if (tier.sites) {
@@ -2632,7 +2706,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           continue;
         }
         const bool once = op == Instruction::GetBindingAtSiteOnce || op == Instruction::LoadBindingAtSiteOnce;
-        const bool load = op == Instruction::LoadBindingAtSite || op == Instruction::LoadBindingAtSiteOnce;
+        const bool load = op == Instruction::LoadBindingAtSite || op == Instruction::LoadBindingAtSiteOnce ||
+                          op == Instruction::LoadGlobalAtSite;
         Value v;
         const uint16_t once_slot = read_u16(p + 5);
         if (once && once_slot < frame_size() && !slot(once_slot).is_undefined() && tier.sites) v = slot(once_slot);
