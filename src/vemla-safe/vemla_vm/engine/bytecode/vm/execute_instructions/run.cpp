@@ -2610,6 +2610,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                               : site_value(site);
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
+            result = Value();
             push(v);
             pc = next;
             VM_NEXT();
