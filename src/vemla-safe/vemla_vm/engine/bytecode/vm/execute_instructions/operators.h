@@ -109,7 +109,7 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(Heap& heap,
   return try_binary_operator_fast_inline_values(code, left, right);
 }
 
-// ToInt32 of a double that is no Integer word's (out of line: the rare part of the rule below).
+// ToInt32 of a double that is no Integer word's (out of line: the rule below meets it rarely).
 int32_t double_to_int32(double x);
 
 // The fast rule of `(left OP right) | 0` (ApplyBinaryOperatorToInt32): two Integers whose answer
