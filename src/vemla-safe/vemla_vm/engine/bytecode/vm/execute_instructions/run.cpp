@@ -91,6 +91,8 @@
   X(Throw) \
   X(ThrowError) \
   X(Return) \
+  X(Yield) \
+  X(YieldValue) \
   X(GetValueFromIndex) \
   X(PutValueToIndex) \
   X(LoadFromIndex) \
@@ -950,6 +952,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         if (print) std::fprintf(trace, "Exiting function with result\n\n");
         return_value(v);
+      }
+      VM_CASE(Yield)
+      VM_CASE(YieldValue) {
+        // The yield of a generator resumed inline suspends its frame and its caller continues
+        // with the outcome; any other yield is in the Vm's own frame and ends the run suspended.
+        if (!result.is_some()) engine_fault("a suspension with an empty result register");
+        const Continuation c = op == Instruction::Yield ? Continuation::Yield : Continuation::YieldValue;
+        pc = next;
+        ip = next;
+        if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator) {
+          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
+          JsResult<void> yielded = generator_frames::is_async_frame(*this)
+                                       ? generator_frames::suspend(agent, gc, *this, c)
+                                       : generator_frames::yield(agent, gc, *this, c == Continuation::YieldValue);
+          VM_LOAD_CODE();
+          pc = ip;
+          lim = static_cast<int64_t>(pc) + 8 + remaining;
+          bound = VM_FAST_BOUND();
+          if (!yielded) { error = yielded.error(); goto thrown; }
+          continue;
+        }
+        if (depth != 0) engine_fault("a suspension inside an inline frame");
+        exit_with(suspension::suspend(agent, *this, c));
       }
 
       // --- Local slots ------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// Yield, YieldValue and Await.
+// Await.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/suspension_points.h"
 
@@ -6,27 +6,10 @@
 
 namespace vemla::bytecode::suspension_points {
 
-namespace {
-
-JsResult<Continuation> suspend(Vm& vm, Continuation c) {
-  if (!vm.result.is_some()) engine_fault("a suspension with an empty result register");
-  return c;
-}
-
-}  // namespace
-
-JsResult<Continuation> yield(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {
-  return suspend(vm, Continuation::Yield);
-}
-
-JsResult<Continuation> yield_value(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {
-  return suspend(vm, Continuation::YieldValue);
-}
-
 JsResult<Continuation> await(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
   if (!vm.result.is_some()) engine_fault("a suspension with an empty result register");
   if (std::optional<JsResult<Continuation>> in_place = async_function_body::await_in_place(agent, gc, vm)) return *in_place;
-  return suspend(vm, Continuation::Await);
+  return Continuation::Await;
 }
 
 }  // namespace vemla::bytecode::suspension_points
