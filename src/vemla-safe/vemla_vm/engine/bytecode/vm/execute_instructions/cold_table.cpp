@@ -20,13 +20,12 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/regexp_literal.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_eval.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/suspension_points.h"
 
 namespace vemla::bytecode {
 
 // X(Instruction name, handler function)
 #define VEMLA_COLD_INSTRUCTIONS(X) \
-  VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) VEMLA_SUSPENSION_INSTRUCTIONS(X) \
+  VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) \
   VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X) VEMLA_INT32_OPERATOR_INSTRUCTIONS(X)
 
 // Direct eval, new.target, import() and import.meta.

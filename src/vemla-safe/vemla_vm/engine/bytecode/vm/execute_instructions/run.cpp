@@ -55,6 +55,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -93,6 +94,7 @@
   X(Return) \
   X(Yield) \
   X(YieldValue) \
+  X(Await) \
   X(GetValueFromIndex) \
   X(PutValueToIndex) \
   X(LoadFromIndex) \
@@ -975,6 +977,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         if (depth != 0) engine_fault("a suspension inside an inline frame");
         exit_with(suspension::suspend(agent, *this, c));
+      }
+      VM_CASE(Await) {
+        // An await inside a job drain may run the queued jobs in place and go on with the
+        // awaited value (or throw its reason here); otherwise it suspends, as a yield does: the
+        // frame of an async generator resumed inline, else the Vm's own frame.
+        if (!result.is_some()) engine_fault("a suspension with an empty result register");
+        pc = next;
+        ip = next;
+        if (std::optional<JsResult<Continuation>> in_place = async_function_body::await_in_place(agent, gc, *this)) {
+          if (!*in_place) { error = in_place->error(); goto thrown; }
+          if (**in_place != Continuation::Continue) engine_fault("an await in place that does not go on");
+          continue;
+        }
+        if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator && generator_frames::is_async_frame(*this)) {
+          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
+          JsResult<void> suspended = generator_frames::suspend(agent, gc, *this, Continuation::Await);
+          VM_LOAD_CODE();
+          pc = ip;
+          lim = static_cast<int64_t>(pc) + 8 + remaining;
+          bound = VM_FAST_BOUND();
+          if (!suspended) { error = suspended.error(); goto thrown; }
+          continue;
+        }
+        if (depth != 0) engine_fault("a suspension inside an inline frame");
+        exit_with(suspension::suspend(agent, *this, Continuation::Await));
       }
 
       // --- Local slots ------------------------------------------------------------------------
