@@ -239,6 +239,9 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
   const uint32_t cont = c.exe.capture_loop_head();
   if (async) c.add(I::PopExceptionJumpTarget);
   if (!c.ignore_completion_values) c.add(I::LoadReplace);
+  // The next call of for await sends what the result register holds: the body's value must not
+  // reach it (LoadReplace takes it into the loop value; without completion values it is dropped).
+  else if (async) c.add(I::Empty);
   c.exe.add_backward_jump(head);
   // 10. The guard: an exception in the body closes the iterator (for-of), pops it, goes on.
   c.exe.set_jump_target_here(*guard);
