@@ -91,6 +91,11 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         ok = result && (a & kOperatorPushFlag) != 0 && binary(a);
         result = false;
         break;
+      case I::ApplyBinaryOperatorToInt32:
+        // stack top OP result, then | 0, into the result.
+        ok = result && depth >= 2 && (a >> 12) < kBinaryOperatorCount && (a & (kOperatorPushFlag | kOperatorIndexMask)) == 0;
+        if (ok) emit(static_cast<uint8_t>(K::Int32Binary), static_cast<uint16_t>(a >> 12), -1);
+        break;
       case I::Return:
         // Nothing but the answer may be left.
         if (i + n != ops.size() || depth != (result ? 1u : 0u) || !fits) return {};

@@ -31,6 +31,7 @@ enum class ExpressionStepKind : uint8_t {
   ThisProperty,                          // push this's data property through cache `operand`
   Property,                              // replace the top by its data property through cache `operand`
   Swap,                                  // swap the two top values
+  Int32Binary,                           // (second OP top) | 0 in one step, OP's code `operand`
 };
 constexpr uint8_t binary_step_kind(BinaryOperatorCode code, ExpressionOperand right) {
   return static_cast<uint8_t>(static_cast<uint8_t>(code) + kBinaryOperatorCount * static_cast<uint8_t>(right));
@@ -45,7 +46,7 @@ struct ExpressionStep {
 // code block with `constant_count` constants and `cache_count` caches): a straight run of Load,
 // LoadConstant, StoreConstant, GetValueFromIndex, LoadFromIndex, LoadFromIndexGetFromIndex,
 // LoadFromIndexLoadFromIndex (of parameter slots only), GetThisPropertyWithCache,
-// GetPropertyWithCache and binary operators that leave their answer in the result register or
+// GetPropertyWithCache, ApplyBinaryOperatorToInt32 and binary operators that leave their answer in the result register or
 // push it, whose values stay within kExpressionBodyDepth, ending with its only Return, that
 // leaves nothing but its answer (the top value after the last step; undefined for none). Empty
 // for any other code.

@@ -42,6 +42,14 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
       join({ins(I::GetThisPropertyWithCache, {0, 2}), load, ins(I::GetValueFromIndex, {0}),
             ins(I::ApplyBinaryOperatorAndMove, {operator_word(C::Addition, 0, true)}), ins(I::GetValueFromIndex, {1}), add,
             ins(I::ApplyBinaryOperatorWithConstant, {1, operator_word(C::BitwiseOR, 0, false)}), ret});
+  // The same with the trailing `| 0` fused into the last operator.
+  const std::vector<uint8_t> add3_int32 =
+      join({ins(I::GetThisPropertyWithCache, {0, 2}), load, ins(I::GetValueFromIndex, {0}),
+            ins(I::ApplyBinaryOperatorAndMove, {operator_word(C::Addition, 0, true)}), ins(I::GetValueFromIndex, {1}),
+            ins(I::ApplyBinaryOperatorToInt32, {operator_word(C::Addition, 0, false)}), ret});
+  const std::vector<uint8_t> int32_pushed =
+      join({ins(I::GetValueFromIndex, {0}), load, ins(I::GetValueFromIndex, {1}),
+            ins(I::ApplyBinaryOperatorToInt32, {operator_word(C::Addition, 0, true)}), ret});
   std::vector<uint8_t> deep;
   for (int k = 0; k < 7; ++k) deep = join({deep, ins(I::LoadConstant, {0})});
   deep = join({deep, ins(I::StoreConstant, {0})});
@@ -58,6 +66,10 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
        {step(K::ThisProperty, 2), binary(C::Addition, R::Parameter, 0), binary(C::Addition, R::Parameter, 1),
         binary(C::BitwiseOR, R::Constant, 1)}},
       {"the same over one parameter slot", add3, 1, {}},
+      {"(this.base + a + b) | 0 with the | 0 fused", add3_int32, 2,
+       {step(K::ThisProperty, 2), binary(C::Addition, R::Parameter, 0), step(K::Parameter, 1),
+        step(K::Int32Binary, static_cast<uint16_t>(C::Addition))}},
+      {"a fused | 0 whose operator word pushes", int32_pushed, 2, {}},
       {"this.x.y", join({ins(I::GetThisPropertyWithCache, {0, 0}), ins(I::GetPropertyWithCache, {1, 1}), ret}), 0,
        {step(K::ThisProperty, 0), step(K::Property, 1)}},
       {"a * b", join({ins(I::LoadFromIndexGetFromIndex, {0, 1}), ins(I::ApplyMultiplicationBinaryOperator), ret}), 2,

@@ -123,6 +123,15 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         if (!v.is_some()) return Value();
         stack[depth - 1] = v;
         continue;
+      case static_cast<uint8_t>(K::Int32Binary): {
+        if (depth < 2 || step.operand >= kBinaryOperatorCount) return Value();
+        const std::optional<int32_t> n = operators::try_int32_binary_operator_fast(
+            heap, static_cast<BinaryOperatorCode>(step.operand), stack[depth - 2], stack[depth - 1]);
+        if (!n) return Value();
+        stack[depth - 2] = operators::checked_integer(*n);
+        --depth;
+        continue;
+      }
       case static_cast<uint8_t>(K::Swap):
         if (depth < 2) return Value();
         std::swap(stack[depth - 2], stack[depth - 1]);
