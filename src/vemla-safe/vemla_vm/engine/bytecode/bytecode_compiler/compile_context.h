@@ -169,6 +169,14 @@ struct StackBindingIndex {
   uint32_t serials = 0;           // the last context serial handed out
 };
 
+// Sets of analysis names for the compile's bodies: a set is the names whose mark holds its stamp,
+// so a body makes one by taking a new stamp (nothing to clear) and asks by one load. A body's
+// sets live only while it decides its declarations, before anything compiles a nested body.
+struct NameMarks {
+  std::vector<uint32_t> marks;  // by name id: the stamp of the set that last took the name
+  uint32_t stamps = 0;          // the last stamp handed out
+};
+
 // The kind of body being compiled.
 enum class BodyKind : uint8_t { Script, Module, Eval };
 
@@ -317,6 +325,8 @@ class CompileContext {
   // The String values of the analysis' names made so far, by name id (undefined: not yet), so a
   // name read many times is looked up in the heap's string table once per compile.
   std::vector<Value>* name_strings = nullptr;
+  // The name sets of the compile's function prologues (none: each function makes its own).
+  NameMarks* name_marks = nullptr;
   // The Strings, key words and lookup caches of the property names met so far (none: each use
   // makes its own).
   PropertyNames* property_names = nullptr;

@@ -100,6 +100,9 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   std::vector<Value> name_strings;
   heap.grow([&] { name_strings.assign(scoping.names().size(), Value::undefined()); });
   c.name_strings = &name_strings;
+  NameMarks name_marks;
+  heap.grow([&] { name_marks.marks.assign(scoping.names().size(), 0); });
+  c.name_marks = &name_marks;
   PropertyNames property_names;
   c.property_names = &property_names;
   ScopeRanges scope_ranges(heap, scoping);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/fatal.h"
@@ -32,35 +31,41 @@ using I = Instruction;
 
 [[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
 
-// A set of name texts: a linear scan over the first 8, hashing beyond (most functions are tiny,
-// so the hashed part is made only when a ninth name comes).
+// A set of names by analysis name id, kept as marks in the compile's NameMarks: a stamp of its
+// own makes it empty, and asking or adding is one load. Another set taken from the same marks
+// empties this one, so a set is used only before anything compiles a nested body.
 class NameSet {
  public:
-  NameSet() = default;
-  NameSet(const NameSet& o)
-      : inline_(o.inline_),
-        hashed_(o.hashed_ ? std::make_unique<std::unordered_set<std::string_view>>(*o.hashed_) : nullptr) {}
-  NameSet& operator=(const NameSet&) = delete;
-  bool contains(std::string_view n) const {
-    if (std::find(inline_.begin(), inline_.end(), n) != inline_.end()) return true;
-    return hashed_ && hashed_->count(n) != 0;
-  }
-  // False when the name was there already.
-  bool insert(std::string_view n) {
-    if (contains(n)) return false;
-    if (inline_.size() < 8) {
-      inline_.push_back(n);
-    } else {
-      if (!hashed_) hashed_ = std::make_unique<std::unordered_set<std::string_view>>();
-      hashed_->insert(n);
+  NameSet(Heap& heap, NameMarks& marks, uint32_t names) : marks_(marks) {
+    if (marks_.marks.size() < names) heap.grow([&] { marks_.marks.resize(names, 0); });
+    if (marks_.stamps == UINT32_MAX) {
+      std::fill(marks_.marks.begin(), marks_.marks.end(), 0);
+      marks_.stamps = 0;
     }
+    stamp_ = ++marks_.stamps;
+  }
+  NameSet(const NameSet&) = delete;
+  NameSet& operator=(const NameSet&) = delete;
+  bool contains(uint32_t name) const { return name < marks_.marks.size() && marks_.marks[name] == stamp_; }
+  // False when the name was there already. A name the analysis does not know (kNoId) is never
+  // held.
+  bool insert(uint32_t name) {
+    if (name >= marks_.marks.size()) return true;
+    if (marks_.marks[name] == stamp_) return false;
+    marks_.marks[name] = stamp_;
     return true;
   }
 
  private:
-  zw::SmallVector<std::string_view, 8> inline_;
-  std::unique_ptr<std::unordered_set<std::string_view>> hashed_;
+  NameMarks& marks_;
+  uint32_t stamp_ = 0;
 };
+
+// The analysis name id of a declared name (the text's id when the declaration has no symbol).
+uint32_t name_id_of(const CompileContext& c, const ast::BindingIdentifier& id) {
+  if (const std::optional<uint32_t> s = jyr_syntax::from_cell(id.symbol_id)) return c.scoping.symbol_name_id(*s);
+  return c.scoping.names().find(id.name.text);
+}
 
 uint32_t scope_of(uint32_t cell) {
   auto s = jyr_syntax::from_cell(cell);
@@ -286,10 +291,11 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // function).
   if (facts.direct_eval || facts.use.uses_arguments)
     facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
-  NameSet parameter_bindings;
+  NameMarks own_marks;
+  NameSet parameter_bindings(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());
   ops::BoundNameList unique_parameters;
   for (const auto* n : parameter_names) {
-    if (!parameter_bindings.insert(n->name.text)) {
+    if (!parameter_bindings.insert(name_id_of(c, *n))) {
       facts.has_duplicates = true;
       continue;
     }
@@ -302,6 +308,28 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   facts.bound_name_count = static_cast<uint32_t>(unique_parameters.size());
   facts.stack_depth = c.exe.stack_depth;
   PrologueDecisions d = decide_prologue(facts);
+  // 16's choices, made before anything compiles a nested body (the preceding code, parameter
+  // expressions), which would take the name sets' marks: for each var-scoped name, whether it is
+  // instantiated (1), copied from its parameter into the separate variable environment (2), or
+  // passed over as met before (0). The arguments object counts as a parameter here (13).
+  if (d.arguments_object) parameter_bindings.insert(c.scoping.names().find("arguments"));
+  const auto var_names = var_name_walk(body, top_functions, block_functions);
+  zw::SmallVector<uint8_t, 16> var_actions;
+  if (d.separate_variable_environment) {
+    NameSet instantiated(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());
+    for (const auto* n : var_names) {
+      const uint32_t name = name_id_of(c, *n);
+      // Asked first: taking the name into `instantiated` takes it out of parameter_bindings.
+      const bool parameter = parameter_bindings.contains(name);
+      if (!instantiated.insert(name)) {
+        var_actions.push_back(0);
+        continue;
+      }
+      var_actions.push_back(!parameter || function_names.find(n->name.text) ? 1 : 2);
+    }
+  } else {
+    for (const auto* n : var_names) var_actions.push_back(parameter_bindings.insert(name_id_of(c, *n)) ? 1 : 0);
+  }
   if (r.preceding_code) {
     // Binding simple parameters has no effect the preceding code could observe (it cannot name
     // them), so in a simple form the parameters are in their slots first and the code's
@@ -367,7 +395,6 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
       c.add(I::InitializeReferencedBinding);
     }
-    parameter_bindings.insert("arguments");
   }
   // 14-15. Binding the call's arguments.
   if (d.simple_form) {
@@ -396,14 +423,12 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.add(I::IteratorPop);
   }
   // 16. Var-scoped names.
-  const auto var_names = var_name_walk(body, top_functions, block_functions);
   if (d.separate_variable_environment) {
-    NameSet instantiated;
     uint32_t pushed = 0;
-    for (const auto* n : var_names) {
-      std::string_view text = n->name.text;
-      if (!instantiated.insert(text)) continue;
-      if (!parameter_bindings.contains(text) || function_names.find(text)) {
+    for (size_t i = 0; i < var_names.size(); ++i) {
+      std::string_view text = var_names[i]->name.text;
+      if (var_actions[i] == 0) continue;
+      if (var_actions[i] == 1) {
         c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
       } else {
         c.exe.add_instruction_with_identifier(I::ResolveBinding, c.string(text));
@@ -416,11 +441,9 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.exe.add_instruction_with_two_immediates(I::InitializeVariableEnvironment, pushed,
                                               (c.strict || !facts.direct_eval) ? 1 : 0);
   } else {
-    NameSet instantiated = parameter_bindings;
-    for (const auto* n : var_names) {
-      std::string_view text = n->name.text;
-      if (!instantiated.insert(text)) continue;
-      const uint32_t s = binding_symbol(*n);
+    for (size_t i = 0; i < var_names.size(); ++i) {
+      if (var_actions[i] == 0) continue;
+      const uint32_t s = binding_symbol(*var_names[i]);
       if (!c.binding_needs_environment(s)) {
         c.allocate_stack_binding(s, false);
         ++stack_made;
@@ -541,6 +564,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
   inner.name_strings = outer.name_strings;
+  inner.name_marks = outer.name_marks;
   inner.property_names = outer.property_names;
   inner.environment_needs = outer.environment_needs;
   inner.never_written = outer.never_written;
