@@ -132,10 +132,11 @@ namespace {
 
 // The var-name walk: var-declared names, hoisted function names and the names of sloppy block
 // functions whose binding was moved to the function's scope, in source order.
+// Without `declarations` the body holds no variable declaration (see Finder::saw_declaration).
 ops::BoundNameList var_name_walk(const ast::Vec<ast::Statement>& body, const ops::FunctionList& functions,
-                                 const ops::FunctionList& block_functions) {
+                                 const ops::FunctionList& block_functions, bool declarations) {
   ops::BoundNameList names;
-  ops::var_declared_names(body, names);
+  if (declarations) ops::var_declared_names(body, names);
   bool merged = false;
   for (const ops::FunctionList* list : {&functions, &block_functions})
     for (const ast::Function* f : *list)
@@ -283,7 +284,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   ops::BoundNameList parameter_names;
   ops::bound_names(params, parameter_names);
   ops::LexicalDeclarationList lexical;
-  ops::top_level_lexical_declarations(body, lexical);
+  if (finder.saw_declaration()) ops::top_level_lexical_declarations(body, lexical);
   for (const auto* n : parameter_names) facts.parameter_named_arguments |= n->name.text == "arguments";
   facts.body_declares_arguments = function_names.find("arguments") != nullptr;
   for (const auto& l : lexical) facts.body_declares_arguments |= l.name->name.text == "arguments";
@@ -313,7 +314,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // instantiated (1), copied from its parameter into the separate variable environment (2), or
   // passed over as met before (0). The arguments object counts as a parameter here (13).
   if (d.arguments_object) parameter_bindings.insert(c.scoping.names().find("arguments"));
-  const auto var_names = var_name_walk(body, top_functions, block_functions);
+  const auto var_names = var_name_walk(body, top_functions, block_functions, finder.saw_declaration());
   zw::SmallVector<uint8_t, 16> var_actions;
   if (d.separate_variable_environment) {
     NameSet instantiated(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());

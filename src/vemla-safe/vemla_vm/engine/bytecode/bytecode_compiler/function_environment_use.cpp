@@ -35,7 +35,8 @@ constexpr std::array<bool, 256> kScannedKinds = [] {
   for (AstKind k : {AstKind::Function, AstKind::StaticBlock, AstKind::PropertyDefinition, AstKind::AccessorProperty,
                     AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
                     AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
-                    AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression})
+                    AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression, AstKind::VariableDeclaration,
+                    AstKind::Class})
     t[static_cast<uint8_t>(k)] = true;
   return t;
 }();
@@ -74,6 +75,8 @@ void Finder::scan(uint32_t root) {
         n = subtrees_.end(n) - 1;
         break;
       case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;
+      case AstKind::VariableDeclaration:
+      case AstKind::Class: saw_declaration_ = true; break;
       case AstKind::PropertyDefinition:
       case AstKind::AccessorProperty: {
         // The decorators and the key are walked; the initialiser runs in its own function.

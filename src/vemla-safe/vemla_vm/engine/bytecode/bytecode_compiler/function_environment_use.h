@@ -60,6 +60,10 @@ class Finder {
   // Whether the scanned code holds a function node (a declaration, an expression or a method):
   // code without one declares no functions, so its declaration walks can be skipped.
   bool saw_function() const { return saw_function_; }
+  // Whether the scanned code outside nested functions holds a variable declaration (var, let or
+  // const) or a class: code without one declares no var or lexical names, so those walks can be
+  // skipped.
+  bool saw_declaration() const { return saw_declaration_; }
 
  private:
   void scan(uint32_t root);
@@ -69,6 +73,7 @@ class Finder {
   bool saw_loop_ = false;
   NodeRange own_loops_;
   bool saw_function_ = false;
+  bool saw_declaration_ = false;
 };
 
 // Whether any parameter expression creates a closure (a function, an arrow or a class).
