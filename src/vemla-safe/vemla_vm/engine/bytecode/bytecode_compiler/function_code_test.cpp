@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -166,6 +167,47 @@ TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
     if (*r.contains) {
       EXPECT_NE(c.first_listing().find(r.contains), std::string::npos) << r.source << "\n" << c.first_listing();
     }
+  }
+}
+
+// The var-scoped names of a function: each name instantiated once, none again for a parameter of
+// that name, and in a separate variable environment a parameter's name starts with the
+// parameter's value. The class row compiles a nested function (with names of its own) in the
+// constructor's preceding field code, between the constructor's parameters and its vars.
+TEST(FunctionCode, VarNamesAreInstantiatedOncePerNameAndCopyTheirParameter) {
+  struct Row {
+    const char* source;
+    std::vector<std::string> run;  // consecutive instructions of one executable, offsets dropped
+  } rows[] = {
+      {"function f(a, b = () => a) { var b, a, d, a; }",
+       {"IteratorPop", "ResolveBinding(b)", "GetValue", "Load", "LoadConstant(b)", "ResolveBinding(a)", "GetValue",
+        "Load", "LoadConstant(a)", "LoadConstant(undefined)", "LoadConstant(d)",
+        "InitializeVariableEnvironment({ var count: 3, strict: 1 })"}},
+      {"class C { x = function (a) { var a, q; }; constructor(a, b = () => a) { var a; var c; var a; } }",
+       {"IteratorPop", "ResolveBinding(a)", "GetValue", "Load", "LoadConstant(a)", "LoadConstant(undefined)",
+        "LoadConstant(c)", "InitializeVariableEnvironment({ var count: 2, strict: 1 })"}},
+      {"function f(a) { var a, b, b; return () => a + b; }",
+       {"IteratorPop", "CreateMutableBinding(b)", "ResolveBinding(b)", "StoreConstant(undefined)",
+        "InitializeReferencedBinding", "InstantiateArrowFunctionExpression(0)"}},
+      {"function g(a, a) { var a, c; return () => a + c; }",
+       {"IteratorPop", "CreateMutableBinding(c)", "ResolveBinding(c)", "StoreConstant(undefined)",
+        "InitializeReferencedBinding", "InstantiateArrowFunctionExpression(0)"}},
+  };
+  for (const Row& r : rows) {
+    Compiled c(r.source);
+    ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
+    bool found = false;
+    std::string all;
+    for (size_t i = 0; i < c.store.size() && !found; ++i) {
+      const std::string listing = instruction_lines(c.heap, c.store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
+      all += listing + "\n";
+      std::vector<std::string> ops;
+      std::istringstream lines(listing);
+      for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos) ops.push_back(line.substr(colon + 2));
+      found = std::search(ops.begin(), ops.end(), r.run.begin(), r.run.end()) != ops.end();
+    }
+    EXPECT_TRUE(found) << r.source << "\n" << all;
   }
 }
 
