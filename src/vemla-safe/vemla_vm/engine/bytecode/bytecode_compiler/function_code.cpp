@@ -313,7 +313,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // expressions), which would take the name sets' marks: for each var-scoped name, whether it is
   // instantiated (1), copied from its parameter into the separate variable environment (2), or
   // passed over as met before (0). The arguments object counts as a parameter here (13).
-  if (d.arguments_object) parameter_bindings.insert(c.scoping.names().find("arguments"));
+  if (d.arguments_object) parameter_bindings.insert(c.scoping.names().arguments_id());
   const auto var_names = var_name_walk(body, top_functions, block_functions, finder.saw_declaration());
   zw::SmallVector<uint8_t, 16> var_actions;
   if (d.separate_variable_environment) {
