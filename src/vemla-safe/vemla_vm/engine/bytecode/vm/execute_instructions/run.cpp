@@ -427,6 +427,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_FAST_BOUND
 #define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
+  // The suspension of a generator frame resumed inline: `suspending` (a JsResult<void>) hands
+  // the frame back to its caller, whose code then runs on with the budget this one had left.
+#define VM_SUSPEND_RESUMED_FRAME(suspending)                                             \
+  do {                                                                                    \
+    const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0); \
+    JsResult<void> vm_suspended = (suspending);                                           \
+    VM_LOAD_CODE();                                                                       \
+    pc = ip;                                                                              \
+    lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                    \
+    bound = VM_FAST_BOUND();                                                              \
+    if (!vm_suspended) {                                                                  \
+      error = vm_suspended.error();                                                       \
+      goto thrown;                                                                        \
+    }                                                                                     \
+  } while (0)
 
   auto constant = [&](uint32_t k) __attribute__((always_inline)) -> Value {
     if (__builtin_expect(k >= constant_count, 0)) malformed("a constant index beyond the executable's constants");
@@ -964,15 +979,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator) {
-          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-          JsResult<void> yielded = generator_frames::is_async_frame(*this)
+          VM_SUSPEND_RESUMED_FRAME(generator_frames::is_async_frame(*this)
                                        ? generator_frames::suspend(agent, gc, *this, c)
-                                       : generator_frames::yield(agent, gc, *this, c == Continuation::YieldValue);
-          VM_LOAD_CODE();
-          pc = ip;
-          lim = static_cast<int64_t>(pc) + 8 + remaining;
-          bound = VM_FAST_BOUND();
-          if (!yielded) { error = yielded.error(); goto thrown; }
+                                       : generator_frames::yield(agent, gc, *this, c == Continuation::YieldValue));
           continue;
         }
         if (depth != 0) engine_fault("a suspension inside an inline frame");
@@ -991,13 +1000,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           continue;
         }
         if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator && generator_frames::is_async_frame(*this)) {
-          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-          JsResult<void> suspended = generator_frames::suspend(agent, gc, *this, Continuation::Await);
-          VM_LOAD_CODE();
-          pc = ip;
-          lim = static_cast<int64_t>(pc) + 8 + remaining;
-          bound = VM_FAST_BOUND();
-          if (!suspended) { error = suspended.error(); goto thrown; }
+          VM_SUSPEND_RESUMED_FRAME(generator_frames::suspend(agent, gc, *this, Continuation::Await));
           continue;
         }
         if (depth != 0) engine_fault("a suspension inside an inline frame");
@@ -3391,5 +3394,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_SWITCH_CODE_TO
 #undef VM_LOAD_CODE_FROM
 #undef VM_FAST_BOUND
+#undef VM_SUSPEND_RESUMED_FRAME
 
 }  // namespace vemla::bytecode
