@@ -69,9 +69,10 @@ std::optional<Value> shape_keys_array(Agent& agent, std::span<const Value> a, bo
   const ObjectShape s = heap.object(OrdinaryObject::from_id(a[0].heap_id())).shape_handle();
   const std::span<const Value> keys = heap.shape_keys(s);
   const std::span<const uint8_t> kinds = heap.shape_attributes(s);
-  auto listed = [&](size_t i) {
-    return !enumerable_only || i >= kinds.size() || ElementDescriptor::of_kind(kinds[i]).enumerable();
+  auto listed_in = [&](std::span<const uint8_t> attributes, size_t i) {
+    return !enumerable_only || i >= attributes.size() || ElementDescriptor::of_kind(attributes[i]).enumerable();
   };
+  auto listed = [&](size_t i) { return listed_in(kinds, i); };
   // A few keys are gathered on the stack and copied in; more are counted, then written into
   // the new Array's slots.
   constexpr size_t kRoom = 16;
@@ -95,12 +96,14 @@ std::optional<Value> shape_keys_array(Agent& agent, std::span<const Value> a, bo
   }
   auto array = array::array_create(agent, n, n, std::nullopt);
   if (!array) return std::nullopt;
-  // Making the Array moved no shape: the key list is read again.
+  // Making the Array changed no shape, but may have moved the tables its views point into: the
+  // key and attribute lists are read again.
   const std::span<const Value> again = heap.shape_keys(s);
+  const std::span<const uint8_t> kinds_again = heap.shape_attributes(s);
   const std::span<Value> slots = array::as_mut_slice(heap, *array);
   size_t at = 0;
   for (size_t i = 0; i < again.size() && at < slots.size(); ++i) {
-    if (shape_key_role(again[i].raw()) == ShapeKey::Listed && listed(i)) slots[at++] = again[i];
+    if (shape_key_role(again[i].raw()) == ShapeKey::Listed && listed_in(kinds_again, i)) slots[at++] = again[i];
   }
   return Value::heap(ValueTag::Array, array->id());
 }
