@@ -427,6 +427,30 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_FAST_BOUND
 #define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
+  // The end of a call the lean entry takes once laid out in place (f.call, f.apply,
+  // Reflect.apply, a bound function): the callee's expression body answers without a frame, or
+  // its frame is entered with the budget left. The call's values from the callee slot on are
+  // dropped; `f_args_at` is where the callee's arguments lie. A plain block, not do-while: both
+  // ends go on through VM_NEXT, which may be `continue`.
+#define VM_ANSWER_OR_ENTER_PLAIN_CALLEE(callee_record, f, this_arg, f_args_at)                                 \
+  {                                                                                                        \
+    if (const Value vm_answer = expression_bodies::call_value_on_stack(                                    \
+            agent, *(callee_record).record, *(callee_record).data, (this_arg), stack, (f_args_at));         \
+        vm_answer.is_some()) {                                                                             \
+      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());                                   \
+      reference.reset();                                                                                   \
+      result = vm_answer;                                                                                  \
+      pc = next;                                                                                           \
+      VM_NEXT();                                                                                           \
+    }                                                                                                      \
+    const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);               \
+    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, (callee_record), (f), (this_arg),       \
+                                                       args_at - 1 - on_this, (f_args_at), next, code_block)); \
+    pc = 0;                                                                                                \
+    lim = 8 + vm_remaining;                                                                                \
+    bound = VM_FAST_BOUND();                                                                               \
+    VM_NEXT();                                                                                             \
+  }
   // The suspension of a generator frame resumed inline: `suspending` (a JsResult<void>) hands
   // the frame back to its caller, whose code then runs on with the budget this one had left.
 #define VM_SUSPEND_RESUMED_FRAME(suspending)                                             \
@@ -2952,22 +2976,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                     }
                   }
                   if (this_argument) {
-                    if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, *this_argument,
-                                                                               stack, f_args_at);
-                        v.is_some()) {
-                      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
-                      reference.reset();
-                      result = v;
-                      pc = next;
-                      VM_NEXT();
-                    }
-                    const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, this_value, *this_argument,
-                                                                       args_at - 1 - on_this, f_args_at, next, code_block));
-                    pc = 0;
-                    lim = 8 + remaining;
-                    bound = VM_FAST_BOUND();
-                    VM_NEXT();
+                    VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, this_value, *this_argument, f_args_at)
                   }
                 }
               }
@@ -2979,22 +2988,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 const Value target = stack[args_at];
                 if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
                   if (const auto s = direct_builtins::splice_reflect_apply(agent, stack, args_at - 1, a)) {
-                    if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, s->this_value,
-                                                                               stack, args_at);
-                        v.is_some()) {
-                      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
-                      reference.reset();
-                      result = v;
-                      pc = next;
-                      VM_NEXT();
-                    }
-                    const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, target, s->this_value,
-                                                                       args_at - 1 - on_this, args_at, next, code_block));
-                    pc = 0;
-                    lim = 8 + remaining;
-                    bound = VM_FAST_BOUND();
-                    VM_NEXT();
+                    VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, target, s->this_value, args_at)
                   }
                 }
               }
@@ -3021,22 +3015,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 chain.target.tag() == ValueTag::ECMAScriptFunction) {
               if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, chain.target); c.record != nullptr) {
                 bound_function::splice_short_chain(heap, chain, stack, args_at - 1, a);
-                if (const Value v = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, chain.bound_this,
-                                                                           stack, args_at);
-                    v.is_some()) {
-                  stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
-                  reference.reset();
-                  result = v;
-                  pc = next;
-                  VM_NEXT();
-                }
-                const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-                VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, chain.target, chain.bound_this,
-                                                                   args_at - 1 - on_this, args_at, next, code_block));
-                pc = 0;
-                lim = 8 + remaining;
-                bound = VM_FAST_BOUND();
-                VM_NEXT();
+                VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, chain.target, chain.bound_this, args_at)
               }
             }
           }
@@ -3395,5 +3374,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_LOAD_CODE_FROM
 #undef VM_FAST_BOUND
 #undef VM_SUSPEND_RESUMED_FRAME
+#undef VM_ANSWER_OR_ENTER_PLAIN_CALLEE
 
 }  // namespace vemla::bytecode
