@@ -3075,17 +3075,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             }
           }
           // A spliced call (f.call, f.apply, a bound function) or a spread call of a plain script
-          // function enters its frame at once, as a plain call does; the arguments are the
-          // stack's top (a spread call's counter slot below them goes with the caller's cut).
+          // function enters its frame at once, as a plain call does, or is answered without it
+          // as a plain call may be; the arguments are the stack's top (a spread call's counter
+          // slot below them goes with the caller's cut).
           if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            Value read;
             if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
                     agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, code_block)) {
+                    static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, code_block, &read)) {
               VM_SWITCH_CODE_TO(callee_code);
               pc = ip;  // (0, or past a body's first instructions)
               lim = static_cast<int64_t>(pc) + 8 + remaining;
               bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+            if (__builtin_expect(read.is_some(), 0)) {
+              // (Values need no destruction: the cut is the end pointer's move.)
+              stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(height), stack.end());
+              result = read;
               VM_NEXT();
             }
           }
