@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -306,6 +307,49 @@ void end_inline_run(Agent& agent, Value generator, GeneratorRun out, GcScope& gc
   NativeScope scope(heap);
   Scoped<> gen(heap, generator);
   handle_outcome(agent, gen, std::move(out), gc);
+}
+
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, GcScope&) {
+  Heap& heap = agent.heap();
+  if (queue.size() != 1 || !pao::is_promise(promise)) return {};
+  const Job& job = queue.front();
+  if (job.kind() != JobKind::AsyncGeneratorAwaitValue || job.realm()) return {};
+  // The job would run with the awaiting body's context off the stack: in the same realm.
+  const std::vector<ExecutionContext>& contexts = agent.execution_context_stack();
+  if (contexts.size() < 2 || contexts[contexts.size() - 2].realm != contexts.back().realm) return {};
+  // The await's PromiseResolve answers the promise itself; it is pending with no reaction.
+  {
+    const PromiseHeapData& p = pao::promise_data(heap, pao::promise_of(promise));
+    if (p.state != PromiseStateKind::Pending || p.resolved || p.first_reaction_state != PromiseFirstReactionState::None ||
+        p.more_first != 0) {
+      return {};
+    }
+  }
+  if (!pao::promise_resolve_answers_itself(agent, promise)) return {};
+  const Value generator = job.peek(heap, 0);
+  if (generator.tag() != ValueTag::AsyncGenerator) return {};
+  AsyncGeneratorRecord& r = record(heap, of(heap, generator));
+  if (read_state(r) != State::Awaiting || !r.suspended || r.queue.size() != 1 ||
+      kind_of(r.queue.front()) != RequestKind::Normal || r.queue.front().promise != pao::promise_of(promise).id()) {
+    return {};
+  }
+  const OrdinaryObject prototype = realm_intrinsics(heap, agent.current_realm()).object_prototype();
+  if (!pao::then_read_is_plain(agent, prototype)) return {};
+  // The run from the await: straight to the Yield (the saved state steps past it), or not taken.
+  if (!generator::yield_at_resumption(agent, *r.suspended)) return {};
+  // AsyncGeneratorYield, AsyncGeneratorCompleteStep: the request leaves the queue, the generator
+  // stays suspended at the yield (nothing between here and the fulfilment runs script).
+  r.queue.pop_front();
+  set_state(r, State::SuspendedYield);
+  Job taken = queue.pop_front();
+  NativeScope scope(heap);
+  Scoped<> promise_root(heap, promise);
+  JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, taken.peek(heap, 1), false);
+  if (!result) return YieldForAwait{YieldForAwait::Kind::Rejected, pao::thrown_value(agent, result.error())};
+  const Promise p = pao::promise_of(promise_root.get(heap));
+  pao::promise_data(heap, p).resolved = true;
+  pao::fulfill_promise(agent, p, result->value());
+  return YieldForAwait{YieldForAwait::Kind::Fulfilled, result->value()};
 }
 
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,

@@ -15,6 +15,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/job.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
 
@@ -46,6 +47,20 @@ const SuspendedState* suspended_state(const Heap& heap, AsyncGenerator g);
 SuspendedState* begin_inline_run(Heap& heap, AsyncGenerator g, Value sent, Promise promise);
 void end_inline_run(Agent& agent, Value generator, generator::GeneratorRun out, GcScope& gc);
 
+// An await in place (async_function_body.h) of `promise` whose queue holds one job: when that job
+// is the await of a `yield v` in an async generator of the running realm whose only request
+// `promise` answers, running it would resume the generator at its Yield, fulfil `promise` with
+// {value: v, done: false} (nothing callable at "then", nothing read that runs script) and leave
+// the generator suspended at the yield; the await's reaction job would be the next one. That is
+// done here, the job taken out of the queue: Fulfilled answers the iterator result the await
+// resumes with (no reaction registered, no job made). Rejected: the step ran but the result
+// could not be made; `promise` is left pending for the caller to register its await on and
+// reject with `value`. NotTaken: nothing changed. `promise` stays rooted by the caller.
+struct YieldForAwait {
+  enum class Kind : uint8_t { NotTaken, Fulfilled, Rejected } kind = Kind::NotTaken;
+  Value value;
+};
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, GcScope& gc);
 // %AsyncGeneratorPrototype%.next, .return and .throw: each answers a promise (a wrong this value
 // rejects it).
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments,

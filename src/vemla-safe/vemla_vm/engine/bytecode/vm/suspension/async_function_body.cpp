@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
@@ -173,6 +174,13 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
       return JsResult<Continuation>(Continuation::Continue);
     }
   }
+  // A for await's request answered by the yield whose await job is the one queued: the yield is
+  // taken now, the body runs on with its iterator result.
+  const async_generator::YieldForAwait yielded = async_generator::yield_for_await(agent, value, *queue, gc);
+  if (yielded.kind == async_generator::YieldForAwait::Kind::Fulfilled) {
+    vm.result = yielded.value;
+    return JsResult<Continuation>(Continuation::Continue);
+  }
   // The record's handle, read again after a collection (which may renumber records).
   uint64_t collections = heap.gc_count();
   uint32_t await_record = rooted(heap, *body->root).id();
@@ -184,7 +192,12 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
     return await_record;
   };
   const auto handler = pao::PromiseReactionHandler::await_reaction(await_record);
-  if (!pao::try_enqueue_await_value(agent, handler, value)) {
+  if (yielded.kind == async_generator::YieldForAwait::Kind::Rejected) {
+    // The step's result could not be made: the request's promise is rejected with the await on it.
+    const Promise request = pao::promise_of(vm.result);
+    pao::perform_promise_then(agent, request, handler, handler, std::nullopt);
+    PromiseCapability{request, true}.reject(agent, yielded.value);
+  } else if (!pao::try_enqueue_await_value(agent, handler, value)) {
     if (!pao::is_promise(value) || !pao::promise_resolve_answers_itself(agent, value)) return std::nullopt;
     pao::perform_promise_then(agent, pao::promise_of(value), handler, handler, std::nullopt);
   }

@@ -426,6 +426,11 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
 
 bool promise_resolve_answers_itself(Agent& agent, Value x) { return constructor_is_intrinsic(agent, x); }
 
+bool then_read_is_plain(Agent& agent, OrdinaryObject prototype) {
+  const ThenRead then = try_read_then(agent, Object::ordinary(prototype).value());
+  return then.kind == ThenRead::Kind::Value && !ops::is_callable(agent.heap(), then.value);
+}
+
 void set_await_in_place(AwaitInPlace* await) { await_in_place = await; }
 
 std::optional<Value> await_value(Agent& agent, Value value) {
