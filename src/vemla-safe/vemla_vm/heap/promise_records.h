@@ -181,9 +181,19 @@ struct PromiseThenCacheMemo {
   uint32_t cache = 0;
 };
 
+// One realm's %Object.prototype% last found without an own "then" (its [[Prototype]] is null for
+// good): valid between the collection and object-model epoch it was found at, for the same shape.
+struct ObjectPrototypeThenMemo {
+  uint64_t gc_count = UINT64_MAX;
+  uint64_t epoch = UINT64_MAX;
+  uint32_t prototype = 0;
+  uint32_t shape = 0;
+};
+
 struct PromiseRecords {
   PromiseConstructorMemo constructor_memo;
   PromiseThenCacheMemo then_cache;
+  ObjectPrototypeThenMemo object_prototype_then;
   std::vector<PromiseHeapData> promises;
   std::vector<SpilledPromiseReaction> reactions;
   std::vector<PromiseResolvingFunctionHeapData> resolving_functions;

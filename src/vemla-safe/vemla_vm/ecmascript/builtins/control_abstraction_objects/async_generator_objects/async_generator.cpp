@@ -9,7 +9,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -309,7 +308,7 @@ void end_inline_run(Agent& agent, Value generator, GeneratorRun out, GcScope& gc
   handle_outcome(agent, gen, std::move(out), gc);
 }
 
-YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, GcScope&) {
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue) {
   Heap& heap = agent.heap();
   if (queue.size() != 1 || !pao::is_promise(promise)) return {};
   const Job& job = queue.front();
@@ -333,20 +332,18 @@ YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, GcSc
       kind_of(r.queue.front()) != RequestKind::Normal || r.queue.front().promise != pao::promise_of(promise).id()) {
     return {};
   }
-  const OrdinaryObject prototype = realm_intrinsics(heap, agent.current_realm()).object_prototype();
-  if (!pao::then_read_is_plain(agent, prototype)) return {};
+  if (!pao::object_prototype_then_is_plain(agent)) return {};
   // The run from the await: straight to the Yield (the saved state steps past it), or not taken.
   if (!generator::yield_at_resumption(agent, *r.suspended)) return {};
   // AsyncGeneratorYield, AsyncGeneratorCompleteStep: the request leaves the queue, the generator
   // stays suspended at the yield (nothing between here and the fulfilment runs script).
   r.queue.pop_front();
   set_state(r, State::SuspendedYield);
-  Job taken = queue.pop_front();
-  NativeScope scope(heap);
-  Scoped<> promise_root(heap, promise);
-  JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, taken.peek(heap, 1), false);
+  const Value value = queue.pop_front().peek(heap, 1);
+  // (Making the result collects nothing: the values read stay put.)
+  JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, value, false);
   if (!result) return YieldForAwait{YieldForAwait::Kind::Rejected, pao::thrown_value(agent, result.error())};
-  const Promise p = pao::promise_of(promise_root.get(heap));
+  const Promise p = pao::promise_of(promise);
   pao::promise_data(heap, p).resolved = true;
   pao::fulfill_promise(agent, p, result->value());
   return YieldForAwait{YieldForAwait::Kind::Fulfilled, result->value()};

@@ -55,12 +55,12 @@ void end_inline_run(Agent& agent, Value generator, generator::GeneratorRun out, 
 // done here, the job taken out of the queue: Fulfilled answers the iterator result the await
 // resumes with (no reaction registered, no job made). Rejected: the step ran but the result
 // could not be made; `promise` is left pending for the caller to register its await on and
-// reject with `value`. NotTaken: nothing changed. `promise` stays rooted by the caller.
+// reject with `value`. NotTaken: nothing changed. Nothing here collects.
 struct YieldForAwait {
   enum class Kind : uint8_t { NotTaken, Fulfilled, Rejected } kind = Kind::NotTaken;
   Value value;
 };
-YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, GcScope& gc);
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue);
 // %AsyncGeneratorPrototype%.next, .return and .throw: each answers a promise (a wrong this value
 // rejects it).
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments,

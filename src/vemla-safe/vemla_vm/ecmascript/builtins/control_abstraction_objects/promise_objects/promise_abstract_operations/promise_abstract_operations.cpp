@@ -426,9 +426,22 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
 
 bool promise_resolve_answers_itself(Agent& agent, Value x) { return constructor_is_intrinsic(agent, x); }
 
-bool then_read_is_plain(Agent& agent, OrdinaryObject prototype) {
+bool object_prototype_then_is_plain(Agent& agent) {
+  Heap& heap = agent.heap();
+  const OrdinaryObject prototype = realm_intrinsics(heap, agent.current_realm()).object_prototype();
+  ObjectPrototypeThenMemo& memo = heap.kinds().promises.object_prototype_then;
+  if (memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() && memo.prototype == prototype.id() &&
+      memo.shape == heap.object(prototype).shape) {
+    return true;
+  }
   const ThenRead then = try_read_then(agent, Object::ordinary(prototype).value());
-  return then.kind == ThenRead::Kind::Value && !ops::is_callable(agent.heap(), then.value);
+  if (then.kind != ThenRead::Kind::Value || ops::is_callable(heap, then.value)) return false;
+  // No own "then" (and nothing further up): remembered for this shape.
+  const ObjectRecord& record = heap.object(prototype);
+  if (!shape::find_key_offset(heap, heap.shape(record.shape_handle()), then_key(heap).raw())) {
+    memo = ObjectPrototypeThenMemo{heap.gc_count(), heap.epoch(), prototype.id(), record.shape};
+  }
+  return true;
 }
 
 void set_await_in_place(AwaitInPlace* await) { await_in_place = await; }

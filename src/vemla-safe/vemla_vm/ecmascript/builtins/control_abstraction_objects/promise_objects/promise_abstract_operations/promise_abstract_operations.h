@@ -119,10 +119,10 @@ JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc);
 // with no own properties whose "constructor", a data property of %Promise.prototype%, is the
 // running realm's %Promise%.
 bool promise_resolve_answers_itself(Agent& agent, Value x);
-// Whether resolving a promise with an ordinary object that has no own "then" and `prototype` as
-// its prototype fulfils it at once: reading "then" along the chain runs no script and finds
-// nothing callable.
-bool then_read_is_plain(Agent& agent, OrdinaryObject prototype);
+// Whether resolving a promise with an ordinary object of the running realm that has no own "then"
+// and %Object.prototype% as its prototype (an iterator result) fulfils it at once: reading "then"
+// there runs no script and finds nothing callable.
+bool object_prototype_then_is_plain(Agent& agent);
 // A promise's resolving functions (resolve, then reject) over one already-resolved flag.
 struct ResolvingFunctions {
   Object resolve;
