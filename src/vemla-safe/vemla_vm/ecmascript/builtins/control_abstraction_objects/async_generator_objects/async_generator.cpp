@@ -308,7 +308,7 @@ void end_inline_run(Agent& agent, Value generator, GeneratorRun out, GcScope& gc
   handle_outcome(agent, gen, std::move(out), gc);
 }
 
-YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue) {
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, bool unwrapped) {
   Heap& heap = agent.heap();
   if (queue.size() != 1 || !pao::is_promise(promise)) return {};
   const Job& job = queue.front();
@@ -332,7 +332,7 @@ YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue) {
       kind_of(r.queue.front()) != RequestKind::Normal || r.queue.front().promise != pao::promise_of(promise).id()) {
     return {};
   }
-  if (!pao::object_prototype_then_is_plain(agent)) return {};
+  if (!unwrapped && !pao::object_prototype_then_is_plain(agent)) return {};
   // The run from the await: straight to the Yield (the saved state steps past it), or not taken.
   if (!generator::yield_at_resumption(agent, *r.suspended)) return {};
   // AsyncGeneratorYield, AsyncGeneratorCompleteStep: the request leaves the queue, the generator
@@ -340,6 +340,11 @@ YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue) {
   r.queue.pop_front();
   set_state(r, State::SuspendedYield);
   const Value value = queue.pop_front().peek(heap, 1);
+  if (unwrapped) {
+    pao::promise_data(heap, pao::promise_of(promise)).resolved = true;
+    pao::fulfill_promise(agent, pao::promise_of(promise), value);
+    return YieldForAwait{YieldForAwait::Kind::Fulfilled, value};
+  }
   // (Making the result collects nothing: the values read stay put.)
   JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, value, false);
   if (!result) return YieldForAwait{YieldForAwait::Kind::Rejected, pao::thrown_value(agent, result.error())};

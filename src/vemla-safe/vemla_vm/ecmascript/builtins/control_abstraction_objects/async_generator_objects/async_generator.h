@@ -56,11 +56,14 @@ void end_inline_run(Agent& agent, Value generator, generator::GeneratorRun out, 
 // resumes with (no reaction registered, no job made). Rejected: the step ran but the result
 // could not be made; `promise` is left pending for the caller to register its await on and
 // reject with `value`. NotTaken: nothing changed. Nothing here collects.
+// `unwrapped`: the awaiting code reads the result's done and value at once and drops it (a for
+// await's IteratorComplete and IteratorValue): Fulfilled answers v itself, no result is made, and
+// `promise`, held by nothing else, is left fulfilled with v.
 struct YieldForAwait {
   enum class Kind : uint8_t { NotTaken, Fulfilled, Rejected } kind = Kind::NotTaken;
   Value value;
 };
-YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue);
+YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, bool unwrapped);
 // %AsyncGeneratorPrototype%.next, .return and .throw: each answers a promise (a wrong this value
 // rejects it).
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments,

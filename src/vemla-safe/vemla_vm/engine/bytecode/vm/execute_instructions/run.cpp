@@ -1021,6 +1021,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (std::optional<JsResult<Continuation>> in_place = async_function_body::await_in_place(agent, gc, *this)) {
           if (!*in_place) { error = in_place->error(); goto thrown; }
           if (**in_place != Continuation::Continue) engine_fault("an await in place that does not go on");
+          pc = ip;  // past the instructions the await did, if any
           continue;
         }
         if (depth != 0 && roots.frames.top().kind == FrameKind::ResumedGenerator && generator_frames::is_async_frame(*this)) {

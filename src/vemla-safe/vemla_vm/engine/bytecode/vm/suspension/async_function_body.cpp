@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -150,6 +151,19 @@ void resume(Agent& agent, Global root, PromiseReactionType type, Value argument,
   root.release(heap);
 }
 
+// Whether the code after an await reads the awaited iterator result's done and value and drops
+// it, as a for await's step does: IteratorComplete, then IteratorValue. (A traced run takes every
+// instruction.)
+bool result_read_at_once(Agent& agent, const Vm& vm) {
+  if (agent.options().print_internals || !vm.store) return false;
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  const std::span<const uint8_t> code = record.code->stream();
+  const auto code_length = static_cast<uint32_t>(record.code->instructions().size());
+  const uint32_t value_at = vm.ip + length(Instruction::IteratorComplete);
+  return vm.ip < code_length && static_cast<Instruction>(code[vm.ip]) == Instruction::IteratorComplete &&
+         value_at < code_length && static_cast<Instruction>(code[value_at]) == Instruction::IteratorValue;
+}
+
 }  // namespace
 
 std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, Vm& vm) {
@@ -176,9 +190,12 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   }
   // A for await's request answered by the yield whose await job is the one queued: the yield is
   // taken now, the body runs on with its iterator result.
-  const async_generator::YieldForAwait yielded = async_generator::yield_for_await(agent, value, *queue);
+  const bool unwrapped = result_read_at_once(agent, vm);
+  const async_generator::YieldForAwait yielded = async_generator::yield_for_await(agent, value, *queue, unwrapped);
   if (yielded.kind == async_generator::YieldForAwait::Kind::Fulfilled) {
     vm.result = yielded.value;
+    // The done read (false) and the value read are done: the Vm goes on past both.
+    if (unwrapped) vm.ip += length(Instruction::IteratorComplete) + length(Instruction::IteratorValue);
     return JsResult<Continuation>(Continuation::Continue);
   }
   // The record's handle, read again after a collection (which may renumber records).
