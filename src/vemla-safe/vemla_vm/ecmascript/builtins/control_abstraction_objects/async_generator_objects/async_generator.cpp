@@ -332,7 +332,7 @@ YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, bool
       kind_of(r.queue.front()) != RequestKind::Normal || r.queue.front().promise != pao::promise_of(promise).id()) {
     return {};
   }
-  if (!unwrapped && !pao::object_prototype_then_is_plain(agent)) return {};
+  if (!pao::object_prototype_then_is_plain(agent)) return {};
   // The run from the await: straight to the Yield (the saved state steps past it), or not taken.
   if (!generator::yield_at_resumption(agent, *r.suspended)) return {};
   // AsyncGeneratorYield, AsyncGeneratorCompleteStep: the request leaves the queue, the generator

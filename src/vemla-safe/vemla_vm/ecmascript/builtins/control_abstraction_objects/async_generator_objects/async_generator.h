@@ -57,8 +57,9 @@ void end_inline_run(Agent& agent, Value generator, generator::GeneratorRun out, 
 // could not be made; `promise` is left pending for the caller to register its await on and
 // reject with `value`. NotTaken: nothing changed. Nothing here collects.
 // `unwrapped`: the awaiting code reads the result's done and value at once and drops it (a for
-// await's IteratorComplete and IteratorValue): Fulfilled answers v itself, no result is made, and
-// `promise`, held by nothing else, is left fulfilled with v.
+// await's IteratorComplete and IteratorValue): Fulfilled answers v itself, no result is made (its
+// "then" read is plain all the same), and `promise`, held by nothing else, is left fulfilled
+// with v.
 struct YieldForAwait {
   enum class Kind : uint8_t { NotTaken, Fulfilled, Rejected } kind = Kind::NotTaken;
   Value value;
