@@ -190,7 +190,7 @@ std::optional<JsResult<Continuation>> await_in_place(Agent& agent, GcScope& gc, 
   }
   // A for await's request answered by the yield whose await job is the one queued: the yield is
   // taken now, the body runs on with its iterator result.
-  const bool unwrapped = result_read_at_once(agent, vm);
+  const bool unwrapped = queue->size() == 1 && result_read_at_once(agent, vm);
   const async_generator::YieldForAwait yielded = async_generator::yield_for_await(agent, value, *queue, unwrapped);
   if (yielded.kind == async_generator::YieldForAwait::Kind::Fulfilled) {
     vm.result = yielded.value;
