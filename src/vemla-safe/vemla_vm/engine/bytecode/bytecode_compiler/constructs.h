@@ -43,8 +43,8 @@ Output compile_simple_assignment_target(CompileContext& c, const jyr_ast::AnyNod
 // --- Statements ---------------------------------------------------------------------------------
 StatementOutcome compile_try(CompileContext& c, const jyr_ast::TryStatement& t);
 StatementOutcome compile_for_in(CompileContext& c, const jyr_ast::ForInStatement& s,
-                                LabelList labels);
+                                LabelList&& labels);
 StatementOutcome compile_for_of(CompileContext& c, const jyr_ast::ForOfStatement& s,
-                                LabelList labels);
+                                LabelList&& labels);
 
 }  // namespace vemla::bytecode

@@ -267,6 +267,38 @@ bool is_function_expression_name(CompileContext& c, uint32_t sym) {
   return decl.kind == AstKind::Function && decl.as<ast::Function>().type == ast::FunctionType::FunctionExpression;
 }
 
+// A reference to a stack-slot binding that comes before its declaration or lies inside it: the
+// slot, or a proven read before initialisation.
+[[gnu::noinline]] Output stack_reference_near_declaration(CompileContext& c, uint32_t sym, uint32_t flags, uint32_t n,
+                                                          uint32_t decl, uint32_t binding_slot, Value name) {
+  const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
+  Output slot = place_for(c, OutputTag::StackSlot, name);
+  slot.slot = binding_slot;
+  slot.assignable = (flags & yf::ConstVariable) == 0;
+  Output uninit = place_for(c, OutputTag::ReadBeforeInitialization, name);
+  // The parent's entry is a fetch from elsewhere in the node table: asked only where it decides.
+  const auto decl_in_parameters = [&] { return c.nodes.parent_kind(decl) == AstKind::FormalParameters; };
+  if ((flags & yf::BlockScopedVariable) && n < decl) return uninit;
+  if (!(flags & yf::BlockScopedVariable) && n < decl && decl_in_parameters()) return uninit;
+  if (c.nodes.get_node(decl).scope_id != c.scoping.symbol_scope_id(sym)) return slot;
+  if (n < decl) return slot;
+  if (!is_ancestor(c.nodes, decl, n)) return slot;
+  if (var_like && !decl_in_parameters()) return slot;
+  // The reference lies inside its own declaration.
+  jyr_span::Span ident = c.scoping.symbol_span(sym);
+  for (uint32_t a = n;; a = c.nodes.parent_id(a)) {
+    jyr_span::Span s = c.nodes.get_node(a).node->span;
+    if (s.start <= ident.start && ident.end <= s.end) {
+      AstKind k = c.nodes.kind(a);
+      bool pattern = k == AstKind::ObjectPattern || k == AstKind::ArrayPattern;
+      uint32_t ref_start = c.nodes.get_node(n).node->span.start;
+      return pattern && ident.end <= ref_start ? slot : uninit;
+    }
+    if (a == decl || a == 0) break;
+  }
+  return uninit;
+}
+
 }  // namespace
 
 // IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
@@ -300,34 +332,17 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
   // 4. A binding in a stack slot.
   if (const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol)) {
-    Output slot = place_for(c, OutputTag::StackSlot, name);
-    slot.slot = b->slot;
-    slot.assignable = (flags & yf::ConstVariable) == 0;
-    Output uninit = place_for(c, OutputTag::ReadBeforeInitialization, name);
     const uint32_t decl = c.scoping.symbol_declaration(sym);
     const uint32_t n = ref.node_id;
-    // Asked only by the rare references before or inside their declaration: most references
-    // come after it, and the parent's entry is a fetch from elsewhere in the node table.
-    const auto decl_in_parameters = [&] { return c.nodes.parent_kind(decl) == AstKind::FormalParameters; };
-    if ((flags & yf::BlockScopedVariable) && n < decl) return uninit;
-    if (!(flags & yf::BlockScopedVariable) && n < decl && decl_in_parameters()) return uninit;
-    if (c.nodes.get_node(decl).scope_id != c.scoping.symbol_scope_id(sym)) return slot;
-    if (n < decl) return slot;
-    if (!is_ancestor(c.nodes, decl, n)) return slot;
-    if (var_like && !decl_in_parameters()) return slot;
-    // The reference lies inside its own declaration.
-    jyr_span::Span ident = c.scoping.symbol_span(sym);
-    for (uint32_t a = n;; a = c.nodes.parent_id(a)) {
-      jyr_span::Span s = c.nodes.get_node(a).node->span;
-      if (s.start <= ident.start && ident.end <= s.end) {
-        AstKind k = c.nodes.kind(a);
-        bool pattern = k == AstKind::ObjectPattern || k == AstKind::ArrayPattern;
-        uint32_t ref_start = c.nodes.get_node(n).node->span.start;
-        return pattern && ident.end <= ref_start ? slot : uninit;
-      }
-      if (a == decl || a == 0) break;
+    // Most references come after their declaration and outside it: a slot, told by a few
+    // compares; the rest are classified out of line.
+    if (n > decl && !is_ancestor(c.nodes, decl, n)) [[likely]] {
+      Output slot = place_for(c, OutputTag::StackSlot, name);
+      slot.slot = b->slot;
+      slot.assignable = (flags & yf::ConstVariable) == 0;
+      return slot;
     }
-    return uninit;
+    return stack_reference_near_declaration(c, sym, flags, n, decl, b->slot, name);
   }
   const uint32_t scope = c.scoping.symbol_scope_id(sym);
   const bool is_static = c.scope_chain_is_static(ref.node_id, scope);

@@ -189,7 +189,7 @@ bool bind_iteration_value(CompileContext& c, const ast::ForStatementLeft& left, 
 // ForIn/OfBodyEvaluation.
 StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStatementLeft& left,
                                            const ast::Statement& body, IterationKind kind, LhsKind lhs_kind,
-                                           LabelList labels, JumpSlot iterator_guard) {
+                                           LabelList&& labels, JumpSlot iterator_guard) {
   const bool async = kind == IterationKind::AsyncIterate;
   const FlowKind loop_kind = kind == IterationKind::Enumerate ? FlowKind::Loop
                              : kind == IterationKind::Iterate ? FlowKind::IteratorLoop
@@ -283,7 +283,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
 
 StatementOutcome compile_for_in_of(CompileContext& c, const ast::ForStatementLeft& left,
                                    const ast::Expression& right, const ast::Statement& body, IterationKind kind,
-                                   LabelList labels) {
+                                   LabelList&& labels) {
   // 1-2.
   Head head = for_in_of_head_declarations(c, left);
   auto evaluated = for_in_of_head_evaluation(c, head, right, kind);
@@ -300,11 +300,11 @@ StatementOutcome compile_for_in_of(CompileContext& c, const ast::ForStatementLef
 
 }  // namespace
 
-StatementOutcome compile_for_in(CompileContext& c, const ast::ForInStatement& s, LabelList labels) {
+StatementOutcome compile_for_in(CompileContext& c, const ast::ForInStatement& s, LabelList&& labels) {
   return compile_for_in_of(c, s.left, s.right, s.body, IterationKind::Enumerate, std::move(labels));
 }
 
-StatementOutcome compile_for_of(CompileContext& c, const ast::ForOfStatement& s, LabelList labels) {
+StatementOutcome compile_for_of(CompileContext& c, const ast::ForOfStatement& s, LabelList&& labels) {
   return compile_for_in_of(c, s.left, s.right, s.body, s.await ? IterationKind::AsyncIterate : IterationKind::Iterate,
                            std::move(labels));
 }

@@ -318,7 +318,7 @@ StatementOutcome compile_if_body(CompileContext& c, const ast::Statement& body) 
 // Loop frame: F1-F4 and F5-F8. The loop value and the guard that drops it on a throw exist only
 // where completion values are kept (scripts, eval): elsewhere (function bodies) the loop is bare,
 // so an iteration runs no handler push and pop. No guard: the loop is bare.
-std::optional<JumpSlot> begin_loop(CompileContext& c, LabelList labels) {
+std::optional<JumpSlot> begin_loop(CompileContext& c, LabelList&& labels) {
   if (c.ignore_completion_values) {
     c.push_flow(FlowKind::Loop);
     c.flow.back().labels = std::move(labels);
@@ -368,7 +368,7 @@ bool compile_test_and_body(CompileContext& c, const ast::Expression& test, const
   return false;
 }
 
-StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, LabelList labels) {
+StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, LabelList&& labels) {
   std::optional<JumpSlot> guard = begin_loop(c, std::move(labels));
   uint32_t cont;
   if (!c.ignore_completion_values) {
@@ -387,7 +387,7 @@ StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, 
 }
 
 StatementOutcome compile_do_while(CompileContext& c, const ast::DoWhileStatement& s,
-                                  LabelList labels) {
+                                  LabelList&& labels) {
   std::optional<JumpSlot> guard = begin_loop(c, std::move(labels));
   std::optional<JumpSlot> entry;
   uint32_t cont;
@@ -439,7 +439,7 @@ bool bottom_test_applies(const ast::Expression& test) {
   return is_simple_operand(b->left, 0) && is_simple_operand(b->right, 0);
 }
 
-StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, LabelList labels) {
+StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, LabelList&& labels) {
   ScopeMarks marks;
   std::vector<Value> per_iteration;
   // 1. Head.
@@ -575,7 +575,7 @@ std::optional<Value> case_constant(CompileContext& c, const ast::Expression& t) 
 }
 
 StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s,
-                                LabelList labels) {
+                                LabelList&& labels) {
   // 1-2. The discriminant.
   if (compile_expression_get_value(c, s.discriminant)) return StatementOutcome::abrupt_by(AbruptKind::Throw);
   if (s.cases.empty()) {
@@ -727,10 +727,10 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
   return StatementOutcome::with_value();
 }
 
-StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList labels);
+StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList&& labels);
 
 StatementOutcome compile_labeled_statement(CompileContext& c, const ast::LabeledStatement& s,
-                                           LabelList labels) {
+                                           LabelList&& labels) {
   c.push_flow(FlowKind::Label);
   c.flow.back().label = s.label.name.text;
   labels.push_back(s.label.name.text);
@@ -755,7 +755,7 @@ StatementOutcome compile_labeled_statement(CompileContext& c, const ast::Labeled
   return out;
 }
 
-StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList labels) {
+StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList&& labels) {
   switch (s.tag) {
     case st::WhileStatement: return compile_while(c, *s.as<ast::WhileStatement>(), std::move(labels));
     case st::DoWhileStatement: return compile_do_while(c, *s.as<ast::DoWhileStatement>(), std::move(labels));
