@@ -467,13 +467,46 @@ void pop_counter(CompileContext& c, const ArgumentCount& n) {
   --c.exe.stack_depth;
 }
 
+// A spread argument: step its iterator, pushing each value and counting it in the counter slot.
+// True when its operand always throws. Out of line, as the rest of the spread handling: most
+// calls have none, and the common argument loop stays small.
+[[gnu::noinline]] bool compile_spread_argument(CompileContext& c, const ast::Argument& a, const ArgumentCount& n,
+                                               JumpList& handlers) {
+  if (!n.counted) zw::fatal("internal error: entered unreachable code");
+  if (compile_expression_get_value(c, a.as<ast::SpreadElement>()->argument)) return true;
+  c.add(I::GetIteratorSync);
+  c.push_flow(FlowKind::Iterator);
+  handlers.push_back(c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget));
+  uint32_t head = c.exe.capture_loop_head();
+  JumpSlot done = c.exe.add_instruction_with_jump_slot(I::IteratorStepValue);
+  c.add(I::Load);
+  c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
+  c.add(I::Increment);
+  c.exe.add_instruction_with_immediate(I::PutValueToIndex, n.slot);
+  c.exe.add_backward_jump(head);
+  c.exe.set_jump_target_here(done);
+  c.drop_flow(FlowKind::Iterator);
+  c.add(I::PopExceptionJumpTarget);
+  c.add(I::IteratorPop);
+  return false;
+}
+
+// The spread iterators' shared throw path: each handler pops its iterator and rethrows.
+[[gnu::noinline]] void compile_spread_handlers(CompileContext& c, const JumpList& handlers) {
+  JumpSlot over = c.exe.add_instruction_with_jump_slot(I::Jump);
+  for (JumpSlot h : handlers) c.exe.set_jump_target_here(h);
+  c.add(I::IteratorPop);
+  c.add(I::Throw);
+  c.exe.set_jump_target_here(over);
+}
+
 // Arguments onto the value stack in order; the count operand, or none when one always throws.
 std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args,
                                           const ArgumentCount& n) {
   uint32_t pushed = 0;
   JumpList handlers;
   for (const ast::Argument& a : args) {
-    if (a.tag != ast::ext::SpreadElement) {
+    if (a.tag != ast::ext::SpreadElement) [[likely]] {
       if (compile_expression_get_value(c, ast::Expression::from(a))) {
         drop_counted(c, pushed);
         return std::nullopt;
@@ -483,26 +516,10 @@ std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast:
       ++pushed;
       continue;
     }
-    // A spread: step its iterator, pushing each value and counting it.
-    if (!n.counted) zw::fatal("internal error: entered unreachable code");
-    if (compile_expression_get_value(c, a.as<ast::SpreadElement>()->argument)) {
+    if (compile_spread_argument(c, a, n, handlers)) {
       drop_counted(c, pushed);
       return std::nullopt;
     }
-    c.add(I::GetIteratorSync);
-    c.push_flow(FlowKind::Iterator);
-    handlers.push_back(c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget));
-    uint32_t head = c.exe.capture_loop_head();
-    JumpSlot done = c.exe.add_instruction_with_jump_slot(I::IteratorStepValue);
-    c.add(I::Load);
-    c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
-    c.add(I::Increment);
-    c.exe.add_instruction_with_immediate(I::PutValueToIndex, n.slot);
-    c.exe.add_backward_jump(head);
-    c.exe.set_jump_target_here(done);
-    c.drop_flow(FlowKind::Iterator);
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
   }
   uint32_t operand = pushed;
   if (n.counted) {
@@ -510,13 +527,8 @@ std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast:
     operand = 0xFFFF;
   }
   drop_counted(c, pushed);
-  if (!handlers.empty()) {
-    JumpSlot over = c.exe.add_instruction_with_jump_slot(I::Jump);
-    for (JumpSlot h : handlers) c.exe.set_jump_target_here(h);
-    c.add(I::IteratorPop);
-    c.add(I::Throw);
-    c.exe.set_jump_target_here(over);
-  }
+  if (!handlers.empty()) [[unlikely]]
+    compile_spread_handlers(c, handlers);
   return operand;
 }
 
@@ -582,6 +594,40 @@ bool has_spread(const ast::Vec<ast::Argument>& args) {
   return false;
 }
 
+// The ?. test of an optional call, the callee's value in the result register: a nullish callee
+// leaves through the chain's exit (dropping its pushed reference).
+[[gnu::noinline]] void optional_call_test(CompileContext& c, bool pushed_reference) {
+  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  c.add(I::LoadCopy);
+  c.note_stack_value();
+  c.add(I::IsNullOrUndefined);
+  if (pushed_reference) {
+    JumpSlot go_on = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+    c.add(I::PopReference);
+    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::Jump));
+    c.exe.set_jump_target_here(go_on);
+  } else {
+    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+  }
+}
+
+// The ?. test of an optional member access, the object's value in the result register.
+[[gnu::noinline]] void optional_member_test(CompileContext& c) {
+  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  c.add(I::LoadCopy);
+  c.add(I::IsNullOrUndefined);
+  c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+  c.add(I::Store);
+}
+
+// o.#p: a private reference on the object's value.
+[[gnu::noinline]] Output private_field_of_value(CompileContext& c, const ast::PrivateFieldExpression& link) {
+  c.exe.add_instruction_with_identifier(I::MakePrivateReference, c.string(link.field.name.text));
+  Output o;
+  o.tag = OutputTag::PropertyReference;
+  return o;
+}
+
 // A call whose callee has been compiled to `callee`.
 Output finish_call(CompileContext& c, const ast::CallExpression& call, Output callee) {
   if (callee.always_throws()) return callee;
@@ -594,19 +640,8 @@ Output finish_call(CompileContext& c, const ast::CallExpression& call, Output ca
     }
   }
   bool this_pushed = false;
-  if (call.optional) {
-    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
-    c.add(I::LoadCopy);
-    c.note_stack_value();
-    c.add(I::IsNullOrUndefined);
-    if (pushed_reference) {
-      JumpSlot go_on = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
-      c.add(I::PopReference);
-      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::Jump));
-      c.exe.set_jump_target_here(go_on);
-    } else {
-      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
-    }
+  if (call.optional) [[unlikely]] {
+    optional_call_test(c, pushed_reference);
   } else {
     c.add(I::Load);
     c.note_stack_value();
@@ -638,28 +673,30 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain);
 
 // The innermost call of a chain (its callee is no call or member access): super(...), a direct
 // eval, or a call of the callee's value.
-Output compile_innermost_call(CompileContext& c, const ast::CallExpression& call) {
-  const ast::Expression& callee = without_parentheses(call.callee);
-  if (callee.tag == ex::Super) {
-    // super(...): the arguments, then EvaluateSuper.
-    ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
-    auto count = compile_arguments(c, call.arguments, n);
-    pop_counter(c, n);
-    if (!count) return Output::throws();
+// super(...) (`eval` false) or a direct eval: the arguments, then EvaluateSuper or DirectEvalCall.
+[[gnu::noinline]] Output compile_super_or_eval_call(CompileContext& c, const ast::CallExpression& call, bool eval) {
+  ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
+  auto count = compile_arguments(c, call.arguments, n);
+  pop_counter(c, n);
+  if (!count) return Output::throws();
+  if (!eval) {
     c.exe.add_instruction_with_immediate(I::EvaluateSuper, *count);
     return Output::value();
   }
-  if (call.callee.tag == ex::Identifier && call.callee.as<ast::IdentifierReference>()->name == "eval" && !call.optional) {
-    ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
-    auto count = compile_arguments(c, call.arguments, n);
-    pop_counter(c, n);
-    if (!count) return Output::throws();
-    // Flag 1: the call sits in a field initialiser compiled into its constructor's body, whose
-    // function environment is the constructor's: the eval code must not see its new.target or
-    // arguments.
-    c.exe.add_instruction_with_two_immediates(I::DirectEvalCall, *count, c.new_target_undefined ? 1 : 0);
-    return Output::value();
-  }
+  // Flag 1: the call sits in a field initialiser compiled into its constructor's body, whose
+  // function environment is the constructor's: the eval code must not see its new.target or
+  // arguments.
+  c.exe.add_instruction_with_two_immediates(I::DirectEvalCall, *count, c.new_target_undefined ? 1 : 0);
+  return Output::value();
+}
+
+Output compile_innermost_call(CompileContext& c, const ast::CallExpression& call) {
+  const ast::Expression& callee = without_parentheses(call.callee);
+  if (callee.tag == ex::Super) [[unlikely]]
+    return compile_super_or_eval_call(c, call, false);
+  if (call.callee.tag == ex::Identifier && call.callee.as<ast::IdentifierReference>()->name == "eval" && !call.optional)
+    [[unlikely]]
+    return compile_super_or_eval_call(c, call, true);
   c.callee_is_chain = callee.tag == ex::ChainExpression;
   Output callee_out = compile_expression(c, call.callee);
   c.callee_is_chain = false;
@@ -705,24 +742,13 @@ Output member_link(CompileContext& c, const ast::Expression& link, Output out) {
   const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
                         : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
                                                                    : link.as<ast::PrivateFieldExpression>()->optional;
-  if (optional) {
-    // The ?. test: a nullish object leaves through the chain's exit.
-    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
-    c.add(I::LoadCopy);
-    c.add(I::IsNullOrUndefined);
-    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
-    c.add(I::Store);
-  }
+  // The ?. test: a nullish object leaves through the chain's exit.
+  if (optional) [[unlikely]]
+    optional_member_test(c);
   if (link.tag == ex::StaticMemberExpression)
     return property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
-  if (link.tag == ex::PrivateFieldExpression) {
-    // o.#p: a private reference on the object's value.
-    c.exe.add_instruction_with_identifier(I::MakePrivateReference,
-                                          c.string(link.as<ast::PrivateFieldExpression>()->field.name.text));
-    Output o;
-    o.tag = OutputTag::PropertyReference;
-    return o;
-  }
+  if (link.tag == ex::PrivateFieldExpression) [[unlikely]]
+    return private_field_of_value(c, *link.as<ast::PrivateFieldExpression>());
   auto saved = std::move(c.optional_chain_exits);
   c.optional_chain_exits.reset();
   out = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
@@ -730,13 +756,20 @@ Output member_link(CompileContext& c, const ast::Expression& link, Output out) {
   return out;
 }
 
+Output compile_super_member(CompileContext& c, const ast::Expression& link);
+
 // The innermost member access of a chain (its object is no call or member access).
 Output compile_innermost_member(CompileContext& c, const ast::Expression& link) {
   const ast::Expression& object = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->object
                                   : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->object
                                                                              : link.as<ast::PrivateFieldExpression>()->object;
-  if (object.tag != ex::Super) return member_link(c, link, compile_expression(c, object));
-  // super.x / super[k]: no code for `super` itself.
+  if (object.tag != ex::Super) [[likely]]
+    return member_link(c, link, compile_expression(c, object));
+  return compile_super_member(c, link);
+}
+
+// super.x / super[k]: no code for `super` itself.
+[[gnu::noinline]] Output compile_super_member(CompileContext& c, const ast::Expression& link) {
   Output out;
   out.tag = OutputTag::PropertyReference;
   if (link.tag == ex::StaticMemberExpression) {
