@@ -94,25 +94,11 @@ bool CompileContext::record_too_deep() {
 
 // --- Stack values -----------------------------------------------------------------------------
 
-void CompileContext::note_stack_value() {
-  ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
-  ++exe.stack_depth;
-  push_flow(FlowKind::StackValue);
-}
-
 FlowEntry CompileContext::pop_flow(FlowKind expected) {
   if (flow.empty() || flow.back().kind != expected) unreachable_state();
   FlowEntry e = std::move(flow.back());
   flow.pop_back();
   return e;
-}
-
-void CompileContext::forget_stack_value() {
-  // The entry is dropped in place: a stack value's entry records no jumps.
-  if (flow.empty() || flow.back().kind != FlowKind::StackValue) unreachable_state();
-  flow.pop_back();
-  ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
-  --exe.stack_depth;
 }
 
 void CompileContext::pop_stack_value() {

@@ -257,6 +257,18 @@ class FlowStack {
     }
     entries_[size_++].kind = kind;
   }
+  // push(FlowKind::StackValue), the most frequent push (every operand kept on the value stack),
+  // inline where the entry is reused.
+  void push_stack_value() {
+    if (size_ < entries_.size()) [[likely]] {
+      FlowEntry& e = entries_[size_++];
+      e.labels.clear();
+      e.bare = false;
+      e.kind = FlowKind::StackValue;
+      return;
+    }
+    push(FlowKind::StackValue);
+  }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
 
@@ -418,8 +430,20 @@ class CompileContext {
   bool record_too_deep();
 
   // --- Stack values ---------------------------------------------------------------------------
-  void note_stack_value();
-  void forget_stack_value();
+  // Inline: every operand kept on the value stack takes one of each.
+  void note_stack_value() {
+    ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+    ++exe.stack_depth;
+    flow.push_stack_value();
+  }
+  void forget_stack_value() {
+    // The entry is dropped in place: a stack value's entry records no jumps.
+    if (flow.empty() || flow.back().kind != FlowKind::StackValue) [[unlikely]]
+      zw::fatal("internal error: entered unreachable code");
+    flow.pop_back();
+    ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+    --exe.stack_depth;
+  }
   void pop_stack_value();
   void store_stack_value();
   void push_flow(FlowKind kind) { flow.push(kind); }
