@@ -61,6 +61,11 @@ class CodeStream {
     }
   }
 
+  // The end of the stream, for an owner that writes a whole instruction through a local cursor
+  // (inside the room it made) and then sets the new end once.
+  uint8_t* end_pointer() { return end_; }
+  void set_end(uint8_t* end) { end_ = end; }
+
   // Drops the bytes from `position` on (the room stays).
   void truncate(uint32_t position) {
     if (size() > position) end_ = begin_ + position;

@@ -402,9 +402,7 @@ void ExecutableContext::add_instruction_with_constant(Instruction op, Value valu
     after_append();
     return;
   }
-  begin(op);
-  put_u16(c, limit_message::kConstants);
-  after_append();
+  emit_u16(op, u16_operand(c, limit_message::kConstants));
 }
 
 // --- Table C: immediates --------------------------------------------------------------------------
@@ -429,9 +427,7 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
     truncate_to(recent_start(0), 1);
     op = Instruction::PopReferenceAndEvaluateCall;
   }
-  begin(op);
-  put_u16(value, limit_message::kImmediates);
-  after_append();
+  emit_u16(op, u16_operand(value, limit_message::kImmediates));
 }
 
 void ExecutableContext::add_index_operand(uint64_t value) {
@@ -464,9 +460,7 @@ void ExecutableContext::add_instruction_with_identifier(Instruction op, Value na
   if (!emitting()) return;
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
-  begin(op);
-  put_u16(i, limit_message::kConstants);
-  after_append();
+  emit_u16(op, u16_operand(i, limit_message::kConstants));
 }
 
 uint32_t ExecutableContext::add_property_lookup_cache(uint32_t cache) {
@@ -530,9 +524,7 @@ void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cach
     after_append();
     return;
   }
-  begin(op);
-  put_u16(k, limit_message::kCaches);
-  after_append();
+  emit_u16(op, u16_operand(k, limit_message::kCaches));
 }
 
 void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache) {
@@ -540,10 +532,8 @@ void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   uint32_t k = add_property_lookup_cache(cache);
-  begin(op);
-  put_u16(i, limit_message::kConstants);
-  put_u16(k, limit_message::kCaches);
-  after_append();
+  const uint16_t i16 = u16_operand(i, limit_message::kConstants);
+  emit_u16_u16(op, i16, u16_operand(k, limit_message::kCaches));
 }
 
 void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t cache, uint64_t index) {
@@ -573,10 +563,8 @@ void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op,
       field_of(0, 0) == (i > kMaxU16 ? 0 : i) && i <= kMaxU16)
     return rewrite_opcode(0, Instruction::PutBindingAtSiteAndGet);
   record_site_name(site, name);
-  begin(op);
-  put_u16(i, limit_message::kConstants);
-  put_u16(site, limit_message::kImmediates);
-  after_append();
+  const uint16_t i16 = u16_operand(i, limit_message::kConstants);
+  emit_u16_u16(op, i16, u16_operand(site, limit_message::kImmediates));
 }
 
 void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t site) {
@@ -584,16 +572,12 @@ void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t 
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
   const uint32_t i = add_constant(name);
   record_site_name(site, name);
-  begin(Instruction::ResolveGlobalAtSite);
-  put_u16(i, limit_message::kConstants);
-  put_u16(site, limit_message::kImmediates);
-  after_append();
+  uint16_t i16 = u16_operand(i, limit_message::kConstants);
+  emit_u16_u16(Instruction::ResolveGlobalAtSite, i16, u16_operand(site, limit_message::kImmediates));
   // The first append may have reached the stream cap or an interrupt.
   if (!emitting()) return;
-  begin(Instruction::PutValueAtSite);
-  put_u16(i, limit_message::kConstants);
-  put_u16(site, limit_message::kImmediates);
-  after_append();
+  i16 = u16_operand(i, limit_message::kConstants);
+  emit_u16_u16(Instruction::PutValueAtSite, i16, u16_operand(site, limit_message::kImmediates));
 }
 
 void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uint32_t site, uint16_t kept_key) {

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -393,20 +395,50 @@ class ExecutableContext {
   // operand list (8 bytes), so the operand writes after it need no growth check each. The steps every
   // append takes are inlined into each appender (growth and polls stay out of line): a call each
   // cost more than the step itself.
-  [[gnu::always_inline]] void begin(Instruction op) {
+  [[gnu::always_inline]] void begin(Instruction op) { code_.set_end(begin_at(op) + 1); }
+  // begin() without moving the stream's end: the opcode byte written, its position returned,
+  // for an appender that writes the operands through that cursor and sets the end once (the
+  // operand stores then reload nothing; see emit_u16).
+  [[gnu::always_inline]] uint8_t* begin_at(Instruction op) {
     const unsigned head = (history_head_ + 1) & 7;
     history_head_ = head;
     history_[head] = size();
     // Counted without a cap: the questions only ever reach 8 back.
     ++history_count_;
     if (code_.room() < 1 + 8) grow_code();
-    code_.put(byte(op));
     terminal_ = kTerminalOpcodes[byte(op)];
+    uint8_t* at = code_.end_pointer();
+    *at = byte(op);
+    return at;
   }
   // An operand that must fit 16 bits; one that does not is written as 0 and keeps `limit`.
   [[gnu::always_inline]] void put_u16(uint64_t value, std::string_view limit) {
-    if (__builtin_expect(value > kMaxU16, 0)) value = operand_over_limit(limit);
-    put_u16_raw(static_cast<uint16_t>(value));
+    put_u16_raw(u16_operand(value, limit));
+  }
+  [[gnu::always_inline]] uint16_t u16_operand(uint64_t value, std::string_view limit) {
+    if (__builtin_expect(value > kMaxU16, 0)) return operand_over_limit(limit);
+    return static_cast<uint16_t>(value);
+  }
+  // Whole appends of an opcode and its 16-bit operand fields, each written through one cursor.
+  [[gnu::always_inline]] static void store_u16(uint8_t* at, uint16_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &value, 2);
+    } else {
+      write_u16(at, value);
+    }
+  }
+  [[gnu::always_inline]] void emit_u16(Instruction op, uint16_t a) {
+    uint8_t* at = begin_at(op);
+    store_u16(at + 1, a);
+    code_.set_end(at + 3);
+    after_append();
+  }
+  [[gnu::always_inline]] void emit_u16_u16(Instruction op, uint16_t a, uint16_t b) {
+    uint8_t* at = begin_at(op);
+    store_u16(at + 1, a);
+    store_u16(at + 3, b);
+    code_.set_end(at + 5);
+    after_append();
   }
   uint16_t operand_over_limit(std::string_view limit);
   // Operand writes: only inside the room begin() made (an instruction is at most 9 bytes), so
@@ -430,17 +462,8 @@ class ExecutableContext {
     begin(op);
     after_append();
   }
-  void append_u16(Instruction op, uint16_t a) {
-    begin(op);
-    put_u16_raw(a);
-    after_append();
-  }
-  void append_u16_u16(Instruction op, uint16_t a, uint16_t b) {
-    begin(op);
-    put_u16_raw(a);
-    put_u16_raw(b);
-    after_append();
-  }
+  void append_u16(Instruction op, uint16_t a) { emit_u16(op, a); }
+  void append_u16_u16(Instruction op, uint16_t a, uint16_t b) { emit_u16_u16(op, a, b); }
   JumpSlot append_jump(Instruction op);
   JumpSlot append_index_jump(Instruction op, uint16_t a, uint16_t b);
   void rewrite_opcode(unsigned n, Instruction op) { code_[recent_start(n)] = byte(op); }

@@ -78,8 +78,9 @@ constexpr CompareMode positive_mode(I comparison) {
 }  // namespace
 
 JumpSlot ExecutableContext::append_jump(Instruction op) {
-  begin(op);
-  put_u32(0);
+  uint8_t* at = begin_at(op);
+  std::memset(at + 1, 0, 4);
+  code_.set_end(at + 5);
   JumpSlot slot{size() - 4};
   after_append();
   return slot;
