@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -80,15 +79,15 @@ class SmallVector {
     size_ += n;
   }
   void grow(size_t capacity) {
-    T* fresh = static_cast<T*>(std::malloc(capacity * sizeof(T)));
-    if (!fresh) throw std::bad_alloc();
+    // Through operator new, as every other container, so the helper's memory meter sees it.
+    T* fresh = static_cast<T*>(::operator new(capacity * sizeof(T)));
     if (size_) std::memcpy(fresh, data_, size_ * sizeof(T));
     release();
     data_ = fresh;
     capacity_ = static_cast<uint32_t>(capacity);
   }
   void release() {
-    if (on_heap()) std::free(data_);
+    if (on_heap()) ::operator delete(data_);
     data_ = inline_data();
     capacity_ = N;
   }
