@@ -352,6 +352,10 @@ class CompileContext {
   // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
   uint32_t arguments_slot = 0;
   uint32_t arguments_scope = 0;
+  // That slot holds the count of the call's arguments kept below the frame until a read makes
+  // the object (KeepArgumentsBelowFrame): `arguments` is read only through GetArgumentsLength
+  // and GetArgumentWithKey.
+  bool arguments_kept_below_frame = false;
   // 0 generator, 1 async generator, 2 neither.
   uint8_t generator_kind = 2;
   // %Function.prototype% of the compiling realm: the constructor parent of a class whose

@@ -763,6 +763,21 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
   const ast::Expression& object = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->object
                                   : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->object
                                                                              : link.as<ast::PrivateFieldExpression>()->object;
+  if (c.arguments_kept_below_frame && object.tag == ex::Identifier && link.tag != ex::PrivateFieldExpression) {
+    // `arguments.length` and `arguments[key]` of a body that keeps its arguments below its frame
+    // (the analysis let no other use through): read from them, or from the object once made.
+    const auto& id = *object.as<ast::IdentifierReference>();
+    auto rid = jyr_syntax::from_cell(id.reference_id);
+    if (id.name.text == "arguments" && rid && c.arguments_object_slot(c.scoping.get_reference(*rid).symbol_id)) {
+      if (link.tag == ex::StaticMemberExpression) {
+        c.exe.add_instruction_with_immediate(I::GetArgumentsLength, c.arguments_slot);
+        return Output::value();
+      }
+      if (compile_expression_get_value(c, link.as<ast::ComputedMemberExpression>()->expression)) return Output::throws();
+      c.exe.add_instruction_with_immediate(I::GetArgumentWithKey, c.arguments_slot);
+      return Output::value();
+    }
+  }
   if (object.tag != ex::Super) [[likely]]
     return member_link(c, link, compile_expression(c, object));
   return compile_super_member(c, link);

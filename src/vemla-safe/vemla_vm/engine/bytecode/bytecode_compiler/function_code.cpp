@@ -380,7 +380,21 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     }
   }
   // 13. The arguments object (never mapped onto the parameters).
-  if (d.arguments_object) {
+  // A body without parameters that only reads `arguments.length` and `arguments[key]`
+  // (FunctionEnvironmentUse::arguments_only_read) keeps the call's arguments below its frame and
+  // makes the object only when a read needs more than them (KeepArgumentsBelowFrame).
+  const bool keep_below = d.arguments_in_slot && facts.use.arguments_only_read && r.kind == FunctionKind::Ordinary &&
+                          !r.preceding_code && params.items.empty() && !params.rest && c.exe.stack_depth == 0 &&
+                          stack_made == 0 && !environment_made;
+  c.arguments_kept_below_frame = keep_below;
+  if (keep_below) {
+    c.add(I::KeepArgumentsBelowFrame);
+    c.note_stack_value();
+    c.push_stack_binding(StackBindingKind::Arguments, 0, 0);
+    c.arguments_slot = 0;
+    c.arguments_scope = parts.scope;
+    ++stack_made;
+  } else if (d.arguments_object) {
     c.add(I::CreateUnmappedArgumentsObject);
     if (d.arguments_in_slot) {
       const uint32_t slot = c.exe.stack_depth;
@@ -421,7 +435,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
         bind_parameters_simple_array(c, params, initialize);
       }
     }
-    c.add(I::IteratorPop);
+    if (!keep_below) c.add(I::IteratorPop);
   }
   // 16. Var-scoped names.
   if (d.separate_variable_environment) {

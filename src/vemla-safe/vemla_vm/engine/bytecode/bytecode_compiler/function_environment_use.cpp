@@ -104,6 +104,7 @@ void Finder::scan(uint32_t root) {
         if (nodes_.flags(n) & jyr_syntax::node_flags::ArgumentsName) {
           use_.uses_arguments = true;
           if (!arrow_ends.empty()) use_.arguments_captured = true;
+          if (use_.arguments_only_read && !read_through_member(n)) use_.arguments_only_read = false;
         }
         break;
       case AstKind::MetaProperty: {
@@ -126,6 +127,41 @@ void Finder::scan(uint32_t root) {
         break;
       default: break;
     }
+  }
+}
+
+bool Finder::read_through_member(uint32_t reference) const {
+  // The reference is the object of a plain (not optional) member access.
+  const uint32_t member = nodes_.parent_id(reference);
+  const jyr_semantic::AstNode& m = nodes_.get_node(member);
+  if (m.kind == AstKind::StaticMemberExpression) {
+    const auto& s = m.as<ast::StaticMemberExpression>();
+    if (s.optional || s.property.name.text != "length") return false;
+  } else if (m.kind == AstKind::ComputedMemberExpression) {
+    const auto& s = m.as<ast::ComputedMemberExpression>();
+    if (s.optional || !s.object || node_id_of(*s.object.as<ast::NodeHead>()) != reference) return false;
+  } else {
+    return false;
+  }
+  // The access is a value read by its parent (never a target, a callee or a chain's link).
+  const uint32_t parent = nodes_.parent_id(member);
+  const jyr_semantic::AstNode& p = nodes_.get_node(parent);
+  const auto is_member = [member](const ast::Expression& e) { return e && node_id_of(*e.as<ast::NodeHead>()) == member; };
+  switch (p.kind) {
+    case AstKind::BinaryExpression:
+    case AstKind::LogicalExpression:
+    case AstKind::ConditionalExpression:
+    case AstKind::ReturnStatement:
+    case AstKind::VariableDeclarator:
+    case AstKind::ExpressionStatement:
+    case AstKind::IfStatement:
+    case AstKind::WhileStatement:
+    case AstKind::DoWhileStatement:
+    case AstKind::ForStatement:
+    case AstKind::ThrowStatement: return true;
+    case AstKind::AssignmentExpression: return is_member(p.as<ast::AssignmentExpression>().right);
+    case AstKind::CallExpression: return !is_member(p.as<ast::CallExpression>().callee);
+    default: return false;
   }
 }
 

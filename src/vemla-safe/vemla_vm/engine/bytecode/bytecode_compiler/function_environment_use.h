@@ -38,6 +38,10 @@ struct FunctionEnvironmentUse {
   bool uses_super_property = false;
   bool uses_arguments = false;
   bool arguments_captured = false;
+  // Every `arguments` of the function's own code is the object of `arguments.length` or
+  // `arguments[key]` whose value is only read (an operand, a call's argument, a test, a return, a
+  // declaration's or an assignment's value): no write, delete, call or escape of the object.
+  bool arguments_only_read = true;
 };
 
 class Finder {
@@ -67,6 +71,7 @@ class Finder {
 
  private:
   void scan(uint32_t root);
+  bool read_through_member(uint32_t reference) const;
   const jyr_semantic::AstNodes& nodes_;
   const SubtreeIndex& subtrees_;
   FunctionEnvironmentUse use_;

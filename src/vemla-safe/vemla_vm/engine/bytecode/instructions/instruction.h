@@ -303,7 +303,10 @@ enum class Field : uint8_t {
   X(EnterObjectEnvironment, 246, None, None, None, None)                                       \
   X(ToPropertyKey, 247, None, None, None, None)                                                \
   X(ApplyBinaryOperatorToInt32, 248, OperatorWord, None, None, None)                           \
-  X(LoadGlobalAtSite, 249, Identifier, Site, None, None)
+  X(LoadGlobalAtSite, 249, Identifier, Site, None, None)                                      \
+  X(KeepArgumentsBelowFrame, 250, None, None, None, None)                                      \
+  X(GetArgumentsLength, 251, StackIndex, None, None, None)                                     \
+  X(GetArgumentWithKey, 252, StackIndex, None, None, None)
 
 enum class Instruction : uint8_t {
 #define VEMLA_INSTRUCTION_ENUM(name, number, f1, f2, f3, f4) name = number,
@@ -312,7 +315,7 @@ enum class Instruction : uint8_t {
 };
 
 // The number of defined opcodes (0 .. kInstructionCount - 1); the bytes above are corrupt.
-inline constexpr unsigned kInstructionCount = 250;
+inline constexpr unsigned kInstructionCount = 253;
 // Bytes of zero padding after the instructions of a stored stream.
 inline constexpr size_t kStreamPadding = 8;
 
@@ -376,9 +379,9 @@ constexpr bool targets_are_last() {
 }
 }  // namespace detail
 
-static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 249 without gaps");
-static_assert(detail::count_with_operand_bytes(0) == 103);
-static_assert(detail::count_with_operand_bytes(2) == 44);
+static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 252 without gaps");
+static_assert(detail::count_with_operand_bytes(0) == 104);
+static_assert(detail::count_with_operand_bytes(2) == 46);
 static_assert(detail::count_with_operand_bytes(4) == 64);
 static_assert(detail::count_with_operand_bytes(8) == 39);
 static_assert(detail::targets_are_last(), "a jump target is an instruction's last 4 bytes");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -51,6 +52,18 @@ inline constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) 
   const Value* slot = heap.elements().size_class_of_checked(cls).find_slot(
       object.values, kSlotsBeforeIndexes + static_cast<uint32_t>(index));
   return slot ? *slot : Value();
+}
+
+// arguments[key] of a body that keeps the call's arguments below its frame
+// (KeepArgumentsBelowFrame) while `kept`, its arguments slot, still holds their count: the value
+// there for an integer key below the count, else the empty word (the object is made first).
+[[gnu::always_inline]] inline Value kept_argument(const std::vector<Value>& stack, uint32_t frame_base, Value kept,
+                                                  Value key) {
+  if (kept.tag() != ValueTag::Integer || key.tag() != ValueTag::Integer) return Value();
+  const auto n = static_cast<uint64_t>(kept.integer_value());
+  const auto k = static_cast<uint64_t>(key.integer_value());
+  if (k >= n || n > frame_base) return Value();
+  return stack[frame_base - n + k];
 }
 
 // The own index values of the Arguments value `arguments` in order, copied into `buffer`, when it

@@ -11,6 +11,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -178,6 +180,101 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
   vm.result = *made;
   take_following_pop(agent, vm, in);
+  return Continuation::Continue;
+}
+
+bool begins_keeping_arguments(const Agent& agent, const ExecutableCode& code) {
+  if (agent.options().print_internals) return false;
+  const std::span<const uint8_t> ops = code.instructions();
+  return !ops.empty() && ops[0] == static_cast<uint8_t>(Instruction::KeepArgumentsBelowFrame);
+}
+
+void enter_keeping_arguments(Heap& heap, Vm& vm, uint32_t args_at, uint32_t count) {
+  std::vector<Value>& stack = vm.stack;
+  stack.resize(static_cast<size_t>(args_at) + count);
+  heap.grow([&] { stack.push_back(Value::integer(count)); });
+  vm.frame_base = args_at + count;
+  vm.result = Value();
+  vm.ip = kKeepEntryLength;
+}
+
+JsResult<Continuation> keep_arguments_below_frame(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+  // The call's argument list, from the position its parameters have reached (none: the body
+  // has no parameters), goes on the stack where the frame would begin.
+  if (vm.iterator_stack.empty() || !vm.iterator_stack.back().is(IteratorRecordKind::SliceIterator))
+    engine_fault("KeepArgumentsBelowFrame without the call's argument list on the iterator stack");
+  if (vm.stack.size() < vm.frame_base) engine_fault("KeepArgumentsBelowFrame below its frame");
+  const uint32_t start = vm.iterator_stack.back().index;
+  const uint32_t n = vm.arguments.size() > start ? static_cast<uint32_t>(vm.arguments.size() - start) : 0;
+  std::vector<Value>& stack = vm.stack;
+  stack.resize(vm.frame_base);
+  agent.heap().grow([&] {
+    stack.reserve(stack.size() + n + 1);
+    stack.insert(stack.end(), vm.arguments.begin() + start, vm.arguments.begin() + start + n);
+    stack.push_back(Value::integer(n));
+  });
+  vm.frame_base += n;
+  vm.result = Value();
+  vm.iterator_stack.pop_back();
+  return Continuation::Continue;
+}
+
+namespace {
+
+// The arguments slot `s` of the running frame: the count of the kept arguments, or the object.
+Value& arguments_slot(Vm& vm, uint32_t s) {
+  if (static_cast<size_t>(vm.frame_base) + s >= vm.stack.size()) engine_fault("an arguments slot beyond the value stack");
+  return vm.stack[vm.frame_base + s];
+}
+
+}  // namespace
+
+JsResult<Continuation> get_arguments_length(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  const Value kept = arguments_slot(vm, in.a);
+  if (kept.tag() == ValueTag::Integer) {
+    vm.result = kept;
+    return Continuation::Continue;
+  }
+  if (kept.tag() != ValueTag::Arguments) engine_fault("GetArgumentsLength without its arguments");
+  // The object was made: its "length", as any property read (a getter on the object may have
+  // changed it).
+  JsResult<Value> v = operations_on_objects::get_v(agent, kept, PropertyKey::from_static_str(agent.heap(), "length"), gc);
+  if (!v) return zw::Err(v.error());
+  vm.result = *v;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> get_argument_with_key(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  if (!vm.result.is_some()) engine_fault("GetArgumentWithKey without its key");
+  Value kept = arguments_slot(vm, in.a);
+  if (const Value v = kept_argument(vm.stack, vm.frame_base, kept, vm.result); v.is_some()) {
+    vm.result = v;
+    return Continuation::Continue;
+  }
+  if (kept.tag() == ValueTag::Integer) {
+    // The object, over the kept values, in the running realm (the body's).
+    const auto n = static_cast<uint64_t>(kept.integer_value());
+    if (n > vm.frame_base) engine_fault("GetArgumentWithKey with more arguments than lie below the frame");
+    const zw::Result<Value, AllocationFailure> made =
+        make_unmapped(agent, std::span<const Value>(vm.stack.data() + (vm.frame_base - n), n));
+    if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+    kept = *made;
+    arguments_slot(vm, in.a) = kept;
+  }
+  if (kept.tag() != ValueTag::Arguments) engine_fault("GetArgumentWithKey without its arguments");
+  // GetValue of the property reference (the key converted there), the object and the key rooted
+  // in the reference register while it runs.
+  Reference r;
+  r.kind = ReferenceKind::PropertyExpression;
+  r.strict = agent.is_strict_mode();
+  r.name = vm.result;
+  r.base = kept;
+  vm.result = Value();
+  vm.reference = r;
+  JsResult<Value> v = references::get_value(agent, gc, *vm.reference);
+  vm.reference.reset();
+  if (!v) return zw::Err(v.error());
+  vm.result = *v;
   return Continuation::Continue;
 }
 

@@ -33,4 +33,23 @@ void enter_past_arguments_object(Heap& heap, Vm& vm, uint32_t frame_base, Value 
 
 JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
+// A body without parameters whose `arguments` is only read as `arguments.length` and
+// `arguments[key]` begins KeepArgumentsBelowFrame: the call's n arguments stay on the stack
+// just below the frame, whose first slot holds n (an integer) until a read needs the object
+// (GetArgumentWithKey of a key other than an index below n). The object made then is the
+// unmapped one CreateUnmappedArgumentsObject makes, over those values (nothing could change
+// them), and takes the slot. Nothing else reads or writes the slot, so neither the object's
+// identity nor its making can be observed apart from the reads.
+inline constexpr uint32_t kKeepEntryLength = 1;
+// Whether `code` begins so and its instruction may be passed over (not when tracing).
+bool begins_keeping_arguments(const Agent& agent, const ExecutableCode& code);
+// The body's state after KeepArgumentsBelowFrame when the call's `count` arguments are the
+// top of the stack from `args_at`: the frame starts past them with their count as its first
+// slot, the result empty and ip past the instruction.
+void enter_keeping_arguments(Heap& heap, Vm& vm, uint32_t args_at, uint32_t count);
+
+JsResult<Continuation> keep_arguments_below_frame(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> get_arguments_length(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> get_argument_with_key(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+
 }  // namespace vemla::bytecode::arguments_object

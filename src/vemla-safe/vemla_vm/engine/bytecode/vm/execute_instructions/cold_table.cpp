@@ -56,7 +56,10 @@ namespace vemla::bytecode {
   X(IteratorPop, iteration::iterator_pop)                                           \
   X(VerifyIsObject, iteration::verify_is_object)                                    \
   X(EnumerateObjectProperties, for_in::enumerate_object_properties)                 \
-  X(CreateUnmappedArgumentsObject, arguments_object::create_unmapped_arguments_object)
+  X(CreateUnmappedArgumentsObject, arguments_object::create_unmapped_arguments_object)                \
+  X(KeepArgumentsBelowFrame, arguments_object::keep_arguments_below_frame)                           \
+  X(GetArgumentsLength, arguments_object::get_arguments_length)                                      \
+  X(GetArgumentWithKey, arguments_object::get_argument_with_key)
 // Array and object literals.
 #define VEMLA_LITERAL_INSTRUCTIONS(X)                                               \
   X(ArrayCreate, literals::array_create)                                            \

@@ -649,16 +649,23 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
       heap.record_in(ECMAScriptFunction::from_id(callee.heap_id()), heap.kinds().ecmascript_functions, "ECMAScriptFunction");
   const ExecutableHeapData& data = *c.data;
   if (!context_depth_allows_call(agent) || r.realm != agent.current_realm().id() ||
-      static_cast<size_t>(args_at) + count != vm.stack.size() ||
-      !arguments_object::begins_with_arguments_object(agent, *data.code)) {
+      static_cast<size_t>(args_at) + count != vm.stack.size()) {
     return nullptr;
   }
+  const PlainCallee entered{&r, &data};
+  // A body that keeps its arguments below its frame: they stay where they lie.
+  if (arguments_object::begins_keeping_arguments(agent, *data.code)) {
+    ExecutableCode* const code =
+        enter_plain_callee(agent, vm, entered, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
+    arguments_object::enter_keeping_arguments(agent.heap(), vm, args_at, count);
+    return code;
+  }
+  if (!arguments_object::begins_with_arguments_object(agent, *data.code)) return nullptr;
   // The object first, in the running realm (the callee's): a failed allocation changes nothing,
   // and the general path's body throws it. Making the environment and the this wrapper below
   // collects nothing, so the bare value stays good.
   const auto made = arguments_object::make_unmapped(agent, std::span<const Value>(vm.stack.data() + args_at, count));
   if (!made) return nullptr;
-  const PlainCallee entered{&r, &data};
   ExecutableCode* const code =
       enter_plain_callee(agent, vm, entered, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
   arguments_object::enter_past_arguments_object(agent.heap(), vm, args_at, *made);

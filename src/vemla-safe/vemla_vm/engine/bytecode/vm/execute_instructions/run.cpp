@@ -52,6 +52,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/spread_batches.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
@@ -240,6 +241,8 @@
   X(GetBindingAtSite) \
   X(GetGlobalAtSite) \
   X(LoadGlobalAtSite) \
+  X(GetArgumentsLength) \
+  X(GetArgumentWithKey) \
   X(LoadBindingAtSite) \
   X(GetBindingAtSiteOnce) \
   X(LoadBindingAtSiteOnce) \
@@ -1034,6 +1037,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 
       // --- Local slots ------------------------------------------------------------------------
       VM_CASE(GetValueFromIndex) result = slot(a); pc = next; VM_NEXT();
+      // `arguments.length` and `arguments[key]` of arguments still kept below the frame (the
+      // slot holds their count); the made object and other keys take the cold handler.
+      VM_CASE(GetArgumentsLength) {
+        if (const Value kept = slot(a); kept.tag() == ValueTag::Integer) {
+          result = kept;
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
+      VM_CASE(GetArgumentWithKey) {
+        if (const Value v = arguments_object::kept_argument(stack, frame_base, slot(a), result); v.is_some()) {
+          result = v;
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
       VM_CASE(PutValueToIndex) {
         Value v = take_result();
         slot(a) = v;
