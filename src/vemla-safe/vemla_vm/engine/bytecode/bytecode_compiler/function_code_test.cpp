@@ -127,9 +127,14 @@ TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
     const char* contains;  // a listing line the prologue must hold ("" for none)
   } rows[] = {
       {"function f(a, b) { return a + b; }", 2, 1, 2, ""},
-      {"function f() { return arguments.length; }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      // A body without parameters that only reads arguments.length and arguments[key] keeps
+      // the call's arguments below its frame; any other use makes the object at entry.
+      {"function f() { return arguments.length; }", 2, 0, 0, "KeepArgumentsBelowFrame"},
+      {"function f() { arguments[0] = 1; return arguments.length; }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return arguments[0](); }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function* f() { return arguments.length; }", 0, 0, 0, "CreateUnmappedArgumentsObject"},
       {"function f(a) { return arguments[0] + a; }", 1, 0, 0, "CreateUnmappedArgumentsObject"},
-      {"function f() { return this.x + arguments.length; }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return this.x + arguments.length; }", 2, 0, 0, "KeepArgumentsBelowFrame"},
       {"function f() { return () => this.x + arguments.length; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
       {"function f() { return () => arguments; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
       {"'use strict'; function f() { return () => arguments; }", 0, 0, 0, "CreateImmutableBinding(arguments)"},

@@ -104,7 +104,7 @@ TEST(ArgumentsObject, KeptBelowTheFrame) {
       {"function f() { if (!arguments.length) return 'none'; var x; x = arguments[1]; "
        "return (arguments.length > 1 ? x : arguments[0]) + (arguments[0] || 'z') + String(arguments[0]); } "
        "f() + f(1) + f(0, 2)",
-       "\"none1112z0\""},
+       "\"none212z0\""},
       {"function f() { throw arguments[0]; } try { f('boom'); } catch (e) { 'caught ' + e }", "\"caught boom\""},
       // Frames above and below: recursion, another body keeping its arguments, every way of calling.
       {"function f() { return arguments.length ? arguments[0] + f.apply(null, [].slice.call([], 0)) + g(4, 5) : 0; } "
@@ -155,7 +155,7 @@ TEST(ArgumentsObject, KeptBelowTheFrameTraceAndLimits) {
   traced.print_internals = true;
   traced.trace = trace;
   EXPECT_EQ(testing::run_script("function f() { return arguments.length + arguments[1]; } f(1, 2) + f(3, 4, 5)", traced),
-            "9");
+            "11");
   std::rewind(trace);
   std::string lines;
   char buffer[4096];
@@ -163,8 +163,8 @@ TEST(ArgumentsObject, KeptBelowTheFrameTraceAndLimits) {
   std::fclose(trace);
   EXPECT_NE(lines.find("Executing: KeepArgumentsBelowFrame\n"), std::string::npos) << lines;
 
-  const char* fills = "var keep = []; Object.defineProperty(Object.prototype, '1009', { get: function () { return this; } }); "
-                      "function f() { return arguments[1009]; } "
+  const char* fills = "var keep = []; Object.defineProperty(Object.prototype, 'self', { get: function () { return this; } }); "
+                      "function f() { return arguments['self']; } "
                       "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }";
   testing::HarnessOptions limited;
   limited.heap_limit = uint64_t{8} << 20;
