@@ -191,8 +191,14 @@ bool begins_keeping_arguments(const Agent& agent, const ExecutableCode& code) {
 
 void enter_keeping_arguments(Heap& heap, Vm& vm, uint32_t args_at, uint32_t count) {
   std::vector<Value>& stack = vm.stack;
-  stack.resize(static_cast<size_t>(args_at) + count);
-  heap.grow([&] { stack.push_back(Value::integer(count)); });
+  // (The callers' arguments are the top of the stack: the cut is for a caller that left more.)
+  if (__builtin_expect(stack.size() != static_cast<size_t>(args_at) + count, 0))
+    heap.grow([&] { stack.resize(static_cast<size_t>(args_at) + count); });
+  if (__builtin_expect(stack.size() < stack.capacity(), 1)) {
+    stack.push_back(Value::integer(count));
+  } else {
+    heap.grow([&] { stack.push_back(Value::integer(count)); });
+  }
   vm.frame_base = args_at + count;
   vm.result = Value();
   vm.ip = kKeepEntryLength;
