@@ -36,7 +36,7 @@ constexpr std::array<bool, 256> kScannedKinds = [] {
                     AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
                     AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
                     AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression, AstKind::VariableDeclaration,
-                    AstKind::Class})
+                    AstKind::Class, AstKind::WithStatement})
     t[static_cast<uint8_t>(k)] = true;
   return t;
 }();
@@ -48,6 +48,7 @@ void Finder::scan(uint32_t root) {
   const uint32_t stop = subtrees_.end(root);
   zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
   zw::SmallVector<uint32_t, 8> skips;       // field initialisers still ahead (innermost last)
+  uint32_t with_end = 0;                    // the end of the outermost with statement around the position
   // The subtree's entries, read in place: the stretch up to the next arrow end or skipped
   // initialiser is passed over by kind alone.
   const jyr_semantic::AstNode* const entries = &nodes_.get_node(root);
@@ -87,6 +88,7 @@ void Finder::scan(uint32_t root) {
         break;
       }
       case AstKind::ArrowFunctionExpression: arrow_ends.push_back(subtrees_.end(n)); break;
+      case AstKind::WithStatement: with_end = std::max(with_end, subtrees_.end(n)); break;
       case AstKind::ForStatement:
       case AstKind::ForInStatement:
       case AstKind::ForOfStatement:
@@ -103,7 +105,9 @@ void Finder::scan(uint32_t root) {
       case AstKind::IdentifierReference:
         if (nodes_.flags(n) & jyr_syntax::node_flags::ArgumentsName) {
           use_.uses_arguments = true;
-          if (!arrow_ends.empty()) use_.arguments_captured = true;
+          // Inside a with statement the name is looked up through its object first: only a
+          // binding in the environment is found when the object lacks it.
+          if (!arrow_ends.empty() || n < with_end) use_.arguments_captured = true;
           if (use_.arguments_only_read && !read_through_member(n)) use_.arguments_only_read = false;
         }
         break;

@@ -139,6 +139,12 @@ TEST(ArgumentsObject, KeptBelowTheFrame) {
        "function h() { return arguments[0](); } function k() { return arguments?.[0]; } function m() { return arguments; } "
        "f(1) + ':' + g(1) + ':' + h(function () { return 'called'; }) + ':' + k(3) + ':' + m(1, 2).length",
        "\"9:undefined:called:3:2\""},
+      // Inside a with statement the name is the object's property when it has one.
+      {"function f() { var o = { arguments: [42] }; with (o) { return arguments[0] + ':' + arguments.length; } } "
+       "function g() { with ({}) { return arguments[0] + ':' + arguments.length; } } "
+       "function h() { var o = { arguments: [5] }; with (o) { var a = arguments; } return a.length + ':' + arguments.length; } "
+       "f(1, 2, 3) + '|' + g(7, 8) + '|' + h(1, 2)",
+       "\"42:1|7:2|1:2\""},
       {"function f() { { let arguments = [8]; return arguments[0]; } } function* g() { yield arguments[0]; } "
        "f(1) + ':' + g(3).next().value",
        "\"8:3\""},
