@@ -157,6 +157,14 @@ class Scoping {
   void for_each_resolved_reference(SymbolId symbol, F&& f) const {
     for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r]) f(r);
   }
+  // Whether `f` holds for one of the symbol's resolved references, asked in order up to the first
+  // that it holds for.
+  template <typename F>
+  bool any_resolved_reference(SymbolId symbol, F&& f) const {
+    for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r])
+      if (f(r)) return true;
+    return false;
+  }
   // Inline (one per reference to a name no scope binds: most of a script's).
   void add_root_unresolved_reference(NameId name, ReferenceId reference) {
     if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);

@@ -222,7 +222,6 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
   // 2. The declaring scope holds a direct eval.
   if (scoping.scope_flags(declaring) & sf::DirectEval) return true;
   constexpr uint16_t kClosureMask = ScopeRanges::kClosureFlags;
-  bool needs = false;
   const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
   const uint32_t declaration = scoping.symbol_declaration(s);
   // 3. A var declared inside a with body: its initialiser assigns through the object
@@ -233,8 +232,8 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
       if (scoping.scope_flags(scope) & sf::With) return true;
     }
   }
-  scoping.for_each_resolved_reference(s, [&](uint32_t r) {
-    if (needs) return;
+  // The first reference that needs it answers.
+  return scoping.any_resolved_reference(s, [&](uint32_t r) {
     const jyr_semantic::Reference& ref = scoping.get_reference(r);
     // 4. A reference with a. a closure, static block, with body or eval-extended scope between it
     // and the binding.
@@ -243,14 +242,10 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
     uint32_t scope = ref.scope_id;
     for (unsigned steps = 0; scope != declaring; ++steps) {
       if (scope == kNoId) zw::fatal("reference in a different scope?");
-      if (scoping.scope_flags(scope) & kClosureMask) {
-        needs = true;
-        return;
-      }
+      if (scoping.scope_flags(scope) & kClosureMask) return true;
       if (steps == ScopeRanges::kShortChain && scope_ranges) {
         if (const std::optional<bool> closure = scope_ranges->closure_between(declaring, scope)) {
-          needs = *closure;
-          if (needs) return;
+          if (*closure) return true;
           break;
         }
       }
@@ -258,23 +253,19 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
     }
     // b. A class field initialiser between them; c. a class named from inside its own body.
     // Both lie inside a class body, whose nodes all carry the Class node flag.
-    if (!(nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class)) return;
+    if (!(nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class)) return false;
     for (uint32_t n = ref.node_id;;) {
       jyr_ast::AstKind k = nodes.kind(n);
       if (nodes.get_node(n).scope_id != declaring &&
           (k == jyr_ast::AstKind::PropertyDefinition || k == jyr_ast::AstKind::AccessorProperty)) {
-        needs = true;
-        return;
+        return true;
       }
-      if (is_class && n == declaration) {
-        needs = true;
-        return;
-      }
+      if (is_class && n == declaration) return true;
       if (n == 0 || n < declaration) break;
       n = nodes.parent_id(n);
     }
+    return false;
   });
-  return needs;
 }
 
 bool CompileContext::scope_may_gain_bindings(uint32_t scope) const {

@@ -132,11 +132,12 @@ namespace {
 
 // The var-name walk: var-declared names, hoisted function names and the names of sloppy block
 // functions whose binding was moved to the function's scope, in source order.
-// Without `declarations` the body holds no variable declaration (see Finder::saw_declaration).
-ops::BoundNameList var_name_walk(const ast::Vec<ast::Statement>& body, const ops::FunctionList& functions,
-                                 const ops::FunctionList& block_functions, bool declarations) {
+// The body's var declarations are the Finder's (see Finder::var_declarations).
+ops::BoundNameList var_name_walk(const Finder::VarDeclarations& declarations, const ops::FunctionList& functions,
+                                 const ops::FunctionList& block_functions) {
   ops::BoundNameList names;
-  if (declarations) ops::var_declared_names(body, names);
+  for (const ast::VariableDeclaration* d : declarations)
+    for (const ast::VariableDeclarator& v : d->declarations) ops::bound_names(v.id, names);
   bool merged = false;
   for (const ops::FunctionList* list : {&functions, &block_functions})
     for (const ast::Function* f : *list)
@@ -253,8 +254,22 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   c.ignore_completion_values = !parts.concise;
   // 3-4. Analyses.
   Finder finder(c.nodes, *c.subtrees);
-  finder.visit_formal_parameters(params);
-  finder.visit_function_body(*parts.body);
+  // The kinds that keep captures in slots have the scan collect their loops' references (into the
+  // session's list, free again once the captures are picked below, before anything compiles a
+  // nested body).
+  const bool keeps_captures =
+      r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow;
+  std::vector<uint32_t> own_references;
+  std::vector<uint32_t>& references = c.loop_reference_scratch ? *c.loop_reference_scratch : own_references;
+  c.heap().grow([&] {
+    if (keeps_captures) finder.collect_loop_references(references);
+    finder.visit_formal_parameters(params);
+    finder.visit_function_body(*parts.body);
+  });
+  // 20's choice: the kept captures.
+  zw::SmallVector<uint32_t, kMaxKeptCaptures> kept_captures;
+  if (keeps_captures && !references.empty())
+    kept_captures = find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written);
   PrologueFacts facts;
   facts.lexical_this = r.lexical_this;
   facts.strict = c.strict;
@@ -314,7 +329,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // instantiated (1), copied from its parameter into the separate variable environment (2), or
   // passed over as met before (0). The arguments object counts as a parameter here (13).
   if (d.arguments_object) parameter_bindings.insert(c.scoping.names().arguments_id());
-  const auto var_names = var_name_walk(body, top_functions, block_functions, finder.saw_declaration());
+  const auto var_names = var_name_walk(finder.var_declarations(), top_functions, block_functions);
   zw::SmallVector<uint8_t, 16> var_actions;
   if (d.separate_variable_environment) {
     NameSet instantiated(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());
@@ -496,21 +511,12 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.add(I::Yield);
   }
   // 20. Kept captures.
-  const Finder::NodeRange own_loops = finder.own_loops();
-  if ((r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) &&
-      own_loops.begin != own_loops.end) {
-    // The session's list is free again once the captures are picked (nothing in between compiles
-    // a nested body).
-    std::vector<uint32_t> own_list;
-    std::vector<uint32_t>& references = c.loop_reference_scratch ? *c.loop_reference_scratch : own_list;
-    c.heap().grow([&] { loop_references_in(c.nodes, *c.subtrees, own_loops.begin, own_loops.end, references); });
-    for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written)) {
-      const uint32_t slot = c.exe.stack_depth;
-      c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
-      c.note_stack_value();
-      c.push_stack_binding(StackBindingKind::KeptCapture, s, slot);
-      ++stack_made;
-    }
+  for (uint32_t s : kept_captures) {
+    const uint32_t slot = c.exe.stack_depth;
+    c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
+    c.note_stack_value();
+    c.push_stack_binding(StackBindingKind::KeptCapture, s, slot);
+    ++stack_made;
   }
   // 21. The body.
   for (const ast::Statement& s : body)

@@ -9,6 +9,7 @@
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/kept_captures.h"
@@ -335,6 +336,12 @@ struct Analysed {
       std::vector<uint32_t> ranged = {0xdead};
       loop_references_in(nodes, subtrees, finder.own_loops().begin, finder.own_loops().end, ranged);
       EXPECT_EQ(ranged, loop_references(nodes, subtrees, *body)) << "function at node " << n;
+      // The environment use scan collects the same references on its way.
+      std::vector<uint32_t> collected = {0xdead};
+      Finder collecting(nodes, subtrees);
+      collecting.collect_loop_references(collected);
+      collecting.visit_function_body(*body);
+      EXPECT_EQ(collected, loop_references(nodes, subtrees, *body)) << "function at node " << n;
     }
     std::string out;
     for (uint32_t s : find_kept_captures(scope, loop_references(nodes, subtrees, *body), scoping, nodes)) {
@@ -378,6 +385,46 @@ TEST(KeptCaptures, Table) {
   for (const Row& r : rows) {
     Analysed a(r.source);
     EXPECT_EQ(a.kept_of_last_function(), r.kept) << r.source;
+  }
+}
+
+// The var declarations the environment use scan meets in a body are its VarDeclaredNames, in
+// source order: statements nested in blocks, loops, labels, switches, try and with, and loop
+// heads, but not the declarations of nested functions, arrows, class bodies or lexical ones.
+TEST(FunctionEnvironmentUse, VarDeclarationsGiveVarDeclaredNames) {
+  struct Row {
+    const char* body;
+    const char* names;
+  } rows[] = {
+      {"var a; let b; const c = 1; var d = 1, [e, {f, g: [h]}] = x;", "a,d,e,f,h"},
+      {"{ var a; } if (x) var b; else { var c; } l: m: var d; while (x) var e; do var f; while (x);", "a,b,c,d,e,f"},
+      {"for (var a = 0;;) ; for (var b in x) ; for (var c of x) ; for (let d of x) ; for (e in x) ;", "a,b,c"},
+      {"switch (x) { case 1: var a; default: var b; } try { var c; } catch (e) { var d; } finally { var e; }",
+       "a,b,c,d,e"},
+      {"with (x) var a; function f() { var no; } (() => { var no; }); class C { static { var no; } x = () => { "
+       "var no; }; [(() => { var no; })()]; m() { var no; } } var b;",
+       "a,b"},
+      {"return;", ""},
+  };
+  for (const Row& r : rows) {
+    const std::string source = std::string("function o() { ") + r.body + " }";
+    Analysed a(source);
+    const auto& nodes = a.analysed.semantic.nodes;
+    SubtreeIndex subtrees(nodes);
+    const jyr_ast::Function* f = nullptr;
+    for (uint32_t n = 0; n < nodes.size() && !f; ++n)
+      if (nodes.get_node(n).kind == jyr_ast::AstKind::Function) f = &nodes.get_node(n).as<jyr_ast::Function>();
+    ASSERT_NE(f, nullptr) << source;
+    Finder finder(nodes, subtrees);
+    finder.visit_function_body(*f->body);
+    std::string found;
+    for (const jyr_ast::VariableDeclaration* d : finder.var_declarations())
+      for (const jyr_ast::VariableDeclarator& v : d->declarations) {
+        syntax_ops::BoundNameList names;
+        syntax_ops::bound_names(v.id, names);
+        for (const jyr_ast::BindingIdentifier* n : names) found += (found.empty() ? "" : ",") + std::string(n->name.text);
+      }
+    EXPECT_EQ(found, r.names) << source;
   }
 }
 

@@ -40,6 +40,12 @@ constexpr std::array<bool, 256> kScannedKinds = [] {
     t[static_cast<uint8_t>(k)] = true;
   return t;
 }();
+// Inside a loop whose references are collected, references are acted on as well.
+constexpr std::array<bool, 256> kCollectingKinds = [] {
+  std::array<bool, 256> t = kScannedKinds;
+  t[static_cast<uint8_t>(AstKind::IdentifierReference)] = true;
+  return t;
+}();
 constexpr uint8_t kScannedFlags = jyr_syntax::node_flags::ArgumentsName | jyr_syntax::node_flags::EvalCallee;
 
 }  // namespace
@@ -49,11 +55,17 @@ void Finder::scan(uint32_t root) {
   zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
   zw::SmallVector<uint32_t, 8> skips;       // field initialisers still ahead (innermost last)
   uint32_t with_end = 0;                    // the end of the outermost with statement around the position
-  // The subtree's entries, read in place: the stretch up to the next arrow end or skipped
-  // initialiser is passed over by kind alone.
+  // Collecting loop references: the ends of the own loops around the position, and of the classes
+  // met inside them (their code is not the function's own).
+  zw::SmallVector<uint32_t, 8> loop_ends;
+  zw::SmallVector<uint32_t, 4> class_ends;
+  // The subtree's entries, read in place: the stretch up to the next arrow, loop or class end or
+  // skipped initialiser is passed over by kind alone.
   const jyr_semantic::AstNode* const entries = &nodes_.get_node(root);
   for (uint32_t n = root; n < stop; ++n) {
     while (!arrow_ends.empty() && n >= arrow_ends.back()) arrow_ends.pop_back();
+    while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
+    while (!class_ends.empty() && n >= class_ends.back()) class_ends.pop_back();
     if (!skips.empty() && n == skips.back()) {
       skips.pop_back();
       n = subtrees_.end(n) - 1;
@@ -62,9 +74,13 @@ void Finder::scan(uint32_t root) {
     uint32_t next = stop;
     if (!arrow_ends.empty() && arrow_ends.back() < next) next = arrow_ends.back();
     if (!skips.empty() && skips.back() > n && skips.back() < next) next = skips.back();
-    while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)] && !(nodes_.flags(n) & kScannedFlags))
+    if (!loop_ends.empty() && loop_ends.back() < next) next = loop_ends.back();
+    if (!class_ends.empty() && class_ends.back() < next) next = class_ends.back();
+    const bool collecting = !loop_ends.empty() && arrow_ends.empty() && class_ends.empty();
+    const std::array<bool, 256>& acted_on = collecting ? kCollectingKinds : kScannedKinds;
+    while (n < next && !acted_on[static_cast<uint8_t>(entries[n - root].kind)] && !(nodes_.flags(n) & kScannedFlags))
       ++n;
-    // At an arrow's end or an initialiser: the checks above come first.
+    // At an end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
       continue;
@@ -76,8 +92,16 @@ void Finder::scan(uint32_t root) {
         n = subtrees_.end(n) - 1;
         break;
       case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;
-      case AstKind::VariableDeclaration:
-      case AstKind::Class: saw_declaration_ = true; break;
+      case AstKind::VariableDeclaration: {
+        saw_declaration_ = true;
+        const auto& d = node.as<ast::VariableDeclaration>();
+        if (arrow_ends.empty() && d.kind == ast::VariableDeclarationKind::Var) var_declarations_.push_back(&d);
+        break;
+      }
+      case AstKind::Class:
+        saw_declaration_ = true;
+        if (collecting) class_ends.push_back(subtrees_.end(n));
+        break;
       case AstKind::PropertyDefinition:
       case AstKind::AccessorProperty: {
         // The decorators and the key are walked; the initialiser runs in its own function.
@@ -98,6 +122,7 @@ void Finder::scan(uint32_t root) {
         if (arrow_ends.empty()) {
           if (own_loops_.begin == own_loops_.end) own_loops_.begin = n;
           own_loops_.end = std::max(own_loops_.end, subtrees_.end(n));
+          if (loop_references_ && class_ends.empty()) loop_ends.push_back(subtrees_.end(n));
         }
         break;
       // The two names are read from the flags column, not from the syntax nodes, most of which
@@ -109,6 +134,10 @@ void Finder::scan(uint32_t root) {
           // binding in the environment is found when the object lacks it.
           if (!arrow_ends.empty() || n < with_end) use_.arguments_captured = true;
           if (use_.arguments_only_read && !read_through_member(n)) use_.arguments_only_read = false;
+        }
+        if (collecting) {
+          if (const auto r = jyr_syntax::from_cell(node.as<ast::IdentifierReference>().reference_id))
+            loop_references_->push_back(*r);
         }
         break;
       case AstKind::MetaProperty: {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 
@@ -68,6 +69,18 @@ class Finder {
   // const) or a class: code without one declares no var or lexical names, so those walks can be
   // skipped.
   bool saw_declaration() const { return saw_declaration_; }
+  // The var declarations (statements and for heads) of the scanned code outside nested functions
+  // and arrows, in source order: their declarators' bound names are the code's VarDeclaredNames,
+  // met here without a second walk of the statements.
+  using VarDeclarations = zw::SmallVector<const jyr_ast::VariableDeclaration*, 8>;
+  const VarDeclarations& var_declarations() const { return var_declarations_; }
+  // Asks the scans that follow to collect, into `out` (emptied now), what loop_references finds
+  // in the function's code: the references met inside its own loops, outside nested functions,
+  // arrows and classes, in visiting order. The scan stops at references only inside such loops.
+  void collect_loop_references(std::vector<uint32_t>& out) {
+    out.clear();
+    loop_references_ = &out;
+  }
 
  private:
   void scan(uint32_t root);
@@ -79,6 +92,8 @@ class Finder {
   NodeRange own_loops_;
   bool saw_function_ = false;
   bool saw_declaration_ = false;
+  VarDeclarations var_declarations_;
+  std::vector<uint32_t>* loop_references_ = nullptr;
 };
 
 // Whether any parameter expression creates a closure (a function, an arrow or a class).

@@ -79,11 +79,8 @@ void loop_references_in(const jyr_semantic::AstNodes& nodes, const SubtreeIndex&
 namespace {
 
 bool never_written(const jyr_semantic::Scoping& scoping, uint32_t symbol) {
-  bool written = false;
-  scoping.for_each_resolved_reference(symbol, [&](uint32_t r) {
-    if (scoping.get_reference(r).flags & jyr_syntax::reference_flags::Write) written = true;
-  });
-  return !written;
+  return !scoping.any_resolved_reference(
+      symbol, [&](uint32_t r) { return (scoping.get_reference(r).flags & jyr_syntax::reference_flags::Write) != 0; });
 }
 
 bool never_written_remembered(const jyr_semantic::Scoping& scoping, uint32_t symbol, std::vector<uint8_t>* memo) {
