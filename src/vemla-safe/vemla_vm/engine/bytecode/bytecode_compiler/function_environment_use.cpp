@@ -52,34 +52,49 @@ constexpr uint8_t kScannedFlags = jyr_syntax::node_flags::ArgumentsName | jyr_sy
 
 void Finder::scan(uint32_t root) {
   const uint32_t stop = subtrees_.end(root);
-  zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
-  zw::SmallVector<uint32_t, 8> skips;       // field initialisers still ahead (innermost last)
-  uint32_t with_end = 0;                    // the end of the outermost with statement around the position
-  // Collecting loop references: the ends of the own loops around the position, and of the classes
-  // met inside them (their code is not the function's own).
-  zw::SmallVector<uint32_t, 8> loop_ends;
-  zw::SmallVector<uint32_t, 4> class_ends;
-  // The subtree's entries, read in place: the stretch up to the next arrow, loop or class end or
+  // The regions around the position, innermost last: nested arrows, the own loops whose
+  // references are collected and the classes inside those loops (their code is not the
+  // function's own). Subtrees nest, so the innermost region ends first.
+  enum class Region : uint8_t { Arrow, Loop, Class };
+  struct Open {
+    uint32_t end;
+    Region region;
+  };
+  zw::SmallVector<Open, 8> regions;
+  uint32_t arrows = 0, loops = 0, classes = 0;  // the regions of each kind open
+  zw::SmallVector<uint32_t, 8> skips;           // field initialisers still ahead (innermost last)
+  uint32_t with_end = 0;  // the end of the outermost with statement around the position
+  // The subtree's entries, read in place: the stretch up to the innermost region's end or the next
   // skipped initialiser is passed over by kind alone.
   const jyr_semantic::AstNode* const entries = &nodes_.get_node(root);
   for (uint32_t n = root; n < stop; ++n) {
-    while (!arrow_ends.empty() && n >= arrow_ends.back()) arrow_ends.pop_back();
-    while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
-    while (!class_ends.empty() && n >= class_ends.back()) class_ends.pop_back();
+    while (!regions.empty() && n >= regions.back().end) {
+      switch (regions.back().region) {
+        case Region::Arrow: --arrows; break;
+        case Region::Loop: --loops; break;
+        case Region::Class: --classes; break;
+      }
+      regions.pop_back();
+    }
     if (!skips.empty() && n == skips.back()) {
       skips.pop_back();
       n = subtrees_.end(n) - 1;
       continue;
     }
-    uint32_t next = stop;
-    if (!arrow_ends.empty() && arrow_ends.back() < next) next = arrow_ends.back();
+    uint32_t next = regions.empty() ? stop : regions.back().end;
     if (!skips.empty() && skips.back() > n && skips.back() < next) next = skips.back();
-    if (!loop_ends.empty() && loop_ends.back() < next) next = loop_ends.back();
-    if (!class_ends.empty() && class_ends.back() < next) next = class_ends.back();
-    const bool collecting = !loop_ends.empty() && arrow_ends.empty() && class_ends.empty();
-    const std::array<bool, 256>& acted_on = collecting ? kCollectingKinds : kScannedKinds;
-    while (n < next && !acted_on[static_cast<uint8_t>(entries[n - root].kind)] && !(nodes_.flags(n) & kScannedFlags))
-      ++n;
+    // Loops are collected only outside arrows and classes, so an open one means collecting unless
+    // an arrow or class opened inside it.
+    const bool collecting = loops != 0 && arrows == 0 && classes == 0;
+    if (collecting) {
+      while (n < next && !kCollectingKinds[static_cast<uint8_t>(entries[n - root].kind)] &&
+             !(nodes_.flags(n) & kScannedFlags))
+        ++n;
+    } else {
+      while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)] &&
+             !(nodes_.flags(n) & kScannedFlags))
+        ++n;
+    }
     // At an end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
@@ -95,12 +110,15 @@ void Finder::scan(uint32_t root) {
       case AstKind::VariableDeclaration: {
         saw_declaration_ = true;
         const auto& d = node.as<ast::VariableDeclaration>();
-        if (arrow_ends.empty() && d.kind == ast::VariableDeclarationKind::Var) var_declarations_.push_back(&d);
+        if (arrows == 0 && d.kind == ast::VariableDeclarationKind::Var) var_declarations_.push_back(&d);
         break;
       }
       case AstKind::Class:
         saw_declaration_ = true;
-        if (collecting) class_ends.push_back(subtrees_.end(n));
+        if (collecting) {
+          regions.push_back({subtrees_.end(n), Region::Class});
+          ++classes;
+        }
         break;
       case AstKind::PropertyDefinition:
       case AstKind::AccessorProperty: {
@@ -111,7 +129,10 @@ void Finder::scan(uint32_t root) {
         if (value) skips.push_back(node_id_of(*value.as<ast::NodeHead>()));
         break;
       }
-      case AstKind::ArrowFunctionExpression: arrow_ends.push_back(subtrees_.end(n)); break;
+      case AstKind::ArrowFunctionExpression:
+        regions.push_back({subtrees_.end(n), Region::Arrow});
+        ++arrows;
+        break;
       case AstKind::WithStatement: with_end = std::max(with_end, subtrees_.end(n)); break;
       case AstKind::ForStatement:
       case AstKind::ForInStatement:
@@ -119,10 +140,13 @@ void Finder::scan(uint32_t root) {
       case AstKind::WhileStatement:
       case AstKind::DoWhileStatement:
         saw_loop_ = true;
-        if (arrow_ends.empty()) {
+        if (arrows == 0) {
           if (own_loops_.begin == own_loops_.end) own_loops_.begin = n;
           own_loops_.end = std::max(own_loops_.end, subtrees_.end(n));
-          if (loop_references_ && class_ends.empty()) loop_ends.push_back(subtrees_.end(n));
+          if (loop_references_ && classes == 0) {
+            regions.push_back({subtrees_.end(n), Region::Loop});
+            ++loops;
+          }
         }
         break;
       // The two names are read from the flags column, not from the syntax nodes, most of which
@@ -132,7 +156,7 @@ void Finder::scan(uint32_t root) {
           use_.uses_arguments = true;
           // Inside a with statement the name is looked up through its object first: only a
           // binding in the environment is found when the object lacks it.
-          if (!arrow_ends.empty() || n < with_end) use_.arguments_captured = true;
+          if (arrows != 0 || n < with_end) use_.arguments_captured = true;
           if (use_.arguments_only_read && !read_through_member(n)) use_.arguments_only_read = false;
         }
         if (collecting) {
@@ -146,11 +170,11 @@ void Finder::scan(uint32_t root) {
         break;
       }
       case AstKind::Super:
-        if (arrow_ends.empty()) use_.uses_super_property = true;
+        if (arrows == 0) use_.uses_super_property = true;
         else use_.uses_this_environment = true;
         break;
       case AstKind::ThisExpression:
-        if (!arrow_ends.empty()) use_.uses_this_environment = true;
+        if (arrows != 0) use_.uses_this_environment = true;
         break;
       case AstKind::CallExpression:
         if (nodes_.flags(n) & jyr_syntax::node_flags::EvalCallee) {
