@@ -26,27 +26,45 @@ void Finder::visit_expression(const ast::Expression& e) {
 
 namespace {
 
-// The node kinds the scan acts on (the cases of its switch; keep the two in step): it passes over
-// every other node (most of them) without dispatching on the kind, a jump whose target changes
-// from node to node. References and calls, which are many, are acted on only when the analysis
-// flagged them (a reference named `arguments`, a call of eval): the flags column tells.
-constexpr std::array<bool, 256> kScannedKinds = [] {
-  std::array<bool, 256> t{};
+// What the scan does at a node by its kind: pass over it (most kinds), act on it (the cases of its
+// switch; keep the two in step), or act on it when the analysis flagged it. References and calls,
+// which are many, are acted on only when flagged (a reference named `arguments`, a call of eval):
+// the flags column tells, and only their kinds read it. Every other node is passed over without
+// dispatching on the kind, a jump whose target changes from node to node.
+enum : uint8_t { kPass = 0, kAct = 1, kActWhenFlagged = 2 };
+constexpr uint8_t kScannedFlags = jyr_syntax::node_flags::ArgumentsName | jyr_syntax::node_flags::EvalCallee;
+constexpr std::array<uint8_t, 256> kScannedKinds = [] {
+  std::array<uint8_t, 256> t{};
   for (AstKind k : {AstKind::Function, AstKind::StaticBlock, AstKind::PropertyDefinition, AstKind::AccessorProperty,
                     AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
                     AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
                     AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression, AstKind::VariableDeclaration,
                     AstKind::Class, AstKind::WithStatement})
-    t[static_cast<uint8_t>(k)] = true;
+    t[static_cast<uint8_t>(k)] = kAct;
+  for (AstKind k : {AstKind::IdentifierReference, AstKind::CallExpression})
+    t[static_cast<uint8_t>(k)] = kActWhenFlagged;
   return t;
 }();
-// Inside a loop whose references are collected, references are acted on as well.
-constexpr std::array<bool, 256> kCollectingKinds = [] {
-  std::array<bool, 256> t = kScannedKinds;
-  t[static_cast<uint8_t>(AstKind::IdentifierReference)] = true;
+// Inside a loop whose references are collected, every reference is acted on.
+constexpr std::array<uint8_t, 256> kCollectingKinds = [] {
+  std::array<uint8_t, 256> t = kScannedKinds;
+  t[static_cast<uint8_t>(AstKind::IdentifierReference)] = kAct;
   return t;
 }();
-constexpr uint8_t kScannedFlags = jyr_syntax::node_flags::ArgumentsName | jyr_syntax::node_flags::EvalCallee;
+
+// The first node from `n` up to `next` that the scan acts on by `kinds`, or `next`.
+// `entries` holds the nodes from `root` on, read in place.
+inline uint32_t next_acted_on(const std::array<uint8_t, 256>& kinds, const jyr_semantic::AstNode* entries,
+                              uint32_t root, const jyr_semantic::AstNodes& nodes, uint32_t n, uint32_t next) {
+  const jyr_semantic::AstNode* at = entries + (n - root);
+  const jyr_semantic::AstNode* const end = entries + (next - root);
+  for (; at != end; ++at) {
+    const uint8_t action = kinds[static_cast<uint8_t>(at->kind)];
+    if (action == kPass) continue;
+    if (action == kAct || (nodes.flags(root + static_cast<uint32_t>(at - entries)) & kScannedFlags)) break;
+  }
+  return root + static_cast<uint32_t>(at - entries);
+}
 
 }  // namespace
 
@@ -86,15 +104,8 @@ void Finder::scan(uint32_t root) {
     // Loops are collected only outside arrows and classes, so an open one means collecting unless
     // an arrow or class opened inside it.
     const bool collecting = loops != 0 && arrows == 0 && classes == 0;
-    if (collecting) {
-      while (n < next && !kCollectingKinds[static_cast<uint8_t>(entries[n - root].kind)] &&
-             !(nodes_.flags(n) & kScannedFlags))
-        ++n;
-    } else {
-      while (n < next && !kScannedKinds[static_cast<uint8_t>(entries[n - root].kind)] &&
-             !(nodes_.flags(n) & kScannedFlags))
-        ++n;
-    }
+    n = collecting ? next_acted_on(kCollectingKinds, entries, root, nodes_, n, next)
+                   : next_acted_on(kScannedKinds, entries, root, nodes_, n, next);
     // At an end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
