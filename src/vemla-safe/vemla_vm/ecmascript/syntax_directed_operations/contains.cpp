@@ -6,6 +6,8 @@ namespace ast = jyr_ast;
 namespace bn = jyr_ast::binding;
 
 bool contains_expression(const ast::BindingPattern& root) {
+  // A plain name (most parameters) holds none, and is answered without the pattern walk.
+  if (root.tag == bn::BindingIdentifier) return false;
   // A default answers true; so does a computed key (an object pattern's rest is an identifier).
   return any_in_pattern(
       root, [](const ast::BindingPattern& p) { return p.tag == bn::AssignmentPattern; },

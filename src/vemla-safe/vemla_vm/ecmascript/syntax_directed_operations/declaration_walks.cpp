@@ -12,6 +12,11 @@ namespace {
 
 template <typename Out>
 void append_bound_names(const ast::BindingPattern& root, Out& out) {
+  // A plain name (most parameters and declarators) is its own bound name, without the walk.
+  if (root.tag == bn::BindingIdentifier) {
+    out.push_back(root.as<ast::BindingIdentifier>());
+    return;
+  }
   // Children are pushed in reverse so that names come out in source order.
   zw::SmallVector<const ast::BindingPattern*, 16> todo = {&root};
   while (!todo.empty()) {
