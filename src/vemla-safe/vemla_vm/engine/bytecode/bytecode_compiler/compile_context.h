@@ -175,6 +175,11 @@ struct StackBindingIndex {
 struct NameMarks {
   std::vector<uint32_t> marks;  // by name id: the stamp of the set that last took the name
   uint32_t stamps = 0;          // the last stamp handed out
+  // A body's hoisted function names past a few, by name id: the stamp of the body that last took
+  // the name (high half) and the name's position among its functions plus one (low half). Like a
+  // set, a body asks only before anything compiles a nested body.
+  std::vector<uint64_t> positions;
+  uint32_t position_stamps = 0;
 };
 
 // The kind of body being compiled.

@@ -6,9 +6,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 
 #include <algorithm>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
@@ -74,45 +72,66 @@ uint32_t scope_of(uint32_t cell) {
 }
 
 // The body's hoisted functions: one per name, the last declaration of the name, in the order of
-// each name's first declaration. Up to 8 names are searched in place; more are indexed by hash.
+// each name's first declaration. Names are their analysis name ids. Up to 8 names are searched in
+// place; more are indexed in the compile's NameMarks by a stamp of the body's own, so a library's
+// wrapper with hundreds of functions neither hashes their texts nor allocates a node for each.
 struct FunctionNames {
   struct Entry {
-    std::string_view name;
+    uint32_t name;
     const ast::Function* function;
   };
   static constexpr size_t kSearched = 8;
   static constexpr size_t kAbsent = SIZE_MAX;
+  FunctionNames(Heap& heap, NameMarks& marks, uint32_t names) : heap_(heap), marks_(marks), names_(names) {}
+  FunctionNames(const FunctionNames&) = delete;
+  FunctionNames& operator=(const FunctionNames&) = delete;
   zw::SmallVector<Entry, kSearched> entries;
-  // Made once there are more than 8 names.
-  std::unique_ptr<std::unordered_map<std::string_view, size_t>> index;
-  size_t position(std::string_view n) const {
-    if (!index) {
+  // A name the analysis does not know (kNoId) is never held.
+  size_t position(uint32_t name) const {
+    if (name == jyr_syntax::kNoId) return kAbsent;
+    if (stamp_ == 0) {
       for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name == n) return i;
+        if (entries[i].name == name) return i;
       return kAbsent;
     }
-    auto at = index->find(n);
-    return at == index->end() ? kAbsent : at->second;
+    const uint64_t at = name < marks_.positions.size() ? marks_.positions[name] : 0;
+    return (at >> 32) == stamp_ ? static_cast<size_t>(static_cast<uint32_t>(at) - 1) : kAbsent;
   }
-  const ast::Function* find(std::string_view n) const {
-    const size_t i = position(n);
+  const ast::Function* find(uint32_t name) const {
+    const size_t i = position(name);
     return i == kAbsent ? nullptr : entries[i].function;
   }
-  void add(const ast::Function* f) {
-    const std::string_view n = f->id->name.text;
-    if (const size_t i = position(n); i != kAbsent) {
+  void add(uint32_t name, const ast::Function* f) {
+    if (const size_t i = position(name); i != kAbsent) {
       entries[i].function = f;
       return;
     }
-    entries.push_back({n, f});
-    if (entries.size() <= kSearched) return;
-    if (!index) {
-      index = std::make_unique<std::unordered_map<std::string_view, size_t>>();
-      for (size_t i = 0; i < entries.size(); ++i) index->emplace(entries[i].name, i);
-    } else {
-      index->emplace(n, entries.size() - 1);
+    entries.push_back({name, f});
+    if (name == jyr_syntax::kNoId) return;
+    if (stamp_ != 0) {
+      index(entries.size() - 1);
+      return;
     }
+    if (entries.size() <= kSearched) return;
+    if (marks_.positions.size() < names_) heap_.grow([&] { marks_.positions.resize(names_, 0); });
+    if (marks_.position_stamps == UINT32_MAX) {
+      std::fill(marks_.positions.begin(), marks_.positions.end(), 0);
+      marks_.position_stamps = 0;
+    }
+    stamp_ = ++marks_.position_stamps;
+    for (size_t i = 0; i < entries.size(); ++i) index(i);
   }
+
+ private:
+  void index(size_t i) {
+    const uint32_t name = entries[i].name;
+    if (name < marks_.positions.size() && name != jyr_syntax::kNoId)
+      marks_.positions[name] = (uint64_t{stamp_} << 32) | (i + 1);
+  }
+  Heap& heap_;
+  NameMarks& marks_;
+  uint32_t names_ = 0;
+  uint32_t stamp_ = 0;  // 0: searched in place
 };
 
 }  // namespace
@@ -278,9 +297,11 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   facts.parameter_expressions = ops::contains_expression(params);
   ops::FunctionList top_functions;
   if (finder.saw_function()) ops::top_level_function_declarations(body, top_functions);
-  FunctionNames function_names;
+  NameMarks own_marks;
+  NameMarks& marks = c.name_marks ? *c.name_marks : own_marks;
+  FunctionNames function_names(c.heap(), marks, c.scoping.names().size());
   for (const ast::Function* f : top_functions)
-    if (f->id) function_names.add(f);
+    if (f->id) function_names.add(name_id_of(c, *f->id), f);
   // Sloppy block functions hoisted out of their blocks: their binding lives in this scope, starts
   // undefined and receives the function object when its block is entered.
   ops::FunctionList block_functions;
@@ -301,14 +322,13 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   ops::LexicalDeclarationList lexical;
   if (finder.saw_declaration()) ops::top_level_lexical_declarations(body, lexical);
   for (const auto* n : parameter_names) facts.parameter_named_arguments |= n->name.text == "arguments";
-  facts.body_declares_arguments = function_names.find("arguments") != nullptr;
+  facts.body_declares_arguments = function_names.find(c.scoping.names().arguments_id()) != nullptr;
   for (const auto& l : lexical) facts.body_declares_arguments |= l.name->name.text == "arguments";
   // Read only where an arguments object may be made (a lookup by name otherwise spent on every
   // function).
   if (facts.direct_eval || facts.use.uses_arguments)
     facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
-  NameMarks own_marks;
-  NameSet parameter_bindings(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());
+  NameSet parameter_bindings(c.heap(), marks, c.scoping.names().size());
   ops::BoundNameList unique_parameters;
   for (const auto* n : parameter_names) {
     if (!parameter_bindings.insert(name_id_of(c, *n))) {
@@ -332,7 +352,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   const auto var_names = var_name_walk(finder.var_declarations(), top_functions, block_functions);
   zw::SmallVector<uint8_t, 16> var_actions;
   if (d.separate_variable_environment) {
-    NameSet instantiated(c.heap(), c.name_marks ? *c.name_marks : own_marks, c.scoping.names().size());
+    NameSet instantiated(c.heap(), marks, c.scoping.names().size());
     for (const auto* n : var_names) {
       const uint32_t name = name_id_of(c, *n);
       // Asked first: taking the name into `instantiated` takes it out of parameter_bindings.
@@ -341,7 +361,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
         var_actions.push_back(0);
         continue;
       }
-      var_actions.push_back(!parameter || function_names.find(n->name.text) ? 1 : 2);
+      var_actions.push_back(!parameter || function_names.find(name) ? 1 : 2);
     }
   } else {
     for (const auto* n : var_names) var_actions.push_back(parameter_bindings.insert(name_id_of(c, *n)) ? 1 : 0);

@@ -277,6 +277,40 @@ TEST(FunctionCode, BodiesAfterOthersListAsWhenCompiledAlone) {
   }
 }
 
+// Hoisted functions, few and many (past the names searched in place): one record per name in the
+// order of its first declaration, made from its last declaration; a var of a function's name
+// makes no second record.
+TEST(FunctionCode, HoistedFunctionsOnePerNameInFirstDeclarationOrder) {
+  const std::string few = "function o() { function b() {} function a() { 1; } var a; function b() { 2; } }";
+  std::string many = "function o() { function a() { 1; } ";
+  for (int i = 0; i < 12; ++i) many += "function f" + std::to_string(i) + "() {} var v" + std::to_string(i) + "; ";
+  many += "function f3() { 2; } function a() { 3; } var a, f5; function arguments() {} }";
+  struct Row {
+    std::string source;
+    std::string names;       // the records' names in order
+    std::string last_bodies;  // the source text of each record, for the names redeclared
+  } rows[] = {
+      {few, "b,a", "b:function b() { 2; },a:function a() { 1; }"},
+      {many, "a,f0,f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,arguments",
+       "a:function a() { 3; },f3:function f3() { 2; }"},
+  };
+  for (const Row& r : rows) {
+    Compiled c(r.source);
+    ASSERT_TRUE(c.result.ok()) << c.result.error().message;
+    std::string names, bodies;
+    for (const auto& record : c.first_function().functions) {
+      const std::string name(c.heap.string_bytes(record.name));
+      names += (names.empty() ? "" : ",") + name;
+      const std::string text =
+          r.source.substr(record.summary.source_start, record.summary.source_end - record.summary.source_start);
+      if (name == "a" || (name == "b" && r.source == few) || name == "f3")
+        bodies += (bodies.empty() ? "" : ",") + name + ":" + text;
+    }
+    EXPECT_EQ(names, r.names) << r.source;
+    EXPECT_EQ(bodies, r.last_bodies) << r.source;
+  }
+}
+
 TEST(FunctionCode, SuspendingFunctionsKeepNoCaptures) {
   for (const char* source : {"function o() { const k = 1; return async () => { for (;;) k; }; }",
                              "function o() { const k = 1; return function* () { for (;;) k; }; }"}) {
