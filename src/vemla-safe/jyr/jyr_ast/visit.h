@@ -99,17 +99,20 @@ class Visit {
   uint8_t reference_flags() const { return ref_flags_; }
   void set_stack_budget(const zw::StackBudget& budget) {
     budget_ = budget;
-    stack_floor_ = floor_of(budget);
+    if (!blocked()) stack_floor_ = floor_of(budget);
   }
+  // The walk is to stop (D's stopped() has turned true): every later descend() takes its rare path.
+  void halt_walk() { stack_floor_ = kHalted; }
 
   // ---- The walk ------------------------------------------------------------------------------
   bool blocked() const { return too_deep_ || self().stopped(); }
 
   // `!blocked() && deeper()`, the test before every statement and expression: one compare of the
   // stack pointer with the lowest address the budget allows (what StackBudget::exhausted tests),
-  // the reporting path out of line.
+  // the reporting path out of line. A blocked walk has raised that address past every stack
+  // pointer (halt_walk, deeper), so the one compare covers blocked() too.
   bool descend() {
-    if (__builtin_expect(!too_deep_ && !self().stopped() && zw::StackBudget::current() >= stack_floor_, 1)) return true;
+    if (__builtin_expect(zw::StackBudget::current() >= stack_floor_, 1)) return true;
     return descend_rare();
   }
   [[gnu::noinline]] bool descend_rare() { return !blocked() && deeper(); }
@@ -119,6 +122,7 @@ class Visit {
     if (too_deep_) return false;
     if (budget_.exhausted()) {
       too_deep_ = true;
+      stack_floor_ = kHalted;
       self().too_deep();
       return false;
     }
@@ -1114,6 +1118,7 @@ class Visit {
   zw::StackBudget budget_ = zw::StackBudget::here();
   // The stack pointer may not go below this (base - limit; 0 when the limit is the whole of base).
   static uintptr_t floor_of(const zw::StackBudget& b) { return b.base > b.limit ? b.base - b.limit : 0; }
+  static constexpr uintptr_t kHalted = ~uintptr_t{0};
   uintptr_t stack_floor_ = floor_of(budget_);
   std::vector<Expression> links_;
 };

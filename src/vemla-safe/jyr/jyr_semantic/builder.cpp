@@ -141,7 +141,10 @@ Stats SemanticBuilder::built_counts() const {
 bool SemanticBuilder::poll_interrupt() {
   if (interrupted_) return true;
   if (!interrupt_check) return false;
-  if (interrupt_check()) interrupted_ = true;
+  if (interrupt_check()) {
+    interrupted_ = true;
+    halt_walk();
+  }
   return interrupted_;
 }
 
