@@ -207,9 +207,10 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   ScopeId next_candidate_scope(ScopeId scope);
   void resolve_references();
   void resolve_all_references();
-  // Fills answer[i] for the references `walked` picks (the final pass's names of several scopes).
+  // Fills answer[i] for the references `walked` picks (the final pass's names of several scopes),
+  // given the end of every scope's id range.
   template <typename Walked>
-  void walk_scope_tree(const Walked& walked, std::vector<SymbolId>& answer);
+  void walk_scope_tree(const Walked& walked, const std::vector<ScopeId>& scope_end, std::vector<SymbolId>& answer);
   void bind(ScopeId scope, NameId name, SymbolId symbol);
   void unbind(ScopeId scope, NameId name);
   bool is_var_scope(ScopeId scope) const;

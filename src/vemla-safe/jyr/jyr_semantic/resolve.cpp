@@ -3,8 +3,9 @@
 // them) and once at the end of the program (against the final bindings). Both are linear: a
 // batch walks only the scopes inside the list, passing over closed scopes that never bound a name
 // through path-compressed jump links; the final pass answers a name bound in one scope by that
-// scope's id range and the names of several scopes by one depth-first walk of the scope tree that
-// keeps the innermost binding of every name, so no reference walks its scope chain.
+// scope's id range and the names of several scopes by one pass over the scopes in id order (a
+// depth-first walk of the scope tree) that keeps the innermost binding of every name, so no
+// reference walks its scope chain.
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,7 @@ void SemanticBuilder::resolve_all_references() {
     });
   }
   std::vector<ScopeId> scope_end;
-  if (nested_single) {
+  if (nested_single || several) {
     scope_end.resize(scopes);
     for (ScopeId s = 0; s < scopes; ++s) scope_end[s] = s + 1;
     for (ScopeId s = scopes; s-- > 1;) {
@@ -120,7 +121,8 @@ void SemanticBuilder::resolve_all_references() {
   std::vector<SymbolId> walked_answer;
   if (several) {
     walked_answer.assign(count, kNoId);
-    walk_scope_tree([&](const UnresolvedReference& e) { return where_bound(e) == kManyScopes; }, walked_answer);
+    walk_scope_tree([&](const UnresolvedReference& e) { return where_bound(e) == kManyScopes; }, scope_end,
+                    walked_answer);
   }
   // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
   // flag test passes over (type-only forms) falls back to the walk.
@@ -147,61 +149,56 @@ void SemanticBuilder::resolve_all_references() {
   unresolved_.clear();
 }
 
-// The innermost binding on each walked reference's chain, by one depth-first walk of the scope tree
-// that keeps the innermost binding of every name, so no reference walks its chain.
+// The innermost binding on each walked reference's chain, by one pass over the scopes in id order
+// that keeps the innermost binding of every name, so no reference walks its chain. Scope ids are
+// handed out in pre-order, so a scope's subtree is the id range [scope, end): the open scopes of
+// the pass (the ones whose bindings are in force) are a stack that drops a scope once the pass
+// reaches its end, and a scope that binds nothing needs no place on it.
 template <typename Walked>
-void SemanticBuilder::walk_scope_tree(const Walked& walked, std::vector<SymbolId>& answer) {
+void SemanticBuilder::walk_scope_tree(const Walked& walked, const std::vector<ScopeId>& scope_end,
+                                      std::vector<SymbolId>& answer) {
   const uint32_t scopes = scoping_.scopes_len();
   const size_t count = unresolved_.size();
-  // Children of every scope, and the references that start at every scope, as index lists.
-  std::vector<uint32_t> child_begin(scopes + 1, 0);
-  for (ScopeId s = 1; s < scopes; ++s) ++child_begin[scoping_.scope_parent_id(s) + 1];
-  for (uint32_t s = 0; s < scopes; ++s) child_begin[s + 1] += child_begin[s];
-  std::vector<ScopeId> children(scopes > 0 ? scopes - 1 : 0);
-  {
-    std::vector<uint32_t> fill(child_begin.begin(), child_begin.end() - 1);
-    for (ScopeId s = 1; s < scopes; ++s) children[fill[scoping_.scope_parent_id(s)]++] = s;
-  }
+  // The references that start at every scope, as index lists.
   std::vector<uint32_t> entry_begin(scopes + 1, 0);
   for (const UnresolvedReference& e : unresolved_)
     if (walked(e)) ++entry_begin[e.start + 1];
   for (uint32_t s = 0; s < scopes; ++s) entry_begin[s + 1] += entry_begin[s];
+  if (entry_begin[scopes] == 0) return;
   std::vector<uint32_t> entries(entry_begin[scopes]);
+  ScopeId last = 0;  // the last scope a walked reference starts at: the pass stops there
   {
     std::vector<uint32_t> fill(entry_begin.begin(), entry_begin.end() - 1);
-    for (size_t i = 0; i < count; ++i)
-      if (walked(unresolved_[i])) entries[fill[unresolved_[i].start]++] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < count; ++i) {
+      const UnresolvedReference& e = unresolved_[i];
+      if (!walked(e)) continue;
+      entries[fill[e.start]++] = static_cast<uint32_t>(i);
+      if (last < e.start) last = e.start;
+    }
   }
-  // Depth-first over the scope tree, keeping the innermost binding of each name.
   std::vector<SymbolId> innermost(scoping_.names().size(), kNoId);
   std::vector<std::pair<NameId, SymbolId>> undo;
-  struct Frame {
-    ScopeId scope;
-    uint32_t next_child;
+  struct Open {
+    ScopeId end;
     size_t undo_mark;
   };
-  std::vector<Frame> stack;
-  auto enter = [&](ScopeId s) {
-    stack.push_back(Frame{s, child_begin[s], undo.size()});
-    scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
-      undo.emplace_back(name, innermost[name]);
-      innermost[name] = symbol;
-    });
+  std::vector<Open> open;
+  for (ScopeId s = 0; s <= last; ++s) {
+    while (!open.empty() && open.back().end <= s) {
+      while (undo.size() > open.back().undo_mark) {
+        innermost[undo.back().first] = undo.back().second;
+        undo.pop_back();
+      }
+      open.pop_back();
+    }
+    if (scoping_.scope_has_bindings(s)) {
+      open.push_back(Open{scope_end[s], undo.size()});
+      scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
+        undo.emplace_back(name, innermost[name]);
+        innermost[name] = symbol;
+      });
+    }
     for (uint32_t k = entry_begin[s]; k < entry_begin[s + 1]; ++k) answer[entries[k]] = innermost[unresolved_[entries[k]].name];
-  };
-  if (scopes > 0 && !entries.empty()) enter(0);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next_child < child_begin[top.scope + 1]) {
-      const ScopeId child = children[top.next_child++];
-      enter(child);
-      continue;
-    }
-    while (undo.size() > top.undo_mark) {
-      innermost[undo.back().first] = undo.back().second;
-      undo.pop_back();
-    }
-    stack.pop_back();
   }
 }
 
