@@ -382,7 +382,8 @@ TEST(SemanticReferences, Resolution) {
 // Every reference of a name, in order, against the symbols of that name (by their place among
 // the name's symbols, or -1 for a global): names bound in one scope only (at the program, in a
 // nested block or function, seen from inside, from outside and from a sibling), names bound in
-// several scopes (shadowing), references before a lexical declaration, with and eval, parameter
+// several scopes (shadowing, and the outer binding again after a shadowing scope closes, from
+// blocks that bind nothing), references before a lexical declaration, with and eval, parameter
 // lists and catch clauses, and scopes of many names.
 TEST(SemanticReferences, ResolutionOfEveryReference) {
   struct Case {
@@ -413,6 +414,8 @@ TEST(SemanticReferences, ResolutionOfEveryReference) {
       {"for (var k = 0; k < 2; k++) { k; } k;", "k", {0, 0, 0, 0}},
       {"{ function h() {} } h(); function g() { h(); }", "h", {0, 0}},
       {"class C { m() { C; } } C; { C; }", "C", {0, 0, 0}},
+      {"function f() { var d; { let d; { { d; } } } { { d; } } d; } { let d; } d;", "d", {1, 0, 0, -1}},
+      {"{ let c; { let c; { c; } } c; } { c; } let c;", "c", {1, 0, 2}},
       {many, "n7", {0, 1, 1, -1}},
   };
   for (const Case& c : cases) {
