@@ -236,6 +236,16 @@ bool Scoping::is_root_unresolved(std::string_view name) const {
 
 // ---- Capacity ----
 
+void Scoping::grow_scopes(uint64_t total) {
+  if (total >= kNoId) zw::fatal("capacity exceeds index type range");
+  const uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{scope_parent_.room()} * 2 + 16), kNoId - 1);
+  const size_t keep = scope_count_.n;
+  scope_parent_.set_room(room, keep);
+  scope_node_.set_room(room, keep);
+  scope_flags_.set_room(room, keep);
+  binding_slot_.set_room(room, keep);
+}
+
 void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
   const uint64_t sym_total = static_cast<uint64_t>(symbol_flags_.size()) + symbols;
   ZW_ASSERT(sym_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
@@ -252,20 +262,20 @@ void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
     references_.reserve(references_.size() + references);
     resolved_next_.reserve(resolved_next_.size() + references);
   }
-  const uint64_t scope_total = static_cast<uint64_t>(scope_parent_.size()) + scopes;
+  const uint64_t scope_total = static_cast<uint64_t>(scope_count_.n) + scopes;
   ZW_ASSERT(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
-  if (scopes) {
-    scope_parent_.reserve(scope_total);
-    scope_node_.reserve(scope_total);
-    scope_flags_.reserve(scope_total);
-    binding_slot_.reserve(scope_total);
+  if (scopes && scope_total > scope_parent_.room()) {
+    const size_t keep = scope_count_.n;
+    scope_parent_.set_room(scope_total, keep);
+    scope_node_.set_room(scope_total, keep);
+    scope_flags_.set_room(scope_total, keep);
+    binding_slot_.set_room(scope_total, keep);
   }
 }
 
 size_t Scoping::memory_bytes() const {
   size_t n = names_.memory_bytes();
-  n += scope_parent_.capacity() * 4 + scope_node_.capacity() * 4 + scope_flags_.capacity() * 2 +
-       binding_slot_.capacity() * 4 + bindings_.capacity() * sizeof(ScopeBindings);
+  n += scope_parent_.room() * (4 + 4 + 2 + 4) + bindings_.capacity() * sizeof(ScopeBindings);
   for (const ScopeBindings& b : bindings_) {
     n += b.table.allocation_bytes();
   }

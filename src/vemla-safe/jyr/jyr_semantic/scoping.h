@@ -25,6 +25,7 @@
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/table/handle_table.h"
 #include "vemla-safe/jyr/jyr_semantic/names.h"
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_span/span.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
@@ -65,15 +66,16 @@ class Scoping {
   const NameTable& names() const { return names_; }
 
   // ---- Scopes ----
-  uint32_t scopes_len() const { return static_cast<uint32_t>(scope_parent_.size()); }
-  // Appends a scope (parent kNoId only for the program scope) with an empty bindings map.
+  uint32_t scopes_len() const { return scope_count_.n; }
+  // Appends a scope (parent kNoId only for the program scope) with an empty bindings map: one room
+  // check for the four columns (the growth out of line) and four stores.
   ScopeId add_scope(ScopeId parent, NodeId node, uint16_t flags) {
-    ZW_ASSERT(scope_parent_.size() < kNoId, "capacity exceeds index type range");
-    const ScopeId id = static_cast<ScopeId>(scope_parent_.size());
-    scope_parent_.push_back(parent);
-    scope_node_.push_back(node);
-    scope_flags_.push_back(flags);
-    binding_slot_.push_back(kNoId);
+    if (__builtin_expect(scope_count_.n >= scope_parent_.room(), 0)) grow_scopes(uint64_t{scope_count_.n} + 1);
+    const ScopeId id = scope_count_.n++;
+    scope_parent_[id] = parent;
+    scope_node_[id] = node;
+    scope_flags_[id] = flags;
+    binding_slot_[id] = kNoId;
     return id;
   }
   // `flags` plus StrictMode when `parent` is strict: strictness is inherited, no other flag is.
@@ -229,7 +231,7 @@ class Scoping {
 
   // Bounds checks inline (every accessor goes through them), the failure out of line.
   uint32_t check_scope(ScopeId id) const {
-    if (__builtin_expect(id >= scope_parent_.size(), 0)) out_of_bounds();
+    if (__builtin_expect(id >= scope_count_.n, 0)) out_of_bounds();
     return id;
   }
   uint32_t check_symbol(SymbolId id) const {
@@ -241,10 +243,24 @@ class Scoping {
 
   NameTable names_;
   uint64_t hash_key_;
-  std::vector<ScopeId> scope_parent_;
-  std::vector<NodeId> scope_node_;
-  std::vector<uint16_t> scope_flags_;
-  std::vector<uint32_t> binding_slot_;  // index into bindings_, kNoId while the scope binds nothing
+  // The scope columns: the first scope_count_ entries of each are the scopes, the rest is room
+  // (unset). The count is emptied when the tables are moved away, as the columns are.
+  struct Count {
+    uint32_t n = 0;
+    Count() = default;
+    Count(Count&& other) noexcept : n(std::exchange(other.n, 0)) {}
+    Count& operator=(Count&& other) noexcept {
+      n = std::exchange(other.n, 0);
+      return *this;
+    }
+  };
+  // Room for at least `total` scopes (at least doubling), keeping the scopes made.
+  [[gnu::noinline]] void grow_scopes(uint64_t total);
+  Count scope_count_;
+  NodeColumn<ScopeId> scope_parent_;
+  NodeColumn<NodeId> scope_node_;
+  NodeColumn<uint16_t> scope_flags_;
+  NodeColumn<uint32_t> binding_slot_;  // index into bindings_, kNoId while the scope binds nothing
   std::vector<ScopeBindings> bindings_;
 
   std::vector<Span> symbol_span_;
