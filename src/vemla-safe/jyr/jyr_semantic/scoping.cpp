@@ -18,15 +18,16 @@ void Scoping::out_of_bounds() { zw::fatal("index out of bounds"); }
 // ---- Symbols ----
 
 SymbolId Scoping::create_symbol(Span span, NameId name, uint32_t flags, ScopeId scope, NodeId node) {
-  ZW_ASSERT(symbol_flags_.size() < kNoId, "capacity exceeds index type range");
-  const SymbolId id = static_cast<SymbolId>(symbol_flags_.size());
-  symbol_span_.push_back(span);
-  symbol_flags_.push_back(flags);
-  symbol_scope_.push_back(scope);
-  symbol_decl_.push_back(node);
-  symbol_name_.push_back(name);
-  resolved_head_.push_back(kNoId);
-  resolved_tail_.push_back(kNoId);
+  if (__builtin_expect(symbol_count_.n >= symbol_flags_.room(), 0)) grow_symbols(uint64_t{symbol_count_.n} + 1);
+  const SymbolId id = symbol_count_.n++;
+  symbol_start_[id] = span.start;
+  symbol_end_[id] = span.end;
+  symbol_flags_[id] = flags;
+  symbol_scope_[id] = scope;
+  symbol_decl_[id] = node;
+  symbol_name_[id] = name;
+  resolved_head_[id] = kNoId;
+  resolved_tail_[id] = kNoId;
   return id;
 }
 
@@ -39,7 +40,7 @@ void Scoping::add_symbol_redeclaration(SymbolId id, uint32_t flags, NodeId node,
   }
   std::vector<Redeclaration> list;
   list.reserve(2);
-  list.push_back(Redeclaration{symbol_span_[id], symbol_flags_[id], symbol_decl_[id]});
+  list.push_back(Redeclaration{Span(symbol_start_[id], symbol_end_[id]), symbol_flags_[id], symbol_decl_[id]});
   list.push_back(Redeclaration{span, flags, node});
   redeclarations_.emplace(id, std::move(list));
 }
@@ -236,6 +237,23 @@ bool Scoping::is_root_unresolved(std::string_view name) const {
 
 // ---- Capacity ----
 
+void Scoping::set_symbol_room(uint64_t room) {
+  const size_t keep = symbol_count_.n;
+  symbol_start_.set_room(room, keep);
+  symbol_end_.set_room(room, keep);
+  symbol_flags_.set_room(room, keep);
+  symbol_scope_.set_room(room, keep);
+  symbol_decl_.set_room(room, keep);
+  symbol_name_.set_room(room, keep);
+  resolved_head_.set_room(room, keep);
+  resolved_tail_.set_room(room, keep);
+}
+
+void Scoping::grow_symbols(uint64_t total) {
+  if (total >= kNoId) zw::fatal("capacity exceeds index type range");
+  set_symbol_room(std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{symbol_flags_.room()} * 2 + 16), kNoId - 1));
+}
+
 void Scoping::grow_scopes(uint64_t total) {
   if (total >= kNoId) zw::fatal("capacity exceeds index type range");
   const uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{scope_parent_.room()} * 2 + 16), kNoId - 1);
@@ -247,17 +265,9 @@ void Scoping::grow_scopes(uint64_t total) {
 }
 
 void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
-  const uint64_t sym_total = static_cast<uint64_t>(symbol_flags_.size()) + symbols;
+  const uint64_t sym_total = static_cast<uint64_t>(symbol_count_.n) + symbols;
   ZW_ASSERT(sym_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
-  if (symbols) {
-    symbol_span_.reserve(sym_total);
-    symbol_flags_.reserve(sym_total);
-    symbol_scope_.reserve(sym_total);
-    symbol_decl_.reserve(sym_total);
-    symbol_name_.reserve(sym_total);
-    resolved_head_.reserve(sym_total);
-    resolved_tail_.reserve(sym_total);
-  }
+  if (symbols && sym_total > symbol_flags_.room()) set_symbol_room(sym_total);
   if (references) {
     references_.reserve(references_.size() + references);
     resolved_next_.reserve(resolved_next_.size() + references);
@@ -279,9 +289,7 @@ size_t Scoping::memory_bytes() const {
   for (const ScopeBindings& b : bindings_) {
     n += b.table.allocation_bytes();
   }
-  n += symbol_span_.capacity() * sizeof(Span) + symbol_flags_.capacity() * 4 + symbol_scope_.capacity() * 4 +
-       symbol_decl_.capacity() * 4 + symbol_name_.capacity() * 4 + resolved_head_.capacity() * 4 +
-       resolved_tail_.capacity() * 4;
+  n += symbol_flags_.room() * 4 * 8;
   n += references_.capacity() * sizeof(Reference) + resolved_next_.capacity() * 4;
   for (const auto& [id, list] : redeclarations_) n += 48 + list.capacity() * sizeof(Redeclaration);
   n += root_references_.capacity() * sizeof(RootReference) + root_names_.capacity() * sizeof(NameId);

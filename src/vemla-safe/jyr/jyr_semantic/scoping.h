@@ -88,10 +88,13 @@ class Scoping {
   void add_scope_flags(ScopeId id, uint16_t flags) { scope_flags_[check_scope(id)] |= flags; }
 
   // ---- Symbols ----
-  uint32_t symbols_len() const { return static_cast<uint32_t>(symbol_flags_.size()); }
+  uint32_t symbols_len() const { return symbol_count_.n; }
   // Appends a symbol; the caller binds it.
   SymbolId create_symbol(Span span, NameId name, uint32_t flags, ScopeId scope, NodeId node);
-  Span symbol_span(SymbolId id) const { return symbol_span_[check_symbol(id)]; }
+  Span symbol_span(SymbolId id) const {
+    const uint32_t i = check_symbol(id);
+    return Span(symbol_start_[i], symbol_end_[i]);
+  }
   uint32_t symbol_flags(SymbolId id) const { return symbol_flags_[check_symbol(id)]; }
   ScopeId symbol_scope_id(SymbolId id) const { return symbol_scope_[check_symbol(id)]; }
   NodeId symbol_declaration(SymbolId id) const { return symbol_decl_[check_symbol(id)]; }
@@ -235,7 +238,7 @@ class Scoping {
     return id;
   }
   uint32_t check_symbol(SymbolId id) const {
-    if (__builtin_expect(id >= symbol_flags_.size(), 0)) out_of_bounds();
+    if (__builtin_expect(id >= symbol_count_.n, 0)) out_of_bounds();
     return id;
   }
   [[noreturn]] static void out_of_bounds();
@@ -263,13 +266,18 @@ class Scoping {
   NodeColumn<uint32_t> binding_slot_;  // index into bindings_, kNoId while the scope binds nothing
   std::vector<ScopeBindings> bindings_;
 
-  std::vector<Span> symbol_span_;
-  std::vector<uint32_t> symbol_flags_;
-  std::vector<ScopeId> symbol_scope_;
-  std::vector<NodeId> symbol_decl_;
-  std::vector<NameId> symbol_name_;
-  std::vector<ReferenceId> resolved_head_;
-  std::vector<ReferenceId> resolved_tail_;
+  // The symbol columns, kept as the scope columns are (the span as its two ends).
+  [[gnu::noinline]] void grow_symbols(uint64_t total);
+  void set_symbol_room(uint64_t room);
+  Count symbol_count_;
+  NodeColumn<uint32_t> symbol_start_;
+  NodeColumn<uint32_t> symbol_end_;
+  NodeColumn<uint32_t> symbol_flags_;
+  NodeColumn<ScopeId> symbol_scope_;
+  NodeColumn<NodeId> symbol_decl_;
+  NodeColumn<NameId> symbol_name_;
+  NodeColumn<ReferenceId> resolved_head_;
+  NodeColumn<ReferenceId> resolved_tail_;
 
   std::vector<Reference> references_;
   std::vector<ReferenceId> resolved_next_;
