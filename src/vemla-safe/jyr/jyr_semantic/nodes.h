@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -40,6 +41,14 @@ class NodeColumn {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
 
  public:
+  NodeColumn() = default;
+  // A moved-from column has no room (its owner's count is emptied with it).
+  NodeColumn(NodeColumn&& other) noexcept : data_(std::move(other.data_)), room_(std::exchange(other.room_, 0)) {}
+  NodeColumn& operator=(NodeColumn&& other) noexcept {
+    data_ = std::move(other.data_);
+    room_ = std::exchange(other.room_, 0);
+    return *this;
+  }
   T& operator[](size_t i) { return data_[i]; }
   const T& operator[](size_t i) const { return data_[i]; }
   size_t room() const { return room_; }
