@@ -254,6 +254,11 @@ void Scoping::grow_symbols(uint64_t total) {
   set_symbol_room(std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{symbol_flags_.room()} * 2 + 16), kNoId - 1));
 }
 
+void Scoping::grow_resolved_next(uint64_t total) {
+  const uint64_t room = std::max<uint64_t>({total, references_.capacity(), uint64_t{resolved_next_.room()} * 2 + 16});
+  resolved_next_.set_room(room, references_.size() - 1);
+}
+
 void Scoping::grow_scopes(uint64_t total) {
   if (total >= kNoId) zw::fatal("capacity exceeds index type range");
   const uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{scope_parent_.room()} * 2 + 16), kNoId - 1);
@@ -270,7 +275,7 @@ void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
   if (symbols && sym_total > symbol_flags_.room()) set_symbol_room(sym_total);
   if (references) {
     references_.reserve(references_.size() + references);
-    resolved_next_.reserve(resolved_next_.size() + references);
+    if (references_.capacity() > resolved_next_.room()) resolved_next_.set_room(references_.capacity(), references_.size());
   }
   const uint64_t scope_total = static_cast<uint64_t>(scope_count_.n) + scopes;
   ZW_ASSERT(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
@@ -290,7 +295,7 @@ size_t Scoping::memory_bytes() const {
     n += b.table.allocation_bytes();
   }
   n += symbol_flags_.room() * 4 * 8;
-  n += references_.capacity() * sizeof(Reference) + resolved_next_.capacity() * 4;
+  n += references_.capacity() * sizeof(Reference) + resolved_next_.room() * 4;
   for (const auto& [id, list] : redeclarations_) n += 48 + list.capacity() * sizeof(Redeclaration);
   n += root_references_.capacity() * sizeof(RootReference) + root_names_.capacity() * sizeof(NameId);
   for (const auto& [name, list] : root_unresolved_) n += sizeof(name) + 24 + list.capacity() * 4;

@@ -145,7 +145,7 @@ class Scoping {
     ZW_ASSERT(references_.size() < kNoId, "NonMaxU32 cannot hold u32::MAX");
     const ReferenceId id = static_cast<ReferenceId>(references_.size());
     references_.push_back(reference);
-    resolved_next_.push_back(kNoId);
+    if (__builtin_expect(id >= resolved_next_.room(), 0)) grow_resolved_next(uint64_t{id} + 1);
     return id;
   }
   const Reference& get_reference(ReferenceId id) const {
@@ -280,7 +280,11 @@ class Scoping {
   NodeColumn<ReferenceId> resolved_tail_;
 
   std::vector<Reference> references_;
-  std::vector<ReferenceId> resolved_next_;
+  // By reference: the next reference resolved to the same symbol. Only a resolved reference's
+  // entry is ever read (it is written when the reference is resolved), so making a reference
+  // writes nothing here: the column only keeps room for every reference.
+  NodeColumn<ReferenceId> resolved_next_;
+  [[gnu::noinline]] void grow_resolved_next(uint64_t total);
 
   std::unordered_map<SymbolId, std::vector<Redeclaration>> redeclarations_;
   // The unresolved references in the order they were added, each with its name's place in
