@@ -91,8 +91,10 @@ Output compile_property_key(CompileContext& c, const ast::PropertyKey& key, bool
 }
 
 
-bool compile_array_target(CompileContext& c, const ast::ArrayAssignmentTarget& a) {
-  c.add(I::GetIteratorSync);
+// `stack_values`: the pattern iterates the literal whose that many values are on the value stack.
+bool compile_array_target(CompileContext& c, const ast::ArrayAssignmentTarget& a, uint32_t stack_values = 0) {
+  if (stack_values == 0) c.add(I::GetIteratorSync);
+  else c.exe.add_instruction_with_immediate(I::GetIteratorOverStackValues, stack_values);
   c.push_flow(FlowKind::Iterator);
   JumpSlot h1 = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
   c.push_flow(FlowKind::ClosingIterator);
@@ -257,6 +259,18 @@ bool compile_pattern_target(CompileContext& c, const ast::AnyNode& target) {
     case tg::ObjectAssignmentTarget: return compile_object_target(c, *target.as<ast::ObjectAssignmentTarget>());
     default: unreachable_state();
   }
+}
+
+bool compile_array_target_with_literal(CompileContext& c, const ast::AnyNode& target, const ast::ArrayExpression& literal) {
+  const uint32_t n = literal.elements.size();
+  if (push_array_literal_values(c, literal) != n) return true;
+  if (c.too_deep()) {
+    for (uint32_t i = 0; i < n; ++i) c.forget_stack_value();
+    return true;
+  }
+  const bool throws = compile_array_target(c, *target.as<ast::ArrayAssignmentTarget>(), n);
+  for (uint32_t i = 0; i < n; ++i) c.pop_stack_value();
+  return throws;
 }
 
 bool compile_assignment_target(CompileContext& c, const ast::AnyNode& target) {

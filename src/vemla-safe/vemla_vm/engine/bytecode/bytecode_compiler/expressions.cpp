@@ -1313,6 +1313,11 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
   if (a.left.tag == ast::target::ArrayAssignmentTarget || a.left.tag == ast::target::ObjectAssignmentTarget) {
     // Destructuring: the assigned value stays on the value stack while the pattern runs.
     if (a.operator_ != AO::Assign) zw::fatal("SyntaxError: Invalid left-hand side in assignment expression");
+    // `[a, b] = [b, a];`: no Array is needed when the value goes unused.
+    if (const ast::ArrayExpression* literal = plain_array_literal(a.right);
+        literal && !value_needed && a.left.tag == ast::target::ArrayAssignmentTarget) {
+      return compile_array_target_with_literal(c, a.left, *literal) ? Output::throws() : Output::value();
+    }
     Output value = compile_expression(c, a.right);
     if (value.always_throws() || get_value(c, value)) return Output::throws();
     c.add(I::LoadCopy);

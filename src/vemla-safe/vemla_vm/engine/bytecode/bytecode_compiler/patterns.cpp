@@ -134,6 +134,11 @@ JumpSlot emit_undefined_default_test(CompileContext& c) {
 
 bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern);
 
+void emit_get_iterator(CompileContext& c, uint32_t stack_values) {
+  if (stack_values == 0) c.add(I::GetIteratorSync);
+  else c.exe.add_instruction_with_immediate(I::GetIteratorOverStackValues, stack_values);
+}
+
 bool compile_binding_default(CompileContext& c, const ast::BindingPattern& target, const ast::Expression& init) {
   if (target.tag != bn::BindingIdentifier) {
     JumpSlot j = emit_undefined_default_test(c);
@@ -205,8 +210,10 @@ bool compile_object_binding_pattern(CompileContext& c, const ast::ObjectPattern&
 }
 
 // The array pattern: an iterator guarded by a handler that closes it when binding throws.
-bool compile_array_binding_pattern(CompileContext& c, const ast::ArrayPattern& a, const ast::BindingPattern& whole) {
-  c.add(I::GetIteratorSync);
+// `stack_values`: the pattern iterates the literal whose that many values are on the value stack.
+bool compile_array_binding_pattern(CompileContext& c, const ast::ArrayPattern& a, const ast::BindingPattern& whole,
+                                   uint32_t stack_values = 0) {
+  emit_get_iterator(c, stack_values);
   JumpSlot handler = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
   c.push_flow(FlowKind::Iterator);
   bool throws = false;
@@ -375,6 +382,49 @@ void compile_simple_object_binding_pattern(CompileContext& c, const ast::ObjectP
   }
   if (o.rest->argument.tag != bn::BindingIdentifier) unreachable_state();
   bind_rest(c, *o.rest->argument.as<ast::BindingIdentifier>());
+}
+
+const ast::ArrayExpression* plain_array_literal(const ast::Expression& e0) {
+  const ast::Expression& e = without_parentheses(e0);
+  if (e.tag != ex::ArrayExpression) return nullptr;
+  const auto* a = e.as<ast::ArrayExpression>();
+  if (a->elements.empty() || a->elements.size() > kMaxU16) return nullptr;
+  for (const ast::ArrayExpressionElement& x : a->elements) {
+    if (x.tag == ast::ext::SpreadElement || x.tag == ast::ext::Elision) return nullptr;
+  }
+  return a;
+}
+
+uint32_t push_array_literal_values(CompileContext& c, const ast::ArrayExpression& literal) {
+  const uint32_t n = literal.elements.size();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (compile_expression_get_value(c, ast::Expression::from(literal.elements[i]))) {
+      for (uint32_t k = 0; k < i; ++k) c.forget_stack_value();
+      return i;
+    }
+    c.add(I::Load);
+    c.note_stack_value();
+  }
+  return n;
+}
+
+bool compile_binding_pattern_with_literal(CompileContext& c, const ast::BindingPattern& pattern,
+                                          const ast::Expression& init, bool initialize) {
+  const ast::ArrayExpression* literal = plain_array_literal(init);
+  if (pattern.tag != bn::ArrayPattern || !literal || has_oversized_bigint_key(pattern)) {
+    if (compile_expression_get_value(c, init)) return true;
+    return compile_binding_pattern(c, pattern, initialize);
+  }
+  const uint32_t n = literal->elements.size();
+  if (push_array_literal_values(c, *literal) != n) return true;
+  if (c.too_deep()) {
+    for (uint32_t i = 0; i < n; ++i) c.forget_stack_value();
+    return true;
+  }
+  InitializationScope scope(c, initialize);
+  const bool throws = compile_array_binding_pattern(c, *pattern.as<ast::ArrayPattern>(), pattern, n);
+  for (uint32_t i = 0; i < n; ++i) c.pop_stack_value();
+  return throws;
 }
 
 bool compile_binding_pattern(CompileContext& c, const ast::BindingPattern& pattern, bool initialize) {

@@ -22,6 +22,16 @@ class CompileContext;
 // for-in/of heads) rather than assigned (`var`, sloppy duplicate parameters). Returns true when
 // the emitted code always throws (nothing more should be emitted for the construct).
 bool compile_binding_pattern(CompileContext& c, const jyr_ast::BindingPattern& pattern, bool initialize);
+// The initialiser `init` evaluated, then BindingInitialization of `pattern` with its value. An
+// array pattern over an array literal of plain elements iterates the literal's values on the
+// value stack (GetIteratorOverStackValues), popped after the pattern, rather than an Array.
+bool compile_binding_pattern_with_literal(CompileContext& c, const jyr_ast::BindingPattern& pattern,
+                                          const jyr_ast::Expression& init, bool initialize);
+// An array literal of one or more elements, none a spread or a hole (its values can be pushed).
+const jyr_ast::ArrayExpression* plain_array_literal(const jyr_ast::Expression& e);
+// Pushes the literal's element values in order; the count pushed (fewer when an element always
+// throws: the code after it is unreachable and the pushed values are forgotten).
+uint32_t push_array_literal_values(CompileContext& c, const jyr_ast::ArrayExpression& literal);
 
 // The compact forms; the pattern must not contain an expression (see pattern_contains_expression).
 void compile_simple_array_binding_pattern(CompileContext& c, const jyr_ast::ArrayPattern& pattern, bool initialize);
@@ -47,6 +57,11 @@ void end_iterator_guard(CompileContext& c, JumpSlot iterator_handler, std::optio
 // pattern; the iterator of an array pattern is closed when an assignment inside it throws.
 // Returns true when the code after the pattern can never run.
 bool compile_pattern_target(CompileContext& c, const jyr_ast::AnyNode& target);
+// `target = literal` as an expression whose value is not used: the array assignment pattern
+// `target` over the values of the plain array literal (see plain_array_literal), pushed and
+// iterated on the value stack, then popped. True when the code after it can never run.
+bool compile_array_target_with_literal(CompileContext& c, const jyr_ast::AnyNode& target,
+                                       const jyr_ast::ArrayExpression& literal);
 // Stores the value in the result register into any assignment target (pattern, identifier,
 // member); true when the code after it can never run.
 bool compile_assignment_target(CompileContext& c, const jyr_ast::AnyNode& target);

@@ -245,8 +245,7 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
     if (v.id.tag != ast::binding::BindingIdentifier) {
       // A pattern always has an initialiser here (for-in/of heads bind theirs themselves).
       if (!v.init) unreachable_state();
-      if (compile_expression_get_value(c, v.init)) return true;
-      if (compile_binding_pattern(c, v.id, lexical)) return true;
+      if (compile_binding_pattern_with_literal(c, v.id, v.init, lexical)) return true;
       continue;
     }
     const auto& id = *v.id.as<ast::BindingIdentifier>();

@@ -21,13 +21,15 @@ namespace vemla::bytecode {
 //   InvalidIterator               an iterator whose next is no function: a step throws
 //   ObjectProperties              the for-in state
 //   ArrayValues                   an Array with intact iteration, stepped by index
+//   StackValues                   the elements of an array literal an array pattern iterates,
+//                                 left on the value stack instead of made into an Array
 //   AsyncFromSyncGenericIterator  a synchronous iterator under for-await-of
 //   GenericIterator               the iterator protocol (iterator and next method)
 //   SliceIterator                 the running call's arguments (the Vm's argument list)
 //   EmptySliceIterator            exhausted: every step is done, nothing to close
 #define VEMLA_ITERATOR_RECORD_KINDS(X)                                                          \
   X(InvalidIterator) X(ObjectProperties) X(ArrayValues) X(AsyncFromSyncGenericIterator) \
-  X(GenericIterator) X(SliceIterator) X(EmptySliceIterator)
+  X(GenericIterator) X(SliceIterator) X(EmptySliceIterator) X(StackValues)
 enum class IteratorRecordKind : uint8_t {
 #define VEMLA_ITERATOR_RECORD_KIND_ENUM(name) name,
   VEMLA_ITERATOR_RECORD_KINDS(VEMLA_ITERATOR_RECORD_KIND_ENUM)
@@ -52,8 +54,13 @@ struct VmIteratorRecord {
   Value iterator;
   // GenericIterator, AsyncFromSync: the next method.
   Value next_method;
-  // ArrayValues: the next index; SliceIterator: the position of the next argument.
+  // ArrayValues, StackValues: the next index; SliceIterator: the position of the next argument.
   uint32_t index = 0;
+  // StackValues: the running frame's stack slot of the first element (the values lie in the
+  // owner's frame, so a generator's records stay right wherever its frame is resumed) and the
+  // element count.
+  uint32_t stack_base = 0;
+  uint32_t stack_count = 0;
   // ObjectProperties only.
   std::unique_ptr<ObjectPropertiesIteratorRecord> properties;
 
@@ -65,6 +72,8 @@ struct VmIteratorRecord {
     iterator = Value();
     next_method = Value();
     index = 0;
+    stack_base = 0;
+    stack_count = 0;
     properties.reset();
   }
 };

@@ -40,6 +40,7 @@ namespace vemla::bytecode {
 // Iteration, for-in and the arguments object.
 #define VEMLA_ITERATION_INSTRUCTIONS(X)                                             \
   X(GetIteratorSync, iteration::get_iterator_sync)                                  \
+  X(GetIteratorOverStackValues, iteration::get_iterator_over_stack_values)          \
   X(GetIteratorAsync, iteration::get_iterator_async)                                \
   X(AsyncIteratorClose, iteration::async_iterator_close)                            \
   X(AsyncIteratorCloseWithError, iteration::async_iterator_close_with_error)        \

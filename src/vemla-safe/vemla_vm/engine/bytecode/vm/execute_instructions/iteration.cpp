@@ -118,6 +118,13 @@ VmIteratorRecord& top(Vm& vm) {
   return vm.iterator_stack.back();
 }
 
+// Element `i` of a StackValues record: a value of the running frame's stack.
+Value stack_value(const Vm& vm, const VmIteratorRecord& r, uint32_t i) {
+  const size_t at = size_t{vm.frame_base} + r.stack_base + i;
+  if (i >= r.stack_count || at >= vm.stack.size()) engine_fault("a stack-values record beyond the value stack");
+  return vm.stack[at];
+}
+
 Value function_value(BuiltinFunction f) { return Value::heap(ValueTag::BuiltinFunction, f.id()); }
 
 // A data value read without running script, or none.
@@ -246,6 +253,8 @@ namespace {
       return true;
     }
   }
+  // No Array (a fresh one asked about): the bare answer is the only one.
+  if (!array.is_some()) return false;
   const Intrinsics in = current_intrinsics(agent);
   std::optional<Value> method =
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
@@ -257,7 +266,9 @@ namespace {
 
 bool array_iteration_intact(Agent& agent, Value array) {
   const Heap& heap = agent.heap();
-  const bool bare = heap.kinds().arrays.backing[array::detail::record_of(heap, Array::from_id(array.heap_id()))] == 0;
+  // No Array: whether one made now by an array literal (without a backing object) would be.
+  const bool bare = !array.is_some() ||
+                    heap.kinds().arrays.backing[array::detail::record_of(heap, Array::from_id(array.heap_id()))] == 0;
   // An Array without a backing object has no own named property and the running realm's
   // %Array.prototype%, so the watch answers for it.
   if (bare && heap.array_iteration_armed(agent.current_realm().id())) return true;
@@ -382,6 +393,9 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
     case IteratorRecordKind::SliceIterator:
       if (r.index >= vm.arguments.size()) return std::optional<Value>();
       return std::optional<Value>(vm.arguments[r.index++]);
+    case IteratorRecordKind::StackValues:
+      if (r.index >= r.stack_count) return std::optional<Value>();
+      return std::optional<Value>(stack_value(vm, r, r.index++));
     case IteratorRecordKind::EmptySliceIterator: return std::optional<Value>();
     case IteratorRecordKind::ObjectProperties: return for_in::step(agent, gc, vm, r);
     case IteratorRecordKind::AsyncFromSyncGenericIterator: break;
@@ -516,7 +530,8 @@ bool needs_close(Agent& agent, const VmIteratorRecord& record) {
       std::optional<Value> m = plain_get(agent, Object::from_value(record.iterator), inline_key(agent.heap(), "return"));
       return !m || !(m->is_undefined() || m->is_null());
     }
-    case IteratorRecordKind::ArrayValues: {
+    case IteratorRecordKind::ArrayValues:
+    case IteratorRecordKind::StackValues: {
       Intrinsics in = current_intrinsics(agent);
       std::optional<Value> m =
           plain_get(agent, Object::ordinary(in.array_iterator_prototype()), inline_key(agent.heap(), "return"));
@@ -591,6 +606,23 @@ JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool wit
   Heap& heap = agent.heap();
   VmIteratorRecord& r = top(vm);
   if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator) return async_from_sync_return(agent, gc, vm, with_value);
+  if (r.kind == IteratorRecordKind::StackValues) {
+    // The Array the values stand for, made now that a return method sees its iterator; the
+    // record then closes as an ArrayValues one.
+    if (!needs_close(agent, r)) return std::optional<Value>();
+    std::span<const Value> values;
+    if (r.stack_count != 0) {
+      stack_value(vm, r, r.stack_count - 1);  // bounds
+      values = std::span<const Value>(vm.stack.data() + vm.frame_base + r.stack_base, r.stack_count);
+    }
+    JsResult<Array> made = array::create_from_values(agent, values);
+    if (!made) return zw::Err(made.error());
+    VmIteratorRecord& again = top(vm);
+    again.kind = IteratorRecordKind::ArrayValues;
+    again.iterator = Value::heap(ValueTag::Array, made->id());
+    again.stack_base = 0;
+    again.stack_count = 0;
+  }
   if (r.kind == IteratorRecordKind::ArrayValues) {
     // Without a return method on the chain of %ArrayIteratorPrototype% nothing happens. With one,
     // the iterator object the record stood for is made now, at the record's position, and the
@@ -624,6 +656,7 @@ uint32_t size_hint(const Heap& heap, const Vm& vm, const VmIteratorRecord& recor
     }
     case IteratorRecordKind::SliceIterator:
       return vm.arguments.size() > record.index ? static_cast<uint32_t>(vm.arguments.size() - record.index) : 0;
+    case IteratorRecordKind::StackValues: return record.stack_count > record.index ? record.stack_count - record.index : 0;
     case IteratorRecordKind::ObjectProperties:
       return record.properties && record.properties->loaded ? static_cast<uint32_t>(record.properties->remaining_keys.size())
                                                            : 0;
@@ -708,6 +741,30 @@ JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, cons
   }
   // A spread loop over an Array walked by index runs here at once.
   if (JsResult<bool> spread = spread_batches::run_after_get_iterator(agent, vm, in); !spread) return zw::Err(spread.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> get_iterator_over_stack_values(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  const uint32_t n = in.a;
+  if (vm.frame_size() < n) engine_fault("GetIteratorOverStackValues with fewer values than its count");
+  const uint32_t base = static_cast<uint32_t>(vm.frame_size() - n);
+  if (array_iteration_intact(agent, Value())) {
+    agent.heap().grow([&] { vm.iterator_stack.emplace_back(); });
+    VmIteratorRecord& r = vm.iterator_stack.back();
+    r.kind = IteratorRecordKind::StackValues;
+    r.stack_base = base;
+    r.stack_count = n;
+    return Continuation::Continue;
+  }
+  // The literal's Array, of copies of the values (the stack keeps them), then its iterator.
+  JsResult<Array> made =
+      array::create_from_values(agent, std::span<const Value>(vm.stack.data() + vm.frame_base + base, n));
+  if (!made) return zw::Err(made.error());
+  vm.result = Value::heap(ValueTag::Array, made->id());
+  if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
   return Continuation::Continue;
 }
 
@@ -825,6 +882,7 @@ JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& 
     }
     case IteratorRecordKind::InvalidIterator: vm.result = Value(); return zw::Err(agent.throw_not_a_function());
     case IteratorRecordKind::ArrayValues:
+    case IteratorRecordKind::StackValues:
     case IteratorRecordKind::SliceIterator:
     case IteratorRecordKind::EmptySliceIterator: {
       vm.result = Value();

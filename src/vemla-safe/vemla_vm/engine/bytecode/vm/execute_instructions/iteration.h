@@ -58,6 +58,12 @@ JsResult<void> step_value_from_result(Agent& agent, GcScope& gc, Vm& vm, uint32_
 
 // The instruction handlers.
 JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+// GetIteratorOverStackValues N: the iterator of an array pattern over an array literal of N plain
+// elements, whose values are the top N of the value stack (they stay there; the code pops them
+// after IteratorPop). While a fresh Array's iteration is intact, the record steps over them in
+// place (StackValues), as the Array's would: nothing can observe that no Array is made. Else the
+// Array of them is made and GetIteratorSync takes it.
+JsResult<Continuation> get_iterator_over_stack_values(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);

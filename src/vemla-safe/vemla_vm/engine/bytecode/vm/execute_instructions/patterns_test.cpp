@@ -1,5 +1,8 @@
 // Destructuring binding patterns through the harness.
 
+#include <string>
+#include <vector>
+
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
 namespace vemla::bytecode {
@@ -51,6 +54,65 @@ TEST(Patterns, ArrayPatterns) {
       {"var x, y; [x, y] = [y, x] = [1, 2]; x * 10 + y", "12"},
   };
   FAMILY_TABLE(cases);
+}
+
+// An array pattern over an array literal iterates the literal's values without an Array while a
+// fresh Array's iteration is intact; every change a script can make to that iteration is seen.
+constexpr const char* kArrayIteratorPrototype = "var AIP = Object.getPrototypeOf([][Symbol.iterator]()); var log = ''; ";
+
+TEST(Patterns, ArrayPatternsOverLiterals) {
+  auto with_prototype = [](const char* body) { return std::string(kArrayIteratorPrototype) + body; };
+  const std::string sources[] = {
+      // Plain forms: defaults, holes of the pattern, nesting, rest, the compact form.
+      "let [a, b, c = 3] = [1, 2]; a + b + c",
+      "let [a, , b] = [1, 2, 3]; a * 10 + b",
+      "let [[a, b], { c }] = [[1, 2], { c: 3 }]; a + b + c",
+      "let [a, ...r] = [1, 2, 3]; a + ':' + r.length + ':' + r[1] + ':' + Array.isArray(r)",
+      "var [a = 1, ...[b, c = 5]] = [undefined, 2]; a + b + c",
+      "var x = 1, y = 2; [x, y] = [y, x]; x * 10 + y",
+      "var o = {}; [o.p, o['q'] = 4] = [3]; o.p + o.q",
+      // The assignment's value is the Array when it is used.
+      "var x, y; var v = ([x, y] = [1, 2]); Array.isArray(v) + ':' + v.length + ':' + x + y",
+      "try { let [a] = [a]; } catch (e) { e instanceof ReferenceError }",
+      // A changed Symbol.iterator gets the Array of the literal.
+      "Array.prototype[Symbol.iterator] = function () { var t = this, i = 0; return { next() { "
+      "return { value: t[i++] * 10, done: i > t.length }; } }; }; let [a, b] = [1, 2]; a + b",
+      "Object.defineProperty(Array.prototype, Symbol.iterator, { get() { throw 'getter'; } }); "
+      "try { let [a] = [1]; } catch (e) { e }",
+      // A default that changes the iteration later leaves the running pattern as it began.
+      "let [a = (Array.prototype[Symbol.iterator] = null, 1), b] = [undefined, 2]; var r = a + b; "
+      "try { let [c] = [1]; } catch (e) { r += ':' + (e instanceof TypeError); } r",
+      with_prototype("let [a = (AIP.next = function () { return { done: true }; }, 1), b] = [undefined, 2]; a + b"),
+      // A changed next of %ArrayIteratorPrototype%.
+      with_prototype("AIP.next = function () { log += 'n'; return { value: log.length, done: log.length > 1 }; }; "
+                     "let [a, b, c = 'd'] = [7, 8]; a + ':' + b + ':' + c + ':' + log"),
+      // A return method: called when values are left, on an iterator at the place reached.
+      with_prototype("AIP.return = function () { log += 'r' + this.next().value; return {}; }; let [a] = [1, 2, 3]; "
+                     "a + log"),
+      with_prototype("AIP.return = function () { log += 'r'; return {}; }; let [a, b] = [1, 2]; var [c, d, e] = [3, 4]; "
+                     "log + (a + b + c + d) + e"),
+      with_prototype("AIP.return = function () { log += 'r'; return {}; }; "
+                     "try { let [a = (() => { throw 'x'; })()] = [undefined, 1]; } catch (e) { log += e; } log"),
+      with_prototype("AIP.return = function () { log += 'r'; return 1; }; try { let [a] = [1, 2]; } "
+                     "catch (e) { log += e instanceof TypeError; } log"),
+      // A getter for return, wherever on the chain, is read at the close.
+      "var log = ''; Object.defineProperty(Object.prototype, 'return', { get() { log += 'g'; }, configurable: true }); "
+      "let [a, b] = [1, 2]; let [c, d = 3] = [1]; var [e, f] = [1, 2]; log",
+      // A generator suspended inside the pattern resumes it from any depth of the stack.
+      "function* g() { var t = 0; let [a, b = yield 'y', c] = [1, undefined, 3]; return a + b + c; } "
+      "var it = g(); it.next(); function deep(n) { return n ? deep(n - 1) : it.next(10).value; } deep(20)",
+      "function* g() { let [a = yield 1, b] = [undefined, 2]; return a + b; } "
+      "var it = g(); it.next(); it.return(5).value + ':' + it.next().done",
+  };
+  const char* answers[] = {
+      "6", "13", "6", "\"1:2:3:true\"", "8", "21", "7", "\"true:2:12\"", "true", "30", "\"getter\"",
+      "\"3:true\"", "3", "\"1:undefined:d:nn\"", "\"1r2\"", "\"r10undefined\"", "\"rx\"", "\"rtrue\"", "\"gg\"",
+      "14", "\"5:true\"",
+  };
+  static_assert(std::size(sources) == std::size(answers));
+  std::vector<Case> cases;
+  for (size_t i = 0; i < std::size(sources); ++i) cases.push_back({sources[i].c_str(), answers[i]});
+  family_test::check_all_tiers(cases.data(), cases.data() + cases.size());
 }
 
 TEST(Patterns, Parameters) {

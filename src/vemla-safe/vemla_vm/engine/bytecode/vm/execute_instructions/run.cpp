@@ -2571,6 +2571,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
+        // Over an array literal's values left on the stack: the next one in place.
+        if (!iterator_stack.empty() && iterator_stack.back().kind == IteratorRecordKind::StackValues) {
+          VmIteratorRecord& r = iterator_stack.back();
+          const size_t at = size_t{frame_base} + r.stack_base + r.index;
+          if (r.index < r.stack_count && at < stack.size()) {
+            ++r.index;
+            result = stack[at];
+            pc = next;
+            VM_NEXT();
+          }
+          if (r.index >= r.stack_count) {
+            r.exhaust();
+            result = Value::undefined();
+            pc = next;
+            VM_NEXT();
+          }
+        }
         goto vm_cold_instruction;
       }
 
