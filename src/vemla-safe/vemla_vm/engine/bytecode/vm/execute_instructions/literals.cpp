@@ -196,11 +196,17 @@ JsResult<Continuation> object_create_with_shape(Agent& agent, GcScope&, Vm& vm, 
   const ObjectShape shape = ObjectShape::from_id(record.shapes[in.a]);
   const uint32_t n = heap.shape(shape).len;
   if (vm.stack.size() < n) engine_fault("ObjectCreateWithShape with fewer values than its shape's keys");
-  // 2-3. The deepest value belongs to the shape's first key.
-  auto o = heap.try_create_object(shape, std::span<const Value>(vm.stack.data() + vm.stack.size() - n, n));
-  if (!o) return zw::Err(agent.throw_allocation_exception(o.error()));
+  // 2-3. The deepest value belongs to the shape's first key: written in place when the object
+  // records and the shape's values class have room, else by the general allocation.
+  const std::span<const Value> values(vm.stack.data() + vm.stack.size() - n, n);
+  OrdinaryObject made = heap.create_object_in_room(shape, values, {});
+  if (!made) {
+    auto o = heap.try_create_object(shape, values);
+    if (!o) return zw::Err(agent.throw_allocation_exception(o.error()));
+    made = *o;
+  }
   vm.stack.resize(vm.stack.size() - n);
-  vm.result = Object::ordinary(*o).value();
+  vm.result = Object::ordinary(made).value();
   return Continuation::Continue;
 }
 
@@ -420,28 +426,38 @@ std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value so
   const OrdinaryObject o = OrdinaryObject::from_id(source.heap_id());
   if (heap.has_attributes(o)) return std::nullopt;
   const ObjectShape shape = heap.object(o).shape_handle();
-  const std::span<const Value> keys = heap.shape_keys(shape);
-  const std::span<const Value> values = heap.object_values(o);
-  if (keys.size() >= BatchPoll::kBatch || values.size() < keys.size()) return std::nullopt;
+  const size_t key_count = heap.shape(shape).len;
+  if (key_count >= BatchPoll::kBatch) return std::nullopt;
   const OrdinaryObject prototype = current_intrinsics(agent).object_prototype();
-  VmRoots::RestShape* memo = rest_shape_slot(agent, shape, keys.size(), prototype.id(), excluded);
+  VmRoots::RestShape* memo = rest_shape_slot(agent, shape, key_count, prototype.id(), excluded);
   // A source shape copied before: its kept slots straight into an object of the result shape
-  // (a slot still empty, a field not yet there, goes the long way).
+  // (a slot still empty, a field not yet there, goes the long way), in place when there is room.
   if (memo && rest_shape_matches(*memo, shape, prototype.id(), excluded)) {
+    const std::span<const Value> values = heap.object_values(o);
+    if (values.size() < key_count) return std::nullopt;
     union Kept {
       Kept() {}
       Value items[64];  // the first `n` are set (trivially destructible)
     } kept;
     size_t n = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < key_count; ++i) {
       if (!(memo->kept >> i & 1)) continue;
       if (!values[i].is_some()) return std::nullopt;
       new (&kept.items[n++]) Value(values[i]);
     }
-    auto made = heap.try_create_object(ObjectShape::from_id(memo->to), std::span<const Value>(kept.items, n));
-    if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
-    return JsResult<Value>(Object::ordinary(*made).value());
+    const ObjectShape to = ObjectShape::from_id(memo->to);
+    const std::span<const Value> slots(kept.items, n);
+    OrdinaryObject made = heap.create_object_in_room(to, slots, {});
+    if (!made) {
+      auto general = heap.try_create_object(to, slots);
+      if (!general) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(general.error())));
+      made = *general;
+    }
+    return JsResult<Value>(Object::ordinary(made).value());
   }
+  const std::span<const Value> keys = heap.shape_keys(shape);
+  const std::span<const Value> values = heap.object_values(o);
+  if (values.size() < keys.size()) return std::nullopt;
   // The entries in place for a small source (the common rest of a pattern), else in a vector.
   constexpr size_t kInPlace = 16;
   union InPlace {
