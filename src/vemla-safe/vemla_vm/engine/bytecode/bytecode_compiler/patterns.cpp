@@ -184,7 +184,11 @@ bool compile_object_binding_pattern(CompileContext& c, const ast::ObjectPattern&
   for (const ast::BindingProperty& prop : o.properties) {
     Output place;
     if (!prop.computed && prop.key.tag == ast::ext::StaticIdentifier) {
-      c.add(I::StoreCopy);
+      // The source is read from its slot (the stack top), which the property read takes in one
+      // instruction with it (GetIndexPropertyWithCache).
+      const uint32_t source = c.exe.stack_depth - 1;
+      if (source <= kMaxU16) c.exe.add_instruction_with_immediate(I::GetValueFromIndex, source);
+      else c.add(I::StoreCopy);
       place = property_of_value(c, prop.key.as<ast::IdentifierName>()->name.text);
     } else {
       if (prop.key.tag == ast::ext::PrivateIdentifier) unreachable_state();
