@@ -28,30 +28,18 @@ bool is_reference_place(const Output& p) {
          p.tag == OutputTag::PropertyReference;
 }
 
-void load_copy(CompileContext& c) {
-  c.add(I::LoadCopy);
-  c.note_stack_value();
-}
-
 // Replaces an undefined value in the result register by the initialiser's value; `name` is the
 // identifier target's name for named evaluation (none for other targets).
 void compile_assignment_default(CompileContext& c, const ast::Expression& init, std::optional<std::string_view> name) {
-  load_copy(c);
-  c.add(I::IsUndefined);
-  JumpSlot l = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
-  c.store_stack_value();
+  JumpSlot l = c.exe.add_instruction_with_jump_slot(I::JumpIfNotUndefinedKeep);
   if (name && is_anonymous_function_definition(init)) {
     c.exe.add_instruction_with_constant(I::StoreConstant, c.string(*name));
     c.name_source = 0;
   }
-  const bool throws = compile_expression_get_value(c, init);
+  compile_expression_get_value(c, init);
   c.name_source = 2;
-  if (!throws) c.add(I::Load);
-  // On both paths one value is on the stack here: the value read, or the default.
-  ++c.exe.stack_depth;
-  c.push_flow(FlowKind::StackValue);
+  // On both paths the value is in the result register here: the value read, or the default.
   c.exe.set_jump_target_here(l);
-  c.store_stack_value();
 }
 
 // The name a defaulted identifier target gives an anonymous function default: none for other

@@ -123,13 +123,10 @@ bool bind_identifier(CompileContext& c, const ast::BindingIdentifier& id) {
   return put_value(c, p);
 }
 
-// LoadCopy, IsUndefined, JumpIfNot J, Store: the value stays when it is not undefined.
+// JumpIfNotUndefinedKeep J: the value stays in the result register and skips the initialiser
+// (which leaves its value there too) when it is not undefined.
 JumpSlot emit_undefined_default_test(CompileContext& c) {
-  c.add(I::LoadCopy);
-  c.add(I::IsUndefined);
-  JumpSlot j = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
-  c.add(I::Store);
-  return j;
+  return c.exe.add_instruction_with_jump_slot(I::JumpIfNotUndefinedKeep);
 }
 
 bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern);
@@ -142,9 +139,8 @@ void emit_get_iterator(CompileContext& c, uint32_t stack_values) {
 bool compile_binding_default(CompileContext& c, const ast::BindingPattern& target, const ast::Expression& init) {
   if (target.tag != bn::BindingIdentifier) {
     JumpSlot j = emit_undefined_default_test(c);
-    if (!compile_expression_get_value(c, init)) c.add(I::Load);
+    compile_expression_get_value(c, init);
     c.exe.set_jump_target_here(j);
-    c.add(I::Store);
     return compile_pattern(c, target);
   }
   const auto& id = *target.as<ast::BindingIdentifier>();
@@ -158,12 +154,9 @@ bool compile_binding_default(CompileContext& c, const ast::BindingPattern& targe
   if (push) c.add(I::PushReference);
   if (!compile_expression_get_value(c, init)) {
     if (push) c.add(I::PopReference);
-    c.name_source = 2;
-    c.add(I::Load);
   }
   c.name_source = 2;
   c.exe.set_jump_target_here(j);
-  c.add(I::Store);
   if (c.binding_initialization) {
     initialize_binding(c, p, false);
     return false;

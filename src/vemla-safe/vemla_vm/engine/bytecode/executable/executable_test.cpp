@@ -199,7 +199,8 @@ TEST(Verifier, RefusesMalformedRecords) {
       {{248, 0, 0x08}, "at 0: ApplyBinaryOperatorToInt32: operator word carries an index or push flag"},
       {{249, 0, 0, 0, 0}, "at 0: LoadGlobalAtSite: identifier is not a string constant"},
       {{253, 0, 0}, ""},
-      {{254}, "at 0: corrupt instruction"},
+      {{254, 0, 0, 0, 0}, ""},
+      {{255}, "at 0: corrupt instruction"},
       {{14, 0}, "at 0: corrupt instruction"},
   };
   for (const Case& c : cases) {

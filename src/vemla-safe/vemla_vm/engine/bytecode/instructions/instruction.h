@@ -307,7 +307,8 @@ enum class Field : uint8_t {
   X(KeepArgumentsBelowFrame, 250, None, None, None, None)                                      \
   X(GetArgumentsLength, 251, StackIndex, None, None, None)                                     \
   X(GetArgumentWithKey, 252, StackIndex, None, None, None)                                     \
-  X(GetIteratorOverStackValues, 253, Count, None, None, None)
+  X(GetIteratorOverStackValues, 253, Count, None, None, None)                                  \
+  X(JumpIfNotUndefinedKeep, 254, Target, None, None, None)
 
 enum class Instruction : uint8_t {
 #define VEMLA_INSTRUCTION_ENUM(name, number, f1, f2, f3, f4) name = number,
@@ -316,7 +317,7 @@ enum class Instruction : uint8_t {
 };
 
 // The number of defined opcodes (0 .. kInstructionCount - 1); the bytes above are corrupt.
-inline constexpr unsigned kInstructionCount = 254;
+inline constexpr unsigned kInstructionCount = 255;
 // Bytes of zero padding after the instructions of a stored stream.
 inline constexpr size_t kStreamPadding = 8;
 
@@ -380,10 +381,10 @@ constexpr bool targets_are_last() {
 }
 }  // namespace detail
 
-static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 253 without gaps");
+static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 254 without gaps");
 static_assert(detail::count_with_operand_bytes(0) == 104);
 static_assert(detail::count_with_operand_bytes(2) == 47);
-static_assert(detail::count_with_operand_bytes(4) == 64);
+static_assert(detail::count_with_operand_bytes(4) == 65);
 static_assert(detail::count_with_operand_bytes(8) == 39);
 static_assert(detail::targets_are_last(), "a jump target is an instruction's last 4 bytes");
 

@@ -67,7 +67,7 @@ TEST(InstructionIter, VisitsInstructionStartsAndRefusesCorruptStreams) {
     uint32_t stop;
   };
   const Bad bad[] = {
-      {{254}, 0},             // first unused opcode
+      {{255}, 0},             // first unused opcode
       {{0, 255}, 1},          // last unused opcode
       {{14, 7}, 0},           // a u16 operand cut off
       {{0, 17, 0, 0, 0}, 1},  // a u32 target cut off

@@ -115,6 +115,42 @@ TEST(Patterns, ArrayPatternsOverLiterals) {
   family_test::check_all_tiers(cases.data(), cases.data() + cases.size());
 }
 
+// The defaults of binding and assignment patterns: the initialiser runs exactly when the value
+// read is undefined, and its value takes the value's place.
+TEST(Patterns, Defaults) {
+  const Case cases[] = {
+      // Named evaluation of anonymous function defaults; null and other values keep the value read.
+      {"let [f = function () {}, g = () => 1, h = class {}] = []; f.name + g.name + h.name", "\"fgh\""},
+      {"var a, b; [a = function () {}, b = null] = [undefined, null]; a.name + ':' + b", "\"a:null\""},
+      {"let { p = 1, q = 2, r = 3 } = { p: null, q: undefined, r: 0 }; p + ':' + q + ':' + r", "\"null:2:0\""},
+      {"let [{ x } = { x: 5 }, [y] = [6]] = []; x + y", "11"},
+      // Property targets: the reference is taken before the value, the default after.
+      {"var o = {}; ({ x: o.p = 1, y: o['q'] = 2 } = { y: 3 }); o.p + ':' + o.q", "\"1:3\""},
+      {"var log = ''; var o = { set p(v) { log += 'set' + v; } }; [o.p = (log += 'd', 7)] = []; log", "\"dset7\""},
+      // Parameters.
+      {"function f(a = 1, { b } = { b: 2 }, [c] = [3]) { return a + b + c; } "
+       "f() + ':' + f(4, { b: 5 }, [6])",
+       "\"6:15\""},
+      {"function f(a, b = a * 2) { return b; } f(3)", "6"},
+      // An initialiser runs only for undefined, and its throw is the pattern's.
+      {"try { let [a = (() => { throw 'e'; })()] = []; } catch (e) { e }", "\"e\""},
+      {"let { a = (() => { throw 'e'; })() } = { a: 0 }; a", "0"},
+      // A yield inside a default suspends and resumes the pattern.
+      {"function* g() { let [a = yield 1] = []; let { b = yield 2 } = {}; return a + b; } "
+       "var it = g(); it.next(); it.next(3); it.next(4).value",
+       "7"},
+      // Earlier names are seen by later defaults; a later one is still uninitialised.
+      {"var x = 1; { let [x = 2, y = x] = []; x + y }", "4"},
+      {"try { let [a = b, b] = []; } catch (e) { e instanceof ReferenceError }", "true"},
+      {"var n = 0; var [a = ++n, b = ++n] = [undefined, 5]; a + ':' + b + ':' + n", "\"1:5:1\""},
+      {"with ({ w: 1 }) { var [w = 2] = []; } w", "undefined"},
+      {"(function () { var [v = this] = []; return typeof v; }).call(5)", "\"object\""},
+      {"let [a = 1] = [0]; a", "0"},
+      {"var a; [a = 'x'] = ''; a", "\"x\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 TEST(Patterns, Parameters) {
   const Case cases[] = {
       {"function f(a, b = a + 1) { return a * 10 + b; } f(1)", "12"},

@@ -88,6 +88,7 @@
   X(JumpIfTrueKeep) \
   X(JumpIfNotKeep) \
   X(JumpIfNotNullishKeep) \
+  X(JumpIfNotUndefinedKeep) \
   X(PushExceptionJumpTarget) \
   X(PopExceptionJumpTarget) \
   X(Throw) \
@@ -949,6 +950,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!result.is_undefined() && !result.is_null()) jump(next, jump_target());
         else result = Value(), pc = next;
         VM_NEXT();
+      // A default's test: a value other than undefined stays and skips the initialiser.
+      VM_CASE(JumpIfNotUndefinedKeep)
+        if (!result.is_some()) malformed("a keep-jump with an empty result");
+        if (!result.is_undefined()) jump(next, jump_target());
+        else result = Value(), pc = next;
+        VM_NEXT();
 
       // --- Exceptions and return ---------------------------------------------------------------
       VM_CASE(PushExceptionJumpTarget) {
@@ -1623,6 +1630,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
       VM_CASE(ToObject) {
+        // An object is its own ToObject (what an object pattern's source mostly is).
+        if (result.is_object()) {
+          pc = next;
+          VM_NEXT();
+        }
         ip = next;
         pc = next;
         JsResult<Object> o = type_conversion::to_object(agent, take_result());
