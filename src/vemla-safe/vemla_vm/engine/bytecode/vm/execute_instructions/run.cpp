@@ -234,6 +234,8 @@
   X(ClassInitializePrivateValue) \
   X(GetIteratorSync) \
   X(IteratorStepValueOrUndefined) \
+  X(IteratorClose) \
+  X(IteratorPop) \
   X(ArrayCreate) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
@@ -2599,6 +2601,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             pc = next;
             VM_NEXT();
           }
+        }
+        goto vm_cold_instruction;
+      }
+
+      // The close of an exhausted record (an array pattern that read past the end), which has
+      // nothing to close, and the pop of a record that owns nothing (no for-in state): at once.
+      VM_CASE(IteratorClose) {
+        if (!iterator_stack.empty() && iterator_stack.back().kind == IteratorRecordKind::EmptySliceIterator) {
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
+      VM_CASE(IteratorPop) {
+        if (!iterator_stack.empty() && !iterator_stack.back().properties) {
+          iterator_stack.pop_back();
+          pc = next;
+          VM_NEXT();
         }
         goto vm_cold_instruction;
       }
