@@ -41,8 +41,8 @@ TEST(InstructionTable, LengthsAndJumpFieldsFollowTheOperandLayout) {
   unsigned jumps = 0;
   for (unsigned i = 0; i < kInstructionCount; ++i) jumps += has_jump_target(static_cast<Instruction>(i));
   // Jump, JumpIfNot, JumpIfTrue, 61..100, PushExceptionJumpTarget, four iterator jumps,
-  // JumpIfResultComparesWithConstant, three keep jumps, two index jumps.
-  EXPECT_EQ(jumps, 3u + 40u + 1u + 4u + 1u + 3u + 2u);
+  // JumpIfResultComparesWithConstant, four keep jumps, two index jumps.
+  EXPECT_EQ(jumps, 3u + 40u + 1u + 4u + 1u + 4u + 2u);
   EXPECT_EQ(name(Instruction::ApplyBitwiseAndBinaryOperator), "ApplyBitwiseAndBinaryOperator");
   EXPECT_EQ(plain_operator(BinaryOperatorCode::Exponential), Instruction::ApplyExponentialBinaryOperator);
   EXPECT_EQ(operator_word(BinaryOperatorCode::BitwiseAnd, 2047, true), 0xBFFF);
