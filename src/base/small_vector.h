@@ -78,7 +78,9 @@ class SmallVector {
     if (n) std::memcpy(data_ + size_, values, n * sizeof(T));
     size_ += n;
   }
-  void grow(size_t capacity) {
+  // Out of line: lists fill in loops, and an inlined move to the heap at each would cost the
+  // loops' instruction-cache room for a step that runs about once per list.
+  [[gnu::noinline]] void grow(size_t capacity) {
     // Through operator new, as every other container, so the helper's memory meter sees it.
     T* fresh = static_cast<T*>(::operator new(capacity * sizeof(T)));
     if (size_) std::memcpy(fresh, data_, size_ * sizeof(T));
