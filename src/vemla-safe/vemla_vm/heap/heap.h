@@ -13,6 +13,7 @@
 // embedding sets to end the running script (the default ends the process); it never returns.
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -323,7 +324,17 @@ class Heap {
   // units, noted on a new record), through a small memo of the strings recent cuts answered: a
   // loop cutting the same few texts finds each by its ends and one compare, without hashing or
   // probing the string table. The memo holds ids weakly and empties at every collection.
-  HeapString alloc_substring_text(std::string_view bytes, uint64_t utf16_units);
+  // The memo's first way answers in line.
+  HeapString alloc_substring_text(std::string_view bytes, uint64_t utf16_units) {
+    ZW_ASSERT(bytes.size() > SmallString::kMaxLen, "Heap::alloc_substring_text: an inline text");
+    uint32_t* const set = substring_memo_set(bytes);
+    // An id the memo holds was answered by alloc_str since the last collection, so it is the
+    // string table's record of its text when its bytes match.
+    if (const uint32_t id = set[0]; id != 0 && id <= strings_.size() && strings_[id - 1].has_bytes(bytes)) {
+      return stamp(HeapString::from_id(id));
+    }
+    return alloc_substring_text_past_first(set, bytes, utf16_units);
+  }
   HeapString alloc_concatenation(std::string buffer);
   // `left` followed by `right` (string values); records from `threshold` bytes on are
   // Concatenated. Neither may end/start a surrogate pair at the seam.
@@ -742,6 +753,17 @@ class Heap {
   // length and end words.
   static constexpr unsigned kSubstringMemoBits = 10;
   std::array<uint32_t, size_t{1} << kSubstringMemoBits> substring_memo_{};
+  // The memo's set for a text of more than 7 bytes: two ways, the latest first.
+  uint32_t* substring_memo_set(std::string_view bytes) {
+    uint64_t head, tail;
+    std::memcpy(&head, bytes.data(), 8);
+    std::memcpy(&tail, bytes.data() + bytes.size() - 8, 8);
+    uint64_t mix = (head ^ (tail * 0x9E3779B97F4A7C15ull + bytes.size())) * 0xC2B2AE3D27D4EB4Full;
+    mix ^= mix >> 32;
+    return &substring_memo_[2 * static_cast<size_t>(mix >> (64 - kSubstringMemoBits + 1))];
+  }
+  // alloc_substring_text past a miss of the set's first way.
+  HeapString alloc_substring_text_past_first(uint32_t* set, std::string_view bytes, uint64_t utf16_units);
   std::vector<SymbolHeapData> symbols_;
   std::vector<ObjectRecord> objects_;
   std::vector<WeakMapRecord> weak_maps_;

@@ -135,20 +135,8 @@ HeapString Heap::alloc_substring(HeapString s, uint64_t byte_start, uint64_t byt
   return alloc_str(text.bytes());
 }
 
-HeapString Heap::alloc_substring_text(std::string_view bytes, uint64_t utf16_units) {
-  ZW_ASSERT(bytes.size() > SmallString::kMaxLen, "Heap::alloc_substring_text: an inline text");
-  uint64_t head, tail;
-  std::memcpy(&head, bytes.data(), 8);
-  std::memcpy(&tail, bytes.data() + bytes.size() - 8, 8);
-  uint64_t mix = (head ^ (tail * 0x9E3779B97F4A7C15ull + bytes.size())) * 0xC2B2AE3D27D4EB4Full;
-  mix ^= mix >> 32;
-  // Two ways a set, the latest first.
-  uint32_t* set = &substring_memo_[2 * static_cast<size_t>(mix >> (64 - kSubstringMemoBits + 1))];
-  // An id the memo holds was answered by alloc_str since the last collection, so it is the
-  // string table's record of its text when its bytes match.
-  auto holds = [&](uint32_t id) { return id != 0 && id <= strings_.size() && strings_[id - 1].has_bytes(bytes); };
-  if (holds(set[0])) return stamp(HeapString::from_id(set[0]));
-  if (holds(set[1])) {
+HeapString Heap::alloc_substring_text_past_first(uint32_t* set, std::string_view bytes, uint64_t utf16_units) {
+  if (const uint32_t id = set[1]; id != 0 && id <= strings_.size() && strings_[id - 1].has_bytes(bytes)) {
     std::swap(set[0], set[1]);
     return stamp(HeapString::from_id(set[0]));
   }

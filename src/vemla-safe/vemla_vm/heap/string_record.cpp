@@ -118,14 +118,10 @@ std::string_view StringRecord::peek_bytes() const {
 
 namespace {
 
-// Units per sample of the index.
-constexpr uint64_t kSampleUnits = 8;
-// Words per sample: the first unit's code point's byte offset, then eight bytes (two words, the
-// unit at sample position i in byte i % 4 of word 1 + i / 4): each unit's code point's offset
-// from that first one (at most 3 bytes a unit, so below 0x80), with kTrailUnit set on the
-// trail unit of a pair.
-constexpr uint64_t kSampleWords = 3;
-constexpr uint32_t kTrailUnit = 0x80;
+// Units per sample of the index: kSampleUnits (8). Words per sample, kSampleWords (3): the first
+// unit's code point's byte offset, then eight bytes (two words, the unit at sample position i in
+// byte i % 4 of word 1 + i / 4): each unit's code point's offset from that first one (at most 3
+// bytes a unit, so below 0x80), with kTrailUnit set on the trail unit of a pair.
 // The byte length of a WTF-8 sequence by the top four bits of its first byte (the heap's text is
 // well formed: a continuation byte never starts one).
 constexpr uint8_t kSequenceLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};

@@ -79,6 +79,32 @@ class StringRecord {
   // frozen (valid until a Built text's buffer grows); false when either end is the trail unit of
   // a pair.
   bool utf8_range(uint64_t from, uint64_t to, std::string_view& text) const;
+  // utf8_range of a text known to be all ASCII or already indexed, read in line (two table reads
+  // at most, no call; not frozen: valid until a Built text's buffer grows). False for a text not
+  // scanned yet or an end at the trail unit of a pair (utf8_range then answers).
+  // from <= to <= the length.
+  bool scanned_utf8_range(uint64_t from, uint64_t to, std::string_view& text) const {
+    std::string_view s;
+    if (form_ == Form::Built) {
+      s = built_.peek();
+      if (built_.utf16_len == built_.len) {
+        text = std::string_view(s.data() + from, to - from);
+        return true;
+      }
+    } else {
+      s = form_ == Form::Static ? static_ : std::string_view(owned_);
+      if (index_state_ == IndexState::Ascii) {
+        text = std::string_view(s.data() + from, to - from);
+        return true;
+      }
+    }
+    if (index_state_ != IndexState::Table) return false;
+    uint64_t start = 0, end = s.size();
+    if (from != 0 && !table_byte(from, start)) return false;
+    if (to != index_len_ && !table_byte(to, end)) return false;
+    text = std::string_view(s.data() + start, end - start);
+    return true;
+  }
   uint16_t char_code_at(uint64_t index) const;
   // The UTF-16 unit at `index`, or -1 at or past the end: an ASCII text's byte read at once,
   // another text's unit through char_code_at.
@@ -138,6 +164,20 @@ class StringRecord {
   // The code point that holds UTF-16 unit u (below the length) of a text with an index: its
   // first unit and byte offset.
   void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const;
+  // Units per sample of the index, words per sample and the trail flag of a unit's offset
+  // (string_record.cpp lays the table out).
+  static constexpr uint64_t kSampleUnits = 8;
+  static constexpr uint64_t kSampleWords = 3;
+  static constexpr uint32_t kTrailUnit = 0x80;
+  // The byte offset of the code point at UTF-16 unit u (below the length) of an indexed text;
+  // false when u is the trail unit of a pair.
+  bool table_byte(uint64_t u, uint64_t& byte) const {
+    const uint32_t* const e = &index_[kSampleWords * (u / kSampleUnits)];
+    const uint64_t at = u % kSampleUnits;
+    const uint32_t d = (e[1 + at / 4] >> (8 * (at % 4))) & 0xFF;
+    byte = uint64_t{e[0]} + (d & (kTrailUnit - 1));
+    return (d & kTrailUnit) == 0;
+  }
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }

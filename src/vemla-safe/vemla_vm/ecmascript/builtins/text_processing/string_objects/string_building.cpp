@@ -69,10 +69,12 @@ uint64_t units_of(const Heap& heap, String s) {
 String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len, uint64_t from, uint64_t to) {
   if (from == 0 && to == len) return s;
   std::string_view text;
-  if (rec.known_ascii_bytes(text)) {
-    text = std::string_view(text.data() + from, to - from);
-  } else if (!rec.utf8_range(from, to, text)) {
-    return s.substring_utf16(heap, from, to);
+  if (!rec.scanned_utf8_range(from, to, text)) {
+    if (rec.known_ascii_bytes(text)) {
+      text = std::string_view(text.data() + from, to - from);
+    } else if (!rec.utf8_range(from, to, text)) {
+      return s.substring_utf16(heap, from, to);
+    }
   }
   // The cut is copied (or found) before anything could grow the text's buffer.
   if (text.size() <= SmallString::kMaxLen) return String::from_small(SmallString::from_bytes(text));

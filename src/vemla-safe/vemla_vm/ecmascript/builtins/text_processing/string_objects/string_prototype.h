@@ -80,6 +80,17 @@ String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64
 // the receiver when whole, an ASCII text's bytes cut at their offsets, another text's through its
 // index; a bound inside a surrogate pair takes the general cut, which splits the pair.
 String cut_of_record(Heap& heap, String s, const StringRecord& rec, uint64_t len, uint64_t from, uint64_t to);
+// cut_of_record in line for a text already scanned whose cut takes a record (more than 7 bytes),
+// through the memo of recent cuts; anything else out of line.
+inline String cut_of_scanned_record(Heap& heap, String s, const StringRecord& rec, uint64_t len, uint64_t from,
+                                    uint64_t to) {
+  std::string_view text;
+  if ((from != 0 || to != len) && rec.scanned_utf8_range(from, to, text) && text.size() > SmallString::kMaxLen) {
+    // The cut is copied (or found) before anything could grow the text's buffer.
+    return String::from_heap(heap.alloc_substring_text(text, to - from));
+  }
+  return cut_of_record(heap, s, rec, len, from, to);
+}
 // A relative position against a length: negative values count from the end, both clamped to
 // [0, len] (slice's and substr's rule).
 inline uint64_t relative_position(int64_t n, uint64_t len) {
@@ -102,7 +113,7 @@ inline String slice_of_heap_string(Heap& heap, String s, int64_t start, std::opt
   const uint64_t from = relative_position(start, len);
   const uint64_t to = end ? relative_position(*end, len) : len;
   if (from >= to) return String::empty();
-  return cut_of_record(heap, s, rec, len, from, to);
+  return cut_of_scanned_record(heap, s, rec, len, from, to);
 }
 inline String substring_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
   const StringRecord& rec = heap.string(s.heap_string());
@@ -111,7 +122,7 @@ inline String substring_of_heap_string(Heap& heap, String s, int64_t start, std:
   const uint64_t len = rec.utf16_len();
   const uint64_t a = clamped_position(start, len), b = end ? clamped_position(*end, len) : len;
   if (a == b) return String::empty();
-  return cut_of_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
+  return cut_of_scanned_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
 }
 // repeat: count >= 2 of a non-empty string whose size tests passed.
 String repeat_direct(Heap& heap, String s, uint64_t count);
