@@ -203,7 +203,23 @@ TEST(StringRecord, UnitReadsAndRangesAgreeInEveryForm) {
           }
         }
       }
+      // Scanned now, the in-line range answers every range as utf8_range does, at the same bytes.
+      for (uint64_t from = 0; from <= n; ++from) {
+        for (uint64_t to = from; to <= n; ++to) {
+          std::string_view cut, inline_cut;
+          const bool ok = r.utf8_range(from, to, cut);
+          ASSERT_EQ(r.scanned_utf8_range(from, to, inline_cut), ok) << f << " " << from << " " << to;
+          if (ok) {
+            EXPECT_EQ(inline_cut.data(), cut.data()) << f << " " << from << " " << to;
+            EXPECT_EQ(inline_cut.size(), cut.size()) << f << " " << from << " " << to;
+          }
+        }
+      }
     }
+    // A text not scanned yet is left to utf8_range.
+    const StringRecord fresh = StringRecord::owned(std::string(text));
+    std::string_view cut;
+    EXPECT_FALSE(fresh.scanned_utf8_range(0, 1, cut));
   }
 }
 
