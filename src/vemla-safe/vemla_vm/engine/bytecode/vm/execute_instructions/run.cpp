@@ -2712,7 +2712,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               }
             }
           }
-          const Value v = site_value(site_at(b));
+          // The global-object site first, as LoadGlobalAtSite reads it.
+          const BindingSite& site = site_at(b);
+          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+          const Value v = word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read(agent, global_slots, word)
+                                                                     : site_value(site);
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
             // A read whose value is pushed at once (an operand) runs the Load too; the trace
