@@ -100,7 +100,11 @@ class StringRecord {
     }
     if (index_state_ != IndexState::Table) return false;
     uint64_t start = 0, end = s.size();
-    if (from != 0 && !table_byte(from, start)) return false;
+    if (from == index_len_) {
+      start = s.size();
+    } else if (from != 0 && !table_byte(from, start)) {
+      return false;
+    }
     if (to != index_len_ && !table_byte(to, end)) return false;
     text = std::string_view(s.data() + start, end - start);
     return true;
