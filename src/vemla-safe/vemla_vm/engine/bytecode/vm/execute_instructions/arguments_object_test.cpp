@@ -55,28 +55,27 @@ TEST(ArgumentsObject, CalleeAccessorWithoutMapEntry) {
   FAMILY_TABLE(cases);
 }
 
-// A body that begins by keeping its arguments object is entered past those instructions only
-// where nothing can tell: the trace still shows them run, and when the heap is full the object's
-// failed allocation ends the script as the instruction's own failure does (every tier alike).
-TEST(ArgumentsObject, EntryPastTheObjectKeepsTraceAndLimits) {
-  const char* keeps = "function f() { var a = arguments; return a.length + a[1]; } f(1, 2) + f(3, 4, 5)";
+// The execution trace of `source`, whose answer must be `answer`.
+std::string traced_run(const char* source, const char* answer) {
   std::FILE* trace = std::tmpfile();
-  ASSERT_NE(trace, nullptr);
+  if (trace == nullptr) {
+    ADD_FAILURE() << "no temporary file for the trace";
+    return {};
+  }
   testing::HarnessOptions traced;
   traced.print_internals = true;
   traced.trace = trace;
-  EXPECT_EQ(testing::run_script(keeps, traced), "11");
+  EXPECT_EQ(testing::run_script(source, traced), answer);
   std::rewind(trace);
   std::string lines;
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;) lines.append(buffer, n);
   std::fclose(trace);
-  EXPECT_NE(lines.find("Executing: CreateUnmappedArgumentsObject\nExecuting: Load\nExecuting: IteratorPop\n"),
-            std::string::npos)
-      << lines;
+  return lines;
+}
 
-  const char* fills = "var keep = []; function f() { var a = arguments; return a; } "
-                      "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }";
+// A script filling an 8 MiB heap ends uncaught, alike with every tier on and off.
+void expect_heap_full_ends_alike(const char* fills) {
   testing::HarnessOptions limited;
   limited.heap_limit = uint64_t{8} << 20;
   testing::HarnessOptions limited_off = limited;
@@ -84,6 +83,20 @@ TEST(ArgumentsObject, EntryPastTheObjectKeepsTraceAndLimits) {
   const std::string answer = testing::run_script(fills, limited);
   EXPECT_EQ(answer, testing::run_script(fills, limited_off));
   EXPECT_EQ(answer.rfind("Uncaught", 0), 0u) << answer;
+}
+
+// A body that begins by keeping its arguments object is entered past those instructions only
+// where nothing can tell: the trace still shows them run, and when the heap is full the object's
+// failed allocation ends the script as the instruction's own failure does (every tier alike).
+TEST(ArgumentsObject, EntryPastTheObjectKeepsTraceAndLimits) {
+  const std::string lines =
+      traced_run("function f() { var a = arguments; return a.length + a[1]; } f(1, 2) + f(3, 4, 5)", "11");
+  EXPECT_NE(lines.find("Executing: CreateUnmappedArgumentsObject\nExecuting: Load\nExecuting: IteratorPop\n"),
+            std::string::npos)
+      << lines;
+  expect_heap_full_ends_alike(
+      "var keep = []; function f() { var a = arguments; return a; } "
+      "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }");
 }
 
 // A body that only reads `arguments.length` and `arguments[key]` keeps the call's arguments below
@@ -155,30 +168,13 @@ TEST(ArgumentsObject, KeptBelowTheFrame) {
 // The trace shows the entry instruction run; the object's failed allocation when a read makes it
 // ends the script alike in every tier.
 TEST(ArgumentsObject, KeptBelowTheFrameTraceAndLimits) {
-  std::FILE* trace = std::tmpfile();
-  ASSERT_NE(trace, nullptr);
-  testing::HarnessOptions traced;
-  traced.print_internals = true;
-  traced.trace = trace;
-  EXPECT_EQ(testing::run_script("function f() { return arguments.length + arguments[1]; } f(1, 2) + f(3, 4, 5)", traced),
-            "11");
-  std::rewind(trace);
-  std::string lines;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;) lines.append(buffer, n);
-  std::fclose(trace);
+  const std::string lines =
+      traced_run("function f() { return arguments.length + arguments[1]; } f(1, 2) + f(3, 4, 5)", "11");
   EXPECT_NE(lines.find("Executing: KeepArgumentsBelowFrame\n"), std::string::npos) << lines;
-
-  const char* fills = "var keep = []; Object.defineProperty(Object.prototype, 'self', { get: function () { return this; } }); "
-                      "function f() { return arguments['self']; } "
-                      "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }";
-  testing::HarnessOptions limited;
-  limited.heap_limit = uint64_t{8} << 20;
-  testing::HarnessOptions limited_off = limited;
-  limited_off.tiers = VmTiers{false, false, false};
-  const std::string answer = testing::run_script(fills, limited);
-  EXPECT_EQ(answer, testing::run_script(fills, limited_off));
-  EXPECT_EQ(answer.rfind("Uncaught", 0), 0u) << answer;
+  expect_heap_full_ends_alike(
+      "var keep = []; Object.defineProperty(Object.prototype, 'self', { get: function () { return this; } }); "
+      "function f() { return arguments['self']; } "
+      "try { for (;;) keep.push(f(1, 2, 3), f.call(null, 4)); } catch (e) { 'caught ' + e.constructor.name }");
 }
 
 }  // namespace
