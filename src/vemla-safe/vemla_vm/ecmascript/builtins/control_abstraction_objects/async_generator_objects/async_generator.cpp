@@ -340,18 +340,17 @@ YieldForAwait yield_for_await(Agent& agent, Value promise, JobQueue& queue, bool
   r.queue.pop_front();
   set_state(r, State::SuspendedYield);
   const Value value = queue.pop_front().peek(heap, 1);
-  if (unwrapped) {
-    pao::promise_data(heap, pao::promise_of(promise)).resolved = true;
-    pao::fulfill_promise(agent, pao::promise_of(promise), value);
-    return YieldForAwait{YieldForAwait::Kind::Fulfilled, value};
+  Value answer = value;
+  if (!unwrapped) {
+    // (Making the result collects nothing: the values read stay put.)
+    JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, value, false);
+    if (!result) return YieldForAwait{YieldForAwait::Kind::Rejected, pao::thrown_value(agent, result.error())};
+    answer = result->value();
   }
-  // (Making the result collects nothing: the values read stay put.)
-  JsResult<Object> result = operations_on_iterator_objects::create_iter_result_object(agent, value, false);
-  if (!result) return YieldForAwait{YieldForAwait::Kind::Rejected, pao::thrown_value(agent, result.error())};
   const Promise p = pao::promise_of(promise);
   pao::promise_data(heap, p).resolved = true;
-  pao::fulfill_promise(agent, p, result->value());
-  return YieldForAwait{YieldForAwait::Kind::Fulfilled, result->value()};
+  pao::fulfill_promise(agent, p, answer);
+  return YieldForAwait{YieldForAwait::Kind::Fulfilled, answer};
 }
 
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
