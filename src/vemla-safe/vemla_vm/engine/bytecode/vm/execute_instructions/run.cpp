@@ -597,6 +597,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, global_slots, word);
     return global_sites::declarative_site_read(agent, word, references::site_key(site));
   };
+  // The read of a site the compiler made for a global name: the global-object kind tested first,
+  // as the compiler makes global sites.
+  auto global_site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
+    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+    return word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read(agent, global_slots, word)
+                                                      : site_value(site);
+  };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, global_slots, roots.global_writes, word, v);
@@ -2712,11 +2719,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               }
             }
           }
-          // The global-object site first, as LoadGlobalAtSite reads it.
-          const BindingSite& site = site_at(b);
-          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-          const Value v = word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read(agent, global_slots, word)
-                                                                     : site_value(site);
+          const Value v = global_site_value(site_at(b));
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
             // A read whose value is pushed at once (an operand) runs the Load too; the trace
@@ -2757,11 +2760,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // compiler makes global sites.
       VM_CASE(LoadGlobalAtSite) {
         if (__builtin_expect(tier.sites, 1)) {
-          const BindingSite& site = site_at(b);
-          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-          const Value v = word.is(resolution::SiteTag::GlobalObject)
-                              ? global_sites::object_site_read(agent, global_slots, word)
-                              : site_value(site);
+          const Value v = global_site_value(site_at(b));
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
             result = Value();
