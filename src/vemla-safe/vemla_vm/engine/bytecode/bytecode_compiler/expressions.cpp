@@ -309,20 +309,18 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   if (!rid) return cached_lookup(c, c.string(id.name.text));
   const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
   const uint32_t sym = ref.symbol_id;
-  Value name = sym != kNoId         ? c.symbol_name_string(sym)
-               : ref.name != kNoId ? c.name_string(ref.name)
-                                   : c.string(id.name.text);
-  // 2. The function's own arguments object kept in a slot.
+  // 2. The function's own arguments object kept in a slot (a slot place needs no name: it is
+  // always assignable).
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
-    Output slot = place_for(c, OutputTag::StackSlot, name);
+    Output slot = place_for(c, OutputTag::StackSlot, Value());
     slot.slot = c.arguments_slot;
     return slot;
   }
   // 3. An unresolved name: a global. An unresolved `arguments` inside a function (not an arrow)
   // is that function's arguments object bound in its environment: resolved at run time.
-  if (sym == kNoId && id.name.text == "arguments" && inside_ordinary_function(c, ref.scope_id))
-    return cached_lookup(c, name);
   if (sym == kNoId) {
+    const Value name = ref.name != kNoId ? c.name_string(ref.name) : c.string(id.name.text);
+    if (id.name.text == "arguments" && inside_ordinary_function(c, ref.scope_id)) return cached_lookup(c, name);
     if (c.global_code && c.scope_chain_is_static(ref.node_id, 0)) {
       return site_place(c, OutputTag::GlobalAtSite, name, false, std::nullopt);
     }
@@ -330,20 +328,23 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   }
   const uint32_t flags = c.scoping.symbol_flags(sym);
   const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
-  // 4. A binding in a stack slot.
+  // 4. A binding in a stack slot. Its name is made only where code may throw with it (a write to
+  // a const, a read before initialisation): a name read only from slots never becomes a String.
   if (const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol)) {
     const uint32_t decl = c.scoping.symbol_declaration(sym);
     const uint32_t n = ref.node_id;
     // Most references come after their declaration and outside it: a slot, told by a few
     // compares; the rest are classified out of line.
     if (n > decl && !is_ancestor(c.nodes, decl, n)) [[likely]] {
-      Output slot = place_for(c, OutputTag::StackSlot, name);
+      const bool assignable = (flags & yf::ConstVariable) == 0;
+      Output slot = place_for(c, OutputTag::StackSlot, assignable ? Value() : c.symbol_name_string(sym));
       slot.slot = b->slot;
-      slot.assignable = (flags & yf::ConstVariable) == 0;
+      slot.assignable = assignable;
       return slot;
     }
-    return stack_reference_near_declaration(c, sym, flags, n, decl, b->slot, name);
+    return stack_reference_near_declaration(c, sym, flags, n, decl, b->slot, c.symbol_name_string(sym));
   }
+  const Value name = c.symbol_name_string(sym);
   const uint32_t scope = c.scoping.symbol_scope_id(sym);
   const bool is_static = c.scope_chain_is_static(ref.node_id, scope);
   auto kept_of = [&]() -> std::optional<uint16_t> {

@@ -175,16 +175,16 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
 
 Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   uint32_t s = symbol_of(id);
-  // The symbol's name String, made once per compile (the text is the symbol's name).
-  Value name = c.symbol_name_string(s);
   if (const StackBinding* b = c.stack_binding_of(s, StackBindingKind::Symbol)) {
+    // No name: the declaration itself writes a const binding, so the place never throws with it.
     Output o;
     o.tag = OutputTag::StackSlot;
     o.slot = b->slot;
-    o.name = name;
-    o.assignable = true;  // the declaration itself writes a const binding
+    o.assignable = true;
     return o;
   }
+  // The symbol's name String, made once per compile (the text is the symbol's name).
+  Value name = c.symbol_name_string(s);
   const uint32_t scope = c.scoping.symbol_scope_id(s);
   const uint32_t flags = c.scoping.symbol_flags(s);
   const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
