@@ -33,8 +33,57 @@ CompileContext::~CompileContext() {
   flow_pool->push_back(BodyStacks{std::move(flow), std::move(stack_bindings)});
 }
 
+CompileContext& CompileContext::nested_body_context() {
+  std::vector<std::unique_ptr<CompileContext>>& contexts = *body_contexts;
+  if (contexts.size() <= depth) heap().grow([&] { contexts.resize(size_t{depth} + 1); });
+  std::unique_ptr<CompileContext>& inner = contexts[depth];
+  if (!inner) {
+    heap().grow([&] { inner = std::make_unique<CompileContext>(heap(), scoping, nodes, budget, global_code); });
+    inner->exe.keep_storage_between_bodies();
+  }
+  return *inner;
+}
+
+void CompileContext::begin_body(const CompileContext& outer) {
+  budget = outer.budget;
+  global_code = outer.global_code;
+  script_top_level = false;
+  strict = false;
+  ignore_completion_values = false;
+  new_target_undefined = false;
+  binding_initialization = false;
+  with_depth = 0;
+  name_source = 2;
+  prototypes.reset();
+  unsupported_feature.reset();
+  unbuilt_construct.reset();
+  optional_chain_exits.reset();
+  callee_is_chain = false;
+  flow.clear();
+  stack_bindings.clear();
+  write_spans.clear();
+  arguments_slot = 0;
+  arguments_scope = 0;
+  arguments_kept_below_frame = false;
+  generator_kind = 2;
+  function_prototype.reset();
+  bindings_indexed = false;
+  binding_index = nullptr;
+  binding_serial = 0;
+  in_body = true;
+}
+
+void CompileContext::end_body() {
+  while (bindings_indexed && !stack_bindings.empty()) {
+    unindex_stack_binding(stack_bindings.back());
+    stack_bindings.pop_back();
+  }
+  bindings_indexed = false;
+  in_body = false;
+}
+
 void CompileContext::reserve_flow() {
-  if (flow_pool && !flow_pool->empty()) {
+  if (flow_pool && !flow_pool->empty() && flow.capacity() == 0) {
     flow = std::move(flow_pool->back().flow);
     stack_bindings = std::move(flow_pool->back().stack_bindings);
     flow_pool->pop_back();

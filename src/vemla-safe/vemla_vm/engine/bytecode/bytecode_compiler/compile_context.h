@@ -11,6 +11,7 @@
 // statically proven errors are compiled into throwing code.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -296,8 +297,8 @@ class CompileContext {
   // Hands the flow stack's and stack bindings' storage back to the session's pool (see
   // flow_pool).
   ~CompileContext();
-  // Gives the flow stack and the stack bindings their storage: a pooled one when the session has
-  // one, else new.
+  // Gives the flow stack and the stack bindings their storage: their own when they kept it, a
+  // pooled one when the session has one, else new.
   void reserve_flow();
   CompileContext(const CompileContext&) = delete;
   CompileContext& operator=(const CompileContext&) = delete;
@@ -354,6 +355,22 @@ class CompileContext {
   // The references met in a function's own loops (see loop_references_in), one list for the
   // session: each function fills and reads it before it compiles its body.
   std::vector<uint32_t>* loop_reference_scratch = nullptr;
+  // The nesting depth of this body (the outermost one's is 0), and the session's contexts for
+  // function bodies by depth (body_contexts[d - 1] at depth d; none: each function builds its
+  // own). Contexts live strictly nested, so the one at a depth below the innermost live one is
+  // free: a function body resets it (begin_body) instead of building and tearing down a context,
+  // and its flow stack, bindings, stream and tables keep their room from body to body.
+  uint32_t depth = 0;
+  std::vector<std::unique_ptr<CompileContext>>* body_contexts = nullptr;
+  // The session's free context for a body nested in this one (made at first use).
+  CompileContext& nested_body_context();
+  // Sets the per-body state back to a new context's, with `outer`'s budget and kind of code (the
+  // session is inherit_session's).
+  void begin_body(const CompileContext& outer);
+  // Gives back what the body held in the session (its index entries).
+  void end_body();
+  // Between begin_body and end_body.
+  bool in_body = false;
   // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
   uint32_t arguments_slot = 0;
   uint32_t arguments_scope = 0;

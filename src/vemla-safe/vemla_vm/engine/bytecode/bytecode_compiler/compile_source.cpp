@@ -91,7 +91,10 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
     scratch_pool.reserve(64);
     binding_index.entries.assign(size_t{scoping.symbols_len()} * 2, 0);
   });
+  // After the pools: a context kept here hands its flow stack to flow_pool when it ends.
+  std::vector<std::unique_ptr<CompileContext>> body_contexts;
   CompileContext c(heap, scoping, nodes, options.budget, !options.module);
+  c.body_contexts = &body_contexts;
   PendingCompileError pending;
   const SubtreeIndex subtrees(nodes);
   c.store = &store;

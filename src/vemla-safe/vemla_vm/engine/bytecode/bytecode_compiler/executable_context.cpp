@@ -769,7 +769,12 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     }
     record.this_store_body = is_this_store_body(code_.span());
   });
-  // 6. Working state released: into the compile's pool when it has room, else freed.
+  // 6. Working state released: kept in place for the next body, or into the compile's pool when
+  // it has room, else freed.
+  if (keeps_storage_) {
+    reset_keeping_storage();
+    return made;
+  }
   release_working_storage();
   code_.release();
   constants_ = {};

@@ -295,6 +295,10 @@ class ExecutableContext {
   // it becomes an executable.
   void use_scratch_pool(ScratchPool* pool);
   ScratchPool* scratch_pool() const { return scratch_pool_; }
+  // A context that compiles one body after another (the compile keeps one per nesting depth):
+  // becoming an executable leaves it as a new context would be, but with its stream, tables and
+  // de-duplication slots keeping their room for the next body, and no pool trade.
+  void keep_storage_between_bodies() { keeps_storage_ = true; }
 
  private:
   // The table index of each value or cache word already added: open addressing with linear
@@ -362,6 +366,23 @@ class ExecutableContext {
       }
       clear();
     }
+    // release_into that keeps the emptied array in this map.
+    template <typename Words>
+    void empty_keeping_slots(const Words& words) {
+      if (slots_.size() <= kKeptSlots && words.size() == count_) {
+        if (slots_.size() <= 4 * words.size()) {
+          std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+          const size_t mask = slots_.size() - 1;
+          for (const auto& w : words)
+            for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
+        }
+        count_ = 0;
+        last_index_plus_one_ = 0;
+        return;
+      }
+      clear();
+    }
     // Takes an empty slot array made by release_into (its size a power of two, or none) with the
     // keys its map hashed with (the array is empty, so any keys would do; these need no drawing).
     void adopt(std::vector<Slot>&& slots, const Keys& keys);
@@ -389,6 +410,9 @@ class ExecutableContext {
 
   // Moves the working vectors into the scratch pool (when it has room); they are empty after.
   void release_working_storage();
+  // Empties every table and the stream keeping their room, and sets the state back to a new
+  // context's (see keep_storage_between_bodies).
+  void reset_keeping_storage();
   void swap_working_vectors(Scratch& s);
   bool emitting() const { return !stopped_; }
   // The common append step: history, opcode byte, terminal flag. It leaves room for the longest
@@ -518,6 +542,7 @@ class ExecutableContext {
   uint32_t next_poll_at_ = kPollInterval;  // at most kMaxStreamBytes
   ScratchPool* scratch_pool_ = nullptr;
   MemoryBudget* memory_budget_ = nullptr;
+  bool keeps_storage_ = false;
 
  public:
   struct Scratch {

@@ -23,7 +23,9 @@ void ExecutableContext::swap_working_vectors(Scratch& s) {
 
 void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
   scratch_pool_ = pool;
-  if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_names_.empty())
+  // A context that kept its own room (keep_storage_between_bodies) trades nothing.
+  if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_names_.empty() ||
+      code_.capacity() != 0)
     return;
   Scratch& s = pool->back();
   swap_working_vectors(s);
@@ -44,6 +46,36 @@ void ExecutableContext::release_working_storage() {
   site_names_.clear();
   kept_loads_.clear();
   swap_working_vectors(s);
+}
+
+void ExecutableContext::reset_keeping_storage() {
+  constant_map_.empty_keeping_slots(constants_);
+  cache_map_.empty_keeping_slots(caches_);
+  wide_map_.clear();
+  code_.clear();
+  history_ = {};
+  history_head_ = 0;
+  history_count_ = 0;
+  terminal_ = false;
+  stopped_ = false;
+  terminated_ = false;
+  kept_loads_.clear();
+  repeat_once_.reset();
+  constants_.clear();
+  wide_constants_.clear();
+  caches_.clear();
+  site_names_.clear();
+  shapes_.clear();
+  functions_.clear();
+  arrows_.clear();
+  classes_.clear();
+  switch_cases_.clear();
+  deferred_error_.reset();
+  next_poll_at_ = kPollInterval;
+  stack_depth = 0;
+  arguments_layout = ArgumentsLayout();
+  field_initializer = Executable();
+  environment_need = 0;
 }
 
 }  // namespace vemla::bytecode

@@ -613,6 +613,8 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.scope_ranges = outer.scope_ranges;
   inner.flow_pool = outer.flow_pool;
   inner.loop_reference_scratch = outer.loop_reference_scratch;
+  inner.depth = outer.depth + 1;
+  inner.body_contexts = outer.body_contexts;
   inner.join_binding_index(outer.binding_index);
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());
@@ -622,8 +624,9 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.function_prototype = outer.function_prototype;
 }
 
-Executable compile_function_body(CompileContext& outer, const FunctionCompileRequest& r) {
-  CompileContext c(outer.heap(), outer.scoping, outer.nodes, outer.budget, outer.global_code);
+namespace {
+
+Executable compile_function_body_in(CompileContext& c, CompileContext& outer, const FunctionCompileRequest& r) {
   inherit_session(c, outer);
   c.strict = r.strict;
   // An arrow function's new.target is its enclosing code's.
@@ -635,6 +638,23 @@ Executable compile_function_body(CompileContext& outer, const FunctionCompileReq
   if (r.arrow && r.arrow->expression && !c.unreachable()) c.add(I::Return);
   if (c.unbuilt_construct) outer.unbuilt(*c.unbuilt_construct);
   return c.exe.finish(*c.store, *c.pending, c.unsupported_feature);
+}
+
+}  // namespace
+
+Executable compile_function_body(CompileContext& outer, const FunctionCompileRequest& r) {
+  // The session's context for the depth, unless it is live (a body compiled from a context
+  // that is not the innermost): then one of its own.
+  CompileContext* kept = outer.body_contexts ? &outer.nested_body_context() : nullptr;
+  if (!kept || kept->in_body) {
+    CompileContext c(outer.heap(), outer.scoping, outer.nodes, outer.budget, outer.global_code);
+    return compile_function_body_in(c, outer, r);
+  }
+  CompileContext& c = *kept;
+  c.begin_body(outer);
+  const Executable e = compile_function_body_in(c, outer, r);
+  c.end_body();
+  return e;
 }
 
 FunctionExpressionRecord compile_function_record(CompileContext& c, const ast::Function& f,
