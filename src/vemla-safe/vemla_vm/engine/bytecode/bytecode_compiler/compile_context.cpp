@@ -61,6 +61,7 @@ void CompileContext::begin_body(const CompileContext& outer) {
   callee_is_chain = false;
   flow.clear();
   stack_bindings.clear();
+  binding_filter = 0;
   write_spans.clear();
   arguments_slot = 0;
   arguments_scope = 0;
@@ -209,6 +210,7 @@ void CompileContext::join_binding_index(StackBindingIndex* index) {
 
 void CompileContext::push_stack_binding(StackBindingKind kind, uint32_t symbol, uint32_t slot) {
   stack_bindings.push_back(StackBinding{kind, symbol, slot, 0});
+  binding_filter |= binding_filter_bit(symbol, kind);
   if (bindings_indexed) {
     index_stack_binding(stack_bindings.size() - 1);
   } else if (stack_bindings.size() > kSearchedBindings && binding_index) {
@@ -231,7 +233,7 @@ void CompileContext::unindex_stack_binding(const StackBinding& b) {
   if (uint64_t* entry = index_entry(binding_index, b.kind, b.symbol)) *entry = b.hidden;
 }
 
-const StackBinding* CompileContext::stack_binding_of(uint32_t symbol, StackBindingKind kind) const {
+const StackBinding* CompileContext::find_stack_binding(uint32_t symbol, StackBindingKind kind) const {
   if (const uint64_t* entry = bindings_indexed ? index_entry(binding_index, kind, symbol) : nullptr) {
     // No live binding of the symbol anywhere: none here either.
     if (*entry == 0) return nullptr;

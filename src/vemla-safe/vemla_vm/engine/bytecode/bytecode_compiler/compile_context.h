@@ -515,7 +515,19 @@ class CompileContext {
   // The scope ranges of the compile, made at the first name bound below the program scope
   // (none: walk the chain).
   ScopeRanges* scope_ranges = nullptr;
-  const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
+  // Inline for the common answer, none: most names a body reads are not in its slots.
+  const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const {
+    if (!(binding_filter & binding_filter_bit(symbol, kind))) return nullptr;
+    return find_stack_binding(symbol, kind);
+  }
+  const StackBinding* find_stack_binding(uint32_t symbol, StackBindingKind kind) const;
+  // One bit for each (symbol, kind) of a binding pushed since the body began, folded into 64:
+  // a name whose bit is clear has no binding here, asked without a search. Bits stay set when
+  // their bindings go (a block's), so the filter only ever errs towards searching.
+  uint64_t binding_filter = 0;
+  static uint64_t binding_filter_bit(uint32_t symbol, StackBindingKind kind) {
+    return uint64_t{1} << ((symbol + 17u * static_cast<uint32_t>(kind)) & 63);
+  }
   // Adds a binding to the stack-binding list (and to the session's index).
   void push_stack_binding(StackBindingKind kind, uint32_t symbol, uint32_t slot);
   // The session's stack-binding index (none: lookups search the list) and this context's serial.
