@@ -263,6 +263,14 @@ TEST(FunctionCode, BodiesAfterOthersListAsWhenCompiledAlone) {
       "function small() { return x.y; }",
       "class K { #a = 1; m() { return this.#a; } static { let z = 1; } }",
       big + "function small() { return 1; }",
+      // Bodies that leave their context in another state than a new one's (the next body at
+      // the same depth reuses it).
+      "function* g() { 'use strict'; yield arguments[0]; }",
+      "function w(o) { with (o) { var v = p; } return v; }",
+      "function n() { return arguments.length + arguments[0]; }",
+      "function c() { const k = 1; try { k = 2; } catch (e) {} return () => new.target; }",
+      "function l(x) { for (let i = 0; i < 2; i++) { f(() => i + x); } function d() { function e() {} } }",
+      "async function q(a = b) { await a; switch (a) { case 1: break; } }",
   };
   Compiled alone(last);
   ASSERT_TRUE(alone.result.ok()) << alone.result.error().message;
