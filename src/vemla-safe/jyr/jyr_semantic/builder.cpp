@@ -164,7 +164,7 @@ inline void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
-  if (__builtin_expect((keep_context_ && context_.enters_frame(kind, node)) || (id & 4095) == 0, 0)) {
+  if (__builtin_expect(context_.enters_frame_if(keep_context_, kind, node) || (id & 4095) == 0, 0)) {
     enter_node_rare(kind, node, id);
   }
 }
@@ -221,7 +221,7 @@ inline void SemanticBuilder::leave_checks(AstKind kind, const NodeHead& node) {
 inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
   leave_checks(kind, node);
   const NodeId id = current_node_;
-  if (keep_context_ && context_.leaves_frame(id, kind)) context_.leave(id, kind);
+  if (context_.leaves_frame_if(keep_context_, id, kind)) context_.leave(id, kind);
   nodes_.close_subtree(id);
   current_node_ = nodes_.parent_id(id);
 }
@@ -236,7 +236,7 @@ inline void SemanticBuilder::leaf_node(const NodeHead& node) {
 inline void SemanticBuilder::leave_leaf(AstKind kind, const NodeHead& node, NodeId parent) {
   leave_checks(kind, node);
   const NodeId id = current_node_;
-  if (keep_context_ && context_.leaves_frame(id, kind)) context_.leave(id, kind);
+  if (context_.leaves_frame_if(keep_context_, id, kind)) context_.leave(id, kind);
   nodes_.close_newest(id);
   current_node_ = parent;
 }

@@ -181,7 +181,7 @@ std::vector<SymbolId> Scoping::scope_symbol_ids(ScopeId scope) const {
 // ---- References ----
 
 void Scoping::set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
-  ZW_ASSERT(id < references_.size(), "index out of bounds");
+  ZW_ASSERT(id < reference_count_.n, "index out of bounds");
   references_[id].symbol_id = symbol;
   references_[id].flags = flags;
 }
@@ -255,8 +255,11 @@ void Scoping::grow_symbols(uint64_t total) {
 }
 
 void Scoping::grow_resolved_next(uint64_t total) {
-  const uint64_t room = std::max<uint64_t>({total, references_.capacity(), uint64_t{resolved_next_.room()} * 2 + 16});
-  resolved_next_.set_room(room, references_.size() - 1);
+  // Reference ids stop below kNoId (it means "none"): the room stays at most kNoId.
+  if (total >= kNoId + uint64_t{1}) zw::fatal("NonMaxU32 cannot hold u32::MAX");
+  const uint64_t room = std::min<uint64_t>(
+      std::max<uint64_t>({total, references_.capacity(), uint64_t{resolved_next_.room()} * 2 + 16}), kNoId);
+  resolved_next_.set_room(room, total - 1);
 }
 
 void Scoping::grow_scopes(uint64_t total) {

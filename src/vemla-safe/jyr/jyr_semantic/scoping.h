@@ -139,17 +139,18 @@ class Scoping {
   }
 
   // ---- References ----
-  uint32_t references_len() const { return static_cast<uint32_t>(references_.size()); }
-  // Inline (one per identifier reference of the program).
+  uint32_t references_len() const { return reference_count_.n; }
+  // Inline (one per identifier reference of the program). The id limit is checked where the room
+  // grows: the room never reaches the limit.
   ReferenceId create_reference(const Reference& reference) {
-    ZW_ASSERT(references_.size() < kNoId, "NonMaxU32 cannot hold u32::MAX");
-    const ReferenceId id = static_cast<ReferenceId>(references_.size());
-    references_.push_back(reference);
+    const ReferenceId id = reference_count_.n;
     if (__builtin_expect(id >= resolved_next_.room(), 0)) grow_resolved_next(uint64_t{id} + 1);
+    references_.push_back(reference);
+    reference_count_.n = id + 1;
     return id;
   }
   const Reference& get_reference(ReferenceId id) const {
-    if (__builtin_expect(id >= references_.size(), 0)) out_of_bounds();
+    if (__builtin_expect(id >= reference_count_.n, 0)) out_of_bounds();
     return references_[id];
   }
   void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags);
@@ -280,6 +281,7 @@ class Scoping {
   NodeColumn<ReferenceId> resolved_tail_;
 
   std::vector<Reference> references_;
+  Count reference_count_;  // references_.size(), kept as a count (the entries are 20 bytes)
   // By reference: the next reference resolved to the same symbol. Only a resolved reference's
   // entry is ever read (it is written when the reference is resolved), so making a reference
   // writes nothing here: the column only keeps room for every reference.

@@ -69,6 +69,15 @@ class CheckContext {
   // Whether enter() or leave() has anything to do for the node (the common answer is no).
   bool enters_frame(AstKind kind, const NodeHead& node) const { return opens_frame(kind) || &node == field_value_; }
   bool leaves_frame(NodeId id, AstKind kind) const { return opens_frame(kind) || id == receiver_node_; }
+  // The same for a context that is kept only when `kept`. A context that is not kept is never
+  // entered, so its field and receiver tops stay empty and only the kinds that open frames need
+  // the `kept` test (which folds away for a node kind known at compile time).
+  bool enters_frame_if(bool kept, AstKind kind, const NodeHead& node) const {
+    return (opens_frame(kind) && kept) || &node == field_value_;
+  }
+  bool leaves_frame_if(bool kept, NodeId id, AstKind kind) const {
+    return (opens_frame(kind) && kept) || id == receiver_node_;
+  }
 
   const JumpFrame& jump() const { return jumps_.back(); }
   bool at_program_level() const { return jumps_.size() == 1; }
