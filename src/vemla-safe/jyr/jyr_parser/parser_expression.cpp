@@ -130,10 +130,20 @@ void ParserImpl::mark_function_pure(Expression e) {
 
 Expression ParserImpl::parse_assignment() {
   // The annotations of the comments right before the expression's first token.
+  const TriviaBuilder& trivia = c_.lexer().trivia();
+  if (__builtin_expect(!trivia.pure_comment_index && !trivia.no_side_effects_comment, 1)) {
+    return parse_unannotated_assignment();
+  }
+  return parse_annotated_assignment();
+}
+
+Expression ParserImpl::parse_unannotated_assignment() { return parse_assignment_inner(); }
+
+Expression ParserImpl::parse_annotated_assignment() {
   TriviaBuilder& trivia = c_.lexer().trivia();
   const std::optional<uint32_t> pure = trivia.pure_comment_index;
   const bool no_side_effects = trivia.no_side_effects_comment;
-  Expression e = parse_assignment_inner();
+  Expression e = parse_unannotated_assignment();
   if (pure && !mark_leading_call_pure(e) && *pure < trivia.comments.size() &&
       trivia.comments[*pure].content == CommentContent::Pure) {
     trivia.comments[*pure].content = CommentContent::PureUnused;

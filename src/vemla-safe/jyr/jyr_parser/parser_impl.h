@@ -150,6 +150,10 @@ class ParserImpl {
   Expression parse_expression();
   Expression parse_assignment();
   [[gnu::always_inline]] inline Expression parse_assignment_inner();  // parse_assignment's body
+  // parse_assignment's two paths: the expression alone (most), and the one after a comment that
+  // annotates it, which marks it (out of line, so the common path keeps nothing for the marks).
+  [[gnu::noinline]] Expression parse_unannotated_assignment();
+  [[gnu::noinline]] Expression parse_annotated_assignment();
   bool mark_leading_call_pure(Expression e);
   void mark_function_pure(Expression e);
   [[gnu::always_inline]] inline Expression parse_conditional(uint32_t s);  // part of parse_assignment_inner

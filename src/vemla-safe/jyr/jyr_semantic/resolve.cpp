@@ -144,7 +144,7 @@ void SemanticBuilder::resolve_all_references() {
       }
       if (resolve_one(entry, kNoId)) continue;
     }
-    scoping_.add_root_unresolved_reference(entry.name, entry.reference);
+    scoping_.add_reserved_root_unresolved_reference(entry.name, entry.reference);
   }
   unresolved_.clear();
 }

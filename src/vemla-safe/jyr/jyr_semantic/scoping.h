@@ -174,6 +174,10 @@ class Scoping {
   // Inline (one per reference to a name no scope binds: most of a script's).
   void add_root_unresolved_reference(NameId name, ReferenceId reference) {
     if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
+    add_reserved_root_unresolved_reference(name, reference);
+  }
+  // The same after reserve_root_references, which gave the name index room for every name so far.
+  void add_reserved_root_unresolved_reference(NameId name, ReferenceId reference) {
     uint32_t& index = root_index_[name];
     if (index == kNoId) {
       index = static_cast<uint32_t>(root_names_.size());
