@@ -273,6 +273,10 @@ class ParserImpl {
   Statement parse_statement_list_item();
   Statement parse_statement();  // single-statement context
   Statement parse_statement_inner(bool list_item);
+  // parse_statement_inner's two paths, as parse_assignment's: the statement alone, and the one
+  // after a comment that annotates it.
+  [[gnu::noinline]] Statement parse_unannotated_statement(bool list_item);
+  [[gnu::noinline]] Statement parse_marked_statement(bool list_item);
   [[gnu::always_inline]] inline Statement parse_statement_annotated(bool list_item);  // part of parse_statement_inner
   BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);

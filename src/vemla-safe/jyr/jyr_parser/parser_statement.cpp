@@ -304,10 +304,20 @@ void mark_declaration_pure(uint8_t tag, void* n) {
 
 Statement ParserImpl::parse_statement_inner(bool list_item) {
   // The annotations of the comments right before the statement's first token.
+  const TriviaBuilder& trivia = c_.lexer().trivia();
+  if (__builtin_expect(!trivia.pure_comment_index && !trivia.no_side_effects_comment, 1)) {
+    return parse_unannotated_statement(list_item);
+  }
+  return parse_marked_statement(list_item);
+}
+
+Statement ParserImpl::parse_unannotated_statement(bool list_item) { return parse_statement_annotated(list_item); }
+
+Statement ParserImpl::parse_marked_statement(bool list_item) {
   TriviaBuilder& trivia = c_.lexer().trivia();
   const std::optional<uint32_t> pure = trivia.pure_comment_index;
   const bool no_side_effects = trivia.no_side_effects_comment;
-  Statement st = parse_statement_annotated(list_item);
+  Statement st = parse_unannotated_statement(list_item);
   if (!st.node) return st;
   // A pure annotation applies only to calls and `new` expressions inside expression statements.
   if (pure && st.tag != stmt::ExpressionStatement && *pure < trivia.comments.size() &&
