@@ -161,12 +161,20 @@ bool SemanticBuilder::charge_work(uint64_t units) {
 // ---- Nodes and scopes ----
 
 inline void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
+  if (__builtin_expect(nodes_.size() >= plain_node_limit_, 0)) return enter_node_at_limit(kind, node);
+  const NodeId id = nodes_.add_node_in_room(kind, node, current_node_, current_scope_, node_flags_);
+  current_node_ = id;
+  if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
+  if (__builtin_expect(context_.enters_frame_if(keep_context_, kind, node), 0)) enter_node_rare(kind, node, id);
+}
+
+void SemanticBuilder::enter_node_at_limit(AstKind kind, const NodeHead& node) {
   const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
-  if (__builtin_expect(context_.enters_frame_if(keep_context_, kind, node) || (id & 4095) == 0, 0)) {
-    enter_node_rare(kind, node, id);
-  }
+  const uint64_t next_poll = (uint64_t{nodes_.size()} + 4095) / 4096 * 4096;
+  plain_node_limit_ = std::min<uint64_t>(nodes_.room(), next_poll);
+  if (context_.enters_frame_if(keep_context_, kind, node) || (id & 4095) == 0) enter_node_rare(kind, node, id);
 }
 
 [[gnu::noinline]] void SemanticBuilder::enter_node_rare(AstKind kind, const NodeHead& node, NodeId id) {

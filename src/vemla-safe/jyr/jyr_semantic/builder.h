@@ -161,6 +161,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   // The rare parts of entering and leaving a node (a context frame, the interrupt poll, the
   // early-error checks), out of line so that the common path saves no registers for them.
   void enter_node_rare(AstKind kind, const NodeHead& node, NodeId id);
+  // enter_node once the node table reaches plain_node_limit_: the node that grows the table or is
+  // polled at, and the next limit.
+  [[gnu::noinline]] void enter_node_at_limit(AstKind kind, const NodeHead& node);
   void leave_node_checks(AstKind kind, const NodeHead& node);
   void enter_scope(uint16_t flags, ScopeId& cell);
   void leave_scope();
@@ -255,6 +258,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   bool interrupted_ = false;
   uint32_t binding_identifiers_ = 0;
   uint64_t poll_countdown_ = 4096;
+  // Below this count of nodes the next node fits the table and is not polled at (node ids that
+  // are multiples of 4096 are), so entering it takes one test for both.
+  uint64_t plain_node_limit_ = 0;
   bool keep_context_ = false;  // the checks were on when the walk began: the context is kept
   uint64_t suggestion_work_left_ = uint64_t{1} << 24;
   checker::CheckContext context_;

@@ -77,6 +77,11 @@ class AstNodes {
     // (the end is written when the node is left, or by close_open_subtrees); the growth is out of
     // line.
     if (__builtin_expect(size_ >= nodes_.room(), 0)) grow();
+    return add_node_in_room(kind, node, parent, scope, flags);
+  }
+  // The same when the caller has made sure that size() < room().
+  [[gnu::always_inline]] NodeId add_node_in_room(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope,
+                                                 uint8_t flags) {
     const NodeId id = size_++;
     parents_[id] = parent;
     nodes_[id] = AstNode{kind, scope, &node};
@@ -84,6 +89,8 @@ class AstNodes {
     node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
+  // The nodes the columns hold without growing.
+  size_t room() const { return nodes_.room(); }
   void reserve(uint32_t count);
 
   const AstNode& get_node(NodeId id) const { return nodes_[check(id)]; }
