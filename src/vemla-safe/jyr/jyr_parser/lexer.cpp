@@ -44,6 +44,7 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
   begin_ = reinterpret_cast<const uint8_t*>(source_.data());
   end_ = begin_ + source_.size();
   pos_ = begin_;
+  set_direct_limit();
   token_.is_on_new_line = true;
   if (!overlong_ && !(lone_surrogates ? is_valid_wtf8(source_) : jyr_syntax::is_valid_utf8(source_))) {
     // Every scanner relies on well-formed UTF-8; anything else is not a script.
@@ -98,7 +99,11 @@ Token Lexer::first_token() {
 void Lexer::next_token_into(Token& out) {
   // The work budget: one unit per token read, charged first. The poll, when the countdown reaches
   // zero or the cursor its byte threshold, is left to next_token_after_poll.
-  if (__builtin_expect(--tokens_until_poll_ == 0 || poll_at_offset_ <= offset(), 0)) return next_token_after_poll(out);
+  // Both that and the nearness of the end are one comparison with direct_limit_.
+  if (__builtin_expect(--tokens_until_poll_ == 0 || direct_limit_ <= offset(), 0)) {
+    if (tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) return next_token_after_poll(out);
+    return next_token_in_general(out);
+  }
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
   // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
@@ -111,7 +116,6 @@ void Lexer::next_token_into(Token& out) {
   // bound checks.
   const uint8_t* p = pos_;
   const uint8_t* const end = end_;
-  if (end - p < 17) return next_token_in_general(out);
   if (*p == ' ') ++p;
   uint8_t b = *p;
   if (b == '\n' && !trivia_.pending) {
@@ -276,6 +280,7 @@ void Lexer::poll_budget() {
   tokens_until_poll_ = kBudgetTokens;
   const uint64_t threshold = uint64_t{offset()} + kBudgetBytes;
   poll_at_offset_ = threshold > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
+  set_direct_limit();
   // 3-5.
   if (!interrupted_) {
     if (!interrupt_check_) return;

@@ -12,6 +12,7 @@
 // Texts that are not well-formed UTF-8 get "File appears to be binary." and no tokens; texts of
 // 4 GiB or more get "Source length exceeds 4 GiB limit" and a one-byte placeholder is lexed.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -251,6 +252,13 @@ class Lexer {
   InterruptCheck interrupt_check_;
   uint32_t tokens_until_poll_ = kBudgetTokens;
   uint32_t poll_at_offset_ = kBudgetBytes;
+  // The lowest cursor offset at which next_token_into leaves its direct path: the byte threshold
+  // of the poll, or 16 bytes before the end (set_direct_limit keeps it with the two).
+  uint32_t direct_limit_ = 0;
+  void set_direct_limit() {
+    const uint32_t size = static_cast<uint32_t>(end_ - begin_);
+    direct_limit_ = std::min(poll_at_offset_, size >= 16 ? size - 16 : 0u);
+  }
   uint8_t context_ = 0;
   bool interrupted_ = false;
   bool overlong_ = false;
