@@ -104,7 +104,8 @@ void Lexer::next_token_into(Token& out) {
     if (tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) return next_token_after_poll(out);
     return next_token_in_general(out);
   }
-  trivia_.pure_comment_index.reset();
+  // Assigned as a whole (a store) rather than reset (a test and a store).
+  trivia_.pure_comment_index = std::optional<uint32_t>();
   trivia_.no_side_effects_comment = false;
   // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
   // plain decimal integer away from the end of the text are read here with no call (and so with
