@@ -49,6 +49,16 @@ inline int binary_precedence(Kind k, bool in) {
   return kBinaryPrecedence[static_cast<uint8_t>(k)];
 }
 
+// The tokens that end an assignment expression right after its first operand: none of them is a
+// binary or assignment operator, `?`, `=>` or a token read again (`>`, `as`, `satisfies`).
+constexpr std::array<bool, 256> kEndsAfterOperand = [] {
+  std::array<bool, 256> t{};
+  for (Kind k : {Kind::Semicolon, Kind::RParen, Kind::RBrack, Kind::RCurly, Kind::Comma, Kind::Colon, Kind::Eof}) {
+    t[static_cast<uint8_t>(k)] = true;
+  }
+  return t;
+}();
+
 bool is_assignment_operator(Kind k) {
   switch (k) {
     case Kind::Eq: case Kind::PlusEq: case Kind::MinusEq: case Kind::StarEq: case Kind::SlashEq:
@@ -210,7 +220,11 @@ Expression ParserImpl::parse_assignment_inner() {
   // A cover is made only right before `=>`, so both are almost always empty: nothing is moved then.
   Expression left;
   if (__builtin_expect(cover_.empty(), 1)) {
-    left = parse_conditional(s);
+    // Most expressions are one operand that `;`, `)`, `,` and the like end: nothing of the
+    // conditional, binary, arrow or assignment forms applies then.
+    Expression operand = parse_unary();
+    if (__builtin_expect(kEndsAfterOperand[static_cast<uint8_t>(k())], 1) && cover_.empty()) return operand;
+    left = parse_conditional_after(s, operand);
     if (!cover_.empty()) {
       Cover cover = std::move(cover_);
       cover_ = Cover();
@@ -661,8 +675,9 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
   return !(op == Kind::Star2 && prec == min_prec && prec != 0);
 }
 
-Expression ParserImpl::parse_conditional(uint32_t s) {
-  Expression operand = parse_unary();
+Expression ParserImpl::parse_conditional(uint32_t s) { return parse_conditional_after(s, parse_unary()); }
+
+Expression ParserImpl::parse_conditional_after(uint32_t s, Expression operand) {
   Expression test = binary_ends_before_operator(0) ? operand : parse_binary(s, operand, 0);
   if (!at(Kind::Question)) return test;
   const Span q = tok().span();

@@ -157,6 +157,8 @@ class ParserImpl {
   bool mark_leading_call_pure(Expression e);
   void mark_function_pure(Expression e);
   [[gnu::always_inline]] inline Expression parse_conditional(uint32_t s);  // part of parse_assignment_inner
+  // The same after its first operand, which starts at `s`.
+  [[gnu::always_inline]] inline Expression parse_conditional_after(uint32_t s, Expression operand);
   Expression parse_binary(uint32_t s, Expression left, int min_prec);
   // Whether parse_binary(s, left, min_prec) would give back `left` at once: the token ahead is no
   // binary operator that binds tighter (a `>` that may grow, `as` and `satisfies` always go to
