@@ -180,23 +180,6 @@ std::vector<SymbolId> Scoping::scope_symbol_ids(ScopeId scope) const {
 
 // ---- References ----
 
-void Scoping::set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
-  ZW_ASSERT(id < reference_count_.n, "index out of bounds");
-  references_[id].symbol_id = symbol;
-  references_[id].flags = flags;
-}
-
-void Scoping::add_resolved_reference(SymbolId symbol, ReferenceId reference) {
-  check_symbol(symbol);
-  resolved_next_[reference] = kNoId;
-  if (resolved_tail_[symbol] == kNoId) {
-    resolved_head_[symbol] = reference;
-  } else {
-    resolved_next_[resolved_tail_[symbol]] = reference;
-  }
-  resolved_tail_[symbol] = reference;
-}
-
 std::vector<ReferenceId> Scoping::take_resolved_references(SymbolId symbol) {
   std::vector<ReferenceId> out = resolved_references(symbol);
   resolved_head_[symbol] = resolved_tail_[symbol] = kNoId;

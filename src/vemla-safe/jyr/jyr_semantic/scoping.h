@@ -153,9 +153,23 @@ class Scoping {
     if (__builtin_expect(id >= reference_count_.n, 0)) out_of_bounds();
     return references_[id];
   }
-  void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags);
+  // Inline, as the next one (one per resolved reference).
+  void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
+    ZW_ASSERT(id < reference_count_.n, "index out of bounds");
+    references_[id].symbol_id = symbol;
+    references_[id].flags = flags;
+  }
   // Appends the reference to the symbol's resolved list.
-  void add_resolved_reference(SymbolId symbol, ReferenceId reference);
+  void add_resolved_reference(SymbolId symbol, ReferenceId reference) {
+    check_symbol(symbol);
+    resolved_next_[reference] = kNoId;
+    if (resolved_tail_[symbol] == kNoId) {
+      resolved_head_[symbol] = reference;
+    } else {
+      resolved_next_[resolved_tail_[symbol]] = reference;
+    }
+    resolved_tail_[symbol] = reference;
+  }
   // Drops every reference resolved to `symbol` (they become unresolved) and returns them in order.
   std::vector<ReferenceId> take_resolved_references(SymbolId symbol);
   std::vector<ReferenceId> resolved_references(SymbolId symbol) const;
