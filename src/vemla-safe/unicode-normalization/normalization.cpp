@@ -28,17 +28,6 @@ uint32_t next_code_point(std::string_view s, size_t* pos) {
 
 namespace {
 
-constexpr uint8_t kHasCanonical = 16, kHasCompatibility = 32;
-
-uint8_t flags(uint32_t cp) {
-  if (cp > 0x10FFFF) return 0;
-  return ut::kNormalizationFlags_stage2[ut::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
-}
-
-}  // namespace
-
-namespace {
-
 // Where each code point's entry lies in a sorted sequence map: blocks of 256 code points, each
 // entry the key's index + 1 (0: none), with every empty block sharing block 0. Made from the
 // generated keys on first use, it replaces the binary search over them.
@@ -75,15 +64,52 @@ std::optional<std::span<const uint32_t>> indexed(const MapIndex& index, const ui
 
 }  // namespace
 
+namespace {
+
+// The pair map as an open-addressed hash table, made from the generated keys on first use: one
+// probe or two for a pair, where the sorted keys took a binary search. Half full at most.
+class CompositionHash {
+ public:
+  CompositionHash() {
+    while (kSlotsFor(ut::kComposition_count) > slots_.size()) slots_.resize(slots_.size() * 2);
+    mask_ = slots_.size() - 1;
+    for (size_t i = 0; i < ut::kComposition_count; ++i) {
+      size_t s = slot(ut::kComposition_keys[i]);
+      while (slots_[s].key != 0) s = (s + 1) & mask_;
+      slots_[s] = {ut::kComposition_keys[i], ut::kComposition_values[i]};
+    }
+  }
+  std::optional<uint32_t> find(uint64_t key) const {
+    for (size_t s = slot(key);; s = (s + 1) & mask_) {
+      const Slot& e = slots_[s];
+      if (e.key == key) return e.value;
+      if (e.key == 0) return std::nullopt;
+    }
+  }
+
+ private:
+  // No pair is (0, 0), so key 0 marks an empty slot.
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;
+  };
+  static constexpr size_t kSlotsFor(size_t count) { return count * 2; }
+  size_t slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask_; }
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  size_t mask_ = 0;
+};
+
+}  // namespace
+
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
-  if (!(flags(cp) & kHasCanonical)) return std::nullopt;
+  if (!(normalization_flags(cp) & kHasCanonicalDecomposition)) return std::nullopt;
   static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
   static const MapIndex index(ut::kCanonical_keys, ut::kCanonical_count);
   return indexed(index, ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, cp);
 }
 
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp) {
-  if (!(flags(cp) & kHasCompatibility)) return std::nullopt;
+  if (!(normalization_flags(cp) & kHasCompatibilityDecomposition)) return std::nullopt;
   static const MapIndex index(ut::kCompatibility_keys, ut::kCompatibility_count);
   return indexed(index, ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool, cp);
 }
@@ -96,14 +122,8 @@ std::optional<uint32_t> compose(uint32_t a, uint32_t b) {
     return a + (b - kTBase);
   }
   if (a > 0x1FFFFF || b > 0x1FFFFF) return std::nullopt;
-  // Only a code point whose NFC quick check is not Yes is the second of a pair (the generator
-  // checks it): most pairs end here without the search.
-  if (composed_quick_check(b, false) == QuickCheck::Yes) return std::nullopt;
-  uint64_t key = (uint64_t{a} << 21) | b;
-  const uint64_t* end = ut::kComposition_keys + ut::kComposition_count;
-  const uint64_t* it = std::lower_bound(ut::kComposition_keys, end, key);
-  if (it == end || *it != key) return std::nullopt;
-  return ut::kComposition_values[it - ut::kComposition_keys];
+  static const CompositionHash pairs;
+  return pairs.find((uint64_t{a} << 21) | b);
 }
 
 void DecompositionIter::push(Pair p) {

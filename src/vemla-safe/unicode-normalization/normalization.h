@@ -25,14 +25,21 @@ std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t
 // The primary composite of a starter and a following code point, Hangul included.
 std::optional<uint32_t> compose(uint32_t a, uint32_t b);
 
+// The normalization flags of a code point (bits 0-1 NFC, bits 2-3 NFKC quick check; the two bits
+// below when a decomposition map holds it), one lookup for all the normalizer asks of it.
+inline constexpr uint8_t kHasCanonicalDecomposition = 16, kHasCompatibilityDecomposition = 32;
+inline uint8_t normalization_flags(uint32_t cp) {
+  if (cp > 0x10FFFF) return 0;
+  return unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+}
+
 // The NFC (or, with `compatibility`, NFKC) quick-check value of a code point (UAX #15): Yes when
 // it never changes in that form whatever surrounds it (given canonical order), Maybe when it may
 // compose with what precedes it, No when it never stays.
 enum class QuickCheck : uint8_t { Yes, Maybe, No };
 inline QuickCheck composed_quick_check(uint32_t cp, bool compatibility) {
   if (cp > 0x10FFFF) return QuickCheck::Yes;
-  const uint8_t v =
-      unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+  const uint8_t v = normalization_flags(cp);
   return static_cast<QuickCheck>((compatibility ? v >> 2 : v) & 3);
 }
 

@@ -1,11 +1,15 @@
-// String.prototype.normalize (ECMAScript 22.1.3.15) and the normalization driver: the
-// decomposition iterator of the normalization module feeds the canonical composition (NFC,
-// NFKC), and the output is compared with the input as it is made, so an already normalized text
-// costs one pass and no allocation.
+// String.prototype.normalize (ECMAScript 22.1.3.15) and the normalization driver. One pass over
+// the text runs the quick check; a code point that fails it makes the normalizer work over the
+// smallest piece around it that ends at stable starters on both sides, and the text between such
+// pieces is copied as it is. An already normalized text costs the one pass and no allocation.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_normalize.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "vemla-safe/unicode-normalization/normalization.h"
@@ -18,6 +22,9 @@ namespace vemla::string_normalize {
 namespace {
 
 namespace un = unicode_normalization;
+
+constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
+constexpr uint32_t kTCount = 28, kNCount = 21 * kTCount, kSCount = 19 * kNCount;
 
 // The code point whose sequence starts at p, a byte of 0x80 or above, in the heap's well formed
 // WTF-8; `length` receives its byte count.
@@ -35,370 +42,358 @@ inline uint32_t decode_non_ascii(const uint8_t* p, size_t* length) {
   return ((b & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
 }
 
-// The output of a normalization compared with its input: stays a position in the input while the
-// two agree, and becomes a copy of the agreed prefix plus the rest once they differ.
-class ComparingOutput {
+// The offset of the first byte of 0x80 or above in [i, n), or n: eight bytes at a time.
+inline size_t skip_ascii(const uint8_t* p, size_t i, size_t n) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (const uint64_t high = w & kHigh; high != 0) {
+      if constexpr (std::endian::native == std::endian::little) return i + (std::countr_zero(high) >> 3);
+      else return i + (std::countl_zero(high) >> 3);
+    }
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+// The UTF-16 length of a code point encoded in `bytes` bytes.
+inline uint64_t units_of_length(size_t bytes) { return bytes == 4 ? 2 : 1; }
+
+// The normalized text as it is made: WTF-8 bytes with their UTF-16 length, the length cap asked
+// every 64 KiB. Normalization never puts a lead surrogate before a trail one (both are starters
+// that nothing removes or moves), so code points are appended as they are.
+class Output {
  public:
-  ComparingOutput(Agent& agent, std::string_view input, size_t agreed)
-      : input_(input), agreed_(agreed), out_(agent, 0) {}
+  explicit Output(Agent& agent) : agent_(agent) {}
 
-  JsResult<void> emit(uint32_t c) {
-    uint8_t bytes[4];
-    const size_t n = wtf8::encode(c, bytes);
-    if (!diverged_) {
-      if (agreed_ + n <= input_.size() && std::string_view(reinterpret_cast<char*>(bytes), n) == input_.substr(agreed_, n)) {
-        agreed_ += n;
-        return zw::Ok();
+  void copy(const uint8_t* bytes, size_t n, uint64_t units) {
+    make_room(n);
+    char* o = buf_.data() + len_;
+    // The short runs between pieces are the common case: no call for them.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(o, bytes, 8);
+      std::memcpy(o + n - 8, bytes + n - 8, 8);
+    } else if (n < 8) {
+      for (size_t i = 0; i < n; ++i) o[i] = static_cast<char>(bytes[i]);
+    } else {
+      std::memcpy(o, bytes, n);
+    }
+    len_ += n;
+    units_ += units;
+  }
+  // Makes room for `n` more bytes, so that many bytes of code points go in with put().
+  void make_room(size_t n) {
+    if (__builtin_expect(len_ + n > buf_.size(), 0)) grow(n);
+  }
+  // Appends a code point into room already made.
+  void put(uint32_t c) {
+    auto* o = reinterpret_cast<uint8_t*>(buf_.data()) + len_;
+    if (c < 0x80) {
+      o[0] = static_cast<uint8_t>(c);
+      len_ += 1;
+    } else if (c < 0x800) {
+      o[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+      o[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      len_ += 2;
+    } else if (c < 0x10000) {
+      o[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+      o[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      o[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      len_ += 3;
+    } else {
+      o[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+      o[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+      o[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      o[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      len_ += 4;
+      ++units_;
+    }
+    ++units_;
+  }
+  void emit(uint32_t c) {
+    make_room(4);
+    put(c);
+  }
+  // The length cap, asked once the text has grown by 64 KiB since it was last asked.
+  JsResult<void> check_now_and_then() {
+    if (__builtin_expect(len_ < next_check_, 1)) return zw::Ok();
+    next_check_ = len_ + kCheckInterval;
+    return agent_.check_string_size(units_, len_);
+  }
+  bool equals(std::string_view text) const {
+    return len_ == text.size() && std::memcmp(buf_.data(), text.data(), len_) == 0;
+  }
+  // The final length test; the text is then ready.
+  JsResult<Wtf8Buf> finish() {
+    if (auto r = agent_.check_string_size(units_, len_); !r) return zw::Err(r.error());
+    Wtf8Buf text = Wtf8Buf::with_capacity(len_);
+    text.push_wtf8(std::string_view(buf_.data(), len_));
+    return text;
+  }
+
+ private:
+  __attribute__((noinline)) void grow(size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n + 64)); }
+  static constexpr size_t kCheckInterval = 64 * 1024;
+  Agent& agent_;
+  std::string buf_;
+  size_t len_ = 0;
+  uint64_t units_ = 0;
+  size_t next_check_ = kCheckInterval;
+};
+
+// A normalization form's normalizer over one text. The quick check answers for each code point:
+// one that passes stays as it is given canonical order (for NFD and NFKD: no decomposition, no
+// Hangul syllable; for NFC and NFKC: the generated quick-check value Yes), and one that passes
+// with combining class 0 is a stable starter, across which nothing reorders or composes. A lone
+// surrogate is such a starter: class 0, no decomposition, and it composes with nothing.
+template <Form kForm>
+class Normalizer {
+  static constexpr bool kCompose = kForm == Form::NFC || kForm == Form::NFKC;
+  static constexpr bool kCompatibility = kForm == Form::NFKC || kForm == Form::NFKD;
+
+ public:
+  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent) { pending_.reserve(32); }
+
+  JsResult<std::optional<Wtf8Buf>> run(std::string_view text) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    // [0, copied) is handed to the output; `boundary` is the last stable starter seen, where
+    // the next piece to normalize would begin; `units` counts the UTF-16 units before i.
+    size_t copied = 0, boundary = 0;
+    uint64_t copied_units = 0, boundary_units = 0, units = 0;
+    bool changed = false;
+    uint8_t last_class = 0;
+    for (size_t i = 0; i < n;) {
+      if (auto r = poll(i); !r) return zw::Err(r.error());
+      if (p[i] < 0x80) {
+        const size_t j = skip_ascii(p, i + 1, std::min(n, next_poll_));
+        units += j - i;
+        boundary = j - 1;
+        boundary_units = units - 1;
+        last_class = 0;
+        i = j;
+        continue;
       }
-      auto r = diverge();
-      if (!r) return r;
+      size_t l;
+      const uint32_t c = decode_non_ascii(p + i, &l);
+      const uint8_t k = un::canonical_combining_class(c);
+      if (__builtin_expect(passes(c, un::normalization_flags(c)) && (k == 0 || k >= last_class), 1)) {
+        if (k == 0) {
+          boundary = i;
+          boundary_units = units;
+        }
+        last_class = k;
+        i += l;
+        units += units_of_length(l);
+        continue;
+      }
+      // The piece runs from the last stable starter to the next one (or the end).
+      size_t end = i + l;
+      uint64_t end_units = units + units_of_length(l);
+      while (end < n && p[end] >= 0x80) {
+        size_t m;
+        const uint32_t d = decode_non_ascii(p + end, &m);
+        if (un::canonical_combining_class(d) == 0 && passes(d, un::normalization_flags(d))) break;
+        end += m;
+        end_units += units_of_length(m);
+      }
+      out_.copy(p + copied, boundary - copied, boundary_units - copied_units);
+      if (auto r = normalize_piece(p, boundary, end); !r) return zw::Err(r.error());
+      changed = true;
+      copied = boundary = end;
+      copied_units = boundary_units = units = end_units;
+      last_class = 0;
+      i = end;
     }
-    return out_.push(c);
-  }
-  JsResult<void> step() { return out_.step(); }
-  JsResult<void> steps(uint64_t n) { return out_.steps(n); }
-  // Hands out the input's own bytes [from, to), an ASCII run (in every form its own normal form),
-  // counted as that many input code points.
-  JsResult<void> keep_ascii(size_t from, size_t to) {
-    if (from == to) return zw::Ok();
-    if (auto r = out_.steps(to - from); !r) return r;
-    return keep(from, to, to - from);
-  }
-  // Hands out the input's own bytes [from, to), `units` UTF-16 units (their steps already taken):
-  // a piece that is its own normal form.
-  JsResult<void> keep(size_t from, size_t to, uint64_t units) {
-    if (!diverged_ && agreed_ == from) {
-      agreed_ = to;
-      return zw::Ok();
-    }
-    if (!diverged_) {
-      auto r = diverge();
-      if (!r) return r;
-    }
-    return out_.push_bytes(input_.substr(from, to - from), units);
-  }
-
-  // Hands out `bytes` (`units` UTF-16 units, their steps already taken) as the normal form of the
-  // input's bytes [from, to): kept as the input's own when the two agree.
-  JsResult<void> put(size_t from, size_t to, std::string_view bytes, uint64_t units) {
-    if (bytes == input_.substr(from, to - from)) return keep(from, to, units);
-    if (!diverged_) {
-      auto r = diverge();
-      if (!r) return r;
-    }
-    return out_.push_bytes(bytes, units);
-  }
-
-  // None when the output equals the input.
-  JsResult<std::optional<Wtf8Buf>> finish() {
-    if (!diverged_ && agreed_ == input_.size()) return std::optional<Wtf8Buf>();
-    if (!diverged_) {
-      auto r = diverge();
-      if (!r) return zw::Err(r.error());
-    }
+    if (!changed) return std::optional<Wtf8Buf>();
+    out_.copy(p + copied, n - copied, units - copied_units);
+    if (out_.equals(text)) return std::optional<Wtf8Buf>();
     auto r = out_.finish();
     if (!r) return zw::Err(r.error());
-    return std::optional<Wtf8Buf>(out_.take());
+    return std::optional<Wtf8Buf>(std::move(*r));
   }
 
  private:
-  JsResult<void> diverge() {
-    diverged_ = true;
-    const std::string_view prefix = input_.substr(0, agreed_);
-    return out_.push_bytes(prefix, wtf8::utf16_count(prefix));
-  }
-  std::string_view input_;
-  size_t agreed_;
-  bool diverged_ = false;
-  string_common::CheckedText out_;
-};
+  struct Mark {
+    uint32_t cp;
+    uint8_t ccc;
+  };
 
-// Canonical composition over the decomposed stream: a starter that later code points may still
-// compose with, and the code points waiting behind it with the class of the last one.
-template <class Out>
-class Composer {
- public:
-  explicit Composer(Out& out) : out_(out) {}
-
-  JsResult<void> push(uint32_t ch) {
-    const uint8_t k = un::canonical_combining_class(ch);
-    if (starter_ == kNoStarter) {
-      if (k == 0) {
-        starter_ = ch;
-        return zw::Ok();
-      }
-      return out_.emit(ch);
-    }
-    if (waiting_.empty()) {
-      if (auto composite = un::compose(starter_, ch)) {
-        starter_ = *composite;
-        return zw::Ok();
-      }
-      if (k == 0) {
-        auto r = out_.emit(starter_);
-        starter_ = ch;
-        return r;
-      }
-      waiting_.push_back(ch);
-      last_class_ = k;
-      return zw::Ok();
-    }
-    // Blocked when the last waiting code point's class is not below this one's.
-    if (last_class_ >= k) {
-      if (k == 0) {
-        auto r = flush();
-        starter_ = ch;
-        return r;
-      }
-      waiting_.push_back(ch);
-      last_class_ = k;
-      return zw::Ok();
-    }
-    if (auto composite = un::compose(starter_, ch)) {
-      starter_ = *composite;
-      return zw::Ok();
-    }
-    waiting_.push_back(ch);
-    last_class_ = k;
-    return zw::Ok();
-  }
-
-  // Hands out the starter, then the waiting code points.
-  JsResult<void> flush() {
-    if (starter_ != kNoStarter) {
-      auto r = out_.emit(starter_);
-      if (!r) return r;
-      starter_ = kNoStarter;
-    }
-    for (uint32_t c : waiting_) {
-      auto r = out_.emit(c);
-      if (!r) return r;
-    }
-    waiting_.clear();
-    last_class_ = 0;
-    return zw::Ok();
-  }
-
- private:
-  Out& out_;
-  // kNoStarter: none.
-  static constexpr uint32_t kNoStarter = UINT32_MAX;
-  uint32_t starter_ = kNoStarter;
-  std::vector<uint32_t> waiting_;
-  uint8_t last_class_ = 0;
-};
-
-}  // namespace
-
-namespace {
-
-// The quick check of UAX #15: whether `text` is surely in `form` already. Every code point must
-// answer Yes for the form (for NFD and NFKD: no decomposition, Hangul syllables included; for NFC
-// and NFKC: the generated quick-check value) and every run of non-starters must be in canonical
-// order; a Maybe or No answers false and the full normalization decides. One pass without the
-// decomposition iterator or the output comparison; polls every 4,096 steps. A lone surrogate is a
-// starter without a decomposition that composes with nothing.
-// `step` counts each code point looked at (and polls). Also asked of each non-ASCII piece of a
-// text that failed it as a whole: a piece that passes is its own normal form.
-template <class Step>
-JsResult<bool> passes_quick_check(std::string_view text, Form form, Step step) {
-  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
-  const bool composed = form == Form::NFC || form == Form::NFKC;
-  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  uint8_t last_class = 0;
-  for (size_t o = 0; o < text.size();) {
-    if (auto r = step(); !r) return zw::Err(r.error());
-    if (p[o] < 0x80) {
-      last_class = 0;
-      ++o;
-      continue;
-    }
-    size_t l;
-    const uint32_t c = decode_non_ascii(p + o, &l);
-    o += l;
-    if (composed) {
-      if (un::composed_quick_check(c, compatibility) != un::QuickCheck::Yes) return false;
+  static bool passes(uint32_t c, uint8_t flags) {
+    if constexpr (kCompose) {
+      return ((kCompatibility ? flags >> 2 : flags) & 3) == 0;
     } else {
-      if (c >= 0xAC00 && c <= 0xD7A3) return false;
-      if (un::canonical_fully_decomposed(c) || (compatibility && un::compatibility_fully_decomposed(c))) return false;
+      if (c - kSBase < kSCount) return false;
+      constexpr uint8_t kDecomposes =
+          kCompatibility ? un::kHasCanonicalDecomposition | un::kHasCompatibilityDecomposition
+                         : un::kHasCanonicalDecomposition;
+      return (flags & kDecomposes) == 0;
     }
-    const uint8_t k = un::canonical_combining_class(c);
-    if (k != 0 && k < last_class) return false;
-    last_class = k;
   }
-  return true;
-}
 
-}  // namespace
-
-namespace {
-
-// A short piece's code points with their combining classes, in a fixed buffer.
-struct ShortPiece {
-  static constexpr size_t kRoom = 64;
-  uint32_t cps[kRoom];
-  uint8_t classes[kRoom];
-  size_t n = 0;
-
-  bool add(uint32_t c) {
-    if (n == kRoom) return false;
-    cps[n] = c;
-    classes[n] = un::canonical_combining_class(c);
-    ++n;
-    return true;
+  // Polls the agent once every 4,096 bytes (so at most every 4,096 code points) of input.
+  JsResult<void> poll(size_t offset) {
+    if (__builtin_expect(offset < next_poll_, 1)) return zw::Ok();
+    next_poll_ = offset + 4096;
+    return agent_.poll_interrupt_now();
   }
-  // Composition's output: never longer than its input, so it may share the room.
-  JsResult<void> emit(uint32_t c) {
-    cps[n++] = c;
-    return zw::Ok();
+
+  // The piece [from, to): its full decomposition in canonical order, composed for NFC and NFKC,
+  // goes to the output.
+  JsResult<void> normalize_piece(const uint8_t* p, size_t from, size_t to) {
+    for (size_t o = from; o < to;) {
+      if (auto r = poll(o); !r) return r;
+      if (auto r = out_.check_now_and_then(); !r) return r;
+      if (p[o] < 0x80) {
+        take(p[o], 0);
+        ++o;
+        continue;
+      }
+      size_t l;
+      const uint32_t c = decode_non_ascii(p + o, &l);
+      o += l;
+      if (c - kSBase < kSCount) {
+        const uint32_t s = c - kSBase;
+        take(kLBase + s / kNCount, 0);
+        take(kVBase + (s % kNCount) / kTCount, 0);
+        if (s % kTCount != 0) take(kTBase + s % kTCount, 0);
+        continue;
+      }
+      const uint8_t flags = un::normalization_flags(c);
+      std::optional<std::span<const uint32_t>> d;
+      if (kCompatibility && (flags & un::kHasCompatibilityDecomposition)) d = un::compatibility_fully_decomposed(c);
+      else if (flags & un::kHasCanonicalDecomposition) d = un::canonical_fully_decomposed(c);
+      if (!d) {
+        take(c, un::canonical_combining_class(c));
+        continue;
+      }
+      for (uint32_t x : *d) take(x, un::canonical_combining_class(x));
+    }
+    flush();
+    return out_.check_now_and_then();
   }
+
+  // Takes one code point of the decomposed stream. NFD and NFKD: non-starters wait for the next
+  // starter, then go out in canonical order. NFC and NFKC: `pending_` holds the last starter (when
+  // `has_starter_`) and the non-starters after it; the next starter composes them first.
+  void take(uint32_t c, uint8_t k) {
+    if (k != 0) {
+      pending_.push_back({c, k});
+      return;
+    }
+    if constexpr (kCompose) {
+      if (!pending_.empty()) {
+        if (has_starter_ && pending_.size() == 1) {
+          if (auto composite = un::compose(pending_[0].cp, c)) {
+            pending_[0].cp = *composite;
+            return;
+          }
+        } else {
+          compose_pending();
+          // A starter composes only with the starter right before it.
+          if (has_starter_ && pending_.size() == 1) {
+            if (auto composite = un::compose(pending_[0].cp, c)) {
+              pending_[0].cp = *composite;
+              return;
+            }
+          }
+        }
+        emit_pending();
+      }
+      pending_.push_back({c, 0});
+      has_starter_ = true;
+    } else {
+      if (!pending_.empty()) flush();
+      out_.emit(c);
+    }
+  }
+
+  // Hands out what waits.
+  void flush() {
+    if constexpr (kCompose) compose_pending();
+    else sort_marks(0);
+    emit_pending();
+    has_starter_ = false;
+  }
+
+  void emit_pending() {
+    out_.make_room(pending_.size() * 4);
+    for (const Mark& m : pending_) out_.put(m.cp);
+    pending_.clear();
+  }
+
+  // Sorts pending_[from..] stably by combining class.
+  void sort_marks(size_t from) {
+    const size_t n = pending_.size();
+    if (n - from < 2) return;
+    if (n - from > 32) {
+      std::stable_sort(pending_.begin() + static_cast<std::ptrdiff_t>(from), pending_.end(),
+                       [](const Mark& a, const Mark& b) { return a.ccc < b.ccc; });
+      return;
+    }
+    for (size_t i = from + 1; i < n; ++i) {
+      const Mark x = pending_[i];
+      size_t j = i;
+      for (; j > from && pending_[j - 1].ccc > x.ccc; --j) pending_[j] = pending_[j - 1];
+      pending_[j] = x;
+    }
+  }
+
+  // Canonical composition of pending_: the starter (when there is one) takes each following
+  // non-starter that nothing blocks (a non-starter before it of the same or a higher class)
+  // and that forms a primary composite with it; the rest stay in order.
+  void compose_pending() {
+    if (!has_starter_) {
+      sort_marks(0);
+      return;
+    }
+    const size_t n = pending_.size();
+    if (n == 2) {
+      // A starter and one mark, the common case.
+      if (auto composite = un::compose(pending_[0].cp, pending_[1].cp)) {
+        pending_[0].cp = *composite;
+        pending_.pop_back();
+      }
+      return;
+    }
+    if (n < 2) return;
+    sort_marks(1);
+    uint32_t starter = pending_[0].cp;
+    size_t w = 1;
+    uint8_t last_class = 0;
+    for (size_t i = 1; i < n; ++i) {
+      const Mark m = pending_[i];
+      if (w == 1 || last_class < m.ccc) {
+        if (auto composite = un::compose(starter, m.cp)) {
+          starter = *composite;
+          continue;
+        }
+      }
+      last_class = m.ccc;
+      pending_[w++] = m;
+    }
+    pending_[0].cp = starter;
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(w), pending_.end());
+  }
+
+  Agent& agent_;
+  Output out_;
+  std::vector<Mark> pending_;
+  bool has_starter_ = false;
+  size_t next_poll_ = 4096;
 };
-
-// The full (canonical or compatibility) decomposition of a piece in canonical order; false when
-// it does not fit the buffer.
-bool decompose_short_piece(std::string_view piece, bool compatibility, ShortPiece& f) {
-  constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
-  constexpr uint32_t kTCount = 28, kNCount = 21 * kTCount, kSCount = 19 * kNCount;
-  const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
-  for (size_t o = 0; o < piece.size();) {
-    uint32_t c = p[o];
-    if (c < 0x80) {
-      ++o;
-      if (!f.add(c)) return false;
-      continue;
-    }
-    size_t l;
-    c = decode_non_ascii(p + o, &l);
-    o += l;
-    if (c >= kSBase && c < kSBase + kSCount) {
-      const uint32_t s = c - kSBase;
-      if (!f.add(kLBase + s / kNCount) || !f.add(kVBase + (s % kNCount) / kTCount)) return false;
-      if (s % kTCount != 0 && !f.add(kTBase + s % kTCount)) return false;
-      continue;
-    }
-    std::optional<std::span<const uint32_t>> d;
-    if (compatibility) d = un::compatibility_fully_decomposed(c);
-    if (!d) d = un::canonical_fully_decomposed(c);
-    if (!d) {
-      if (!f.add(c)) return false;
-      continue;
-    }
-    for (uint32_t x : *d) {
-      if (!f.add(x)) return false;
-    }
-  }
-  // Canonical ordering: each non-starter moves back past the non-starters of a higher class
-  // (stable, and never past a starter).
-  for (size_t i = 1; i < f.n; ++i) {
-    const uint8_t k = f.classes[i];
-    if (k == 0) continue;
-    const uint32_t c = f.cps[i];
-    size_t j = i;
-    for (; j > 0 && f.classes[j - 1] > k; --j) {
-      f.cps[j] = f.cps[j - 1];
-      f.classes[j] = f.classes[j - 1];
-    }
-    f.cps[j] = c;
-    f.classes[j] = k;
-  }
-  return true;
-}
-
-// A piece of at most ShortPiece::kRoom code points once decomposed, normalized in a fixed buffer
-// and handed out whole; false (nothing handed out) when it does not fit.
-JsResult<bool> normalize_short_piece(ComparingOutput& out, std::string_view text, size_t from, size_t to, Form form) {
-  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
-  ShortPiece f;
-  if (!decompose_short_piece(text.substr(from, to - from), compatibility, f)) return false;
-  if (auto r = out.steps(f.n); !r) return zw::Err(r.error());
-  if (form == Form::NFC || form == Form::NFKC) {
-    const size_t n = f.n;
-    f.n = 0;
-    Composer<ShortPiece> composer(f);
-    // Writing into the buffer never fails.
-    for (size_t i = 0; i < n; ++i) (void)composer.push(f.cps[i]);
-    (void)composer.flush();
-  }
-  char bytes[ShortPiece::kRoom * 4];
-  size_t length = 0;
-  uint64_t units = 0;
-  for (size_t i = 0; i < f.n; ++i) {
-    length += wtf8::encode(f.cps[i], reinterpret_cast<uint8_t*>(bytes) + length);
-    units += f.cps[i] >= 0x10000 ? 2 : 1;
-  }
-  if (auto r = out.put(from, to, std::string_view(bytes, length), units); !r) return zw::Err(r.error());
-  return true;
-}
-
-// One piece of the text through the decomposition iterator (and composition for NFC and NFKC);
-// the piece ends where the next one begins with a starter that nothing crosses.
-JsResult<void> normalize_piece(ComparingOutput& out, std::string_view piece, Form form) {
-  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
-  un::DecompositionIter it(piece, compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
-  if (form == Form::NFD || form == Form::NFKD) {
-    while (std::optional<uint32_t> c = it.decompose_next()) {
-      auto r = out.step();
-      if (r) r = out.emit(*c);
-      if (!r) return r;
-    }
-    return zw::Ok();
-  }
-  Composer<ComparingOutput> composer(out);
-  while (std::optional<uint32_t> c = it.decompose_next()) {
-    auto r = out.step();
-    if (r) r = composer.push(*c);
-    if (!r) return r;
-  }
-  return composer.flush();
-}
 
 }  // namespace
 
 JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_view text, Form form) {
-  // An all-ASCII text is in every form; otherwise the work starts at the last ASCII code point
-  // before the first other one (a mark may compose with it).
-  size_t first = 0;
-  while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
-  if (first == text.size()) return std::optional<Wtf8Buf>();
-  const size_t start = first > 0 ? first - 1 : 0;
-  // A text that passes the quick check is its own normal form: one pass without the iterator.
-  uint64_t steps = 0;
-  JsResult<bool> done = passes_quick_check(text.substr(start), form, [&agent, &steps]() -> JsResult<void> {
-    if (__builtin_expect(++steps % 4096 == 0, 0)) return agent.poll_interrupt_now();
-    return zw::Ok();
-  });
-  if (!done) return zw::Err(done.error());
-  if (*done) return std::optional<Wtf8Buf>();
-  // An ASCII code point is a starter that no earlier code point reorders past or composes with,
-  // in every form: the text normalizes piece by piece, cut before each one. Runs of ASCII are
-  // their own normal form; only a non-ASCII run, with the ASCII code point before it (a mark may
-  // compose with it), goes through the iterator.
-  const auto ascii = [&text](size_t i) { return static_cast<uint8_t>(text[i]) < 0x80; };
-  ComparingOutput out(agent, text, start);
-  const size_t n = text.size();
-  for (size_t pos = start; pos < n;) {
-    size_t run = pos;
-    while (run < n && ascii(run)) ++run;
-    const size_t piece = run == n || run == pos ? run : run - 1;
-    if (auto r = out.keep_ascii(pos, piece); !r) return zw::Err(r.error());
-    if (piece == n) break;
-    size_t end = run;
-    while (end < n && !ascii(end)) ++end;
-    const std::string_view p = text.substr(piece, end - piece);
-    JsResult<bool> kept = passes_quick_check(p, form, [&out] { return out.step(); });
-    if (!kept) return zw::Err(kept.error());
-    if (*kept) {
-      if (auto r = out.keep(piece, end, wtf8::utf16_count(p)); !r) return zw::Err(r.error());
-    } else {
-      JsResult<bool> short_done = normalize_short_piece(out, text, piece, end, form);
-      if (!short_done) return zw::Err(short_done.error());
-      if (!*short_done) {
-        if (auto r = normalize_piece(out, p, form); !r) return zw::Err(r.error());
-      }
-    }
-    pos = end;
+  switch (form) {
+    case Form::NFC: return Normalizer<Form::NFC>(agent).run(text);
+    case Form::NFD: return Normalizer<Form::NFD>(agent).run(text);
+    case Form::NFKC: return Normalizer<Form::NFKC>(agent).run(text);
+    case Form::NFKD: return Normalizer<Form::NFKD>(agent).run(text);
   }
-  return out.finish();
+  return std::optional<Wtf8Buf>();
 }
 
 JsResult<int> canonical_compare(Agent& agent, String a, String b) {
