@@ -66,65 +66,63 @@ std::optional<std::span<const uint32_t>> indexed(const MapIndex& index, const ui
 
 namespace {
 
-// The pair map as an open-addressed hash table, made from the generated keys on first use: one
-// probe or two for a pair, where the sorted keys took a binary search. Half full at most.
-class CompositionHash {
- public:
-  CompositionHash() {
-    while (kSlotsFor(ut::kComposition_count) > slots_.size()) slots_.resize(slots_.size() * 2);
-    mask_ = slots_.size() - 1;
-    for (size_t i = 0; i < ut::kComposition_count; ++i) {
-      size_t s = slot(ut::kComposition_keys[i]);
-      while (slots_[s].key != 0) s = (s + 1) & mask_;
-      slots_[s] = {ut::kComposition_keys[i], ut::kComposition_values[i]};
-    }
-  }
-  std::optional<uint32_t> find(uint64_t key) const {
-    for (size_t s = slot(key);; s = (s + 1) & mask_) {
-      const Slot& e = slots_[s];
-      if (e.key == key) return e.value;
-      if (e.key == 0) return std::nullopt;
-    }
-  }
+static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
 
- private:
-  // No pair is (0, 0), so key 0 marks an empty slot.
-  struct Slot {
-    uint64_t key = 0;
-    uint32_t value = 0;
-  };
-  static constexpr size_t kSlotsFor(size_t count) { return count * 2; }
-  size_t slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask_; }
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
-  size_t mask_ = 0;
-};
+const MapIndex& canonical_index() {
+  static const MapIndex index(ut::kCanonical_keys, ut::kCanonical_count);
+  return index;
+}
+
+const MapIndex& compatibility_index() {
+  static const MapIndex index(ut::kCompatibility_keys, ut::kCompatibility_count);
+  return index;
+}
 
 }  // namespace
 
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
   if (!(normalization_flags(cp) & kHasCanonicalDecomposition)) return std::nullopt;
-  static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
-  static const MapIndex index(ut::kCanonical_keys, ut::kCanonical_count);
-  return indexed(index, ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, cp);
+  return indexed(canonical_index(), ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, cp);
 }
 
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp) {
   if (!(normalization_flags(cp) & kHasCompatibilityDecomposition)) return std::nullopt;
-  static const MapIndex index(ut::kCompatibility_keys, ut::kCompatibility_count);
-  return indexed(index, ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool, cp);
+  return indexed(compatibility_index(), ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool, cp);
 }
 
-std::optional<uint32_t> compose(uint32_t a, uint32_t b) {
-  if (a >= kLBase && a < kLBase + kLCount && b >= kVBase && b < kVBase + kVCount) {
-    return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;
+std::span<const uint32_t> full_decomposition(uint32_t cp, uint8_t flags, bool compatibility) {
+  if (compatibility && (flags & kHasCompatibilityDecomposition)) {
+    const int32_t i = compatibility_index().find(cp);
+    if (i < 0) return {};
+    return {ut::kCompatibility_pool + ut::kCompatibility_offsets[i], ut::kCompatibility_keys[i] & 0xFF};
   }
-  if (a >= kSBase && a < kSBase + kSCount && (a - kSBase) % kTCount == 0 && b > kTBase && b < kTBase + kTCount) {
-    return a + (b - kTBase);
+  if (flags & kHasCanonicalDecomposition) {
+    const int32_t i = canonical_index().find(cp);
+    if (i < 0) return {};
+    return {ut::kCanonical_pool + ut::kCanonical_offsets[i], ut::kCanonical_keys[i] & 0xFF};
   }
-  if (a > 0x1FFFFF || b > 0x1FFFFF) return std::nullopt;
-  static const CompositionHash pairs;
-  return pairs.find((uint64_t{a} << 21) | b);
+  return {};
 }
+
+CompositionTable::CompositionTable() {
+  // Half full at most.
+  size_t slots = 64;
+  while (slots < 2 * ut::kComposition_count) slots *= 2;
+  slots_.resize(slots);
+  mask_ = slots - 1;
+  for (size_t i = 0; i < ut::kComposition_count; ++i) {
+    size_t s = slot(ut::kComposition_keys[i]);
+    while (slots_[s].key != 0) s = (s + 1) & mask_;
+    slots_[s] = {ut::kComposition_keys[i], ut::kComposition_values[i]};
+  }
+}
+
+const CompositionTable& CompositionTable::get() {
+  static const CompositionTable table;
+  return table;
+}
+
+std::optional<uint32_t> compose(uint32_t a, uint32_t b) { return CompositionTable::get().compose(a, b); }
 
 void DecompositionIter::push(Pair p) {
   if (size_ < kInline) {

@@ -22,8 +22,43 @@ inline uint8_t canonical_combining_class(uint32_t cp) {
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp);
 // The full compatibility decomposition when it differs from the canonical one, else nullopt.
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp);
+// The full decomposition (with `compatibility`, the compatibility one where it differs) of a code
+// point whose normalization_flags() are `flags`; empty when it has none (Hangul syllables too).
+std::span<const uint32_t> full_decomposition(uint32_t cp, uint8_t flags, bool compatibility);
 // The primary composite of a starter and a following code point, Hangul included.
 std::optional<uint32_t> compose(uint32_t a, uint32_t b);
+
+// The primary composites as an open-addressed hash table over the generated pair map, made on
+// first use: a probe or two for a pair, inline, where the sorted keys took a binary search.
+class CompositionTable {
+ public:
+  static const CompositionTable& get();
+
+  std::optional<uint32_t> compose(uint32_t a, uint32_t b) const {
+    constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
+    constexpr uint32_t kLCount = 19, kVCount = 21, kTCount = 28, kSCount = kLCount * kVCount * kTCount;
+    if (a - kLBase < kLCount && b - kVBase < kVCount) return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;
+    if (a - kSBase < kSCount && (a - kSBase) % kTCount == 0 && b - kTBase - 1 < kTCount - 1) return a + (b - kTBase);
+    if (a > 0x1FFFFF || b > 0x1FFFFF) return std::nullopt;
+    const uint64_t key = (uint64_t{a} << 21) | b;
+    for (size_t s = slot(key);; s = (s + 1) & mask_) {
+      const Slot& e = slots_[s];
+      if (e.key == key) return e.value;
+      if (e.key == 0) return std::nullopt;
+    }
+  }
+
+ private:
+  CompositionTable();
+  // No pair is (0, 0), so key 0 marks an empty slot.
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;
+  };
+  size_t slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask_; }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
 
 // The normalization flags of a code point (bits 0-1 NFC, bits 2-3 NFKC quick check; the two bits
 // below when a decomposition map holds it), one lookup for all the normalizer asks of it.

@@ -142,6 +142,48 @@ class Output {
   size_t next_check_ = kCheckInterval;
 };
 
+// A code point of the decomposed stream with its combining class.
+struct Mark {
+  uint32_t cp;
+  uint8_t ccc;
+};
+
+// The code points waiting in a normalizer: in place while few, on the heap past that.
+class MarkBuffer {
+ public:
+  MarkBuffer() = default;
+  MarkBuffer(const MarkBuffer&) = delete;
+  MarkBuffer& operator=(const MarkBuffer&) = delete;
+
+  void push_back(Mark m) {
+    if (__builtin_expect(size_ == capacity_, 0)) grow();
+    data_[size_++] = m;
+  }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  void truncate(size_t n) { size_ = n; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Mark& operator[](size_t i) { return data_[i]; }
+  Mark* begin() { return data_; }
+  Mark* end() { return data_ + size_; }
+
+ private:
+  __attribute__((noinline)) void grow() {
+    std::vector<Mark> bigger(capacity_ * 2);
+    std::copy(data_, data_ + size_, bigger.begin());
+    spill_.swap(bigger);
+    data_ = spill_.data();
+    capacity_ = spill_.size();
+  }
+  static constexpr size_t kInPlace = 32;
+  Mark in_place_[kInPlace];
+  std::vector<Mark> spill_;
+  Mark* data_ = in_place_;
+  size_t size_ = 0;
+  size_t capacity_ = kInPlace;
+};
+
 // A normalization form's normalizer over one text. The quick check answers for each code point:
 // one that passes stays as it is given canonical order (for NFD and NFKD: no decomposition, no
 // Hangul syllable; for NFC and NFKC: the generated quick-check value Yes), and one that passes
@@ -153,7 +195,7 @@ class Normalizer {
   static constexpr bool kCompatibility = kForm == Form::NFKC || kForm == Form::NFKD;
 
  public:
-  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent) { pending_.reserve(32); }
+  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent), pairs_(un::CompositionTable::get()) {}
 
   JsResult<std::optional<Wtf8Buf>> run(std::string_view text) {
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
@@ -215,11 +257,6 @@ class Normalizer {
   }
 
  private:
-  struct Mark {
-    uint32_t cp;
-    uint8_t ccc;
-  };
-
   static bool passes(uint32_t c, uint8_t flags) {
     if constexpr (kCompose) {
       return ((kCompatibility ? flags >> 2 : flags) & 3) == 0;
@@ -261,14 +298,16 @@ class Normalizer {
         continue;
       }
       const uint8_t flags = un::normalization_flags(c);
-      std::optional<std::span<const uint32_t>> d;
-      if (kCompatibility && (flags & un::kHasCompatibilityDecomposition)) d = un::compatibility_fully_decomposed(c);
-      else if (flags & un::kHasCanonicalDecomposition) d = un::canonical_fully_decomposed(c);
-      if (!d) {
+      if (!(flags & (un::kHasCanonicalDecomposition | un::kHasCompatibilityDecomposition))) {
         take(c, un::canonical_combining_class(c));
         continue;
       }
-      for (uint32_t x : *d) take(x, un::canonical_combining_class(x));
+      const std::span<const uint32_t> d = un::full_decomposition(c, flags, kCompatibility);
+      if (d.empty()) {
+        take(c, un::canonical_combining_class(c));
+        continue;
+      }
+      for (uint32_t x : d) take(x, un::canonical_combining_class(x));
     }
     flush();
     return out_.check_now_and_then();
@@ -277,7 +316,7 @@ class Normalizer {
   // Takes one code point of the decomposed stream. NFD and NFKD: non-starters wait for the next
   // starter, then go out in canonical order. NFC and NFKC: `pending_` holds the last starter (when
   // `has_starter_`) and the non-starters after it; the next starter composes them first.
-  void take(uint32_t c, uint8_t k) {
+  __attribute__((always_inline)) void take(uint32_t c, uint8_t k) {
     if (k != 0) {
       pending_.push_back({c, k});
       return;
@@ -285,7 +324,7 @@ class Normalizer {
     if constexpr (kCompose) {
       if (!pending_.empty()) {
         if (has_starter_ && pending_.size() == 1) {
-          if (auto composite = un::compose(pending_[0].cp, c)) {
+          if (auto composite = pairs_.compose(pending_[0].cp, c)) {
             pending_[0].cp = *composite;
             return;
           }
@@ -293,7 +332,7 @@ class Normalizer {
           compose_pending();
           // A starter composes only with the starter right before it.
           if (has_starter_ && pending_.size() == 1) {
-            if (auto composite = un::compose(pending_[0].cp, c)) {
+            if (auto composite = pairs_.compose(pending_[0].cp, c)) {
               pending_[0].cp = *composite;
               return;
             }
@@ -310,14 +349,14 @@ class Normalizer {
   }
 
   // Hands out what waits.
-  void flush() {
+  __attribute__((always_inline)) void flush() {
     if constexpr (kCompose) compose_pending();
     else sort_marks(0);
     emit_pending();
     has_starter_ = false;
   }
 
-  void emit_pending() {
+  __attribute__((always_inline)) void emit_pending() {
     out_.make_room(pending_.size() * 4);
     for (const Mark& m : pending_) out_.put(m.cp);
     pending_.clear();
@@ -328,7 +367,7 @@ class Normalizer {
     const size_t n = pending_.size();
     if (n - from < 2) return;
     if (n - from > 32) {
-      std::stable_sort(pending_.begin() + static_cast<std::ptrdiff_t>(from), pending_.end(),
+      std::stable_sort(pending_.begin() + from, pending_.end(),
                        [](const Mark& a, const Mark& b) { return a.ccc < b.ccc; });
       return;
     }
@@ -351,7 +390,7 @@ class Normalizer {
     const size_t n = pending_.size();
     if (n == 2) {
       // A starter and one mark, the common case.
-      if (auto composite = un::compose(pending_[0].cp, pending_[1].cp)) {
+      if (auto composite = pairs_.compose(pending_[0].cp, pending_[1].cp)) {
         pending_[0].cp = *composite;
         pending_.pop_back();
       }
@@ -365,7 +404,7 @@ class Normalizer {
     for (size_t i = 1; i < n; ++i) {
       const Mark m = pending_[i];
       if (w == 1 || last_class < m.ccc) {
-        if (auto composite = un::compose(starter, m.cp)) {
+        if (auto composite = pairs_.compose(starter, m.cp)) {
           starter = *composite;
           continue;
         }
@@ -374,12 +413,13 @@ class Normalizer {
       pending_[w++] = m;
     }
     pending_[0].cp = starter;
-    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(w), pending_.end());
+    pending_.truncate(w);
   }
 
   Agent& agent_;
   Output out_;
-  std::vector<Mark> pending_;
+  const un::CompositionTable& pairs_;
+  MarkBuffer pending_;
   bool has_starter_ = false;
   size_t next_poll_ = 4096;
 };
