@@ -26,82 +26,44 @@ uint32_t next_code_point(std::string_view s, size_t* pos) {
 
 }  // namespace
 
-namespace {
-
-// Where each code point's entry lies in a sorted sequence map: blocks of 256 code points, each
-// entry the key's index + 1 (0: none), with every empty block sharing block 0. Made from the
-// generated keys on first use, it replaces the binary search over them.
-class MapIndex {
- public:
-  MapIndex(const uint32_t* keys, size_t count) : blocks_(256, 0) {
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t cp = keys[i] >> 8;
-      uint16_t& block = stage1_[cp >> 8];
-      if (block == 0) {
-        block = static_cast<uint16_t>(blocks_.size() / 256);
-        blocks_.resize(blocks_.size() + 256, 0);
-      }
-      blocks_[size_t{block} * 256 + (cp & 0xFF)] = static_cast<uint16_t>(i + 1);
+MapIndex::MapIndex(const uint32_t* keys, const uint16_t* offsets, const uint32_t* pool, size_t count)
+    : keys_(keys), offsets_(offsets), pool_(pool), blocks_(256, 0) {
+  static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t cp = keys[i] >> 8;
+    uint16_t& block = stage1_[cp >> 8];
+    if (block == 0) {
+      block = static_cast<uint16_t>(blocks_.size() / 256);
+      blocks_.resize(blocks_.size() + 256, 0);
     }
+    blocks_[size_t{block} * 256 + (cp & 0xFF)] = static_cast<uint16_t>(i + 1);
   }
-  // The key's index, or -1.
-  int32_t find(uint32_t cp) const {
-    if (cp > 0x10FFFF) return -1;
-    return static_cast<int32_t>(blocks_[size_t{stage1_[cp >> 8]} * 256 + (cp & 0xFF)]) - 1;
-  }
-
- private:
-  uint16_t stage1_[0x110000 / 256] = {};
-  std::vector<uint16_t> blocks_;
-};
-
-std::optional<std::span<const uint32_t>> indexed(const MapIndex& index, const uint32_t* keys, const uint16_t* offsets,
-                                                 const uint32_t* pool, uint32_t cp) {
-  const int32_t i = index.find(cp);
-  if (i < 0) return std::nullopt;
-  return std::span<const uint32_t>(pool + offsets[i], keys[i] & 0xFF);
 }
 
-}  // namespace
-
-namespace {
-
-static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
-
-const MapIndex& canonical_index() {
-  static const MapIndex index(ut::kCanonical_keys, ut::kCanonical_count);
-  return index;
+const DecompositionMaps& DecompositionMaps::get() {
+  static const DecompositionMaps maps;
+  return maps;
 }
 
-const MapIndex& compatibility_index() {
-  static const MapIndex index(ut::kCompatibility_keys, ut::kCompatibility_count);
-  return index;
-}
-
-}  // namespace
+DecompositionMaps::DecompositionMaps()
+    : canonical_(ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, ut::kCanonical_count),
+      compatibility_(ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool,
+                     ut::kCompatibility_count) {}
 
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
-  if (!(normalization_flags(cp) & kHasCanonicalDecomposition)) return std::nullopt;
-  return indexed(canonical_index(), ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, cp);
+  const uint8_t flags = normalization_flags(cp) & kHasCanonicalDecomposition;
+  if (!flags) return std::nullopt;
+  const std::span<const uint32_t> d = DecompositionMaps::get().full_decomposition(cp, flags, false);
+  if (d.empty()) return std::nullopt;
+  return d;
 }
 
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp) {
-  if (!(normalization_flags(cp) & kHasCompatibilityDecomposition)) return std::nullopt;
-  return indexed(compatibility_index(), ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool, cp);
-}
-
-std::span<const uint32_t> full_decomposition(uint32_t cp, uint8_t flags, bool compatibility) {
-  if (compatibility && (flags & kHasCompatibilityDecomposition)) {
-    const int32_t i = compatibility_index().find(cp);
-    if (i < 0) return {};
-    return {ut::kCompatibility_pool + ut::kCompatibility_offsets[i], ut::kCompatibility_keys[i] & 0xFF};
-  }
-  if (flags & kHasCanonicalDecomposition) {
-    const int32_t i = canonical_index().find(cp);
-    if (i < 0) return {};
-    return {ut::kCanonical_pool + ut::kCanonical_offsets[i], ut::kCanonical_keys[i] & 0xFF};
-  }
-  return {};
+  const uint8_t flags = normalization_flags(cp) & kHasCompatibilityDecomposition;
+  if (!flags) return std::nullopt;
+  const std::span<const uint32_t> d = DecompositionMaps::get().full_decomposition(cp, flags, true);
+  if (d.empty()) return std::nullopt;
+  return d;
 }
 
 CompositionTable::CompositionTable() {

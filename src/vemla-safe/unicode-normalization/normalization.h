@@ -18,13 +18,59 @@ inline uint8_t canonical_combining_class(uint32_t cp) {
   if (cp > 0x10FFFF) return 0;
   return unicode_tables::kCombiningClass_stage2[unicode_tables::kCombiningClass_stage1[cp >> 8] * 256 + (cp & 0xFF)];
 }
+// The normalization flags of a code point (bits 0-1 NFC, bits 2-3 NFKC quick check; the two bits
+// below when a decomposition map holds it), one lookup for all the normalizer asks of it.
+inline constexpr uint8_t kHasCanonicalDecomposition = 16, kHasCompatibilityDecomposition = 32;
+inline uint8_t normalization_flags(uint32_t cp) {
+  if (cp > 0x10FFFF) return 0;
+  return unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+}
+
 // The full decomposition, or nullopt when the code point has none (Hangul syllables excluded).
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp);
 // The full compatibility decomposition when it differs from the canonical one, else nullopt.
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp);
-// The full decomposition (with `compatibility`, the compatibility one where it differs) of a code
-// point whose normalization_flags() are `flags`; empty when it has none (Hangul syllables too).
-std::span<const uint32_t> full_decomposition(uint32_t cp, uint8_t flags, bool compatibility);
+
+// Where each code point's entry lies in a sorted sequence map: blocks of 256 code points, each
+// entry the key's index + 1 (0: none), with every empty block sharing block 0. Made from the
+// generated keys on first use, it replaces the binary search over them.
+class MapIndex {
+ public:
+  MapIndex(const uint32_t* keys, const uint16_t* offsets, const uint32_t* pool, size_t count);
+  // The code point's sequence, empty when the map lacks it.
+  std::span<const uint32_t> find(uint32_t cp) const {
+    if (cp > 0x10FFFF) return {};
+    const uint32_t i = blocks_[size_t{stage1_[cp >> 8]} * 256 + (cp & 0xFF)];
+    if (i == 0) return {};
+    return {pool_ + offsets_[i - 1], keys_[i - 1] & 0xFF};
+  }
+
+ private:
+  const uint32_t* keys_;
+  const uint16_t* offsets_;
+  const uint32_t* pool_;
+  uint16_t stage1_[0x110000 / 256] = {};
+  std::vector<uint16_t> blocks_;
+};
+
+// The two decomposition maps behind their indexes.
+class DecompositionMaps {
+ public:
+  static const DecompositionMaps& get();
+  // The full decomposition (with `compatibility`, the compatibility one where it differs) of a
+  // code point whose normalization_flags() are `flags`; empty when it has none (Hangul syllables
+  // too).
+  std::span<const uint32_t> full_decomposition(uint32_t cp, uint8_t flags, bool compatibility) const {
+    if (compatibility && (flags & kHasCompatibilityDecomposition)) return compatibility_.find(cp);
+    if (flags & kHasCanonicalDecomposition) return canonical_.find(cp);
+    return {};
+  }
+
+ private:
+  DecompositionMaps();
+  MapIndex canonical_;
+  MapIndex compatibility_;
+};
 // The primary composite of a starter and a following code point, Hangul included.
 std::optional<uint32_t> compose(uint32_t a, uint32_t b);
 
@@ -59,14 +105,6 @@ class CompositionTable {
   std::vector<Slot> slots_;
   size_t mask_ = 0;
 };
-
-// The normalization flags of a code point (bits 0-1 NFC, bits 2-3 NFKC quick check; the two bits
-// below when a decomposition map holds it), one lookup for all the normalizer asks of it.
-inline constexpr uint8_t kHasCanonicalDecomposition = 16, kHasCompatibilityDecomposition = 32;
-inline uint8_t normalization_flags(uint32_t cp) {
-  if (cp > 0x10FFFF) return 0;
-  return unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
-}
 
 // The NFC (or, with `compatibility`, NFKC) quick-check value of a code point (UAX #15): Yes when
 // it never changes in that form whatever surrounds it (given canonical order), Maybe when it may

@@ -195,7 +195,7 @@ class Normalizer {
   static constexpr bool kCompatibility = kForm == Form::NFKC || kForm == Form::NFKD;
 
  public:
-  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent), pairs_(un::CompositionTable::get()) {}
+  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent), pairs_(un::CompositionTable::get()), maps_(un::DecompositionMaps::get()) {}
 
   JsResult<std::optional<Wtf8Buf>> run(std::string_view text) {
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
@@ -302,7 +302,7 @@ class Normalizer {
         take(c, un::canonical_combining_class(c));
         continue;
       }
-      const std::span<const uint32_t> d = un::full_decomposition(c, flags, kCompatibility);
+      const std::span<const uint32_t> d = maps_.full_decomposition(c, flags, kCompatibility);
       if (d.empty()) {
         take(c, un::canonical_combining_class(c));
         continue;
@@ -419,6 +419,7 @@ class Normalizer {
   Agent& agent_;
   Output out_;
   const un::CompositionTable& pairs_;
+  const un::DecompositionMaps& maps_;
   MarkBuffer pending_;
   bool has_starter_ = false;
   size_t next_poll_ = 4096;
