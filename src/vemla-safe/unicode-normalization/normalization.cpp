@@ -1,6 +1,7 @@
 #include "vemla-safe/unicode-normalization/normalization.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "vemla-safe/unicode-normalization/unicode_tables.h"
@@ -38,6 +39,27 @@ MapIndex::MapIndex(const uint32_t* keys, const uint16_t* offsets, const uint32_t
     }
     blocks_[size_t{block} * 256 + (cp & 0xFF)] = static_cast<uint16_t>(i + 1);
   }
+}
+
+NormalizationProperties::NormalizationProperties() {
+  // One block for each pair of generated blocks that occurs.
+  std::unordered_map<uint32_t, uint16_t> made;
+  for (size_t hi = 0; hi < 0x110000 / 256; ++hi) {
+    const uint32_t classes = ut::kCombiningClass_stage1[hi], flags = ut::kNormalizationFlags_stage1[hi];
+    auto [it, fresh] = made.try_emplace(classes << 16 | flags, static_cast<uint16_t>(blocks_.size() / 256));
+    if (fresh) {
+      for (size_t lo = 0; lo < 256; ++lo) {
+        blocks_.push_back(static_cast<uint16_t>(ut::kCombiningClass_stage2[classes * 256 + lo] |
+                                                ut::kNormalizationFlags_stage2[flags * 256 + lo] << 8));
+      }
+    }
+    stage1_[hi] = it->second;
+  }
+}
+
+const NormalizationProperties& NormalizationProperties::get() {
+  static const NormalizationProperties properties;
+  return properties;
 }
 
 const DecompositionMaps& DecompositionMaps::get() {

@@ -26,6 +26,22 @@ inline uint8_t normalization_flags(uint32_t cp) {
   return unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
 }
 
+// The combining class (low byte) and the normalization flags (high byte) of every code point in
+// one two-level table, made from the two generated ones on first use: one lookup answers both.
+class NormalizationProperties {
+ public:
+  static const NormalizationProperties& get();
+  uint16_t of(uint32_t cp) const {
+    if (cp > 0x10FFFF) return 0;
+    return blocks_[size_t{stage1_[cp >> 8]} * 256 + (cp & 0xFF)];
+  }
+
+ private:
+  NormalizationProperties();
+  uint16_t stage1_[0x110000 / 256] = {};
+  std::vector<uint16_t> blocks_;
+};
+
 // The full decomposition, or nullopt when the code point has none (Hangul syllables excluded).
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp);
 // The full compatibility decomposition when it differs from the canonical one, else nullopt.

@@ -195,7 +195,8 @@ class Normalizer {
   static constexpr bool kCompatibility = kForm == Form::NFKC || kForm == Form::NFKD;
 
  public:
-  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent), pairs_(un::CompositionTable::get()), maps_(un::DecompositionMaps::get()) {}
+  explicit Normalizer(Agent& agent) : agent_(agent), out_(agent), pairs_(un::CompositionTable::get()), maps_(un::DecompositionMaps::get()),
+        props_(un::NormalizationProperties::get()) {}
 
   JsResult<std::optional<Wtf8Buf>> run(std::string_view text) {
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
@@ -219,8 +220,9 @@ class Normalizer {
       }
       size_t l;
       const uint32_t c = decode_non_ascii(p + i, &l);
-      const uint8_t k = un::canonical_combining_class(c);
-      if (__builtin_expect(passes(c, un::normalization_flags(c)) && (k == 0 || k >= last_class), 1)) {
+      const uint16_t props = props_.of(c);
+      const uint8_t k = props & 0xFF;
+      if (__builtin_expect(passes(c, props >> 8) && (k == 0 || k >= last_class), 1)) {
         if (k == 0) {
           boundary = i;
           boundary_units = units;
@@ -236,7 +238,8 @@ class Normalizer {
       while (end < n && p[end] >= 0x80) {
         size_t m;
         const uint32_t d = decode_non_ascii(p + end, &m);
-        if (un::canonical_combining_class(d) == 0 && passes(d, un::normalization_flags(d))) break;
+        const uint16_t props = props_.of(d);
+        if ((props & 0xFF) == 0 && passes(d, props >> 8)) break;
         end += m;
         end_units += units_of_length(m);
       }
@@ -297,17 +300,18 @@ class Normalizer {
         if (s % kTCount != 0) take(kTBase + s % kTCount, 0);
         continue;
       }
-      const uint8_t flags = un::normalization_flags(c);
+      const uint16_t props = props_.of(c);
+      const uint8_t flags = props >> 8;
       if (!(flags & (un::kHasCanonicalDecomposition | un::kHasCompatibilityDecomposition))) {
-        take(c, un::canonical_combining_class(c));
+        take(c, props & 0xFF);
         continue;
       }
       const std::span<const uint32_t> d = maps_.full_decomposition(c, flags, kCompatibility);
       if (d.empty()) {
-        take(c, un::canonical_combining_class(c));
+        take(c, props & 0xFF);
         continue;
       }
-      for (uint32_t x : d) take(x, un::canonical_combining_class(x));
+      for (uint32_t x : d) take(x, props_.of(x) & 0xFF);
     }
     flush();
     return out_.check_now_and_then();
@@ -420,6 +424,7 @@ class Normalizer {
   Output out_;
   const un::CompositionTable& pairs_;
   const un::DecompositionMaps& maps_;
+  const un::NormalizationProperties& props_;
   MarkBuffer pending_;
   bool has_starter_ = false;
   size_t next_poll_ = 4096;
