@@ -243,6 +243,23 @@ class Normalizer {
         end += m;
         end_units += units_of_length(m);
       }
+      if constexpr (kCompose) {
+        // A starter and one mark, neither with a decomposition (the common piece of decomposed
+        // text): the pair composes or stays.
+        if (end == i + l && k != 0 && !(props >> 8 & kDecomposes)) {
+          if (const std::optional<uint32_t> composite = compose_plain_pair(p, boundary, i, c)) {
+            out_.copy(p + copied, boundary - copied, boundary_units - copied_units);
+            out_.emit(*composite);
+            if (auto r = out_.check_now_and_then(); !r) return zw::Err(r.error());
+            changed = true;
+            copied = boundary = end;
+            copied_units = boundary_units = units = end_units;
+            last_class = 0;
+            i = end;
+            continue;
+          }
+        }
+      }
       out_.copy(p + copied, boundary - copied, boundary_units - copied_units);
       if (auto r = normalize_piece(p, boundary, end); !r) return zw::Err(r.error());
       changed = true;
@@ -265,11 +282,24 @@ class Normalizer {
       return ((kCompatibility ? flags >> 2 : flags) & 3) == 0;
     } else {
       if (c - kSBase < kSCount) return false;
-      constexpr uint8_t kDecomposes =
-          kCompatibility ? un::kHasCanonicalDecomposition | un::kHasCompatibilityDecomposition
-                         : un::kHasCanonicalDecomposition;
       return (flags & kDecomposes) == 0;
     }
+  }
+
+  // The flags of a code point that decomposes in this form.
+  static constexpr uint8_t kDecomposes =
+      kCompatibility ? un::kHasCanonicalDecomposition | un::kHasCompatibilityDecomposition
+                     : un::kHasCanonicalDecomposition;
+
+  // The composite of the starter at `boundary`, right before the mark `c` at `at`, when the
+  // starter has no decomposition and the two form one; else none, and the piece takes the full
+  // path.
+  std::optional<uint32_t> compose_plain_pair(const uint8_t* p, size_t boundary, size_t at, uint32_t c) const {
+    uint32_t s = p[boundary];
+    size_t l = 1;
+    if (s >= 0x80) s = decode_non_ascii(p + boundary, &l);
+    if (boundary + l != at || (props_.of(s) >> 8 & kDecomposes)) return std::nullopt;
+    return pairs_.compose(s, c);
   }
 
   // Polls the agent once every 4,096 bytes (so at most every 4,096 code points) of input.
