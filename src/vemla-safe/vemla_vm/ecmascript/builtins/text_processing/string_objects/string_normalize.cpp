@@ -236,6 +236,7 @@ class Normalizer {
       size_t end = i + l;
       uint64_t end_units = units + units_of_length(l);
       while (end < n && p[end] >= 0x80) {
+        if (auto r = poll(end); !r) return zw::Err(r.error());
         size_t m;
         const uint32_t d = decode_non_ascii(p + end, &m);
         const uint16_t props = props_.of(d);
