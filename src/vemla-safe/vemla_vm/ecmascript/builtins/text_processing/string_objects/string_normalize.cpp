@@ -235,14 +235,20 @@ class Normalizer {
       // The piece runs from the last stable starter to the next one (or the end).
       size_t end = i + l;
       uint64_t end_units = units + units_of_length(l);
-      while (end < n && p[end] >= 0x80) {
+      for (bool found = false; !found && end < n && p[end] >= 0x80;) {
+        // Polls between stretches of at most 4,096 bytes.
         if (auto r = poll(end); !r) return zw::Err(r.error());
-        size_t m;
-        const uint32_t d = decode_non_ascii(p + end, &m);
-        const uint16_t props = props_.of(d);
-        if ((props & 0xFF) == 0 && passes(d, props >> 8)) break;
-        end += m;
-        end_units += units_of_length(m);
+        for (const size_t limit = std::min(n, next_poll_); end < limit && p[end] >= 0x80;) {
+          size_t m;
+          const uint32_t d = decode_non_ascii(p + end, &m);
+          const uint16_t props = props_.of(d);
+          if ((props & 0xFF) == 0 && passes(d, props >> 8)) {
+            found = true;
+            break;
+          }
+          end += m;
+          end_units += units_of_length(m);
+        }
       }
       if constexpr (kCompose) {
         // A starter and one mark, neither with a decomposition (the common piece of decomposed
@@ -306,6 +312,9 @@ class Normalizer {
   // Polls the agent once every 4,096 bytes (so at most every 4,096 code points) of input.
   JsResult<void> poll(size_t offset) {
     if (__builtin_expect(offset < next_poll_, 1)) return zw::Ok();
+    return poll_now(offset);
+  }
+  __attribute__((noinline)) JsResult<void> poll_now(size_t offset) {
     next_poll_ = offset + 4096;
     return agent_.poll_interrupt_now();
   }
