@@ -267,6 +267,18 @@ class Normalizer {
           }
         }
       }
+      if constexpr (!kCompose) {
+        // A code point between two starters whose decomposition is in canonical order (the common
+        // piece of composed text): its decomposition goes out as it is.
+        if (end == i + l && last_class == 0 && decompose_alone(p, copied, i, c, props >> 8, units - copied_units)) {
+          if (auto r = out_.check_now_and_then(); !r) return zw::Err(r.error());
+          changed = true;
+          copied = boundary = end;
+          copied_units = boundary_units = units = end_units;
+          i = end;
+          continue;
+        }
+      }
       out_.copy(p + copied, boundary - copied, boundary_units - copied_units);
       if (auto r = normalize_piece(p, boundary, end); !r) return zw::Err(r.error());
       changed = true;
@@ -307,6 +319,32 @@ class Normalizer {
     if (s >= 0x80) s = decode_non_ascii(p + boundary, &l);
     if (boundary + l != at || (props_.of(s) >> 8 & kDecomposes)) return std::nullopt;
     return pairs_.compose(s, c);
+  }
+
+  // Hands out the input's [copied, at) and then the decomposition of `c`, the code point at `at`,
+  // when that decomposition is in canonical order; else false, and nothing is handed out.
+  bool decompose_alone(const uint8_t* p, size_t copied, size_t at, uint32_t c, uint8_t flags, uint64_t units) {
+    if (c - kSBase < kSCount) {
+      const uint32_t s = c - kSBase;
+      out_.copy(p + copied, at - copied, units);
+      out_.make_room(9);
+      out_.put(kLBase + s / kNCount);
+      out_.put(kVBase + (s % kNCount) / kTCount);
+      if (s % kTCount != 0) out_.put(kTBase + s % kTCount);
+      return true;
+    }
+    const std::span<const uint32_t> d = maps_.full_decomposition(c, flags, kCompatibility);
+    if (d.empty()) return false;
+    uint8_t last = 0;
+    for (uint32_t x : d) {
+      const uint8_t k = props_.of(x) & 0xFF;
+      if (k != 0 && k < last) return false;
+      last = k;
+    }
+    out_.copy(p + copied, at - copied, units);
+    out_.make_room(d.size() * 4);
+    for (uint32_t x : d) out_.put(x);
+    return true;
   }
 
   // Polls the agent once every 4,096 bytes (so at most every 4,096 code points) of input.
