@@ -96,7 +96,8 @@ class CompositionTable {
  public:
   static const CompositionTable& get();
 
-  std::optional<uint32_t> compose(uint32_t a, uint32_t b) const {
+  // Inline in the normalizer's loops, however many call it there.
+  __attribute__((always_inline)) std::optional<uint32_t> compose(uint32_t a, uint32_t b) const {
     constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
     constexpr uint32_t kLCount = 19, kVCount = 21, kTCount = 28, kSCount = kLCount * kVCount * kTCount;
     if (a - kLBase < kLCount && b - kVBase < kVCount) return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;

@@ -67,7 +67,8 @@ class Output {
  public:
   explicit Output(Agent& agent) : agent_(agent) {}
 
-  void copy(const uint8_t* bytes, size_t n, uint64_t units) {
+  // copy() and put() run once or more for each piece: inline wherever they are called.
+  __attribute__((always_inline)) void copy(const uint8_t* bytes, size_t n, uint64_t units) {
     make_room(n);
     char* o = buf_.data() + len_;
     // The short runs between pieces are the common case: no call for them.
@@ -87,7 +88,7 @@ class Output {
     if (__builtin_expect(len_ + n > buf_.size(), 0)) grow(n);
   }
   // Appends a code point into room already made.
-  void put(uint32_t c) {
+  __attribute__((always_inline)) void put(uint32_t c) {
     auto* o = reinterpret_cast<uint8_t*>(buf_.data()) + len_;
     if (c < 0x80) {
       o[0] = static_cast<uint8_t>(c);

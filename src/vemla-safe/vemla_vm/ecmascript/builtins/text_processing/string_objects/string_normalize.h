@@ -13,8 +13,9 @@ namespace vemla::string_normalize {
 
 enum class Form : uint8_t { NFC, NFD, NFKC, NFKD };
 
-// Runs `form` over `text`, comparing as it goes: none when the text is already in the form (no
-// allocation then), else the normalized text. `out` grows under the agent's length cap and polls.
+// Runs `form` over `text`: none when the text is already in the form (no allocation when every
+// code point passes the quick check), else the normalized text, grown under the agent's length
+// cap. Polls the agent every 4,096 bytes of input.
 JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_view text, Form form);
 
 // localeCompare's order: -1, 0 or 1 by the code points of the two strings' NFD forms, so that
