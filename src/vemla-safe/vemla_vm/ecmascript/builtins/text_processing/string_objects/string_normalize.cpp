@@ -122,6 +122,11 @@ class Output {
     next_check_ = len_ + kCheckInterval;
     return agent_.check_string_size(units_, len_);
   }
+  // Room for about `n` bytes in all, made before the first byte goes in: most texts then need no
+  // growth.
+  void expect(size_t n) {
+    if (buf_.empty()) buf_.resize(n);
+  }
   bool equals(std::string_view text) const {
     return len_ == text.size() && std::memcmp(buf_.data(), text.data(), len_) == 0;
   }
@@ -208,6 +213,8 @@ class Normalizer {
     uint64_t copied_units = 0, boundary_units = 0, units = 0;
     bool changed = false;
     uint8_t last_class = 0;
+    // Decomposition makes most texts a little longer, composition a little shorter.
+    const size_t expected = kCompose ? n + 64 : n + n / 2 + 64;
     for (size_t i = 0; i < n;) {
       if (auto r = poll(i); !r) return zw::Err(r.error());
       if (p[i] < 0x80) {
@@ -233,6 +240,7 @@ class Normalizer {
         units += units_of_length(l);
         continue;
       }
+      out_.expect(expected);
       // The piece runs from the last stable starter to the next one (or the end).
       size_t end = i + l;
       uint64_t end_units = units + units_of_length(l);
