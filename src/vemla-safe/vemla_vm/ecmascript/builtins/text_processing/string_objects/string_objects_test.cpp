@@ -268,6 +268,14 @@ TEST_F(StringObjects, Normalize) {
       {"U('\\uD800A\\u030A'.normalize('NFC'))", "d800 c5"},
       {"['NFC', 'NFD', 'NFKC', 'NFKD'].map(function (f) { return ''.normalize(f).length; }).join()", "0,0,0,0"},
       {"var s = 'x\\u0300'; String(s.normalize() === s)", "true"},
+      // More marks waiting than fit in place, and pieces longer than a poll's 4,096 bytes.
+      {"var t = 'a' + '\\u0301\\u0323'.repeat(20) + 'b';"
+       "String(t.normalize('NFD') === 'a' + '\\u0323'.repeat(20) + '\\u0301'.repeat(20) + 'b')",
+       "true"},
+      {"String('\\uFB01'.repeat(3000).normalize('NFKC') === 'fi'.repeat(3000))", "true"},
+      {"var e = 'e' + '\\u0301'.repeat(5000);"
+       "[e.normalize('NFC') === '\\u00e9' + '\\u0301'.repeat(4999), e.normalize('NFD') === e].join()",
+       "true,true"},
   };
   check(cases);
 }
@@ -290,6 +298,16 @@ TEST_F(StringObjects, NormalizeByPieces) {
       {"x\\ufb01y\\u2460z\\u1100\\u1161",
        "78 fb01 79 2460 7a ac00;78 fb01 79 2460 7a 1100 1161;78 66 69 79 31 7a ac00;78 66 69 79 31 7a 1100 1161"},
       {"e\\u0301e\\u0301e\\u0301", "e9 e9 e9;65 301 65 301 65 301;e9 e9 e9;65 301 65 301 65 301"},
+      // A starter that decomposes before its one mark, a mark that decomposes between starters,
+      // decompositions whose marks reorder with their neighbours, Hangul with a mark between.
+      {"\\u00e9\\u0323 \\u1e0b\\u0323",
+       "1eb9 301 20 1e0d 307;65 323 301 20 64 323 307;1eb9 301 20 1e0d 307;65 323 301 20 64 323 307"},
+      {"a\\u0344b\\u0344", "e4 301 62 308 301;61 308 301 62 308 301;e4 301 62 308 301;61 308 301 62 308 301"},
+      {"\\u0344\\u0f73 \\u0f73",
+       "f71 f72 308 301 20 f71 f72;f71 f72 308 301 20 f71 f72;f71 f72 308 301 20 f71 f72;f71 f72 308 301 20 f71 f72"},
+      {"\\uac00\\u0301\\u11a8 \\u1100\\u0301\\u1161",
+       "ac00 301 11a8 20 1100 301 1161;1100 1161 301 11a8 20 1100 301 1161;ac00 301 11a8 20 1100 301 1161;"
+       "1100 1161 301 11a8 20 1100 301 1161"},
   };
   for (const auto& r : rows) {
     const std::string source = "var t = '" + std::string(r.text) + "'; " + forms;
