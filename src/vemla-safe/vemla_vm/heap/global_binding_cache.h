@@ -41,12 +41,13 @@ enum class RealmMode : uint8_t { NoRealm = 0, OneRealm = 1, ManyRealms = 2 };
 // the global object's record word (its shape and values index: a property added, removed or
 // redefined changes the shape), then reads the slot at the kept position. The flat slot array's
 // data moves when its class grows, so the memo keeps the array and reads its data on each hit;
-// the array shrinks and the object records move only in a collection, which raises the
-// generation.
+// the array shrinks only in a collection, which raises the generation. The memo keeps where the
+// global object's record lies: the object records move in a collection and when their vector
+// grows, which empties the memo (Heap::try_create_object).
 struct GlobalSlotMemo {
   uint64_t site = 0;           // the tag and epoch bits of the sites it serves
   uint64_t record = 0;         // the global object's record (shape word and values index)
-  uint64_t object_index = 0;   // the global object's record index (its id - 1)
+  const uint64_t* object = nullptr;  // where the global object's record lies
   SlotArray* slots = nullptr;  // the flat slot array of the values class
   uint64_t first = 0;          // the index of the object's first value in it
 };

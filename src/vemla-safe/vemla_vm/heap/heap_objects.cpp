@@ -219,7 +219,10 @@ zw::Result<OrdinaryObject, AllocationFailure> Heap::try_create_object(ObjectShap
   ZW_ASSERT(objects_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   ElementArrayKey cap = s.values_cap;
   try {
+    const ObjectRecord* const records = objects_.data();
     reserve_one_more(objects_);
+    // The global slot memo keeps where the global object's record lies.
+    if (objects_.data() != records) global_binding_cache_.slots = GlobalSlotMemo{};
   } catch (const std::bad_alloc&) {
     return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {

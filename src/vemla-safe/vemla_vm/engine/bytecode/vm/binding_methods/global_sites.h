@@ -84,17 +84,23 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   // The whole vector lies in the array (find_slot checked that) and the site's offset inside
   // it: every site of this epoch was made under the same key, whose class is this one.
   if (slot != nullptr && st.realm_mode == RealmMode::OneRealm && !c.separate()) {
-    memo = SlotMemo{s.raw() & kSiteEpochBits, record_word(*o), uint64_t{st.key.global_object} - 1, &c.flat_slots(),
+    static_assert(sizeof(uint64_t) == sizeof(ObjectRecord));
+    memo = SlotMemo{s.raw() & kSiteEpochBits, record_word(*o), reinterpret_cast<const uint64_t*>(o), &c.flat_slots(),
                     (uint64_t{o->values} - 1) * c.capacity()};
   }
   return slot;
 }
 
+// Whether the memo serves site `s`: the site word's tag and epoch are the memo's (an empty memo
+// serves none, so its record is never read) and the global object's record is the one it saw.
+[[gnu::always_inline]] inline bool memo_serves(const SlotMemo& memo, resolution::BindingSite s) {
+  return (s.raw() & kSiteEpochBits) == memo.site && *memo.object == memo.record;
+}
+
 // The global object's value slot that a global-object site names, or null when the site no
 // longer holds or the slot lies outside the object's values.
 [[gnu::always_inline, gnu::flatten]] inline Value* object_site_slot(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
-  const Heap& heap = agent.heap();
-  if ((s.raw() & kSiteEpochBits) != memo.site || record_word(heap.object_records()[memo.object_index]) != memo.record) {
+  if (__builtin_expect(!memo_serves(memo, s), 0)) {
     if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
     return object_site_slot_checked(agent, memo, s);
   }
@@ -106,10 +112,19 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   return object_site_slot(agent, memo, s) != nullptr;
 }
 
-// The value through a global-object site, or the empty word (a miss; an accessor's slot is empty).
-[[gnu::always_inline]] inline Value object_site_read(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
-  const Value* slot = object_site_slot(agent, memo, s);
+// The read of a global-object site that the memo does not serve (the full check, which fills
+// the memo when it can).
+[[gnu::noinline]] inline Value object_site_read_checked(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
+  if (!s.is(resolution::SiteTag::GlobalObject)) return Value();
+  const Value* slot = object_site_slot_checked(agent, memo, s);
   return slot ? *slot : Value();
+}
+
+// The value through a global-object site, or the empty word (a miss; an accessor's slot is empty).
+// The hit path loads the slot at once; only the checked path can find no slot.
+[[gnu::always_inline]] inline Value object_site_read(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
+  if (__builtin_expect(!memo_serves(memo, s), 0)) return object_site_read_checked(agent, memo, s);
+  return memo.slots->data()[memo.first + s.offset()];
 }
 
 // Whether the descriptor of the global object's slot `offset` lets a plain write through (none,
