@@ -2765,6 +2765,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             reference.reset();
             result = Value();
             push(v);
+            // A second global read follows (the operands of `i < a.length`, `k + 40`): when its
+            // site holds too, it is read here, as its own hit path would (not a counter's step,
+            // which that instruction runs in the counter's slot).
+            if (p[5] == byte(Instruction::GetGlobalAtSite) && !print &&
+                next + kInstructionLengths[byte(Instruction::GetGlobalAtSite)] < code_length &&
+                p[10] != byte(Instruction::ToNumeric)) {
+              const Value w = global_site_value(site_at(read_u16(p + 8)));
+              if (w.is_some()) {
+                result = w;
+                pc = next + kInstructionLengths[byte(Instruction::GetGlobalAtSite)];
+                VM_NEXT();
+              }
+            }
             pc = next;
             VM_NEXT();
           }
