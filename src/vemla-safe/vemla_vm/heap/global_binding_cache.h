@@ -37,19 +37,21 @@ enum class RealmMode : uint8_t { NoRealm = 0, OneRealm = 1, ManyRealms = 2 };
 // Where the global object's values lie while nothing the global-object sites depend on changed.
 // It is filled by a site that held (with one realm and a flat values class) and emptied whenever
 // the generation rises, so the hit path of a site compares only the site word's tag and epoch
-// with the memo's (an empty memo's 0 is a depth tag, which no global-object site word has) and
-// the global object's record word (its shape and values index: a property added, removed or
+// with the memo's (an empty memo's are the global-object tag with epoch 0, which no site word
+// has: epochs start at 1, and no other tag matches) and the global object's record word (its shape and values index: a property added, removed or
 // redefined changes the shape), then reads the slot at the kept position. The flat slot array's
 // data moves when its class grows, so the memo keeps the array and reads its data on each hit;
 // the array shrinks only in a collection, which raises the generation. The memo keeps where the
 // global object's record lies: the object records move in a collection and when their vector
 // grows, which empties the memo (Heap::try_create_object).
 struct GlobalSlotMemo {
-  uint64_t site = 0;           // the tag and epoch bits of the sites it serves
-  uint64_t record = 0;         // the global object's record (shape word and values index)
+  // The global-object site tag (0xfffc) above epoch 0: the tag and epoch bits of no site word.
+  static constexpr uint64_t kNoSite = uint64_t{0xfffc} << 32;
+  uint64_t site = kNoSite;           // the tag and epoch bits of the sites it serves
+  uint64_t record = 0;               // the global object's record (shape word and values index)
   const uint64_t* object = nullptr;  // where the global object's record lies
-  SlotArray* slots = nullptr;  // the flat slot array of the values class
-  uint64_t first = 0;          // the index of the object's first value in it
+  SlotArray* slots = nullptr;        // the flat slot array of the values class
+  uint64_t first = 0;                // the index of the object's first value in it
 };
 
 struct GlobalBindingCacheState {

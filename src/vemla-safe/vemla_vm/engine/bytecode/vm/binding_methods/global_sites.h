@@ -91,10 +91,17 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   return slot;
 }
 
-// Whether the memo serves site `s`: the site word's tag and epoch are the memo's (an empty memo
-// serves none, so its record is never read) and the global object's record is the one it saw.
+// Whether the memo serves site `s`: the site word's tag and epoch are the memo's (so `s` is a
+// global-object site; an empty memo serves none, so its record is never read) and the global
+// object's record is the one it saw.
+static_assert(resolution::BindingSite::global_object(0, 0).raw() == SlotMemo::kNoSite);
 [[gnu::always_inline]] inline bool memo_serves(const SlotMemo& memo, resolution::BindingSite s) {
   return (s.raw() & kSiteEpochBits) == memo.site && *memo.object == memo.record;
+}
+
+// The value of the slot that a served site names.
+[[gnu::always_inline]] inline Value served_value(const SlotMemo& memo, resolution::BindingSite s) {
+  return memo.slots->data()[memo.first + s.offset()];
 }
 
 // The global object's value slot that a global-object site names, or null when the site no
@@ -124,7 +131,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 // The hit path loads the slot at once; only the checked path can find no slot.
 [[gnu::always_inline]] inline Value object_site_read(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
   if (__builtin_expect(!memo_serves(memo, s), 0)) return object_site_read_checked(agent, memo, s);
-  return memo.slots->data()[memo.first + s.offset()];
+  return served_value(memo, s);
 }
 
 // Whether the descriptor of the global object's slot `offset` lets a plain write through (none,

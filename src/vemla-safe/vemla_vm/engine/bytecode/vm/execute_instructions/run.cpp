@@ -597,11 +597,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, global_slots, word);
     return global_sites::declarative_site_read(agent, word, references::site_key(site));
   };
-  // The read of a site the compiler made for a global name: the global-object kind tested first,
-  // as the compiler makes global sites.
+  // The read of a site the compiler made for a global name: the slot memo asked first (a site it
+  // serves is a global-object site), as the compiler makes global sites.
   auto global_site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    return word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read(agent, global_slots, word)
+    if (__builtin_expect(global_sites::memo_serves(global_slots, word), 1)) return global_sites::served_value(global_slots, word);
+    return word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read_checked(agent, global_slots, word)
                                                       : site_value(site);
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
