@@ -2731,6 +2731,30 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               pc = next + 1;
               VM_NEXT();
             }
+            // An operator with a constant applied at once (`h * 31`, `r * 4099`): two Integers
+            // are decided here, as that instruction's own handler decides them.
+            if (p[5] == byte(Instruction::ApplyBinaryOperatorWithConstant) && v.tag() == ValueTag::Integer && !print &&
+                __builtin_expect(tier.inline_operators, 1)) {
+              const uint8_t* const q = p + 5;
+              const uint32_t after = next + kInstructionLengths[byte(Instruction::ApplyBinaryOperatorWithConstant)];
+              const uint16_t word = read_u16(q + 3);
+              if (after <= code_length && (word >> 12) < kBinaryOperatorCount) {
+                const Value right = constant(read_u16(q + 1));
+                if (right.tag() == ValueTag::Integer) {
+                  if (const std::optional<Value> w = operators::integer_binary_operator(
+                          static_cast<BinaryOperatorCode>(word >> 12), v.integer_value(), right.integer_value(), true)) {
+                    if (word & kOperatorPushFlag) {
+                      result = Value();
+                      push(*w);
+                    } else {
+                      result = *w;
+                    }
+                    pc = after;
+                    VM_NEXT();
+                  }
+                }
+              }
+            }
             // A loop's test of a global against a constant (i < n at script level) runs the
             // compare-and-jump too when both are Integers, as its own handler decides them.
             if (p[5] == byte(Instruction::JumpIfResultComparesWithConstant) && v.tag() == ValueTag::Integer &&
