@@ -69,6 +69,17 @@ var rows = [
    "g35o.g35 = 'object'"],
   ["with global gone", "globalThis.g36 = 'global'; var g36o = {}; function f36() { with (g36o) return typeof g36; }", "f36",
    "delete globalThis.g36"],
+  // Reads taken together: two globals read one after the other, a global and a constant operator.
+  ["pair second getter", "globalThis.g37a = 1; globalThis.g37b = 2; function f37() { return g37a + g37b; }", "f37",
+   "Object.defineProperty(globalThis, 'g37b', { get: function () { return 'get'; }, configurable: true })"],
+  ["pair first deleted", "globalThis.g38a = 1; globalThis.g38b = 2; function f38() { return g38a + g38b; }", "f38",
+   "delete globalThis.g38a"],
+  ["pair second shadowed", "globalThis.g39 = 'property'; var g39a = 'var/'; function f39() { return g39a + g39; }", "f39",
+   "let g39 = 'let';"],
+  ["operator past the integers", "globalThis.g40 = 6; function f40() { return g40 * 7; }", "f40", "globalThis.g40 = 4503599627370496"],
+  ["operator on a getter", "var g41n = 0; globalThis.g41 = 6; function f41() { return (g41 | 1) + '/' + g41 * 2; }", "f41",
+   "Object.defineProperty(globalThis, 'g41', { get: function () { return ++g41n; }, configurable: true })"],
+  ["operator on a string", "globalThis.g42 = 6; function f42() { return g42 * 2 + (g42 - 1); }", "f42", "globalThis.g42 = '5'"],
 ];
 
 for (var r = 0; r < rows.length; r++) {
