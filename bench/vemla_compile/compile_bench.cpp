@@ -4,6 +4,13 @@
 // compilation together beside duktape's duk_pcompile_lstring and mujs's js_ploadstring (each
 // turns the text into its bytecode without running it), and the compile step alone. Rates are
 // source bytes per second.
+//
+// Every engine is timed alike: the texts are made before any row runs, and the state that
+// receives the compiled code (vemla's heap and executable store, a duktape heap, a mujs state)
+// is made before the timer runs and released after it stops, so a row times the compiles of the
+// texts and nothing else. The rows run 5 times by default, their repetitions interleaved in a
+// random order so that a change in the machine's load falls on every engine alike, and the
+// median is the figure to read; flags given on the command line override these defaults.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,17 +67,38 @@ int64_t total_bytes() {
   return n;
 }
 
-void BM_vemla_parse_analyse_compile(benchmark::State& state) {
+// A fresh heap and executable store for each iteration, made and released while the timer is
+// stopped; `compile` runs with the timer on and answers false after a failure it reported.
+template <typename Compile>
+void vemla_iterations(benchmark::State& state, Compile&& compile) {
   for (auto _ : state) {
-    vemla::Heap heap;
-    vemla::bytecode::ExecutableStore store;
-    for (const std::string& src : scripts()) {
-      auto r = vemla::bytecode::compile_source(heap, store, src, {});
-      if (!r) state.SkipWithError(r.error().message.c_str());
-    }
-    benchmark::DoNotOptimize(store.size());
+    state.PauseTiming();
+    auto heap = std::make_unique<vemla::Heap>();
+    auto store = std::make_unique<vemla::bytecode::ExecutableStore>();
+    state.ResumeTiming();
+    const bool ok = compile(*heap, *store);
+    benchmark::DoNotOptimize(store->size());
+    state.PauseTiming();
+    store.reset();
+    heap.reset();
+    state.ResumeTiming();
+    if (!ok) break;
   }
   state.SetBytesProcessed(state.iterations() * total_bytes());
+}
+
+void BM_vemla_parse_analyse_compile(benchmark::State& state) {
+  const std::vector<std::string>& all = scripts();
+  vemla_iterations(state, [&](vemla::Heap& heap, vemla::bytecode::ExecutableStore& store) {
+    for (const std::string& src : all) {
+      auto r = vemla::bytecode::compile_source(heap, store, src, {});
+      if (!r) {
+        state.SkipWithError(r.error().message.c_str());
+        return false;
+      }
+    }
+    return true;
+  });
 }
 BENCHMARK(BM_vemla_parse_analyse_compile)->Unit(benchmark::kMillisecond);
 
@@ -88,32 +116,41 @@ void BM_vemla_compile_alone(benchmark::State& state) {
     a->result = std::move(builder).build(*a->parsed.program);
     all.push_back(std::move(a));
   }
-  for (auto _ : state) {
-    vemla::Heap heap;
-    vemla::bytecode::ExecutableStore store;
+  vemla_iterations(state, [&](vemla::Heap& heap, vemla::bytecode::ExecutableStore& store) {
     for (const auto& a : all) {
       auto r = vemla::bytecode::compile_analysed(heap, store, *a->parsed.program, a->result.semantic.scoping,
                                                  a->result.semantic.nodes, {});
-      if (!r) state.SkipWithError(r.error().message.c_str());
+      if (!r) {
+        state.SkipWithError(r.error().message.c_str());
+        return false;
+      }
     }
-    benchmark::DoNotOptimize(store.size());
-  }
-  state.SetBytesProcessed(state.iterations() * total_bytes());
+    return true;
+  });
 }
 BENCHMARK(BM_vemla_compile_alone)->Unit(benchmark::kMillisecond);
 
 #ifdef ZW_HAVE_DUKTAPE
 void BM_duktape_compile(benchmark::State& state) {
+  const std::vector<std::string>& all = scripts();
   for (auto _ : state) {
+    state.PauseTiming();
     duk_context* ctx = duk_create_heap_default();
-    for (const std::string& src : scripts()) {
+    state.ResumeTiming();
+    bool ok = true;
+    for (const std::string& src : all) {
       if (duk_pcompile_lstring(ctx, 0, src.data(), src.size()) != 0) {
         std::string e = std::string("duktape: ") + duk_safe_to_string(ctx, -1);
         state.SkipWithError(e.c_str());
+        ok = false;
+        break;
       }
       duk_pop(ctx);
     }
+    state.PauseTiming();
     duk_destroy_heap(ctx);
+    state.ResumeTiming();
+    if (!ok) break;
   }
   state.SetBytesProcessed(state.iterations() * total_bytes());
 }
@@ -122,16 +159,25 @@ BENCHMARK(BM_duktape_compile)->Unit(benchmark::kMillisecond);
 
 #ifdef ZW_HAVE_MUJS
 void BM_mujs_load(benchmark::State& state) {
+  const std::vector<std::string>& all = scripts();
   for (auto _ : state) {
+    state.PauseTiming();
     js_State* J = js_newstate(nullptr, nullptr, 0);
-    for (const std::string& src : scripts()) {
+    state.ResumeTiming();
+    bool ok = true;
+    for (const std::string& src : all) {
       if (js_ploadstring(J, "[generated]", src.c_str()) != 0) {
         std::string e = std::string("mujs: ") + js_trystring(J, -1, "load failed");
         state.SkipWithError(e.c_str());
+        ok = false;
+        break;
       }
       js_pop(J, 1);
     }
+    state.PauseTiming();
     js_freestate(J);
+    state.ResumeTiming();
+    if (!ok) break;
   }
   state.SetBytesProcessed(state.iterations() * total_bytes());
 }
@@ -139,4 +185,20 @@ BENCHMARK(BM_mujs_load)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
-BENCHMARK_MAIN();
+
+// The defaults come first, so the same flags given on the command line override them.
+int main(int argc, char** argv) {
+  scripts();
+  std::vector<char*> args{argv[0]};
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleaving, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

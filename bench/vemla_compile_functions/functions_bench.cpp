@@ -7,12 +7,21 @@
 // Every row also gives tokens per second, since bytes per second also counts how much of a text
 // is comments and layout: lodash's is about three fifths doc comments and the generated file is
 // written the same way, with no more comment than lodash holds.
+//
+// Every engine is timed alike: the state that receives the compiled code (vemla's heap and
+// executable store, a duktape heap, a mujs state) is made before the timer runs and released
+// after it stops, so a row times the compile of the text and nothing else. The rows run 5 times
+// by default, their repetitions interleaved in a random order so that a change in the machine's
+// load falls on every engine alike, and the median is the figure to read; flags given on the
+// command line override these defaults.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/tokenize.h"
@@ -73,14 +82,24 @@ void set_rates(benchmark::State& state, const std::string& text) {
 
 void vemla_compile(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    vemla::Heap heap;
-    vemla::bytecode::ExecutableStore store;
-    auto r = vemla::bytecode::compile_source(heap, store, text, {});
-    if (!r) {
-      state.SkipWithError(r.error().message.c_str());
-      break;
+    state.PauseTiming();
+    auto heap = std::make_unique<vemla::Heap>();
+    auto store = std::make_unique<vemla::bytecode::ExecutableStore>();
+    state.ResumeTiming();
+    bool ok = true;
+    {
+      auto r = vemla::bytecode::compile_source(*heap, *store, text, {});
+      benchmark::DoNotOptimize(store->size());
+      state.PauseTiming();
+      if (!r) {
+        state.SkipWithError(r.error().message.c_str());
+        ok = false;
+      }
     }
-    benchmark::DoNotOptimize(store.size());
+    store.reset();
+    heap.reset();
+    state.ResumeTiming();
+    if (!ok) break;
   }
   set_rates(state, text);
 }
@@ -95,12 +114,18 @@ BENCHMARK(BM_vemla_classes_generators_destructuring)->Unit(benchmark::kMilliseco
 #ifdef ZW_HAVE_DUKTAPE
 void duktape_compile(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
+    state.PauseTiming();
     duk_context* ctx = duk_create_heap_default();
-    if (duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0) {
+    state.ResumeTiming();
+    const bool failed = duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0;
+    state.PauseTiming();
+    if (failed) {
       std::string e = std::string("duktape: ") + duk_safe_to_string(ctx, -1);
       state.SkipWithError(e.c_str());
     }
     duk_destroy_heap(ctx);
+    state.ResumeTiming();
+    if (failed) break;
   }
   set_rates(state, text);
 }
@@ -113,12 +138,18 @@ BENCHMARK(BM_duktape_jquery)->Unit(benchmark::kMillisecond);
 #ifdef ZW_HAVE_MUJS
 void mujs_load(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
+    state.PauseTiming();
     js_State* J = js_newstate(nullptr, nullptr, 0);
-    if (js_ploadstring(J, "[bench]", text.c_str()) != 0) {
+    state.ResumeTiming();
+    const bool failed = js_ploadstring(J, "[bench]", text.c_str()) != 0;
+    state.PauseTiming();
+    if (failed) {
       std::string e = std::string("mujs: ") + js_trystring(J, -1, "load failed");
       state.SkipWithError(e.c_str());
     }
     js_freestate(J);
+    state.ResumeTiming();
+    if (failed) break;
   }
   set_rates(state, text);
 }
@@ -129,4 +160,19 @@ BENCHMARK(BM_mujs_jquery)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
-BENCHMARK_MAIN();
+
+// The defaults come first, so the same flags given on the command line override them.
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleaving, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
