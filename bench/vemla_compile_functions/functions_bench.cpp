@@ -14,7 +14,13 @@
 // by default, their repetitions interleaved in a random order so that a change in the machine's
 // load falls on every engine alike, and the median is the figure to read; flags given on the
 // command line override these defaults.
+//
+// The jQuery rows named fresh_memory first hand every free page of the process back to the
+// system (while the timer is stopped), so each compile takes its memory from the system again
+// and pays a page fault for every page it touches, as a widget's first compile in a process
+// does; the other rows reuse the memory that the previous iteration freed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <map>
@@ -73,6 +79,14 @@ int64_t token_count(const std::string& text) {
   return n;
 }
 
+// Whether an iteration starts by handing the process's free memory back to the system.
+enum class Memory { Reused, Fresh };
+
+// Run while the timer is stopped, before the engine state of an iteration is made.
+void prepare_memory(Memory memory) {
+  if (memory == Memory::Fresh) malloc_trim(0);
+}
+
 // Bytes and tokens per second of a row that handled `text` once per iteration.
 void set_rates(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
@@ -80,9 +94,10 @@ void set_rates(benchmark::State& state, const std::string& text) {
       benchmark::Counter(static_cast<double>(state.iterations() * token_count(text)), benchmark::Counter::kIsRate);
 }
 
-void vemla_compile(benchmark::State& state, const std::string& text) {
+void vemla_compile(benchmark::State& state, const std::string& text, Memory memory = Memory::Reused) {
   for (auto _ : state) {
     state.PauseTiming();
+    prepare_memory(memory);
     auto heap = std::make_unique<vemla::Heap>();
     auto store = std::make_unique<vemla::bytecode::ExecutableStore>();
     state.ResumeTiming();
@@ -110,11 +125,14 @@ void BM_vemla_classes_generators_destructuring(benchmark::State& state) { vemla_
 BENCHMARK(BM_vemla_lodash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_vemla_jquery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_vemla_classes_generators_destructuring)->Unit(benchmark::kMillisecond);
+void BM_vemla_jquery_fresh_memory(benchmark::State& state) { vemla_compile(state, jquery(), Memory::Fresh); }
+BENCHMARK(BM_vemla_jquery_fresh_memory)->Unit(benchmark::kMillisecond);
 
 #ifdef ZW_HAVE_DUKTAPE
-void duktape_compile(benchmark::State& state, const std::string& text) {
+void duktape_compile(benchmark::State& state, const std::string& text, Memory memory = Memory::Reused) {
   for (auto _ : state) {
     state.PauseTiming();
+    prepare_memory(memory);
     duk_context* ctx = duk_create_heap_default();
     state.ResumeTiming();
     const bool failed = duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0;
@@ -133,12 +151,15 @@ void BM_duktape_lodash(benchmark::State& state) { duktape_compile(state, lodash(
 void BM_duktape_jquery(benchmark::State& state) { duktape_compile(state, jquery()); }
 BENCHMARK(BM_duktape_lodash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_duktape_jquery)->Unit(benchmark::kMillisecond);
+void BM_duktape_jquery_fresh_memory(benchmark::State& state) { duktape_compile(state, jquery(), Memory::Fresh); }
+BENCHMARK(BM_duktape_jquery_fresh_memory)->Unit(benchmark::kMillisecond);
 #endif
 
 #ifdef ZW_HAVE_MUJS
-void mujs_load(benchmark::State& state, const std::string& text) {
+void mujs_load(benchmark::State& state, const std::string& text, Memory memory = Memory::Reused) {
   for (auto _ : state) {
     state.PauseTiming();
+    prepare_memory(memory);
     js_State* J = js_newstate(nullptr, nullptr, 0);
     state.ResumeTiming();
     const bool failed = js_ploadstring(J, "[bench]", text.c_str()) != 0;
@@ -157,6 +178,8 @@ void BM_mujs_lodash(benchmark::State& state) { mujs_load(state, lodash()); }
 void BM_mujs_jquery(benchmark::State& state) { mujs_load(state, jquery()); }
 BENCHMARK(BM_mujs_lodash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mujs_jquery)->Unit(benchmark::kMillisecond);
+void BM_mujs_jquery_fresh_memory(benchmark::State& state) { mujs_load(state, jquery(), Memory::Fresh); }
+BENCHMARK(BM_mujs_jquery_fresh_memory)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
