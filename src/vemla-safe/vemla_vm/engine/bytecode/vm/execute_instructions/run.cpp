@@ -2037,6 +2037,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(LoadPropertyWithCachePushThis)
       VM_CASE(LoadIndexPropertyWithCachePushThis) {
         const Value base = op == Instruction::LoadPropertyWithCachePushThis ? result : slot(read_u16(p + 5));
+        // A primitive string's method (`s.slice(...)`), from %String.prototype% at once: the key's
+        // cache holds no entry of an ordinary object's for it.
+        if (base.is_string() && __builtin_expect(tier.caches, 1)) {
+          if (const Value v = bare_object_reads::string_property(agent, realm_memo, base, constant(a), cache_at(b));
+              v.is_some()) {
+            push(base);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+          goto vm_general_property_read;
+        }
         if (const Value v = cached_read(base, b); v.is_some()) {
           push(base);
           push(v);
@@ -3054,7 +3067,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             // (a receiver from a reference is its only when it is a property's base); a core
             // that declines changes nothing, and the general steps take the call.
             const uint8_t n = direct_builtins::live_number(heap, callee);
-            if (n != direct_builtin::kNone &&
+            // charCodeAt, charAt, slice or substring on the receiver below the callee (`s.slice(i, j)`):
+            // the string position core at once.
+            if (on_this && direct_builtins::is_string_position_row(n)) {
+              if (const std::optional<Value> v = direct_builtins::string_position_row(
+                      heap, n, stack[args_at - 2], std::span<const Value>(stack.data() + args_at, a))) {
+                reference.reset();
+                stack.erase(stack.begin() + (args_at - 2), stack.end());
+                result = *v;
+                pc = next;
+                ip = next;
+                VM_NEXT();
+              }
+            } else if (n != direct_builtin::kNone &&
                 (on_this || !direct_builtins::needs_receiver(n) ||
                  (reference && reference->kind == ReferenceKind::Property &&
                   !PropertyKey::from_raw(reference->name.raw()).is_private_name()))) {
