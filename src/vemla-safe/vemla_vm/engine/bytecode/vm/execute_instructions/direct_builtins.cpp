@@ -214,8 +214,8 @@ static_assert(num(D::StringPrototypeCharAt) == num(D::StringPrototypeCharCodeAt)
 // charCodeAt and charAt of a String receiver and an Integer position (later arguments are never
 // read); slice and substring of a String receiver, an Integer start and an Integer or undefined
 // end. The cores run no script and cannot fail.
-std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args) {
-  if (!receiver.is_string() || args.empty() || args[0].tag() != ValueTag::Integer) return std::nullopt;
+Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args) {
+  if (!receiver.is_string() || args.empty() || args[0].tag() != ValueTag::Integer) return Value();
   const String s = *String::try_from(receiver);
   const int64_t a0 = args[0].integer_value();
   namespace sp = string_prototype;
@@ -224,7 +224,7 @@ std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, 
   const Value a1 = arg(args, 1);
   std::optional<int64_t> end;
   if (a1.tag() == ValueTag::Integer) end = a1.integer_value();
-  else if (!a1.is_undefined()) return std::nullopt;
+  else if (!a1.is_undefined()) return Value();
   // A heap string's cut with its positions inline (the commoner receiver of a loop's cuts).
   if (!s.is_small()) {
     if (n == num(D::StringPrototypeSlice)) return sp::slice_of_heap_string(heap, s, a0, end).value();
@@ -738,7 +738,11 @@ constexpr std::array<Route, 256> kRoutes = make_routes();
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   switch (kRoutes[n]) {
     case Route::Math: return kMathCores[n](agent, arguments);
-    case Route::StringPosition: return string_position_row(agent.heap(), n, receiver, arguments);
+    case Route::StringPosition: {
+      const Value v = string_position_row(agent.heap(), n, receiver, arguments);
+      if (!v.is_some()) return std::nullopt;
+      return v;
+    }
     case Route::ParseInt: return global_object::parse_int_direct(agent, arg(arguments, 0), arg(arguments, 1));
     case Route::GetterOrParse: return getter_or_parse_row(agent, n, receiver, arguments);
     case Route::Number: return number_called(agent, arguments);

@@ -160,8 +160,9 @@ inline bool is_string_position_row(uint8_t n) {
   return n >= static_cast<uint8_t>(DirectBuiltin::StringPrototypeCharCodeAt) &&
          n <= static_cast<uint8_t>(DirectBuiltin::StringPrototypeSubstring);
 }
-// call of such a row.
-std::optional<Value> string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args);
+// call of such a row, its answer as a value word: the empty word when it declines (every answer
+// of these rows is a String or a Number).
+Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args);
 
 // Runs row `n` (a number live_number gave, so live): its checks and its core over `receiver` and `arguments`. The
 // result, or none for the generic path. Never collects, never runs script, never throws.

@@ -3070,11 +3070,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             // charCodeAt, charAt, slice or substring on the receiver below the callee (`s.slice(i, j)`):
             // the string position core at once.
             if (on_this && direct_builtins::is_string_position_row(n)) {
-              if (const std::optional<Value> v = direct_builtins::string_position_row(
-                      heap, n, stack[args_at - 2], std::span<const Value>(stack.data() + args_at, a))) {
+              if (const Value v = direct_builtins::string_position_row(heap, n, stack[args_at - 2],
+                                                                        std::span<const Value>(stack.data() + args_at, a));
+                  v.is_some()) {
                 reference.reset();
                 stack.erase(stack.begin() + (args_at - 2), stack.end());
-                result = *v;
+                result = v;
                 pc = next;
                 ip = next;
                 VM_NEXT();
@@ -3130,9 +3131,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 }
               }
               if (const std::optional<Value> v =
-                      direct_builtins::is_string_position_row(n)
-                          ? direct_builtins::string_position_row(heap, n, this_value, std::span<const Value>(stack.data() + args_at, a))
-                          : direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
+                      direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
                 reference.reset();
                 // Values need no destruction: the cut is the end pointer's move (resize is a call).
                 stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
