@@ -152,7 +152,11 @@ void StringRecord::build_index() const {
   }
   // Offsets are kept in 32 bits: the agent caps strings far below 4 GiB.
   if (n > UINT32_MAX) zw::fatal("String is too long.");
-  const size_t units = k + wtf8::utf16_count(s.substr(k));
+  // The UTF-16 length without a second scan when it is known already (a built text counts it as
+  // it grows; a counted one kept it).
+  const size_t units = form_ == Form::Built                 ? built_.utf16_len
+                       : index_state_ == IndexState::Counted ? index_len_
+                                                             : k + wtf8::utf16_count(s.substr(k));
   const size_t samples = (units + kSampleUnits - 1) / kSampleUnits;
   std::unique_ptr<uint32_t[]> table(new uint32_t[kSampleWords * samples]);
   // The ASCII prefix's samples (whole ones; a partial last one is finished by the loop below):
@@ -176,7 +180,28 @@ void StringRecord::build_index() const {
     size_t at = trail_first ? 1 : 0;
     trail_first = false;
     const size_t end = std::min<size_t>(kSampleUnits, units - u);
-    while (at < end) {
+    // A whole sample without a pair, its bytes all in the text (at most three per unit): the
+    // eight offsets one after another, without the pair steps.
+    if (at == 0 && end == kSampleUnits && o + 4 * kSampleUnits <= n) {
+      uint64_t d = 0;
+      size_t q = o;
+      unsigned i = 0;
+#pragma GCC unroll 8
+      for (; i < kSampleUnits; ++i) {
+        const size_t l = kSequenceLength[p[q] >> 4];
+        if (l == 4) break;
+        d |= uint64_t{q - o} << (8 * i);
+        q += l;
+      }
+      if (i == kSampleUnits) {
+        e[0] = static_cast<uint32_t>(o);
+        e[1] = static_cast<uint32_t>(d);
+        e[2] = static_cast<uint32_t>(d >> 32);
+        o = q;
+        continue;
+      }
+    }
+    while (at < end && o < n) {
       const size_t l = kSequenceLength[p[o] >> 4];
       deltas |= uint64_t{o - base} << (8 * at);
       ++at;
