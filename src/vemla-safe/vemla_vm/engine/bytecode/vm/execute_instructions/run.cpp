@@ -580,8 +580,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // `arguments.length`) whose shape the cache knows; the empty word otherwise (a miss, which the
   // general read takes).
   auto cached_read = [&](Value base, uint32_t c) __attribute__((always_inline)) -> Value {
-    if (!__builtin_expect(tier.caches, 1) || c >= cache_count ||
-        (base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments)) {
+    if ((base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments) || !__builtin_expect(tier.caches, 1) ||
+        c >= cache_count) {
       return Value();
     }
     return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
