@@ -3076,6 +3076,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 reference.reset();
                 stack.erase(stack.begin() + (args_at - 2), stack.end());
                 result = v;
+                // `s.slice(i, j).length`: the cut's length (a string's own property) read at once
+                // too; the trace shows every instruction, so it keeps them apart.
+                if (next < code_length && code[next] == byte(Instruction::GetPropertyWithCache) && v.is_string() &&
+                    !print && __builtin_expect(tier.caches, 1)) {
+                  const uint32_t after = next + kInstructionLengths[byte(Instruction::GetPropertyWithCache)];
+                  if (after <= code_length && constant(read_u16(code + next + 1)).raw() == kLengthWord.raw()) {
+                    result = Value::integer(static_cast<int64_t>(bare_object_reads::string_length(heap, v)));
+                    pc = after;
+                    ip = after;
+                    VM_NEXT();
+                  }
+                }
                 pc = next;
                 ip = next;
                 VM_NEXT();
