@@ -87,6 +87,39 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
   FAMILY_TABLE(cases);
 }
 
+// Cuts and unit reads of primitive strings called in loops (the method read, the call and the
+// answer's length each take their string paths) answer as the methods: ASCII and non-ASCII texts
+// with pairs and lone surrogates, a method replaced mid-loop, positions that need conversion
+// (valueOf run once per call) and positions that are no Integers.
+TEST(StringPositionCalls, AnswerAsTheMethods) {
+  const Case cases[] = {
+      {"var a = 'abcdefghijklmnop'; while (a.length < 256) a += a; var r = []; for (var i = 0; i < 3; i++) "
+       "r.push(a.slice(i * 7, i * 7 + 40).length, a.substring(i * 9 + 50, i).length, a.slice(-5 - i).length, "
+       "a.slice(i, i + 5)); r.join()",
+       "\"40,50,5,abcde,40,58,6,bcdef,40,66,7,cdefg\""},
+      {"var u = 'ab\\u00e9\\u4e2dcd\\ud83d\\ude00x\\ud800'; while (u.length < 200) u += u; var r = []; "
+       "for (var i = 0; i < 4; i++) r.push(u.slice(i, i + 13).length, u.substring(i + 20, i + 7).length, "
+       "u.slice(6 + i, 7 + i).charCodeAt(0)); r.join()",
+       "\"13,13,55357,13,13,56832,13,13,120,13,13,55296\""},
+      {"var s = 'abcdefghijk'; var r = []; for (var i = 0; i < 2; i++) "
+       "r.push(s.charCodeAt(i).length, s.charAt(i).length, s.charAt(40).length, s.slice(i).length); r.join()",
+       "\",1,0,11,,1,0,10\""},
+      {"var s = 'abcdefghijklmnopq'; var r = []; var orig = String.prototype.slice; for (var i = 0; i < 4; i++) { "
+       "if (i == 2) String.prototype.slice = function (x, y) { return [x, y, this.length]; }; "
+       "r.push(s.slice(i, 12).length); } String.prototype.slice = orig; r.join()",
+       "\"12,11,3,3\""},
+      {"var log = []; var p = { valueOf() { log.push('p'); return 2; } }; var s = 'abcdefghijklmnop'; var n = 0; "
+       "for (var i = 0; i < 2; i++) n += s.slice(p, 12).length + s.substring(12, p).length + s.substr(p, 3).length; "
+       "n + log.join('')",
+       "\"46pppppp\""},
+      {"var s = 'abcdefghijklmnop'; [s.slice(NaN, Infinity).length, s.slice(-Infinity, -3).length, "
+       "s.substring(Infinity, NaN).length, s.slice(2.9, 9.9).length, s.substring(-0, 8).length, "
+       "s.slice(3, undefined).length].join()",
+       "\"16,13,16,7,8,13\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // The Object statics' rows over ordinary objects, and the cases they leave to the call (exotic
 // objects, Integer keys, getters and inherited fields of descriptors, refusals, Properties),
 // which must give the same answers and errors.
