@@ -1,8 +1,8 @@
 #pragma once
 // AstNodes: the node table of one analysis. Every syntax node the builder enters gets a NodeId
 // (handed out in visiting order; the Program is 0 and its own parent) and one entry in each column:
-// its kind with a pointer to the node, the scope in force when it was entered, its parent, its
-// node flags and the end of its subtree (the first id after it: ids are pre-order, so a subtree
+// its kind and node flags with a pointer to the node, the scope in force when it was entered, its
+// parent and the end of its subtree (the first id after it: ids are pre-order, so a subtree
 // is a contiguous range and a pass can skip one in O(1)). The pointers borrow the syntax tree, so
 // the table must not outlive it.
 
@@ -25,6 +25,7 @@ using jyr_syntax::ScopeId;
 // No member initialisers: the table's room is left unset until a node is added (see Column).
 struct AstNode {
   AstKind kind;
+  uint8_t flags;     // NodeFlags, in the kind's padding: a scan by kind reads them on the same line
   ScopeId scope_id;  // beside the kind, so an entry is 16 bytes
   const NodeHead* node;
 
@@ -33,6 +34,7 @@ struct AstNode {
     return *static_cast<const T*>(node);
   }
 };
+static_assert(sizeof(AstNode) == 16);
 
 // One column of the node table: storage whose room past the table is left unset (every entry is
 // written when its node is added), so reserving room for an estimated node count writes nothing.
@@ -73,7 +75,7 @@ class AstNodes {
   // Any other node, with its parent; writes the new id into the node's cell.
   [[gnu::always_inline]] NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
     // Inline, even into the walk's large node switches: the builder adds one per syntax node.
-    // The columns are kept as long as their room, so an add is one room check and three stores
+    // The columns are kept as long as their room, so an add is one room check and two stores
     // (the end is written when the node is left, or by close_open_subtrees); the growth is out of
     // line.
     if (__builtin_expect(size_ >= nodes_.room(), 0)) grow();
@@ -84,8 +86,7 @@ class AstNodes {
                                                  uint8_t flags) {
     const NodeId id = size_++;
     parents_[id] = parent;
-    nodes_[id] = AstNode{kind, scope, &node};
-    flags_[id] = flags;
+    nodes_[id] = AstNode{kind, flags, scope, &node};
     node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
@@ -98,8 +99,8 @@ class AstNodes {
   NodeId parent_id(NodeId id) const { return parents_[check(id)]; }
   AstKind parent_kind(NodeId id) const { return nodes_[parents_[check(id)]].kind; }
   const AstNode& parent_node(NodeId id) const { return nodes_[parents_[check(id)]]; }
-  uint8_t flags(NodeId id) const { return flags_[check(id)]; }
-  void add_flags(NodeId id, uint8_t flags) { flags_[check(id)] |= flags; }
+  uint8_t flags(NodeId id) const { return nodes_[check(id)].flags; }
+  void add_flags(NodeId id, uint8_t flags) { nodes_[check(id)].flags |= flags; }
   // The first id after the subtree of `id`.
   NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
   // The builder leaves node `id`: its subtree ends at the next id.
@@ -110,7 +111,7 @@ class AstNodes {
   // are it and its ancestors) at the end of the table.
   void close_open_subtrees(NodeId innermost);
   size_t memory_bytes() const {
-    return nodes_.room() * (sizeof(AstNode) + 4 + 1 + 4);
+    return nodes_.room() * (sizeof(AstNode) + 4 + 4);
   }
 
  private:
@@ -121,14 +122,13 @@ class AstNodes {
   }
   [[noreturn]] static void out_of_bounds();
   [[noreturn]] static void too_many_nodes();
-  // Lengthens the four columns (at least doubling them).
+  // Lengthens the three columns (at least doubling them).
   [[gnu::noinline]] void grow();
   void set_room(size_t room);
   // The first size_ entries of each column are the table; the rest is room.
   uint32_t size_ = 0;
   NodeColumn<AstNode> nodes_;
   NodeColumn<NodeId> parents_;
-  NodeColumn<uint8_t> flags_;
   NodeColumn<NodeId> ends_;  // unset while the node is open
 };
 
