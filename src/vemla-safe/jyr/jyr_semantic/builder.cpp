@@ -115,7 +115,10 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   } else {
     nodes_.close_open_subtrees(current_node_);
   }
-  // 4. The result.
+  // 4. The walk's own tables go back to the allocator before the result is handed on, so the
+  //    compile that follows reuses their memory instead of touching fresh pages.
+  release_walk_tables();
+  // 5. The result.
   SemanticBuildResult result;
   result.semantic.nodes = std::move(nodes_);
   result.semantic.scoping = std::move(scoping_);
@@ -127,6 +130,29 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   result.errors = std::move(errors_);
   result.interrupted = interrupted_;
   return result;
+}
+
+namespace {
+
+template <typename T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+void SemanticBuilder::release_walk_tables() {
+  release(unresolved_);
+  unresolved_start_ = 0;
+  release(scope_state_);
+  release(lexical_head_);
+  release(lexical_records_);
+  hoisted_index_ = {};
+  release(hoisted_);
+  release(names_scratch_);
+  release(parameter_excludes_);
+  release(pattern_stack_);
+  scoping_.names().release_recent();
 }
 
 Stats SemanticBuilder::built_counts() const {

@@ -239,6 +239,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void for_each_bound_name(const jyr_ast::BindingPattern& pattern, F&& f);
   void check_var_redeclaring_function(const jyr_ast::VariableDeclarator& declarator);
   void mark_pure(const jyr_ast::VariableDeclarator& declarator);
+  // Frees the tables only the walk reads (after it has ended).
+  void release_walk_tables();
 
   AstNodes nodes_;
   Scoping scoping_;

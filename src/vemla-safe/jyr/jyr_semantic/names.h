@@ -50,6 +50,9 @@ class NameTable {
   // Room for `count` names without growing the table (a text's names are estimated from its
   // length, so most analyses size the table once).
   void reserve(uint32_t count);
+  // Frees the recent-name cache (the next intern makes it again): the table of an ended analysis
+  // is only read.
+  void release_recent() { std::vector<Recent>().swap(recent_); }
   // The id of `name` when it was interned, else kNoId.
   uint32_t find(std::string_view name) const;
   // The id of `arguments`, noted when it is first interned (kNoId before): the analysis tests every
