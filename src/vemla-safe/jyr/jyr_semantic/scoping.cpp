@@ -265,8 +265,9 @@ void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
   }
   const uint64_t scope_total = static_cast<uint64_t>(scope_count_.n) + scopes;
   ZW_ASSERT(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
-  // Most scopes bind a name: their bindings are made in place, without moving the ones made.
-  if (scopes) bindings_.reserve(bindings_.size() + scopes);
+  // The scopes binding a name (in library code about half of them, or fewer), whose bindings are
+  // then made in place without moving the ones made.
+  if (scopes) bindings_.reserve(bindings_.size() + scopes / 2);
   if (scopes && scope_total > scope_parent_.room()) {
     const size_t keep = scope_count_.n;
     scope_parent_.set_room(scope_total, keep);
