@@ -32,11 +32,12 @@ void ExecutableContext::WordMap::rehash(size_t capacity) {
     keyed_ = true;
   }
   std::vector<Slot> old = std::move(slots_);
+  // The new slots start at stamp 0, which no map's stamp is: all empty.
   slots_.assign(capacity, Slot{});
   for (const Slot& e : old) {
-    if (e.index_plus_one == 0) continue;
+    if (e.stamp != stamp_) continue;
     size_t i = home(e.word);
-    while (slots_[i].index_plus_one != 0) i = (i + 1) & (slots_.size() - 1);
+    while (slots_[i].stamp == stamp_) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = e;
   }
 }
@@ -54,7 +55,7 @@ void ExecutableContext::WordMap::reserve(Heap& heap, size_t entries) {
 std::optional<uint32_t> ExecutableContext::WordMap::find(uint64_t word) const {
   if (slots_.empty()) return std::nullopt;
   for (size_t i = home(word);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].index_plus_one == 0) return std::nullopt;
+    if (slots_[i].stamp != stamp_) return std::nullopt;
     if (slots_[i].word == word) return slots_[i].index_plus_one - 1;
   }
 }

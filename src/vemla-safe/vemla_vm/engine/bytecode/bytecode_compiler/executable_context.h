@@ -165,7 +165,7 @@ class ExecutableContext {
 
   // --- Tables -------------------------------------------------------------------------------
   // Inline: every constant and identifier operand asks, and most find their value already there.
-  uint32_t add_constant(Value value) {
+  [[gnu::always_inline]] uint32_t add_constant(Value value) {
     ZW_ASSERT(value.is_some(), "a compiler constant is a value");
     auto [index, inserted] = constant_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(constants_.size()));
     if (inserted) push_constant(value);
@@ -304,6 +304,8 @@ class ExecutableContext {
   // The table index of each value or cache word already added: open addressing with linear
   // probing over a keyed hash (the words come from the widget's source), grown at half load. One
   // probe is one cache line in the common case, where a node-based map costs a pointer chase.
+  // A slot holds an entry only while its stamp is the map's: emptying the map for the next body
+  // is one increment, not a pass over the slots.
   class WordMap {
    public:
     // The keys are drawn when the map first makes slots, or come with an adopted slot array.
@@ -311,24 +313,25 @@ class ExecutableContext {
     // The index stored for `word`, or `index` newly stored; second: whether it was inserted.
     // Inline (every constant and cache operand asks); the growth is a call of its own, so the
     // common path saves no registers for it.
-    std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index) {
+    [[gnu::always_inline]] std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index) {
       // The word asked last is asked again more often than any other (a name written is the
       // name just resolved, `x = x + 1`): one compare answers it without the hash.
       if (word == last_word_ && last_index_plus_one_ != 0) return {last_index_plus_one_ - 1, false};
       if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
       const size_t mask = slots_.size() - 1;
+      const uint32_t stamp = stamp_;
       Slot* slots = slots_.data();
       size_t i = home(word);
       for (;; i = (i + 1) & mask) {
         const Slot& e = slots[i];
-        if (e.index_plus_one == 0) break;
+        if (e.stamp != stamp) break;
         if (e.word == word) {
           last_word_ = word;
           last_index_plus_one_ = e.index_plus_one;
           return {e.index_plus_one - 1, false};
         }
       }
-      slots[i] = Slot{word, index + 1};
+      slots[i] = Slot{word, index + 1, stamp};
       ++count_;
       last_word_ = word;
       last_index_plus_one_ = index + 1;
@@ -343,59 +346,52 @@ class ExecutableContext {
 
     struct Slot {
       uint64_t word = 0;
-      uint32_t index_plus_one = 0;  // 0: empty
+      uint32_t index_plus_one = 0;
+      uint32_t stamp = 0;  // an entry only while equal to the map's stamp (never 0)
     };
-    // Empties the map, whose words are exactly `words`, into `keep` for the next context: a
-    // sparse array clears only the probe runs starting at the words' home slots, so the cost
-    // follows the entries, not the array. A very large array is freed instead.
-    using Keys = std::array<uint64_t, 2>;
-    template <typename Words>
-    void release_into(std::vector<Slot>& keep, Keys& keep_keys, const Words& words) {
-      if (slots_.size() <= kKeptSlots && words.size() == count_) {
-        // An array a quarter full or more is cleared whole: one fill costs less than hashing
-        // each word again.
-        if (slots_.size() <= 4 * words.size()) {
-          std::fill(slots_.begin(), slots_.end(), Slot{});
-        } else {
-          const size_t mask = slots_.size() - 1;
-          for (const auto& w : words)
-            for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
-        }
+    // The hash keys and the stamp a slot array was filled under, handed on with it.
+    struct Keys {
+      uint64_t k0 = 0, k1 = 0;
+      uint32_t stamp = 0;
+    };
+    // Empties the map into `keep` for the next context (its entries go stale when the adopting
+    // map moves past their stamp). A very large array is freed instead.
+    void release_into(std::vector<Slot>& keep, Keys& keep_keys) {
+      if (slots_.size() <= kKeptSlots) {
         keep = std::move(slots_);
-        keep_keys = {k0_, k1_};
+        keep_keys = {k0_, k1_, stamp_};
       }
       clear();
     }
     // release_into that keeps the emptied array in this map.
-    template <typename Words>
-    void empty_keeping_slots(const Words& words) {
-      if (slots_.size() <= kKeptSlots && words.size() == count_) {
-        if (slots_.size() <= 4 * words.size()) {
-          std::fill(slots_.begin(), slots_.end(), Slot{});
-        } else {
-          const size_t mask = slots_.size() - 1;
-          for (const auto& w : words)
-            for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
-        }
+    void empty_keeping_slots() {
+      if (slots_.size() <= kKeptSlots) {
+        next_stamp();
         count_ = 0;
         last_index_plus_one_ = 0;
         return;
       }
       clear();
     }
-    // Takes an empty slot array made by release_into (its size a power of two, or none) with the
-    // keys its map hashed with (the array is empty, so any keys would do; these need no drawing).
+    // Takes a slot array made by release_into (its size a power of two, or none) with the keys
+    // and stamp its map used (the entries are stale past that stamp, so any keys would do; these
+    // need no drawing).
     void adopt(std::vector<Slot>&& slots, const Keys& keys);
 
    private:
     static constexpr size_t kKeptSlots = 1024;
-    static uint64_t word_of(Value v) { return v.raw(); }
-    static uint64_t word_of(uint32_t cache) { return cache; }
     size_t home(uint64_t w) const {
       uint64_t z = (w ^ k0_) * 0x9E3779B97F4A7C15ull;
       z ^= z >> 29;
       z = (z + k1_) * 0xBF58476D1CE4E5B9ull;
       return static_cast<size_t>(z ^ (z >> 32)) & (slots_.size() - 1);
+    }
+    // Moves past every slot's stamp: the slots are all empty after. A wrap clears them for real.
+    void next_stamp() {
+      if (__builtin_expect(++stamp_ == 0, 0)) {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        stamp_ = 1;
+      }
     }
     [[gnu::noinline]] void grow(Heap& heap);
     void rehash(size_t capacity);
@@ -403,6 +399,7 @@ class ExecutableContext {
     size_t count_ = 0;
     uint64_t k0_ = 0, k1_ = 0;
     bool keyed_ = false;
+    uint32_t stamp_ = 1;
     // The word of the last try_emplace and its index plus one (0: none since the last clear).
     uint64_t last_word_ = 0;
     uint32_t last_index_plus_one_ = 0;

@@ -8,9 +8,12 @@ namespace vemla::bytecode {
 void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& keys) {
   if (count_ != 0 || !slots_.empty() || slots.empty()) return;
   slots_ = std::move(slots);
-  k0_ = keys[0];
-  k1_ = keys[1];
+  k0_ = keys.k0;
+  k1_ = keys.k1;
   keyed_ = true;
+  // Every slot's stamp is at most the one it was released under.
+  stamp_ = keys.stamp;
+  next_stamp();
 }
 
 void ExecutableContext::swap_working_vectors(Scratch& s) {
@@ -38,8 +41,8 @@ void ExecutableContext::release_working_storage() {
   // Only into room reserved up front: finishing allocates nothing.
   if (!scratch_pool_ || scratch_pool_->size() == scratch_pool_->capacity()) return;
   Scratch& s = scratch_pool_->emplace_back();
-  constant_map_.release_into(s.constant_slots, s.constant_keys, constants_);
-  cache_map_.release_into(s.cache_slots, s.cache_keys, caches_);
+  constant_map_.release_into(s.constant_slots, s.constant_keys);
+  cache_map_.release_into(s.cache_slots, s.cache_keys);
   code_.clear();
   constants_.clear();
   caches_.clear();
@@ -49,8 +52,8 @@ void ExecutableContext::release_working_storage() {
 }
 
 void ExecutableContext::reset_keeping_storage() {
-  constant_map_.empty_keeping_slots(constants_);
-  cache_map_.empty_keeping_slots(caches_);
+  constant_map_.empty_keeping_slots();
+  cache_map_.empty_keeping_slots();
   wide_map_.clear();
   code_.clear();
   history_ = {};
