@@ -382,18 +382,20 @@ void ExecutableContext::push_constant(Value value) {
   heap_.grow([&] { constants_.push_back(value); });
 }
 
+void ExecutableContext::add_wide_constant_load(Instruction op, Value value) {
+  auto [index, inserted] = wide_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(wide_constants_.size()));
+  if (inserted) heap_.grow([&] { wide_constants_.push_back(value); });
+  begin(op == Instruction::StoreConstant ? Instruction::StoreConstantWide : Instruction::LoadConstantWide);
+  put_u32(index);
+  after_append();
+}
+
 void ExecutableContext::add_instruction_with_constant(Instruction op, Value value) {
   if (!emitting()) return;
-  if ((op == Instruction::StoreConstant || op == Instruction::LoadConstant) && constants_.size() >= kWideConstantThreshold &&
-      !constant_map_.contains(value.raw())) {
-    auto [index, inserted] = wide_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(wide_constants_.size()));
-    if (inserted) heap_.grow([&] { wide_constants_.push_back(value); });
-    begin(op == Instruction::StoreConstant ? Instruction::StoreConstantWide : Instruction::LoadConstantWide);
-    put_u32(index);
-    after_append();
-    return;
-  }
-  uint32_t c = constant_index_operand(value);
+  if (__builtin_expect(constants_.size() >= kWideConstantThreshold, 0) &&
+      (op == Instruction::StoreConstant || op == Instruction::LoadConstant) && !constant_map_.contains(value.raw()))
+    return add_wide_constant_load(op, value);
+  uint32_t c = add_constant(value);
   if (op == Instruction::StoreConstant && recent_instruction_is(0, Instruction::LoadFromIndex)) {
     uint16_t s = field_of(0, 0);
     truncate_to(recent_start(0), 1);

@@ -493,7 +493,8 @@ class ExecutableContext {
   uint16_t u16_at(uint32_t position) const { return read_u16(code_.data() + position); }
   // Operand field i of history[n].
   uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(recent_start(n) + 1 + byte_offset); }
-  uint32_t constant_index_operand(Value value) { return add_constant(value); }
+  // A plain constant load once the narrow table is full: a wide form over the wide constants.
+  [[gnu::noinline, gnu::cold]] void add_wide_constant_load(Instruction op, Value value);
   std::optional<uint32_t> new_site_growing();
   [[gnu::noinline]] void push_constant(Value value);
   // The fusing rules of the opcodes marked in kFusesOnAppend; a Load's in add_load.
