@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "interleaved_defaults.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
@@ -186,19 +187,7 @@ BENCHMARK(BM_mujs_load)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The defaults come first, so the same flags given on the command line override them.
 int main(int argc, char** argv) {
   scripts();
-  std::vector<char*> args{argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleaving, aggregates});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zw_bench::run_interleaved(argc, argv);
 }

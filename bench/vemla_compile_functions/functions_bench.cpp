@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../vemla_compile/interleaved_defaults.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/tokenize.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
@@ -184,18 +185,6 @@ BENCHMARK(BM_mujs_jquery_fresh_memory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The defaults come first, so the same flags given on the command line override them.
 int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleaving, aggregates});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zw_bench::run_interleaved(argc, argv);
 }
