@@ -299,11 +299,15 @@ class Heap {
 
   struct FoundString {
     HeapString string;  // none when absent
-    uint64_t hash;      // the content hash of the looked-up bytes
+    uint64_t hash;        // the content hash of the looked-up bytes
+    uint64_t table_hash;  // its string-table hash (string_table_hash), for entering a new record
   };
   FoundString find_equal_string(std::string_view bytes) const;
   // Pushes a record, charges it and enters it in the string table.
   HeapString create_string(StringRecord&& record);
+  // Room in the string table for `more` new strings beyond those it holds, made now at once (a
+  // compile that will make about that many Strings grows the table once, not by doublings).
+  void reserve_strings(uint64_t more);
   // Pushes and enters a record without charges (built-in strings, compiler constants).
   HeapString intern_string_record(StringRecord&& record);
   // A new Owned record, charged but not entered in the string table: a second record of an equal
@@ -705,6 +709,11 @@ class Heap {
 
   HeapNumber push_number_grow(double x);
   HeapString push_string(StringRecord&& record);
+  // A new Owned record of a copy of `bytes` (not found in the string table by find_equal_string,
+  // which gave `f`), made in its place and entered in the table; charged when `charge`.
+  HeapString push_owned_copy(std::string_view bytes, const FoundString& f, bool charge);
+  // create_string of a record whose string-table hash is known.
+  HeapString create_string_at(StringRecord&& record, uint64_t table_hash);
   void enter_in_table(HeapString h, uint64_t text_hash);
   // enter_in_table by the string-table hash of the text (string_table_hash), already computed.
   void enter_in_table_at(HeapString h, uint64_t table_hash);

@@ -40,18 +40,43 @@ uint64_t Heap::string_hash(HeapString h) const {
 }
 
 Heap::FoundString Heap::find_equal_string(std::string_view bytes) const {
-  uint64_t h = text_hash(bytes);
-  if (string_table_.len() == 0) return {HeapString(), h};
-  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
-                                 [&](uint32_t id) { return strings_[id - 1].eq_bytes(bytes); });
-  if (!slot) return {HeapString(), h};
-  return {stamp(HeapString::from_id(string_table_.slot(*slot))), h};
+  const uint64_t h = text_hash(bytes);
+  const uint64_t th = hashing::string_table_hash(h, text_hasher_.string_table_key());
+  if (string_table_.len() == 0) return {HeapString(), h, th};
+  auto slot = string_table_.find(th, [&](uint32_t id) { return strings_[id - 1].eq_bytes(bytes); });
+  if (!slot) return {HeapString(), h, th};
+  return {stamp(HeapString::from_id(string_table_.slot(*slot))), h, th};
 }
 
 HeapString Heap::push_string(StringRecord&& record) {
   ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { strings_.push_back(std::move(record)); });
   return stamp(HeapString::from_index(strings_.size() - 1));
+}
+
+HeapString Heap::push_owned_copy(std::string_view bytes, const FoundString& f, bool charge) {
+  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (charge) {
+    heap_bytes_add(kRecordCharge);
+    string_bytes_add(bytes.size());
+  }
+  ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
+  // The record is made in its place with the copy, not moved there.
+  grow([&] { strings_.emplace_back_made([&] { return StringRecord::owned_copy(bytes, f.hash); }); });
+  const HeapString h = stamp(HeapString::from_index(strings_.size() - 1));
+  heap_bytes_add(kTableSlotCharge);
+  enter_in_table_at(h, f.table_hash);
+  return h;
+}
+
+void Heap::reserve_strings(uint64_t more) {
+  if (string_table_.growth_left() >= more) return;
+  const uint64_t target = uint64_t{string_table_.len()} + more;
+  grow([&] {
+    string_table_.reserve_rehash(target, [&](uint32_t id) {
+      return hashing::string_table_hash(string_hash(HeapString::from_id(id)), text_hasher_.string_table_key());
+    });
+  });
 }
 
 void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
@@ -73,12 +98,16 @@ HeapString Heap::create_string(StringRecord&& record) {
   // The hash is computed now if missing, and kept: a record's hash never depends on whether it
   // was cached before.
   if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
-  uint64_t x = record.cached_hash();
+  const uint64_t x = record.cached_hash();
+  return create_string_at(std::move(record), hashing::string_table_hash(x, text_hasher_.string_table_key()));
+}
+
+HeapString Heap::create_string_at(StringRecord&& record, uint64_t table_hash) {
   heap_bytes_add(kRecordCharge);
   string_bytes_add(record.form() == StringRecord::Form::Built ? 40 : record.len());
   HeapString h = push_string(std::move(record));
   heap_bytes_add(kTableSlotCharge);
-  enter_in_table(h, x);
+  enter_in_table_at(h, table_hash);
   return h;
 }
 
@@ -101,33 +130,27 @@ HeapString Heap::alloc_string_record(std::string_view bytes) {
 HeapString Heap::alloc_str(std::string_view bytes) {
   FoundString f = find_equal_string(bytes);
   if (f.string) return f.string;
-  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
-  std::string copy;
-  grow([&] { copy = std::string(bytes); });
-  return create_string(StringRecord::owned(std::move(copy), f.hash));
+  return push_owned_copy(bytes, f, true);
 }
 
 HeapString Heap::alloc_owned(std::string bytes) {
   FoundString f = find_equal_string(bytes);
   if (f.string) return f.string;
   if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
-  return create_string(StringRecord::owned(std::move(bytes), f.hash));
+  return create_string_at(StringRecord::owned(std::move(bytes), f.hash), f.table_hash);
 }
 
 HeapString Heap::alloc_static(std::string_view text) {
   FoundString f = find_equal_string(text);
   if (f.string) return f.string;
-  return create_string(StringRecord::static_text(text, f.hash));
+  return create_string_at(StringRecord::static_text(text, f.hash), f.table_hash);
 }
 
 HeapString Heap::from_str_interned(std::string_view bytes) {
   FoundString f = find_equal_string(bytes);
   if (f.string) return f.string;
-  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
-  heap_bytes_add(kTableSlotCharge);
-  std::string copy;
-  grow([&] { copy.assign(bytes); });
-  return intern_string_record(StringRecord::owned(std::move(copy), f.hash));
+  // Charged only the table slot.
+  return push_owned_copy(bytes, f, false);
 }
 
 HeapString Heap::alloc_substring(HeapString s, uint64_t byte_start, uint64_t byte_end) {
@@ -151,7 +174,7 @@ HeapString Heap::alloc_concatenation(std::string buffer) {
   FoundString f = find_equal_string(buffer);
   if (f.string) return f.string;
   if (buffer.size() > kMaxStringBytes) zw::fatal("String is too long.");
-  return create_string(StringRecord::concatenated(std::move(buffer), f.hash));
+  return create_string_at(StringRecord::concatenated(std::move(buffer), f.hash), f.table_hash);
 }
 
 HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
@@ -197,8 +220,8 @@ std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uin
     uint64_t hb = string_hash(HeapString::from_id(right.heap_id()));
     h = hashing::add_mod(hb, hashing::mul_mod(ha, text_hasher_.power(b.size())));
   }
-  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
-                                 [&](uint32_t id) { return strings_[id - 1].eq_joined(a, b); });
+  const uint64_t table_hash = hashing::string_table_hash(h, text_hasher_.string_table_key());
+  auto slot = string_table_.find(table_hash, [&](uint32_t id) { return strings_[id - 1].eq_joined(a, b); });
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
   uint64_t total = a.size() + b.size();
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
@@ -211,7 +234,7 @@ std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uin
   }
   StringRecord r = total < threshold ? StringRecord::owned(std::move(joined), h)
                                      : StringRecord::concatenated(std::move(joined), h);
-  return create_string(std::move(r));
+  return create_string_at(std::move(r), table_hash);
 }
 
 StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
@@ -388,10 +411,10 @@ HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
 HeapString Heap::intern_new_string(StringRecord&& record) {
   if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
   uint64_t x = record.cached_hash();
-  auto slot = string_table_.find(hashing::string_table_hash(x, text_hasher_.string_table_key()),
-                                 [&](uint32_t id) { return StringRecord::text_eq(strings_[id - 1], record); });
+  const uint64_t table_hash = hashing::string_table_hash(x, text_hasher_.string_table_key());
+  auto slot = string_table_.find(table_hash, [&](uint32_t id) { return StringRecord::text_eq(strings_[id - 1], record); });
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
-  return create_string(std::move(record));
+  return create_string_at(std::move(record), table_hash);
 }
 
 }  // namespace vemla

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
 #include "vemla-safe/vemla_vm/heap/object_side_tables.h"
 
@@ -56,6 +59,27 @@ TEST(HeapStrings, AllocStrInternsAndChargesOnce) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(heap.heap_bytes(), hb);
   EXPECT_NE(heap.string(a).cached_hash(), StringRecord::kNoHash);
+}
+
+// Room made in the string table moves every string it held: built-ins, strings made before and
+// after it are each found as their one record, and the room asked for is there at once.
+TEST(HeapStrings, ReservedRoomKeepsEveryStringFindable) {
+  for (const uint64_t room : {uint64_t{0}, uint64_t{10}, uint64_t{5000}}) {
+    SCOPED_TRACE(room);
+    Heap heap;
+    std::vector<HeapString> made;
+    for (int i = 0; i < 300; ++i) made.push_back(heap.alloc_str("made before " + std::to_string(i)));
+    heap.reserve_strings(room);
+    EXPECT_GE(heap.string_table().growth_left(), room);
+    for (int i = 0; i < 300; ++i) made.push_back(heap.alloc_str("made after " + std::to_string(i)));
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(heap.find_equal_string("made before " + std::to_string(i)).string, made[i]);
+      EXPECT_EQ(heap.alloc_str("made after " + std::to_string(i)), made[300 + i]);
+    }
+    for (uint32_t i = 1; i <= kBuiltinStringCount; ++i) {
+      EXPECT_EQ(heap.find_equal_string(kBuiltinStrings[i - 1]).string.id(), i);
+    }
+  }
 }
 
 TEST(HeapStrings, JoinedFormDependsOnThreshold) {

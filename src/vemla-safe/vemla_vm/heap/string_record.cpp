@@ -32,6 +32,11 @@ StringRecord StringRecord::owned(std::string bytes, uint64_t hash) {
   return r;
 }
 
+// The copy is the first member made, so a failed allocation leaves no record to unwind.
+StringRecord::StringRecord(std::string_view bytes, uint64_t hash) : owned_(bytes), hash_(hash), form_(Form::Owned) {}
+
+StringRecord StringRecord::owned_copy(std::string_view bytes, uint64_t hash) { return StringRecord(bytes, hash); }
+
 StringRecord StringRecord::concatenated(std::string bytes, uint64_t hash) {
   StringRecord r(Form::Concatenated);
   new (&r.owned_) std::string(std::move(bytes));

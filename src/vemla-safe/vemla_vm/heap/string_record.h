@@ -31,6 +31,8 @@ class StringRecord {
   static constexpr uint64_t kNoHash = UINT64_MAX;
 
   static StringRecord owned(std::string bytes, uint64_t hash = kNoHash);
+  // An Owned record of a copy of `bytes`; on allocation failure throws std::bad_alloc.
+  static StringRecord owned_copy(std::string_view bytes, uint64_t hash);
   static StringRecord concatenated(std::string bytes, uint64_t hash = kNoHash);
   static StringRecord static_text(std::string_view text, uint64_t hash = kNoHash);
   static StringRecord built(BuiltText text, uint64_t hash);
@@ -162,6 +164,7 @@ class StringRecord {
   // Counted: the UTF-16 length is known (in index_len_), the table is not built yet.
   enum class IndexState : uint8_t { NotComputed, Counted, Ascii, Table };
   explicit StringRecord(Form form) : form_(form) {}
+  StringRecord(std::string_view bytes, uint64_t hash);
   void build_index() const;
   // utf16_len of a text whose length is not known yet: counted (or indexed) now and kept.
   uint64_t count_utf16_len() const;

@@ -107,6 +107,10 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   heap.grow([&] { name_marks.marks.assign(scoping.names().size(), 0); });
   c.name_marks = &name_marks;
   PropertyNames property_names;
+  // About as many long names, property names and literals become Strings as the analysis has
+  // names: the name cache and the heap's string table are sized for them once.
+  property_names.reserve(heap, scoping.names().size());
+  heap.reserve_strings(scoping.names().size());
   c.property_names = &property_names;
   ScopeRanges scope_ranges(heap, scoping);
   c.scope_ranges = &scope_ranges;

@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/property_names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -48,8 +49,8 @@ uint64_t PropertyNames::hash_text(std::string_view text) const {
 PropertyNames::Name* PropertyNames::find_name(std::string_view text, uint64_t h) {
   if (names_.empty()) return nullptr;
   const size_t mask = names_.size() - 1;
-  const uint32_t tag = static_cast<uint32_t>(h);
-  size_t i = (h >> 32) & mask;
+  const uint32_t tag = static_cast<uint32_t>(h >> 32);
+  size_t i = tag & mask;
   for (unsigned probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
     NameSlot& s = names_[i];
     if (!s.data) return nullptr;
@@ -63,13 +64,14 @@ PropertyNames::Name* PropertyNames::add_name(Heap& heap, std::string_view text, 
   if (text.empty() || text.size() > kMaxKeptText) return nullptr;
   if ((name_count_ + 1) * 2 > names_.size() && !grow_names(heap)) return nullptr;
   const size_t mask = names_.size() - 1;
-  size_t i = (h >> 32) & mask;
+  const uint32_t tag = static_cast<uint32_t>(h >> 32);
+  size_t i = tag & mask;
   for (unsigned probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
     NameSlot& s = names_[i];
     if (s.data) continue;
     s.data = keep_text(heap, text);
     s.size = static_cast<uint32_t>(text.size());
-    s.hash = static_cast<uint32_t>(h);
+    s.hash = tag;
     s.name.string = string;
     s.name.key = 0;
     ++name_count_;
@@ -95,19 +97,29 @@ const char* PropertyNames::keep_text(Heap& heap, std::string_view text) {
 
 bool PropertyNames::grow_names(Heap& heap) {
   if (name_count_ >= kMaxEntries) return false;
-  const size_t capacity = names_.empty() ? 256 : names_.size() * 2;
+  return rebuild_names(heap, names_.empty() ? 256 : names_.size() * 2);
+}
+
+void PropertyNames::reserve(Heap& heap, size_t expected) {
+  // A few texts wait for the first growth (a short compile may keep none).
+  if (expected <= 128) return;
+  size_t capacity = 256;
+  while (capacity < 2 * std::min(expected, kMaxEntries)) capacity *= 2;
+  if (capacity > names_.size()) rebuild_names(heap, capacity);
+}
+
+bool PropertyNames::rebuild_names(Heap& heap, size_t capacity) {
   std::vector<NameSlot> fresh;
   heap.grow([&] { fresh.resize(capacity); });
   if (fresh.size() != capacity) return false;
   std::vector<NameSlot> old = std::exchange(names_, std::move(fresh));
-  // The entries move to their new homes; one that finds no slot within the probe is dropped (it
-  // is made again when asked).
+  // The entries move to their new homes, placed by their kept hash; one that finds no slot
+  // within the probe is dropped (it is made again when asked).
   name_count_ = 0;
   const size_t mask = names_.size() - 1;
   for (const NameSlot& e : old) {
     if (!e.data) continue;
-    const std::string_view text(e.data, e.size);
-    size_t i = (hash_text(text) >> 32) & mask;
+    size_t i = e.hash & mask;
     for (unsigned probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
       if (names_[i].data) continue;
       names_[i] = e;

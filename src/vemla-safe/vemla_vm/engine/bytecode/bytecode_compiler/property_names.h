@@ -38,6 +38,9 @@ class PropertyNames {
   static constexpr size_t kMaxKeptText = 256;
 
   PropertyNames();
+  // Room for about `expected` texts made at once (at most kMaxEntries), so a compile that will
+  // keep that many grows the table once instead of by doublings.
+  void reserve(Heap& heap, size_t expected);
   // The entry of `text`, its String made by `make` (called at most once) when it is new. A text
   // the table cannot keep gets a spare entry, valid until the next call.
   template <typename Make>
@@ -55,13 +58,15 @@ class PropertyNames {
   struct NameSlot {
     const char* data = nullptr;
     uint32_t size = 0;
-    uint32_t hash = 0;  // the low half of the text's hash (0 also when empty: data says)
+    uint32_t hash = 0;  // the high half of the text's hash, its low bits the home slot (0 also when empty)
     Name name;
   };
   uint64_t hash_text(std::string_view text) const;
   Name* find_name(std::string_view text, uint64_t h);
   Name* add_name(Heap& heap, std::string_view text, uint64_t h, Value string);
   bool grow_names(Heap& heap);
+  // Moves the entries into a fresh table of `capacity` slots (a power of two).
+  bool rebuild_names(Heap& heap, size_t capacity);
   // A copy of `text` in the table's own store.
   const char* keep_text(Heap& heap, std::string_view text);
 

@@ -26,51 +26,59 @@ std::vector<std::string> lookalike_texts() {
 // again right away is found without making its String; a key word set on an entry that was kept
 // is found again; and past kMaxEntries texts still get their own Strings.
 TEST(PropertyNamesTest, EachTextKeepsItsOwnStringAndKey) {
-  Heap heap;
-  PropertyNames names;
-  const std::vector<std::string> lookalikes = lookalike_texts();
-  std::vector<std::string> texts = lookalikes;
-  for (size_t i = 0; texts.size() < PropertyNames::kMaxEntries + 500; ++i) texts.push_back("name_" + std::to_string(i));
-  std::vector<unsigned> made(texts.size(), 0);
-  auto ask = [&](size_t i, std::string_view text) -> PropertyNames::Name& {
-    return names.name(heap, text, [&] {
-      ++made[i];
-      return String::from_str(heap, text).value();
-    });
-  };
-  // The lookalikes go in first, while the table has room: each one asked twice in a row is made
-  // once.
-  for (size_t i = 0; i < lookalikes.size(); ++i) {
-    ask(i, texts[i]);
-    ask(i, texts[i]);
-    EXPECT_EQ(made[i], 1u) << texts[i];
-  }
-  // The second round asks through copies: equal bytes in another buffer find the entry (the
-  // copies live as long as the table, which may keep views of them).
-  const std::vector<std::string> copies = texts;
-  std::vector<unsigned> made_before(texts.size(), 0);
-  for (int round = 0; round < 2; ++round) {
-    for (size_t i = 0; i < texts.size(); ++i) {
-      made_before[i] = made[i];
-      PropertyNames::Name& n = ask(i, round == 0 ? texts[i] : copies[i]);
-      ASSERT_EQ(n.string.raw(), String::from_str(heap, texts[i]).value().raw()) << texts[i];
-      EXPECT_LE(made[i], made_before[i] + 1) << texts[i];
-      if (round == 0) {
-        n.key = i + 1;
-      } else if (made[i] == made_before[i]) {
-        // Found, not made again: the entry kept its key.
-        EXPECT_EQ(n.key, i + 1) << texts[i];
-      } else {
-        EXPECT_EQ(n.key, 0u) << texts[i];
+  // The same, whether the table grows from empty or was sized first, for few or more texts than
+  // it keeps.
+  for (const size_t reserved : {size_t{0}, size_t{1000}, 2 * PropertyNames::kMaxEntries}) {
+    SCOPED_TRACE(reserved);
+    Heap heap;
+    PropertyNames names;
+    names.reserve(heap, reserved);
+    const std::vector<std::string> lookalikes = lookalike_texts();
+    std::vector<std::string> texts = lookalikes;
+    for (size_t i = 0; texts.size() < PropertyNames::kMaxEntries + 500; ++i) {
+      texts.push_back("name_" + std::to_string(i));
+    }
+    std::vector<unsigned> made(texts.size(), 0);
+    auto ask = [&](size_t i, std::string_view text) -> PropertyNames::Name& {
+      return names.name(heap, text, [&] {
+        ++made[i];
+        return String::from_str(heap, text).value();
+      });
+    };
+    // The lookalikes go in first, while the table has room: each one asked twice in a row is made
+    // once.
+    for (size_t i = 0; i < lookalikes.size(); ++i) {
+      ask(i, texts[i]);
+      ask(i, texts[i]);
+      EXPECT_EQ(made[i], 1u) << texts[i];
+    }
+    // The second round asks through copies: equal bytes in another buffer find the entry (the
+    // copies live as long as the table, which may keep views of them).
+    const std::vector<std::string> copies = texts;
+    std::vector<unsigned> made_before(texts.size(), 0);
+    for (int round = 0; round < 2; ++round) {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        made_before[i] = made[i];
+        PropertyNames::Name& n = ask(i, round == 0 ? texts[i] : copies[i]);
+        ASSERT_EQ(n.string.raw(), String::from_str(heap, texts[i]).value().raw()) << texts[i];
+        EXPECT_LE(made[i], made_before[i] + 1) << texts[i];
+        if (round == 0) {
+          n.key = i + 1;
+        } else if (made[i] == made_before[i]) {
+          // Found, not made again: the entry kept its key.
+          EXPECT_EQ(n.key, i + 1) << texts[i];
+        } else {
+          EXPECT_EQ(n.key, 0u) << texts[i];
+        }
       }
     }
+    EXPECT_LE(names.names_kept(), PropertyNames::kMaxEntries);
+    // Most texts past the table's room are made again on the second ask; most before it are not.
+    size_t found_again = 0;
+    for (size_t i = 0; i < texts.size(); ++i) found_again += made[i] == made_before[i];
+    EXPECT_GT(found_again, PropertyNames::kMaxEntries / 2);
+    EXPECT_LE(found_again, PropertyNames::kMaxEntries);
   }
-  EXPECT_LE(names.names_kept(), PropertyNames::kMaxEntries);
-  // Most texts past the table's room are made again on the second ask; most before it are not.
-  size_t found_again = 0;
-  for (size_t i = 0; i < texts.size(); ++i) found_again += made[i] == made_before[i];
-  EXPECT_GT(found_again, PropertyNames::kMaxEntries / 2);
-  EXPECT_LE(found_again, PropertyNames::kMaxEntries);
 }
 
 // The table keeps its own copy of each text: a caller's buffer that changes or dies after the
