@@ -21,6 +21,13 @@ uint32_t load4(const char* p) {
   return v;
 }
 
+// Whether the n bytes at a and b are equal: a text of 8 to 16 bytes (most names) by two
+// overlapping words, without a call.
+bool same_text(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16) return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+  return std::memcmp(a, b, n) == 0;
+}
+
 }  // namespace
 
 PropertyNames::PropertyNames() : text_keys_(hashing::next_handle_keys()) {}
@@ -54,7 +61,7 @@ PropertyNames::Name* PropertyNames::find_name(std::string_view text, uint64_t h)
   for (unsigned probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
     NameSlot& s = names_[i];
     if (!s.data) return nullptr;
-    if (s.hash == tag && s.size == text.size() && std::memcmp(s.data, text.data(), text.size()) == 0) return &s.name;
+    if (s.hash == tag && s.size == text.size() && same_text(s.data, text.data(), text.size())) return &s.name;
   }
   return nullptr;
 }
