@@ -17,6 +17,15 @@ constexpr uint64_t kTableSlotCharge = 4;
 // instead of hashing its bytes again.
 constexpr uint64_t kRehashBelow = 256;
 
+// The string-table hash of a string in the table, for a rebuild of the table: read in line, as a
+// record there keeps its hash (every way in sets it first).
+uint64_t entry_table_hash(const Heap& heap, uint32_t id) {
+  const HeapString h = HeapString::from_id(id);
+  const uint64_t x = heap.string(h).cached_hash();
+  return hashing::string_table_hash(x != StringRecord::kNoHash ? x : heap.string_hash(h),
+                                    heap.text_hasher().string_table_key());
+}
+
 }  // namespace
 
 std::string_view Heap::string_bytes(const Value& v) const {
@@ -72,11 +81,7 @@ HeapString Heap::push_owned_copy(std::string_view bytes, const FoundString& f, b
 void Heap::reserve_strings(uint64_t more) {
   if (string_table_.growth_left() >= more) return;
   const uint64_t target = uint64_t{string_table_.len()} + more;
-  grow([&] {
-    string_table_.reserve_rehash(target, [&](uint32_t id) {
-      return hashing::string_table_hash(string_hash(HeapString::from_id(id)), text_hasher_.string_table_key());
-    });
-  });
+  grow([&] { string_table_.reserve_rehash(target, [&](uint32_t id) { return entry_table_hash(*this, id); }); });
 }
 
 void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
@@ -86,9 +91,7 @@ void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
 void Heap::enter_in_table_at(HeapString h, uint64_t table_hash) {
   if (string_table_.growth_left() == 0) {
     grow([&] {
-      string_table_.reserve([&](uint32_t id) {
-        return hashing::string_table_hash(string_hash(HeapString::from_id(id)), text_hasher_.string_table_key());
-      });
+      string_table_.reserve([&](uint32_t id) { return entry_table_hash(*this, id); });
     });
   }
   string_table_.insert_unique(table_hash, h.id());
@@ -127,7 +130,9 @@ HeapString Heap::alloc_string_record(std::string_view bytes) {
   return h;
 }
 
-HeapString Heap::alloc_str(std::string_view bytes) {
+// Out of line: the joins and cuts that call it answer most calls from their memos first, and
+// keep that path free of this one's registers.
+[[gnu::noinline]] HeapString Heap::alloc_str(std::string_view bytes) {
   FoundString f = find_equal_string(bytes);
   if (f.string) return f.string;
   return push_owned_copy(bytes, f, true);
