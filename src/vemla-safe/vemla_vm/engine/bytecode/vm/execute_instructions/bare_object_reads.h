@@ -161,8 +161,27 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   const uint32_t offset = w & kCacheOffsetMask;
   const Value* slot = own_data_reads::slot_of(heap, heap.object(OrdinaryObject::from_id(holder)), offset, 0);
   if (slot == nullptr || !slot->is_some()) return Value();
-  memo = element_access::RealmMemo::PrototypeRead{heap.epoch(), cache.id(), prototype, p.shape, holder, offset};
+  // The values class of the prototype's shape, kept when it holds the property itself.
+  uint8_t values_class = 0;
+  if (holder == prototype) {
+    const ObjectShapeRecord& s = heap.shape(p.shape_handle());
+    if (offset < s.len && s.values_cap >= ElementArrayKey::E1 && s.values_cap <= ElementArrayKey::E32) {
+      values_class = static_cast<uint8_t>(s.values_cap);
+    }
+  }
+  memo = element_access::RealmMemo::PrototypeRead{heap.epoch(), cache.id(), prototype, p.shape, holder, offset, values_class};
   return *slot;
+}
+
+// The slot a prototype read's memo names, the memo holding for prototype record `p`: through the
+// values class the memo kept for the prototype's shape, else through the holder's shape.
+[[gnu::always_inline]] inline const Value* memo_slot(const Heap& heap, const element_access::RealmMemo::PrototypeRead& m,
+                                                     uint32_t prototype, const ObjectRecord& p) {
+  if (m.values_class != 0) {
+    return heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(m.values_class)).find_slot(p.values, m.offset);
+  }
+  const ObjectRecord& h = m.holder == prototype ? p : heap.object(OrdinaryObject::from_id(m.holder));
+  return own_data_reads::slot_of(heap, h, m.offset, 0);
 }
 
 // Property `cache`'s key of ordinary object `prototype` (a kind's prototype), as
@@ -177,8 +196,7 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
     // The holder (mostly the prototype itself) was an ordinary object in the vector when the
     // memo was filled, in this collection cycle.
-    const ObjectRecord& h = m.holder == prototype ? *p : heap.object(OrdinaryObject::from_id(m.holder));
-    const Value* slot = own_data_reads::slot_of(heap, h, m.offset, 0);
+    const Value* slot = memo_slot(heap, m, prototype, *p);
     return slot ? *slot : Value();
   }
   return fill_prototype_read(heap, m, prototype, *p, cache);
@@ -228,8 +246,7 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   const element_access::RealmMemo::PrototypeRead& m =
       memo.prototype_reads[cache.id() % element_access::RealmMemo::kPrototypeReads];
   if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
-    const ObjectRecord& h = m.holder == prototype ? *p : heap.object(OrdinaryObject::from_id(m.holder));
-    if (const Value* slot = own_data_reads::slot_of(heap, h, m.offset, 0); slot != nullptr && slot->is_some()) return *slot;
+    if (const Value* slot = memo_slot(heap, m, prototype, *p); slot != nullptr && slot->is_some()) return *slot;
   }
   return string_prototype_read(agent, memo, text, prototype, cache);
 }

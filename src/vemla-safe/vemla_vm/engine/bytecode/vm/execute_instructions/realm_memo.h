@@ -41,7 +41,9 @@ struct RealmMemo {
   // bare_object_reads::collection_property), by cache: slot `offset` of ordinary object `holder`
   // (the prototype or an object above it), which the cache named for prototype `prototype` in
   // shape `shape` at object-model epoch `epoch`. Emptied with the rest of the memo after a
-  // collection, when the ids may have moved.
+  // collection, when the ids may have moved. When the holder is the prototype itself,
+  // `values_class` is the storage class of that shape's values (0: read through the shape): every
+  // in-place change of a shape's length or values class bumps the epoch.
   struct PrototypeRead {
     uint64_t epoch;
     uint32_t cache;  // 0: empty
@@ -49,6 +51,7 @@ struct RealmMemo {
     uint32_t shape;
     uint32_t holder;
     uint32_t offset;
+    uint8_t values_class;
   };
   static constexpr uint32_t kPrototypeReads = 16;
   PrototypeRead prototype_reads[kPrototypeReads];
