@@ -208,6 +208,13 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   if (base.tag() == ValueTag::SmallString) return base.small_string_value().utf16_len();
   return heap.string(HeapString::from_id(base.heap_id())).utf16_len();
 }
+// string_length's Integer word, made in line.
+[[gnu::always_inline]] inline Value string_length_value(const Heap& heap, Value base) {
+  constexpr uint64_t kIntegerTagBits = Value::integer(0).raw();
+  const uint64_t n = string_length(heap, base);
+  if (__builtin_expect(n > static_cast<uint64_t>(kMaxSafeInteger), 0)) return Value::integer(static_cast<int64_t>(n));
+  return Value::from_raw((n << 8) | kIntegerTagBits);
+}
 
 // The element count of Array `base`, its own "length" (an Array's "length" is always its own
 // data property, whatever its backing object holds), read inline from its record.
@@ -236,7 +243,7 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
 // %String.prototype% was filled past the key's tests, and a cache is its key's own.
 [[gnu::always_inline]] inline Value string_property(Agent& agent, element_access::RealmMemo& memo, Value base, Value text,
                                                     PropertyLookupCache cache) {
-  if (text.raw() == kLengthKey.raw()) return Value::integer(static_cast<int64_t>(string_length(agent.heap(), base)));
+  if (text.raw() == kLengthKey.raw()) return string_length_value(agent.heap(), base);
   if (!cache) return Value();
   const uint32_t prototype = element_access::realm_memo(agent, memo).string_prototype_backing;
   if (prototype == 0) return Value();

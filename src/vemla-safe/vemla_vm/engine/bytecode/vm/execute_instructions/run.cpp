@@ -2016,7 +2016,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A primitive string's length, its own property.
         if (op == Instruction::GetPropertyWithCache && result.is_string() && constant(a).raw() == kLengthWord.raw() &&
             __builtin_expect(tier.caches, 1)) {
-          result = Value::integer(static_cast<int64_t>(bare_object_reads::string_length(heap, result)));
+          result = bare_object_reads::string_length_value(heap, result);
           pc = next;
           VM_NEXT();
         }
@@ -3082,7 +3082,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                     !print && __builtin_expect(tier.caches, 1)) {
                   const uint32_t after = next + kInstructionLengths[byte(Instruction::GetPropertyWithCache)];
                   if (after <= code_length && constant(read_u16(code + next + 1)).raw() == kLengthWord.raw()) {
-                    result = Value::integer(static_cast<int64_t>(bare_object_reads::string_length(heap, v)));
+                    result = bare_object_reads::string_length_value(heap, v);
                     pc = after;
                     ip = after;
                     VM_NEXT();
