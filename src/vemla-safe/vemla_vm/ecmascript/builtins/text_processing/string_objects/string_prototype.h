@@ -106,22 +106,33 @@ inline uint64_t clamped_position(int64_t n, uint64_t len) {
   return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
 }
 // slice_direct and substring_direct of a heap string `s`, inline where a direct call runs them
-// (the record read once, the cut out of line).
-inline String slice_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+// (the record read once, the cut out of line). `units`, when given, receives the UTF-16 length of
+// a cut or of the empty answer (a whole receiver leaves it).
+inline String slice_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end,
+                                   uint64_t* units = nullptr) {
   const StringRecord& rec = heap.string(s.heap_string());
   const uint64_t len = rec.utf16_len();
   const uint64_t from = relative_position(start, len);
   const uint64_t to = end ? relative_position(*end, len) : len;
-  if (from >= to) return String::empty();
+  if (from >= to) {
+    if (units) *units = 0;
+    return String::empty();
+  }
+  if (units) *units = to - from;
   return cut_of_scanned_record(heap, s, rec, len, from, to);
 }
-inline String substring_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+inline String substring_of_heap_string(Heap& heap, String s, int64_t start, std::optional<int64_t> end,
+                                       uint64_t* units = nullptr) {
   const StringRecord& rec = heap.string(s.heap_string());
   // The whole receiver, decided from the record's byte length (never below its UTF-16 length).
   if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= rec.len()))) return s;
   const uint64_t len = rec.utf16_len();
   const uint64_t a = clamped_position(start, len), b = end ? clamped_position(*end, len) : len;
-  if (a == b) return String::empty();
+  if (a == b) {
+    if (units) *units = 0;
+    return String::empty();
+  }
+  if (units) *units = a < b ? b - a : a - b;
   return cut_of_scanned_record(heap, s, rec, len, a < b ? a : b, a < b ? b : a);
 }
 // repeat: count >= 2 of a non-empty string whose size tests passed.

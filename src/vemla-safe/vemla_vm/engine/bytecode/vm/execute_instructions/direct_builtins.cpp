@@ -214,7 +214,7 @@ static_assert(num(D::StringPrototypeCharAt) == num(D::StringPrototypeCharCodeAt)
 // charCodeAt and charAt of a String receiver and an Integer position (later arguments are never
 // read); slice and substring of a String receiver, an Integer start and an Integer or undefined
 // end. The cores run no script and cannot fail.
-Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args) {
+Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args, uint64_t* units) {
   if (!receiver.is_string() || args.empty() || args[0].tag() != ValueTag::Integer) return Value();
   const String s = *String::try_from(receiver);
   const int64_t a0 = args[0].integer_value();
@@ -227,8 +227,8 @@ Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const
   else if (!a1.is_undefined()) return Value();
   // A heap string's cut with its positions inline (the commoner receiver of a loop's cuts).
   if (!s.is_small()) {
-    if (n == num(D::StringPrototypeSlice)) return sp::slice_of_heap_string(heap, s, a0, end).value();
-    return sp::substring_of_heap_string(heap, s, a0, end).value();
+    if (n == num(D::StringPrototypeSlice)) return sp::slice_of_heap_string(heap, s, a0, end, units).value();
+    return sp::substring_of_heap_string(heap, s, a0, end, units).value();
   }
   if (n == num(D::StringPrototypeSlice)) return sp::slice_direct(heap, s, a0, end).value();
   return sp::substring_direct(heap, s, a0, end).value();

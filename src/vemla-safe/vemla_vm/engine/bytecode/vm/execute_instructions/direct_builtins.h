@@ -161,8 +161,9 @@ inline bool is_string_position_row(uint8_t n) {
          n <= static_cast<uint8_t>(DirectBuiltin::StringPrototypeSubstring);
 }
 // call of such a row, its answer as a value word: the empty word when it declines (every answer
-// of these rows is a String or a Number).
-Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args);
+// of these rows is a String or a Number). `units`, when given, receives the UTF-16 length of a
+// heap string's cut (left as it was for other answers).
+Value string_position_row(Heap& heap, uint8_t n, Value receiver, std::span<const Value> args, uint64_t* units = nullptr);
 
 // Runs row `n` (a number live_number gave, so live): its checks and its core over `receiver` and `arguments`. The
 // result, or none for the generic path. Never collects, never runs script, never throws.

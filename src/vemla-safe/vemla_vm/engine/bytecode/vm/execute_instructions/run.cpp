@@ -3070,8 +3070,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             // charCodeAt, charAt, slice or substring on the receiver below the callee (`s.slice(i, j)`):
             // the string position core at once.
             if (on_this && direct_builtins::is_string_position_row(n)) {
+              uint64_t units = UINT64_MAX;
               if (const Value v = direct_builtins::string_position_row(heap, n, stack[args_at - 2],
-                                                                        std::span<const Value>(stack.data() + args_at, a));
+                                                                        std::span<const Value>(stack.data() + args_at, a), &units);
                   v.is_some()) {
                 reference.reset();
                 stack.erase(stack.begin() + (args_at - 2), stack.end());
@@ -3082,7 +3083,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                     !print && __builtin_expect(tier.caches, 1)) {
                   const uint32_t after = next + kInstructionLengths[byte(Instruction::GetPropertyWithCache)];
                   if (after <= code_length && constant(read_u16(code + next + 1)).raw() == kLengthWord.raw()) {
-                    result = bare_object_reads::string_length_value(heap, v);
+                    // A cut's length is known from its bounds.
+                    result = units <= static_cast<uint64_t>(kMaxSafeInteger) ? Value::from_raw((units << 8) | Value::integer(0).raw())
+                                                                             : bare_object_reads::string_length_value(heap, v);
                     pc = after;
                     ip = after;
                     VM_NEXT();
