@@ -116,6 +116,11 @@ TEST(StringPositionCalls, AnswerAsTheMethods) {
        "s.substring(Infinity, NaN).length, s.slice(2.9, 9.9).length, s.substring(-0, 8).length, "
        "s.slice(3, undefined).length].join()",
        "\"16,13,16,7,8,13\""},
+      // String.prototype growing past its values class, then losing a key, between the reads.
+      {"var s = 'abcdefghijklmnopq'; var r = []; for (var i = 0; i < 6; i++) { "
+       "if (i == 2) for (var j = 0; j < 40; j++) String.prototype['k' + j] = j; if (i == 4) delete String.prototype.k0; "
+       "r.push(s.slice(i, 12).length, s.k7, s.k0, s.charAt(i)); } r.join()",
+       "\"12,,,a,11,,,b,10,7,0,c,9,7,0,d,8,7,,e,7,7,,f\""},
   };
   FAMILY_TABLE(cases);
 }
