@@ -263,6 +263,179 @@ FunctionParts parts_of(const FunctionCompileRequest& r) {
   return p;
 }
 
+// The prologue's rare parts, out of line: a body with simple parameters, no arguments object and
+// no separate variable environment runs through a compact path.
+
+// Sloppy block functions hoisted out of their blocks: their binding lives in this scope, starts
+// undefined and receives the function object when its block is entered.
+[[gnu::cold, gnu::noinline]] void collect_block_functions(const CompileContext& c, const ast::Vec<ast::Statement>& body,
+                                                          uint32_t scope, ops::FunctionList& block_functions) {
+  ops::FunctionList nested;
+  ops::nested_function_declarations(body, nested);
+  for (const ast::Function* f : nested)
+    if (f->id && c.scoping.symbol_scope_id(binding_symbol(*f->id)) == scope &&
+        block_function_hoisted(c, binding_symbol(*f->id))) block_functions.push_back(f);
+}
+
+[[gnu::cold, gnu::noinline]] void parameter_expression_facts(const CompileContext& c,
+                                                             const ast::Vec<ast::Statement>& body,
+                                                             const ast::FormalParameters& params, PrologueFacts& facts) {
+  facts.body_has_var_declarations = ops::has_var_scoped_declarations(body);
+  if (!facts.body_has_var_declarations)
+    facts.parameters_create_closure = parameters_create_closure(c.nodes, *c.subtrees, params);
+}
+
+// 16's choices with a separate variable environment (see compile_function_code).
+[[gnu::cold, gnu::noinline]] void separate_variable_actions(CompileContext& c, NameMarks& marks,
+                                                            const ops::BoundNameList& var_names,
+                                                            const NameSet& parameter_bindings,
+                                                            const FunctionNames& function_names,
+                                                            zw::SmallVector<uint8_t, 16>& var_actions) {
+  NameSet instantiated(c.heap(), marks, c.scoping.names().size());
+  for (const auto* n : var_names) {
+    const uint32_t name = name_id_of(c, *n);
+    // Asked first: taking the name into `instantiated` takes it out of parameter_bindings.
+    const bool parameter = parameter_bindings.contains(name);
+    if (!instantiated.insert(name)) {
+      var_actions.push_back(0);
+      continue;
+    }
+    var_actions.push_back(!parameter || function_names.find(name) ? 1 : 2);
+  }
+}
+
+// Code run before the prologue's effects (see FunctionCompileRequest::preceding_code).
+[[gnu::cold, gnu::noinline]] void compile_preceding_code(CompileContext& c, const FunctionCompileRequest& r,
+                                                         PrologueFacts& facts, PrologueDecisions& d) {
+  // Binding simple parameters has no effect the preceding code could observe (it cannot name
+  // them), so in a simple form the parameters are in their slots first and the code's
+  // temporaries lie above them; else the code's temporaries start at slot 0 and the arguments
+  // are bound from the call's list afterwards.
+  if (c.exe.stack_depth != 0) unreachable_state();
+  if (!d.simple_form) {
+    facts.stack_depth = 1;
+    d = decide_prologue(facts);
+  }
+  const uint32_t below = d.simple_form ? facts.parameter_count : 0;
+  c.exe.stack_depth = below;
+  (*r.preceding_code)(c);
+  if (c.exe.stack_depth != below) unreachable_state();
+  c.exe.stack_depth = 0;
+}
+
+[[gnu::noinline]] void create_parameter_bindings(CompileContext& c, const zw::SmallVector<Value, 8>& names,
+                                                 bool has_duplicates) {
+  for (Value name : names) {
+    c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+    if (has_duplicates) {
+      c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+      c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+      c.add(I::InitializeReferencedBinding);
+    }
+  }
+}
+
+// 13. The arguments object (never mapped onto the parameters). A body without parameters that
+// only reads `arguments.length` and `arguments[key]` (FunctionEnvironmentUse::arguments_only_read)
+// keeps the call's arguments below its frame and makes the object only when a read needs more
+// than them (KeepArgumentsBelowFrame). True when they are kept below the frame.
+[[gnu::cold, gnu::noinline]] bool instantiate_arguments_object(CompileContext& c, const FunctionCompileRequest& r,
+                                                               const PrologueFacts& facts, const PrologueDecisions& d,
+                                                               const ast::FormalParameters& params, uint32_t scope,
+                                                               uint32_t& stack_made, bool environment_made) {
+  const bool keep_below = d.arguments_in_slot && facts.use.arguments_only_read && r.kind == FunctionKind::Ordinary &&
+                          !r.preceding_code && params.items.empty() && !params.rest && c.exe.stack_depth == 0 &&
+                          stack_made == 0 && !environment_made;
+  if (keep_below) {
+    c.add(I::KeepArgumentsBelowFrame);
+    c.note_stack_value();
+    c.push_stack_binding(StackBindingKind::Arguments, 0, 0);
+    c.arguments_slot = 0;
+    c.arguments_scope = scope;
+    ++stack_made;
+    return true;
+  }
+  c.add(I::CreateUnmappedArgumentsObject);
+  if (d.arguments_in_slot) {
+    const uint32_t slot = c.exe.stack_depth;
+    c.add(I::Load);
+    c.note_stack_value();
+    c.push_stack_binding(StackBindingKind::Arguments, 0, slot);
+    c.arguments_slot = slot;
+    c.arguments_scope = scope;
+    ++stack_made;
+  } else {
+    Value name = c.string("arguments");
+    c.exe.add_instruction_with_identifier(c.strict ? I::CreateImmutableBinding : I::CreateMutableBinding, name);
+    c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+    c.add(I::InitializeReferencedBinding);
+  }
+  return false;
+}
+
+// 14-15. Binding the call's arguments when the call does not put them in slots itself.
+[[gnu::noinline]] void bind_call_arguments(CompileContext& c, const ast::FormalParameters& params,
+                                           const PrologueFacts& facts, bool keep_below) {
+  const bool initialize = !facts.has_duplicates;
+  if (params.items.empty() && !params.rest) {
+    // nothing to bind
+  } else if (facts.parameter_expressions) {
+    bind_parameters_with_expressions(c, params, initialize);
+  } else {
+    bool consecutive = !facts.has_duplicates && !params.rest && facts.all_identifiers;
+    std::optional<uint32_t> first;
+    for (size_t i = 0; consecutive && i < params.items.size(); ++i) {
+      const StackBinding* b =
+          c.stack_binding_of(binding_symbol(*params.items[i].pattern.as<ast::BindingIdentifier>()), StackBindingKind::Symbol);
+      if (!b || (first && b->slot != *first + i)) consecutive = false;
+      if (b && !first) first = b->slot;
+    }
+    if (consecutive && first) {
+      c.exe.add_instruction_with_two_immediates(I::BindArguments, *first, params.items.size());
+    } else {
+      bind_parameters_simple_array(c, params, initialize);
+    }
+  }
+  if (!keep_below) c.add(I::IteratorPop);
+}
+
+// 16 with a separate variable environment: the names' initial values and the environment.
+[[gnu::cold, gnu::noinline]] void instantiate_separate_variable_environment(
+    CompileContext& c, const ops::BoundNameList& var_names, const zw::SmallVector<uint8_t, 16>& var_actions,
+    bool direct_eval) {
+  uint32_t pushed = 0;
+  for (size_t i = 0; i < var_names.size(); ++i) {
+    std::string_view text = var_names[i]->name.text;
+    if (var_actions[i] == 0) continue;
+    if (var_actions[i] == 1) {
+      c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
+    } else {
+      c.exe.add_instruction_with_identifier(I::ResolveBinding, c.string(text));
+      c.add(I::GetValue);
+      c.add(I::Load);
+    }
+    c.exe.add_instruction_with_constant(I::LoadConstant, c.string(text));
+    ++pushed;
+  }
+  c.exe.add_instruction_with_two_immediates(I::InitializeVariableEnvironment, pushed,
+                                            (c.strict || !direct_eval) ? 1 : 0);
+}
+
+// A var-scoped name bound in the function environment, undefined.
+[[gnu::noinline]] void create_variable_binding(CompileContext& c, uint32_t symbol) {
+  Value name = c.symbol_name_string(symbol);
+  c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+  c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+  c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+  c.add(I::InitializeReferencedBinding);
+}
+
+// 19. Generators suspend before the first statement.
+[[gnu::cold, gnu::noinline]] void suspend_generator_start(CompileContext& c) {
+  c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+  c.add(I::Yield);
+}
+
 }  // namespace
 
 uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r) {
@@ -302,21 +475,10 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   FunctionNames function_names(c.heap(), marks, c.scoping.names().size());
   for (const ast::Function* f : top_functions)
     if (f->id) function_names.add(name_id_of(c, *f->id), f);
-  // Sloppy block functions hoisted out of their blocks: their binding lives in this scope, starts
-  // undefined and receives the function object when its block is entered.
   ops::FunctionList block_functions;
-  if (!c.strict && finder.saw_function()) {
-    ops::FunctionList nested;
-    ops::nested_function_declarations(body, nested);
-    for (const ast::Function* f : nested)
-      if (f->id && c.scoping.symbol_scope_id(binding_symbol(*f->id)) == parts.scope &&
-          block_function_hoisted(c, binding_symbol(*f->id))) block_functions.push_back(f);
-  }
-  if (facts.parameter_expressions && !facts.direct_eval) {
-    facts.body_has_var_declarations = ops::has_var_scoped_declarations(body);
-    if (!facts.body_has_var_declarations)
-      facts.parameters_create_closure = parameters_create_closure(c.nodes, *c.subtrees, params);
-  }
+  if (!c.strict && finder.saw_function()) collect_block_functions(c, body, parts.scope, block_functions);
+  if (facts.parameter_expressions && !facts.direct_eval) [[unlikely]]
+    parameter_expression_facts(c, body, params, facts);
   ops::BoundNameList parameter_names;
   ops::bound_names(params, parameter_names);
   ops::LexicalDeclarationList lexical;
@@ -351,42 +513,19 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   if (d.arguments_object) parameter_bindings.insert(c.scoping.names().arguments_id());
   const auto var_names = var_name_walk(finder.var_declarations(), top_functions, block_functions);
   zw::SmallVector<uint8_t, 16> var_actions;
-  if (d.separate_variable_environment) {
-    NameSet instantiated(c.heap(), marks, c.scoping.names().size());
-    for (const auto* n : var_names) {
-      const uint32_t name = name_id_of(c, *n);
-      // Asked first: taking the name into `instantiated` takes it out of parameter_bindings.
-      const bool parameter = parameter_bindings.contains(name);
-      if (!instantiated.insert(name)) {
-        var_actions.push_back(0);
-        continue;
-      }
-      var_actions.push_back(!parameter || function_names.find(name) ? 1 : 2);
-    }
+  if (d.separate_variable_environment) [[unlikely]] {
+    separate_variable_actions(c, marks, var_names, parameter_bindings, function_names, var_actions);
   } else {
     for (const auto* n : var_names) var_actions.push_back(parameter_bindings.insert(name_id_of(c, *n)) ? 1 : 0);
   }
-  if (r.preceding_code) {
-    // Binding simple parameters has no effect the preceding code could observe (it cannot name
-    // them), so in a simple form the parameters are in their slots first and the code's
-    // temporaries lie above them; else the code's temporaries start at slot 0 and the arguments
-    // are bound from the call's list afterwards.
-    if (c.exe.stack_depth != 0) unreachable_state();
-    if (!d.simple_form) {
-      facts.stack_depth = 1;
-      d = decide_prologue(facts);
-    }
-    const uint32_t below = d.simple_form ? facts.parameter_count : 0;
-    c.exe.stack_depth = below;
-    (*r.preceding_code)(c);
-    if (c.exe.stack_depth != below) unreachable_state();
-    c.exe.stack_depth = 0;
-  }
+  if (r.preceding_code) [[unlikely]]
+    compile_preceding_code(c, r, facts, d);
 
   uint32_t stack_made = 0;
   bool environment_made = false;
   // 9. Early environment.
-  if (d.early_environment) c.add(I::EnterDeclarativeEnvironment);
+  if (d.early_environment) [[unlikely]]
+    c.add(I::EnterDeclarativeEnvironment);
   // 8, 11, 12. Parameters: slots, then environment bindings.
   zw::SmallVector<Value, 8> environment_parameters;
   for (const auto* n : unique_parameters) {
@@ -405,91 +544,20 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   }
   if (!environment_parameters.empty()) {
     environment_made = true;
-    for (Value name : environment_parameters) {
-      c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
-      if (facts.has_duplicates) {
-        c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
-        c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
-        c.add(I::InitializeReferencedBinding);
-      }
-    }
+    create_parameter_bindings(c, environment_parameters, facts.has_duplicates);
   }
-  // 13. The arguments object (never mapped onto the parameters).
-  // A body without parameters that only reads `arguments.length` and `arguments[key]`
-  // (FunctionEnvironmentUse::arguments_only_read) keeps the call's arguments below its frame and
-  // makes the object only when a read needs more than them (KeepArgumentsBelowFrame).
-  const bool keep_below = d.arguments_in_slot && facts.use.arguments_only_read && r.kind == FunctionKind::Ordinary &&
-                          !r.preceding_code && params.items.empty() && !params.rest && c.exe.stack_depth == 0 &&
-                          stack_made == 0 && !environment_made;
+  bool keep_below = false;
+  if (d.arguments_object) [[unlikely]]
+    keep_below = instantiate_arguments_object(c, r, facts, d, params, parts.scope, stack_made, environment_made);
   c.arguments_kept_below_frame = keep_below;
-  if (keep_below) {
-    c.add(I::KeepArgumentsBelowFrame);
-    c.note_stack_value();
-    c.push_stack_binding(StackBindingKind::Arguments, 0, 0);
-    c.arguments_slot = 0;
-    c.arguments_scope = parts.scope;
-    ++stack_made;
-  } else if (d.arguments_object) {
-    c.add(I::CreateUnmappedArgumentsObject);
-    if (d.arguments_in_slot) {
-      const uint32_t slot = c.exe.stack_depth;
-      c.add(I::Load);
-      c.note_stack_value();
-      c.push_stack_binding(StackBindingKind::Arguments, 0, slot);
-      c.arguments_slot = slot;
-      c.arguments_scope = parts.scope;
-      ++stack_made;
-    } else {
-      Value name = c.string("arguments");
-      c.exe.add_instruction_with_identifier(c.strict ? I::CreateImmutableBinding : I::CreateMutableBinding, name);
-      c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
-      c.add(I::InitializeReferencedBinding);
-    }
-  }
   // 14-15. Binding the call's arguments.
-  if (d.simple_form) {
+  if (d.simple_form)
     c.exe.arguments_layout = {1, static_cast<uint16_t>(facts.parameter_count)};
-  } else {
-    const bool initialize = !facts.has_duplicates;
-    if (params.items.empty() && !params.rest) {
-      // nothing to bind
-    } else if (facts.parameter_expressions) {
-      bind_parameters_with_expressions(c, params, initialize);
-    } else {
-      bool consecutive = !facts.has_duplicates && !params.rest && facts.all_identifiers;
-      std::optional<uint32_t> first;
-      for (size_t i = 0; consecutive && i < params.items.size(); ++i) {
-        const StackBinding* b =
-            c.stack_binding_of(binding_symbol(*params.items[i].pattern.as<ast::BindingIdentifier>()), StackBindingKind::Symbol);
-        if (!b || (first && b->slot != *first + i)) consecutive = false;
-        if (b && !first) first = b->slot;
-      }
-      if (consecutive && first) {
-        c.exe.add_instruction_with_two_immediates(I::BindArguments, *first, params.items.size());
-      } else {
-        bind_parameters_simple_array(c, params, initialize);
-      }
-    }
-    if (!keep_below) c.add(I::IteratorPop);
-  }
+  else
+    bind_call_arguments(c, params, facts, keep_below);
   // 16. Var-scoped names.
-  if (d.separate_variable_environment) {
-    uint32_t pushed = 0;
-    for (size_t i = 0; i < var_names.size(); ++i) {
-      std::string_view text = var_names[i]->name.text;
-      if (var_actions[i] == 0) continue;
-      if (var_actions[i] == 1) {
-        c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
-      } else {
-        c.exe.add_instruction_with_identifier(I::ResolveBinding, c.string(text));
-        c.add(I::GetValue);
-        c.add(I::Load);
-      }
-      c.exe.add_instruction_with_constant(I::LoadConstant, c.string(text));
-      ++pushed;
-    }
-    c.exe.add_instruction_with_two_immediates(I::InitializeVariableEnvironment, pushed,
-                                              (c.strict || !facts.direct_eval) ? 1 : 0);
+  if (d.separate_variable_environment) [[unlikely]] {
+    instantiate_separate_variable_environment(c, var_names, var_actions, facts.direct_eval);
   } else {
     for (size_t i = 0; i < var_names.size(); ++i) {
       if (var_actions[i] == 0) continue;
@@ -499,11 +567,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
         ++stack_made;
       } else {
         environment_made = true;
-        Value name = c.symbol_name_string(s);
-        c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
-        c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
-        c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
-        c.add(I::InitializeReferencedBinding);
+        create_variable_binding(c, s);
       }
     }
     if (!c.strict && facts.direct_eval) c.add(I::EnterDeclarativeEnvironment);
@@ -526,10 +590,8 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     if (put_value(c, binding_place(c, *f->id))) unreachable_state();
   }
   // 19. Generators suspend before the first statement.
-  if (c.generator_kind != 2) {
-    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
-    c.add(I::Yield);
-  }
+  if (c.generator_kind != 2) [[unlikely]]
+    suspend_generator_start(c);
   // 20. Kept captures.
   for (uint32_t s : kept_captures) {
     const uint32_t slot = c.exe.stack_depth;
