@@ -12,7 +12,8 @@ NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_
   if (nodes_.room() == 0) grow();
   program.node_id = jyr_syntax::to_cell(0);
   parents_[0] = 0;
-  nodes_[0] = AstNode{AstKind::Program, flags, scope, &program};
+  nodes_[0] = AstNode{AstKind::Program, scope, &program};
+  tags_[0] = NodeTag{AstKind::Program, flags};
   ends_[0] = jyr_syntax::kNoId;
   size_ = 1;
   return 0;
@@ -20,6 +21,7 @@ NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_
 
 void AstNodes::set_room(size_t room) {
   nodes_.set_room(room, size_);
+  tags_.set_room(room, size_);
   parents_.set_room(room, size_);
   ends_.set_room(room, size_);
 }

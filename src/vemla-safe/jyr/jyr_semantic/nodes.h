@@ -1,8 +1,9 @@
 #pragma once
 // AstNodes: the node table of one analysis. Every syntax node the builder enters gets a NodeId
 // (handed out in visiting order; the Program is 0 and its own parent) and one entry in each column:
-// its kind and node flags with a pointer to the node, the scope in force when it was entered, its
-// parent and the end of its subtree (the first id after it: ids are pre-order, so a subtree
+// its kind with a pointer to the node and the scope in force when it was entered, its kind and node
+// flags again as a two-byte tag (a pass that scans a range by kind reads 32 nodes per cache line
+// there instead of 4), its parent and the end of its subtree (the first id after it: ids are pre-order, so a subtree
 // is a contiguous range and a pass can skip one in O(1)). The pointers borrow the syntax tree, so
 // the table must not outlive it.
 
@@ -25,7 +26,6 @@ using jyr_syntax::ScopeId;
 // No member initialisers: the table's room is left unset until a node is added (see Column).
 struct AstNode {
   AstKind kind;
-  uint8_t flags;     // NodeFlags, in the kind's padding: a scan by kind reads them on the same line
   ScopeId scope_id;  // beside the kind, so an entry is 16 bytes
   const NodeHead* node;
 
@@ -35,6 +35,13 @@ struct AstNode {
   }
 };
 static_assert(sizeof(AstNode) == 16);
+
+// A node's kind and NodeFlags, the only fields a scan by kind reads.
+struct NodeTag {
+  AstKind kind;
+  uint8_t flags;
+};
+static_assert(sizeof(NodeTag) == 2);
 
 // One column of the node table: storage whose room past the table is left unset (every entry is
 // written when its node is added), so reserving room for an estimated node count writes nothing.
@@ -86,7 +93,8 @@ class AstNodes {
                                                  uint8_t flags) {
     const NodeId id = size_++;
     parents_[id] = parent;
-    nodes_[id] = AstNode{kind, flags, scope, &node};
+    nodes_[id] = AstNode{kind, scope, &node};
+    tags_[id] = NodeTag{kind, flags};
     node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
@@ -95,12 +103,14 @@ class AstNodes {
   void reserve(uint32_t count);
 
   const AstNode& get_node(NodeId id) const { return nodes_[check(id)]; }
-  AstKind kind(NodeId id) const { return nodes_[check(id)].kind; }
+  AstKind kind(NodeId id) const { return tags_[check(id)].kind; }
   NodeId parent_id(NodeId id) const { return parents_[check(id)]; }
   AstKind parent_kind(NodeId id) const { return nodes_[parents_[check(id)]].kind; }
   const AstNode& parent_node(NodeId id) const { return nodes_[parents_[check(id)]]; }
-  uint8_t flags(NodeId id) const { return nodes_[check(id)].flags; }
-  void add_flags(NodeId id, uint8_t flags) { nodes_[check(id)].flags |= flags; }
+  uint8_t flags(NodeId id) const { return tags_[check(id)].flags; }
+  void add_flags(NodeId id, uint8_t flags) { tags_[check(id)].flags |= flags; }
+  // The tags of the nodes from `id` on, read in place (up to size()).
+  const NodeTag* tags_from(NodeId id) const { return &tags_[check(id)]; }
   // The first id after the subtree of `id`.
   NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
   // The builder leaves node `id`: its subtree ends at the next id.
@@ -111,7 +121,7 @@ class AstNodes {
   // are it and its ancestors) at the end of the table.
   void close_open_subtrees(NodeId innermost);
   size_t memory_bytes() const {
-    return nodes_.room() * (sizeof(AstNode) + 4 + 4);
+    return nodes_.room() * (sizeof(AstNode) + sizeof(NodeTag) + 4 + 4);
   }
 
  private:
@@ -122,12 +132,13 @@ class AstNodes {
   }
   [[noreturn]] static void out_of_bounds();
   [[noreturn]] static void too_many_nodes();
-  // Lengthens the three columns (at least doubling them).
+  // Lengthens the columns (at least doubling them).
   [[gnu::noinline]] void grow();
   void set_room(size_t room);
   // The first size_ entries of each column are the table; the rest is room.
   uint32_t size_ = 0;
   NodeColumn<AstNode> nodes_;
+  NodeColumn<NodeTag> tags_;
   NodeColumn<NodeId> parents_;
   NodeColumn<NodeId> ends_;  // unset while the node is open
 };

@@ -53,17 +53,17 @@ constexpr std::array<uint8_t, 256> kCollectingKinds = [] {
 }();
 
 // The first node from `n` up to `next` that the scan acts on by `kinds`, or `next`.
-// `entries` holds the nodes from `root` on, read in place.
-inline uint32_t next_acted_on(const std::array<uint8_t, 256>& kinds, const jyr_semantic::AstNode* entries,
-                              uint32_t root, const jyr_semantic::AstNodes& nodes, uint32_t n, uint32_t next) {
-  const jyr_semantic::AstNode* at = entries + (n - root);
-  const jyr_semantic::AstNode* const end = entries + (next - root);
+// `tags` holds the tags of the nodes from `root` on, read in place.
+inline uint32_t next_acted_on(const std::array<uint8_t, 256>& kinds, const jyr_semantic::NodeTag* tags,
+                              uint32_t root, uint32_t n, uint32_t next) {
+  const jyr_semantic::NodeTag* at = tags + (n - root);
+  const jyr_semantic::NodeTag* const end = tags + (next - root);
   for (; at != end; ++at) {
     const uint8_t action = kinds[static_cast<uint8_t>(at->kind)];
     if (action == kPass) continue;
-    if (action == kAct || (nodes.flags(root + static_cast<uint32_t>(at - entries)) & kScannedFlags)) break;
+    if (action == kAct || (at->flags & kScannedFlags)) break;
   }
-  return root + static_cast<uint32_t>(at - entries);
+  return root + static_cast<uint32_t>(at - tags);
 }
 
 }  // namespace
@@ -82,8 +82,9 @@ void Finder::scan(uint32_t root) {
   uint32_t arrows = 0, loops = 0, classes = 0;  // the regions of each kind open
   zw::SmallVector<uint32_t, 8> skips;           // field initialisers still ahead (innermost last)
   uint32_t with_end = 0;  // the end of the outermost with statement around the position
-  // The subtree's entries, read in place: the stretch up to the innermost region's end or the next
-  // skipped initialiser is passed over by kind alone.
+  // The subtree's tags, read in place: the stretch up to the innermost region's end or the next
+  // skipped initialiser is passed over by kind alone; an entry is read only for a node acted on.
+  const jyr_semantic::NodeTag* const tags = nodes_.tags_from(root);
   const jyr_semantic::AstNode* const entries = &nodes_.get_node(root);
   for (uint32_t n = root; n < stop; ++n) {
     while (!regions.empty() && n >= regions.back().end) {
@@ -104,15 +105,15 @@ void Finder::scan(uint32_t root) {
     // Loops are collected only outside arrows and classes, so an open one means collecting unless
     // an arrow or class opened inside it.
     const bool collecting = loops != 0 && arrows == 0 && classes == 0;
-    n = collecting ? next_acted_on(kCollectingKinds, entries, root, nodes_, n, next)
-                   : next_acted_on(kScannedKinds, entries, root, nodes_, n, next);
+    n = collecting ? next_acted_on(kCollectingKinds, tags, root, n, next)
+                   : next_acted_on(kScannedKinds, tags, root, n, next);
     // At an end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
       continue;
     }
     const jyr_semantic::AstNode& node = entries[n - root];
-    switch (node.kind) {
+    switch (tags[n - root].kind) {
       case AstKind::Function:
         saw_function_ = true;
         n = subtrees_.end(n) - 1;
@@ -163,7 +164,7 @@ void Finder::scan(uint32_t root) {
       // The two names are read from the flags column, not from the syntax nodes, most of which
       // this pass would otherwise fetch only to compare their names.
       case AstKind::IdentifierReference:
-        if (nodes_.flags(n) & jyr_syntax::node_flags::ArgumentsName) {
+        if (tags[n - root].flags & jyr_syntax::node_flags::ArgumentsName) {
           use_.uses_arguments = true;
           // Inside a with statement the name is looked up through its object first: only a
           // binding in the environment is found when the object lacks it.
@@ -188,7 +189,7 @@ void Finder::scan(uint32_t root) {
         if (arrows != 0) use_.uses_this_environment = true;
         break;
       case AstKind::CallExpression:
-        if (nodes_.flags(n) & jyr_syntax::node_flags::EvalCallee) {
+        if (tags[n - root].flags & jyr_syntax::node_flags::EvalCallee) {
           use_.uses_arguments = true;
           use_.arguments_captured = true;
         }
@@ -236,8 +237,9 @@ bool Finder::read_through_member(uint32_t reference) const {
 bool parameters_create_closure(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
                                const ast::FormalParameters& parameters) {
   const uint32_t root = node_id_of(parameters);
+  const jyr_semantic::NodeTag* const tags = nodes.tags_from(root);
   for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
-    const AstKind k = nodes.kind(n);
+    const AstKind k = tags[n - root].kind;
     if (k == AstKind::Function || k == AstKind::ArrowFunctionExpression || k == AstKind::Class) return true;
   }
   return false;

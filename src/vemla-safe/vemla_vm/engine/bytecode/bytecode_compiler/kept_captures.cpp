@@ -43,20 +43,21 @@ void loop_references_in(const jyr_semantic::AstNodes& nodes, const SubtreeIndex&
   if (begin >= end) return;
   zw::SmallVector<uint32_t, 8> loop_ends;  // the ends of the loops around the position
   const uint32_t root = begin;
-  // The range's entries, read in place: the stretch up to the next loop end is passed over by
-  // kind alone.
+  // The range's tags, read in place: the stretch up to the next loop end is passed over by kind
+  // alone; an entry is read only for a node acted on.
+  const jyr_semantic::NodeTag* const tags = nodes.tags_from(root);
   const jyr_semantic::AstNode* const entries = &nodes.get_node(root);
   for (uint32_t n = root, stop = end; n < stop; ++n) {
     while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
     const uint32_t next = loop_ends.empty() || loop_ends.back() > stop ? stop : loop_ends.back();
-    while (n < next && !kWalkedKinds[static_cast<uint8_t>(entries[n - root].kind)]) ++n;
+    while (n < next && !kWalkedKinds[static_cast<uint8_t>(tags[n - root].kind)]) ++n;
     // At a loop's end: its entry is dropped first.
     if (n == next) {
       --n;
       continue;
     }
     const jyr_semantic::AstNode& node = entries[n - root];
-    switch (node.kind) {
+    switch (tags[n - root].kind) {
       case AstKind::Function:
       case AstKind::ArrowFunctionExpression:
       case AstKind::Class: n = subtrees.end(n) - 1; break;
