@@ -38,14 +38,21 @@ constexpr std::array<uint8_t, 256> kScannedKinds = [] {
   for (AstKind k : {AstKind::Function, AstKind::StaticBlock, AstKind::PropertyDefinition, AstKind::AccessorProperty,
                     AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
                     AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
-                    AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression, AstKind::VariableDeclaration,
-                    AstKind::Class, AstKind::WithStatement})
+                    AstKind::MetaProperty, AstKind::Super, AstKind::VariableDeclaration, AstKind::Class,
+                    AstKind::WithStatement})
     t[static_cast<uint8_t>(k)] = kAct;
   for (AstKind k : {AstKind::IdentifierReference, AstKind::CallExpression})
     t[static_cast<uint8_t>(k)] = kActWhenFlagged;
   return t;
 }();
-// Inside a loop whose references are collected, every reference is acted on.
+// `this` matters only inside nested arrows (the function's own `this` needs no environment).
+constexpr std::array<uint8_t, 256> kArrowKinds = [] {
+  std::array<uint8_t, 256> t = kScannedKinds;
+  t[static_cast<uint8_t>(AstKind::ThisExpression)] = kAct;
+  return t;
+}();
+// Inside a loop whose references are collected (never inside an arrow), every reference is acted
+// on.
 constexpr std::array<uint8_t, 256> kCollectingKinds = [] {
   std::array<uint8_t, 256> t = kScannedKinds;
   t[static_cast<uint8_t>(AstKind::IdentifierReference)] = kAct;
@@ -105,8 +112,7 @@ void Finder::scan(uint32_t root) {
     // Loops are collected only outside arrows and classes, so an open one means collecting unless
     // an arrow or class opened inside it.
     const bool collecting = loops != 0 && arrows == 0 && classes == 0;
-    n = collecting ? next_acted_on(kCollectingKinds, tags, root, n, next)
-                   : next_acted_on(kScannedKinds, tags, root, n, next);
+    n = next_acted_on(collecting ? kCollectingKinds : arrows != 0 ? kArrowKinds : kScannedKinds, tags, root, n, next);
     // At an end or an initialiser: the checks above come first.
     if (n == next) {
       --n;
