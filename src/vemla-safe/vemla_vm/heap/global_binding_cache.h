@@ -49,7 +49,7 @@ struct GlobalSlotMemo {
   static constexpr uint64_t kNoSite = uint64_t{0xfffc} << 32;
   uint64_t site = kNoSite;           // the tag and epoch bits of the sites it serves
   uint64_t record = 0;               // the global object's record (shape word and values index)
-  const uint64_t* object = nullptr;  // where the global object's record lies
+  const void* object = nullptr;      // where the global object's record lies (read as a word)
   SlotArray* slots = nullptr;        // the flat slot array of the values class
   uint64_t first = 0;                // the index of the object's first value in it
 };

@@ -84,8 +84,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
   // The whole vector lies in the array (find_slot checked that) and the site's offset inside
   // it: every site of this epoch was made under the same key, whose class is this one.
   if (slot != nullptr && st.realm_mode == RealmMode::OneRealm && !c.separate()) {
-    static_assert(sizeof(uint64_t) == sizeof(ObjectRecord));
-    memo = SlotMemo{s.raw() & kSiteEpochBits, record_word(*o), reinterpret_cast<const uint64_t*>(o), &c.flat_slots(),
+    memo = SlotMemo{s.raw() & kSiteEpochBits, record_word(*o), o, &c.flat_slots(),
                     (uint64_t{o->values} - 1) * c.capacity()};
   }
   return slot;
@@ -96,7 +95,10 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 // object's record is the one it saw.
 static_assert(resolution::BindingSite::global_object(0, 0).raw() == SlotMemo::kNoSite);
 [[gnu::always_inline]] inline bool memo_serves(const SlotMemo& memo, resolution::BindingSite s) {
-  return (s.raw() & kSiteEpochBits) == memo.site && *memo.object == memo.record;
+  if ((s.raw() & kSiteEpochBits) != memo.site) return false;
+  uint64_t record;
+  std::memcpy(&record, memo.object, sizeof record);  // the record's word, as record_word reads it
+  return record == memo.record;
 }
 
 // The value of the slot that a served site names.
