@@ -586,6 +586,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }
     return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
   };
+  // `left OP right` of an operator word `word` (`x OP constant`: the operator in the top bits,
+  // kOperatorPushFlag to push the answer instead of leaving it in R) when both are Integers and so
+  // is the answer: the fused operators' Integer rule, for the handlers that decide it first.
+  // Whether it was decided here (nothing changes when not).
+  auto integer_operator_applied = [&](uint16_t word, Value left, Value right) __attribute__((always_inline)) -> bool {
+    if (left.tag() != ValueTag::Integer || right.tag() != ValueTag::Integer || (word >> 12) >= kBinaryOperatorCount) {
+      return false;
+    }
+    const std::optional<Value> v = operators::integer_binary_operator(static_cast<BinaryOperatorCode>(word >> 12),
+                                                                      left.integer_value(), right.integer_value(), true);
+    if (!v) return false;
+    if (word & kOperatorPushFlag) {
+      result = Value();
+      push(*v);
+    } else {
+      result = *v;
+    }
+    return true;
+  };
   // Where the global object's values lie, for the hit path of global-object sites (kept in the
   // heap, which empties it whenever what the sites depend on changes).
   global_sites::SlotMemo& global_slots = heap.global_binding_cache().slots;
@@ -1115,21 +1134,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // its own: the fused forms' Integer rule without the test of which form runs.
       VM_CASE(ApplyBinaryOperatorWithConstant) {
         if (__builtin_expect(result.tag() == ValueTag::Integer && tier.inline_operators, 1) &&
-            (b >> 12) < kBinaryOperatorCount) {
-          const Value right = constant(a);
-          if (right.tag() == ValueTag::Integer) {
-            if (const std::optional<Value> v = operators::integer_binary_operator(
-                    static_cast<BinaryOperatorCode>(b >> 12), result.integer_value(), right.integer_value(), true)) {
-              if (b & kOperatorPushFlag) {
-                result = Value();
-                push(*v);
-              } else {
-                result = *v;
-              }
-              pc = next;
-              VM_NEXT();
-            }
-          }
+            integer_operator_applied(b, result, constant(a))) {
+          pc = next;
+          VM_NEXT();
         }
         goto vm_fused_operator;
       }
@@ -2750,22 +2757,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 __builtin_expect(tier.inline_operators, 1)) {
               const uint8_t* const q = p + 5;
               const uint32_t after = next + kInstructionLengths[byte(Instruction::ApplyBinaryOperatorWithConstant)];
-              const uint16_t word = read_u16(q + 3);
-              if (after <= code_length && (word >> 12) < kBinaryOperatorCount) {
-                const Value right = constant(read_u16(q + 1));
-                if (right.tag() == ValueTag::Integer) {
-                  if (const std::optional<Value> w = operators::integer_binary_operator(
-                          static_cast<BinaryOperatorCode>(word >> 12), v.integer_value(), right.integer_value(), true)) {
-                    if (word & kOperatorPushFlag) {
-                      result = Value();
-                      push(*w);
-                    } else {
-                      result = *w;
-                    }
-                    pc = after;
-                    VM_NEXT();
-                  }
-                }
+              if (after <= code_length && integer_operator_applied(read_u16(q + 3), v, constant(read_u16(q + 1)))) {
+                pc = after;
+                VM_NEXT();
               }
             }
             // A loop's test of a global against a constant (i < n at script level) runs the
