@@ -61,8 +61,10 @@ std::optional<uint32_t> ExecutableContext::WordMap::find(uint64_t word) const {
 }
 
 void ExecutableContext::WordMap::clear() {
-  slots_.clear();
-  slots_.shrink_to_fit();
+  if (slots_.capacity() != 0) {
+    slots_.clear();
+    slots_.shrink_to_fit();
+  }
   count_ = 0;
   last_index_plus_one_ = 0;
 }
@@ -727,57 +729,48 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
   return into_executable(store);
 }
 
-Executable ExecutableContext::into_executable(ExecutableStore& store) {
-  // 1. A function record without a body (a class whose compilation stopped early) gets a thrower.
-  for (FunctionExpressionRecord& f : functions_) {
-    if (f.summary.executable) continue;
-    ExecutableContext thrower(heap_);
-    f.summary.executable =
-        thrower.compile_error_executable(store, "Class constructor was not compiled", ThrowErrorKind::TypeError);
+namespace {
+
+// The call-path facts of a finished body (see ExecutableHeapData). Each test first asks the one
+// opcode its shape must start with, so a body of any other shape makes no call.
+void note_body_shape(ExecutableHeapData& record, std::span<const uint8_t> ops, ArgumentsLayout layout,
+                     size_t constant_count, size_t cache_count) {
+  using I = Instruction;
+  static_assert(length(I::Return) == 1);
+  if (ops.empty()) return;
+  const uint8_t first = ops[0];
+  if (first == byte(I::GetThisPropertyWithCache) && ops.size() == length(I::GetThisPropertyWithCache) + 1 &&
+      ops.back() == byte(I::Return)) {
+    record.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
+  } else if (layout.flag != 0 && ops.size() <= kExpressionBodyBytes && ops.back() == byte(I::Return)) {
+    // (An expression body ends with its Return.)
+    record.expression_steps = expression_body_steps(ops, layout.value, constant_count, cache_count);
+    if (!record.expression_steps.empty()) record.frameless_body = ExecutableHeapData::FramelessBody::Expression;
   }
-  // 2. Switch tables (none at all without a switch: most bodies have none).
-  std::shared_ptr<std::vector<SwitchTable>> tables;
-  if (!switch_cases_.empty()) {
-    tables = std::make_shared<std::vector<SwitchTable>>();
-    tables->reserve(switch_cases_.size());
-    for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
-  }
-  // 3-4. The shared code part (the padding is added there).
-  ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
-  wide_constants_.shrink_to_fit();
-  // 5. The record, written in its place in the store.
-  const Executable made = store.create_in_place(heap_, [&](ExecutableHeapData& record) {
-    record.code = std::move(code);
-    record.wide_constants = std::move(wide_constants_);
-    record.shapes = std::move(shapes_);
-    record.functions = std::move(functions_);
-    record.arrows = std::move(arrows_);
-    record.classes = std::move(classes_);
-    record.switch_tables = std::move(tables);
-    record.field_initializer = field_initializer;
-    record.arguments_layout = arguments_layout;
-    record.environment_need = environment_need;
-    if (code_.span().size() == length(Instruction::GetThisPropertyWithCache) + 1 &&
-        code_.span()[0] == static_cast<uint8_t>(Instruction::GetThisPropertyWithCache) &&
-        code_.span().back() == static_cast<uint8_t>(Instruction::Return)) {
-      record.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
-    }
-    if (arguments_layout.flag != 0 && record.frameless_body == ExecutableHeapData::FramelessBody::None) {
-      record.expression_steps = expression_body_steps(code_.span(), arguments_layout.value, constants_.size(), caches_.size());
-      if (!record.expression_steps.empty()) record.frameless_body = ExecutableHeapData::FramelessBody::Expression;
-    }
-    if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(code_.span());
+  if (first == byte(I::LoadFromIndex) || first == byte(I::EvaluateSuper)) {
+    if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(ops);
         forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
       record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
     }
-    record.this_store_body = is_this_store_body(code_.span());
-  });
-  // 6. Working state released: kept in place for the next body, or into the compile's pool when
-  // it has room, else freed.
-  if (keeps_storage_) {
-    reset_keeping_storage();
-    return made;
   }
+  if (first == byte(I::ResolveThisBinding)) record.this_store_body = is_this_store_body(ops);
+}
+
+}  // namespace
+
+Executable ExecutableContext::unbuilt_function_thrower(ExecutableStore& store) {
+  ExecutableContext thrower(heap_);
+  return thrower.compile_error_executable(store, "Class constructor was not compiled", ThrowErrorKind::TypeError);
+}
+
+std::shared_ptr<const std::vector<SwitchTable>> ExecutableContext::build_switch_tables() {
+  auto tables = std::make_shared<std::vector<SwitchTable>>();
+  tables->reserve(switch_cases_.size());
+  for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
+  return tables;
+}
+
+void ExecutableContext::release_after_finish() {
   release_working_storage();
   code_.release();
   constants_ = {};
@@ -789,6 +782,46 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   cache_map_.clear();
   kept_loads_ = {};
   history_count_ = 0;
+}
+
+Executable ExecutableContext::into_executable(ExecutableStore& store) {
+  // 1. A function record without a body (a class whose compilation stopped early) gets a thrower.
+  for (FunctionExpressionRecord& f : functions_)
+    if (!f.summary.executable) [[unlikely]]
+      f.summary.executable = unbuilt_function_thrower(store);
+  // 2. Switch tables (none at all without a switch: most bodies have none).
+  std::shared_ptr<const std::vector<SwitchTable>> tables;
+  if (!switch_cases_.empty()) [[unlikely]]
+    tables = build_switch_tables();
+  // 3-4. The shared code part (the padding is added there).
+  ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
+  // 5. The record, written in its place in the store (it starts empty: most bodies have none of
+  // these tables, and an empty one is not moved).
+  const Executable made = store.create_in_place(heap_, [&](ExecutableHeapData& record) {
+    record.code = std::move(code);
+    if (!wide_constants_.empty()) [[unlikely]] {
+      wide_constants_.shrink_to_fit();
+      record.wide_constants = std::move(wide_constants_);
+    }
+    if (!shapes_.empty()) record.shapes = std::move(shapes_);
+    if (!functions_.empty()) record.functions = std::move(functions_);
+    if (!arrows_.empty()) record.arrows = std::move(arrows_);
+    if (!classes_.empty()) [[unlikely]]
+      record.classes = std::move(classes_);
+    if (tables) [[unlikely]]
+      record.switch_tables = std::move(tables);
+    record.field_initializer = field_initializer;
+    record.arguments_layout = arguments_layout;
+    record.environment_need = environment_need;
+    note_body_shape(record, code_.span(), arguments_layout, constants_.size(), caches_.size());
+  });
+  // 6. Working state released: kept in place for the next body, or into the compile's pool when
+  // it has room, else freed.
+  if (keeps_storage_) {
+    reset_keeping_storage();
+  } else {
+    release_after_finish();
+  }
   return made;
 }
 

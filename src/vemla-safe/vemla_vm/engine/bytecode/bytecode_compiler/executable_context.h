@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -407,6 +408,12 @@ class ExecutableContext {
 
   // Moves the working vectors into the scratch pool (when it has room); they are empty after.
   void release_working_storage();
+  // into_executable's rare steps, out of line so the path of a plain body stays short: the
+  // thrower a function record without a body gets, the switch tables, and the release of a
+  // context that does not keep its room.
+  [[gnu::cold, gnu::noinline]] Executable unbuilt_function_thrower(ExecutableStore& store);
+  [[gnu::cold, gnu::noinline]] std::shared_ptr<const std::vector<SwitchTable>> build_switch_tables();
+  [[gnu::noinline]] void release_after_finish();
   // Empties every table and the stream keeping their room, and sets the state back to a new
   // context's (see keep_storage_between_bodies).
   void reset_keeping_storage();

@@ -24,6 +24,7 @@ void ExecutableCode::release() {
 static_assert(std::is_trivially_copyable_v<Value>, "constants are copied as bytes");
 
 static size_t round8(size_t n) { return (n + 7) & ~size_t{7}; }
+static_assert(kStreamPadding == 8, "the padding is zeroed by 8-byte stores");
 
 size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, size_t bytes, size_t* sites_at,
                               size_t* caches_at, size_t* bytes_at) {
@@ -46,8 +47,10 @@ ExecutableCode* ExecutableCode::allocate(Heap& heap, std::span<const uint8_t> in
             "executable tables exceed 32-bit sizes");
   size_t sites_at = 0, caches_at = 0, bytes_at = 0;
   size_t size = layout(constants.size(), sites, caches.size(), instructions.size(), &sites_at, &caches_at, &bytes_at);
-  void* block = ::operator new(size, std::nothrow);
-  if (!block) heap.out_of_memory();
+  // The throwing form under the heap's failure path: the nothrow form's wrapper costs a call
+  // and a handler frame on every body.
+  void* block = nullptr;
+  heap.grow([&] { block = ::operator new(size); });
   auto* code = new (block) ExecutableCode();
   code->constant_count_ = static_cast<uint32_t>(constants.size());
   code->site_count_ = static_cast<uint32_t>(sites);
@@ -62,7 +65,11 @@ ExecutableCode* ExecutableCode::allocate(Heap& heap, std::span<const uint8_t> in
   if (!caches.empty()) std::memcpy(code->caches_ptr(), caches.data(), caches.size() * sizeof(uint32_t));
   uint8_t* b = code->bytes();
   if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
-  std::memset(b + instructions.size(), 0, size - bytes_at - instructions.size());
+  // The padding and the rounding after it: 8 to 15 bytes, zeroed by two 8-byte stores.
+  uint8_t* const pad = b + instructions.size();
+  const size_t pad_length = size - bytes_at - instructions.size();
+  std::memset(pad, 0, 8);
+  std::memset(pad + pad_length - 8, 0, 8);
   code->view_ = View{b, cs, code->sites_ptr(), code->caches_ptr(), code->instruction_length_, code->constant_count_,
                      code->site_count_, code->cache_count_};
   return code;
