@@ -62,7 +62,8 @@ void CompileContext::begin_body(const CompileContext& outer) {
   flow.clear();
   stack_bindings.clear();
   binding_filter = 0;
-  write_spans.clear();
+  // (Emptying an empty map still zeroes its buckets: most bodies record no spans.)
+  if (!write_spans.empty()) write_spans.clear();
   arguments_slot = 0;
   arguments_scope = 0;
   arguments_kept_below_frame = false;
