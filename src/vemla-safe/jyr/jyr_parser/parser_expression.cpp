@@ -222,7 +222,7 @@ Expression ParserImpl::parse_assignment_inner() {
   if (__builtin_expect(cover_.empty(), 1)) {
     // Most expressions are one operand that `;`, `)`, `,` and the like end: nothing of the
     // conditional, binary, arrow or assignment forms applies then.
-    Expression operand = parse_unary();
+    Expression operand = parse_unary_inline();
     if (__builtin_expect(kEndsAfterOperand[static_cast<uint8_t>(k())], 1) && cover_.empty()) return operand;
     left = parse_conditional_after(s, operand);
     if (!cover_.empty()) {
@@ -736,7 +736,7 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
       return left;
     }
     const bool pure_operand = c_.lexer().trivia().pure_comment_index.has_value();
-    Expression operand = parse_unary();
+    Expression operand = parse_unary_inline();
     if (pure_operand) mark_leading_call_pure(operand);
     const int right_min = op == Kind::Star2 ? prec - 1 : prec;
     right = binary_ends_before_operator(right_min) ? operand : parse_binary(rs, operand, right_min);
@@ -779,17 +779,25 @@ constexpr bool continues_member_chain(Kind kind) {
 
 }  // namespace
 
-Expression ParserImpl::parse_unary() {
+Expression ParserImpl::parse_unary() { return parse_unary_inline(); }
+
+Expression ParserImpl::parse_unary_inline() {
   // No unary operator: what the switch's default does (parse_update, parse_lhs and parse_primary's
   // path for a plain name, in one frame). The guard is left to the constructs that nest (member
   // chains, calls, parenthesised expressions), which keep their own.
-  if (at(Kind::Ident)) {
+  if (__builtin_expect(at(Kind::Ident), 1)) {
     const uint32_t s = start();
     Expression e = make_ident_expr(parse_plain_identifier_reference());
     if (continues_member_chain(k())) e = parse_lhs_chain(s, e);
-    if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
+    if (__builtin_expect((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line, 0)) {
+      return parse_postfix_update(s, e);
+    }
     return e;
   }
+  return parse_unary_other();
+}
+
+Expression ParserImpl::parse_unary_other() {
   // A number or string literal the same way: it nests nothing either.
   if (jyr_syntax::is_number(k()) || at(Kind::Str)) {
     const uint32_t s = start();
@@ -893,7 +901,7 @@ Expression ParserImpl::parse_unary() {
 
 Expression ParserImpl::parse_update() {
   const uint32_t s = start();
-  Expression e = parse_lhs();
+  Expression e = parse_lhs_inline();
   if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) return parse_postfix_update(s, e);
   return e;
 }
@@ -911,7 +919,9 @@ Expression ParserImpl::parse_postfix_update(uint32_t s, Expression e) {
 
 // ---- members, calls and new ----------------------------------------------------------------
 
-Expression ParserImpl::parse_lhs() {
+Expression ParserImpl::parse_lhs() { return parse_lhs_inline(); }
+
+Expression ParserImpl::parse_lhs_inline() {
   const uint32_t s = start();
   Expression base;
   if (at(Kind::New)) {
@@ -935,8 +945,8 @@ Expression ParserImpl::parse_lhs() {
 
 Expression ParserImpl::parse_lhs_chain(uint32_t s, Expression base) {
   bool optional = false;
-  Expression e = parse_member_chain(s, base, false, &optional);
-  if (optional) {
+  Expression e = parse_member_chain_inline(s, base, false, &optional);
+  if (__builtin_expect(optional, 0)) {
     auto* ch = node<ChainExpression>(span_of(e));
     ch->expression = ChainElement(e.tag == expr::CallExpression ? static_cast<uint8_t>(chain::CallExpression) : e.tag, e.node);
     return Expression(expr::ChainExpression, ch);
@@ -971,6 +981,10 @@ Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
 }
 
 Expression ParserImpl::parse_member_chain(uint32_t s, Expression e, bool in_new, bool* optional_seen) {
+  return parse_member_chain_inline(s, e, in_new, optional_seen);
+}
+
+Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool in_new, bool* optional_seen) {
   DepthGuard guard(*this);
   if (!guard.ok()) return e;
   for (;;) {

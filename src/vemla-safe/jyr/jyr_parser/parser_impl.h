@@ -142,8 +142,26 @@ class ParserImpl {
     bump_name();
     return id;
   }
-  BindingIdentifier* parse_binding_identifier();
-  IdentifierName parse_identifier_name();
+  // A plain name inline (every declaration and parameter reads one); other tokens out of line.
+  BindingIdentifier* parse_binding_identifier() {
+    if (__builtin_expect(!at(Kind::Ident), 0)) return parse_other_binding_identifier();
+    auto* id = node<BindingIdentifier>(tok().span());
+    id->name = ident_text(tok());
+    bump_name();
+    return id;
+  }
+  [[gnu::noinline]] BindingIdentifier* parse_other_binding_identifier();
+  // Inline: member accesses read one at every `.`; a token that is no name is out of line.
+  IdentifierName parse_identifier_name() {
+    if (__builtin_expect(!jyr_syntax::is_identifier_name(k()), 0)) return identifier_name_expected();
+    IdentifierName n;
+    n.span = tok().span();
+    n.name = ident_text(tok());
+    bump_name();
+    return n;
+  }
+  // The fatal "Identifier expected" at the token where a name was due, with the empty name there.
+  [[gnu::noinline, gnu::cold]] IdentifierName identifier_name_expected();
   LabelIdentifier parse_label();
 
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
@@ -166,14 +184,22 @@ class ParserImpl {
   // decides nothing then: the guard would pass, as the operand's own guard passed from the same frame.
   bool binary_ends_before_operator(int min_prec) const;
   Expression parse_unary();
-  Expression parse_update();
+  // parse_unary's body: its path for a plain name, inline where most operands are read (the first
+  // operand of an assignment expression, the right operand of a binary one), and the rest.
+  [[gnu::always_inline]] inline Expression parse_unary_inline();
+  [[gnu::noinline]] Expression parse_unary_other();
+  [[gnu::always_inline]] inline Expression parse_update();  // part of parse_unary_other
   // The postfix `++` or `--` at the cursor after `e`, which starts at `s`.
   Expression parse_postfix_update(uint32_t s, Expression e);
   Expression parse_lhs();
+  [[gnu::always_inline]] inline Expression parse_lhs_inline();  // parse_lhs's body, inline in parse_update
   // The member accesses, calls, optional chains and tagged templates after `base` (at one of their
   // tokens), which starts at `s`: the rest of parse_lhs.
   Expression parse_lhs_chain(uint32_t s, Expression base);
   Expression parse_member_chain(uint32_t s, Expression base, bool in_new, bool* optional_seen);
+  // parse_member_chain's body, inline in parse_lhs_chain (the chains after operands).
+  [[gnu::always_inline]] inline Expression parse_member_chain_inline(uint32_t s, Expression base, bool in_new,
+                                                                     bool* optional_seen);
   Expression parse_new();
   Expression parse_primary();
   Expression parse_paren();
@@ -293,7 +319,9 @@ class ParserImpl {
   Statement parse_try();
   Statement parse_switch();
   Statement parse_with();
-  Statement parse_labeled_or_expression();
+  [[gnu::always_inline]] inline Statement parse_labeled_or_expression();  // part of parse_statement_annotated
+  // The labelled statement at its label, which starts at `s` (out of line: labels are rare).
+  [[gnu::noinline]] Statement parse_labeled_statement(uint32_t s);
   Statement parse_expression_statement(uint32_t s, Expression e);
   Statement parse_import_declaration();
   Statement parse_export_declaration();

@@ -158,7 +158,7 @@ IdentifierReference* ParserImpl::parse_identifier_reference() {
   return id;
 }
 
-BindingIdentifier* ParserImpl::parse_binding_identifier() {
+BindingIdentifier* ParserImpl::parse_other_binding_identifier() {
   auto* id = node<BindingIdentifier>(tok().span());
   if (!jyr_syntax::is_identifier_name(k())) {
     if (!failed()) fatal(diag::identifier_expected(tok().span()));
@@ -170,15 +170,10 @@ BindingIdentifier* ParserImpl::parse_binding_identifier() {
   return id;
 }
 
-IdentifierName ParserImpl::parse_identifier_name() {
+IdentifierName ParserImpl::identifier_name_expected() {
   IdentifierName n;
   n.span = tok().span();
-  if (!jyr_syntax::is_identifier_name(k())) {
-    if (!failed()) fatal(diag::identifier_expected(tok().span()));
-    return n;
-  }
-  n.name = ident_text(tok());
-  bump_name();
+  if (!failed()) fatal(diag::identifier_expected(tok().span()));
   return n;
 }
 
@@ -483,20 +478,7 @@ Statement ParserImpl::parse_labeled_or_expression() {
   // always the `:` token, and any other byte rules the label out.
   const uint8_t next_byte = c_.lexer().next_plain_byte();
   if (at_identifier() && (next_byte == ':' || (next_byte == 0 && peek_kind() == Kind::Colon))) {
-    auto* l = node<LabeledStatement>(Span(s, s));
-    l->label = parse_label();
-    bump();
-    if (at(Kind::Function)) {
-      const uint32_t fs = start();
-      bump();
-      if (at(Kind::Star)) error(msg("Generators can only be declared at the top level or inside a block", Span(fs, tok().end)));
-      Function* f = parse_function(fs, false, FunctionType::FunctionDeclaration, false);
-      l->body = Statement(stmt::FunctionDeclaration, f);
-    } else {
-      l->body = parse_statement();
-    }
-    l->span = fin(s);
-    return Statement(stmt::LabeledStatement, l);
+    return parse_labeled_statement(s);
   }
   if (at(Kind::Let) && peek_kind() == Kind::LBrack) {
     unexpected();
@@ -504,6 +486,23 @@ Statement ParserImpl::parse_labeled_or_expression() {
   }
   Expression e = parse_expression();
   return parse_expression_statement(s, e);
+}
+
+Statement ParserImpl::parse_labeled_statement(uint32_t s) {
+  auto* l = node<LabeledStatement>(Span(s, s));
+  l->label = parse_label();
+  bump();
+  if (at(Kind::Function)) {
+    const uint32_t fs = start();
+    bump();
+    if (at(Kind::Star)) error(msg("Generators can only be declared at the top level or inside a block", Span(fs, tok().end)));
+    Function* f = parse_function(fs, false, FunctionType::FunctionDeclaration, false);
+    l->body = Statement(stmt::FunctionDeclaration, f);
+  } else {
+    l->body = parse_statement();
+  }
+  l->span = fin(s);
+  return Statement(stmt::LabeledStatement, l);
 }
 
 Statement ParserImpl::parse_expression_statement(uint32_t s, Expression e) {
