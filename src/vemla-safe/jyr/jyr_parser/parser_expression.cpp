@@ -990,53 +990,17 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
   for (;;) {
     if (failed()) return e;
     bool optional = false;
-    if (at(Kind::QuestionDot)) {
-      if (in_new) {
-        fatal(msg("Invalid optional chain from new expression.", tok().span()));
-        return e;
-      }
-      optional = true;
-      *optional_seen = true;
-      bump();
-      if (at(Kind::LParen)) {
-        Vec<Argument> args = parse_arguments(nullptr);
-        auto* call = node<CallExpression>(fin(s));
-        call->callee = e;
-        call->arguments = args;
-        call->optional = true;
-        e = Expression(expr::CallExpression, call);
-        continue;
-      }
-      if (at(Kind::LBrack)) {
-        // handled below as computed
-      } else if (at(Kind::NoSubstitutionTemplate) || at(Kind::TemplateHead)) {
-        fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
-        return e;
-      } else if (at(Kind::PrivateIdentifier)) {
-        auto* m = node<PrivateFieldExpression>(Span(s, tok().end));
-        m->object = e;
-        m->field.span = tok().span();
-        m->field.name = text(tok());
-        m->optional = true;
-        bump();
-        e = Expression(expr::PrivateFieldExpression, m);
-        continue;
-      } else if (jyr_syntax::is_identifier_name(k())) {
-        auto* m = node<StaticMemberExpression>(Span(s, tok().end));
-        m->object = e;
-        m->property = parse_identifier_name();
-        m->optional = true;
-        e = Expression(expr::StaticMemberExpression, m);
-        continue;
-      } else {
-        fatal(msg("Identifier expected after '?.'", tok().span()));
-        return e;
+    if (__builtin_expect(at(Kind::QuestionDot), 0)) {
+      switch (parse_optional_link(s, &e, in_new, optional_seen)) {
+        case OptionalLink::Done: continue;
+        case OptionalLink::Computed: optional = true; break;
+        case OptionalLink::Stop: return e;
       }
     }
     switch (k()) {
       case Kind::Dot: {
         bump();
-        if (at(Kind::PrivateIdentifier)) {
+        if (__builtin_expect(at(Kind::PrivateIdentifier), 0)) {
           auto* m = node<PrivateFieldExpression>(Span(s, tok().end));
           m->object = e;
           m->field.span = tok().span();
@@ -1071,15 +1035,7 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
       }
       case Kind::NoSubstitutionTemplate:
       case Kind::TemplateHead: {
-        if (*optional_seen) {
-          fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
-          return e;
-        }
-        auto* t = node<TaggedTemplateExpression>(Span(s, s));
-        t->tag = e;
-        parse_template(start(), true, &t->quasi);
-        t->span = fin(s);
-        e = Expression(expr::TaggedTemplateExpression, t);
+        if (!parse_tagged_template_link(s, &e, *optional_seen)) return e;
         break;
       }
       case Kind::LParen: {
@@ -1090,7 +1046,7 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
         // The cover is set aside over the arguments (almost always empty: then nothing moves).
         Cover saved;
         const bool had_cover = !cover_.empty();
-        if (had_cover) {
+        if (__builtin_expect(had_cover, 0)) {
           saved = std::move(cover_);
           cover_ = Cover();
         }
@@ -1101,38 +1057,14 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
         ctx_.await = saved_await;
         const Span await_name = ctx_.await_name;
         if (saved_await_name.end != 0) ctx_.await_name = saved_await_name;
-        if (had_cover) cover_ = std::move(saved);
+        if (__builtin_expect(had_cover, 0)) cover_ = std::move(saved);
         else if (!cover_.empty()) cover_ = Cover();
         auto* call = node<CallExpression>(fin(s));
         call->callee = e;
         call->arguments = args;
         e = Expression(expr::CallExpression, call);
-        if (async_callee && at(Kind::Arrow) && !*optional_seen) {
-          cover_ = Cover();
-          cover_.node = call;
-          cover_.async = true;
-          for (uint32_t i = 0; i < args.size(); ++i) {
-            if (args[i].tag == ext::SpreadElement) {
-              auto* sp = args[i].as<SpreadElement>();
-              if (i + 1 != args.size() || trailing) {
-                fatal(msg("A rest parameter must be last in a parameter list", sp->span));
-                return e;
-              }
-              if (sp->argument.tag == expr::AssignmentExpression) {
-                error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
-              }
-              auto* rest = node<BindingRestElement>(sp->span);
-              rest->argument = to_binding_pattern(sp->argument);
-              cover_.rest = rest;
-            } else {
-              cover_.items.push_back(Expression(args[i].tag, args[i].node));
-            }
-          }
-          // `await` named anywhere in the parameters (a default, a nested arrow's parameters):
-          // an `await` parameter of its own is reported when the arrow is built.
-          if (await_name.end != 0 && !has_await_parameter(cover_.items)) {
-            error(diag::identifier_async("await", await_name));
-          }
+        if (__builtin_expect(async_callee, 0) && at(Kind::Arrow) && !*optional_seen) {
+          async_arrow_cover(call, trailing, await_name);
           return e;
         }
         break;
@@ -1140,6 +1072,91 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
       default:
         return e;
     }
+  }
+}
+
+ParserImpl::OptionalLink ParserImpl::parse_optional_link(uint32_t s, Expression* e, bool in_new, bool* optional_seen) {
+  if (in_new) {
+    fatal(msg("Invalid optional chain from new expression.", tok().span()));
+    return OptionalLink::Stop;
+  }
+  *optional_seen = true;
+  bump();
+  if (at(Kind::LParen)) {
+    Vec<Argument> args = parse_arguments(nullptr);
+    auto* call = node<CallExpression>(fin(s));
+    call->callee = *e;
+    call->arguments = args;
+    call->optional = true;
+    *e = Expression(expr::CallExpression, call);
+    return OptionalLink::Done;
+  }
+  if (at(Kind::LBrack)) return OptionalLink::Computed;
+  if (at(Kind::NoSubstitutionTemplate) || at(Kind::TemplateHead)) {
+    fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
+    return OptionalLink::Stop;
+  }
+  if (at(Kind::PrivateIdentifier)) {
+    auto* m = node<PrivateFieldExpression>(Span(s, tok().end));
+    m->object = *e;
+    m->field.span = tok().span();
+    m->field.name = text(tok());
+    m->optional = true;
+    bump();
+    *e = Expression(expr::PrivateFieldExpression, m);
+    return OptionalLink::Done;
+  }
+  if (jyr_syntax::is_identifier_name(k())) {
+    auto* m = node<StaticMemberExpression>(Span(s, tok().end));
+    m->object = *e;
+    m->property = parse_identifier_name();
+    m->optional = true;
+    *e = Expression(expr::StaticMemberExpression, m);
+    return OptionalLink::Done;
+  }
+  fatal(msg("Identifier expected after '?.'", tok().span()));
+  return OptionalLink::Stop;
+}
+
+bool ParserImpl::parse_tagged_template_link(uint32_t s, Expression* e, bool optional_seen) {
+  if (optional_seen) {
+    fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
+    return false;
+  }
+  auto* t = node<TaggedTemplateExpression>(Span(s, s));
+  t->tag = *e;
+  parse_template(start(), true, &t->quasi);
+  t->span = fin(s);
+  *e = Expression(expr::TaggedTemplateExpression, t);
+  return true;
+}
+
+void ParserImpl::async_arrow_cover(CallExpression* call, bool trailing, Span await_name) {
+  const Vec<Argument>& args = call->arguments;
+  cover_ = Cover();
+  cover_.node = call;
+  cover_.async = true;
+  for (uint32_t i = 0; i < args.size(); ++i) {
+    if (args[i].tag == ext::SpreadElement) {
+      auto* sp = args[i].as<SpreadElement>();
+      if (i + 1 != args.size() || trailing) {
+        fatal(msg("A rest parameter must be last in a parameter list", sp->span));
+        return;
+      }
+      if (sp->argument.tag == expr::AssignmentExpression) {
+        error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
+      }
+      auto* rest = node<BindingRestElement>(sp->span);
+      rest->argument = to_binding_pattern(sp->argument);
+      cover_.rest = rest;
+    } else {
+      cover_.items.push_back(Expression(args[i].tag, args[i].node));
+    }
+  }
+  // `await` named anywhere in the parameters (a default, a nested arrow's parameters):
+  // an `await` parameter of its own is reported when the arrow is built.
+  if (await_name.end != 0 && !has_await_parameter(cover_.items)) {
+    error(diag::identifier_async("await", await_name));
   }
 }
 

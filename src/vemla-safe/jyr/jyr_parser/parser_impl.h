@@ -81,7 +81,7 @@ class ParserImpl {
   void unexpected() { c_.unexpected(); }
   void fatal(JyrDiagnostic d) { c_.set_fatal_error(std::move(d)); }
   void error(JyrDiagnostic d) { c_.error(std::move(d)); }
-  void asi();
+  [[gnu::hot]] void asi();
   bool can_insert_semicolon() const { return at(Kind::Semicolon) || at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line; }
   // Enters one level of nesting; false (with the fatal error set) when the budget is spent.
   // Inline: every nested construct passes here.
@@ -165,29 +165,29 @@ class ParserImpl {
   LabelIdentifier parse_label();
 
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
-  Expression parse_expression();
-  Expression parse_assignment();
+  [[gnu::hot]] Expression parse_expression();
+  [[gnu::hot]] Expression parse_assignment();
   [[gnu::always_inline]] inline Expression parse_assignment_inner();  // parse_assignment's body
   // parse_assignment's two paths: the expression alone (most), and the one after a comment that
   // annotates it, which marks it (out of line, so the common path keeps nothing for the marks).
-  [[gnu::noinline]] Expression parse_unannotated_assignment();
+  [[gnu::noinline, gnu::hot]] Expression parse_unannotated_assignment();
   [[gnu::noinline]] Expression parse_annotated_assignment();
   bool mark_leading_call_pure(Expression e);
   void mark_function_pure(Expression e);
   [[gnu::always_inline]] inline Expression parse_conditional(uint32_t s);  // part of parse_assignment_inner
   // The same after its first operand, which starts at `s`.
   [[gnu::always_inline]] inline Expression parse_conditional_after(uint32_t s, Expression operand);
-  Expression parse_binary(uint32_t s, Expression left, int min_prec);
+  [[gnu::hot]] Expression parse_binary(uint32_t s, Expression left, int min_prec);
   // Whether parse_binary(s, left, min_prec) would give back `left` at once: the token ahead is no
   // binary operator that binds tighter (a `>` that may grow, `as` and `satisfies` always go to
   // parse_binary). Most operands end their expression, and the call with its nesting guard
   // decides nothing then: the guard would pass, as the operand's own guard passed from the same frame.
   bool binary_ends_before_operator(int min_prec) const;
-  Expression parse_unary();
+  [[gnu::hot]] Expression parse_unary();
   // parse_unary's body: its path for a plain name, inline where most operands are read (the first
   // operand of an assignment expression, the right operand of a binary one), and the rest.
   [[gnu::always_inline]] inline Expression parse_unary_inline();
-  [[gnu::noinline]] Expression parse_unary_other();
+  [[gnu::noinline, gnu::hot]] Expression parse_unary_other();
   [[gnu::always_inline]] inline Expression parse_update();  // part of parse_unary_other
   // The postfix `++` or `--` at the cursor after `e`, which starts at `s`.
   Expression parse_postfix_update(uint32_t s, Expression e);
@@ -195,19 +195,27 @@ class ParserImpl {
   [[gnu::always_inline]] inline Expression parse_lhs_inline();  // parse_lhs's body, inline in parse_update
   // The member accesses, calls, optional chains and tagged templates after `base` (at one of their
   // tokens), which starts at `s`: the rest of parse_lhs.
-  Expression parse_lhs_chain(uint32_t s, Expression base);
+  [[gnu::hot]] Expression parse_lhs_chain(uint32_t s, Expression base);
   Expression parse_member_chain(uint32_t s, Expression base, bool in_new, bool* optional_seen);
   // parse_member_chain's body, inline in parse_lhs_chain (the chains after operands).
   [[gnu::always_inline]] inline Expression parse_member_chain_inline(uint32_t s, Expression base, bool in_new,
                                                                      bool* optional_seen);
+  // The links of a chain that stay out of its loop. After `?.`: a link built in `*e` (Done), a
+  // computed member that the loop reads next (Computed), or an error that ends the chain (Stop).
+  enum class OptionalLink : uint8_t { Done, Computed, Stop };
+  [[gnu::noinline]] OptionalLink parse_optional_link(uint32_t s, Expression* e, bool in_new, bool* optional_seen);
+  // A tagged template with the tag `*e`; false when the chain must end (after `?.`).
+  [[gnu::noinline]] bool parse_tagged_template_link(uint32_t s, Expression* e, bool optional_seen);
+  // The cover of `async(...)` before `=>`: `call`'s arguments as the parameters to be.
+  [[gnu::noinline]] void async_arrow_cover(CallExpression* call, bool trailing, Span await_name);
   Expression parse_new();
-  Expression parse_primary();
+  [[gnu::hot]] Expression parse_primary();
   Expression parse_paren();
   Expression parse_array_literal();
-  Expression parse_object_literal();
+  [[gnu::hot]] Expression parse_object_literal();
   Expression parse_template(uint32_t s, bool tagged, TemplateLiteral* out);
-  Expression parse_literal_number();
-  Expression parse_string_expr();
+  [[gnu::hot]] Expression parse_literal_number();
+  [[gnu::hot]] Expression parse_string_expr();
   Expression parse_regex();
   Expression parse_import_expression(uint32_t s);
   Expression parse_yield();
@@ -217,8 +225,8 @@ class ParserImpl {
   // at its `=>`.
   struct Cover;
   Expression arrow_from_cover(uint32_t s, Expression left, Cover cover);
-  Vec<Argument> parse_arguments(bool* trailing_comma);
-  StringLiteral make_string(const Token& t);
+  [[gnu::hot]] Vec<Argument> parse_arguments(bool* trailing_comma);
+  [[gnu::hot]] StringLiteral make_string(const Token& t);
   Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }
 
   // Cover grammar conversions.
@@ -234,19 +242,19 @@ class ParserImpl {
   void invalid_target(Span s);
 
   // ---- patterns ---------------------------------------------------------------------------
-  BindingPattern parse_binding_pattern();
-  BindingPattern parse_binding_element();  // pattern with optional initializer
+  [[gnu::hot]] BindingPattern parse_binding_pattern();
+  [[gnu::hot]] BindingPattern parse_binding_element();  // pattern with optional initializer
   BindingRestElement* parse_binding_rest();
 
   // ---- functions and classes (parser_function.cpp) ----------------------------------------
-  Function* parse_function(uint32_t s, bool async, FunctionType type, bool id_optional);
-  FormalParameters* parse_formal_parameters(FormalParameterKind kind);
-  FunctionBody* parse_function_body();
+  [[gnu::hot]] Function* parse_function(uint32_t s, bool async, FunctionType type, bool id_optional);
+  [[gnu::hot]] FormalParameters* parse_formal_parameters(FormalParameterKind kind);
+  [[gnu::hot]] FunctionBody* parse_function_body();
   Function* parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind);
   Class* parse_class(uint32_t s, ClassType type, bool id_optional);
   std::vector<Decorator> parse_decorators();
   ClassElement parse_class_element();
-  PropertyKey parse_property_key(bool* computed, bool allow_private);
+  [[gnu::hot]] PropertyKey parse_property_key(bool* computed, bool allow_private);
 
   // ---- modifier lists (parser_modifier.cpp) -------------------------------------------------
   // The modifiers of one list and where each starts.
@@ -297,23 +305,23 @@ class ParserImpl {
   // parsing frame until copied into the tree).
   using DirectiveList = zw::SmallVector<Directive, 2>;
   using StatementList = zw::SmallVector<Statement, 8>;
-  void parse_directives_and_statements(DirectiveList* directives, StatementList* body, Kind end);
+  [[gnu::hot]] void parse_directives_and_statements(DirectiveList* directives, StatementList* body, Kind end);
   Statement parse_statement_list_item();
   Statement parse_statement();  // single-statement context
-  Statement parse_statement_inner(bool list_item);
+  [[gnu::hot]] Statement parse_statement_inner(bool list_item);
   // parse_statement_inner's two paths, as parse_assignment's: the statement alone, and the one
   // after a comment that annotates it.
-  [[gnu::noinline]] Statement parse_unannotated_statement(bool list_item);
+  [[gnu::noinline, gnu::hot]] Statement parse_unannotated_statement(bool list_item);
   [[gnu::noinline]] Statement parse_marked_statement(bool list_item);
   [[gnu::always_inline]] inline Statement parse_statement_annotated(bool list_item);  // part of parse_statement_inner
-  BlockStatement* parse_block();
+  [[gnu::hot]] BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
-  VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for);
-  Statement parse_if();
+  [[gnu::hot]] VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for);
+  [[gnu::hot]] Statement parse_if();
   Statement parse_for();
   Statement parse_while();
   Statement parse_do_while();
-  Statement parse_return();
+  [[gnu::hot]] Statement parse_return();
   Statement parse_break_continue(bool is_break);
   Statement parse_throw();
   Statement parse_try();
@@ -322,7 +330,7 @@ class ParserImpl {
   [[gnu::always_inline]] inline Statement parse_labeled_or_expression();  // part of parse_statement_annotated
   // The labelled statement at its label, which starts at `s` (out of line: labels are rare).
   [[gnu::noinline]] Statement parse_labeled_statement(uint32_t s);
-  Statement parse_expression_statement(uint32_t s, Expression e);
+  [[gnu::hot]] Statement parse_expression_statement(uint32_t s, Expression e);
   Statement parse_import_declaration();
   Statement parse_export_declaration();
   ModuleExportName parse_module_export_name();
