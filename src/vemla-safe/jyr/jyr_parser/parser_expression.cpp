@@ -954,6 +954,14 @@ Expression ParserImpl::parse_lhs_chain(uint32_t s, Expression base) {
   return e;
 }
 
+Vec<Argument> ParserImpl::parse_arguments_keeping_cover(bool* trailing_comma) {
+  Cover saved = std::move(cover_);
+  cover_ = Cover();
+  Vec<Argument> args = parse_arguments(trailing_comma);
+  cover_ = std::move(saved);
+  return args;
+}
+
 Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
   zw::SmallVector<Argument, 4> args;
   const Span open = tok().span();
@@ -1043,22 +1051,20 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
         const bool async_callee = e.tag == expr::Identifier && e.as<IdentifierReference>()->name == "async" &&
                                   !tok().is_on_new_line && span_of(e).end - span_of(e).start == 5;
         bool trailing = false;
-        // The cover is set aside over the arguments (almost always empty: then nothing moves).
-        Cover saved;
-        const bool had_cover = !cover_.empty();
-        if (__builtin_expect(had_cover, 0)) {
-          saved = std::move(cover_);
-          cover_ = Cover();
-        }
         const bool saved_await = ctx_.await;
         const Span saved_await_name = ctx_.await_name;
         ctx_.await_name = Span();
-        Vec<Argument> args = parse_arguments(&trailing);
+        // The cover is set aside over the arguments (almost always empty: then nothing moves).
+        Vec<Argument> args;
+        if (__builtin_expect(cover_.empty(), 1)) {
+          args = parse_arguments(&trailing);
+          if (!cover_.empty()) cover_ = Cover();
+        } else {
+          args = parse_arguments_keeping_cover(&trailing);
+        }
         ctx_.await = saved_await;
         const Span await_name = ctx_.await_name;
         if (saved_await_name.end != 0) ctx_.await_name = saved_await_name;
-        if (__builtin_expect(had_cover, 0)) cover_ = std::move(saved);
-        else if (!cover_.empty()) cover_ = Cover();
         auto* call = node<CallExpression>(fin(s));
         call->callee = e;
         call->arguments = args;

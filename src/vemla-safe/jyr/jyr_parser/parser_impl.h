@@ -226,6 +226,8 @@ class ParserImpl {
   struct Cover;
   Expression arrow_from_cover(uint32_t s, Expression left, Cover cover);
   [[gnu::hot]] Vec<Argument> parse_arguments(bool* trailing_comma);
+  // parse_arguments with the enclosing construct's cover set aside over the arguments, then back.
+  [[gnu::noinline]] Vec<Argument> parse_arguments_keeping_cover(bool* trailing_comma);
   [[gnu::hot]] StringLiteral make_string(const Token& t);
   Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }
 
