@@ -234,113 +234,8 @@ BindingPattern ParserImpl::parse_binding_pattern() {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return BindingPattern();
-  if (at(Kind::LBrack)) {
-    const Span open = tok().span();
-    bump();
-    auto* p = node<ArrayPattern>(Span(s, s));
-    zw::SmallVector<BindingPattern, 4> elements;
-    parse_delimited(Kind::RBrack, open, [&] {
-      if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
-        elements.push_back(BindingPattern());
-        return true;
-      }
-      if (at(Kind::Dot3)) {
-        p->rest = parse_binding_rest();
-        if (at(Kind::Comma)) {
-          if (peek_kind() == Kind::RBrack) {
-            error(diag::rest_element_trailing_comma(tok().span()));
-            bump();
-          } else {
-            fatal(msg("A rest element must be last in a destructuring pattern", p->rest->span));
-          }
-        }
-        return false;
-      }
-      elements.push_back(parse_binding_element());
-      return true;
-    });
-    expect(Kind::RBrack);
-    p->elements = vec(elements);
-    p->span = fin(s);
-    return BindingPattern(binding::ArrayPattern, p);
-  }
-  if (at(Kind::LCurly)) {
-    const Span open = tok().span();
-    bump();
-    auto* p = node<ObjectPattern>(Span(s, s));
-    zw::SmallVector<BindingProperty, 4> props;
-    parse_delimited(Kind::RCurly, open, [&] {
-      if (at(Kind::Dot3)) {
-        const uint32_t rs = start();
-        bump();
-        auto* r = node<BindingRestElement>(Span(rs, rs));
-        if (at(Kind::LCurly) || at(Kind::LBrack)) {
-          fatal(msg("Invalid rest element", tok().span()));
-          return false;
-        }
-        if (!jyr_syntax::is_identifier_name(k())) {
-          fatal(msg("Expected identifier in rest element", tok().span()));
-          return false;
-        }
-        auto* id = parse_binding_identifier();
-        r->argument = BindingPattern(binding::BindingIdentifier, id);
-        r->span = fin(rs);
-        p->rest = r;
-        if (at(Kind::Comma)) {
-          if (peek_kind() == Kind::RCurly) {
-            error(diag::rest_element_trailing_comma(tok().span()));
-            bump();
-          } else {
-            fatal(msg("A rest element must be last in a destructuring pattern", r->span));
-          }
-        }
-        return false;
-      }
-      const uint32_t ps = start();
-      BindingProperty bp;
-      const Token key_tok = tok();
-      bool computed = false;
-      bp.key = parse_property_key(&computed, false);
-      bp.computed = computed;
-      if (eat(Kind::Colon)) {
-        bp.value = parse_binding_element();
-      } else if (!computed && bp.key.tag == ext::StaticIdentifier) {
-        bp.shorthand = true;
-        if (!is_identifier_token(key_tok.kind)) {
-          check_identifier(key_tok);
-          if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
-        } else {
-          check_identifier(key_tok);
-        }
-        auto* id = node<BindingIdentifier>(key_tok.span());
-        id->name = text(key_tok);
-        BindingPattern idp(binding::BindingIdentifier, id);
-        if (at(Kind::Eq)) {
-          bump();
-          auto* a = node<AssignmentPattern>(Span(ps, ps));
-          a->left = idp;
-          const bool saved_in = ctx_.in;
-          ctx_.in = true;
-          a->right = parse_assignment();
-          ctx_.in = saved_in;
-          a->span = fin(ps);
-          bp.value = BindingPattern(binding::AssignmentPattern, a);
-        } else {
-          bp.value = idp;
-        }
-      } else {
-        fatal(diag::expect_token(":", jyr_syntax::to_str(k()), tok().span()));
-        return false;
-      }
-      bp.span = fin(ps);
-      props.push_back(bp);
-      return true;
-    });
-    expect(Kind::RCurly);
-    p->properties = vec(props);
-    p->span = fin(s);
-    return BindingPattern(binding::ObjectPattern, p);
-  }
+  if (at(Kind::LBrack)) return parse_array_binding_pattern(s);
+  if (at(Kind::LCurly)) return parse_object_binding_pattern(s);
   if (!jyr_syntax::is_identifier_name(k())) {
     if (!failed()) {
       if (at(Kind::Eof) || at(Kind::Undetermined)) unexpected();
@@ -350,6 +245,115 @@ BindingPattern ParserImpl::parse_binding_pattern() {
   }
   BindingIdentifier* id = parse_binding_identifier();
   return BindingPattern(binding::BindingIdentifier, id);
+}
+
+BindingPattern ParserImpl::parse_array_binding_pattern(uint32_t s) {
+  const Span open = tok().span();
+  bump();
+  auto* p = node<ArrayPattern>(Span(s, s));
+  zw::SmallVector<BindingPattern, 4> elements;
+  parse_delimited(Kind::RBrack, open, [&] {
+    if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
+      elements.push_back(BindingPattern());
+      return true;
+    }
+    if (at(Kind::Dot3)) {
+      p->rest = parse_binding_rest();
+      if (at(Kind::Comma)) {
+        if (peek_kind() == Kind::RBrack) {
+          error(diag::rest_element_trailing_comma(tok().span()));
+          bump();
+        } else {
+          fatal(msg("A rest element must be last in a destructuring pattern", p->rest->span));
+        }
+      }
+      return false;
+    }
+    elements.push_back(parse_binding_element());
+    return true;
+  });
+  expect(Kind::RBrack);
+  p->elements = vec(elements);
+  p->span = fin(s);
+  return BindingPattern(binding::ArrayPattern, p);
+}
+
+BindingPattern ParserImpl::parse_object_binding_pattern(uint32_t s) {
+  const Span open = tok().span();
+  bump();
+  auto* p = node<ObjectPattern>(Span(s, s));
+  zw::SmallVector<BindingProperty, 4> props;
+  parse_delimited(Kind::RCurly, open, [&] {
+    if (at(Kind::Dot3)) {
+      const uint32_t rs = start();
+      bump();
+      auto* r = node<BindingRestElement>(Span(rs, rs));
+      if (at(Kind::LCurly) || at(Kind::LBrack)) {
+        fatal(msg("Invalid rest element", tok().span()));
+        return false;
+      }
+      if (!jyr_syntax::is_identifier_name(k())) {
+        fatal(msg("Expected identifier in rest element", tok().span()));
+        return false;
+      }
+      auto* id = parse_binding_identifier();
+      r->argument = BindingPattern(binding::BindingIdentifier, id);
+      r->span = fin(rs);
+      p->rest = r;
+      if (at(Kind::Comma)) {
+        if (peek_kind() == Kind::RCurly) {
+          error(diag::rest_element_trailing_comma(tok().span()));
+          bump();
+        } else {
+          fatal(msg("A rest element must be last in a destructuring pattern", r->span));
+        }
+      }
+      return false;
+    }
+    const uint32_t ps = start();
+    BindingProperty bp;
+    const Token key_tok = tok();
+    bool computed = false;
+    bp.key = parse_property_key(&computed, false);
+    bp.computed = computed;
+    if (eat(Kind::Colon)) {
+      bp.value = parse_binding_element();
+    } else if (!computed && bp.key.tag == ext::StaticIdentifier) {
+      bp.shorthand = true;
+      if (!is_identifier_token(key_tok.kind)) {
+        check_identifier(key_tok);
+        if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
+      } else {
+        check_identifier(key_tok);
+      }
+      auto* id = node<BindingIdentifier>(key_tok.span());
+      id->name = text(key_tok);
+      BindingPattern idp(binding::BindingIdentifier, id);
+      if (at(Kind::Eq)) {
+        bump();
+        auto* a = node<AssignmentPattern>(Span(ps, ps));
+        a->left = idp;
+        const bool saved_in = ctx_.in;
+        ctx_.in = true;
+        a->right = parse_assignment();
+        ctx_.in = saved_in;
+        a->span = fin(ps);
+        bp.value = BindingPattern(binding::AssignmentPattern, a);
+      } else {
+        bp.value = idp;
+      }
+    } else {
+      fatal(diag::expect_token(":", jyr_syntax::to_str(k()), tok().span()));
+      return false;
+    }
+    bp.span = fin(ps);
+    props.push_back(bp);
+    return true;
+  });
+  expect(Kind::RCurly);
+  p->properties = vec(props);
+  p->span = fin(s);
+  return BindingPattern(binding::ObjectPattern, p);
 }
 
 // ---- decorators ------------------------------------------------------------------------------

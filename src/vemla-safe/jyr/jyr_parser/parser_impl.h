@@ -245,6 +245,9 @@ class ParserImpl {
 
   // ---- patterns ---------------------------------------------------------------------------
   [[gnu::hot]] BindingPattern parse_binding_pattern();
+  // parse_binding_pattern at `[` or `{`, which starts at `s` (out of line: most bindings are names).
+  [[gnu::noinline]] BindingPattern parse_array_binding_pattern(uint32_t s);
+  [[gnu::noinline]] BindingPattern parse_object_binding_pattern(uint32_t s);
   [[gnu::hot]] BindingPattern parse_binding_element();  // pattern with optional initializer
   BindingRestElement* parse_binding_rest();
 
