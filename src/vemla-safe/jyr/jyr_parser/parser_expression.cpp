@@ -138,15 +138,6 @@ void ParserImpl::mark_function_pure(Expression e) {
   else if (e.tag == expr::ArrowFunctionExpression) e.as<ArrowFunctionExpression>()->pure = true;
 }
 
-Expression ParserImpl::parse_assignment() {
-  // The annotations of the comments right before the expression's first token.
-  const TriviaBuilder& trivia = c_.lexer().trivia();
-  if (__builtin_expect(!trivia.pure_comment_index && !trivia.no_side_effects_comment, 1)) {
-    return parse_unannotated_assignment();
-  }
-  return parse_annotated_assignment();
-}
-
 Expression ParserImpl::parse_unannotated_assignment() { return parse_assignment_inner(); }
 
 Expression ParserImpl::parse_annotated_assignment() {

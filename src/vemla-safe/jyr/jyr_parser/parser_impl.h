@@ -81,7 +81,15 @@ class ParserImpl {
   void unexpected() { c_.unexpected(); }
   void fatal(JyrDiagnostic d) { c_.set_fatal_error(std::move(d)); }
   void error(JyrDiagnostic d) { c_.error(std::move(d)); }
-  [[gnu::hot]] void asi();
+  // The statement end: `;` inline (most statements end so); the rest out of line.
+  void asi() {
+    if (__builtin_expect(at(Kind::Semicolon), 1)) {
+      bump();
+      return;
+    }
+    asi_without_semicolon();
+  }
+  [[gnu::hot, gnu::noinline]] void asi_without_semicolon();
   bool can_insert_semicolon() const { return at(Kind::Semicolon) || at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line; }
   // Enters one level of nesting; false (with the fatal error set) when the budget is spent.
   // Inline: every nested construct passes here.
@@ -166,7 +174,15 @@ class ParserImpl {
 
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
   [[gnu::hot]] Expression parse_expression();
-  [[gnu::hot]] Expression parse_assignment();
+  // Inline: the annotations of the comments right before the expression's first token choose
+  // between the two paths below.
+  Expression parse_assignment() {
+    const TriviaBuilder& trivia = c_.lexer().trivia();
+    if (__builtin_expect(!trivia.pure_comment_index && !trivia.no_side_effects_comment, 1)) {
+      return parse_unannotated_assignment();
+    }
+    return parse_annotated_assignment();
+  }
   [[gnu::always_inline]] inline Expression parse_assignment_inner();  // parse_assignment's body
   // parse_assignment's two paths: the expression alone (most), and the one after a comment that
   // annotates it, which marks it (out of line, so the common path keeps nothing for the marks).

@@ -35,8 +35,7 @@ bool ParserImpl::nesting_too_deep() {
   return false;
 }
 
-void ParserImpl::asi() {
-  if (eat(Kind::Semicolon)) return;
+void ParserImpl::asi_without_semicolon() {
   if (at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line) return;
   const uint32_t at_end = c_.prev_token_end();
   if (at(Kind::Undetermined) || failed()) {
