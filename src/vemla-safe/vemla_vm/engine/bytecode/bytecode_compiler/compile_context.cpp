@@ -129,12 +129,10 @@ Value CompileContext::make_name_string(uint32_t name) {
   return v;
 }
 
-uint32_t CompileContext::cache_of_name(std::string_view text) {
-  PropertyKey key = property_key(text);
-  return PropertyLookupCache::get_or_create(heap(), key).id();
-}
+uint32_t CompileContext::cache_of_name(std::string_view text) { return cache_of_key(property_key(text).raw()); }
 
 uint32_t CompileContext::cache_of_key(uint64_t key_word) {
+  if (property_names) return property_names->cache_of_key(heap(), key_word);
   return PropertyLookupCache::get_or_create(heap(), PropertyKey::from_raw(key_word)).id();
 }
 

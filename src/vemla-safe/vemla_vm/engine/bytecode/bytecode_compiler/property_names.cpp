@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -85,6 +87,12 @@ PropertyNames::Name* PropertyNames::add_name(Heap& heap, std::string_view text, 
     return &s.name;
   }
   return nullptr;
+}
+
+uint32_t PropertyNames::remember_cache(Heap& heap, uint64_t key_word, CacheMemo& slot) {
+  const uint32_t cache = PropertyLookupCache::get_or_create(heap, PropertyKey::from_raw(key_word)).id();
+  slot = CacheMemo{key_word, cache};
+  return cache;
 }
 
 const char* PropertyNames::keep_text(Heap& heap, std::string_view text) {

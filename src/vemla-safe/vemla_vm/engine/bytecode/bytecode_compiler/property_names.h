@@ -11,6 +11,7 @@
 // source costs at most the uncached work plus a bounded probe. The table keeps its own copy of
 // each text it keeps (up to kMaxKeptText bytes), so a caller's text may die after the call.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -54,6 +55,20 @@ class PropertyNames {
   }
   size_t names_kept() const { return name_count_; }
 
+  // The id of the property lookup cache of a property-key word (made on first use). The same
+  // few hundred properties are read and written thousands of times over a library's functions:
+  // a memo of the last key seen in each of kCacheMemoSlots slots answers most of them inline,
+  // where the heap's key table costs a call, its small front table and a probe. The memo lives
+  // as long as the compile, in which no collection renumbers keys or caches; a key that meets
+  // another in its slot is asked of the heap again, so any source costs at most the plain path.
+  uint32_t cache_of_key(Heap& heap, uint64_t key_word) {
+    CacheMemo& m = cache_memo_[(key_word * 0x9E3779B97F4A7C15ull) >> (64 - kCacheMemoBits)];
+    if (m.key == key_word && m.cache != 0) return m.cache;
+    return remember_cache(heap, key_word, m);
+  }
+  static constexpr unsigned kCacheMemoBits = 9;
+  static constexpr size_t kCacheMemoSlots = size_t{1} << kCacheMemoBits;
+
  private:
   struct NameSlot {
     const char* data = nullptr;
@@ -67,6 +82,11 @@ class PropertyNames {
   bool grow_names(Heap& heap);
   // Moves the entries into a fresh table of `capacity` slots (a power of two).
   bool rebuild_names(Heap& heap, size_t capacity);
+  struct CacheMemo {
+    uint64_t key = 0;
+    uint32_t cache = 0;  // 0: empty (cache ids start at 1)
+  };
+  [[gnu::noinline]] uint32_t remember_cache(Heap& heap, uint64_t key_word, CacheMemo& slot);
   // A copy of `text` in the table's own store.
   const char* keep_text(Heap& heap, std::string_view text);
 
@@ -77,6 +97,7 @@ class PropertyNames {
   size_t block_left_ = 0;
   size_t name_count_ = 0;
   Name spare_;
+  std::array<CacheMemo, kCacheMemoSlots> cache_memo_{};
 };
 
 }  // namespace vemla::bytecode

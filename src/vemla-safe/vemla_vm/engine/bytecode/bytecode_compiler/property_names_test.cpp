@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -102,6 +104,39 @@ TEST(PropertyNamesTest, KeptTextsOutliveTheCallersBuffers) {
     const std::string again = text;
     EXPECT_EQ(names.name(heap, again, [&] { return String::from_str(heap, again).value(); }).string.raw(), first.raw())
         << text;
+  }
+}
+
+// The cache memo answers each key with the heap's own cache of it: for keys asked once and again,
+// in and out of order, for more keys than the memo has slots (so keys meet in a slot and push
+// each other out), for inline and heap Strings alike, and for keys whose caches the heap made
+// before the memo first saw them.
+TEST(PropertyNamesTest, CacheMemoAnswersTheHeapsCacheOfEachKey) {
+  Heap heap;
+  PropertyNames names;
+  std::vector<uint64_t> keys;
+  for (const char* text : {"a", "length", "prototype", "ownerDocument", "0", "4294967295"})
+    keys.push_back(PropertyKey::from_str(heap, text).raw());
+  for (size_t i = 0; keys.size() < 3 * PropertyNames::kCacheMemoSlots; ++i)
+    keys.push_back(PropertyKey::from_str(heap, (i % 2 ? "k" : "a_longer_name_") + std::to_string(i)).raw());
+  // Some caches exist before the memo is asked.
+  for (size_t i = 0; i < keys.size(); i += 7) PropertyLookupCache::get_or_create(heap, PropertyKey::from_raw(keys[i]));
+  struct Order {
+    const char* name;
+    bool reversed;
+    size_t repeat;
+  };
+  for (const Order& order : {Order{"forward", false, 1}, Order{"forward twice in a row", false, 2},
+                             Order{"backward", true, 1}, Order{"forward again", false, 1}}) {
+    SCOPED_TRACE(order.name);
+    for (size_t n = 0; n < keys.size(); ++n) {
+      const uint64_t key = keys[order.reversed ? keys.size() - 1 - n : n];
+      for (size_t r = 0; r < order.repeat; ++r) {
+        const uint32_t expected = PropertyLookupCache::get_or_create(heap, PropertyKey::from_raw(key)).id();
+        ASSERT_NE(expected, 0u);
+        EXPECT_EQ(names.cache_of_key(heap, key), expected) << n;
+      }
+    }
   }
 }
 
