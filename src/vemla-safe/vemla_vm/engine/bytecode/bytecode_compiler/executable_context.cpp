@@ -150,16 +150,9 @@ void ExecutableContext::forget_recent_instructions() {
   repeat_once_.reset();
 }
 
-void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
-  // The ring holds 8 starts: a count above that is 8 (older entries were overwritten), and the
-  // ones taken back leave no entry behind them.
-  const unsigned held = history_count();
-  ZW_ASSERT(n <= held, "dropped more recent instructions than the history holds");
-  code_.truncate(position);
+void ExecutableContext::drop_marks_from(uint32_t position) {
   if (!kept_loads_.empty()) std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
   if (repeat_once_ && *repeat_once_ >= position) repeat_once_.reset();
-  history_head_ = (history_head_ - n) & 7;
-  history_count_ = held - n;
 }
 
 // --- Take-back ------------------------------------------------------------------------------------
@@ -259,15 +252,39 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
   return false;
 }
 
+namespace {
+
+// The opcodes a following Load has a rule for (add_load_after); keep in step with its cases.
+constexpr std::array<bool, 256> kLoadFusesAfter = [] {
+  std::array<bool, 256> t{};
+  for (Instruction op : {Instruction::GetValueFromIndex, Instruction::LoadFromIndexGetFromIndex, Instruction::PushReference,
+                         Instruction::ApplyBinaryOperatorWithConstant, Instruction::ApplyBinaryOperatorToIndexWithConstant,
+                         Instruction::ApplyBinaryOperatorToIndexWithResult, Instruction::GetBindingAtSite,
+                         Instruction::GetGlobalAtSite, Instruction::GetBindingAtSiteOnce,
+                         Instruction::GetIndexPropertyWithCache, Instruction::StoreConstant})
+    t[byte(op)] = true;
+  for (unsigned c = 0; c < kBinaryOperatorCount; ++c)
+    if (static_cast<BinaryOperatorCode>(c) != BinaryOperatorCode::Exponential)
+      t[byte(plain_operator(static_cast<BinaryOperatorCode>(c)))] = true;
+  return t;
+}();
+
+}  // namespace
+
 // The fusing rules of a Load, the most frequent fusing append (a call of its own: the other
-// opcodes' rules keep more registers).
+// opcodes' rules keep more registers). Most Loads follow an instruction no rule names: that
+// path is the plain append alone, and the rules run in a call of their own.
 void ExecutableContext::add_load() {
   if (!emitting()) return;
-  auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
-  // Every rule asks which complete instruction is the newest: one switch on its opcode.
+  // Every rule asks which complete instruction is the newest.
   const int last = recent_complete_opcode(0);
-  if (last < 0) return append_plain(Instruction::Load);
-  switch (static_cast<Instruction>(last)) {
+  if (last >= 0 && kLoadFusesAfter[last]) return add_load_after(static_cast<Instruction>(last));
+  append_plain(Instruction::Load);
+}
+
+void ExecutableContext::add_load_after(Instruction last) {
+  auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
+  switch (last) {
     case Instruction::GetValueFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndex);
     case Instruction::LoadFromIndexGetFromIndex: return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
     case Instruction::PushReference:
@@ -280,7 +297,7 @@ void ExecutableContext::add_load() {
     case Instruction::ApplyBinaryOperatorWithConstant:
     case Instruction::ApplyBinaryOperatorToIndexWithConstant:
     case Instruction::ApplyBinaryOperatorToIndexWithResult: {
-      const unsigned offset = last == byte(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
+      const unsigned offset = last == Instruction::ApplyBinaryOperatorWithConstant ? 2 : 0;
       const uint32_t word_at = recent_start(0) + 1 + offset;
       const uint16_t word = u16_at(word_at);
       if (!(word & kOperatorPushFlag)) {
@@ -298,10 +315,8 @@ void ExecutableContext::add_load() {
       break;
     default:
       // A plain operator becomes its moving form.
-      if (const auto c = operator_code_of(static_cast<Instruction>(last)); c && *c != BinaryOperatorCode::Exponential) {
-        truncate_to(recent_start(0), 1);
-        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
-        return;
+      if (const auto c = operator_code_of(last); c && *c != BinaryOperatorCode::Exponential) {
+        return rewrite_newest_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
       }
       break;
   }
@@ -380,8 +395,12 @@ void ExecutableContext::add_fusing_instruction(Instruction op) {
 
 // --- Table B: constants ---------------------------------------------------------------------------
 
-void ExecutableContext::push_constant(Value value) {
+void ExecutableContext::push_constant_growing(Value value) {
   heap_.grow([&] { constants_.push_back(value); });
+}
+
+void ExecutableContext::push_cache_growing(uint32_t cache) {
+  heap_.grow([&] { caches_.push_back(cache); });
 }
 
 void ExecutableContext::add_wide_constant_load(Instruction op, Value value) {
@@ -399,13 +418,8 @@ void ExecutableContext::add_instruction_with_constant(Instruction op, Value valu
     return add_wide_constant_load(op, value);
   uint32_t c = add_constant(value);
   if (op == Instruction::StoreConstant && recent_instruction_is(0, Instruction::LoadFromIndex)) {
-    uint16_t s = field_of(0, 0);
-    truncate_to(recent_start(0), 1);
-    begin(Instruction::LoadFromIndexStoreConstant);
-    put_u16_raw(s);
-    put_u16(c, limit_message::kConstants);
-    after_append();
-    return;
+    const uint16_t s = field_of(0, 0);
+    return rewrite_newest_u16_u16(Instruction::LoadFromIndexStoreConstant, s, u16_operand(c, limit_message::kConstants));
   }
   emit_u16(op, u16_operand(c, limit_message::kConstants));
 }
@@ -416,22 +430,14 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
   if (!emitting()) return;
   BinaryOperatorCode code{};
   if (op == Instruction::PutValueToIndex && value <= kMaxOperatorIndex && is_plain_fusable_operator(0, &code)) {
-    truncate_to(recent_start(0), 1);
-    return append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, static_cast<uint16_t>(value), false));
+    return rewrite_newest_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, static_cast<uint16_t>(value), false));
   }
   if (op == Instruction::GetValueFromIndex && recent_instruction_is(0, Instruction::LoadFromIndex)) {
-    uint16_t s1 = field_of(0, 0);
-    truncate_to(recent_start(0), 1);
-    begin(Instruction::LoadFromIndexGetFromIndex);
-    put_u16_raw(s1);
-    put_u16(value, limit_message::kImmediates);
-    after_append();
-    return;
+    const uint16_t s1 = field_of(0, 0);
+    return rewrite_newest_u16_u16(Instruction::LoadFromIndexGetFromIndex, s1, u16_operand(value, limit_message::kImmediates));
   }
-  if (op == Instruction::EvaluateCall && recent_instruction_is(0, Instruction::PopReference)) {
-    truncate_to(recent_start(0), 1);
-    op = Instruction::PopReferenceAndEvaluateCall;
-  }
+  if (op == Instruction::EvaluateCall && recent_instruction_is(0, Instruction::PopReference))
+    return rewrite_newest_u16(Instruction::PopReferenceAndEvaluateCall, u16_operand(value, limit_message::kImmediates));
   emit_u16(op, u16_operand(value, limit_message::kImmediates));
 }
 
@@ -468,44 +474,46 @@ void ExecutableContext::add_instruction_with_identifier(Instruction op, Value na
   emit_u16(op, u16_operand(i, limit_message::kConstants));
 }
 
-uint32_t ExecutableContext::add_property_lookup_cache(uint32_t cache) {
-  auto [index, inserted] = cache_map_.try_emplace(heap_, cache, static_cast<uint32_t>(caches_.size()));
-  if (inserted) heap_.grow([&] { caches_.push_back(cache); });
-  return index;
-}
-
 void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cache) {
   if (!emitting()) return;
-  uint32_t k = add_property_lookup_cache(cache);
-  bool keep = op == Instruction::GetValueWithCacheKeepReference;
+  const uint32_t k = add_property_lookup_cache(cache);
+  const bool keep = op == Instruction::GetValueWithCacheKeepReference;
   if ((op == Instruction::GetValueWithCache || keep) &&
-      recent_instruction_is(0, Instruction::EvaluatePropertyAccessWithIdentifierKey)) {
-    uint16_t i = field_of(0, 0);
-    auto emit_ikss = [&](Instruction fused, uint16_t s) {
-      begin(fused);
-      put_u16_raw(i);
-      put_u16(k, limit_message::kCaches);
-      put_u16_raw(s);
-      put_u16_raw(0);
-      after_append();
-    };
-    if (recent_instruction_is(1, Instruction::ResolveThisBinding)) {
+      recent_instruction_is(0, Instruction::EvaluatePropertyAccessWithIdentifierKey))
+    return add_cached_read_of_key(keep, k);
+  emit_u16(op, u16_operand(k, limit_message::kCaches));
+}
+
+// A cached read after `EvaluatePropertyAccessWithIdentifierKey i` becomes one instruction with
+// the key and the cache, and takes in the object's load before it where a form has it.
+void ExecutableContext::add_cached_read_of_key(bool keep, uint32_t k) {
+  const uint16_t i = field_of(0, 0);
+  auto emit_ikss = [&](Instruction fused, uint16_t s) {
+    begin(fused);
+    put_u16_raw(i);
+    put_u16(k, limit_message::kCaches);
+    put_u16_raw(s);
+    put_u16_raw(0);
+    after_append();
+  };
+  // Every rule asks which complete instruction comes before the key: one read answers them.
+  switch (recent_complete_opcode(1)) {
+    case byte(Instruction::ResolveThisBinding):
       truncate_to(recent_start(1), 2);
       begin(keep ? Instruction::GetThisPropertyWithCacheKeepReference : Instruction::GetThisPropertyWithCache);
       put_u16_raw(i);
       put_u16(k, limit_message::kCaches);
       after_append();
       return;
-    }
-    if (recent_instruction_is(1, Instruction::GetValueFromIndex)) {
-      uint16_t s = field_of(1, 0);
+    case byte(Instruction::GetValueFromIndex): {
+      const uint16_t s = field_of(1, 0);
       truncate_to(recent_start(1), 2);
       emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s);
       return;
     }
-    if (!keep && recent_instruction_is(1, Instruction::GetBindingAtSiteOnce) && repeat_once_ &&
-        *repeat_once_ == recent_start(1)) {
-      uint16_t site = field_of(1, 2), kept = field_of(1, 4);
+    case byte(Instruction::GetBindingAtSiteOnce): {
+      if (keep || !repeat_once_ || *repeat_once_ != recent_start(1)) break;
+      const uint16_t site = field_of(1, 2), kept = field_of(1, 4);
       truncate_to(recent_start(1), 2);
       begin(Instruction::GetKeptPropertyWithCache);
       put_u16_raw(i);
@@ -515,21 +523,18 @@ void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cach
       after_append();
       return;
     }
-    if (recent_instruction_is(1, Instruction::LoadFromIndexGetFromIndex)) {
-      uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
+    case byte(Instruction::LoadFromIndexGetFromIndex): {
+      const uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
       truncate_to(recent_start(1), 2);
       append_u16(Instruction::LoadFromIndex, s1);
       emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s2);
       return;
     }
-    truncate_to(recent_start(0), 1);
-    begin(keep ? Instruction::GetPropertyWithCacheKeepReference : Instruction::GetPropertyWithCache);
-    put_u16_raw(i);
-    put_u16(k, limit_message::kCaches);
-    after_append();
-    return;
+    default: break;
   }
-  emit_u16(op, u16_operand(k, limit_message::kCaches));
+  // The key instruction itself becomes the read, in place.
+  rewrite_newest_u16_u16(keep ? Instruction::GetPropertyWithCacheKeepReference : Instruction::GetPropertyWithCache, i,
+                         u16_operand(k, limit_message::kCaches));
 }
 
 void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache) {

@@ -87,6 +87,14 @@ inline constexpr std::array<bool, 256> kTerminalOpcodes = [] {
   return t;
 }();
 
+// length() by opcode byte in one byte each: the fusing rules ask it of recent instructions on
+// most appends, and the instruction table's rows spread the same answers over 24 bytes each.
+inline constexpr std::array<uint8_t, 256> kOpcodeLengths = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned i = 0; i < kInstructionCount; ++i) t[i] = static_cast<uint8_t>(length(static_cast<Instruction>(i)));
+  return t;
+}();
+
 // The first error of a whole source text (a driver takes it after finishing).
 struct PendingCompileError {
   std::optional<std::string_view> message;
@@ -162,7 +170,18 @@ class ExecutableContext {
   // --- Take-back helpers --------------------------------------------------------------------
   // Takes back the push of the result register made by history[n] and everything after it.
   bool undo_load(unsigned n);
-  void truncate_to(uint32_t position, unsigned n);
+  // Inline: the fusing rules take back an instruction on about every third append, and the
+  // marks it may have to drop are rare.
+  [[gnu::always_inline]] void truncate_to(uint32_t position, unsigned n) {
+    // The ring holds 8 starts: a count above that is 8 (older entries were overwritten), and the
+    // ones taken back leave no entry behind them.
+    const unsigned held = history_count();
+    ZW_ASSERT(n <= held, "dropped more recent instructions than the history holds");
+    code_.truncate(position);
+    if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(position);
+    history_head_ = (history_head_ - n) & 7;
+    history_count_ = held - n;
+  }
 
   // --- Tables -------------------------------------------------------------------------------
   // Inline: every constant and identifier operand asks, and most find their value already there.
@@ -172,7 +191,12 @@ class ExecutableContext {
     if (inserted) push_constant(value);
     return index;
   }
-  uint32_t add_property_lookup_cache(uint32_t cache);
+  // Inline for the same reason: every cache operand asks, and most find their cache there.
+  [[gnu::always_inline]] uint32_t add_property_lookup_cache(uint32_t cache) {
+    auto [index, inserted] = cache_map_.try_emplace(heap_, cache, static_cast<uint32_t>(caches_.size()));
+    if (inserted) push_cache(cache);
+    return index;
+  }
   // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
   // a site).
   // Inline while the table has room (every global name read or written takes a site): as a call
@@ -215,7 +239,7 @@ class ExecutableContext {
     if (n >= history_count_) return false;
     const uint32_t at = recent_start(n);
     const uint32_t end = n == 0 ? size() : recent_start(n - 1);
-    return at < code_.size() && code_[at] == byte(op) && at + length(op) == end;
+    return at < code_.size() && code_[at] == byte(op) && at + kOpcodeLengths[byte(op)] == end;
   }
   // The opcode byte of history[n] when it is a complete instruction (as recent_instruction_is
   // tells), else -1: one read answers a run of recent_instruction_is(n, ...) questions.
@@ -225,7 +249,7 @@ class ExecutableContext {
     const uint32_t end = n == 0 ? size() : recent_start(n - 1);
     if (at >= code_.size()) return -1;
     const uint8_t op = code_[at];
-    return op < kInstructionCount && at + length(static_cast<Instruction>(op)) == end ? op : -1;
+    return op < kInstructionCount && at + kOpcodeLengths[op] == end ? op : -1;
   }
   // The recent instructions the history holds (at most 8).
   unsigned history_count() const { return history_count_ < 8 ? history_count_ : 8; }
@@ -439,6 +463,36 @@ class ExecutableContext {
     *at = byte(op);
     return at;
   }
+  // truncate_to(recent_start(0), 1) then begin_at(op) in one step: the newest instruction is
+  // rewritten as `op` from its start, the history keeping its entry. The operands follow through
+  // the returned cursor.
+  [[gnu::always_inline]] uint8_t* rewrite_newest_at(Instruction op) {
+    const uint32_t at = recent_start(0);
+    ZW_ASSERT(history_count_ != 0, "rewrote an instruction the history does not hold");
+    code_.truncate(at);
+    if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
+    history_count_ = history_count();
+    if (code_.room() < 1 + 8) grow_code();
+    terminal_ = kTerminalOpcodes[byte(op)];
+    uint8_t* p = code_.end_pointer();
+    *p = byte(op);
+    return p;
+  }
+  [[gnu::always_inline]] void rewrite_newest_u16(Instruction op, uint16_t a) {
+    uint8_t* at = rewrite_newest_at(op);
+    store_u16(at + 1, a);
+    code_.set_end(at + 3);
+    after_append();
+  }
+  [[gnu::always_inline]] void rewrite_newest_u16_u16(Instruction op, uint16_t a, uint16_t b) {
+    uint8_t* at = rewrite_newest_at(op);
+    store_u16(at + 1, a);
+    store_u16(at + 3, b);
+    code_.set_end(at + 5);
+    after_append();
+  }
+  // Drops the kept loads and the repeat marker at `position` or after it.
+  [[gnu::noinline]] void drop_marks_from(uint32_t position);
   // An operand that must fit 16 bits; one that does not is written as 0 and keeps `limit`.
   [[gnu::always_inline]] void put_u16(uint64_t value, std::string_view limit) {
     put_u16_raw(u16_operand(value, limit));
@@ -503,10 +557,25 @@ class ExecutableContext {
   // A plain constant load once the narrow table is full: a wide form over the wide constants.
   [[gnu::noinline, gnu::cold]] void add_wide_constant_load(Instruction op, Value value);
   std::optional<uint32_t> new_site_growing();
-  [[gnu::noinline]] void push_constant(Value value);
+  // Table appends: a store while the vector has room (a call of their own saved and restored
+  // the registers of the growth path on every new entry), the growth out of line.
+  [[gnu::always_inline]] void push_constant(Value value) {
+    if (__builtin_expect(constants_.size() < constants_.capacity(), 1)) return constants_.push_back(value);
+    push_constant_growing(value);
+  }
+  [[gnu::always_inline]] void push_cache(uint32_t cache) {
+    if (__builtin_expect(caches_.size() < caches_.capacity(), 1)) return caches_.push_back(cache);
+    push_cache_growing(cache);
+  }
+  [[gnu::noinline]] void push_constant_growing(Value value);
+  [[gnu::noinline]] void push_cache_growing(uint32_t cache);
   // The fusing rules of the opcodes marked in kFusesOnAppend; a Load's in add_load.
   void add_fusing_instruction(Instruction op);
   void add_load();
+  // add_instruction_with_cache's read of cache index `k` after an identifier key.
+  [[gnu::noinline]] void add_cached_read_of_key(bool keep, uint32_t k);
+  // add_load's rules for a Load after the complete instruction `last`.
+  [[gnu::noinline]] void add_load_after(Instruction last);
   std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
   bool result_known_empty_before_store_constant() const;
   bool is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const;
@@ -514,6 +583,8 @@ class ExecutableContext {
     if (site < site_names_.size()) site_names_[site] = site_name_word(name);
   }
   JumpSlot refine_candidate(Instruction candidate);
+  // The fusing rules of a JumpIfNot (`neg`) or JumpIfTrue after the complete instruction `last`.
+  [[gnu::noinline]] JumpSlot add_condition_jump(bool neg, int last);
 
   Heap& heap_;
   CodeStream code_;

@@ -75,6 +75,16 @@ constexpr CompareMode positive_mode(I comparison) {
   }
 }
 
+// The instructions a JumpIfNot or JumpIfTrue has a rule for when it follows them (the rules of
+// add_condition_jump); keep in step with them.
+constexpr std::array<bool, 256> kConditionJumpFusesAfter = [] {
+  std::array<bool, 256> t{};
+  for (I op : {I::LogicalNot, I::IsStrictlyEqual, I::IsLooselyEqual, I::IsStrictlyEqualConstant, I::GetValueFromIndex})
+    t[byte(op)] = true;
+  for (I op : kComparisons) t[byte(op)] = true;
+  return t;
+}();
+
 }  // namespace
 
 JumpSlot ExecutableContext::append_jump(Instruction op) {
@@ -131,10 +141,15 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
   if (!emitting()) return {};
   ZW_ASSERT(has_jump_target(op), "a jump append of an instruction without a target");
   if (op != I::JumpIfNot && op != I::JumpIfTrue) return append_jump(op);
-  bool neg = op == I::JumpIfNot;
-  // The newest instruction is read once (again after a take-back): every rule below asks
-  // about it first, and most jumps follow an instruction no rule fuses with.
-  int last = recent_complete_opcode(0);
+  // The newest instruction is read once: every rule asks about it first, and most jumps follow
+  // an instruction no rule fuses with, which leaves the plain append.
+  const int last = recent_complete_opcode(0);
+  if (last < 0 || !kConditionJumpFusesAfter[last]) return append_jump(op);
+  return add_condition_jump(op == I::JumpIfNot, last);
+}
+
+JumpSlot ExecutableContext::add_condition_jump(bool neg, int last) {
+  // `last` is read again after a take-back.
   auto prev = [&](I x) { return last == byte(x); };
   auto prev2 = [&](I x) { return recent_instruction_is(1, x); };
 
