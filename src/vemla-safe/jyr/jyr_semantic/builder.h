@@ -203,17 +203,19 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   // ---- Bookkeeping (builder.cpp) ----
   // ---- Resolution (resolve.cpp) ----
   // Tries the symbol for a reference of the given flags; answers the flags it takes, or -1 to skip.
-  static int reference_match(uint8_t reference_flags, uint32_t symbol_flags);
-  void apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags);
+  // Both inline: the final pass makes one of each per reference.
+  [[gnu::always_inline]] static inline int reference_match(uint8_t reference_flags, uint32_t symbol_flags);
+  [[gnu::always_inline]] inline void apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags);
   // Walks from the entry's start scope up to `stop` (inclusive; kNoId for the root).
   bool resolve_one(const UnresolvedReference& entry, ScopeId stop);
   ScopeId next_candidate_scope(ScopeId scope);
   void resolve_references();
   void resolve_all_references();
-  // Fills answer[i] for the references `walked` picks (the final pass's names of several scopes),
-  // given the end of every scope's id range.
-  template <typename Walked>
-  void walk_scope_tree(const Walked& walked, const std::vector<ScopeId>& scope_end, std::vector<SymbolId>& answer);
+  // Puts the symbol in answer[i] for the final pass's references to names of several scopes, which
+  // start at scope s for i on the list first[s], next[i], ... (up to scope `last`) and whose
+  // answers hold their names, given the end of every scope's id range.
+  void walk_scope_tree(const std::vector<uint32_t>& first, const std::vector<uint32_t>& next, ScopeId last,
+                       const std::vector<ScopeId>& scope_end, std::vector<SymbolId>& answer);
   void bind(ScopeId scope, NameId name, SymbolId symbol);
   void unbind(ScopeId scope, NameId name);
   bool is_var_scope(ScopeId scope) const;

@@ -434,6 +434,39 @@ TEST(SemanticReferences, ResolutionOfEveryReference) {
   }
 }
 
+// Each symbol's resolved references, as places among the name's references: in reference order,
+// with several references to a name of several scopes starting in one scope, next to references
+// in the scopes around it and in sibling scopes that bind nothing, and a parameter list's batch.
+TEST(SemanticReferences, EachSymbolListsItsReferencesInOrder) {
+  struct Case {
+    const char* source;
+    const char* name;
+    std::vector<std::vector<int>> lists;  // by the symbol's place among the name's symbols
+  };
+  const Case cases[] = {
+      {"let a; { let a; a; a; } a; { a; a; }", "a", {{2, 3, 4}, {0, 1}}},
+      {"let a; a; { a; let a; a; { a; a; } a; } a; { a; }", "a", {{0, 6, 7}, {1, 2, 3, 4, 5}}},
+      {"function f(p, q = p) { p; { let p; p; p; } p; }", "p", {{0, 1, 4}, {2, 3}}},
+      {"var v; function g() { v; v; function h() { v; var v; v; } v; } v;", "v", {{0, 1, 4, 5}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    auto a = analyse(c.source);
+    ASSERT_EQ(a->first_error(), "") << c.source;
+    const std::vector<SymbolId> symbols = a->symbols_named(c.name);
+    const std::vector<ReferenceId> refs = a->references_named(c.name);
+    std::vector<std::vector<int>> got;
+    for (SymbolId symbol : symbols) {
+      std::vector<int> list;
+      for (ReferenceId r : a->scoping().resolved_references(symbol)) {
+        const auto at = std::find(refs.begin(), refs.end(), r);
+        list.push_back(at == refs.end() ? -1 : static_cast<int>(at - refs.begin()));
+      }
+      got.push_back(list);
+    }
+    EXPECT_EQ(got, c.lists) << c.source;
+  }
+}
+
 TEST(SemanticReferences, GlobalsKeepEveryReferenceInOrder) {
   auto a = analyse("x; y; x; { x; }");
   const auto& globals = a->scoping().root_unresolved_references();

@@ -18,7 +18,7 @@ namespace rf = jyr_syntax::reference_flags;
 
 // The flag test of a reference against a symbol: -1 when the symbol is passed over, otherwise the
 // reference's flags once resolved.
-int SemanticBuilder::reference_match(uint8_t f, uint32_t r) {
+inline int SemanticBuilder::reference_match(uint8_t f, uint32_t r) {
   const uint32_t value_group = yf::Value | yf::Import;
   const uint32_t type_group = yf::Class | yf::Import | yf::TypeImport | yf::TypeAlias | yf::Interface |
                               yf::RegularEnum | yf::ConstEnum | yf::EnumMember | yf::TypeParameter |
@@ -34,7 +34,7 @@ int SemanticBuilder::reference_match(uint8_t f, uint32_t r) {
   return -1;
 }
 
-void SemanticBuilder::apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags) {
+inline void SemanticBuilder::apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags) {
   scoping_.set_reference_symbol(entry.reference, symbol, flags);
   scoping_.add_resolved_reference(symbol, entry.reference);
 }
@@ -117,25 +117,40 @@ void SemanticBuilder::resolve_all_references() {
       if (scope_end[parent] < scope_end[s]) scope_end[parent] = scope_end[s];
     }
   }
-  auto where_bound = [&](const UnresolvedReference& e) { return e.name < bound_scope.size() ? bound_scope[e.name] : kNoId; };
-  std::vector<SymbolId> walked_answer;
+  // One pass over the list answers every reference to a name of at most one scope and threads the
+  // references to names of several scopes onto one list per start scope (the last one first) for
+  // walk_scope_tree, their answers holding their names until the walk puts the symbols there.
+  std::vector<SymbolId> answer(count);
+  std::vector<uint32_t> first_at_start;
+  std::vector<uint32_t> next_at_start;
   if (several) {
-    walked_answer.assign(count, kNoId);
-    walk_scope_tree([&](const UnresolvedReference& e) { return where_bound(e) == kManyScopes; }, scope_end,
-                    walked_answer);
+    first_at_start.assign(scopes, kNoId);
+    next_at_start.resize(count);
   }
+  bool walked = false;
+  ScopeId last = 0;  // the last scope a walked reference starts at: the walk stops there
+  for (size_t i = 0; i < count; ++i) {
+    const UnresolvedReference& entry = unresolved_[i];
+    const ScopeId where = entry.name < bound_scope.size() ? bound_scope[entry.name] : kNoId;
+    SymbolId symbol = kNoId;
+    if (where == kManyScopes) {
+      symbol = entry.name;
+      next_at_start[i] = first_at_start[entry.start];
+      first_at_start[entry.start] = static_cast<uint32_t>(i);
+      if (last < entry.start) last = entry.start;
+      walked = true;
+    } else if (where != kNoId && (where == 0 || (where <= entry.start && entry.start < scope_end[where]))) {
+      symbol = bound_symbol[entry.name];
+    }
+    answer[i] = symbol;
+  }
+  if (walked) walk_scope_tree(first_at_start, next_at_start, last, scope_end, answer);
   // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
   // flag test passes over (type-only forms) falls back to the walk.
   scoping_.reserve_root_references(count);
   for (size_t i = 0; i < count; ++i) {
     const UnresolvedReference& entry = unresolved_[i];
-    const ScopeId where = where_bound(entry);
-    SymbolId symbol = kNoId;
-    if (where == kManyScopes) {
-      symbol = walked_answer[i];
-    } else if (where != kNoId && (where == 0 || (where <= entry.start && entry.start < scope_end[where]))) {
-      symbol = bound_symbol[entry.name];
-    }
+    const SymbolId symbol = answer[i];
     if (symbol != kNoId) {
       const int result = reference_match(scoping_.get_reference(entry.reference).flags, scoping_.symbol_flags(symbol));
       if (result >= 0) {
@@ -153,29 +168,11 @@ void SemanticBuilder::resolve_all_references() {
 // that keeps the innermost binding of every name, so no reference walks its chain. Scope ids are
 // handed out in pre-order, so a scope's subtree is the id range [scope, end): the open scopes of
 // the pass (the ones whose bindings are in force) are a stack that drops a scope once the pass
-// reaches its end, and a scope that binds nothing needs no place on it.
-template <typename Walked>
-void SemanticBuilder::walk_scope_tree(const Walked& walked, const std::vector<ScopeId>& scope_end,
+// reaches its end, and a scope that binds nothing needs no place on it. The references starting
+// at a scope are found from first[scope] through next, and each one's answer holds its name.
+void SemanticBuilder::walk_scope_tree(const std::vector<uint32_t>& first, const std::vector<uint32_t>& next,
+                                      ScopeId last, const std::vector<ScopeId>& scope_end,
                                       std::vector<SymbolId>& answer) {
-  const uint32_t scopes = scoping_.scopes_len();
-  const size_t count = unresolved_.size();
-  // The references that start at every scope, as index lists.
-  std::vector<uint32_t> entry_begin(scopes + 1, 0);
-  for (const UnresolvedReference& e : unresolved_)
-    if (walked(e)) ++entry_begin[e.start + 1];
-  for (uint32_t s = 0; s < scopes; ++s) entry_begin[s + 1] += entry_begin[s];
-  if (entry_begin[scopes] == 0) return;
-  std::vector<uint32_t> entries(entry_begin[scopes]);
-  ScopeId last = 0;  // the last scope a walked reference starts at: the pass stops there
-  {
-    std::vector<uint32_t> fill(entry_begin.begin(), entry_begin.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
-      const UnresolvedReference& e = unresolved_[i];
-      if (!walked(e)) continue;
-      entries[fill[e.start]++] = static_cast<uint32_t>(i);
-      if (last < e.start) last = e.start;
-    }
-  }
   std::vector<SymbolId> innermost(scoping_.names().size(), kNoId);
   std::vector<std::pair<NameId, SymbolId>> undo;
   struct Open {
@@ -198,7 +195,7 @@ void SemanticBuilder::walk_scope_tree(const Walked& walked, const std::vector<Sc
         innermost[name] = symbol;
       });
     }
-    for (uint32_t k = entry_begin[s]; k < entry_begin[s + 1]; ++k) answer[entries[k]] = innermost[unresolved_[entries[k]].name];
+    for (uint32_t i = first[s]; i != kNoId; i = next[i]) answer[i] = innermost[answer[i]];
   }
 }
 
