@@ -91,16 +91,20 @@ void SemanticBuilder::resolve_all_references() {
   // the scope's id range [scope, scope_end). Only names of several scopes take part in the
   // depth-first walk (walk_scope_tree), which is skipped when there are none.
   constexpr uint32_t kManyScopes = kNoId - 1;
-  std::vector<ScopeId> bound_scope(scoping_.names().size(), kNoId);
-  std::vector<SymbolId> bound_symbol(scoping_.names().size(), kNoId);
+  // By name, the scope beside the symbol of a name of one scope (one cache line for both).
+  struct Bound {
+    ScopeId scope;
+    SymbolId symbol;
+  };
+  std::vector<Bound> bound(scoping_.names().size(), Bound{kNoId, kNoId});
   bool nested_single = false;  // some name's one scope is not the program's
   bool several = false;         // some name is bound in several scopes
   for (ScopeId s = 0; s < scopes; ++s) {
     scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
-      ScopeId& where = bound_scope[name];
+      ScopeId& where = bound[name].scope;
       if (where == kNoId) {
         where = s;
-        bound_symbol[name] = symbol;
+        bound[name].symbol = symbol;
         nested_single |= s != 0;
       } else if (where != s) {
         where = kManyScopes;
@@ -131,7 +135,8 @@ void SemanticBuilder::resolve_all_references() {
   ScopeId last = 0;  // the last scope a walked reference starts at: the walk stops there
   for (size_t i = 0; i < count; ++i) {
     const UnresolvedReference& entry = unresolved_[i];
-    const ScopeId where = entry.name < bound_scope.size() ? bound_scope[entry.name] : kNoId;
+    const Bound at = entry.name < bound.size() ? bound[entry.name] : Bound{kNoId, kNoId};
+    const ScopeId where = at.scope;
     SymbolId symbol = kNoId;
     if (where == kManyScopes) {
       symbol = entry.name;
@@ -140,7 +145,7 @@ void SemanticBuilder::resolve_all_references() {
       if (last < entry.start) last = entry.start;
       walked = true;
     } else if (where != kNoId && (where == 0 || (where <= entry.start && entry.start < scope_end[where]))) {
-      symbol = bound_symbol[entry.name];
+      symbol = at.symbol;
     }
     answer[i] = symbol;
   }
