@@ -35,6 +35,13 @@ bool may_have_leading_zero(const NumericLiteral& literal, std::string_view sourc
   return raw.size() >= 2 && raw[0] == '0' && raw[1] >= '0' && raw[1] <= '9';
 }
 
+// Whether the string literal's raw text holds a backslash: the literal check does nothing for any
+// other.
+bool may_have_escape(const StringLiteral& literal, std::string_view source) {
+  const std::string_view raw = literal.raw.empty() ? literal.span.source_text(source) : literal.raw;
+  return raw.find('\\') != std::string_view::npos;
+}
+
 // Whether the assignment's checks can refuse it: a call as its target, or a compound assignment to
 // an array or object pattern.
 bool may_be_invalid_assignment(const AssignmentExpression& e) {
@@ -242,6 +249,9 @@ inline void SemanticBuilder::leave_checks(AstKind kind, const NodeHead& node) {
         if (static_cast<const UnaryExpression&>(node).operator_ == jyr_syntax::UnaryOperator::Delete) {
           leave_node_checks(kind, node);
         }
+        break;
+      case checker::CheckEntry::String:
+        if (may_have_escape(static_cast<const StringLiteral&>(node), source_text_)) leave_node_checks(kind, node);
         break;
       case checker::CheckEntry::Using: {
         const VariableDeclarationKind k = static_cast<const VariableDeclaration&>(node).kind;

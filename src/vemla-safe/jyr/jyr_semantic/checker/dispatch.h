@@ -29,13 +29,15 @@ enum class CheckEntry : uint8_t {
   // A delete (the other unary operators have no check); a using or await using declaration.
   Delete,
   Using,
+  // A string literal whose raw text holds a backslash (the escapes strict code refuses).
+  String,
 };
 
 inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
   using jyr_ast::AstKind;
   std::array<CheckEntry, 256> table{};
   for (AstKind kind :
-       {AstKind::Directive, AstKind::StringLiteral, AstKind::WithStatement, AstKind::UnaryExpression,
+       {AstKind::Directive, AstKind::WithStatement, AstKind::UnaryExpression,
         AstKind::ObjectExpression, AstKind::AwaitExpression, AstKind::YieldExpression, AstKind::BreakStatement,
         AstKind::ContinueStatement, AstKind::LabeledStatement, AstKind::IfStatement, AstKind::DoWhileStatement,
         AstKind::WhileStatement, AstKind::ForStatement, AstKind::ForInStatement, AstKind::ForOfStatement,
@@ -58,6 +60,7 @@ inline constexpr std::array<CheckEntry, 256> kCheckEntries = [] {
   table[static_cast<uint8_t>(AstKind::ContinueStatement)] = CheckEntry::Jump;
   table[static_cast<uint8_t>(AstKind::UnaryExpression)] = CheckEntry::Delete;
   table[static_cast<uint8_t>(AstKind::VariableDeclaration)] = CheckEntry::Using;
+  table[static_cast<uint8_t>(AstKind::StringLiteral)] = CheckEntry::String;
   return table;
 }();
 
