@@ -1,5 +1,7 @@
 #include "vemla-safe/jyr/jyr_parser/lexer.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -16,6 +18,12 @@ using jyr_syntax::decode_utf8;
 
 namespace {
 constexpr char kPlaceholder[] = " ";
+
+// finish_direct_token writes a token as two little-endian words.
+static_assert(sizeof(Token) == 16 && offsetof(Token, start) == 0 && offsetof(Token, end) == 4 &&
+              offsetof(Token, kind) == 8 && offsetof(Token, is_on_new_line) == 9 &&
+              offsetof(Token, escaped) == 10 && offsetof(Token, lone_surrogates) == 11 &&
+              offsetof(Token, has_separator) == 12);
 
 // Whether the text is UTF-8 but for lone surrogates in their three-byte form (ED A0..BF xx).
 bool is_valid_wtf8(std::string_view text) {
@@ -110,14 +118,20 @@ void Lexer::next_token_into(Token& out) {
   // A name, a one-byte punctuator, "=" and the operators it starts, ".", a plain string and a
   // plain decimal integer away from the end of the text are read here with no call (and so with
   // no frame), and the operators of kOperatorForms by next_operator_token;
-  // other first bytes go to their handler, and a name that may hold escapes or non-ASCII letters
-  // or be one of two keywords of one shape is read again from its start by the general reader.
+  // comments by next_token_after_comment, which reads the token after them the same way; other
+  // first bytes go to their handler, and a name that may hold escapes or non-ASCII letters or be
+  // one of two keywords of one shape is read again from its start by the general reader.
   // At least 16 bytes lie from the token's first byte to the end (17 before a leading space; the
-  // line-feed path checks again), so the name scan's first eight and the keyword words need no
+  // line-feed path checks again), so the name scan's first sixteen and the keyword words need no
   // bound checks.
-  const uint8_t* p = pos_;
+  read_direct_token(out);
+}
+
+void Lexer::read_direct_token(Token& out) {
   const uint8_t* const end = end_;
-  if (*p == ' ') ++p;
+  // One space or none before most tokens, in no order a branch could learn: added, not tested.
+  const uint8_t* p = pos_;
+  p += *p == ' ';
   uint8_t b = *p;
   if (b == '\n' && !trivia_.pending) {
     // A line feed and the white space after it, as line_break reads them when no comment waits.
@@ -127,7 +141,7 @@ void Lexer::next_token_into(Token& out) {
     p = tables::scan_regular_whitespace_or_line_break(p + 1, end);
     if (end - p < 16) {
       pos_ = p;
-      return next_token_in_general(out);
+      return next_token_read_in_general(out);
     }
     b = *p;
   }
@@ -135,22 +149,25 @@ void Lexer::next_token_into(Token& out) {
   const uint8_t* q = p + 1;
   Kind kind;
   if (lead >= tables::Lead::Name) {
-    // Eight bytes after the first are always there (see above).
-    do {
-      const unsigned n = tables::ascii_id_continue_run8(q);
-      q += n;
-      if (n < 8) goto stopped;
-    } while (end - q >= 8);
-    return next_token_in_general(out);
-  stopped:
-    if (*q >= 0x80 || *q == '\\') return next_token_in_general(out);
+    // Sixteen bytes from the first are always there (see above), and the first continues a name.
+    const unsigned n = tables::ascii_id_continue_run16(p);
+    q = p + n;
+    if (n == 16) {
+      for (;;) {
+        if (end - q < 8) return next_token_read_in_general(out);
+        const unsigned m = tables::ascii_id_continue_run8(q);
+        q += m;
+        if (m < 8) break;
+      }
+    }
+    if (*q >= 0x80 || *q == '\\') return next_token_read_in_general(out);
     kind = Kind::Ident;
     if (lead == tables::Lead::NameOrKeyword) {
       const char* name = reinterpret_cast<const char*>(p);
       const size_t size = static_cast<size_t>(q - p);
       const uint8_t entry = jyr_syntax::keyword_shape_entry(name, size);
       if (entry != 0) {
-        if (entry == jyr_syntax::kShapeOfSeveralKeywords) return next_token_in_general(out);
+        if (entry == jyr_syntax::kShapeOfSeveralKeywords) return next_token_read_in_general(out);
         kind = jyr_syntax::match_keyword_of_shape_in_place(name, size, entry);
       }
     }
@@ -195,6 +212,8 @@ void Lexer::next_token_into(Token& out) {
       return next_token_from_handler(out, b);
     }
     kind = Kind::Decimal;
+  } else if (b == '/' && (*q == '/' || *q == '*')) {
+    return next_token_after_comment(out, p);
   } else {
     pos_ = p;
     token_.start = off(p);
@@ -203,19 +222,45 @@ void Lexer::next_token_into(Token& out) {
   finish_direct_token(out, p, q, kind);
 }
 
+void Lexer::next_token_after_comment(Token& out, const uint8_t* p) {
+  // The comment, as the handler reads it; then the token after it is read directly while it lies
+  // before the direct limit (no poll is due within one token read), so a run of comment lines
+  // takes one call each.
+  pos_ = p;
+  token_.start = off(p);
+  Kind skipped;
+  if (p[1] == '/') {
+    pos_ = p + 2;
+    skipped = line_comment(token_.start);
+  } else {
+    skipped = block_comment();
+  }
+  if (skipped != Kind::Skip) return finish_token_into(skipped, out);
+  if (direct_limit_ <= offset()) return next_token_read_in_general(out);
+  read_direct_token(out);
+}
+
 void Lexer::finish_direct_token(Token& out, const uint8_t* p, const uint8_t* q, Kind kind) {
   pos_ = q;
   const uint32_t start = off(p);
   // Between two tokens the token being built carries no flag but the line break before it (every
   // reader ends in finish_token_into, which clears it), and none of the kinds read directly sets
   // one: the token is written whole from its parts, and the line break is all there is to clear.
-  out.start = start;
-  out.end = off(q);
-  out.kind = kind;
-  out.is_on_new_line = token_.is_on_new_line;
-  out.escaped = false;
-  out.lone_surrogates = false;
-  out.has_separator = false;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two word stores: the offsets, then the kind with the line break and the cleared flags.
+    const uint64_t offsets = uint64_t{start} | uint64_t{off(q)} << 32;
+    const uint64_t marks = uint64_t{static_cast<uint8_t>(kind)} | uint64_t{token_.is_on_new_line} << 8;
+    std::memcpy(static_cast<void*>(&out), &offsets, 8);
+    std::memcpy(reinterpret_cast<char*>(&out) + 8, &marks, 8);
+  } else {
+    out.start = start;
+    out.end = off(q);
+    out.kind = kind;
+    out.is_on_new_line = token_.is_on_new_line;
+    out.escaped = false;
+    out.lone_surrogates = false;
+    out.has_separator = false;
+  }
   token_.is_on_new_line = false;
   trivia_.handle_token(kind, start);
 }
@@ -267,8 +312,10 @@ void Lexer::next_token_from_handler(Token& out, uint8_t b) {
 void Lexer::next_token_in_general(Token& out) {
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
-  finish_token_into(read_next_token(), out);
+  next_token_read_in_general(out);
 }
+
+void Lexer::next_token_read_in_general(Token& out) { finish_token_into(read_next_token(), out); }
 
 Token Lexer::next_token() {
   Token t;
@@ -732,10 +779,10 @@ Kind Lexer::identifier_tail(const uint8_t* id_start, const uint8_t* p, bool keyw
   // ASCII identifier-continue bytes; non-ASCII bytes and every other ASCII byte stop the scan.
   // The cursor stays in `p` until the scan stops.
   const uint8_t* const end = end_;
-  while (end - p >= 8) {
-    const unsigned n = tables::ascii_id_continue_run8(p);
+  while (end - p >= 16) {
+    const unsigned n = tables::ascii_id_continue_run16(p);
     p += n;
-    if (n < 8) goto stopped;
+    if (n < 16) goto stopped;
   }
   while (p < end && !tables::kNotAsciiIdContinue[*p]) ++p;
 stopped:

@@ -168,7 +168,15 @@ class Lexer {
   // (its start set) by that byte's handler.
   [[gnu::noinline]] void next_token_after_poll(Token& out);
   [[gnu::noinline]] void next_token_in_general(Token& out);
+  // The general reader after the comment marks of this read were reset (or set by a comment it
+  // skipped), which it keeps.
+  [[gnu::noinline]] void next_token_read_in_general(Token& out);
   [[gnu::noinline]] void next_token_from_handler(Token& out, uint8_t b);
+  // The direct reader of next_token_into, from the cursor (the budget charged and the comment
+  // marks reset): at least 17 bytes lie from the cursor to the end.
+  [[gnu::always_inline]] inline void read_direct_token(Token& out);
+  // The comment whose "/" is at `p` (at least 16 bytes from the end), then the token after it.
+  [[gnu::noinline]] void next_token_after_comment(Token& out, const uint8_t* p);
   // The operator of kOperatorForms whose first byte `b` is at `p`, at least 16 bytes from the end.
   [[gnu::noinline]] void next_operator_token(Token& out, const uint8_t* p, uint8_t b);
   // The last step of the direct paths: the token [p, q) of `kind` (see next_token_into).

@@ -36,6 +36,28 @@ inline constexpr auto kNotAsciiIdContinue = make_table([](int b) { return !ascii
   if (kNotAsciiIdContinue[p[7]]) return 7;
   return 8;
 }
+// The same for the sixteen bytes at `p` (all of them readable): 16 when every one continues a
+// name. Where the target has SSE2 the bytes are classed side by side, with no branch per byte: a
+// letter is a byte whose value with bit 5 set lies in 'a'..'z', and each range test moves its
+// range to the bottom of the signed bytes and compares once.
+[[gnu::always_inline]] inline unsigned ascii_id_continue_run16(const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                        _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                       _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('$')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+  const unsigned continues =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), sign)));
+  // Bits 16 and up of the complement are set: a run of all sixteen counts 16.
+  return static_cast<unsigned>(__builtin_ctz(~continues));
+#else
+  const unsigned n = ascii_id_continue_run8(p);
+  return n < 8 ? n : 8 + ascii_id_continue_run8(p + 8);
+#endif
+}
 
 inline constexpr auto kDoubleQuoteEscapedMatch =
     make_table([](int b) { return b == '\n' || b == '\r' || b == '"' || b == '\\' || b == 0xEF; });

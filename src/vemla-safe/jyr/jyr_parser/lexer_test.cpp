@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,10 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
       "a+b++c+=d+ +e", "!a!=b!==c!!d", "a&b&&c&=d&&=e", "a|b||c|=d||=e", "a*b**c*=d**=e*/",
       "a%b%=c^d^=e%%f", "a-b-=c--d- -e", "\n-->x\n-a", "a-->b", "x=a--\n-->\nb", "!==!=!!=", "a &&b ||c",
       "+-*%^|&!", "a**=*b", "a!=/r/", "a+/*c*/b", "a-//c\nb",
+      "//a\n//b\nc", "/*a*//*b*/c", "//a\n/*b*/\n c", "/**/\n//\nif", "//\n\n--> x\na", "/*\n*/-->x\na",
+      "/*a*/=>b", "//x\n'a'", "/**//", "/*a*/\n\n/*b", "//a\r\n//b\u2028c", "// a\n\tb\\u0063",
+      "/*#__PURE__*/f", "//#__PURE__\nf()", "a/*\n*/b", "a//\n\n\nb",
+      "abcdefghijklmn", "abcdefghijklmn(", "$_0123456789aZ", "a_$\u0062cdefg", "abcdefghijk\xC3\xA9",
   };
   for (const char* c : cases) {
     const std::string text = std::string(";") + c;  // the first token is read by first_token
@@ -554,6 +559,26 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
   // A name the direct path starts but that runs into the last eight bytes of the text.
   EXPECT_EQ(kinds(";abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@1-22 Eof@22-22");
   EXPECT_EQ(kinds(";\n                 abcdefghijklmnopqrstu"), "Semicolon@0-1 Ident@19-40 Eof@40-40");
+}
+
+// The name scans class sixteen (or eight) bytes at once: each counts the bytes a byte-by-byte walk
+// over the table counts, for every byte value at every place in the block after names of every
+// kind of byte, and 16 (or 8) when the whole block continues a name.
+TEST(Lexer, NameRunsStopWhereAByteWalkStops) {
+  const std::string fillers[] = {"abcxyz", "ABCXYZ", "0189", "$_", "aZ9$_qQ"};
+  for (size_t at = 0; at <= 16; ++at) {  // at == 16: no stop byte in the block
+    for (int value = 0; value < 256; ++value) {
+      for (const std::string& fill : fillers) {
+        uint8_t block[24];
+        for (size_t i = 0; i < sizeof block; ++i) block[i] = static_cast<uint8_t>(fill[i % fill.size()]);
+        if (at < 16) block[at] = static_cast<uint8_t>(value);
+        size_t walk = 0;
+        while (walk < 16 && !tables::kNotAsciiIdContinue[block[walk]]) ++walk;
+        ASSERT_EQ(tables::ascii_id_continue_run16(block), walk) << "byte " << value << " at " << at;
+        ASSERT_EQ(tables::ascii_id_continue_run8(block), std::min<size_t>(walk, 8)) << "byte " << value << " at " << at;
+      }
+    }
+  }
 }
 
 // The body scans (comments, strings, templates, the white space after a line break) step sixteen
