@@ -248,6 +248,32 @@ const StackBinding* CompileContext::find_stack_binding(uint32_t symbol, StackBin
   return nullptr;
 }
 
+void CompileContext::make_symbol_facts(SymbolFacts& f, uint32_t symbol) const {
+  const uint32_t flags = scoping.symbol_flags(symbol);
+  const uint32_t declaration = scoping.symbol_declaration(symbol);
+  f.scope = scoping.symbol_scope_id(symbol);
+  f.after_declaration =
+      declaration < nodes.size() ? std::max(declaration + 1, nodes.subtree_end(declaration)) : UINT32_MAX;
+  uint8_t bits = 0;
+  if (flags & yf::ConstVariable) bits |= SymbolFacts::Const;
+  if (flags & (yf::FunctionScopedVariable | yf::Function)) bits |= SymbolFacts::VarLike;
+  if (scoping.scope_flags(f.scope) & sf::Top) bits |= SymbolFacts::Top;
+  if ((flags & yf::Function) && declaration < nodes.size()) {
+    const auto& decl = nodes.get_node(declaration);
+    if (decl.kind == jyr_ast::AstKind::Function &&
+        decl.as<jyr_ast::Function>().type == jyr_ast::FunctionType::FunctionExpression) {
+      bits |= SymbolFacts::Fixed;
+    }
+  }
+  f.bits = bits;
+}
+
+void CompileContext::make_all_symbol_facts(std::vector<SymbolFacts>& facts) {
+  const uint32_t n = scoping.symbols_len();
+  heap().grow([&] { facts.resize(n); });
+  for (uint32_t s = 0; s < n; ++s) make_symbol_facts(facts[s], s);
+}
+
 bool CompileContext::arguments_object_slot(uint32_t symbol) const {
   if (arguments_scope == 0) return false;
   if (symbol == kNoId) return true;
@@ -374,12 +400,16 @@ bool ScopeRanges::make() {
 }
 
 bool CompileContext::scope_chain_is_static_walk(uint32_t reference_node, uint32_t target) const {
+  return scope_chain_is_static_from(nodes.get_node(reference_node).scope_id, target);
+}
+
+bool CompileContext::scope_chain_is_static_from(uint32_t scope, uint32_t target) const {
   if (!scopes_may_gain_bindings) {
     // Only the target's place on the chain matters; every chain ends at the program scope 0.
     if (target == 0) return true;
     // A short chain is walked; past a few scopes the scope ranges answer for the rest.
     unsigned steps = 0;
-    for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x), ++steps) {
+    for (uint32_t x = scope; x != kNoId; x = scoping.scope_parent_id(x), ++steps) {
       if (x == target) return true;
       if (steps == ScopeRanges::kShortChain && scope_ranges) {
         if (const std::optional<bool> inside = scope_ranges->contains(target, x)) return *inside;
@@ -387,7 +417,7 @@ bool CompileContext::scope_chain_is_static_walk(uint32_t reference_node, uint32_
     }
     return false;
   }
-  for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x)) {
+  for (uint32_t x = scope; x != kNoId; x = scoping.scope_parent_id(x)) {
     if (scope_may_gain_bindings(x)) return false;
     if (x == target) return true;
   }

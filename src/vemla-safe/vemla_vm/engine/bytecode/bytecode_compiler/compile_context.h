@@ -186,6 +186,26 @@ struct NameMarks {
 // The kind of body being compiled.
 enum class BodyKind : uint8_t { Script, Module, Eval };
 
+// What a reference to a declared symbol needs of it, read from the analysis' columns in one pass
+// over the symbols before the compile starts and kept in one record: a reference reads one record
+// where the columns cost a fetch each (the symbol's flags, scope, declaration and name, the
+// declaration's subtree end, the scope's flags), and the pass reads the columns in order.
+struct SymbolFacts {
+  enum Bit : uint8_t {
+    Const = 1,
+    VarLike = 2,    // a var or a function
+    Top = 4,        // declared in a scope with the Top flag
+    Fixed = 8,      // a function expression's own name, which ignores sloppy writes
+    NameMade = 16,  // `name` holds the name's String (made at the first reference that needs it)
+  };
+  Value name;
+  uint32_t scope = 0;  // the declaring scope
+  // The first node past the declaration and its subtree: a reference from there on comes after
+  // the declaration and lies outside it (UINT32_MAX: none is known to).
+  uint32_t after_declaration = 0;
+  uint8_t bits = 0;
+};
+
 class SubtreeIndex;
 
 // Scope-chain questions answered without walking the chain, shared by the bodies of one compile.
@@ -198,6 +218,12 @@ class ScopeRanges {
   ScopeRanges(Heap& heap, const jyr_semantic::Scoping& scoping) : heap_(heap), scoping_(scoping) {}
   // Whether `inner` is `outer` or lies inside it; nullopt when the numbering is not in walk order.
   std::optional<bool> contains(uint32_t outer, uint32_t inner);
+  // contains, inline, once something made the ranges (none before: the caller walks, and its
+  // walk makes them where a chain is long). Every reference to an enclosing function's name asks.
+  std::optional<bool> contains_if_made(uint32_t outer, uint32_t inner) const {
+    if (state_ == State::Ready && outer < ends_.size()) return outer <= inner && inner < ends_[outer];
+    return std::nullopt;
+  }
   // Whether a scope with one of the flags of `kClosureFlags` lies on the chain from `inner` (with
   // it) up to `outer` (without it); nullopt when `outer` does not hold `inner` or the numbering is
   // not in walk order.
@@ -509,6 +535,42 @@ class CompileContext {
     return scope_chain_is_static_walk(reference_node, target_scope);
   }
   bool scope_chain_is_static_walk(uint32_t reference_node, uint32_t target_scope) const;
+  // scope_chain_is_static for a reference entered in `scope` (the scope a Reference records).
+  bool scope_chain_is_static_from(uint32_t scope, uint32_t target_scope) const;
+  // The facts of declared symbol `symbol` (see SymbolFacts).
+  SymbolFacts& symbol_facts_of(uint32_t symbol) {
+    if (symbol_facts && symbol < symbol_facts->size()) [[likely]]
+      return (*symbol_facts)[symbol];
+    unkept_facts = SymbolFacts();
+    make_symbol_facts(unkept_facts, symbol);
+    return unkept_facts;
+  }
+  void make_symbol_facts(SymbolFacts& f, uint32_t symbol) const;
+  // Fills `facts` for every symbol of the analysis.
+  void make_all_symbol_facts(std::vector<SymbolFacts>& facts);
+  // The symbol's name String, kept in its facts once made.
+  Value facts_name(SymbolFacts& f, uint32_t symbol) {
+    if (f.bits & SymbolFacts::NameMade) return f.name;
+    f.name = symbol_name_string(symbol);
+    f.bits |= SymbolFacts::NameMade;
+    return f.name;
+  }
+  // Whether the chain from a reference entered in `scope` is static up to the symbol's scope.
+  // Where no scope may gain bindings only the symbol scope's place on the chain matters, which
+  // the scope ranges tell by one range test once made.
+  bool symbol_chain_is_static(const SymbolFacts& f, uint32_t scope) {
+    if (!scopes_may_gain_bindings) {
+      if (f.scope == 0 || f.scope == scope) return true;
+      if (scope_ranges) {
+        if (const std::optional<bool> inside = scope_ranges->contains_if_made(f.scope, scope)) return *inside;
+      }
+    }
+    return scope_chain_is_static_from(scope, f.scope);
+  }
+  // The facts by symbol, shared by the bodies of one compile (none: each ask reads the columns).
+  std::vector<SymbolFacts>* symbol_facts = nullptr;
+  // The facts of a symbol past the table.
+  SymbolFacts unkept_facts;
   // Whether some scope of the source holds a `with` or a direct eval (false: no scope may gain
   // bindings, so a scope chain is static up to any scope on it).
   bool scopes_may_gain_bindings = true;

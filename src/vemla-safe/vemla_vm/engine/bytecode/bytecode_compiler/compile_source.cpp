@@ -122,6 +122,9 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   });
   c.environment_needs = &environment_needs;
   c.never_written = &never_written;
+  std::vector<SymbolFacts> symbol_facts;
+  c.make_all_symbol_facts(symbol_facts);
+  c.symbol_facts = &symbol_facts;
   c.scopes_may_gain_bindings = false;
   // Every function scope becomes one executable (a class's initialisers add a few more).
   size_t bodies = 1;

@@ -211,9 +211,10 @@ Output place_for(CompileContext&, OutputTag tag, Value name) {
 
 // Sites exhausted: run-time resolution (out of line, so the common path of site_place below is
 // inlined into its callers without a frame of its own).
-[[gnu::noinline]] Output site_place_exhausted(CompileContext& c, OutputTag tag, Value name) {
+[[gnu::noinline]] Output site_place_exhausted(CompileContext& c, OutputTag tag, Value name, bool assignable) {
   Output o;
   o.name = name;
+  o.assignable = assignable;
   if (tag == OutputTag::GlobalAtSite) {
     c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
                                                     c.cache_of_name(c.heap().string_bytes(name)));
@@ -225,20 +226,37 @@ Output place_for(CompileContext&, OutputTag tag, Value name) {
   return o;
 }
 
-// A place at a new binding site. Every global name asks: inline, its Output built in the caller's
-// result.
-[[gnu::always_inline]] inline Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical,
-                                                std::optional<uint16_t> kept) {
-  const std::optional<uint32_t> site = c.exe.new_site();
-  if (!site) [[unlikely]]
-    return site_place_exhausted(c, tag, name);
+// Places are built in the caller's result (one Output, no copy of it): each is made by a call
+// returned as it is.
+Output site_output(OutputTag tag, Value name, uint32_t site, bool lexical, std::optional<uint16_t> kept,
+                   bool assignable) {
   Output o;
   o.name = name;
   o.tag = tag;
-  o.site = *site;
+  o.site = site;
   o.lexical = lexical;
   o.kept = kept;
+  o.assignable = assignable;
   return o;
+}
+
+Output stack_slot_output(uint32_t slot, bool assignable, Value name) {
+  Output o;
+  o.tag = OutputTag::StackSlot;
+  o.name = name;
+  o.slot = slot;
+  o.assignable = assignable;
+  return o;
+}
+
+// A place at a new binding site. Every global name asks: inline, its Output built in the caller's
+// result.
+[[gnu::always_inline]] inline Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical,
+                                                std::optional<uint16_t> kept, bool assignable = true) {
+  const std::optional<uint32_t> site = c.exe.new_site();
+  if (!site) [[unlikely]]
+    return site_place_exhausted(c, tag, name, assignable);
+  return site_output(tag, name, *site, lexical, kept, assignable);
 }
 
 Output cached_lookup(CompileContext& c, Value name) {
@@ -258,13 +276,6 @@ bool inside_ordinary_function(const CompileContext& c, uint32_t scope) {
     if ((f & sf::Function) && !(f & sf::Arrow)) return true;
   }
   return false;
-}
-
-// Whether the symbol is the name a function expression binds for its own body.
-bool is_function_expression_name(CompileContext& c, uint32_t sym) {
-  if (!(c.scoping.symbol_flags(sym) & yf::Function)) return false;
-  const auto& decl = c.nodes.get_node(c.scoping.symbol_declaration(sym));
-  return decl.kind == AstKind::Function && decl.as<ast::Function>().type == ast::FunctionType::FunctionExpression;
 }
 
 // A reference to a stack-slot binding that comes before its declaration or lies inside it: the
@@ -299,6 +310,44 @@ bool is_function_expression_name(CompileContext& c, uint32_t sym) {
   return uninit;
 }
 
+// 3. An unresolved name: a global. An unresolved `arguments` inside a function (not an arrow)
+// is that function's arguments object bound in its environment: resolved at run time.
+[[gnu::noinline]] Output unresolved_place(CompileContext& c, const ast::IdentifierReference& id,
+                                          const jyr_semantic::Reference& ref) {
+  const Value name = ref.name != kNoId ? c.name_string(ref.name) : c.string(id.name.text);
+  if (id.name.text == "arguments" && inside_ordinary_function(c, ref.scope_id)) return cached_lookup(c, name);
+  if (c.global_code && c.scope_chain_is_static(ref.node_id, 0)) {
+    return site_place(c, OutputTag::GlobalAtSite, name, false, std::nullopt);
+  }
+  return cached_lookup(c, name);
+}
+
+// A declared binding that is not in this body's slots: a site when the chain up to it is static,
+// else a run-time lookup.
+[[gnu::always_inline]] inline Output environment_place(CompileContext& c, const jyr_semantic::Reference& ref,
+                                                       SymbolFacts& facts) {
+  const uint32_t sym = ref.symbol_id;
+  const bool var_like = (facts.bits & SymbolFacts::VarLike) != 0;
+  const Value name = c.facts_name(facts, sym);
+  // The reference records the scope its node was entered in: no fetch of the node's entry.
+  const bool is_static = c.symbol_chain_is_static(facts, ref.scope_id);
+  auto kept_of = [&]() -> std::optional<uint16_t> {
+    const StackBinding* k = c.stack_binding_of(sym, StackBindingKind::KeptCapture);
+    if (k && k->slot < 65536) return static_cast<uint16_t>(k->slot);
+    return std::nullopt;
+  };
+  // 5. A binding of an enclosing function or block. A function expression's own name ignores
+  // sloppy writes, so an assignment's value cannot be read back from it.
+  if (!(facts.bits & SymbolFacts::Top)) {
+    if (!is_static) return dynamic_lookup(c, name);
+    return site_place(c, OutputTag::BindingAtSite, name, false, kept_of(), (facts.bits & SymbolFacts::Fixed) == 0);
+  }
+  // 6. A top-level binding.
+  if (is_static && c.global_code) return site_place(c, OutputTag::GlobalAtSite, name, !var_like, std::nullopt);
+  if (is_static) return var_like ? cached_lookup(c, name) : site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
+  return var_like ? cached_lookup(c, name) : dynamic_lookup(c, name);
+}
+
 }  // namespace
 
 // IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
@@ -312,58 +361,24 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   // 2. The function's own arguments object kept in a slot (a slot place needs no name: it is
   // always assignable).
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
-    Output slot = place_for(c, OutputTag::StackSlot, Value());
-    slot.slot = c.arguments_slot;
-    return slot;
+    return stack_slot_output(c.arguments_slot, true, Value());
   }
-  // 3. An unresolved name: a global. An unresolved `arguments` inside a function (not an arrow)
-  // is that function's arguments object bound in its environment: resolved at run time.
-  if (sym == kNoId) {
-    const Value name = ref.name != kNoId ? c.name_string(ref.name) : c.string(id.name.text);
-    if (id.name.text == "arguments" && inside_ordinary_function(c, ref.scope_id)) return cached_lookup(c, name);
-    if (c.global_code && c.scope_chain_is_static(ref.node_id, 0)) {
-      return site_place(c, OutputTag::GlobalAtSite, name, false, std::nullopt);
-    }
-    return cached_lookup(c, name);
-  }
-  const uint32_t flags = c.scoping.symbol_flags(sym);
-  const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
+  if (sym == kNoId) return unresolved_place(c, id, ref);
+  SymbolFacts& facts = c.symbol_facts_of(sym);
   // 4. A binding in a stack slot. Its name is made only where code may throw with it (a write to
   // a const, a read before initialisation): a name read only from slots never becomes a String.
   if (const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol)) {
-    const uint32_t decl = c.scoping.symbol_declaration(sym);
     const uint32_t n = ref.node_id;
-    // Most references come after their declaration and outside it: a slot, told by a few
-    // compares; the rest are classified out of line.
-    if (n > decl && !is_ancestor(c.nodes, decl, n)) [[likely]] {
-      const bool assignable = (flags & yf::ConstVariable) == 0;
-      Output slot = place_for(c, OutputTag::StackSlot, assignable ? Value() : c.symbol_name_string(sym));
-      slot.slot = b->slot;
-      slot.assignable = assignable;
-      return slot;
+    // Most references come after their declaration and outside it: a slot, told by one compare;
+    // the rest are classified out of line.
+    if (n >= facts.after_declaration) [[likely]] {
+      const bool assignable = (facts.bits & SymbolFacts::Const) == 0;
+      return stack_slot_output(b->slot, assignable, assignable ? Value() : c.facts_name(facts, sym));
     }
-    return stack_reference_near_declaration(c, sym, flags, n, decl, b->slot, c.symbol_name_string(sym));
+    return stack_reference_near_declaration(c, sym, c.scoping.symbol_flags(sym), n, c.scoping.symbol_declaration(sym),
+                                            b->slot, c.facts_name(facts, sym));
   }
-  const Value name = c.symbol_name_string(sym);
-  const uint32_t scope = c.scoping.symbol_scope_id(sym);
-  const bool is_static = c.scope_chain_is_static(ref.node_id, scope);
-  auto kept_of = [&]() -> std::optional<uint16_t> {
-    const StackBinding* k = c.stack_binding_of(sym, StackBindingKind::KeptCapture);
-    if (k && k->slot < 65536) return static_cast<uint16_t>(k->slot);
-    return std::nullopt;
-  };
-  // 5. A binding of an enclosing function or block. A function expression's own name ignores
-  // sloppy writes, so an assignment's value cannot be read back from it.
-  if (!(c.scoping.scope_flags(scope) & sf::Top)) {
-    if (!is_static) return dynamic_lookup(c, name);
-    Output site = site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
-    site.assignable = !is_function_expression_name(c, sym);
-    return site;
-  }
-  // 6. A top-level binding.
-  if (is_static && c.global_code) return site_place(c, OutputTag::GlobalAtSite, name, !var_like, std::nullopt);
-  if (is_static) return var_like ? cached_lookup(c, name) : site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
-  return var_like ? cached_lookup(c, name) : dynamic_lookup(c, name);
+  return environment_place(c, ref, facts);
 }
 
 namespace {

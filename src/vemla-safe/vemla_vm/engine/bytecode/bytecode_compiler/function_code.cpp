@@ -676,6 +676,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.name_marks = outer.name_marks;
   inner.property_names = outer.property_names;
   inner.environment_needs = outer.environment_needs;
+  inner.symbol_facts = outer.symbol_facts;
   inner.never_written = outer.never_written;
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
   inner.scope_ranges = outer.scope_ranges;
