@@ -159,6 +159,7 @@ void SemanticBuilder::release_walk_tables() {
   release(names_scratch_);
   release(parameter_excludes_);
   release(pattern_stack_);
+  facts_.finish(scoping_.scopes_len(), nodes_.function_facts());
   scoping_.names().release_recent();
 }
 
@@ -193,12 +194,57 @@ bool SemanticBuilder::charge_work(uint64_t units) {
 
 // ---- Nodes and scopes ----
 
+inline void SemanticBuilder::facts_enter(AstKind kind, const NodeHead& node, NodeId id) {
+  switch (kind) {
+    case AstKind::Function:
+    case AstKind::ArrowFunctionExpression:
+    case AstKind::StaticBlock:
+      facts_.enter_function(kind, id, scoping_.scopes_len(), scoping_.references_len(), nodes_.function_facts());
+      break;
+    case AstKind::ForStatement:
+    case AstKind::ForInStatement:
+    case AstKind::ForOfStatement:
+    case AstKind::WhileStatement:
+    case AstKind::DoWhileStatement: facts_.enter_loop(scoping_.references_len()); break;
+    case AstKind::Class: facts_.enter_class(scoping_.references_len()); break;
+    case AstKind::WithStatement: facts_.enter_with(); break;
+    case AstKind::VariableDeclaration: facts_.variable_declaration(static_cast<const VariableDeclaration&>(node)); break;
+    case AstKind::ThisExpression: facts_.this_expression(); break;
+    case AstKind::Super: facts_.super_expression(); break;
+    case AstKind::MetaProperty: facts_.meta_property(static_cast<const MetaProperty&>(node)); break;
+    case AstKind::PropertyDefinition:
+      if (static_cast<const PropertyDefinition&>(node).value) facts_.field_initialiser();
+      break;
+    case AstKind::AccessorProperty:
+      if (static_cast<const AccessorProperty&>(node).value) facts_.field_initialiser();
+      break;
+    default: break;
+  }
+}
+
+inline void SemanticBuilder::facts_leave(AstKind kind) {
+  switch (kind) {
+    case AstKind::Function:
+    case AstKind::ArrowFunctionExpression:
+    case AstKind::StaticBlock: facts_.leave_function(scoping_.references_len(), nodes_.function_facts()); break;
+    case AstKind::ForStatement:
+    case AstKind::ForInStatement:
+    case AstKind::ForOfStatement:
+    case AstKind::WhileStatement:
+    case AstKind::DoWhileStatement: facts_.leave_loop(scoping_.references_len()); break;
+    case AstKind::Class: facts_.leave_class(scoping_.references_len()); break;
+    case AstKind::WithStatement: facts_.leave_with(); break;
+    default: break;
+  }
+}
+
 inline void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   if (__builtin_expect(nodes_.size() >= plain_node_limit_, 0)) return enter_node_at_limit(kind, node);
   const NodeId id = nodes_.add_node_in_room(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
   if (__builtin_expect(context_.enters_frame_if(keep_context_, kind, node), 0)) enter_node_rare(kind, node, id);
+  facts_enter(kind, node, id);
 }
 
 void SemanticBuilder::enter_node_at_limit(AstKind kind, const NodeHead& node) {
@@ -208,6 +254,7 @@ void SemanticBuilder::enter_node_at_limit(AstKind kind, const NodeHead& node) {
   const uint64_t next_poll = (uint64_t{nodes_.size()} + 4095) / 4096 * 4096;
   plain_node_limit_ = std::min<uint64_t>(nodes_.room(), next_poll);
   if (context_.enters_frame_if(keep_context_, kind, node) || (id & 4095) == 0) enter_node_rare(kind, node, id);
+  facts_enter(kind, node, id);
 }
 
 [[gnu::noinline]] void SemanticBuilder::enter_node_rare(AstKind kind, const NodeHead& node, NodeId id) {
@@ -268,6 +315,7 @@ inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
   if (context_.leaves_frame_if(keep_context_, id, kind)) context_.leave(id, kind);
   nodes_.close_subtree(id);
   current_node_ = nodes_.parent_id(id);
+  facts_leave(kind);
 }
 
 template <AstKind K>
@@ -482,6 +530,7 @@ void SemanticBuilder::jump_label(const LabelIdentifier& label) {
 void SemanticBuilder::call_begin(const CallExpression& call) {
   if (!is_specific_id(call.callee, "eval")) return;
   nodes_.add_flags(current_node_, jyr_syntax::node_flags::EvalCallee);
+  facts_.eval_call();
   if (!call.optional) scoping_.add_scope_flags(current_scope_, sf::DirectEval);
 }
 
@@ -490,7 +539,10 @@ inline void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t f
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags, name});
   ref.reference_id = to_cell(id);
   unresolved_.push_back(UnresolvedReference{name, id, current_scope_});
-  if (__builtin_expect(name == scoping_.names().arguments_id(), 0)) nodes_.add_flags(current_node_, jyr_syntax::node_flags::ArgumentsName);
+  if (__builtin_expect(name == scoping_.names().arguments_id(), 0)) {
+    nodes_.add_flags(current_node_, jyr_syntax::node_flags::ArgumentsName);
+    facts_.arguments_reference(arguments_read_through_member(nodes_, current_node_));
+  }
 }
 
 inline void SemanticBuilder::reference_node(const IdentifierReference& ref, uint8_t flags) {

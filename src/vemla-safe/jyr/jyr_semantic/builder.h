@@ -9,7 +9,7 @@
 // The walk is jyr_ast::Visit; this class supplies its hooks: node and scope bookkeeping,
 // declaration binding with the redeclaration test, references created in visiting order and
 // resolved in batches (end of each parameter list, end of each catch parameter, end of the
-// program), labels, private names and direct-eval marks. While check_syntax_error is set, the
+// program), labels, private names, direct-eval marks and each function's facts (FunctionFacts). While check_syntax_error is set, the
 // early-error checks (checker/) run as each node is left and after the program.
 
 #include <cstdint>
@@ -197,6 +197,10 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void private_name(const jyr_ast::PrivateIdentifier& name, bool use);
   // Inlined into the walk's identifier visit like enter_node (one per identifier reference).
   [[gnu::always_inline]] inline void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
+  // The function facts of a node being entered or left (kinds other than the few they track fold
+  // away at each visit).
+  [[gnu::always_inline]] inline void facts_enter(AstKind kind, const NodeHead& node, NodeId id);
+  [[gnu::always_inline]] inline void facts_leave(AstKind kind);
   // The IdentifierReference node and its reference, as a leaf_node.
   [[gnu::always_inline]] inline void reference_node(const jyr_ast::IdentifierReference& reference, uint8_t flags);
 
@@ -318,6 +322,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::vector<ListExcludes> parameter_excludes_;
   uint32_t excludes_of_parameters(const jyr_ast::FormalParameters& list);
   std::vector<jyr_ast::BindingPattern> pattern_stack_;
+  FunctionFactsRecorder facts_;  // writes nodes_.function_facts()
 };
 
 }  // namespace jyr_semantic

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_semantic/function_facts.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
 namespace jyr_semantic {
@@ -120,8 +121,11 @@ class AstNodes {
   // Ends every subtree still open (a walk that stopped early at node `innermost`: the open nodes
   // are it and its ancestors) at the end of the table.
   void close_open_subtrees(NodeId innermost);
+  // What each function's own code uses of its environment (see FunctionFacts).
+  const FunctionFacts& function_facts() const { return function_facts_; }
+  FunctionFacts& function_facts() { return function_facts_; }
   size_t memory_bytes() const {
-    return nodes_.room() * (sizeof(AstNode) + sizeof(NodeTag) + 4 + 4);
+    return nodes_.room() * (sizeof(AstNode) + sizeof(NodeTag) + 4 + 4) + function_facts_.memory_bytes();
   }
 
  private:
@@ -141,6 +145,7 @@ class AstNodes {
   NodeColumn<NodeTag> tags_;
   NodeColumn<NodeId> parents_;
   NodeColumn<NodeId> ends_;  // unset while the node is open
+  FunctionFacts function_facts_;
 };
 
 }  // namespace jyr_semantic

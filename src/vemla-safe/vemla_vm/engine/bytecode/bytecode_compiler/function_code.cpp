@@ -453,8 +453,13 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow;
   std::vector<uint32_t> own_references;
   std::vector<uint32_t>& references = c.loop_reference_scratch ? *c.loop_reference_scratch : own_references;
+  // The analysis recorded the answers while it walked the function; the scan is for a function it
+  // has no complete record of.
+  const ast::NodeHead& function_node =
+      r.function ? static_cast<const ast::NodeHead&>(*r.function) : static_cast<const ast::NodeHead&>(*r.arrow);
   c.heap().grow([&] {
     if (keeps_captures) finder.collect_loop_references(references);
+    if (finder.take_recorded(function_node, parts.scope)) return;
     finder.visit_formal_parameters(params);
     finder.visit_function_body(*parts.body);
   });

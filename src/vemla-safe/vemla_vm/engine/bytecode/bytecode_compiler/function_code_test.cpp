@@ -484,6 +484,106 @@ std::string read_library(const char* relative) {
   return s.str();
 }
 
+// What the analysis records for each function while it walks is what a scan of the function's
+// parameters and body finds: every answer, the var declarations and the loop references. A
+// function whose code holds a class field initialiser has no complete record and is scanned.
+struct ScanAndRecord {
+  std::string mismatches;
+  uint32_t recorded = 0, scanned = 0;
+};
+
+ScanAndRecord compare_records_with_scans(std::string_view source, bool module) {
+  ScanAndRecord out;
+  jyr_allocator::Allocator allocator;
+  auto parsed = jyr_parser::parse(allocator, source, module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+  EXPECT_TRUE(parsed.errors.empty()) << source;
+  auto analysed = jyr_semantic::SemanticBuilder().build(*parsed.program);
+  EXPECT_TRUE(analysed.errors.empty()) << source;
+  const auto& nodes = analysed.semantic.nodes;
+  SubtreeIndex subtrees(nodes);
+  for (uint32_t n = 0; n < nodes.size(); ++n) {
+    const auto& node = nodes.get_node(n);
+    const jyr_ast::FormalParameters* params = nullptr;
+    const jyr_ast::FunctionBody* body = nullptr;
+    if (node.kind == jyr_ast::AstKind::Function) {
+      params = node.as<jyr_ast::Function>().params;
+      body = node.as<jyr_ast::Function>().body;
+    } else if (node.kind == jyr_ast::AstKind::ArrowFunctionExpression) {
+      params = node.as<jyr_ast::ArrowFunctionExpression>().params;
+      body = node.as<jyr_ast::ArrowFunctionExpression>().body;
+    } else {
+      continue;
+    }
+    if (!params || !body) continue;
+    std::vector<uint32_t> scanned_references = {0xdead}, recorded_references = {0xdead};
+    Finder scan(nodes, subtrees);
+    scan.collect_loop_references(scanned_references);
+    scan.visit_formal_parameters(*params);
+    scan.visit_function_body(*body);
+    Finder record(nodes, subtrees);
+    record.collect_loop_references(recorded_references);
+    const jyr_syntax::ScopeId scope = *jyr_syntax::from_cell(node.kind == jyr_ast::AstKind::Function
+                                                                  ? node.as<jyr_ast::Function>().scope_id
+                                                                  : node.as<jyr_ast::ArrowFunctionExpression>().scope_id);
+    if (!record.take_recorded(*node.node, scope)) {
+      ++out.scanned;
+      continue;
+    }
+    ++out.recorded;
+    const FunctionEnvironmentUse& a = scan.answers();
+    const FunctionEnvironmentUse& b = record.answers();
+    const bool same = a.uses_this_environment == b.uses_this_environment &&
+                      a.uses_super_property == b.uses_super_property && a.uses_arguments == b.uses_arguments &&
+                      a.arguments_captured == b.arguments_captured && a.arguments_only_read == b.arguments_only_read &&
+                      scan.saw_function() == record.saw_function() &&
+                      scan.saw_declaration() == record.saw_declaration() &&
+                      std::equal(scan.var_declarations().begin(), scan.var_declarations().end(),
+                                 record.var_declarations().begin(), record.var_declarations().end()) &&
+                      scanned_references == recorded_references;
+    if (!same) out.mismatches += " node " + std::to_string(n) + " at " + std::to_string(node.node->span.start);
+  }
+  return out;
+}
+
+TEST(FunctionEnvironmentUse, RecordedFactsAgreeWithTheScan) {
+  struct Row {
+    const char* source;
+    uint32_t scanned;  // functions without a complete record
+  } rows[] = {
+      {"function f(a = this, b = arguments.length) { return () => this; }", 0},
+      {"function f() { return () => () => super.x; } function g() { super.x; }", 0},
+      {"function f() { new.target; } function g() { return () => new.target; } function h() { import.meta; }", 0},
+      {"function f() { arguments[0]; x = arguments.length; g(arguments.length); } function g() { arguments.length = 1; }",
+       0},
+      {"function f() { arguments?.length; arguments[0](); arguments.length(); delete arguments[0]; g(arguments); }", 0},
+      {"function f() { with (o) { arguments[0]; } } function g() { with (o) { () => arguments; } arguments.length; }",
+       0},
+      {"function f() { eval('x'); } function g() { () => eval?.('x'); } function h() { () => { with (o) {} }; }", 0},
+      {"function f() { var a; let b; for (var c in x) { var d; } () => { var e; for (;;) a; }; function g() { var h; } }",
+       0},
+      {"function f(k) { for (;;) { k; () => k; k; class C extends k { [k]() { k; } static { for (;;) k; } } k; } }", 0},
+      {"function f(k) { while (k) do k; while (k); for (const [a, b] of k) a + b; for (k in k) k; k; }", 0},
+      {"function f() { class C { x = this; [arguments.length] = 1; } } function g() { () => class { y = 1; } }",
+       3},
+      {"function f() { class C { static { this; var v; for (;;) v; } } } function g() { (class {}); }", 0},
+      {"function f() { ({ get x() { return this; }, y: function () {}, z: () => this }); } async () => { for await (x of y) x; }",
+       0},
+  };
+  for (const Row& r : rows) {
+    const ScanAndRecord c = compare_records_with_scans(r.source, false);
+    EXPECT_EQ(c.mismatches, "") << r.source;
+    EXPECT_EQ(c.scanned, r.scanned) << r.source;
+  }
+  for (const char* path : {"testdata/jyr/lodash-4.17.21.js", "testdata/jyr/jquery-3.7.1.js"}) {
+    const ScanAndRecord c = compare_records_with_scans(read_library(path), false);
+    EXPECT_EQ(c.mismatches, "") << path;
+    EXPECT_EQ(c.scanned, 0u) << path;
+    EXPECT_GT(c.recorded, 100u) << path;
+  }
+  const ScanAndRecord c = compare_records_with_scans(read_library("testdata/jyr/underscore-1.13.6-esm.mjs"), true);
+  EXPECT_EQ(c.mismatches, "");
+}
+
 // The libraries compile, and every executable made verifies.
 TEST(Libraries, LodashJqueryAndUnderscoreCompileAndVerify) {
   struct Row {

@@ -24,6 +24,28 @@ void Finder::visit_expression(const ast::Expression& e) {
   if (e) scan(node_id_of(*e.as<ast::NodeHead>()));
 }
 
+bool Finder::take_recorded(const ast::NodeHead& function, uint32_t scope) {
+  namespace ff = jyr_semantic::function_fact;
+  const auto id = jyr_syntax::from_cell(function.node_id);
+  if (!id) return false;
+  const jyr_semantic::FunctionFacts& facts = nodes_.function_facts();
+  const jyr_semantic::FunctionFactsEntry* e = facts.find(*id, scope);
+  if (!e || !e->complete()) return false;
+  const uint16_t f = e->flags;
+  use_.uses_this_environment = (f & ff::UsesThisEnvironment) != 0;
+  use_.uses_super_property = (f & ff::UsesSuperProperty) != 0;
+  use_.uses_arguments = (f & ff::UsesArguments) != 0;
+  use_.arguments_captured = (f & ff::ArgumentsCaptured) != 0;
+  use_.arguments_only_read = (f & ff::ArgumentsNotOnlyRead) == 0;
+  saw_function_ = (f & ff::SawFunction) != 0;
+  saw_declaration_ = (f & ff::SawDeclaration) != 0;
+  for (const ast::VariableDeclaration* d : facts.var_declarations(*e)) var_declarations_.push_back(d);
+  if (loop_references_)
+    for (const jyr_semantic::ReferenceRange& r : facts.loop_references(*e))
+      for (uint32_t reference = r.begin; reference != r.end; ++reference) loop_references_->push_back(reference);
+  return true;
+}
+
 namespace {
 
 // What the scan does at a node by its kind: pass over it (most kinds), act on it (the cases of its
@@ -206,38 +228,7 @@ void Finder::scan(uint32_t root) {
 }
 
 bool Finder::read_through_member(uint32_t reference) const {
-  // The reference is the object of a plain (not optional) member access.
-  const uint32_t member = nodes_.parent_id(reference);
-  const jyr_semantic::AstNode& m = nodes_.get_node(member);
-  if (m.kind == AstKind::StaticMemberExpression) {
-    const auto& s = m.as<ast::StaticMemberExpression>();
-    if (s.optional || s.property.name.text != "length") return false;
-  } else if (m.kind == AstKind::ComputedMemberExpression) {
-    const auto& s = m.as<ast::ComputedMemberExpression>();
-    if (s.optional || !s.object || node_id_of(*s.object.as<ast::NodeHead>()) != reference) return false;
-  } else {
-    return false;
-  }
-  // The access is a value read by its parent (never a target, a callee or a chain's link).
-  const uint32_t parent = nodes_.parent_id(member);
-  const jyr_semantic::AstNode& p = nodes_.get_node(parent);
-  const auto is_member = [member](const ast::Expression& e) { return e && node_id_of(*e.as<ast::NodeHead>()) == member; };
-  switch (p.kind) {
-    case AstKind::BinaryExpression:
-    case AstKind::LogicalExpression:
-    case AstKind::ConditionalExpression:
-    case AstKind::ReturnStatement:
-    case AstKind::VariableDeclarator:
-    case AstKind::ExpressionStatement:
-    case AstKind::IfStatement:
-    case AstKind::WhileStatement:
-    case AstKind::DoWhileStatement:
-    case AstKind::ForStatement:
-    case AstKind::ThrowStatement: return true;
-    case AstKind::AssignmentExpression: return is_member(p.as<ast::AssignmentExpression>().right);
-    case AstKind::CallExpression: return !is_member(p.as<ast::CallExpression>().callee);
-    default: return false;
-  }
+  return jyr_semantic::arguments_read_through_member(nodes_, reference);
 }
 
 bool parameters_create_closure(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,

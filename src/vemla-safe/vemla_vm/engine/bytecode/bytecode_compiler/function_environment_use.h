@@ -6,6 +6,11 @@
 // environment binding). `ClosureFinder` reports whether a parameter list's expressions create a
 // closure.
 //
+// The analysis records Finder's answers for every function while it walks it (see
+// jyr_semantic::FunctionFacts); Finder::take_recorded reads them, and the scan serves what has no
+// complete record: a field initialiser, a function whose code holds a class field initialiser, or
+// a function the analysis recorded nothing for.
+//
 // Both passes walk the analysis's node table, where node ids are handed out in visiting order: a
 // node's subtree is the contiguous id range up to its `SubtreeIndex` end, so a pass is one
 // forward scan that skips pruned subtrees in O(1) and never recurses.
@@ -51,6 +56,11 @@ class Finder {
   void visit_formal_parameters(const jyr_ast::FormalParameters& parameters);
   void visit_function_body(const jyr_ast::FunctionBody& body);
   void visit_expression(const jyr_ast::Expression& expression);
+  // Takes the answers for the function or arrow node `function` (whose scope is `scope`) from
+  // what the analysis recorded while walking it (jyr_semantic::FunctionFacts) instead of scanning
+  // its parameters and body; false, with nothing taken, when the analysis has no complete record
+  // of it. A record answers everything below except saw_loop and own_loops, which stay empty.
+  bool take_recorded(const jyr_ast::NodeHead& function, uint32_t scope);
   const FunctionEnvironmentUse& answers() const { return use_; }
   // Whether the scanned code holds a loop statement (nested arrows included), so a function
   // without one skips the loop capture analysis, which could find nothing.
