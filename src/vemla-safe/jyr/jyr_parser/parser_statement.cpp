@@ -535,7 +535,7 @@ Statement ParserImpl::parse_variable_statement(uint32_t s, VariableDeclarationKi
 VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for) {
   auto* d = node<VariableDeclaration>(Span(s, s));
   d->kind = kind;
-  zw::SmallVector<VariableDeclarator, 2> list;
+  zw::SmallVector<VariableDeclarator, 8> list;
   const bool using_kind = kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing;
   for (;;) {
     const uint32_t ds = start();
