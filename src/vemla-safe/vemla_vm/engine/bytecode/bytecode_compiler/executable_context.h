@@ -478,18 +478,9 @@ class ExecutableContext {
     *p = byte(op);
     return p;
   }
-  [[gnu::always_inline]] void rewrite_newest_u16(Instruction op, uint16_t a) {
-    uint8_t* at = rewrite_newest_at(op);
-    store_u16(at + 1, a);
-    code_.set_end(at + 3);
-    after_append();
-  }
+  [[gnu::always_inline]] void rewrite_newest_u16(Instruction op, uint16_t a) { finish_u16(rewrite_newest_at(op), a); }
   [[gnu::always_inline]] void rewrite_newest_u16_u16(Instruction op, uint16_t a, uint16_t b) {
-    uint8_t* at = rewrite_newest_at(op);
-    store_u16(at + 1, a);
-    store_u16(at + 3, b);
-    code_.set_end(at + 5);
-    after_append();
+    finish_u16_u16(rewrite_newest_at(op), a, b);
   }
   // Drops the kept loads and the repeat marker at `position` or after it.
   [[gnu::noinline]] void drop_marks_from(uint32_t position);
@@ -509,14 +500,17 @@ class ExecutableContext {
       write_u16(at, value);
     }
   }
-  [[gnu::always_inline]] void emit_u16(Instruction op, uint16_t a) {
-    uint8_t* at = begin_at(op);
+  [[gnu::always_inline]] void emit_u16(Instruction op, uint16_t a) { finish_u16(begin_at(op), a); }
+  [[gnu::always_inline]] void emit_u16_u16(Instruction op, uint16_t a, uint16_t b) {
+    finish_u16_u16(begin_at(op), a, b);
+  }
+  // The operand fields of an instruction whose opcode is written at `at`, and the end after them.
+  [[gnu::always_inline]] void finish_u16(uint8_t* at, uint16_t a) {
     store_u16(at + 1, a);
     code_.set_end(at + 3);
     after_append();
   }
-  [[gnu::always_inline]] void emit_u16_u16(Instruction op, uint16_t a, uint16_t b) {
-    uint8_t* at = begin_at(op);
+  [[gnu::always_inline]] void finish_u16_u16(uint8_t* at, uint16_t a, uint16_t b) {
     store_u16(at + 1, a);
     store_u16(at + 3, b);
     code_.set_end(at + 5);
