@@ -251,6 +251,7 @@ const StackBinding* CompileContext::find_stack_binding(uint32_t symbol, StackBin
 void CompileContext::make_symbol_facts(SymbolFacts& f, uint32_t symbol) const {
   const uint32_t flags = scoping.symbol_flags(symbol);
   const uint32_t declaration = scoping.symbol_declaration(symbol);
+  f.name = scoping.symbol_name_id(symbol);
   f.scope = scoping.symbol_scope_id(symbol);
   f.after_declaration =
       declaration < nodes.size() ? std::max(declaration + 1, nodes.subtree_end(declaration)) : UINT32_MAX;

@@ -196,9 +196,8 @@ struct SymbolFacts {
     VarLike = 2,    // a var or a function
     Top = 4,        // declared in a scope with the Top flag
     Fixed = 8,      // a function expression's own name, which ignores sloppy writes
-    NameMade = 16,  // `name` holds the name's String (made at the first reference that needs it)
   };
-  Value name;
+  uint32_t name = 0;   // the analysis name id (its String comes from name_string)
   uint32_t scope = 0;  // the declaring scope
   // The first node past the declaration and its subtree: a reference from there on comes after
   // the declaration and lies outside it (UINT32_MAX: none is known to).
@@ -548,13 +547,6 @@ class CompileContext {
   void make_symbol_facts(SymbolFacts& f, uint32_t symbol) const;
   // Fills `facts` for every symbol of the analysis.
   void make_all_symbol_facts(std::vector<SymbolFacts>& facts);
-  // The symbol's name String, kept in its facts once made.
-  Value facts_name(SymbolFacts& f, uint32_t symbol) {
-    if (f.bits & SymbolFacts::NameMade) return f.name;
-    f.name = symbol_name_string(symbol);
-    f.bits |= SymbolFacts::NameMade;
-    return f.name;
-  }
   // Whether the chain from a reference entered in `scope` is static up to the symbol's scope.
   // Where no scope may gain bindings only the symbol scope's place on the chain matters, which
   // the scope ranges tell by one range test once made.

@@ -325,10 +325,10 @@ bool inside_ordinary_function(const CompileContext& c, uint32_t scope) {
 // A declared binding that is not in this body's slots: a site when the chain up to it is static,
 // else a run-time lookup.
 [[gnu::always_inline]] inline Output environment_place(CompileContext& c, const jyr_semantic::Reference& ref,
-                                                       SymbolFacts& facts) {
+                                                       const SymbolFacts& facts) {
   const uint32_t sym = ref.symbol_id;
   const bool var_like = (facts.bits & SymbolFacts::VarLike) != 0;
-  const Value name = c.facts_name(facts, sym);
+  const Value name = c.name_string(facts.name);
   // The reference records the scope its node was entered in: no fetch of the node's entry.
   const bool is_static = c.symbol_chain_is_static(facts, ref.scope_id);
   auto kept_of = [&]() -> std::optional<uint16_t> {
@@ -364,7 +364,7 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
     return stack_slot_output(c.arguments_slot, true, Value());
   }
   if (sym == kNoId) return unresolved_place(c, id, ref);
-  SymbolFacts& facts = c.symbol_facts_of(sym);
+  const SymbolFacts& facts = c.symbol_facts_of(sym);
   // 4. A binding in a stack slot. Its name is made only where code may throw with it (a write to
   // a const, a read before initialisation): a name read only from slots never becomes a String.
   if (const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol)) {
@@ -373,10 +373,10 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
     // the rest are classified out of line.
     if (n >= facts.after_declaration) [[likely]] {
       const bool assignable = (facts.bits & SymbolFacts::Const) == 0;
-      return stack_slot_output(b->slot, assignable, assignable ? Value() : c.facts_name(facts, sym));
+      return stack_slot_output(b->slot, assignable, assignable ? Value() : c.name_string(facts.name));
     }
     return stack_reference_near_declaration(c, sym, c.scoping.symbol_flags(sym), n, c.scoping.symbol_declaration(sym),
-                                            b->slot, c.facts_name(facts, sym));
+                                            b->slot, c.name_string(facts.name));
   }
   return environment_place(c, ref, facts);
 }
