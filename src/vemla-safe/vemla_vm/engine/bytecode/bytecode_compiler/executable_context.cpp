@@ -736,8 +736,7 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
 
 namespace {
 
-// The call-path facts of a finished body (see ExecutableHeapData). Each test first asks the one
-// opcode its shape must start with, so a body of any other shape makes no call.
+// The call-path facts of a finished body (see ExecutableHeapData).
 void note_body_shape(ExecutableHeapData& record, std::span<const uint8_t> ops, ArgumentsLayout layout,
                      size_t constant_count, size_t cache_count) {
   using I = Instruction;
@@ -747,18 +746,15 @@ void note_body_shape(ExecutableHeapData& record, std::span<const uint8_t> ops, A
   if (first == byte(I::GetThisPropertyWithCache) && ops.size() == length(I::GetThisPropertyWithCache) + 1 &&
       ops.back() == byte(I::Return)) {
     record.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
-  } else if (layout.flag != 0 && ops.size() <= kExpressionBodyBytes && ops.back() == byte(I::Return)) {
-    // (An expression body ends with its Return.)
+  } else if (layout.flag != 0) {
     record.expression_steps = expression_body_steps(ops, layout.value, constant_count, cache_count);
     if (!record.expression_steps.empty()) record.frameless_body = ExecutableHeapData::FramelessBody::Expression;
   }
-  if (first == byte(I::LoadFromIndex) || first == byte(I::EvaluateSuper)) {
-    if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(ops);
-        forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
-      record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
-    }
+  if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(ops);
+      forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
+    record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
   }
-  if (first == byte(I::ResolveThisBinding)) record.this_store_body = is_this_store_body(ops);
+  record.this_store_body = is_this_store_body(ops);
 }
 
 }  // namespace

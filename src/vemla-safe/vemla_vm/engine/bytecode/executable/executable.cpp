@@ -128,6 +128,9 @@ std::optional<uint32_t> forwarded_parameter_count(std::span<const uint8_t> ops) 
   using I = Instruction;
   constexpr size_t kLoad = length(I::LoadFromIndex);
   constexpr size_t kTail = length(I::EvaluateSuper) + length(I::PopStack);
+  // (The first opcode settles most bodies: every other shape is refused before the scan.)
+  if (ops.empty() || (ops[0] != static_cast<uint8_t>(I::LoadFromIndex) && ops[0] != static_cast<uint8_t>(I::EvaluateSuper)))
+    return std::nullopt;
   if (ops.size() < kTail || (ops.size() - kTail) % kLoad != 0) return std::nullopt;
   const size_t m = (ops.size() - kTail) / kLoad;
   for (size_t i = 0; i < m; ++i) {

@@ -6,7 +6,8 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
                                                   size_t constant_count, size_t cache_count) {
   using I = Instruction;
   using K = ExpressionStepKind;
-  if (ops.empty() || ops.size() > kExpressionBodyBytes) return {};
+  // An expression body ends with its Return.
+  if (ops.empty() || ops.size() > kExpressionBodyBytes || ops.back() != static_cast<uint8_t>(I::Return)) return {};
   std::vector<ExpressionStep> steps;
   // The code's value stack and result register map onto one stack: the result, while it holds a
   // value, is its top.
