@@ -640,30 +640,26 @@ FunctionSummary summary_of(const FunctionCompileRequest& r, Executable e) {
 }  // namespace
 
 PrologueDecisions decide_prologue(const PrologueFacts& f) {
-  // Every fact is a plain field, so the choices combine them as bits, without a branch each: the
-  // code is one short run (it runs once per body, where each branch taken cost a cache line).
-  auto bit = [](bool v) { return static_cast<unsigned>(v); };
   PrologueDecisions d;
   // The arguments object.
-  const unsigned declared_instead = bit(!f.parameter_expressions) & bit(f.body_declares_arguments);
-  const unsigned needed = bit(!f.lexical_this) & bit(!f.parameter_named_arguments) & (declared_instead ^ 1u) &
-                          (bit(f.direct_eval) | bit(f.use.uses_arguments));
-  d.arguments_object = needed != 0;
-  d.arguments_in_slot = (needed & bit(!f.direct_eval) & bit(!f.use.arguments_captured) &
-                         bit(!f.scope_has_arguments_binding)) != 0;
+  bool needed = !f.lexical_this && !f.parameter_named_arguments;
+  if (needed && !f.parameter_expressions && f.body_declares_arguments) needed = false;
+  if (needed) needed = f.direct_eval || f.use.uses_arguments;
+  d.arguments_object = needed;
+  d.arguments_in_slot =
+      needed && !f.direct_eval && !f.use.arguments_captured && !f.scope_has_arguments_binding;
   // A separate variable environment.
-  d.separate_variable_environment =
-      (bit(f.parameter_expressions) &
-       (bit(f.direct_eval) | bit(f.body_has_var_declarations) | bit(f.parameters_create_closure))) != 0;
-  d.parameters_in_environment = (bit(f.bound_name_count > 0) & (needed | bit(f.any_parameter_needs_environment))) != 0;
-  d.early_environment = (bit(!f.strict) & bit(f.parameter_expressions) & bit(f.direct_eval)) != 0;
-  d.simple_form = ((needed ^ 1u) & bit(!f.parameter_expressions) & bit(!f.has_duplicates) & bit(!f.has_rest) &
-                   bit(!d.parameters_in_environment) & bit(f.stack_depth == 0) & bit(f.all_identifiers) &
-                   bit(f.parameter_count == f.bound_name_count) & bit(f.parameter_count < 65536)) != 0;
+  if (f.parameter_expressions)
+    d.separate_variable_environment = f.direct_eval || f.body_has_var_declarations || f.parameters_create_closure;
+  d.parameters_in_environment = f.bound_name_count > 0 && (needed || f.any_parameter_needs_environment);
+  d.early_environment = !f.strict && f.parameter_expressions && f.direct_eval;
+  d.simple_form = !needed && !f.parameter_expressions && !f.has_duplicates && !f.has_rest &&
+                  !d.parameters_in_environment && f.stack_depth == 0 && f.all_identifiers &&
+                  f.parameter_count == f.bound_name_count && f.parameter_count < 65536;
   // An arguments object kept in a slot needs no function environment: it is unmapped, so it
   // reads neither the function object nor the parameters' bindings.
-  d.function_environment_used = (bit(f.direct_eval) | bit(f.use.uses_this_environment) |
-                                 bit(d.separate_variable_environment) | (needed & bit(!d.arguments_in_slot))) != 0;
+  d.function_environment_used = f.direct_eval || f.use.uses_this_environment || d.separate_variable_environment ||
+                                (needed && !d.arguments_in_slot);
   return d;
 }
 
