@@ -990,7 +990,12 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
     if (failed()) return e;
     bool optional = false;
     if (__builtin_expect(at(Kind::QuestionDot), 0)) {
-      switch (parse_optional_link(s, &e, in_new, optional_seen)) {
+      // The links out of line take a copy: `e` itself never has its address taken, so it stays in
+      // registers over the loop.
+      Expression linked = e;
+      const OptionalLink link = parse_optional_link(s, &linked, in_new, optional_seen);
+      e = linked;
+      switch (link) {
         case OptionalLink::Done: continue;
         case OptionalLink::Computed: optional = true; break;
         case OptionalLink::Stop: return e;
@@ -1013,7 +1018,7 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
           }
           auto* m = node<StaticMemberExpression>(Span(s, tok().end));
           m->object = e;
-          m->property = parse_identifier_name();
+          read_identifier_name(&m->property);
           e = Expression(expr::StaticMemberExpression, m);
         }
         break;
@@ -1034,7 +1039,10 @@ Expression ParserImpl::parse_member_chain_inline(uint32_t s, Expression e, bool 
       }
       case Kind::NoSubstitutionTemplate:
       case Kind::TemplateHead: {
-        if (!parse_tagged_template_link(s, &e, *optional_seen)) return e;
+        Expression tagged = e;
+        const bool go_on = parse_tagged_template_link(s, &tagged, *optional_seen);
+        e = tagged;
+        if (!go_on) return e;
         break;
       }
       case Kind::LParen: {
@@ -1213,17 +1221,16 @@ Expression ParserImpl::parse_new() {
 
 // ---- primary expressions ---------------------------------------------------------------------
 
-StringLiteral ParserImpl::make_string(const Token& t) {
-  StringLiteral s;
-  s.span = t.span();
-  s.value = text(t);
-  s.raw = source_slice(t.span());
-  s.lone_surrogates = t.lone_surrogates;
-  return s;
+void ParserImpl::write_string(StringLiteral* out, const Token& t) {
+  out->span = t.span();
+  out->value = text(t);
+  out->raw = source_slice(t.span());
+  out->lone_surrogates = t.lone_surrogates;
 }
 
 Expression ParserImpl::parse_string_expr() {
-  auto* s = arena_->make<StringLiteral>(make_string(tok()));
+  auto* s = arena_->make<StringLiteral>();
+  write_string(s, tok());
   bump();
   return Expression(expr::StringLiteral, s);
 }

@@ -194,7 +194,8 @@ PropertyKey ParserImpl::parse_property_key(bool* computed, bool allow_private) {
     return PropertyKey(ext::PrivateIdentifier, p);
   }
   if (jyr_syntax::is_identifier_name(k())) {
-    auto* n = arena_->make<IdentifierName>(parse_identifier_name());
+    auto* n = arena_->make<IdentifierName>();
+    read_identifier_name(n);
     return PropertyKey(ext::StaticIdentifier, n);
   }
   unexpected();

@@ -62,7 +62,10 @@ class ParserImpl {
   // `close`". The closing token is left for the caller. Returns the span of a trailing comma.
   template <typename Item>
   std::optional<Span> parse_delimited(Kind close, Span open, Item&& item) {
-    std::optional<Span> trailing_comma;
+    // The comma's span and its flag are kept apart until the end: an optional written by parts
+    // and read whole would wait for its stores.
+    Span comma;
+    bool trailing = false;
     while (!at(close) && !failed()) {
       if (!item() || at(close)) break;
       if (!at(Kind::Comma)) {
@@ -70,11 +73,15 @@ class ParserImpl {
                                                        tok().span(), open));
         break;
       }
-      const Span comma = tok().span();
+      comma = tok().span();
       bump();
-      if (at(close)) trailing_comma = comma;
+      if (at(close)) {
+        trailing = true;
+        break;
+      }
     }
-    return trailing_comma;
+    if (trailing) return comma;
+    return std::nullopt;
   }
   Kind peek_kind() { return c_.lexer().lookahead().kind; }
   Token peek() { return c_.lexer().lookahead(); }
@@ -168,6 +175,13 @@ class ParserImpl {
     bump_name();
     return n;
   }
+  // parse_identifier_name at a name token, written straight into `*out` (a field of a new node):
+  // a name built in the frame and then copied would be read back while its stores are in flight.
+  void read_identifier_name(IdentifierName* out) {
+    out->span = tok().span();
+    out->name = ident_text(tok());
+    bump_name();
+  }
   // The fatal "Identifier expected" at the token where a name was due, with the empty name there.
   [[gnu::noinline, gnu::cold]] IdentifierName identifier_name_expected();
   LabelIdentifier parse_label();
@@ -244,7 +258,14 @@ class ParserImpl {
   [[gnu::hot]] Vec<Argument> parse_arguments(bool* trailing_comma);
   // parse_arguments with the enclosing construct's cover set aside over the arguments, then back.
   [[gnu::noinline]] Vec<Argument> parse_arguments_keeping_cover(bool* trailing_comma);
-  [[gnu::hot]] StringLiteral make_string(const Token& t);
+  // The string literal of token `t`, written into `*out` (a new node, where it is read again
+  // only after its stores have landed), or made whole.
+  [[gnu::hot]] void write_string(StringLiteral* out, const Token& t);
+  StringLiteral make_string(const Token& t) {
+    StringLiteral s;
+    write_string(&s, t);
+    return s;
+  }
   Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }
 
   // Cover grammar conversions.

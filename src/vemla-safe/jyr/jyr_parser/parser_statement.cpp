@@ -539,29 +539,44 @@ VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, Variable
   const bool using_kind = kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing;
   for (;;) {
     const uint32_t ds = start();
-    VariableDeclarator v;
-    v.kind = kind;
     if (using_kind && (at(Kind::LCurly) || at(Kind::LBrack))) {
       fatal(msg("Using declarations may not have binding patterns.", tok().span()));
       break;
     }
-    v.id = parse_binding_pattern();
+    const BindingPattern id = parse_binding_pattern();
+    Expression init;
     if (eat(Kind::Eq)) {
-      v.init = parse_assignment();
+      init = parse_assignment();
     } else if (!in_for || !(at(Kind::In) || at(Kind::Of))) {
-      if (v.id.tag != binding::BindingIdentifier && !in_for) {
-        error(missing_init("Missing initializer in destructuring declaration", span_of(v.id)));
+      if (id.tag != binding::BindingIdentifier && !in_for) {
+        error(missing_init("Missing initializer in destructuring declaration", span_of(id)));
       } else if (kind == VariableDeclarationKind::Const && !in_for) {
-        error(missing_init("Missing initializer in const declaration", span_of(v.id)));
+        error(missing_init("Missing initializer in const declaration", span_of(id)));
       } else if (using_kind && !in_for) {
-        error(missing_init("Using declarations must have an initializer.", span_of(v.id)));
+        error(missing_init("Using declarations must have an initializer.", span_of(id)));
       }
     }
-    v.span = fin(ds);
-    list.push_back(v);
-    if (failed() || !eat(Kind::Comma)) break;
+    const Span span = fin(ds);
+    const bool more = !failed() && eat(Kind::Comma);
+    // The declarator is written where it stays, field by field: a record assembled in the frame
+    // and copied whole would read its parts back while their stores are still in flight. A lone
+    // declarator (most declarations) goes straight to the tree.
+    VariableDeclarator* v;
+    if (!more && list.empty()) {
+      v = arena_->make<VariableDeclarator>();
+      d->declarations.ptr = v;
+      d->declarations.len = d->declarations.cap = 1;
+    } else {
+      list.push_back(VariableDeclarator());
+      v = &list.back();
+    }
+    v->span = span;
+    v->kind = kind;
+    v->id = id;
+    v->init = init;
+    if (!more) break;
   }
-  d->declarations = vec(list);
+  if (!list.empty()) d->declarations = vec(list);
   d->span = fin(s);
   return d;
 }
