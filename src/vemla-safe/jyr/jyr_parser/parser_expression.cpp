@@ -1236,7 +1236,7 @@ Expression ParserImpl::parse_string_expr() {
 }
 
 Expression ParserImpl::parse_literal_number() {
-  const Token t = tok();
+  const Token t = tok_copy();
   const std::string_view raw = source_slice(t.span());
   bump();
   if (jyr_syntax::is_bigint(t.kind)) {
@@ -1535,7 +1535,7 @@ Expression ParserImpl::parse_object_literal() {
       } else if (eat(Kind::Star)) {
         generator = true;
       }
-      const Token key_tok = tok();
+      const Token key_tok = tok_copy();
       bool computed = false;
       p->key = parse_property_key(&computed, false);
       p->computed = computed;

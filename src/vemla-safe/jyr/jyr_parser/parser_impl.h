@@ -43,6 +43,21 @@ class ParserImpl {
   friend struct DepthGuard;
   // ---- cursor ------------------------------------------------------------------------------
   const Token& tok() const { return c_.cur_token(); }
+  // A copy of the current token made field by field. The lexer has just written the token, and a
+  // load of the whole record would span its stores and wait for them to land; the fields' loads
+  // each lie within one store.
+  Token tok_copy() const {
+    const Token& t = tok();
+    Token copy;
+    copy.start = t.start;
+    copy.end = t.end;
+    copy.kind = t.kind;
+    copy.is_on_new_line = t.is_on_new_line;
+    copy.escaped = t.escaped;
+    copy.lone_surrogates = t.lone_surrogates;
+    copy.has_separator = t.has_separator;
+    return copy;
+  }
   Kind k() const { return c_.cur_kind(); }
   bool at(Kind kind) const { return c_.cur_kind() == kind; }
   void bump() { c_.advance(); }
