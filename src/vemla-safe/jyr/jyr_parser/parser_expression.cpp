@@ -954,11 +954,25 @@ Vec<Argument> ParserImpl::parse_arguments_keeping_cover(bool* trailing_comma) {
 }
 
 Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
-  zw::SmallVector<Argument, 4> args;
   const Span open = tok().span();
   expect(Kind::LParen);
   const bool saved_in = ctx_.in;
   ctx_.in = true;
+  // The first argument when it is no spread; a lone one (most calls) goes to the tree at once,
+  // without a scratch list.
+  bool first_read = false;
+  Expression first;
+  if (!at(Kind::RParen) && !at(Kind::Dot3) && !failed()) {
+    first = parse_assignment();
+    if (at(Kind::RParen)) {
+      ctx_.in = saved_in;
+      expect(Kind::RParen);
+      return vec_of_one(Argument(first.tag, first.node));
+    }
+    first_read = true;
+  }
+  zw::SmallVector<Argument, 4> args;
+  if (first_read) args.push_back(Argument(first.tag, first.node));
   const std::optional<Span> trailing = parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
       const uint32_t s = start();
@@ -972,7 +986,7 @@ Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
       args.push_back(Argument(e.tag, e.node));
     }
     return true;
-  });
+  }, first_read);
   if (trailing && trailing_comma) *trailing_comma = true;
   ctx_.in = saved_in;
   expect(Kind::RParen);

@@ -75,14 +75,19 @@ class ParserImpl {
   // span is `open`: `item` reads one item and returns false to end the list early (after a rest
   // element or an error). A token other than a comma after an item is the fatal "Expected `,` or
   // `close`". The closing token is left for the caller. Returns the span of a trailing comma.
+  // `first_read`: the first item was read already, and `close` is not next.
   template <typename Item>
-  std::optional<Span> parse_delimited(Kind close, Span open, Item&& item) {
+  std::optional<Span> parse_delimited(Kind close, Span open, Item&& item, bool first_read = false) {
     // The comma's span and its flag are kept apart until the end: an optional written by parts
     // and read whole would wait for its stores.
     Span comma;
     bool trailing = false;
-    while (!at(close) && !failed()) {
-      if (!item() || at(close)) break;
+    while (first_read || (!at(close) && !failed())) {
+      if (first_read) {
+        first_read = false;
+      } else if (!item() || at(close)) {
+        break;
+      }
       if (!at(Kind::Comma)) {
         fatal(diagnostics::expect_closing_or_separator(jyr_syntax::to_str(close), ",", jyr_syntax::to_str(k()),
                                                        tok().span(), open));
@@ -148,6 +153,15 @@ class ParserImpl {
   template <typename T, size_t N>
   Vec<T> vec(const zw::SmallVector<T, N>& v) {
     return Vec<T>::from(*arena_, v.data(), v.size());
+  }
+  // A list of the one entry `item`, made in the tree without a scratch list.
+  template <typename T>
+  Vec<T> vec_of_one(const T& item) {
+    Vec<T> v;
+    v.ptr = arena_->allocate_array<T>(1);
+    new (v.ptr) T(item);
+    v.len = v.cap = 1;
+    return v;
   }
 
   // ---- identifiers ----------------------------------------------------------------------------

@@ -515,7 +515,21 @@ BlockStatement* ParserImpl::parse_block() {
   const uint32_t s = start();
   auto* b = node<BlockStatement>(Span(s, s));
   expect(Kind::LCurly);
+  // A block of one statement (most blocks that are branches) goes to the tree at once, without
+  // a scratch list.
+  Statement first;
+  const bool first_read = !at(Kind::RCurly) && !at(Kind::Eof) && !failed();
+  if (first_read) {
+    first = parse_statement_list_item();
+    if (at(Kind::RCurly)) {
+      expect(Kind::RCurly);
+      b->body = vec_of_one(first);
+      b->span = fin(s);
+      return b;
+    }
+  }
   zw::SmallVector<Statement, 4> body;
+  if (first_read) body.push_back(first);
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item());
   expect(Kind::RCurly);
   b->body = vec(body);
