@@ -98,7 +98,11 @@ Expression ParserImpl::parse_expression() {
   // through here meets.
   const uint32_t s = start();
   Expression first = parse_assignment();
-  if (!at(Kind::Comma)) return first;
+  if (__builtin_expect(!at(Kind::Comma), 1)) return first;
+  return parse_sequence_rest(s, first);
+}
+
+Expression ParserImpl::parse_sequence_rest(uint32_t s, Expression first) {
   zw::SmallVector<Expression, 4> items;
   items.push_back(first);
   while (eat(Kind::Comma) && !failed()) items.push_back(parse_assignment());

@@ -217,6 +217,9 @@ class ParserImpl {
 
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
   [[gnu::hot]] Expression parse_expression();
+  // The sequence expression whose first item `first`, which starts at `s`, is before its `,` (out
+  // of line: most expressions are one item, and their path keeps no frame for the list).
+  [[gnu::noinline]] Expression parse_sequence_rest(uint32_t s, Expression first);
   // Inline: the annotations of the comments right before the expression's first token choose
   // between the two paths below.
   Expression parse_assignment() {
