@@ -1,4 +1,5 @@
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
+#include "vemla-safe/jyr/jyr_syntax/keyword_hash.h"
 
 #include <array>
 #include <bit>
@@ -142,11 +143,53 @@ constexpr std::array<KeywordWords, kKeywordCount> keyword_words() {
   return w;
 }
 
+constexpr size_t keyword_hash_slot(std::string_view text) {
+  return static_cast<size_t>((text_word(text, 0) * kKeywordHashMultiplier) >> 56);
+}
+
+constexpr bool keyword_hash_slots_are_distinct() {
+  std::array<bool, 256> used{};
+  for (const Keyword& k : kKeywords) {
+    const size_t slot = keyword_hash_slot(k.text);
+    if (used[slot]) return false;
+    used[slot] = true;
+  }
+  return true;
+}
+static_assert(keyword_hash_slots_are_distinct(), "the keyword hash multiplier must give every keyword a slot of its own");
+static_assert(kLongestKeyword <= 15, "the hashed lookup compares names of at most 15 bytes");
+
+constexpr std::array<uint8_t, 256> keyword_by_hash() {
+  std::array<uint8_t, 256> t{};
+  for (size_t i = 0; i < std::size(kKeywords); ++i) t[keyword_hash_slot(kKeywords[i].text)] = static_cast<uint8_t>(i + 1);
+  return t;
+}
+
+constexpr std::array<KeywordWords, kKeywordCount + 1> keyword_slot_words() {
+  std::array<KeywordWords, kKeywordCount + 1> w{};
+  w[0] = KeywordWords{0, 0, Kind::Ident};
+  for (size_t i = 0; i < kKeywordCount; ++i)
+    w[i + 1] = KeywordWords{text_word(kKeywords[i].text, 0), text_word(kKeywords[i].text, 8), kKeywords[i].kind};
+  return w;
+}
+
+constexpr std::array<NameWordMasks, 16> name_word_masks() {
+  std::array<NameWordMasks, 16> m{};
+  for (size_t size = 0; size < 16; ++size) {
+    m[size].head = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+    m[size].tail = size <= 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
+  }
+  return m;
+}
+
 }  // namespace
 
-// Both constant-initialised: no code runs for them at start-up.
+// All constant-initialised: no code runs for them at start-up.
 const std::array<uint8_t, 26 * 26 * 16> kKeywordByShape = keyword_by_shape();
 const std::array<KeywordWords, kKeywordCount> kKeywordWords = keyword_words();
+const std::array<uint8_t, 256> kKeywordByHash = keyword_by_hash();
+const std::array<KeywordWords, kKeywordCount + 1> kKeywordSlotWords = keyword_slot_words();
+const std::array<NameWordMasks, 16> kNameWordMasks = name_word_masks();
 
 Kind match_keyword(std::string_view text) {
   // Only texts as long as some keyword and starting with a lowercase ASCII letter can be keywords.

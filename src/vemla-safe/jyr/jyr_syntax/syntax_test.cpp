@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
+#include "vemla-safe/jyr/jyr_syntax/keyword_hash.h"
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
 namespace jyr_syntax {
@@ -59,6 +61,40 @@ TEST(Kind, MatchKeywordInPlaceAgreesWithTheTextMatcher) {
       buffer.resize(n.size() + 16, 'k');
       EXPECT_EQ(match_keyword_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
       EXPECT_EQ(match_keyword_by_shape_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
+    }
+  }
+}
+
+// The hashed matcher sends every name, of any first letter and length, to one slot: every keyword
+// must be found there, and a name that differs from a keyword in one byte, that is one of its
+// prefixes or extensions, or that only shares its first word must not be taken for it, whatever
+// bytes follow the name.
+TEST(Kind, MatchKeywordHashedInPlaceAgreesWithTheTextMatcher) {
+  std::vector<std::string> names = {"a", "A", "_", "$", "x1", "Do", "IF", "$if", "_in", "constructors",
+                                    "abcdefghijklmno", "abcdefghijklmnop", "instanceofinstanceof", "interfaces",
+                                    "functions", "undefinedx", "namespacesx"};
+  for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    const std::string text(kind == Kind::Namespace ? std::string_view("namespace") : to_str(kind));
+    names.push_back(text);
+    names.push_back(text + "s");
+    names.push_back(text + "_");
+    names.push_back(text.substr(0, text.size() - 1));
+    names.push_back("_" + text);
+    for (size_t i = 0; i < text.size(); ++i) {
+      std::string changed = text;
+      changed[i] = changed[i] == 'z' ? 'a' : static_cast<char>(changed[i] + 1);
+      names.push_back(changed);
+      changed[i] = static_cast<char>(text[i] - 'a' + 'A');
+      names.push_back(changed);
+    }
+  }
+  const char* tails[] = {"", " ", "x", "eof", "function", "(){}", "1_$"};
+  for (const std::string& n : names) {
+    for (const char* tail : tails) {
+      std::string buffer = n + tail;
+      buffer.resize(n.size() + 16, 'k');
+      EXPECT_EQ(match_keyword_hashed_in_place(buffer.data(), n.size()), match_keyword(n)) << n << "|" << tail;
     }
   }
 }
