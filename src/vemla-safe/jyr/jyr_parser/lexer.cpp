@@ -9,6 +9,7 @@
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
+#include "vemla-safe/jyr/jyr_syntax/keyword_hash.h"
 
 namespace jyr_parser {
 
@@ -107,8 +108,8 @@ Token Lexer::first_token() {
 void Lexer::next_token_into(Token& out) {
   // The work budget: one unit per token read, charged first. The poll, when the countdown reaches
   // zero or the cursor its byte threshold, is left to next_token_after_poll.
-  // Both that and the nearness of the end are one comparison with direct_limit_.
-  if (__builtin_expect(--tokens_until_poll_ == 0 || direct_limit_ <= offset(), 0)) {
+  // Both that and the nearness of the end are one comparison with direct_end_.
+  if (__builtin_expect(--tokens_until_poll_ == 0 || direct_end_ <= pos_, 0)) {
     if (tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) return next_token_after_poll(out);
     return next_token_in_general(out);
   }
@@ -119,8 +120,8 @@ void Lexer::next_token_into(Token& out) {
   // plain decimal integer away from the end of the text are read here with no call (and so with
   // no frame), and the operators of kOperatorForms by next_operator_token;
   // comments by next_token_after_comment, which reads the token after them the same way; other
-  // first bytes go to their handler, and a name that may hold escapes or non-ASCII letters or be
-  // one of two keywords of one shape is read again from its start by the general reader.
+  // first bytes go to their handler, and a name that may hold escapes or non-ASCII letters is
+  // read again from its start by the general reader.
   // At least 16 bytes lie from the token's first byte to the end (17 before a leading space; the
   // line-feed path checks again), so the name scan's first sixteen and the keyword words need no
   // bound checks.
@@ -130,9 +131,14 @@ void Lexer::next_token_into(Token& out) {
 void Lexer::read_direct_token(Token& out) {
   const uint8_t* const end = end_;
   // One space or none before most tokens, in no order a branch could learn: added, not tested.
+  // Both bytes are read at once and the first byte chosen from them, so that the byte the
+  // dispatch tests waits for one read, not two in a row.
   const uint8_t* p = pos_;
-  p += *p == ' ';
-  uint8_t b = *p;
+  const uint8_t b0 = p[0];
+  const uint8_t b1 = p[1];
+  const bool space = b0 == ' ';
+  p += space;
+  uint8_t b = space ? b1 : b0;
   if (b == '\n' && !trivia_.pending) {
     // A line feed and the white space after it, as line_break reads them when no comment waits.
     token_.is_on_new_line = true;
@@ -161,16 +167,9 @@ void Lexer::read_direct_token(Token& out) {
       }
     }
     if (*q >= 0x80 || *q == '\\') return next_token_read_in_general(out);
-    kind = Kind::Ident;
-    if (lead == tables::Lead::NameOrKeyword) {
-      const char* name = reinterpret_cast<const char*>(p);
-      const size_t size = static_cast<size_t>(q - p);
-      const uint8_t entry = jyr_syntax::keyword_shape_entry(name, size);
-      if (entry != 0) {
-        if (entry == jyr_syntax::kShapeOfSeveralKeywords) return next_token_read_in_general(out);
-        kind = jyr_syntax::match_keyword_of_shape_in_place(name, size, entry);
-      }
-    }
+    // Every name is looked up, whatever its first letter: one hashed comparison costs less than
+    // the branches that would tell the names that cannot be keywords.
+    kind = jyr_syntax::match_keyword_hashed_in_place(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
   } else if (lead == tables::Lead::Punctuator) {
     kind = tables::kPunctuatorKind[b];
   } else if (lead == tables::Lead::Operator) {
@@ -202,10 +201,13 @@ void Lexer::read_direct_token(Token& out) {
     }
     ++q;
     kind = Kind::Str;
-  } else if (b >= '1' && b <= '9') {
+  } else if (b >= '0' && b <= '9') {
     // A decimal integer that a space, an operator or a punctuator ends (number_decimal's direct
-    // case); anything else after the digits goes to the handler.
-    while (q != end && *q >= '0' && *q <= '9') ++q;
+    // case, and number_zero's for a lone "0"); anything else after the digits goes to the
+    // handler, and so does a digit after "0" (a legacy octal literal).
+    if (b != '0') {
+      while (q != end && *q >= '0' && *q <= '9') ++q;
+    }
     if (q != end && !(*q < 0x80 && *q != '.' && tables::kNotAsciiIdContinue[*q])) {
       pos_ = p;
       token_.start = off(p);
@@ -224,19 +226,24 @@ void Lexer::read_direct_token(Token& out) {
 
 void Lexer::next_token_after_comment(Token& out, const uint8_t* p) {
   // The comment, as the handler reads it; then the token after it is read directly while it lies
-  // before the direct limit (no poll is due within one token read), so a run of comment lines
-  // takes one call each.
-  pos_ = p;
-  token_.start = off(p);
-  Kind skipped;
-  if (p[1] == '/') {
-    pos_ = p + 2;
-    skipped = line_comment(token_.start);
-  } else {
-    skipped = block_comment();
+  // before the direct limit (no poll is due within one token read). A comment that starts where
+  // the last one's line breaks and indentation end (most lines of a comment block) is read by
+  // the loop at once, as read_direct_token would send it here again.
+  for (;;) {
+    pos_ = p;
+    token_.start = off(p);
+    Kind skipped;
+    if (p[1] == '/') {
+      pos_ = p + 2;
+      skipped = line_comment(token_.start);
+    } else {
+      skipped = block_comment();
+    }
+    if (skipped != Kind::Skip) return finish_token_into(skipped, out);
+    p = pos_;
+    if (direct_end_ <= p) return next_token_read_in_general(out);
+    if (p[0] != '/' || (p[1] != '/' && p[1] != '*')) break;
   }
-  if (skipped != Kind::Skip) return finish_token_into(skipped, out);
-  if (direct_limit_ <= offset()) return next_token_read_in_general(out);
   read_direct_token(out);
 }
 
@@ -796,7 +803,7 @@ stopped:
   if (!keyword_check) return Kind::Ident;
   const char* name = reinterpret_cast<const char*>(id_start);
   const size_t size = static_cast<size_t>(p - id_start);
-  if (end - id_start >= 16) return jyr_syntax::match_keyword_by_shape_in_place(name, size);
+  if (end - id_start >= 16) return jyr_syntax::match_keyword_hashed_in_place(name, size);
   return jyr_syntax::match_keyword(std::string_view(name, size));
 }
 

@@ -260,12 +260,13 @@ class Lexer {
   InterruptCheck interrupt_check_;
   uint32_t tokens_until_poll_ = kBudgetTokens;
   uint32_t poll_at_offset_ = kBudgetBytes;
-  // The lowest cursor offset at which next_token_into leaves its direct path: the byte threshold
-  // of the poll, or 16 bytes before the end (set_direct_limit keeps it with the two).
-  uint32_t direct_limit_ = 0;
+  // The lowest cursor at which next_token_into leaves its direct path: the byte threshold of the
+  // poll, or 16 bytes before the end (set_direct_limit keeps it with the two). A pointer, so the
+  // test per token needs no offset.
+  const uint8_t* direct_end_ = nullptr;
   void set_direct_limit() {
     const uint32_t size = static_cast<uint32_t>(end_ - begin_);
-    direct_limit_ = std::min(poll_at_offset_, size >= 16 ? size - 16 : 0u);
+    direct_end_ = begin_ + std::min(poll_at_offset_, size >= 16 ? size - 16 : 0u);
   }
   uint8_t context_ = 0;
   bool interrupted_ = false;
