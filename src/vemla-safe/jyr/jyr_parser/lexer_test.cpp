@@ -550,6 +550,12 @@ TEST(Lexer, DirectPathAgreesWithTheGeneralReader) {
       "/*a*/=>b", "//x\n'a'", "/**//", "/*a*/\n\n/*b", "//a\r\n//b\u2028c", "// a\n\tb\\u0063",
       "/*#__PURE__*/f", "//#__PURE__\nf()", "a/*\n*/b", "a//\n\n\nb",
       "abcdefghijklmn", "abcdefghijklmn(", "$_0123456789aZ", "a_$\u0062cdefg", "abcdefghijk\xC3\xA9",
+      "0;0)0]0,0}", "0 0\t0\n0", "0\\u0061", "0x1 0X2", "0.5 0. 0..a", "0_1 0_", "00 07 08 09.5",
+      "0n 0e1 0E+2", "0\xC3\xA9", "0a 0$ 0_", "[0]+0-0", "0/0%0", "10 0", "0`a`",
+      "/*a*/ //b\nc", "//a\n  //b\nc", "//a\n\t/*c*/d", "/*a*/\n/*b*/c", "/*a*//b/", "//a\n/b/",
+      "//a\n/=b", "/*a*/\n\n//b\nc", "//a\n//b\n//c\nd",
+      "constructor", "Constructor", "constructors", "functions", "interface", "implements x",
+      "instanceofx", "namespace a", "nullx", "$if _do", "Infer", "readonly", "undefined", "accessor",
   };
   for (const char* c : cases) {
     const std::string text = std::string(";") + c;  // the first token is read by first_token
