@@ -84,6 +84,8 @@ class Visit {
   void export_specifier_begin() {}
   void export_specifier_end() {}
   void call_begin(const CallExpression&) {}
+  // The initialiser of a class field (or auto-accessor), visited as an expression.
+  void field_value(const Expression& value) { visit_expression(value); }
   void yield_seen() {}
   // A private name; `use` when its parent is a member access or a private `in` test.
   void private_name(const PrivateIdentifier&, bool) {}
@@ -487,7 +489,7 @@ class Visit {
         self().enter_node(AstKind::PropertyDefinition, *p);
         decorators(p->decorators);
         property_key(p->key);
-        if (p->value) visit_expression(p->value);
+        if (p->value) self().field_value(p->value);
         self().leave_node(AstKind::PropertyDefinition, *p);
         return;
       }
@@ -496,7 +498,7 @@ class Visit {
         self().enter_node(AstKind::AccessorProperty, *p);
         decorators(p->decorators);
         property_key(p->key);
-        if (p->value) visit_expression(p->value);
+        if (p->value) self().field_value(p->value);
         self().leave_node(AstKind::AccessorProperty, *p);
         return;
       }
@@ -772,8 +774,9 @@ class Visit {
 
   // A left-deep chain: the head link is held in this frame, the links below it on the explicit
   // stack `links_` (shared by nested chains: each chain only pops what it pushed), so a chain of
-  // one link (`a.b`, `x + 1`, `f(x)`: most of them) touches no stack.
-  void chain(const Expression& head) {
+  // one link (`a.b`, `x + 1`, `f(x)`: most of them) touches no stack. Out of line, with the walk
+  // below its head inline in it: left to the inliner, the split moved with every change nearby.
+  [[gnu::noinline]] void chain(const Expression& head) {
     const Expression first = chain_enter(head);
     if (!blocked()) {
       if (is_chain_link(first.tag)) chain_below(first);
@@ -783,7 +786,7 @@ class Visit {
   }
 
   // The links under a chain's head, from `top` down to the left-most child.
-  void chain_below(const Expression& top) {
+  [[gnu::always_inline]] void chain_below(const Expression& top) {
     const size_t base = links_.size();
     Expression cur = top;
     for (;;) {

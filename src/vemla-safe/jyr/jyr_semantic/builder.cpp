@@ -504,6 +504,13 @@ void SemanticBuilder::private_name(const PrivateIdentifier& name, bool use) {
   }
 }
 
+void SemanticBuilder::field_value(const Expression& value) {
+  const NodeId id = nodes_.size();
+  visit_expression(value);
+  // The initialiser's own node is the first one entered (none when the walk stopped first).
+  if (id < nodes_.size() && nodes_.get_node(id).node == value.as<NodeHead>()) value.as<NodeHead>()->node_id = to_cell(id);
+}
+
 // ---- Labels ----
 
 void SemanticBuilder::label_push(const LabeledStatement& statement) {

@@ -193,6 +193,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void export_specifier_begin() { node_flags_ |= jyr_syntax::node_flags::ExportSpecifier; }
   void export_specifier_end() { node_flags_ &= static_cast<uint8_t>(~jyr_syntax::node_flags::ExportSpecifier); }
   void call_begin(const jyr_ast::CallExpression& call);
+  // Visits a class field's initialiser and writes its node id into its cell (the compiler scans
+  // the initialiser's subtree, found from the tree; see keeps_id_cell).
+  void field_value(const jyr_ast::Expression& value);
   void yield_seen() { nodes_.add_flags(current_function_node_, jyr_syntax::node_flags::HasYield); }
   void private_name(const jyr_ast::PrivateIdentifier& name, bool use);
   // Inlined into the walk's identifier visit like enter_node (one per identifier reference).

@@ -75,15 +75,34 @@ class NodeColumn {
   size_t room_ = 0;
 };
 
+// The kinds whose id the table writes into the node's own cell (NodeHead::node_id): the ones the
+// compiler finds in the table from the syntax tree (a function, arrow or static block for its
+// recorded facts, a parameter list and a function body for the scans over their subtrees). The
+// builder writes the cell of a class field's initialiser as well (whatever its kind). Every other
+// cell is left as the parser made it: writing it cost a store into a tree node that the walk does
+// not otherwise touch.
+constexpr bool keeps_id_cell(AstKind kind) {
+  switch (kind) {
+    case AstKind::Program:
+    case AstKind::Function:
+    case AstKind::ArrowFunctionExpression:
+    case AstKind::StaticBlock:
+    case AstKind::FormalParameters:
+    case AstKind::FunctionBody: return true;
+    default: return false;
+  }
+}
+
 class AstNodes {
  public:
   uint32_t size() const { return size_; }
   // The Program node: must be the first; its id cell becomes NodeId 0.
   NodeId add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags);
-  // Any other node, with its parent; writes the new id into the node's cell.
+  // Any other node, with its parent; writes the new id into the node's cell when its kind keeps
+  // one (keeps_id_cell).
   [[gnu::always_inline]] NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
     // Inline, even into the walk's large node switches: the builder adds one per syntax node.
-    // The columns are kept as long as their room, so an add is one room check and two stores
+    // The columns are kept as long as their room, so an add is one room check and three stores
     // (the end is written when the node is left, or by close_open_subtrees); the growth is out of
     // line.
     if (__builtin_expect(size_ >= nodes_.room(), 0)) grow();
@@ -96,7 +115,7 @@ class AstNodes {
     parents_[id] = parent;
     nodes_[id] = AstNode{kind, scope, &node};
     tags_[id] = NodeTag{kind, flags};
-    node.node_id = jyr_syntax::to_cell(id);
+    if (keeps_id_cell(kind)) node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
   // The nodes the columns hold without growing.
