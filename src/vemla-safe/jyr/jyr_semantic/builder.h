@@ -218,6 +218,13 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   ScopeId next_candidate_scope(ScopeId scope);
   void resolve_references();
   void resolve_all_references();
+  // The final pass resolves the references from the start of the list in one pass over it, up to
+  // where the list lies too far out of the walk's order (answers how many it resolved); the
+  // rest get, in answer[i], the symbol of the name in the innermost scope on the chain that binds
+  // it (kNoId when none does), found by names.
+  size_t resolve_in_list_order();
+  void innermost_by_names(std::vector<SymbolId>& answer);
+  [[gnu::always_inline]] inline void finish_reference(const UnresolvedReference& entry, SymbolId symbol);
   // Puts the symbol in answer[i] for the final pass's references to names of several scopes, which
   // start at scope s for i on the list first[s], next[i], ... (up to scope `last`) and whose
   // answers hold their names, given the end of every scope's id range.
