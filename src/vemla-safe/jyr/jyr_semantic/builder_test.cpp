@@ -272,6 +272,35 @@ TEST(SemanticNodes, SubtreeEndsMatchTheParentColumn) {
   }
 }
 
+TEST(SemanticNodes, IdCellsOfTheNodesFoundFromTheTree) {
+  // The compiler finds a function, an arrow, a static block, a parameter list, a body and a class
+  // field's initialiser in the table from the tree: their cells hold their ids, whatever else the
+  // walk leaves unwritten.
+  auto a = analyse(
+      "class C { x = a + 1; static y = (b); static { g(); } m(p = 1) { return () => p; } }\n"
+      "function f(q) { return function () {}; }");
+  ASSERT_EQ(a->first_error(), "");
+  const AstNodes& nodes = a->nodes();
+  std::vector<AstKind> found;
+  for (NodeId n = 1; n < nodes.size(); ++n) {
+    const AstNode& node = nodes.get_node(n);
+    const AstNode& parent = nodes.parent_node(n);
+    const bool field_value =
+        parent.kind == AstKind::PropertyDefinition && parent.as<jyr_ast::PropertyDefinition>().value.node == node.node;
+    if (!keeps_id_cell(node.kind) && !field_value) continue;
+    EXPECT_EQ(jyr_syntax::from_cell(node.node->node_id), n) << jyr_ast::debug_name(node.kind);
+    found.push_back(node.kind);
+  }
+  const auto count = [&](AstKind k) { return std::count(found.begin(), found.end(), k); };
+  EXPECT_EQ(count(AstKind::Function), 3);
+  EXPECT_EQ(count(AstKind::ArrowFunctionExpression), 1);
+  EXPECT_EQ(count(AstKind::StaticBlock), 1);
+  EXPECT_EQ(count(AstKind::FormalParameters), 4);
+  EXPECT_EQ(count(AstKind::FunctionBody), 4);
+  EXPECT_EQ(count(AstKind::BinaryExpression), 1);
+  EXPECT_EQ(count(AstKind::ParenthesizedExpression), 1);
+}
+
 TEST(SemanticReferences, FlagsOfEveryAssignmentForm) {
   struct Case {
     const char* source;
