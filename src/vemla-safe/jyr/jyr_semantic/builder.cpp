@@ -313,8 +313,7 @@ inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
   leave_checks(kind, node);
   const NodeId id = current_node_;
   if (context_.leaves_frame_if(keep_context_, id, kind)) context_.leave(id, kind);
-  nodes_.close_subtree(id);
-  current_node_ = nodes_.parent_id(id);
+  current_node_ = nodes_.close_open(id);
   facts_leave(kind);
 }
 

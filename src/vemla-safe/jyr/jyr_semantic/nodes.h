@@ -137,6 +137,12 @@ class AstNodes {
   [[gnu::always_inline]] void close_subtree(NodeId id) { ends_[check(id)] = size(); }
   // The same for the node added last (a node without children): no bounds check is needed.
   void close_newest(NodeId id) { ends_[id] = size_; }
+  // The same for the innermost open node (the builder's current node, added already: no bounds
+  // check is needed); answers its parent.
+  NodeId close_open(NodeId id) {
+    ends_[id] = size_;
+    return parents_[id];
+  }
   // Ends every subtree still open (a walk that stopped early at node `innermost`: the open nodes
   // are it and its ancestors) at the end of the table.
   void close_open_subtrees(NodeId innermost);

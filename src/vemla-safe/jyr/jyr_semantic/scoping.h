@@ -233,8 +233,10 @@ class Scoping {
     static constexpr bool is_empty(const Slot& s) { return s.name_plus_one == 0; }
   };
   struct ScopeBindings {
+    // The inline entries past `size` are left unset (a scope's first binding makes its entry).
+    ScopeBindings() {}  // NOLINT: user-provided, so that making one does not zero the entries
     uint32_t size = 0;
-    std::array<NameSymbol, kInline> inline_{};
+    std::array<NameSymbol, kInline> inline_;
     vemla::HandleTable<BindingSlotTraits> table;  // all entries once past kInline (no groups before)
   };
   // The hash of a name id in the binding tables: the id mixed with the process's identifier-hash

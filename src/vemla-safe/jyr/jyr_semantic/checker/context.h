@@ -53,16 +53,18 @@ class CheckContext {
   // Called after `id` was added to the table (its parent is known), before its children. Most
   // nodes open no frame: they cost one table read.
   void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
-    if (opens_frame(kind) || &node == field_value_) {
+    const bool field_value = &node == field_value_;
+    if (opens_frame(kind) || field_value) {
       enter_frame(nodes, id, kind, node);
-      sync_tops();
+      if (field_value || moves_tops(kind)) sync_tops();
     }
   }
   // Called when `id` is left, after its checks ran.
   void leave(NodeId id, AstKind kind) {
-    if (opens_frame(kind) || id == receiver_node_) {
+    const bool receiver = id == receiver_node_;
+    if (opens_frame(kind) || receiver) {
       leave_frame(id, kind);
-      sync_tops();
+      if (receiver || moves_tops(kind)) sync_tops();
     }
   }
 
@@ -119,6 +121,12 @@ class CheckContext {
   }
 
   static bool opens_frame(AstKind kind) { return kFrameKinds[static_cast<uint8_t>(kind)]; }
+  // Whether entering or leaving a node of the kind can change the field or receiver tops (a
+  // receiver frame that a node opens is left with it, when the node is the receiver top).
+  static bool moves_tops(AstKind kind) {
+    return kind == AstKind::Function || kind == AstKind::StaticBlock || kind == AstKind::PropertyDefinition ||
+           kind == AstKind::AccessorProperty;
+  }
   void enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node);
   void leave_frame(NodeId id, AstKind kind);
 
