@@ -34,6 +34,7 @@ ReceiverFrame function_receiver(const AstNodes& nodes, NodeId id, const NodeHead
 
 CheckContext::CheckContext() { jumps_.push_back(JumpFrame{0, AstKind::Program}); }
 
+// The formal parameters, loops and switches are counted by enter() and leave() themselves.
 void CheckContext::enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
   // A class field's initializer: the expression that is the value of the innermost field being
   // visited (a function or arrow there opens its own frames inside this one).
@@ -62,18 +63,10 @@ void CheckContext::enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, c
       jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
       receivers_.push_back(ReceiverFrame{id, Receiver::StaticBlock, nodes.parent_id(nodes.parent_id(id))});
       return;
-    case AstKind::FormalParameter:
-    case AstKind::FormalParameterRest: ++jumps_.back().in_parameters; return;
     case AstKind::VariableDeclarator:
       declarators_.push_back(DeclaratorFrame{id, static_cast<uint8_t>(static_cast<const VariableDeclarator&>(node).kind)});
       return;
     case AstKind::LabeledStatement: labels_.push_back(id); return;
-    case AstKind::SwitchStatement: ++jumps_.back().switches; return;
-    case AstKind::DoWhileStatement:
-    case AstKind::WhileStatement:
-    case AstKind::ForStatement:
-    case AstKind::ForInStatement:
-    case AstKind::ForOfStatement: ++jumps_.back().loops; return;
     default: return;
   }
 }
@@ -93,17 +86,9 @@ void CheckContext::leave_frame(NodeId id, AstKind kind) {
   while (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();
   if (!declarators_.empty() && declarators_.back().node == id) declarators_.pop_back();
   switch (kind) {
-    case AstKind::FormalParameter:
-    case AstKind::FormalParameterRest: --jumps_.back().in_parameters; return;
     case AstKind::LabeledStatement: labels_.pop_back(); return;
-    case AstKind::SwitchStatement: --jumps_.back().switches; return;
     case AstKind::PropertyDefinition:
     case AstKind::AccessorProperty: fields_.pop_back(); return;
-    case AstKind::DoWhileStatement:
-    case AstKind::WhileStatement:
-    case AstKind::ForStatement:
-    case AstKind::ForInStatement:
-    case AstKind::ForOfStatement: --jumps_.back().loops; return;
     default: return;
   }
 }

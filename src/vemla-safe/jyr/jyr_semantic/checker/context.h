@@ -53,6 +53,9 @@ class CheckContext {
   // Called after `id` was added to the table (its parent is known), before its children. Most
   // nodes open no frame: they cost one table read.
   void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
+    // The statements and parameters that only count in the innermost jump frame (none of them is
+    // a field's initialiser) are counted here, most nodes that open frames being of them.
+    if (count_in_jump_frame(kind, 1)) return;
     const bool field_value = &node == field_value_;
     if (opens_frame(kind) || field_value) {
       enter_frame(nodes, id, kind, node);
@@ -61,6 +64,8 @@ class CheckContext {
   }
   // Called when `id` is left, after its checks ran.
   void leave(NodeId id, AstKind kind) {
+    // The same nodes when left (none of them is a receiver frame's node).
+    if (count_in_jump_frame(kind, static_cast<uint32_t>(-1))) return;
     const bool receiver = id == receiver_node_;
     if (opens_frame(kind) || receiver) {
       leave_frame(id, kind);
@@ -121,6 +126,21 @@ class CheckContext {
   }
 
   static bool opens_frame(AstKind kind) { return kFrameKinds[static_cast<uint8_t>(kind)]; }
+  // Adds `step` (1 or -1) to the innermost jump frame's count of the node's kind when the node is
+  // a formal parameter, a loop or a switch, which open no frame of their own; false for any other.
+  bool count_in_jump_frame(AstKind kind, uint32_t step) {
+    switch (kind) {
+      case AstKind::FormalParameter:
+      case AstKind::FormalParameterRest: jumps_.back().in_parameters += step; return true;
+      case AstKind::SwitchStatement: jumps_.back().switches += step; return true;
+      case AstKind::DoWhileStatement:
+      case AstKind::WhileStatement:
+      case AstKind::ForStatement:
+      case AstKind::ForInStatement:
+      case AstKind::ForOfStatement: jumps_.back().loops += step; return true;
+      default: return false;
+    }
+  }
   // Whether entering or leaving a node of the kind can change the field or receiver tops (a
   // receiver frame that a node opens is left with it, when the node is the receiver top).
   static bool moves_tops(AstKind kind) {
