@@ -79,6 +79,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   double excess_capacity = 0.0;
   std::optional<zw::StackBudget> stack_budget;  // a budget based at the caller's frame when absent
   NodeChecks node_checks = checker::run_node_checks;
+  // The work the final resolution spends following the reference list before it answers the rest
+  // by names; 0 for the default, linear in the tables (tests set a small one to take both paths).
+  uint64_t list_order_work_limit = 0;
 
   // Analyses `program`; consumes the builder.
   SemanticBuildResult build(const jyr_ast::Program& program) &&;

@@ -496,6 +496,58 @@ TEST(SemanticReferences, EachSymbolListsItsReferencesInOrder) {
   }
 }
 
+// The final resolution follows the reference list while its work stays linear and answers the
+// rest by names: stopped after any amount of work, it gives every reference the same symbol, every
+// symbol the same references in the same order and the same globals.
+TEST(SemanticReferences, ListOrderAndByNamesResolutionsAgree) {
+  const char* sources[] = {
+      "let v; v; { v; let v; v; { v; } } v;",
+      "var u; function f() { u; { u; var u; } } u;",
+      "function f(a = n) { var n; n; } var n; n;",
+      "function f(p, q = p) { p; { let p; p; p; } p; }",
+      "try {} catch (e) { e; { let e; e; } } e;",
+      "{ function h() {} } h(); function g() { h(); }",
+      "{ function f() {} } function g(p = f) {} let f;",
+      "function f() { var d; { let d; { { d; } } } { { d; } } d; } { let d; } d;",
+      "{ let c; { let c; { c; } } c; } { c; } let c; x; y; x;",
+      "class C { m() { C; } } C; { C; } function f() { eval('q'); q; var q; } q; with (o) { r; } var r; r;",
+  };
+  const auto analysed = [](const char* source, uint64_t limit) {
+    auto a = std::make_unique<testing::Analysis>();
+    a->source = source;
+    a->parsed = jyr_parser::parse(a->alloc, a->source, jyr_span::SourceType::script());
+    SemanticBuilder builder;
+    builder.check_syntax_error = true;
+    builder.list_order_work_limit = limit;
+    a->result = std::move(builder).build(*a->parsed.program);
+    return a;
+  };
+  const auto resolutions = [](const testing::Analysis& a) {
+    const Scoping& scoping = a.scoping();
+    std::vector<std::vector<uint32_t>> out;
+    std::vector<uint32_t> by_reference;
+    for (ReferenceId r = 0; r < scoping.references_len(); ++r) by_reference.push_back(scoping.get_reference(r).symbol_id);
+    out.push_back(by_reference);
+    for (SymbolId s = 0; s < scoping.symbols_len(); ++s) {
+      const auto& refs = scoping.resolved_references(s);
+      out.emplace_back(refs.begin(), refs.end());
+    }
+    for (const auto& [name, refs] : scoping.root_unresolved_references()) {
+      out.push_back({name});
+      out.back().insert(out.back().end(), refs.begin(), refs.end());
+    }
+    return out;
+  };
+  for (const char* source : sources) {
+    const auto expected = analysed(source, 0);
+    ASSERT_EQ(expected->first_error(), "") << source;
+    for (uint64_t limit : {1, 2, 3, 5, 8}) {
+      const auto stopped = analysed(source, limit);
+      EXPECT_EQ(resolutions(*stopped), resolutions(*expected)) << source << " stopped after " << limit;
+    }
+  }
+}
+
 TEST(SemanticReferences, GlobalsKeepEveryReferenceInOrder) {
   auto a = analyse("x; y; x; { x; }");
   const auto& globals = a->scoping().root_unresolved_references();

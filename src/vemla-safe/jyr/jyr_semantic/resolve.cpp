@@ -150,7 +150,9 @@ size_t SemanticBuilder::resolve_in_list_order() {
   };
   std::vector<Open> open;
   std::vector<ScopeId> path;
-  uint64_t work_left = 4 * (uint64_t{scoping_.scopes_len()} + scoping_.symbols_len()) + 1024;
+  uint64_t work_left = list_order_work_limit != 0
+                           ? list_order_work_limit
+                           : 4 * (uint64_t{scoping_.scopes_len()} + scoping_.symbols_len()) + 1024;
   const auto open_scope = [&](ScopeId s) {
     open.push_back(Open{s, static_cast<uint32_t>(shadowed.size())});
     scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
