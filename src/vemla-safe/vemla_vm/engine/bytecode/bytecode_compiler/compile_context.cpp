@@ -99,7 +99,8 @@ Value CompileContext::string(std::string_view text) {
   // An empty text may come with no bytes behind it at all.
   if (text.empty()) return String::empty().value();
   // A text of up to 7 bytes is an inline String, made without the heap's table.
-  if (text.size() < 8 || !property_names) return String::from_str(heap(), text).value();
+  if (text.size() < 8) return short_string(text);
+  if (!property_names) return String::from_str(heap(), text).value();
   return kept_string(text);
 }
 

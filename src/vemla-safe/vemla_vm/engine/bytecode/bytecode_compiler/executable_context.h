@@ -167,6 +167,20 @@ class ExecutableContext {
   void reserve_constants(size_t entries);
   static constexpr size_t kMaxReservedConstants = 512;
 
+  // The newest instruction's opcode becomes `op`, whose operand fields are the same as its own:
+  // what taking it back and appending `op` with the same operands would leave, without the
+  // operands' second pass through the tables.
+  void rewrite_newest_opcode(Instruction op) {
+    if (!emitting()) return;
+    const uint32_t at = recent_start(0);
+    ZW_ASSERT(history_count_ != 0 && at < code_.size() && kOpcodeLengths[code_[at]] == kOpcodeLengths[byte(op)],
+              "rewrote an instruction as one of another length");
+    if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
+    history_count_ = history_count();
+    terminal_ = kTerminalOpcodes[byte(op)];
+    code_[at] = byte(op);
+  }
+
   // --- Take-back helpers --------------------------------------------------------------------
   // Takes back the push of the result register made by history[n] and everything after it.
   bool undo_load(unsigned n);

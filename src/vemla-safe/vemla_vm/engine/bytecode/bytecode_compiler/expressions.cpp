@@ -558,24 +558,20 @@ bool is_reference_place_tag(OutputTag t) {
 bool fuse_method_load(CompileContext& c) {
   auto& x = c.exe;
   auto operands = [&](unsigned n, unsigned at) { return read_u16(x.bytes().data() + at + 1 + n); };
-  auto reappend = [&](I op, uint32_t from) {
-    uint16_t i = operands(0, from), k = operands(2, from);
-    Value name = x.constants()[i];
-    uint32_t cache = x.caches()[k];
-    x.truncate_to(from, 1);
-    x.add_instruction_with_identifier_and_cache(op, name, cache);
-  };
   if (x.history_count() == 0) return false;
+  // The pushing read keeps the read's key and cache fields: only its opcode changes.
+  static_assert(length(I::LoadPropertyWithCachePushReference) == length(I::LoadPropertyWithCachePushThis) &&
+                length(I::GetPropertyWithCacheKeepReference) == length(I::LoadPropertyWithCachePushThis) &&
+                length(I::GetIndexPropertyWithCacheKeepReference) == length(I::LoadIndexPropertyWithCachePushThis));
   if (x.recent_instruction_is(0, I::LoadPropertyWithCachePushReference)) {
-    uint32_t at = x.size() - length(I::LoadPropertyWithCachePushReference);
-    reappend(I::LoadPropertyWithCachePushThis, at);
+    x.rewrite_newest_opcode(I::LoadPropertyWithCachePushThis);
     return true;
   }
   if (!(x.recent_instruction_is(0, I::Load) || x.recent_instruction_is(0, I::PushReferenceAndLoad))) return false;
   uint32_t last = x.size() - 1;
   if (x.recent_instruction_is(1, I::GetPropertyWithCacheKeepReference)) {
     x.truncate_to(last, 1);
-    reappend(I::LoadPropertyWithCachePushThis, x.size() - length(I::GetPropertyWithCacheKeepReference));
+    x.rewrite_newest_opcode(I::LoadPropertyWithCachePushThis);
     return true;
   }
   if (x.recent_instruction_is(1, I::GetThisPropertyWithCacheKeepReference)) {
@@ -591,14 +587,7 @@ bool fuse_method_load(CompileContext& c) {
   }
   if (x.recent_instruction_is(1, I::GetIndexPropertyWithCacheKeepReference)) {
     x.truncate_to(last, 1);
-    uint32_t from = x.size() - length(I::GetIndexPropertyWithCacheKeepReference);
-    uint16_t i = operands(0, from), k = operands(2, from), s = operands(4, from);
-    Value name = x.constants()[i];
-    uint32_t cache = x.caches()[k];
-    x.truncate_to(from, 1);
-    x.add_instruction_with_identifier_and_cache(I::LoadIndexPropertyWithCachePushThis, name, cache);
-    x.add_index_operand(s);
-    x.add_index_operand(0);
+    x.rewrite_newest_opcode(I::LoadIndexPropertyWithCachePushThis);
     return true;
   }
   return false;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,25 @@ class Heap;
 }
 
 namespace vemla::bytecode {
+
+// The inline String of a text of 1 to 7 bytes, the word String::from_str makes of it: the bytes
+// read in two overlapping loads (or three single ones) where a copy of variable length is a call.
+inline Value short_string(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t bytes;
+  if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    bytes = uint64_t{head} | uint64_t{tail} << ((n - 4) * 8);
+  } else {
+    bytes = uint64_t{static_cast<uint8_t>(p[0])} | uint64_t{static_cast<uint8_t>(p[n / 2])} << (n / 2 * 8) |
+            uint64_t{static_cast<uint8_t>(p[n - 1])} << ((n - 1) * 8);
+  }
+  // 0xFF bytes fill the word after the text.
+  return Value::small_string(SmallString::from_payload(bytes | ~uint64_t{0} << (n * 8)));
+}
 
 class PropertyNames {
  public:

@@ -140,5 +140,23 @@ TEST(PropertyNamesTest, CacheMemoAnswersTheHeapsCacheOfEachKey) {
   }
 }
 
+// The inline String of every short text is the word String::from_str makes: each length from 1
+// to 7, bytes with the high bit set, NUL bytes, and a text read from inside a larger buffer
+// (the loads must take only its own bytes).
+TEST(PropertyNamesTest, ShortStringIsTheStringOfItsBytes) {
+  Heap heap;
+  const std::string buffer =
+      std::string("\xFE\xFD") + "abcdefg\xC3\xA9\xE2\x82\xAC" + std::string(1, '\0') + "x\xF0\x9F\x98\x80\xFE\xFD";
+  std::vector<std::string_view> texts = {"a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "\xC3\xA9",
+                                         "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80" "b"};
+  const std::string_view inner(buffer.data() + 2, buffer.size() - 4);
+  for (size_t at = 0; at < inner.size(); ++at)
+    for (size_t n = 1; n <= 7 && at + n <= inner.size(); ++n) texts.push_back(inner.substr(at, n));
+  for (std::string_view text : texts) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    EXPECT_EQ(short_string(text).raw(), String::from_str(heap, text).value().raw());
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
