@@ -132,6 +132,18 @@ Value CompileContext::make_name_string(uint32_t name) {
 
 uint32_t CompileContext::cache_of_name(std::string_view text) { return cache_of_key(property_key(text).raw()); }
 
+namespace {
+
+// cache_of_key for this file's reads and writes of properties, one per property access: the
+// memo's answer inline, where a call of its own cost about as much as the memo.
+[[gnu::always_inline]] inline uint32_t memo_cache_of_key(CompileContext& c, uint64_t key_word) {
+  if (c.property_names) [[likely]]
+    return c.property_names->cache_of_key(c.heap(), key_word);
+  return c.cache_of_key(key_word);
+}
+
+}  // namespace
+
 uint32_t CompileContext::cache_of_key(uint64_t key_word) {
   if (property_names) return property_names->cache_of_key(heap(), key_word);
   return PropertyLookupCache::get_or_create(heap(), PropertyKey::from_raw(key_word)).id();
@@ -711,7 +723,7 @@ namespace {
 }
 [[gnu::noinline]] bool read_property(CompileContext& c, const Output& p) {
   if (p.key)
-    c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_key(p.key));
+    c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, memo_cache_of_key(c, p.key));
   else
     c.add(Instruction::GetValue);
   return false;
@@ -750,7 +762,7 @@ bool get_value_keep_reference(CompileContext& c, const Output& p) {
       return false;
     case OutputTag::PropertyReference:
       if (p.key)
-        c.exe.add_instruction_with_cache(Instruction::GetValueWithCacheKeepReference, c.cache_of_key(p.key));
+        c.exe.add_instruction_with_cache(Instruction::GetValueWithCacheKeepReference, memo_cache_of_key(c, p.key));
       else
         c.add(Instruction::GetValueKeepReference);
       return false;
@@ -789,7 +801,7 @@ namespace {
 }
 [[gnu::noinline]] bool write_property(CompileContext& c, const Output& p) {
   if (p.key)
-    c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_key(p.key));
+    c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, memo_cache_of_key(c, p.key));
   else
     c.add(Instruction::PutValue);
   return false;
