@@ -34,6 +34,7 @@ void ExecutableContext::WordMap::rehash(size_t capacity) {
   std::vector<Slot> old = std::move(slots_);
   // The new slots start at stamp 0, which no map's stamp is: all empty.
   slots_.assign(capacity, Slot{});
+  size_from_slots();
   for (const Slot& e : old) {
     if (e.stamp != stamp_) continue;
     size_t i = home(e.word);
@@ -65,6 +66,7 @@ void ExecutableContext::WordMap::clear() {
     slots_.clear();
     slots_.shrink_to_fit();
   }
+  size_from_slots();
   count_ = 0;
   last_index_plus_one_ = 0;
 }

@@ -356,8 +356,8 @@ class ExecutableContext {
       // The word asked last is asked again more often than any other (a name written is the
       // name just resolved, `x = x + 1`): one compare answers it without the hash.
       if (word == last_word_ && last_index_plus_one_ != 0) return {last_index_plus_one_ - 1, false};
-      if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
-      const size_t mask = slots_.size() - 1;
+      if (__builtin_expect(count_ >= half_, 0)) grow(heap);
+      const size_t mask = mask_;
       const uint32_t stamp = stamp_;
       Slot* slots = slots_.data();
       size_t i = home(word);
@@ -423,7 +423,7 @@ class ExecutableContext {
       uint64_t z = (w ^ k0_) * 0x9E3779B97F4A7C15ull;
       z ^= z >> 29;
       z = (z + k1_) * 0xBF58476D1CE4E5B9ull;
-      return static_cast<size_t>(z ^ (z >> 32)) & (slots_.size() - 1);
+      return static_cast<size_t>(z ^ (z >> 32)) & mask_;
     }
     // Moves past every slot's stamp: the slots are all empty after. A wrap clears them for real.
     void next_stamp() {
@@ -434,7 +434,15 @@ class ExecutableContext {
     }
     [[gnu::noinline]] void grow(Heap& heap);
     void rehash(size_t capacity);
+    // Sized from slots_ whenever it changes size: the index mask and the count at which a
+    // try_emplace grows the array first (half its slots; 0 while there are none).
+    void size_from_slots() {
+      mask_ = slots_.empty() ? 0 : slots_.size() - 1;
+      half_ = slots_.size() / 2;
+    }
     std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t half_ = 0;
     size_t count_ = 0;
     uint64_t k0_ = 0, k1_ = 0;
     bool keyed_ = false;

@@ -8,6 +8,7 @@ namespace vemla::bytecode {
 void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& keys) {
   if (count_ != 0 || !slots_.empty() || slots.empty()) return;
   slots_ = std::move(slots);
+  size_from_slots();
   k0_ = keys.k0;
   k1_ = keys.k1;
   keyed_ = true;
