@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/bigint.h"
@@ -634,7 +635,7 @@ bool has_spread(const ast::Vec<ast::Argument>& args) {
 }
 
 // A call whose callee has been compiled to `callee`.
-Output finish_call(CompileContext& c, const ast::CallExpression& call, Output callee) {
+Output finish_call(CompileContext& c, const ast::CallExpression& call, const Output& callee) {
   if (callee.always_throws()) return callee;
   bool pushed_reference = false;
   if (callee.is_place()) {
@@ -741,7 +742,7 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
 
 // One member access applied to `out`, the output of its object: the object's value, the ?. test
 // and the property reference. A throwing object's output goes on unchanged.
-Output member_link(CompileContext& c, const ast::Expression& link, Output out) {
+Output member_link(CompileContext& c, const ast::Expression& link, const Output& out) {
   if (out.always_throws()) return out;
   if (get_value(c, out)) return Output::throws();
   const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
@@ -756,9 +757,9 @@ Output member_link(CompileContext& c, const ast::Expression& link, Output out) {
     return private_field_of_value(c, *link.as<ast::PrivateFieldExpression>());
   auto saved = std::move(c.optional_chain_exits);
   c.optional_chain_exits.reset();
-  out = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
+  Output property = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
   c.optional_chain_exits = std::move(saved);
-  return out;
+  return property;
 }
 
 Output compile_super_member(CompileContext& c, const ast::Expression& link);
@@ -806,6 +807,24 @@ Output compile_innermost_member(CompileContext& c, const ast::Expression& link) 
   return out;
 }
 
+// The innermost link of a chain, compiled on its own.
+[[gnu::always_inline]] inline Output compile_chain_innermost(CompileContext& c, const ast::Expression& innermost) {
+  if (innermost.tag == ex::CallExpression) return compile_innermost_call(c, *innermost.as<ast::CallExpression>());
+  if (innermost.tag == ex::TaggedTemplateExpression) {
+    const auto& t = *innermost.as<ast::TaggedTemplateExpression>();
+    return compile_tagged_template(c, t, compile_expression(c, t.tag));
+  }
+  return compile_innermost_member(c, innermost);
+}
+
+// One outer link of a chain applied to the output of the one inside it.
+[[gnu::always_inline]] inline Output chain_link(CompileContext& c, const ast::Expression& link, const Output& inner) {
+  if (link.tag == ex::CallExpression) return finish_call(c, *link.as<ast::CallExpression>(), inner);
+  if (link.tag == ex::TaggedTemplateExpression)
+    return compile_tagged_template(c, *link.as<ast::TaggedTemplateExpression>(), inner);
+  return member_link(c, link, inner);
+}
+
 // A chain of member accesses, calls and tagged templates in any mix (`a.b().c[d]()...`, the
 // method chaining of builder and promise code): collected first and compiled innermost first,
 // each link applied to the output of the one inside it, so a link costs no native recursion. The
@@ -829,26 +848,18 @@ Output compile_access_chain(CompileContext& c, const ast::Expression& e) {
     if (!inner || !is_link(*inner)) break;
     at = inner;
   }
-  const ast::Expression& innermost = *spine.back();
-  Output out;
-  if (innermost.tag == ex::CallExpression) {
-    out = compile_innermost_call(c, *innermost.as<ast::CallExpression>());
-  } else if (innermost.tag == ex::TaggedTemplateExpression) {
-    const auto& t = *innermost.as<ast::TaggedTemplateExpression>();
-    out = compile_tagged_template(c, t, compile_expression(c, t.tag));
-  } else {
-    out = compile_innermost_member(c, innermost);
+  if (spine.size() == 1) return compile_chain_innermost(c, e);
+  // Each link's output is made in place, in the one of two records that does not hold its
+  // object's output, and the outermost one in the caller's: no link copies a whole output
+  // (a record read back in wide loads right after the callee's field stores waits for them).
+  Output outs[2];
+  ::new (&outs[0]) Output(compile_chain_innermost(c, *spine.back()));
+  unsigned at = 0;
+  for (size_t i = spine.size() - 1; i-- > 1;) {
+    ::new (&outs[at ^ 1]) Output(chain_link(c, *spine[i], outs[at]));
+    at ^= 1;
   }
-  for (size_t i = spine.size() - 1; i-- > 0;) {
-    const ast::Expression& link = *spine[i];
-    if (link.tag == ex::CallExpression)
-      out = finish_call(c, *link.as<ast::CallExpression>(), out);
-    else if (link.tag == ex::TaggedTemplateExpression)
-      out = compile_tagged_template(c, *link.as<ast::TaggedTemplateExpression>(), out);
-    else
-      out = member_link(c, link, out);
-  }
-  return out;
+  return chain_link(c, *spine[0], outs[at]);
 }
 
 Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
