@@ -396,37 +396,39 @@ bool constant_has_short_index(CompileContext& c, Value v) {
 }  // namespace
 
 // The property reference of `object.name`, the object's value being in the result register.
+// (Each of these returns one named output on every path, so it is made in the caller's record:
+// one built on the stack and copied out is read back in wide loads right after its field
+// stores, which wait for them.)
 Output property_of_value(CompileContext& c, std::string_view text) {
   const CompileContext::PropertyName property = c.identifier_property_name(text);
   const Value name = property.string;
+  Output o;
+  o.tag = OutputTag::PropertyReference;
   if (!constant_has_short_index(c, name)) {
     c.add(I::Load);
     c.note_stack_value();
     c.exe.add_instruction_with_constant(I::StoreConstant, name);
     c.forget_stack_value();
     c.add(I::EvaluatePropertyAccessWithExpressionKey);
-    Output o;
-    o.tag = OutputTag::PropertyReference;
     return o;
   }
   c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, name);
-  Output o;
-  o.tag = OutputTag::PropertyReference;
   o.key = property.key;
   return o;
 }
 
 // `object[key]`, the object's value being in the result register.
 Output computed_property_of_value(CompileContext& c, const ast::Expression& key) {
+  Output o;
   c.add(I::Load);
   c.note_stack_value();
   if (compile_expression_get_value(c, key)) {
     c.forget_stack_value();
-    return Output::throws();
+    o.tag = OutputTag::Throws;
+    return o;
   }
   c.forget_stack_value();
   c.add(I::EvaluatePropertyAccessWithExpressionKey);
-  Output o;
   o.tag = OutputTag::PropertyReference;
   return o;
 }
@@ -1042,31 +1044,34 @@ std::optional<Output> compile_string_concatenation(CompileContext& c, const ast:
     return n.left;
   });
   const ast::BinaryExpression& inner = *spine.back();
-  Output left = compile_expression(c, inner.left);
+  // The innermost operator's left operand; every operator after it finds the value of the one
+  // before it in the result register (a plain value: no read, and it does not throw). The
+  // answer is that value too, made in the caller's record rather than copied there.
+  const Output first = compile_expression(c, inner.left);
   for (size_t i = spine.size(); i-- > 0;) {
     const ast::BinaryExpression& b = *spine[i];
-    if (left.always_throws()) return left;
-    // Left operand in a stack slot, right operand not a literal, an arithmetic operator.
-    if (i + 1 == spine.size() && left.tag == OutputTag::StackSlot && left.slot <= kMaxOperatorIndex &&
-        !is_literal(b.right) && is_arithmetic(b.operator_)) {
-      auto slot = stack_slot_unwritten_in(c, b.left, b.right);
-      if (slot && *slot == left.slot) {
-        if (compile_expression_get_value(c, b.right)) return Output::throws();
-        add_apply_binary_operator_to_index(c, *slot, kBinaryInstruction[static_cast<uint8_t>(b.operator_)]);
-        left = Output::value();
-        continue;
+    if (i + 1 == spine.size()) {
+      if (first.always_throws()) return first;
+      // Left operand in a stack slot, right operand not a literal, an arithmetic operator.
+      if (first.tag == OutputTag::StackSlot && first.slot <= kMaxOperatorIndex && !is_literal(b.right) &&
+          is_arithmetic(b.operator_)) {
+        auto slot = stack_slot_unwritten_in(c, b.left, b.right);
+        if (slot && *slot == first.slot) {
+          if (compile_expression_get_value(c, b.right)) return Output::throws();
+          add_apply_binary_operator_to_index(c, *slot, kBinaryInstruction[static_cast<uint8_t>(b.operator_)]);
+          continue;
+        }
       }
+      if (get_value(c, first)) return Output::throws();
     }
-    if (get_value(c, left)) return Output::throws();
     c.add(I::Load);
     c.note_stack_value();
     bool t = compile_expression_get_value(c, b.right);
     c.forget_stack_value();
     if (t) return Output::throws();
     emit_binary(c, b.operator_);
-    left = Output::value();
   }
-  return left;
+  return Output::value();
 }
 
 Output compile_unary(CompileContext& c, const ast::UnaryExpression& u) {
