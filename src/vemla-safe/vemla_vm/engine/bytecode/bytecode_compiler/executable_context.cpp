@@ -567,6 +567,11 @@ std::optional<uint32_t> ExecutableContext::new_site_growing() {
   return static_cast<uint32_t>(site_names_.size() - 1);
 }
 
+uint32_t ExecutableContext::new_site_growing_or_none() {
+  const std::optional<uint32_t> site = new_site_growing();
+  return site ? *site : kNoSite;
+}
+
 void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site) {
   if (!emitting()) return;
   ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");

@@ -221,6 +221,16 @@ class ExecutableContext {
     site_names_.push_back(empty_site_name_word());
     return static_cast<uint32_t>(n);
   }
+  // new_site as a plain word, kNoSite for none: where the caller's paths meet, an optional's two
+  // fields were put together through the stack, and the wide load after two narrow stores
+  // waited for them to reach memory.
+  static constexpr uint32_t kNoSite = UINT32_MAX;
+  [[gnu::always_inline]] uint32_t new_site_or_none() {
+    const size_t n = site_names_.size();
+    if (n >= site_names_.capacity() || n > kMaxU16) return new_site_growing_or_none();
+    site_names_.push_back(empty_site_name_word());
+    return static_cast<uint32_t>(n);
+  }
   uint32_t add_shape(uint32_t shape);
   void add_function_expression(FunctionExpressionRecord record);
   void add_arrow_function_expression(ArrowFunctionExpressionRecord record);
@@ -573,6 +583,7 @@ class ExecutableContext {
   // A plain constant load once the narrow table is full: a wide form over the wide constants.
   [[gnu::noinline, gnu::cold]] void add_wide_constant_load(Instruction op, Value value);
   std::optional<uint32_t> new_site_growing();
+  [[gnu::noinline]] uint32_t new_site_growing_or_none();
   // Table appends: a store while the vector has room (a call of their own saved and restored
   // the registers of the growth path on every new entry), the growth out of line.
   [[gnu::always_inline]] void push_constant(Value value) {

@@ -254,10 +254,10 @@ Output stack_slot_output(uint32_t slot, bool assignable, Value name) {
 // result.
 [[gnu::always_inline]] inline Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical,
                                                 std::optional<uint16_t> kept, bool assignable = true) {
-  const std::optional<uint32_t> site = c.exe.new_site();
-  if (!site) [[unlikely]]
+  const uint32_t site = c.exe.new_site_or_none();
+  if (site == ExecutableContext::kNoSite) [[unlikely]]
     return site_place_exhausted(c, tag, name, assignable);
-  return site_output(tag, name, *site, lexical, kept, assignable);
+  return site_output(tag, name, site, lexical, kept, assignable);
 }
 
 Output cached_lookup(CompileContext& c, Value name) {
@@ -1548,9 +1548,9 @@ bool get_global_value_at_site(CompileContext& c, const ast::IdentifierReference&
   const std::string_view text = id.name.text;
   if (text == "arguments" || !c.scope_chain_is_static(ref.node_id, 0)) return false;
   const Value name = c.name_string(ref.name);
-  const std::optional<uint32_t> site = c.exe.new_site();
-  if (!site) return false;
-  get_global_at_site(c, text, name, *site);
+  const uint32_t site = c.exe.new_site_or_none();
+  if (site == ExecutableContext::kNoSite) return false;
+  get_global_at_site(c, text, name, site);
   return true;
 }
 
