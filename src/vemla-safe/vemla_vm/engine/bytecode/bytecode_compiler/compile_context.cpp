@@ -286,6 +286,28 @@ void CompileContext::make_all_symbol_facts(std::vector<SymbolFacts>& facts) {
   const uint32_t n = scoping.symbols_len();
   heap().grow([&] { facts.resize(n); });
   for (uint32_t s = 0; s < n; ++s) make_symbol_facts(facts[s], s);
+  // Inline for a reference in its binding's own scope, or once the scope ranges are made (the
+  // first reference from a scope below its binding's makes them), outside a class body.
+  const uint32_t references = scoping.references_len();
+  for (uint32_t r = 0; r < references; ++r) {
+    const jyr_semantic::Reference& ref = scoping.get_reference(r);
+    if (ref.symbol_id >= n) continue;  // unresolved
+    SymbolFacts& f = facts[ref.symbol_id];
+    if (f.bits & SymbolFacts::FarReference) continue;
+    bool far = false;
+    if (ref.scope_id != f.scope) {
+      const std::optional<bool> closure =
+          scope_ranges ? scope_ranges->closure_between_if_made(f.scope, ref.scope_id) : std::nullopt;
+      if (!closure) {
+        if (reference_needs_environment(ref, ref.symbol_id, f.scope)) f.bits |= SymbolFacts::FarReference;
+        continue;
+      }
+      far = *closure;
+    }
+    if (!far && (nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class))
+      far = reference_needs_environment(ref, ref.symbol_id, f.scope);
+    if (far) f.bits |= SymbolFacts::FarReference;
+  }
 }
 
 bool CompileContext::arguments_object_slot(uint32_t symbol) const {
@@ -311,51 +333,54 @@ bool CompileContext::binding_needs_environment_now(uint32_t s) const {
   const uint32_t declaring = scoping.symbol_scope_id(s);
   // 2. The declaring scope holds a direct eval.
   if (scoping.scope_flags(declaring) & sf::DirectEval) return true;
-  constexpr uint16_t kClosureMask = ScopeRanges::kClosureFlags;
-  const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
-  const uint32_t declaration = scoping.symbol_declaration(s);
   // 3. A var declared inside a with body: its initialiser assigns through the object
   // environment, and only a binding in the environment is found when the object lacks the name.
   if (scopes_may_gain_bindings) {
-    for (uint32_t scope = nodes.get_node(declaration).scope_id; scope != declaring && scope != kNoId;
+    for (uint32_t scope = nodes.get_node(scoping.symbol_declaration(s)).scope_id; scope != declaring && scope != kNoId;
          scope = scoping.scope_parent_id(scope)) {
       if (scoping.scope_flags(scope) & sf::With) return true;
     }
   }
-  // The first reference that needs it answers.
-  return scoping.any_resolved_reference(s, [&](uint32_t r) {
-    const jyr_semantic::Reference& ref = scoping.get_reference(r);
-    // 4. A reference with a. a closure, static block, with body or eval-extended scope between it
-    // and the binding.
-    // A short chain is walked; past a few scopes the scope ranges answer for the rest.
-    // The reference records the scope its node was entered in: no fetch of the node's entry.
-    uint32_t scope = ref.scope_id;
-    for (unsigned steps = 0; scope != declaring; ++steps) {
-      if (scope == kNoId) zw::fatal("reference in a different scope?");
-      if (scoping.scope_flags(scope) & kClosureMask) return true;
-      if (steps == ScopeRanges::kShortChain && scope_ranges) {
-        if (const std::optional<bool> closure = scope_ranges->closure_between(declaring, scope)) {
-          if (*closure) return true;
-          break;
-        }
+  // 4. Some reference needs it: told by the facts where they were made.
+  if (symbol_facts && s < symbol_facts->size()) return ((*symbol_facts)[s].bits & SymbolFacts::FarReference) != 0;
+  return scoping.any_resolved_reference(
+      s, [&](uint32_t r) { return reference_needs_environment(scoping.get_reference(r), s, declaring); });
+}
+
+bool CompileContext::reference_needs_environment(const jyr_semantic::Reference& ref, uint32_t s,
+                                                 uint32_t declaring) const {
+  // a. A closure, static block, with body or eval-extended scope between the reference and the
+  // binding: the scope ranges tell by one compare where the scopes are in walk order, else the
+  // chain is walked. The reference records the scope its node was entered in: no fetch of the
+  // node's entry.
+  if (ref.scope_id != declaring) {
+    const std::optional<bool> closure =
+        scope_ranges ? scope_ranges->closure_between(declaring, ref.scope_id) : std::nullopt;
+    if (closure) {
+      if (*closure) return true;
+    } else {
+      for (uint32_t scope = ref.scope_id; scope != declaring; scope = scoping.scope_parent_id(scope)) {
+        if (scope == kNoId) zw::fatal("reference in a different scope?");
+        if (scoping.scope_flags(scope) & ScopeRanges::kClosureFlags) return true;
       }
-      scope = scoping.scope_parent_id(scope);
     }
-    // b. A class field initialiser between them; c. a class named from inside its own body.
-    // Both lie inside a class body, whose nodes all carry the Class node flag.
-    if (!(nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class)) return false;
-    for (uint32_t n = ref.node_id;;) {
-      jyr_ast::AstKind k = nodes.kind(n);
-      if (nodes.get_node(n).scope_id != declaring &&
-          (k == jyr_ast::AstKind::PropertyDefinition || k == jyr_ast::AstKind::AccessorProperty)) {
-        return true;
-      }
-      if (is_class && n == declaration) return true;
-      if (n == 0 || n < declaration) break;
-      n = nodes.parent_id(n);
+  }
+  // b. A class field initialiser between them; c. a class named from inside its own body.
+  // Both lie inside a class body, whose nodes all carry the Class node flag.
+  if (!(nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class)) return false;
+  const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
+  const uint32_t declaration = scoping.symbol_declaration(s);
+  for (uint32_t n = ref.node_id;;) {
+    jyr_ast::AstKind k = nodes.kind(n);
+    if (nodes.get_node(n).scope_id != declaring &&
+        (k == jyr_ast::AstKind::PropertyDefinition || k == jyr_ast::AstKind::AccessorProperty)) {
+      return true;
     }
-    return false;
-  });
+    if (is_class && n == declaration) return true;
+    if (n == 0 || n < declaration) break;
+    n = nodes.parent_id(n);
+  }
+  return false;
 }
 
 bool CompileContext::scope_may_gain_bindings(uint32_t scope) const {
@@ -394,22 +419,23 @@ bool ScopeRanges::make() {
     closure_.resize(n);
     open.reserve(64);
   });
-  for (uint32_t s = 0; s < n; ++s) ends_[s] = s + 1;
-  for (uint32_t s = n; s-- > 1;) {
-    const uint32_t p = scoping_.scope_parent_id(s);
-    if (p >= s) return false;
-    if (ends_[s] > ends_[p]) ends_[p] = ends_[s];
-  }
-  // Parents come first, so each scope finds its parent's answer made.
-  for (uint32_t s = 0; s < n; ++s)
-    closure_[s] = (scoping_.scope_flags(s) & kClosureFlags) || s == 0 ? s : closure_[scoping_.scope_parent_id(s)];
-  // Each scope's parent must be the innermost scope still open at it.
-  if (n > 0) heap_.grow([&] { open.push_back(0); });
+  if (n == 0) return true;
+  // One pass in id order. In walk order each scope's parent is open when the scope begins (on the
+  // chain of the scope before it): the scopes closed on the way up to it end there. Parents come
+  // first, so each scope finds its parent's nearest closure made.
+  closure_[0] = 0;
+  heap_.grow([&] { open.push_back(0); });
   for (uint32_t s = 1; s < n; ++s) {
-    while (!open.empty() && ends_[open.back()] <= s) open.pop_back();
-    if (open.empty() || open.back() != scoping_.scope_parent_id(s)) return false;
+    const uint32_t p = scoping_.scope_parent_id(s);
+    while (open.back() != p) {
+      ends_[open.back()] = s;
+      open.pop_back();
+      if (open.empty()) return false;
+    }
+    closure_[s] = (scoping_.scope_flags(s) & kClosureFlags) ? s : closure_[p];
     heap_.grow([&] { open.push_back(s); });
   }
+  for (const uint32_t s : open) ends_[s] = n;
   return true;
 }
 

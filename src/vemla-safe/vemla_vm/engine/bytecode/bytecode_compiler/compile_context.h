@@ -196,6 +196,8 @@ struct SymbolFacts {
     VarLike = 2,    // a var or a function
     Top = 4,        // declared in a scope with the Top flag
     Fixed = 8,      // a function expression's own name, which ignores sloppy writes
+    // Some reference needs the binding in an environment (binding_needs_environment_now's 4).
+    FarReference = 16,
   };
   uint32_t name = 0;   // the analysis name id (its String comes from name_string)
   uint32_t scope = 0;  // the declaring scope
@@ -227,6 +229,12 @@ class ScopeRanges {
   // it) up to `outer` (without it); nullopt when `outer` does not hold `inner` or the numbering is
   // not in walk order.
   std::optional<bool> closure_between(uint32_t outer, uint32_t inner);
+  // closure_between, inline, once something made the ranges (none before).
+  std::optional<bool> closure_between_if_made(uint32_t outer, uint32_t inner) const {
+    if (state_ == State::Ready && outer < ends_.size() && outer <= inner && inner < ends_[outer])
+      return closure_[inner] > outer;
+    return std::nullopt;
+  }
   // The scopes a caller walks up a chain before it asks: most chains are shorter.
   static constexpr unsigned kShortChain = 8;
   static constexpr uint16_t kClosureFlags = jyr_syntax::scope_flags::Top | jyr_syntax::scope_flags::Function |
@@ -545,8 +553,12 @@ class CompileContext {
     return unkept_facts;
   }
   void make_symbol_facts(SymbolFacts& f, uint32_t symbol) const;
-  // Fills `facts` for every symbol of the analysis.
+  // Fills `facts` for every symbol of the analysis, FarReference from one pass over the references
+  // in order (a walk of each symbol's own list is a fetch from elsewhere for every reference).
   void make_all_symbol_facts(std::vector<SymbolFacts>& facts);
+  // Whether reference `ref` to `symbol`, declared in scope `declaring`, needs the binding in an
+  // environment.
+  bool reference_needs_environment(const jyr_semantic::Reference& ref, uint32_t symbol, uint32_t declaring) const;
   // Whether the chain from a reference entered in `scope` is static up to the symbol's scope.
   // Where no scope may gain bindings only the symbol scope's place on the chain matters, which
   // the scope ranges tell by one range test once made.

@@ -466,7 +466,8 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // 20's choice: the kept captures.
   zw::SmallVector<uint32_t, kMaxKeptCaptures> kept_captures;
   if (keeps_captures && !references.empty())
-    kept_captures = find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written);
+    kept_captures = find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written,
+                                       c.scopes_may_gain_bindings ? nullptr : c.scope_ranges);
   PrologueFacts facts;
   facts.lexical_this = r.lexical_this;
   facts.strict = c.strict;

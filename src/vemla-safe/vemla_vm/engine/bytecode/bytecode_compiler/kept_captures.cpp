@@ -5,6 +5,7 @@
 
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 
 namespace vemla::bytecode {
 
@@ -91,12 +92,14 @@ bool never_written_remembered(const jyr_semantic::Scoping& scoping, uint32_t sym
   return known == 2;
 }
 
-bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Scoping& scoping,
-               const jyr_semantic::AstNodes& nodes, std::vector<uint8_t>* never_written_memo) {
-  const uint32_t declaring = scoping.symbol_scope_id(symbol);
+// `path_known`: the declaring scope is known to enclose the function, and no scope holds an eval
+// or a with.
+bool qualifies(uint32_t function_scope, uint32_t symbol, uint32_t declaring, bool path_known,
+               const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
+               std::vector<uint8_t>* never_written_memo) {
   // The path from the function's scope up to (not including) the declaring scope: no eval, no
   // with, and the declaring scope must enclose the function.
-  for (uint32_t s = function_scope;;) {
+  for (uint32_t s = function_scope; !path_known;) {
     if (scoping.scope_flags(s) & (sf::DirectEval | sf::With)) return false;
     const uint32_t parent = scoping.scope_parent_id(s);
     if (parent == kNoId) return false;
@@ -128,7 +131,8 @@ zw::SmallVector<uint32_t, kMaxKeptCaptures> find_kept_captures(uint32_t function
                                                                 std::span<const uint32_t> references,
                                                                 const jyr_semantic::Scoping& scoping,
                                                                 const jyr_semantic::AstNodes& nodes,
-                                                                std::vector<uint8_t>* never_written) {
+                                                                std::vector<uint8_t>* never_written,
+                                                                const ScopeRanges* ranges) {
   zw::SmallVector<uint32_t, kMaxKeptCaptures> kept;
   // Symbols already refused: a name read many times in a loop is judged once (up to a bound, so
   // the search stays short however many names a loop reads).
@@ -137,9 +141,20 @@ zw::SmallVector<uint32_t, kMaxKeptCaptures> find_kept_captures(uint32_t function
   for (uint32_t r : references) {
     if (kept.size() == kMaxKeptCaptures) break;
     const uint32_t symbol = scoping.get_reference(r).symbol_id;
-    if (symbol == kNoId || std::find(kept.begin(), kept.end(), symbol) != kept.end()) continue;
+    if (symbol == kNoId) continue;
+    const uint32_t declaring = scoping.symbol_scope_id(symbol);
+    // Most names a loop reads are the function's own or its blocks': with the ranges, one compare
+    // refuses them, before any search of the lists.
+    bool path_known = false;
+    if (ranges) {
+      if (const std::optional<bool> inside = ranges->contains_if_made(declaring, function_scope)) {
+        if (!*inside || declaring == function_scope) continue;
+        path_known = true;
+      }
+    }
+    if (std::find(kept.begin(), kept.end(), symbol) != kept.end()) continue;
     if (std::find(refused.begin(), refused.end(), symbol) != refused.end()) continue;
-    if (qualifies(function_scope, symbol, scoping, nodes, never_written))
+    if (qualifies(function_scope, symbol, declaring, path_known, scoping, nodes, never_written))
       kept.push_back(symbol);
     else if (refused.size() < kRefusedKept)
       refused.push_back(symbol);

@@ -21,6 +21,8 @@ namespace vemla::bytecode {
 
 inline constexpr size_t kMaxKeptCaptures = 8;
 
+class ScopeRanges;
+
 std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
                                       const jyr_ast::FunctionBody& body);
 // loop_references over the node range [begin, end) of a function's code, into `out` (emptied
@@ -35,10 +37,13 @@ void loop_references_in(const jyr_semantic::AstNodes& nodes, const SubtreeIndex&
 // `never_written`, when given, remembers by symbol whether a symbol is never assigned (0: not
 // asked yet, 1: assigned, 2: never): the answer walks every reference of the symbol, and a name
 // read in the loops of many functions is asked about in each.
+// `ranges`, given only where no scope holds a `with` or a direct eval, tells whether a symbol's
+// scope encloses the function without a walk up the chain.
 zw::SmallVector<uint32_t, kMaxKeptCaptures> find_kept_captures(uint32_t function_scope,
                                                                 std::span<const uint32_t> references,
                                                                 const jyr_semantic::Scoping& scoping,
                                                                 const jyr_semantic::AstNodes& nodes,
-                                                                std::vector<uint8_t>* never_written = nullptr);
+                                                                std::vector<uint8_t>* never_written = nullptr,
+                                                                const ScopeRanges* ranges = nullptr);
 
 }  // namespace vemla::bytecode
