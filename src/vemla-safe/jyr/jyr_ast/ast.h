@@ -5,15 +5,15 @@
 // lists are arena slices (Vec), texts are views into the source text or the parse's string store,
 // which must outlive the tree. Nothing in the tree owns heap memory of its own.
 //
-// Tagged unions share one 16-byte representation (a tag byte and a node pointer) and fixed variant
+// Tagged unions share one packed 9-byte representation (a tag byte and a node pointer) and fixed variant
 // numbers: unions that extend another keep its numbers, so an Expression is an Argument, a
 // PropertyKey or an ArrayExpressionElement with the same tag and no conversion. The absent state of
 // an optional union is the tag kNone. TypeScript and JSX variants exist only as numbers; the
 // system's sources never produce them and their fields are left out.
 //
-// A node's one-byte fields (flags, operators, kinds) come right after the 12-byte head, where they
-// fill the padding before the first 8-byte field: a tree is some 16 bytes per byte of a minified
-// script, most of it member expressions, calls and identifiers.
+// A node's one-byte fields (flags, operators, kinds) come right after the 12-byte head, and its
+// links right after them, where they fill the room before the first 8-byte field: a tree is many
+// times the size of its minified script, most of it member expressions, calls and identifiers.
 
 #include <cstdint>
 #include <string_view>
@@ -55,10 +55,19 @@ struct NodeHead {
   mutable NodeId node_id = 0;
 };
 
-// The shared union representation.
-struct AnyNode {
-  uint8_t tag = kNone;
+// The shared union representation. Packed: a child link is 9 bytes at any offset rather than a
+// padded 16 at an 8-byte one, so a node's links follow its one-byte fields without gaps and a list
+// of links is 9 bytes an element. x86 reads the unaligned pointer at no extra cost; the compilers
+// know the field's alignment is 1 and emit unaligned loads, so no reference or pointer may be taken
+// to `node` itself (copy it out). The pointer comes first: at offset 0 it counts as aligned within
+// the record, so a value is still passed and returned in two registers (the tag first would put
+// every by-value link through memory).
+struct [[gnu::packed]] AnyNode {
   void* node = nullptr;
+  uint8_t tag = kNone;
+
+  AnyNode() = default;
+  constexpr AnyNode(uint8_t t, void* n) : node(n), tag(t) {}
 
   bool is_none() const { return tag == kNone; }
   explicit operator bool() const { return tag != kNone; }
@@ -425,8 +434,8 @@ struct FunctionBody : NodeHead {
 };
 struct Decorator : NodeHead { Expression expression; };
 struct FormalParameter : NodeHead {
+  BindingPattern pattern;  // first: it fills the room after the head
   Vec<Decorator> decorators;
-  BindingPattern pattern;
   Expression* initializer = nullptr;
 };
 struct FormalParameterRest : NodeHead {

@@ -48,7 +48,8 @@ TEST(Arena, NodesStayPutAndListsGrow) {
   // A record larger than a block still fits.
   auto* big = arena.allocate_array<uint64_t>(20000);
   big[19999] = 1;
-  EXPECT_EQ(sizeof(Expression), 16u);
+  EXPECT_EQ(sizeof(Expression), 9u);
+  EXPECT_EQ(alignof(Expression), 1u);
   EXPECT_EQ(sizeof(NodeHead), 12u);
 }
 
@@ -83,8 +84,9 @@ TEST(Arena, MixedSizesAndAlignmentsStayAlignedAndApart) {
   EXPECT_GE(arena.reserved_bytes(), arena.used_bytes());
 }
 
-// The nodes a dense script is made of keep their flags and operators in the four bytes after the
-// 12-byte head: none of them carries padding a reordering of its fields would remove.
+// The nodes a dense script is made of keep their flags and operators right after the 12-byte head
+// and their 9-byte links after those: none of them carries padding a reordering of its fields
+// would remove.
 TEST(Arena, FrequentNodesCarryNoPadding) {
   struct Case {
     const char* node;
@@ -92,16 +94,23 @@ TEST(Arena, FrequentNodesCarryNoPadding) {
   };
   const Case cases[] = {
       {"IdentifierReference", sizeof(IdentifierReference), 32},
-      {"StaticMemberExpression", sizeof(StaticMemberExpression), 64},
-      {"ComputedMemberExpression", sizeof(ComputedMemberExpression), 48},
-      {"CallExpression", sizeof(CallExpression), 48},
-      {"NewExpression", sizeof(NewExpression), 48},
-      {"BinaryExpression", sizeof(BinaryExpression), 48},
-      {"LogicalExpression", sizeof(LogicalExpression), 48},
+      {"StaticMemberExpression", sizeof(StaticMemberExpression), 56},
+      {"ComputedMemberExpression", sizeof(ComputedMemberExpression), 32},
+      {"CallExpression", sizeof(CallExpression), 40},
+      {"NewExpression", sizeof(NewExpression), 40},
+      {"BinaryExpression", sizeof(BinaryExpression), 32},
+      {"LogicalExpression", sizeof(LogicalExpression), 32},
+      {"AssignmentExpression", sizeof(AssignmentExpression), 32},
+      {"ConditionalExpression", sizeof(ConditionalExpression), 40},
+      {"UnaryExpression", sizeof(UnaryExpression), 24},
+      {"ExpressionStatement", sizeof(ExpressionStatement), 24},
+      {"ReturnStatement", sizeof(ReturnStatement), 24},
+      {"IfStatement", sizeof(IfStatement), 40},
       {"StringLiteral", sizeof(StringLiteral), 48},
       {"NumericLiteral", sizeof(NumericLiteral), 40},
-      {"ObjectProperty", sizeof(ObjectProperty), 48},
-      {"VariableDeclarator", sizeof(VariableDeclarator), 48},
+      {"ObjectProperty", sizeof(ObjectProperty), 36},
+      {"VariableDeclarator", sizeof(VariableDeclarator), 32},
+      {"FormalParameter", sizeof(FormalParameter), 48},
       {"Function", sizeof(Function), 48},
   };
   for (const auto& c : cases) EXPECT_EQ(c.size, c.expected) << c.node;
