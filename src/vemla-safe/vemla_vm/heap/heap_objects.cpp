@@ -4,6 +4,8 @@
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <stdexcept>
 
 namespace vemla {
@@ -36,6 +38,11 @@ ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> key
   return *made;
 }
 
+namespace {
+// Key lists up to this long are copied into a new key array through the stack.
+constexpr size_t kStackKeyWords = 16;
+}  // namespace
+
 zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t prototype, std::span<const uint64_t> keys,
                                                                   ObjectShape parent, ElementArrayKey values_cap,
                                                                   ElementArrayKey keys_cap) {
@@ -61,14 +68,24 @@ zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t proto
     return zw::Err(AllocationFailure::capacity_overflow());
   }
   if (cap != ElementArrayKey::Empty && cap != ElementArrayKey::EmptyIntrinsic) {
+    // The words go through the stack for the few keys most shapes have, through a temporary
+    // block for more.
+    std::array<Value, kStackKeyWords> stack_words;
     std::vector<Value> words;
-    try {
-      words.reserve(keys.size());
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure::allocator_error());
+    std::span<const Value> source;
+    if (keys.size() <= stack_words.size()) {
+      for (size_t i = 0; i < keys.size(); ++i) stack_words[i] = Value::from_raw(keys[i]);
+      source = std::span<const Value>(stack_words.data(), keys.size());
+    } else {
+      try {
+        words.reserve(keys.size());
+      } catch (const std::bad_alloc&) {
+        return zw::Err(AllocationFailure::allocator_error());
+      }
+      for (uint64_t k : keys) words.push_back(Value::from_raw(k));
+      source = words;
     }
-    for (uint64_t k : keys) words.push_back(Value::from_raw(k));
-    auto index = keys_.allocate(cap, words);
+    auto index = keys_.allocate(cap, source);
     if (!index) return zw::Err(index.error());
     r.keys = *index;
   }

@@ -1,7 +1,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace vemla::shape {
@@ -16,10 +18,23 @@ std::span<Value> key_slots(Heap& heap, const ObjectShapeRecord& r) {
   return heap.key_store().size_class(r.keys_cap).slots(r.keys, "Invalid PropertyKeyIndex: No item at index");
 }
 
-// The first `len` keys followed by `key`, as words, in a new vector (the source may move).
-zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, ObjectShape s, uint64_t key) {
+// Room for a short key list on the stack; a longer one goes to `spill`.
+struct KeyWords {
+  std::array<uint64_t, 16> stack;
+  std::vector<uint64_t> spill;
+};
+
+// The first `len` keys followed by `key`, as words, in a copy (the source may move): in
+// `words.stack` when they fit, else in `words.spill`.
+zw::Result<std::span<const uint64_t>, AllocationFailure> keys_with(Heap& heap, ObjectShape s, uint64_t key,
+                                                                   KeyWords& words) {
   std::span<const Value> keys = heap.shape_keys(s);
-  std::vector<uint64_t> out;
+  if (keys.size() < words.stack.size()) {
+    for (size_t i = 0; i < keys.size(); ++i) words.stack[i] = keys[i].raw();
+    words.stack[keys.size()] = key;
+    return std::span<const uint64_t>(words.stack.data(), keys.size() + 1);
+  }
+  std::vector<uint64_t>& out = words.spill;
   try {
     out.reserve(keys.size() + 1);
   } catch (const std::bad_alloc&) {
@@ -27,7 +42,7 @@ zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, Objec
   }
   for (Value k : keys) out.push_back(k.raw());
   out.push_back(key);
-  return out;
+  return std::span<const uint64_t>(out);
 }
 
 }  // namespace
@@ -117,7 +132,8 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
   uint32_t keys = r.keys;
   if (!has_key_storage(keys_cap) || element_class_capacity(keys_cap) < element_class_capacity(need)) {
     // A new array of the fitting class with the keys and the new one.
-    auto words = keys_with(heap, s, key);
+    KeyWords gathered;
+    auto words = keys_with(heap, s, key, gathered);
     if (!words) return zw::Err(words.error());
     std::vector<Value> slots;
     try {
@@ -227,7 +243,8 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
     c.keys = p.keys;
     c.keys_cap = p.keys_cap;
   } else {
-    auto words = keys_with(heap, a, key);
+    KeyWords gathered;
+    auto words = keys_with(heap, a, key, gathered);
     if (!words) return zw::Err(words.error());
     auto made = heap.try_create_shape(p.prototype, *words, a, values_cap);
     if (!made) return zw::Err(made.error());
