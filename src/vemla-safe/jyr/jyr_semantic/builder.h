@@ -272,8 +272,11 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::optional<ClassId> current_class_;
   std::string_view source_text_;
   jyr_span::SourceType source_type_;
-  NodeId current_node_ = 0;
+  // The scope before the node, in the opposite order to a Reference's node and scope: a reference
+  // copies the two, and copied in the same order they were loaded as one word just after the
+  // node's id was stored as half of it (the load waited for the store to retire).
   ScopeId current_scope_ = 0;
+  NodeId current_node_ = 0;
   NodeId current_function_node_ = 0;
   uint8_t node_flags_ = 0;
   bool interrupted_ = false;
