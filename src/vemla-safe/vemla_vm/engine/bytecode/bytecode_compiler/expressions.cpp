@@ -892,7 +892,8 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
   c.add(I::DropReference);
   c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
   if (over) c.exe.set_jump_target_here(*over);
-  return Output::value();
+  out = Output::value();
+  return out;
 }
 
 // --- Operators --------------------------------------------------------------------------------------
@@ -1153,7 +1154,10 @@ Output compile_logical(CompileContext& c, const ast::LogicalExpression& top) {
     return n.left;
   });
   Output left = compile_expression(c, spine.back()->left);
-  if (left.always_throws() || get_value(c, left)) return Output::throws();
+  if (left.always_throws() || get_value(c, left)) {
+    left = Output::throws();
+    return left;
+  }
   left = Output::value(left.constant);
   for (size_t i = spine.size(); i-- > 0;) {
     const ast::LogicalExpression& l = *spine[i];

@@ -173,11 +173,13 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
 
 }  // namespace
 
+// One named output on every path, made in the caller's record (a copy out of a record on the
+// stack is read back right after its field stores, and waits for them).
 Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   uint32_t s = symbol_of(id);
+  Output o;
   if (const StackBinding* b = c.stack_binding_of(s, StackBindingKind::Symbol)) {
     // No name: the declaration itself writes a const binding, so the place never throws with it.
-    Output o;
     o.tag = OutputTag::StackSlot;
     o.slot = b->slot;
     o.assignable = true;
@@ -191,7 +193,6 @@ Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   const bool top = (c.scoping.scope_flags(scope) & jyr_syntax::scope_flags::Top) != 0;
   // The declaration's own scope chain: static unless eval or with intervene.
   const bool is_static = !c.scope_may_gain_bindings(scope);
-  Output o;
   o.name = name;
   auto site = is_static ? c.exe.new_site() : std::nullopt;
   if (site && top && c.global_code) {
