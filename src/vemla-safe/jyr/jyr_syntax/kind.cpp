@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "base/fatal.h"
@@ -121,27 +120,9 @@ constexpr bool keywords_are_short_lowercase_words() {
   }
   return true;
 }
-static_assert(keywords_are_short_lowercase_words(), "the shape table assumes keywords of 2 to 15 lowercase letters");
-static_assert(std::size(kKeywords) < kShapeOfSeveralKeywords, "shape entries are one byte");
-
-constexpr std::array<uint8_t, 26 * 26 * 16> keyword_by_shape() {
-  std::array<uint8_t, 26 * 26 * 16> t{};
-  for (size_t i = 0; i < std::size(kKeywords); ++i) {
-    const std::string_view text = kKeywords[i].text;
-    const size_t at = (static_cast<size_t>(text[0] - 'a') * 26 + static_cast<size_t>(text[1] - 'a')) * 16 + text.size();
-    t[at] = t[at] == 0 ? static_cast<uint8_t>(i + 1) : kShapeOfSeveralKeywords;
-  }
-  return t;
-}
+static_assert(keywords_are_short_lowercase_words(), "keywords are 2 to 15 lowercase letters");
 
 static_assert(std::size(kKeywords) == kKeywordCount, "kKeywordCount counts the keyword texts");
-
-constexpr std::array<KeywordWords, kKeywordCount> keyword_words() {
-  std::array<KeywordWords, kKeywordCount> w{};
-  for (size_t i = 0; i < kKeywordCount; ++i)
-    w[i] = KeywordWords{text_word(kKeywords[i].text, 0), text_word(kKeywords[i].text, 8), kKeywords[i].kind};
-  return w;
-}
 
 constexpr size_t keyword_hash_slot(std::string_view text) {
   return static_cast<size_t>((text_word(text, 0) * kKeywordHashMultiplier) >> 56);
@@ -158,6 +139,7 @@ constexpr bool keyword_hash_slots_are_distinct() {
 }
 static_assert(keyword_hash_slots_are_distinct(), "the keyword hash multiplier must give every keyword a slot of its own");
 static_assert(kLongestKeyword <= 15, "the hashed lookup compares names of at most 15 bytes");
+static_assert(std::endian::native == std::endian::little, "the hashed lookup reads names as little-endian words");
 
 constexpr std::array<uint8_t, 256> keyword_by_hash() {
   std::array<uint8_t, 256> t{};
@@ -185,8 +167,6 @@ constexpr std::array<NameWordMasks, 16> name_word_masks() {
 }  // namespace
 
 // All constant-initialised: no code runs for them at start-up.
-const std::array<uint8_t, 26 * 26 * 16> kKeywordByShape = keyword_by_shape();
-const std::array<KeywordWords, kKeywordCount> kKeywordWords = keyword_words();
 const std::array<uint8_t, 256> kKeywordByHash = keyword_by_hash();
 const std::array<KeywordWords, kKeywordCount + 1> kKeywordSlotWords = keyword_slot_words();
 const std::array<NameWordMasks, 16> kNameWordMasks = name_word_masks();
@@ -316,27 +296,6 @@ LogicalOperator map_logical_operator(Kind kind) {
     case Kind::Amp2: return LogicalOperator::And;
     case Kind::Question2: return LogicalOperator::Coalesce;
     default: unreachable_operator("Logical Operator", kind);
-  }
-}
-
-Kind match_keyword_in_place(const char* text, size_t size) {
-  static_assert(kLongestKeyword <= 16);
-  if (size < kShortestKeyword || size > kLongestKeyword || text[0] < 'a' || text[0] > 'z') return Kind::Ident;
-  uint64_t head;
-  uint64_t tail;
-  std::memcpy(&head, text, 8);
-  std::memcpy(&tail, text + 8, 8);
-  if (size < 8) {
-    head &= (uint64_t{1} << (8 * size)) - 1;
-    tail = 0;
-  } else {
-    tail &= size == 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
-  }
-  static_assert(std::endian::native == std::endian::little, "keyword words are little-endian");
-  for (size_t h = keyword_hash(std::string_view(text, size));; h = (h + 1) & (kKeywordSlots - 1)) {
-    const KeywordSlot& slot = kKeywordTable.slots[h];
-    if (slot.head == head && slot.tail == tail) return slot.kind;
-    if (slot.head == 0) return Kind::Ident;
   }
 }
 

@@ -27,57 +27,13 @@ std::string_view to_str(Kind kind);
 std::string_view kind_name(Kind kind);
 // The keyword kind whose source text equals `text` exactly, else Ident.
 Kind match_keyword(std::string_view text);
-// The same for the `size` bytes at `text` when 16 bytes from `text` may be read (the lexer's case
-// away from the end of the source): the name is compared as two zero-padded words.
-Kind match_keyword_in_place(const char* text, size_t size);
-// The keyword lookup by shape: for each first letter, second letter and length (2 to 15) of a
-// name, 0 when no keyword has that shape, kShapeOfSeveralKeywords when more than one has, else
-// 1 + the keyword's index in kKeywordWords, whose text is two zero-padded little-endian words.
-// Keywords are lowercase ASCII letters only and shorter than 16 bytes.
-inline constexpr uint8_t kShapeOfSeveralKeywords = 0xFF;
+// A keyword's text as two zero-padded little-endian words, with its kind.
 struct KeywordWords {
   uint64_t head;
   uint64_t tail;
   Kind kind;
 };
-extern const std::array<uint8_t, 26 * 26 * 16> kKeywordByShape;
 inline constexpr size_t kKeywordCount = 87;
-extern const std::array<KeywordWords, kKeywordCount> kKeywordWords;
-
-// The entry of kKeywordByShape for the `size` bytes at `text` (two of which may be read).
-inline uint8_t keyword_shape_entry(const char* text, size_t size) {
-  if (size < 2 || size > 15) return 0;
-  const unsigned first = static_cast<unsigned>(static_cast<uint8_t>(text[0])) - 'a';
-  const unsigned second = static_cast<unsigned>(static_cast<uint8_t>(text[1])) - 'a';
-  if (first >= 26 || second >= 26) return 0;
-  return kKeywordByShape[(first * 26 + second) * 16 + size];
-}
-// False when no keyword has the length and the first two letters of the `size` bytes at `text`.
-inline bool may_be_keyword(const char* text, size_t size) { return keyword_shape_entry(text, size) != 0; }
-// The one keyword of shape table entry `entry` (neither 0 nor kShapeOfSeveralKeywords) when the
-// `size` bytes at `text` spell it, else Ident; 16 bytes from `text` may be read.
-inline Kind match_keyword_of_shape_in_place(const char* text, size_t size, uint8_t entry) {
-  const KeywordWords& k = kKeywordWords[entry - 1];
-  uint64_t head;
-  uint64_t tail;
-  __builtin_memcpy(&head, text, 8);
-  __builtin_memcpy(&tail, text + 8, 8);
-  if (size < 8) {
-    head &= (uint64_t{1} << (8 * size)) - 1;
-    tail = 0;
-  } else {
-    tail &= size == 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
-  }
-  return head == k.head && tail == k.tail ? k.kind : Kind::Ident;
-}
-// match_keyword_in_place (16 bytes from `text` may be read) with the shape table in front: most
-// names and keywords are settled inline with one word comparison.
-inline Kind match_keyword_by_shape_in_place(const char* text, size_t size) {
-  const uint8_t entry = keyword_shape_entry(text, size);
-  if (entry == 0) return Kind::Ident;
-  if (entry == kShapeOfSeveralKeywords) return match_keyword_in_place(text, size);
-  return match_keyword_of_shape_in_place(text, size, entry);
-}
 
 inline constexpr bool is_keyword(Kind k) { return k >= Kind::Await && k <= Kind::Null; }
 // Identifier or keyword: anything that can be an IdentifierName.

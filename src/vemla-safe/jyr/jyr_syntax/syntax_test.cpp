@@ -23,46 +23,10 @@ TEST(Kind, EveryKeywordRoundTripsThroughItsText) {
   EXPECT_EQ(to_str(Kind::Namespace), "namaespace");
 }
 
-// The lexer looks names up by their first two letters and length first: every keyword must be
-// found that way, also those that share their shape with another ("static" and "string").
-TEST(Kind, KeywordShapeTableFindsEveryKeyword) {
-  for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
-    const Kind kind = static_cast<Kind>(k);
-    const std::string_view text = kind == Kind::Namespace ? std::string_view("namespace") : to_str(kind);
-    EXPECT_TRUE(may_be_keyword(text.data(), text.size())) << text;
-    std::string buffer(text);
-    buffer.resize(text.size() + 16, ' ');
-    EXPECT_EQ(match_keyword_by_shape_in_place(buffer.data(), text.size()), kind) << text;
-  }
-  const char* names[] = {"a1", "x", "iff", "dox", "Do", "i_", "constructors", "abcdefghijklmnop", "label3"};
-  for (const char* n : names) EXPECT_FALSE(may_be_keyword(n, std::string_view(n).size())) << n;
-}
-
 TEST(Kind, MatchKeywordRejects) {
   const char* idents[] = {"constructors", "a", "", "Await", "_await", "$if", "awaiT", "nul", "nulls"};
   for (const char* t : idents) EXPECT_EQ(match_keyword(t), Kind::Ident) << t;
   EXPECT_EQ(match_keyword("constructor"), Kind::Constructor);
-}
-
-// The in-place matcher reads 16 bytes whatever the name's length: what follows the name (more
-// name bytes, a keyword's tail) must not change the answer, and names of 8 and of 9 to 16 bytes
-// fill the second word.
-TEST(Kind, MatchKeywordInPlaceAgreesWithTheTextMatcher) {
-  const char* names[] = {"if",        "in",          "instanceof", "instanceo", "instanceofx", "constructor",
-                         "construct", "constructo",  "function",   "functio",   "functions",   "debugger",
-                         "debugge",   "undefined",   "do",         "d",         "Do",          "interface",
-                         "implements", "implementsX", "return",     "zz",        "namespace",   "namaespace",
-                         "abcdefghijklmno", "while"};
-  const char* tails[] = {"", " ", "x", "eof", "function", "(){}"};
-  for (const char* name : names) {
-    for (const char* tail : tails) {
-      const std::string n = name;
-      std::string buffer = n + tail;
-      buffer.resize(n.size() + 16, 'k');
-      EXPECT_EQ(match_keyword_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
-      EXPECT_EQ(match_keyword_by_shape_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
-    }
-  }
 }
 
 // The hashed matcher sends every name, of any first letter and length, to one slot: every keyword
