@@ -561,15 +561,10 @@ void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t c
   after_append();
 }
 
-std::optional<uint32_t> ExecutableContext::new_site_growing() {
-  if (site_names_.size() > kMaxU16) return std::nullopt;
+uint32_t ExecutableContext::new_site_growing_or_none() {
+  if (site_names_.size() > kMaxU16) return kNoSite;
   heap_.grow([&] { site_names_.push_back(empty_site_name_word()); });
   return static_cast<uint32_t>(site_names_.size() - 1);
-}
-
-uint32_t ExecutableContext::new_site_growing_or_none() {
-  const std::optional<uint32_t> site = new_site_growing();
-  return site ? *site : kNoSite;
 }
 
 void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site) {

@@ -211,25 +211,24 @@ class ExecutableContext {
     if (inserted) push_cache(cache);
     return index;
   }
-  // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
-  // a site).
+  // A new binding site number, or kNoSite once 65,536 sites exist (the caller uses a form without
+  // a site). A plain word rather than an optional: where the caller's paths meet, an optional's
+  // two fields were put together through the stack, and the wide load after two narrow stores
+  // waited for them to reach memory.
   // Inline while the table has room (every global name read or written takes a site): as a call
   // of its own it saved and restored the registers its vector growth path uses on every site.
-  [[gnu::always_inline]] std::optional<uint32_t> new_site() {
-    const size_t n = site_names_.size();
-    if (n >= site_names_.capacity() || n > kMaxU16) return new_site_growing();
-    site_names_.push_back(empty_site_name_word());
-    return static_cast<uint32_t>(n);
-  }
-  // new_site as a plain word, kNoSite for none: where the caller's paths meet, an optional's two
-  // fields were put together through the stack, and the wide load after two narrow stores
-  // waited for them to reach memory.
   static constexpr uint32_t kNoSite = UINT32_MAX;
   [[gnu::always_inline]] uint32_t new_site_or_none() {
     const size_t n = site_names_.size();
     if (n >= site_names_.capacity() || n > kMaxU16) return new_site_growing_or_none();
     site_names_.push_back(empty_site_name_word());
     return static_cast<uint32_t>(n);
+  }
+  // new_site_or_none as an optional.
+  std::optional<uint32_t> new_site() {
+    const uint32_t site = new_site_or_none();
+    if (site == kNoSite) return std::nullopt;
+    return site;
   }
   uint32_t add_shape(uint32_t shape);
   void add_function_expression(FunctionExpressionRecord record);
@@ -582,7 +581,6 @@ class ExecutableContext {
   uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(recent_start(n) + 1 + byte_offset); }
   // A plain constant load once the narrow table is full: a wide form over the wide constants.
   [[gnu::noinline, gnu::cold]] void add_wide_constant_load(Instruction op, Value value);
-  std::optional<uint32_t> new_site_growing();
   [[gnu::noinline]] uint32_t new_site_growing_or_none();
   // Table appends: a store while the vector has room (a call of their own saved and restored
   // the registers of the growth path on every new entry), the growth out of line.
