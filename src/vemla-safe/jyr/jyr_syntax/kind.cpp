@@ -1,6 +1,7 @@
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 #include "vemla-safe/jyr/jyr_syntax/keyword_hash.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -76,41 +77,12 @@ std::string_view kind_name(Kind kind) { return kNames[static_cast<uint8_t>(kind)
 
 namespace {
 
-// All keyword texts in one open-addressing table keyed by length and three bytes; a lookup of a
-// name that is no keyword usually ends at an empty slot after one probe.
-struct KeywordSlot {
-  std::string_view text;  // empty for a free slot
-  Kind kind = Kind::Ident;
-  // The text as two little-endian words, zero-padded (names hold no zero byte, so equal words
-  // mean equal texts).
-  uint64_t head = 0;
-  uint64_t tail = 0;
-};
-constexpr size_t kKeywordSlots = 512;
-
-constexpr size_t keyword_hash(std::string_view t) {
-  return (t.size() * 31 + static_cast<uint8_t>(t[0]) * 7 + static_cast<uint8_t>(t[1]) * 13 +
-          static_cast<uint8_t>(t[t.size() - 1]) * 17) & (kKeywordSlots - 1);
-}
-
+// A text's bytes from `from` as a little-endian word, zero-padded.
 constexpr uint64_t text_word(std::string_view t, size_t from) {
   uint64_t w = 0;
   for (size_t i = from; i < t.size() && i < from + 8; ++i) w |= uint64_t{static_cast<uint8_t>(t[i])} << (8 * (i - from));
   return w;
 }
-
-struct KeywordTable {
-  KeywordSlot slots[kKeywordSlots];
-  constexpr KeywordTable() {
-    for (const Keyword& k : kKeywords) {
-      size_t h = keyword_hash(k.text);
-      while (!slots[h].text.empty()) h = (h + 1) & (kKeywordSlots - 1);
-      slots[h] = KeywordSlot{k.text, k.kind, text_word(k.text, 0), text_word(k.text, 8)};
-    }
-  }
-};
-
-constexpr KeywordTable kKeywordTable;
 
 constexpr bool keywords_are_short_lowercase_words() {
   for (const Keyword& k : kKeywords) {
@@ -172,20 +144,16 @@ const std::array<KeywordWords, kKeywordCount + 1> kKeywordSlotWords = keyword_sl
 const std::array<NameWordMasks, 16> kNameWordMasks = name_word_masks();
 
 Kind match_keyword(std::string_view text) {
-  // Only texts as long as some keyword and starting with a lowercase ASCII letter can be keywords.
-  if (text.size() < kShortestKeyword || text.size() > kLongestKeyword || text[0] < 'a' || text[0] > 'z') {
+  // Only texts as long as some keyword, starting and ending with a lowercase ASCII letter, can be
+  // keywords. (The last letter also keeps a keyword followed by zero bytes from matching the
+  // keyword's zero-padded words.)
+  if (text.size() < kShortestKeyword || text.size() > kLongestKeyword || text.front() < 'a' || text.front() > 'z' ||
+      text.back() < 'a' || text.back() > 'z') {
     return Kind::Ident;
   }
-  // Probe from the text's hash until the keyword or a free slot; keywords compare byte for byte.
-  for (size_t h = keyword_hash(text);; h = (h + 1) & (kKeywordSlots - 1)) {
-    const KeywordSlot& slot = kKeywordTable.slots[h];
-    if (slot.text.empty()) return Kind::Ident;
-    if (slot.text.size() != text.size()) continue;
-    // Keywords are short: a byte loop beats a call to memcmp here.
-    size_t i = 0;
-    while (i < text.size() && slot.text[i] == text[i]) ++i;
-    if (i == text.size()) return slot.kind;
-  }
+  char words[16] = {};
+  std::copy(text.begin(), text.end(), words);
+  return match_keyword_hashed_in_place(words, text.size());
 }
 
 // The parser maps a token to an operator only after checking that the token is one.

@@ -10,6 +10,15 @@
 namespace jyr_syntax {
 namespace {
 
+// The keyword whose text is `name`, by a scan of every keyword's text: the oracle of the lookups.
+Kind keyword_by_scan(std::string_view name) {
+  for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    if ((kind == Kind::Namespace ? std::string_view("namespace") : to_str(kind)) == name) return kind;
+  }
+  return Kind::Ident;
+}
+
 TEST(Kind, EveryKeywordRoundTripsThroughItsText) {
   int keywords = 0;
   for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
@@ -27,6 +36,9 @@ TEST(Kind, MatchKeywordRejects) {
   const char* idents[] = {"constructors", "a", "", "Await", "_await", "$if", "awaiT", "nul", "nulls"};
   for (const char* t : idents) EXPECT_EQ(match_keyword(t), Kind::Ident) << t;
   EXPECT_EQ(match_keyword("constructor"), Kind::Constructor);
+  // A keyword followed by zero bytes is no keyword (its words are the keyword's padded ones).
+  EXPECT_EQ(match_keyword(std::string_view("if\0", 3)), Kind::Ident);
+  EXPECT_EQ(match_keyword(std::string_view("return\0\0", 8)), Kind::Ident);
 }
 
 // The hashed matcher sends every name, of any first letter and length, to one slot: every keyword
@@ -55,6 +67,7 @@ TEST(Kind, MatchKeywordHashedInPlaceAgreesWithTheTextMatcher) {
   }
   const char* tails[] = {"", " ", "x", "eof", "function", "(){}", "1_$"};
   for (const std::string& n : names) {
+    EXPECT_EQ(match_keyword(n), keyword_by_scan(n)) << n;
     for (const char* tail : tails) {
       std::string buffer = n + tail;
       buffer.resize(n.size() + 16, 'k');
