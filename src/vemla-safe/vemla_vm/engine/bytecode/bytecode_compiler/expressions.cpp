@@ -1271,60 +1271,48 @@ Output compile_simple_assignment_target(CompileContext& c, const ast::AnyNode& t
 
 namespace {
 
-// The store shapes of `o.name = v` and `o[k] = v` whose value is not needed:
-// the base (and key) stay on the value stack, not in a reference pushed around
-// the right-hand side. `o.name = v` writes with PutPropertyWithCache, or
-// PutIndexPropertyWithCache when o is a stack slot that v never writes; `o[k] =
-// v` with PutValueWithExpressionKey, which converts the key when it writes, as
-// PutValue of the reference would. None: the general form. Value: the
-// assignment's value, its known constant put in `constant` (a kind and a
-// constant rather than an optional output: the output is then made once, in the
-// caller's record).
+// The store shapes of `o.name = v` and `o[k] = v` whose value is not needed: the base (and key)
+// stay on the value stack, not in a reference pushed around the right-hand side. `o.name = v`
+// writes with PutPropertyWithCache, or PutIndexPropertyWithCache when o is a stack slot that v
+// never writes; `o[k] = v` with PutValueWithExpressionKey, which converts the key when it
+// writes, as PutValue of the reference would. None: the general form. Value: the assignment's
+// value, its known constant put in `constant` (a kind and a constant rather than an optional
+// output: the output is then made once, in the caller's record).
 enum class MemberStore : uint8_t { None, Throws, Value };
-MemberStore compile_member_store(CompileContext &c,
-                                 const ast::AssignmentExpression &a,
-                                 KnownConstant &constant) {
+MemberStore compile_member_store(CompileContext& c, const ast::AssignmentExpression& a, KnownConstant& constant) {
   if (a.left.tag == ast::target::StaticMemberExpression) {
     const auto& m = *a.left.as<ast::StaticMemberExpression>();
-    if (m.optional || m.object.tag == ex::Super)
-      return MemberStore::None;
+    if (m.optional || m.object.tag == ex::Super) return MemberStore::None;
     const CompileContext::PropertyName property = c.property_name(m.property.name.text);
     const Value name = property.string;
-    if (!constant_has_short_index(c, name))
-      return MemberStore::None;
+    if (!constant_has_short_index(c, name)) return MemberStore::None;
     Output object = compile_expression(c, m.object);
-    if (object.always_throws())
-      return MemberStore::Throws;
+    if (object.always_throws()) return MemberStore::Throws;
     const uint32_t cache = c.cache_of_key(property.key);
     if (object.tag == OutputTag::StackSlot) {
       if (std::optional<uint32_t> slot = stack_slot_unwritten_in(c, m.object, a.right); slot && *slot == object.slot) {
         Output value = compile_expression(c, a.right);
-        if (value.always_throws() || get_value(c, value))
-          return MemberStore::Throws;
+        if (value.always_throws() || get_value(c, value)) return MemberStore::Throws;
         c.exe.add_put_index_property_with_cache(name, cache, *slot);
         constant = value.constant;
         return MemberStore::Value;
       }
     }
-    if (get_value(c, object))
-      return MemberStore::Throws;
+    if (get_value(c, object)) return MemberStore::Throws;
     c.add(I::Load);
     c.note_stack_value();
     Output value = compile_expression(c, a.right);
     const bool throws = value.always_throws() || get_value(c, value);
     c.forget_stack_value();
-    if (throws)
-      return MemberStore::Throws;
+    if (throws) return MemberStore::Throws;
     c.exe.add_instruction_with_identifier_and_cache(I::PutPropertyWithCache, name, cache);
     constant = value.constant;
     return MemberStore::Value;
   }
   if (a.left.tag == ast::target::ComputedMemberExpression) {
     const auto& m = *a.left.as<ast::ComputedMemberExpression>();
-    if (m.optional || m.object.tag == ex::Super || is_literal(m.expression))
-      return MemberStore::None;
-    if (compile_expression_get_value(c, m.object))
-      return MemberStore::Throws;
+    if (m.optional || m.object.tag == ex::Super || is_literal(m.expression)) return MemberStore::None;
+    if (compile_expression_get_value(c, m.object)) return MemberStore::Throws;
     c.add(I::Load);
     c.note_stack_value();
     bool throws = compile_expression_get_value(c, m.expression);
@@ -1335,8 +1323,7 @@ MemberStore compile_member_store(CompileContext &c,
       throws = value.always_throws() || get_value(c, value);
       c.forget_stack_value();
       c.forget_stack_value();
-      if (throws)
-        return MemberStore::Throws;
+      if (throws) return MemberStore::Throws;
       c.add(I::PutValueWithExpressionKey);
       constant = value.constant;
       return MemberStore::Value;
@@ -1354,10 +1341,8 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
   if (!value_needed && a.operator_ == AO::Assign && !c.optional_chain_exits) {
     KnownConstant constant;
     const MemberStore stored = compile_member_store(c, a, constant);
-    if (stored == MemberStore::Throws)
-      return Output::throws();
-    if (stored == MemberStore::Value)
-      return Output::value(constant);
+    if (stored == MemberStore::Throws) return Output::throws();
+    if (stored == MemberStore::Value) return Output::value(constant);
   }
   if (a.left.tag == ast::target::ArrayAssignmentTarget || a.left.tag == ast::target::ObjectAssignmentTarget) {
     // Destructuring: the assigned value stays on the value stack while the pattern runs.
