@@ -12,6 +12,10 @@ JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 WERROR   ?= 0
 CMAKE_ARGS ?=
+# A test that runs longer than this many seconds fails (tests that set a TIMEOUT keep theirs).
+TEST_TIMEOUT ?= 300
+# Each step prints its wall and CPU seconds (and records them under ZW_COST_DIR when set).
+STEP = bash $(CURDIR)/tools/ci-cost.sh step
 
 # Line tables only (-g1): backtraces keep file and line, and a full build stays a few GB, which
 # a CI machine's disk holds.
@@ -27,18 +31,18 @@ CLANG_SANITIZED = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 all: build
 
 deps:
-	@bash tools/install-deps.sh
+	@$(STEP) deps bash tools/install-deps.sh
 
 # Configuring again is quick and picks up a changed WERROR or CMAKE_ARGS.
 configure: deps
-	cmake -S . -B $(BUILD) $(CONFIGURE)
+	$(STEP) configure cmake -S . -B $(BUILD) $(CONFIGURE)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(STEP) build cmake --build $(BUILD) -j $(JOBS)
 
 # Builds and runs every test: the unit tests, the corpus runners and the integration tests.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(STEP) ctest ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # Builds only what the demo needs, then runs it: the demo application peer drives the helper.
 run: configure
@@ -53,9 +57,9 @@ asan: deps
 
 # Builds every libFuzzer target with clang (ASan + UBSan) and runs each for FUZZ_SECONDS.
 fuzz: deps
-	cmake -S . -B $(FUZZDIR) $(CONFIGURE) $(CLANG_SANITIZED) -DZW_FUZZ=ON
-	cmake --build $(FUZZDIR) -j $(JOBS) --target zw_fuzzers
-	bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
+	$(STEP) configure-fuzz cmake -S . -B $(FUZZDIR) $(CONFIGURE) $(CLANG_SANITIZED) -DZW_FUZZ=ON
+	$(STEP) build-fuzz cmake --build $(FUZZDIR) -j $(JOBS) --target zw_fuzzers
+	$(STEP) fuzz-runs bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
 
 # Builds every benchmark in a folder of its own, without the script engine's self-checks (which
 # the product, `test` and `asan` builds keep); run them from $(BENCHDIR)/bench/.
