@@ -1,11 +1,24 @@
 # Helpers that every module uses, so a module's CMakeLists.txt is a few lines.
 #
 #   zw_library(name SOURCES a.cpp b.cpp DEPS other_lib)   static library, include root is src/
-#   zw_test(name SOURCES a_test.cpp DEPS lib)             GoogleTest binary, registered with CTest
+#   zw_test(name SOURCES a_test.cpp DEPS lib [SEPARATE])  GoogleTest binary, registered with CTest
+#                                                         (SEPARATE: no unity build, see below)
 #   zw_program(name SOURCES main.cpp DEPS lib)            executable
-#   zw_bench(name SOURCES a_bench.cpp DEPS lib)           Google Benchmark binary (built with the rest,
+#   zw_bench(name SOURCES a_bench.cpp DEPS lib [SEPARATE]) Google Benchmark binary (built with the rest,
 #                                                         so it keeps compiling; run by hand)
 #   zw_fuzz(name SOURCES a_fuzz.cpp DEPS lib)             libFuzzer target (clang, ZW_FUZZ=ON)
+
+# A test or benchmark binary's sources compile as one translation unit per ZW_UNITY_BATCH files
+# (a unity build): GoogleTest's and the project's headers are parsed once per batch instead of
+# once per file. Names at namespace scope of one file (anonymous namespaces included) must then
+# not clash with another's of the same binary; a binary whose files cannot share a unit says
+# SEPARATE. Tests carry no debug information: nothing reads it, and a crash is reproduced in a
+# build that has it (`make asan`, or CMAKE_ARGS=-DZW_TEST_DEBUG_INFO=ON).
+function(zw_unity name separate)
+  if(ZW_UNITY AND NOT separate)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZW_UNITY_BATCH})
+  endif()
+endfunction()
 
 function(zw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -17,14 +30,18 @@ function(zw_library name)
 endfunction()
 
 function(zw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS;ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  zw_unity(${name} ${ARG_SEPARATE})
+  if(NOT ZW_TEST_DEBUG_INFO AND NOT ZW_SANITIZE)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ZW_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ZW_TEST_TIMEOUT})
 endfunction()
 
 function(zw_program name)
@@ -35,11 +52,12 @@ function(zw_program name)
 endfunction()
 
 function(zw_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  zw_unity(${name} ${ARG_SEPARATE})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -153,7 +153,7 @@ TEST(PropertyNamesTest, ShortStringIsTheStringOfItsBytes) {
   for (size_t at = 0; at < inner.size(); ++at)
     for (size_t n = 1; n <= 7 && at + n <= inner.size(); ++n) texts.push_back(inner.substr(at, n));
   for (std::string_view text : texts) {
-    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     EXPECT_EQ(short_string(text).raw(), String::from_str(heap, text).value().raw());
   }
 }
