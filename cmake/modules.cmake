@@ -1,6 +1,7 @@
 # Helpers that every module uses, so a module's CMakeLists.txt is a few lines.
 #
-#   zw_library(name SOURCES a.cpp b.cpp DEPS other_lib)   static library, include root is src/
+#   zw_library(name SOURCES a.cpp b.cpp DEPS other_lib [SEPARATE])
+#                                                         static library, include root is src/
 #   zw_test(name SOURCES a_test.cpp DEPS lib [SEPARATE])  GoogleTest binary, registered with CTest
 #                                                         (SEPARATE: no unity build, see below)
 #   zw_program(name SOURCES main.cpp DEPS lib)            executable
@@ -8,21 +9,35 @@
 #                                                         so it keeps compiling; run by hand)
 #   zw_fuzz(name SOURCES a_fuzz.cpp DEPS lib)             libFuzzer target (clang, ZW_FUZZ=ON)
 
-# A test or benchmark binary's sources compile as one translation unit per ZW_UNITY_BATCH files
-# (a unity build): GoogleTest's and the project's headers are parsed once per batch instead of
-# once per file. Names at namespace scope of one file (anonymous namespaces included) must then
-# not clash with another's of the same binary; a binary whose files cannot share a unit says
-# SEPARATE. Tests carry no debug information: nothing reads it, and a crash is reproduced in a
-# build that has it (`make asan`, or CMAKE_ARGS=-DZW_TEST_DEBUG_INFO=ON).
+# A library's, a test's or a benchmark's sources compile as one translation unit per
+# ZW_UNITY_BATCH files (a unity build): the standard, GoogleTest's and the project's headers are
+# parsed once per batch instead of once per file. Names at namespace scope of one file (anonymous
+# namespaces and statics included) must then not clash with another's of the same target: a
+# target whose files cannot share a unit says SEPARATE, a single file is marked with
+# SKIP_UNITY_BUILD_INCLUSION in its module. A source that defines a macro or has a `using
+# namespace` directive would change the meaning of the files after it in its batch: it compiles
+# alone without being marked. Tests carry no debug information: nothing reads it, and a crash is
+# reproduced in a build that has it (`make asan`, or CMAKE_ARGS=-DZW_TEST_DEBUG_INFO=ON).
 function(zw_unity name separate)
-  if(ZW_UNITY AND NOT separate)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZW_UNITY_BATCH})
+  if(NOT ZW_UNITY OR separate)
+    return()
   endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZW_UNITY_BATCH})
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path})
+      file(STRINGS ${path} leaks REGEX "^[ \t]*(#[ \t]*define[ \t]|using[ \t]+namespace[ \t])")
+      if(leaks)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 function(zw_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -32,7 +47,7 @@ endfunction()
 function(zw_test name)
   cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS;ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  zw_unity(${name} ${ARG_SEPARATE})
+  zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
   if(NOT ZW_TEST_DEBUG_INFO AND NOT ZW_SANITIZE)
     target_compile_options(${name} PRIVATE -g0)
   endif()
@@ -57,7 +72,7 @@ function(zw_bench name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  zw_unity(${name} ${ARG_SEPARATE})
+  zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
