@@ -32,9 +32,11 @@ std::string value_text(Agent& agent, Value v, GcScope& gc) {
 // expression body answers without a frame (the call's values from `height` on dropped, the
 // reference register emptied, the answer in the result register), or f's frame is entered with its
 // arguments where they lie from `args_at`.
-Step answer_or_enter_plain_callee(Agent& agent, Vm& vm, const inline_calls::PlainCallee& c, Value f, Value this_argument,
-                                  uint32_t height, uint32_t args_at, uint32_t next, ExecutableCode* code_block) {
-  if (const Value answer = expression_bodies::call_value_on_stack(agent, *c.record, *c.data, this_argument, vm.stack, args_at);
+Step answer_or_enter_plain_callee(Agent& agent, Vm& vm, const inline_calls::PlainCallee& c, Value f,
+                                  Value this_argument, uint32_t height, uint32_t args_at, uint32_t next,
+                                  ExecutableCode* code_block) {
+  if (const Value answer =
+          expression_bodies::call_value_on_stack(agent, *c.record, *c.data, this_argument, vm.stack, args_at);
       answer.is_some()) {
     vm.stack.erase(vm.stack.begin() + height, vm.stack.end());
     vm.reference.reset();
@@ -92,9 +94,10 @@ Step evaluate_call(Agent& agent, GcScope& gc, Vm& vm, CallOperands operands, JsE
     // slot below them goes with the caller's cut).
     if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
       Value read;
-      if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
-              agent, vm, stack[callee_at], this_value, static_cast<uint32_t>(height),
-              static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, operands.code_block, &read)) {
+      if (ExecutableCode* const callee_code =
+              inline_calls::enter_plain_call(agent, vm, stack[callee_at], this_value, static_cast<uint32_t>(height),
+                                             static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count),
+                                             next, operands.code_block, &read)) {
         return {Outcome::Entered, callee_code, vm.ip};  // (0, or past a body's first instructions)
       }
       if (__builtin_expect(read.is_some(), 0)) {
@@ -129,8 +132,8 @@ Step evaluate_call(Agent& agent, GcScope& gc, Vm& vm, CallOperands operands, JsE
     if (op == Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinConstructorFunction) {
       default_constructor::NewEntry entry;
       {
-        JsResult<default_constructor::NewEntry> entered = default_constructor::enter_new(
-            agent, vm, stack[callee_at], static_cast<uint32_t>(height), next, gc);
+        JsResult<default_constructor::NewEntry> entered =
+            default_constructor::enter_new(agent, vm, stack[callee_at], static_cast<uint32_t>(height), next, gc);
         if (!entered) {
           stack.resize(height);
           error = entered.error();
@@ -161,11 +164,12 @@ Step evaluate_call(Agent& agent, GcScope& gc, Vm& vm, CallOperands operands, JsE
       }
     }
     // `new` of a script constructor runs inline as a construct frame.
-    if (std::optional<inline_calls::InlineCall> call = op == Instruction::EvaluateNew
-                                                           ? inline_calls::prepare_construct(agent, *vm.store, stack[callee_at])
-                                                           : inline_calls::prepare_call(agent, *vm.store, stack[callee_at])) {
-      JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, this_value, static_cast<uint32_t>(height),
-                                                       static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next);
+    if (std::optional<inline_calls::InlineCall> call =
+            op == Instruction::EvaluateNew ? inline_calls::prepare_construct(agent, *vm.store, stack[callee_at])
+                                           : inline_calls::prepare_call(agent, *vm.store, stack[callee_at])) {
+      JsResult<void> pushed =
+          inline_calls::push_frame(agent, vm, *call, this_value, static_cast<uint32_t>(height),
+                                   static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next);
       if (!pushed) {
         stack.resize(height);
         error = pushed.error();
@@ -203,10 +207,11 @@ Step evaluate_call(Agent& agent, GcScope& gc, Vm& vm, CallOperands operands, JsE
     std::span<const Value> args(stack.data() + args_at, count);
     if (op == Instruction::EvaluateNew) {
       if (!operations_on_objects::is_constructor(heap, callee)) {
-        r = zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + value_text(agent, stack[callee_at], gc) +
-                                                                    "' is not a constructor."));
+        r = zw::Err(agent.throw_exception(ErrorKind::TypeError,
+                                          "'" + value_text(agent, stack[callee_at], gc) + "' is not a constructor."));
       } else {
-        JsResult<Object> o = operations_on_objects::construct(agent, *Object::try_from_value(callee), args, std::nullopt, gc);
+        JsResult<Object> o =
+            operations_on_objects::construct(agent, *Object::try_from_value(callee), args, std::nullopt, gc);
         r = o ? JsResult<Value>(o->value()) : JsResult<Value>(zw::Err(o.error()));
       }
     } else {
@@ -232,7 +237,8 @@ bool is_spliced_call(uint8_t n, Value this_value, const Value* args, uint16_t co
       n == static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeApply)) {
     return this_value.tag() == ValueTag::ECMAScriptFunction;
   }
-  return n == static_cast<uint8_t>(DirectBuiltin::ReflectApply) && count >= 3 && args[0].tag() == ValueTag::ECMAScriptFunction;
+  return n == static_cast<uint8_t>(DirectBuiltin::ReflectApply) && count >= 3 &&
+         args[0].tag() == ValueTag::ECMAScriptFunction;
 }
 
 Step enter_spliced_call(Agent& agent, Vm& vm, uint8_t n, Value this_value, uint32_t args_at, uint16_t count,

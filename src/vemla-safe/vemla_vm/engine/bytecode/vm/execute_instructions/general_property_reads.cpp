@@ -23,12 +23,12 @@ namespace vemla::bytecode::general_property_reads {
 
 namespace {
 
-using keyed_named_access::identifier_key;
-using keyed_named_access::is_own_key_word;
+using bare_object_reads::kLengthKey;
 using general_paths::entered_accessor_frame;
 using general_paths::push;
 using general_paths::push_reference;
-using bare_object_reads::kLengthKey;
+using keyed_named_access::identifier_key;
+using keyed_named_access::is_own_key_word;
 
 }  // namespace
 
@@ -59,14 +59,15 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
         push(heap, vm, trap->target);
         push(heap, vm, key_value);
         push(heap, vm, base);
-        ExecutableCode* const entered = inline_calls::enter_plain_callee(agent, vm, c, trap->function, trap->handler, height,
-                                                           height, next, code_block);
+        ExecutableCode* const entered = inline_calls::enter_plain_callee(agent, vm, c, trap->function, trap->handler,
+                                                                         height, height, next, code_block);
         vm_roots(agent).frames.top().kind = FrameKind::ProxyGet;
         return {Outcome::Entered, entered, 0};
       }
     } else if (plain.is_undefined()) {
       // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
-      if (const Value forwarded = proxy::forwarded_get(heap, Proxy::from_id(base.heap_id()), key); forwarded.is_some()) {
+      if (const Value forwarded = proxy::forwarded_get(heap, Proxy::from_id(base.heap_id()), key);
+          forwarded.is_some()) {
         vm.result = forwarded;
         return {Outcome::Answered};
       }
@@ -99,7 +100,8 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
         (is_own_key_word(name) || !identifier_key(heap, name).is_private_name())) {
       if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, vm, getter); c.record != nullptr) {
         const auto height = static_cast<uint32_t>(vm.stack.size());
-        return {Outcome::Entered, inline_calls::enter_plain_callee(agent, vm, c, getter, base, height, height, next, code_block), 0};
+        return {Outcome::Entered,
+                inline_calls::enter_plain_callee(agent, vm, c, getter, base, height, height, next, code_block), 0};
       }
     }
   }
@@ -126,7 +128,8 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
     value = bare_object_reads::string_property(agent, realm_memo, base, name, operands.cache);
   // A method of a primitive Boolean or Number, from its kind's prototype likewise.
   if (tier.caches && !value.is_some() && !keeps_reference && (base.is_boolean() || base.is_number()))
-    value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, name), operands.cache);
+    value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, name),
+                                                                 operands.cache);
   // A method of a Map, Set, Date or other object without own properties yet, from its
   // prototype through the key's cache.
   if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))
@@ -171,7 +174,8 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
   // A script getter runs on an inline frame, whose return puts its value where this read
   // puts it.
   if (getter.is_some() && tier.inline_calls) {
-    if (const Step s = entered_accessor_frame(vm, accessor_calls::enter_getter(agent, vm, getter, r, op, next, code_block), error);
+    if (const Step s =
+            entered_accessor_frame(vm, accessor_calls::enter_getter(agent, vm, getter, r, op, next, code_block), error);
         s.outcome != Outcome::Declined) {
       return s;
     }
@@ -180,7 +184,8 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
   // a trap the target answers at once when it can.
   if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
     Value forwarded;
-    if (const Step s = entered_accessor_frame(vm, proxy_trap_calls::enter_get_trap(agent, vm, r, op, next, forwarded, code_block), error);
+    if (const Step s = entered_accessor_frame(
+            vm, proxy_trap_calls::enter_get_trap(agent, vm, r, op, next, forwarded, code_block), error);
         s.outcome != Outcome::Declined) {
       return s;
     }
@@ -219,7 +224,9 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
       push(heap, vm, value);
       vm.result = Value();
       break;
-    default: vm.result = value; break;
+    default:
+      vm.result = value;
+      break;
   }
   return {Outcome::Answered};
 }
@@ -228,13 +235,15 @@ Value method_of_bare_receiver(Agent& agent, Value base, Value name, PropertyLook
   const Heap& heap = agent.heap();
   element_access::RealmMemo& realm_memo = vm_roots(agent).realm_memo;
   if (base.tag() == ValueTag::ECMAScriptFunction) {
-    if (const Value v = bare_object_reads::script_function_method(agent, realm_memo, base, name, cache); v.is_some()) return v;
+    if (const Value v = bare_object_reads::script_function_method(agent, realm_memo, base, name, cache); v.is_some())
+      return v;
   }
   if (bare_object_reads::is_collection_kind(base))
     return bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, name), cache);
   if (base.is_string()) return bare_object_reads::string_property(agent, realm_memo, base, name, cache);
   if (base.is_number() || base.is_boolean())
-    return element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, name), cache);
+    return element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, name),
+                                                                cache);
   return Value();
 }
 

@@ -45,9 +45,10 @@ Step write_property(Agent& agent, GcScope& gc, Vm& vm, const WriteOperands& oper
     }
   }
   if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object) {
-    if (const Step s = entered_accessor_frame(
-            vm, accessor_calls::enter_setter(agent, vm, base, key, operands.cache, !index_form, next, code_block, refused_own),
-            error);
+    if (const Step s = entered_accessor_frame(vm,
+                                              accessor_calls::enter_setter(agent, vm, base, key, operands.cache,
+                                                                           !index_form, next, code_block, refused_own),
+                                              error);
         s.outcome != Outcome::Declined) {
       return s;
     }
@@ -74,8 +75,8 @@ Step write_property(Agent& agent, GcScope& gc, Vm& vm, const WriteOperands& oper
         push(heap, vm, key_value);
         push(heap, vm, value);
         push(heap, vm, base);
-        ExecutableCode* const entered =
-            inline_calls::enter_plain_callee(agent, vm, c, trap->function, trap->handler, height, height, next, code_block);
+        ExecutableCode* const entered = inline_calls::enter_plain_callee(agent, vm, c, trap->function, trap->handler,
+                                                                         height, height, next, code_block);
         vm_roots(agent).frames.top().kind = FrameKind::ProxySet;
         return {Outcome::Entered, entered, 0};
       }
@@ -88,9 +89,11 @@ Step write_property(Agent& agent, GcScope& gc, Vm& vm, const WriteOperands& oper
   }
   if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
     bool stored = false;
-    if (const Step s = entered_accessor_frame(
-            vm, proxy_trap_calls::enter_set_trap(agent, vm, base, key, !index_form, agent.is_strict_mode(), next, stored, code_block),
-            error);
+    if (const Step s =
+            entered_accessor_frame(vm,
+                                   proxy_trap_calls::enter_set_trap(agent, vm, base, key, !index_form,
+                                                                    agent.is_strict_mode(), next, stored, code_block),
+                                   error);
         s.outcome != Outcome::Declined) {
       return s;
     }

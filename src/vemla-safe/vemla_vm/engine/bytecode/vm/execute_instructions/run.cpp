@@ -48,6 +48,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_binding_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_property_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_property_writes.h"
@@ -59,6 +60,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/site_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -580,13 +582,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // Where the global object's values lie, for the hit path of global-object sites (kept in the
   // heap, which empties it whenever what the sites depend on changes).
   global_sites::SlotMemo& global_slots = heap.global_binding_cache().slots;
-  // The cached read and write of a binding site: depth, global-object and global lexical sites
-  // inline (the other kinds always miss).
+  // The cached read and write of a binding site (site_access.h): depth, global-object and global
+  // lexical sites inline (the other kinds always miss).
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
-    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, global_slots, word);
-    return global_sites::declarative_site_read(agent, word, references::site_key(site));
+    return site_access::site_value(agent, global_slots, site);
   };
   // The read of a site the compiler made for a global name: the slot memo asked first (a site it
   // serves is a global-object site), as the compiler makes global sites.
@@ -597,10 +596,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                       : site_value(site);
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
-    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, global_slots, roots.global_writes, word, v);
-    if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
-    return references::site_write(agent, site, v);
+    return site_access::site_store(agent, global_slots, roots.global_writes, site, v);
   };
   // The slot a global site's plain write would store into: a writable data property of the
   // global object or a mutable, initialised global lexical binding; null otherwise.
@@ -624,16 +620,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     r.name = name;
     r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
   };
-  // A binding read the general way: resolution (which classifies the site), then GetValue on the
-  // reference, kept in its register (a root) while the read runs.
+  // A binding read the general way (general_binding_sites.cpp).
   auto read_binding = [&](BindingSite& site, Value name, bool global) -> JsResult<Value> {
-    JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
-                                       : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-    if (!r) return zw::Err(r.error());
-    reference = *r;
-    JsResult<Value> got = references::get_value(agent, gc, *reference);
-    reference.reset();
-    return got;
+    return general_binding_sites::read_binding(agent, gc, *this, site, name, global, tier.sites);
   };
   // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
   // a backward jump is a collection point.
@@ -2679,70 +2668,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(PutBindingAtSiteAndGet)
+        if (__builtin_expect(tier.sites && result.is_some(), 1) && site_store(site_at(b), result)) {
+          pc = next;
+          VM_NEXT();
+        }
       vm_site_write: {
+        // The general store (general_binding_sites.cpp).
         pc = next;
         ip = next;
-        BindingSite& site = site_at(b);
-        const Value name = constant(a);
         if (!result.is_some()) malformed("a binding store with an empty result");
-        const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-        const bool global_word = word.is(resolution::SiteTag::GlobalUncached) || word.is(resolution::SiteTag::GlobalObject) ||
-                                 word.is(resolution::SiteTag::GlobalDeclarative);
-        if (op == Instruction::PutValueAtSite) {
-          // The reference, when the check left one, must name a global record before the site
-          // is written.
-          if (tier.sites && global_word &&
-              (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) &&
-              site_store(site, result)) {
-            result = Value();
-            reference.reset();
-            VM_NEXT();
-          }
-          if (!reference) {
-            Reference r;
-            r.kind = ReferenceKind::Variable;
-            r.strict = strict();
-            r.name = name;
-            r.env = realm::global_environment(heap, agent.current_realm());
-            reference = r;
-          }
-        } else {
-          if (tier.sites && site_store(site, result)) {
-            if (op != Instruction::PutBindingAtSiteAndGet) result = Value();
-            VM_NEXT();
-          }
-          if (op == Instruction::PutGlobalAtSite && global_word) {
-            Reference r;
-            r.kind = ReferenceKind::Variable;
-            r.strict = strict();
-            r.name = name;
-            r.env = realm::global_environment(heap, agent.current_realm());
-            reference = r;
-          } else {
-            JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name,
-                                                                       op == Instruction::PutGlobalAtSite)
-                                               : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-            if (!r) { error = r.error(); goto thrown; }
-            reference = *r;
-          }
-        }
-        JsResult<void> ok = references::put_value(agent, gc, *reference, result);
-        reference.reset();
-        result = Value();
-        if (!ok) { error = ok.error(); goto thrown; }
-        if (op == Instruction::PutBindingAtSiteAndGet) {
-          Value v = tier.sites ? site_value(site) : Value();
-          if (!v.is_some()) {
-            JsResult<Reference> r = references::resolve_binding(agent, gc, name, PropertyLookupCache());
-            if (!r) { error = r.error(); goto thrown; }
-            reference = *r;
-            JsResult<Value> got = references::get_value(agent, gc, *reference);
-            reference.reset();
-            if (!got) { error = got.error(); goto thrown; }
-            v = *got;
-          }
-          result = v;
-        }
+        VM_TAKE_GENERAL_STEP(general_binding_sites::write_at_site(agent, gc, *this, op, site_at(b), constant(a), tier, error));
         VM_NEXT();
       }
 
