@@ -45,6 +45,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/frame_exits.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
@@ -682,59 +683,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         vm_resume_caller(vm_plain_caller);                                                      \
       }                                                                                         \
     }                                                                                           \
-    if (roots.frames.active != 0 && roots.frames.top().kind == FrameKind::BuiltinLoop) {        \
-      /* A built-in loop's callback: the loop takes the value and calls again in the same */    \
-      /* frame, or ends and the caller continues. */                                             \
-      ExecutableCode* const vm_loop_caller = roots.frames.top().code;                          \
-      const builtin_loops::Step vm_step = builtin_loops::resume(agent, gc, *this, vm_returned, error); \
-      if (vm_step == builtin_loops::Step::Done || vm_step == builtin_loops::Step::ThrewAfterEnd) { \
-        if (vm_loop_caller != nullptr) VM_SWITCH_CODE_TO(vm_loop_caller);                       \
-        else VM_LOAD_CODE();                                                                    \
+    if (roots.frames.active == 0 || (roots.frames.top().kind != FrameKind::BuiltinLoop &&             \
+                                     (roots.frames.top().code == nullptr ||                         \
+                                      !inline_calls::completes_in_caller(roots.frames.top().kind)))) { \
+      if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
+        /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
+        vm_resume_caller(vm_plain_caller);                                                      \
       }                                                                                         \
-      pc = ip;                                                                                  \
-      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
-      bound = VM_FAST_BOUND();                                                                  \
-      if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
-      continue;                                                                                 \
     }                                                                                           \
-    if (roots.frames.active != 0 && roots.frames.top().code != nullptr &&                     \
-        inline_calls::completes_in_caller(roots.frames.top().kind)) {                           \
-      /* A getter's, proxy trap's or operand conversion's frame that remembered its caller's */ \
-      /* code: its kind's return completes the read, store or operator there. */                \
-      ExecutableCode* const vm_native_caller = roots.frames.top().code;                         \
-      JsResult<Value> vm_completed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
-      VM_SWITCH_CODE_TO(vm_native_caller);                                                      \
-      pc = ip;                                                                                  \
-      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
-      bound = VM_FAST_BOUND();                                                                  \
-      if (!vm_completed) {                                                                      \
-        error = vm_completed.error();                                                           \
-        goto thrown;                                                                            \
-      }                                                                                         \
-      result = *vm_completed;                                                                   \
-      continue;                                                                                 \
-    }                                                                                           \
-    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
-      /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
-      vm_resume_caller(vm_plain_caller);                                                        \
-    }                                                                                           \
-    bool vm_failed = false;                                                                     \
-    ExecutableCode* const vm_caller_code = roots.frames.active != 0 ? roots.frames.top().code : nullptr; \
-    const FrameKind vm_kind = inline_calls::pop_unless_construct(agent, *this);                 \
-    if (vm_kind == FrameKind::SetterCall) {                                                     \
-      vm_answer = Value();                                                                      \
-    } else if (vm_kind != FrameKind::Call) {                                                    \
-      JsResult<Value> vm_constructed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
-      if (vm_constructed) vm_answer = *vm_constructed;                                          \
-      else error = vm_constructed.error(), vm_failed = true;                                    \
-    }                                                                                           \
-    if (vm_kind == FrameKind::Call && vm_caller_code != nullptr) VM_SWITCH_CODE_TO(vm_caller_code); \
+    /* A built-in loop's callback, a native completion's frame and the general pop (frame_exits.cpp). */ \
+    const general_paths::Step vm_back = frame_exits::return_to_caller(agent, gc, *this, vm_returned, code_block, error); \
+    if (vm_back.code != nullptr) VM_SWITCH_CODE_TO(vm_back.code);                               \
     else VM_LOAD_CODE();                                                                        \
-    pc = ip;                                                                                    \
+    pc = vm_back.pc;                                                                            \
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
     bound = VM_FAST_BOUND();                                                                    \
-    if (vm_failed) goto thrown;                                                                 \
-    result = vm_answer;                                                                         \
+    if (vm_back.outcome == general_paths::Outcome::Thrown) goto thrown;                         \
     continue;                                                                                   \
   }
 
@@ -2952,22 +2916,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   thrown:
     // Offer the error to the running frame's handlers, then to each caller's as the inline
     // frames are popped (a termination pops them all without offering).
+    // (frame_exits.cpp.)
     ip = pc;
-    while (!handle_error(agent, error)) {
-      if (depth == 0 || agent.termination != TerminationReason::None) {
+    switch (frame_exits::unwind(agent, gc, *this, error, lim)) {
+      case frame_exits::Unwound::Uncaught:
+        pc = ip;
         if (print) std::fprintf(trace, "Exiting function with error\n\n");
         exit_with(ExecutionResult::thrown(error));
-      }
-      const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-      // An async generator's frame ends with the throw; its caller goes on with the promise.
-      const bool taken = generator_frames::take_thrown(agent, gc, *this, error);
-      if (!taken) inline_calls::pop_frame(agent, *this);
-      VM_LOAD_CODE();
-      pc = ip;
-      lim = static_cast<int64_t>(pc) + 8 + remaining;
-      if (taken) break;
+      case frame_exits::Unwound::CaughtInCaller: VM_LOAD_CODE(); break;
+      case frame_exits::Unwound::Caught: break;
     }
-    lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
     pc = ip;
     bound = VM_FAST_BOUND();
     continue;
