@@ -9,6 +9,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 
@@ -20,6 +21,13 @@ namespace vemla::bytecode::keyed_named_access {
   if (text.tag() != ValueTag::SmallString) return false;
   const auto first = static_cast<uint8_t>(text.raw() >> 8);
   return (first < '0' || first > '9') && first != '-';
+}
+
+// The property key of an identifier name constant: an inline text that is its own key word is
+// that key; others take the general rule.
+[[gnu::always_inline]] inline PropertyKey identifier_key(const Heap& heap, Value text) {
+  if (is_own_key_word(text)) return PropertyKey::from_raw(text.raw());
+  return PropertyKey::from(heap, *String::try_from(text));
 }
 
 // The lookup cache of `key` for a keyed access of `base`: none unless `base` is an ordinary

@@ -45,9 +45,14 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/frame_exits.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_binding_sites.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_property_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/general_property_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/spread_batches.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -56,6 +61,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/site_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -302,11 +308,8 @@ constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
 
 // The property key of an identifier name constant: an inline text that cannot be an integer key
 // (its first character is no digit and no '-') is its own key word; others take the general rule.
-bool is_own_key_word(Value text) { return keyed_named_access::is_own_key_word(text); }
-PropertyKey identifier_key(const Heap& heap, Value text) {
-  if (is_own_key_word(text)) return PropertyKey::from_raw(text.raw());
-  return PropertyKey::from(heap, *String::try_from(text));
-}
+using keyed_named_access::identifier_key;
+using keyed_named_access::is_own_key_word;
 // The same key as a reference's name word: an inline text that is its own key word as it is.
 Value identifier_key_word(const Heap& heap, Value text) {
   return is_own_key_word(text) ? text : Value::from_raw(identifier_key(heap, text).raw());
@@ -353,10 +356,6 @@ constexpr uint8_t kResultCompareJumps[10] = {
     kEqual | kGreater, kGreater, kLess | kEqual, kLess,   // !(<), !(<=), !(>), !(>=)
     kEqual, kLess | kGreater,                             // ===, !==
 };
-
-std::string value_text(Agent& agent, Value v, GcScope& gc) {
-  return type_conversion::string_repr(agent, v, gc).to_string_lossy(agent.heap());
-}
 
 [[noreturn]] void malformed(const char* what) { engine_fault(what); }
 
@@ -433,30 +432,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_FAST_BOUND
 #define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
-  // The end of a call the lean entry takes once laid out in place (f.call, f.apply,
-  // Reflect.apply, a bound function): the callee's expression body answers without a frame, or
-  // its frame is entered with the budget left. The call's values from the callee slot on are
-  // dropped; `f_args_at` is where the callee's arguments lie. A plain block, not do-while: both
-  // ends go on through VM_NEXT, which may be `continue`.
-#define VM_ANSWER_OR_ENTER_PLAIN_CALLEE(callee_record, f, this_arg, f_args_at)                                 \
-  {                                                                                                        \
-    if (const Value vm_answer = expression_bodies::call_value_on_stack(                                    \
-            agent, *(callee_record).record, *(callee_record).data, (this_arg), stack, (f_args_at));         \
-        vm_answer.is_some()) {                                                                             \
-      stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());                                   \
-      reference.reset();                                                                                   \
-      result = vm_answer;                                                                                  \
-      pc = next;                                                                                           \
-      VM_NEXT();                                                                                           \
-    }                                                                                                      \
-    const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);               \
-    VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, (callee_record), (f), (this_arg),       \
-                                                       args_at - 1 - on_this, (f_args_at), next, code_block)); \
-    pc = 0;                                                                                                \
-    lim = 8 + vm_remaining;                                                                                \
-    bound = VM_FAST_BOUND();                                                                               \
-    VM_NEXT();                                                                                             \
-  }
   // The suspension of a generator frame resumed inline: `suspending` (a JsResult<void>) hands
   // the frame back to its caller, whose code then runs on with the budget this one had left.
 #define VM_SUSPEND_RESUMED_FRAME(suspending)                                             \
@@ -608,13 +583,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // Where the global object's values lie, for the hit path of global-object sites (kept in the
   // heap, which empties it whenever what the sites depend on changes).
   global_sites::SlotMemo& global_slots = heap.global_binding_cache().slots;
-  // The cached read and write of a binding site: depth, global-object and global lexical sites
-  // inline (the other kinds always miss).
+  // The cached read and write of a binding site (site_access.h): depth, global-object and global
+  // lexical sites inline (the other kinds always miss).
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
-    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, global_slots, word);
-    return global_sites::declarative_site_read(agent, word, references::site_key(site));
+    return site_access::site_value(agent, global_slots, site);
   };
   // The read of a site the compiler made for a global name: the slot memo asked first (a site it
   // serves is a global-object site), as the compiler makes global sites.
@@ -625,10 +597,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                       : site_value(site);
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
-    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, global_slots, roots.global_writes, word, v);
-    if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
-    return references::site_write(agent, site, v);
+    return site_access::site_store(agent, global_slots, roots.global_writes, site, v);
   };
   // The slot a global site's plain write would store into: a writable data property of the
   // global object or a mutable, initialised global lexical binding; null otherwise.
@@ -652,16 +621,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     r.name = name;
     r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
   };
-  // A binding read the general way: resolution (which classifies the site), then GetValue on the
-  // reference, kept in its register (a root) while the read runs.
+  // A binding read the general way (general_binding_sites.cpp).
   auto read_binding = [&](BindingSite& site, Value name, bool global) -> JsResult<Value> {
-    JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
-                                       : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-    if (!r) return zw::Err(r.error());
-    reference = *r;
-    JsResult<Value> got = references::get_value(agent, gc, *reference);
-    reference.reset();
-    return got;
+    return general_binding_sites::read_binding(agent, gc, *this, site, name, global, tier.sites);
   };
   // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
   // a backward jump is a collection point.
@@ -721,59 +683,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         vm_resume_caller(vm_plain_caller);                                                      \
       }                                                                                         \
     }                                                                                           \
-    if (roots.frames.active != 0 && roots.frames.top().kind == FrameKind::BuiltinLoop) {        \
-      /* A built-in loop's callback: the loop takes the value and calls again in the same */    \
-      /* frame, or ends and the caller continues. */                                             \
-      ExecutableCode* const vm_loop_caller = roots.frames.top().code;                          \
-      const builtin_loops::Step vm_step = builtin_loops::resume(agent, gc, *this, vm_returned, error); \
-      if (vm_step == builtin_loops::Step::Done || vm_step == builtin_loops::Step::ThrewAfterEnd) { \
-        if (vm_loop_caller != nullptr) VM_SWITCH_CODE_TO(vm_loop_caller);                       \
-        else VM_LOAD_CODE();                                                                    \
+    if (roots.frames.active == 0 || (roots.frames.top().kind != FrameKind::BuiltinLoop &&             \
+                                     (roots.frames.top().code == nullptr ||                         \
+                                      !inline_calls::completes_in_caller(roots.frames.top().kind)))) { \
+      if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
+        /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
+        vm_resume_caller(vm_plain_caller);                                                      \
       }                                                                                         \
-      pc = ip;                                                                                  \
-      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
-      bound = VM_FAST_BOUND();                                                                  \
-      if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
-      continue;                                                                                 \
     }                                                                                           \
-    if (roots.frames.active != 0 && roots.frames.top().code != nullptr &&                     \
-        inline_calls::completes_in_caller(roots.frames.top().kind)) {                           \
-      /* A getter's, proxy trap's or operand conversion's frame that remembered its caller's */ \
-      /* code: its kind's return completes the read, store or operator there. */                \
-      ExecutableCode* const vm_native_caller = roots.frames.top().code;                         \
-      JsResult<Value> vm_completed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
-      VM_SWITCH_CODE_TO(vm_native_caller);                                                      \
-      pc = ip;                                                                                  \
-      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
-      bound = VM_FAST_BOUND();                                                                  \
-      if (!vm_completed) {                                                                      \
-        error = vm_completed.error();                                                           \
-        goto thrown;                                                                            \
-      }                                                                                         \
-      result = *vm_completed;                                                                   \
-      continue;                                                                                 \
-    }                                                                                           \
-    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
-      /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
-      vm_resume_caller(vm_plain_caller);                                                        \
-    }                                                                                           \
-    bool vm_failed = false;                                                                     \
-    ExecutableCode* const vm_caller_code = roots.frames.active != 0 ? roots.frames.top().code : nullptr; \
-    const FrameKind vm_kind = inline_calls::pop_unless_construct(agent, *this);                 \
-    if (vm_kind == FrameKind::SetterCall) {                                                     \
-      vm_answer = Value();                                                                      \
-    } else if (vm_kind != FrameKind::Call) {                                                    \
-      JsResult<Value> vm_constructed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
-      if (vm_constructed) vm_answer = *vm_constructed;                                          \
-      else error = vm_constructed.error(), vm_failed = true;                                    \
-    }                                                                                           \
-    if (vm_kind == FrameKind::Call && vm_caller_code != nullptr) VM_SWITCH_CODE_TO(vm_caller_code); \
+    /* A built-in loop's callback, a native completion's frame and the general pop (frame_exits.cpp). */ \
+    const general_paths::Step vm_back = frame_exits::return_to_caller(agent, gc, *this, vm_returned, code_block, error); \
+    if (vm_back.code != nullptr) VM_SWITCH_CODE_TO(vm_back.code);                               \
     else VM_LOAD_CODE();                                                                        \
-    pc = ip;                                                                                    \
+    pc = vm_back.pc;                                                                            \
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
     bound = VM_FAST_BOUND();                                                                    \
-    if (vm_failed) goto thrown;                                                                 \
-    result = vm_answer;                                                                         \
+    if (vm_back.outcome == general_paths::Outcome::Thrown) goto thrown;                         \
     continue;                                                                                   \
   }
 
@@ -797,6 +722,37 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }                                                                                        \
   }
 
+  // The outcome of an instruction's general path compiled apart (general_paths.h) from the
+  // instruction that ends at `next`: an answer goes on after the instruction (the handler's own
+  // next step), an entered frame runs with the remaining budget, an error is thrown from the
+  // instruction.
+#define VM_TAKE_GENERAL_STEP(step_expr)                                                           \
+  do {                                                                                          \
+    const general_paths::Step vm_step = (step_expr);                                             \
+    if (vm_step.outcome == general_paths::Outcome::Thrown) goto thrown;                         \
+    if (vm_step.outcome == general_paths::Outcome::Answered) {                                  \
+      pc = next;                                                                                \
+    } else {                                                                                    \
+      const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);  \
+      if (vm_step.code != nullptr) VM_SWITCH_CODE_TO(vm_step.code);                             \
+      else VM_LOAD_CODE();                                                                      \
+      pc = vm_step.pc;                                                                          \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
+      bound = VM_FAST_BOUND();                                                                  \
+    }                                                                                           \
+  } while (0)
+
+  // The same for a lean entry that may decline: the instruction goes on when it does. A plain
+  // block, not do-while: it goes on through VM_NEXT, which may be `continue`.
+#define VM_TAKE_GENERAL_STEP_UNLESS_DECLINED(step_expr)                      \
+  {                                                                         \
+    const general_paths::Step vm_taken = (step_expr);                       \
+    if (vm_taken.outcome != general_paths::Outcome::Declined) {             \
+      VM_TAKE_GENERAL_STEP(vm_taken);                                       \
+      VM_NEXT();                                                            \
+    }                                                                       \
+  }
+
 #if VEMLA_VM_COMPUTED_GOTO
   // Every byte an opcode can be: the inline handlers by name, the rest to the out-of-line table
   // (which also refuses bytes that are no opcode).
@@ -814,6 +770,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // a loop this large they would live in stack slots, three stores per dispatch.
   const uint8_t* p = nullptr;
   uint32_t next = 0;
+  // The value of a frame's normal completion, on its way to the one copy of the return's steps.
+  Value returning;
 #define op (static_cast<Instruction>(p[0]))
 #define a (read_u16(p + 1))
 #define b (read_u16(p + 3))
@@ -845,7 +803,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // Ran off the end: undefined (the termination when stopping).
         if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
         result = Value();
-        return_value(Value::undefined());
+        returning = Value::undefined();
+        goto vm_return;
       }
       if (lim <= static_cast<int64_t>(pc) + 8) {
         // The budget check: poll, renew, collect when due.
@@ -1027,11 +986,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A stopping agent ends the run with the termination error, never a value native code
         // could mistake for a normal return.
         if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
-        Value v = result.is_some() ? result : Value::undefined();
+        returning = result.is_some() ? result : Value::undefined();
         result = Value();
         pc = next;
         if (print) std::fprintf(trace, "Exiting function with result\n\n");
-        return_value(v);
+        // Every completion of a frame with a value (a run off the end, a family's return) ends
+        // here: one copy of the return's steps.
+      vm_return:
+        return_value(returning);
       }
       VM_CASE(Yield)
       VM_CASE(YieldValue) {
@@ -2064,26 +2026,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
-        // A function's method (`f.call`, `f.apply`) from its backing object or its default
-        // prototype, as the general read finds it first for a function; likewise a Map's, Set's
-        // or Date's (`d.getFullYear()`) from its kind's prototype, and a primitive Number's or
-        // Boolean's (`x.toFixed(2)`) from its prototype's backing object.
+        // A function's method (`f.call`, `f.apply`), a Map's, Set's or Date's, or a primitive
+        // Number's or Boolean's, from its kind's prototype (general_property_reads.cpp).
         if (tier.caches) {
-          Value v;
-          if (base.tag() == ValueTag::ECMAScriptFunction) {
-            v = bare_object_reads::script_function_method(agent, realm_memo, base, constant(a), cache_at(b));
-          }
-          if (v.is_some()) {
-            // (A script function's method, read inline.)
-          } else if (bare_object_reads::is_collection_kind(base)) {
-            v = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
-          } else if (base.is_string()) {
-            v = bare_object_reads::string_property(agent, realm_memo, base, constant(a), cache_at(b));
-          } else if (base.is_number() || base.is_boolean()) {
-            v = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)),
-                                                                     cache_at(b));
-          }
-          if (v.is_some()) {
+          if (const Value v = general_property_reads::method_of_bare_receiver(agent, base, constant(a), cache_at(b));
+              v.is_some()) {
             push(base);
             push(v);
             result = Value();
@@ -2153,198 +2100,33 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
-        // An Array's length, its own data property (`a.length`, `i < a.length`), for a read into
-        // the result register or pushed as an operand.
-        if (base.tag() == ValueTag::Array && constant(a).raw() == kLengthWord.raw() && tier.caches &&
+        // An Array's length, its own data property (`a.length`, `i < a.length`), and a typed
+        // array's whose `length` is the realm's own getter (the view cache answers while the
+        // getter's memo holds, the full check otherwise), for a read into the result register or
+        // pushed as an operand.
+        if (constant(a).raw() == kLengthWord.raw() && tier.caches &&
             (op == Instruction::GetPropertyWithCache || op == Instruction::GetIndexPropertyWithCache ||
              op == Instruction::GetKeptPropertyWithCache || op == Instruction::LoadIndexPropertyWithCache)) {
-          const Value length = Value::integer(bare_object_reads::array_length(heap, base));
-          if (op == Instruction::LoadIndexPropertyWithCache) {
-            push(length);
-            result = Value();
-          } else {
-            result = length;
+          Value length;
+          if (base.tag() == ValueTag::Array) {
+            length = Value::integer(bare_object_reads::array_length(heap, base));
+          } else if (typed_array::is_typed_array(base)) {
+            length = element_access::typed_array_length(agent, Object::from_value(base));
+            if (!length.is_some()) length = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
           }
-          VM_NEXT();
-        }
-        // A proxy's "get" trap that the lean entry takes, for a read into the result register: its
-        // frame at once (nothing below answers a proxy before its trap), laid out as enter_get_trap
-        // lays it out; its return checks the answer.
-        if (base.tag() == ValueTag::Proxy && tier.inline_calls &&
-            (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
-             op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache)) {
-          const PropertyKey key = identifier_key(heap, constant(a));
-          Value plain;
-          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, false, plain)) {
-            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
-                c.record != nullptr) {
-              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-              const Value key_value = Value::from_raw(key.raw());
-              push(trap->target);
-              push(key_value);
-              const auto height = static_cast<uint32_t>(stack.size());
-              push(trap->target);
-              push(key_value);
-              push(base);
-              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
-                                                                 height, next, code_block));
-              roots.frames.top().kind = FrameKind::ProxyGet;
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
+          if (length.is_some()) {
+            if (op == Instruction::LoadIndexPropertyWithCache) {
+              push(length);
+              result = Value();
+            } else {
+              result = length;
             }
-          } else if (plain.is_undefined()) {
-            // [[Get]] 7: no trap, target.[[Get]](P, Receiver), answered here when it runs no script.
-            if (const Value forwarded = proxy::forwarded_get(heap, Proxy::from_id(base.heap_id()), key); forwarded.is_some()) {
-              result = forwarded;
-              VM_NEXT();
-            }
+            VM_NEXT();
           }
         }
-        Value value;
-        const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
-        // An ordinary object's property through the cache inline; a miss there (and other
-        // kinds) goes on: a Map, Set or Date without own properties reads its kind's prototype
-        // at once, the rest through the general reader (exotic holders, backing objects).
-        // (An arguments object is an ordinary record too: `arguments.length`.)
-        uint32_t empty_own = 0;
-        if (cache && (base.tag() == ValueTag::Object || base.tag() == ValueTag::Arguments))
-          value = own_data_reads::read_noting_empty(heap, base, cache, empty_own);
-        // An ordinary object that the inline read missed: an accessor is the likeliest answer (its
-        // data and ordinary holders were read), so its getter is looked for before the general
-        // cache reader, which adds only exotic holders (an own accessor's through the getter memo).
-        Value getter;
-        bool getter_sought = false;
-        if (cache && !value.is_some() && base.tag() == ValueTag::Object && tier.inline_calls) {
-          getter = empty_own != 0 ? accessor_calls::cached_own_getter(agent, base, cache, empty_own - 1)
-                                  : accessor_calls::cached_getter(agent, base, cache);
-          getter_sought = true;
-          // A script getter the lean entry takes, for a read into the result register: a plain
-          // call's frame at once, with the base as this and no arguments (as enter_getter makes
-          // it; nothing below answers an ordinary object's accessor property otherwise).
-          if (getter.tag() == ValueTag::ECMAScriptFunction &&
-              (op == Instruction::GetPropertyWithCache || op == Instruction::GetThisPropertyWithCache ||
-               op == Instruction::GetIndexPropertyWithCache || op == Instruction::GetKeptPropertyWithCache) &&
-              (is_own_key_word(constant(a)) || !identifier_key(heap, constant(a)).is_private_name())) {
-            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, getter); c.record != nullptr) {
-              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-              const auto height = static_cast<uint32_t>(stack.size());
-              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, getter, base, height, height, next, code_block));
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
-        }
-        if (cache && !value.is_some() && !getter.is_some()) {
-          if (bare_object_reads::is_collection_kind(base))
-            value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
-          if (!value.is_some()) value = cache_fast_paths::find_value_word_of(heap, base, cache);
-        }
-        const bool keeps_reference = op == Instruction::GetPropertyWithCacheKeepReference ||
-                                     op == Instruction::GetThisPropertyWithCacheKeepReference ||
-                                     op == Instruction::GetIndexPropertyWithCacheKeepReference ||
-                                     op == Instruction::LoadPropertyWithCachePushReference;
-        // The length of a primitive string, an own property no script can change.
-        if (tier.caches && !keeps_reference && base.is_string() && constant(a).raw() == kLengthWord.raw())
-          value = Value::integer(static_cast<int64_t>(String::try_from(base)->utf16_len(heap)));
-        // The length of a typed array whose `length` is the realm's own getter.
-        // (the view cache answers while the getter's memo holds, the full check otherwise).
-        if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw()) {
-          value = element_access::typed_array_length(agent, Object::from_value(base));
-          if (!value.is_some()) value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
-        }
-        // A method of a primitive string, from %String.prototype% through the key's cache.
-        if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
-          value = bare_object_reads::string_property(agent, realm_memo, base, constant(a), cache_at(b));
-        // A method of a primitive Boolean or Number, from its kind's prototype likewise.
-        if (tier.caches && !value.is_some() && !keeps_reference && (base.is_boolean() || base.is_number()))
-          value = element_access::boolean_or_number_prototype_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache_at(b));
-        // A method of a Map, Set, Date or other object without own properties yet, from its
-        // prototype through the key's cache.
-        if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))
-          value = bare_object_reads::property(agent, base, identifier_key(heap, constant(a)), cache_at(b));
-        // A hit that keeps no reference needs neither the key nor the reference.
-        if (value.is_some() && !keeps_reference) {
-          if (op == Instruction::LoadPropertyWithCachePushThis || op == Instruction::LoadIndexPropertyWithCachePushThis) {
-            push(base);
-            push(value);
-            result = Value();
-          } else if (op == Instruction::LoadIndexPropertyWithCache) {
-            push(value);
-            result = Value();
-          } else {
-            result = value;
-          }
-          VM_NEXT();
-        }
-        const PropertyKey key = identifier_key(heap, constant(a));
-        // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
-        // the key's cache, so the next read of an object of this shape hits; or it finds a getter.
-        if (key.is_private_name()) getter = Value();
-        if (!value.is_some() && cache && base.tag() == ValueTag::Object && !key.is_private_name()) {
-          if (tier.inline_calls && !getter_sought) getter = accessor_calls::cached_getter(agent, base, cache);
-          if (!getter.is_some()) {
-            ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
-            if (!g.next && !g.getter) value = g.value;
-            if (g.getter) getter = *g.getter;
-          }
-        }
-        // An arguments object is an ordinary record: a data property read fills the key's cache
-        // the same way ("callee" and other accessors take GetValue).
-        if (!value.is_some() && cache && base.tag() == ValueTag::Arguments && !key.is_private_name()) {
-          ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
-          if (!g.next && !g.getter) value = g.value;
-        }
-        Reference r;
-        r.kind = ReferenceKind::Property;
-        r.strict = strict();
-        r.base = base;
-        r.name = Value::from_raw(key.raw());
-        // A script getter runs on an inline frame, whose return puts its value where this read
-        // puts it.
-        if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next, code_block));
-        // A proxy's "get" trap runs on an inline frame too, whose return checks its answer; without
-        // a trap the target answers at once when it can.
-        if (base.tag() == ValueTag::Proxy && tier.inline_calls && !value.is_some()) {
-          Value forwarded;
-          enter_accessor_frame(proxy_trap_calls::enter_get_trap(agent, *this, r, op, next, forwarded, code_block));
-          value = forwarded;
-        }
-        if (!value.is_some()) {
-          reference = r;  // a root while the read runs
-          JsResult<Value> v = references::get_value(agent, gc, *reference);
-          r = *reference;
-          reference.reset();
-          if (!v) { error = v.error(); goto thrown; }
-          value = *v;
-        }
-        switch (op) {
-          case Instruction::GetPropertyWithCacheKeepReference:
-          case Instruction::GetThisPropertyWithCacheKeepReference:
-          case Instruction::GetIndexPropertyWithCacheKeepReference:
-            reference = r;
-            result = value;
-            break;
-          case Instruction::LoadPropertyWithCachePushReference:
-            push_reference(r);
-            push(value);
-            result = Value();
-            break;
-          case Instruction::LoadPropertyWithCachePushThis:
-          case Instruction::LoadIndexPropertyWithCachePushThis:
-            push(r.base);
-            push(value);
-            result = Value();
-            break;
-          case Instruction::LoadIndexPropertyWithCache:
-            push(value);
-            result = Value();
-            break;
-          default: result = value; break;
-        }
+        // The rest out of the loop (general_property_reads.cpp).
+        VM_TAKE_GENERAL_STEP(general_property_reads::read_property(
+            agent, gc, *this, {op, base, constant(a), cache_at(b), next, code_block, tier}, error));
         VM_NEXT();
       }
       VM_CASE(PutPropertyWithCache)
@@ -2369,88 +2151,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
-        // A script setter runs on an inline frame (its value dropped at its return): one the lean
-        // entry takes is entered here at once, with the value as its one argument above the
-        // store's operands, which leave the stack (as enter_setter lays it out).
-        if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object && result.is_some()) {
-          if (const uint32_t f = accessor_calls::setter_of(agent, base, identifier_key(heap, constant(a)), cache_at(b), refused_own);
-              f != 0) {
-            const Value setter = Value::heap(ValueTag::ECMAScriptFunction, f);
-            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, setter); c.record != nullptr) {
-              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-              const Value value = result;
-              result = Value();
-              if (!index_form) stack.pop_back();
-              const auto height = static_cast<uint32_t>(stack.size());
-              push(value);
-              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, setter, base, height, height, next, code_block));
-              roots.frames.top().kind = FrameKind::SetterCall;
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
-        }
-        if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
-          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next, code_block, refused_own));
-        // A proxy's "set" trap likewise (its answer checked at its return): one the lean entry
-        // takes is entered here at once, laid out as enter_set_trap lays it out (the store's
-        // operands leave the stack); without a trap the target's own writable data property takes
-        // the value at once.
-        if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
-          const PropertyKey key = identifier_key(heap, constant(a));
-          Value plain;
-          if (const auto trap = proxy_trap_calls::plain_trap_call(agent, base, key, true, plain)) {
-            if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, trap->function);
-                c.record != nullptr) {
-              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-              const Value key_value = Value::from_raw(key.raw());
-              const Value value = result;
-              result = Value();
-              if (!index_form) stack.pop_back();
-              push(trap->target);
-              push(key_value);
-              push(value);
-              push(Value::boolean(strict()));
-              const auto height = static_cast<uint32_t>(stack.size());
-              push(trap->target);
-              push(key_value);
-              push(value);
-              push(base);
-              VM_SWITCH_CODE_TO(inline_calls::enter_plain_callee(agent, *this, c, trap->function, trap->handler, height,
-                                                                 height, next, code_block));
-              roots.frames.top().kind = FrameKind::ProxySet;
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          } else if (plain.is_undefined() && proxy::forwarded_set(heap, Proxy::from_id(base.heap_id()), key, result)) {
-            // [[Set]] 7: no trap, target.[[Set]](P, V, Receiver), done as the target's own write.
-            result = Value();
-            if (!index_form) stack.pop_back();
-            VM_NEXT();
-          }
-        }
-        if (tier.inline_calls && base.tag() == ValueTag::Proxy) {
-          bool stored = false;
-          enter_accessor_frame(proxy_trap_calls::enter_set_trap(agent, *this, base, identifier_key(heap, constant(a)), !index_form, strict(), next, stored, code_block));
-          if (stored) {
-            result = Value();
-            if (!index_form) stack.pop_back();
-            VM_NEXT();
-          }
-        }
-        Reference r;
-        r.kind = ReferenceKind::Property;
-        r.strict = strict();
-        r.base = base;
-        r.name = Value::from_raw(identifier_key(heap, constant(a)).raw());
-        JsResult<void> ok = references::put_value(agent, gc, r, result);
-        result = Value();
-        if (!index_form) stack.pop_back();
-        if (!ok) { error = ok.error(); goto thrown; }
+        // The rest out of the loop (general_property_writes.cpp).
+        VM_TAKE_GENERAL_STEP(general_property_writes::write_property(
+            agent, gc, *this, {index_form, base, constant(a), cache_at(b), refused_own, next, code_block, tier}, error));
         VM_NEXT();
       }
       VM_CASE(StepValueWithCache) {
@@ -2929,70 +2632,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(PutBindingAtSiteAndGet)
+        if (__builtin_expect(tier.sites && result.is_some(), 1) && site_store(site_at(b), result)) {
+          pc = next;
+          VM_NEXT();
+        }
       vm_site_write: {
+        // The general store (general_binding_sites.cpp).
         pc = next;
         ip = next;
-        BindingSite& site = site_at(b);
-        const Value name = constant(a);
         if (!result.is_some()) malformed("a binding store with an empty result");
-        const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-        const bool global_word = word.is(resolution::SiteTag::GlobalUncached) || word.is(resolution::SiteTag::GlobalObject) ||
-                                 word.is(resolution::SiteTag::GlobalDeclarative);
-        if (op == Instruction::PutValueAtSite) {
-          // The reference, when the check left one, must name a global record before the site
-          // is written.
-          if (tier.sites && global_word &&
-              (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) &&
-              site_store(site, result)) {
-            result = Value();
-            reference.reset();
-            VM_NEXT();
-          }
-          if (!reference) {
-            Reference r;
-            r.kind = ReferenceKind::Variable;
-            r.strict = strict();
-            r.name = name;
-            r.env = realm::global_environment(heap, agent.current_realm());
-            reference = r;
-          }
-        } else {
-          if (tier.sites && site_store(site, result)) {
-            if (op != Instruction::PutBindingAtSiteAndGet) result = Value();
-            VM_NEXT();
-          }
-          if (op == Instruction::PutGlobalAtSite && global_word) {
-            Reference r;
-            r.kind = ReferenceKind::Variable;
-            r.strict = strict();
-            r.name = name;
-            r.env = realm::global_environment(heap, agent.current_realm());
-            reference = r;
-          } else {
-            JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name,
-                                                                       op == Instruction::PutGlobalAtSite)
-                                               : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-            if (!r) { error = r.error(); goto thrown; }
-            reference = *r;
-          }
-        }
-        JsResult<void> ok = references::put_value(agent, gc, *reference, result);
-        reference.reset();
-        result = Value();
-        if (!ok) { error = ok.error(); goto thrown; }
-        if (op == Instruction::PutBindingAtSiteAndGet) {
-          Value v = tier.sites ? site_value(site) : Value();
-          if (!v.is_some()) {
-            JsResult<Reference> r = references::resolve_binding(agent, gc, name, PropertyLookupCache());
-            if (!r) { error = r.error(); goto thrown; }
-            reference = *r;
-            JsResult<Value> got = references::get_value(agent, gc, *reference);
-            reference.reset();
-            if (!got) { error = got.error(); goto thrown; }
-            v = *got;
-          }
-          result = v;
-        }
+        VM_TAKE_GENERAL_STEP(general_binding_sites::write_at_site(agent, gc, *this, op, site_at(b), constant(a), tier, error));
         VM_NEXT();
       }
 
@@ -3096,48 +2745,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               const Value this_value = on_this      ? stack[args_at - 2]
                                        : !reference ? Value::undefined()
                                                     : references::call_this_value(agent, reference);
-              // f.call(...) and f.apply(...) of a script function the lean entry takes: f's own
-              // call, laid out in place and entered at once (f has no direct row of its own; both
-              // rows read their receiver, so it is a property's base here).
-              static_assert(direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall)) &&
-                            direct_builtin::reads_receiver(static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply)));
-              if (__builtin_expect(this_value.tag() == ValueTag::ECMAScriptFunction, 0) &&
-                  (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall) ||
-                   n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeApply))) {
-                if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, this_value);
-                    c.record != nullptr) {
-                  // call's thisArg slot becomes f's callee slot (f's arguments stay where they lie);
-                  // apply's list of a plain Array is read inline; splice_call_or_apply takes the rest.
-                  uint32_t f_args_at = args_at + 1;
-                  std::optional<Value> this_argument;
-                  if (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::FunctionPrototypeCall)) {
-                    this_argument = direct_builtins::call_in_place(agent, stack, args_at - 1, a, this_value);
-                  } else {
-                    this_argument = direct_builtins::apply_in_place(agent, stack, args_at - 1, a, this_value);
-                    f_args_at = args_at;
-                  }
-                  if (!this_argument) {
-                    if (const auto s = direct_builtins::splice_call_or_apply(agent, stack, args_at - 1, a, this_value)) {
-                      this_argument = s->this_value;
-                      f_args_at = args_at;
-                    }
-                  }
-                  if (this_argument) {
-                    VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, this_value, *this_argument, f_args_at)
-                  }
-                }
-              }
-              // Reflect.apply(f, thisArgument, list) of a script function the lean entry takes,
-              // likewise: laid out in place by splice_reflect_apply (which declines with the stack
-              // untouched) and entered at once.
-              if (n == static_cast<uint8_t>(direct_builtin::DirectBuiltin::ReflectApply) && a >= 3 &&
-                  stack[args_at].tag() == ValueTag::ECMAScriptFunction) {
-                const Value target = stack[args_at];
-                if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, target); c.record != nullptr) {
-                  if (const auto s = direct_builtins::splice_reflect_apply(agent, stack, args_at - 1, a)) {
-                    VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, target, s->this_value, args_at)
-                  }
-                }
+              // f.call(...), f.apply(...) and Reflect.apply(f, thisArgument, list) of a script
+              // function the lean entry takes, laid out in place and entered at once, out of the
+              // loop (general_calls.cpp).
+              if (general_calls::is_spliced_call(n, this_value, stack.data() + args_at, a)) {
+                VM_TAKE_GENERAL_STEP_UNLESS_DECLINED(general_calls::enter_spliced_call(
+                    agent, *this, n, this_value, args_at, a, args_at - 1 - on_this, next, code_block))
               }
               if (const std::optional<Value> v =
                       direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
@@ -3151,18 +2764,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               }
             }
           } else if (callee.tag() == ValueTag::BoundFunction) {
-            // A bound function whose innermost target the lean entry takes: the call is laid out
-            // in place as the target's (its bound this, the chain's bound arguments in front) and
-            // entered at once, as the general steps would. The chain's records are read once; a
-            // walk that declines changes nothing, and the general steps take the call.
-            bound_function::ShortChain chain;
-            if (bound_function::walk_short_chain(heap, BoundFunction::from_id(callee.heap_id()), a, chain) &&
-                chain.target.tag() == ValueTag::ECMAScriptFunction) {
-              if (const inline_calls::PlainCallee c = inline_calls::plain_callee(agent, *this, chain.target); c.record != nullptr) {
-                bound_function::splice_short_chain(heap, chain, stack, args_at - 1, a);
-                VM_ANSWER_OR_ENTER_PLAIN_CALLEE(c, chain.target, chain.bound_this, args_at)
-              }
-            }
+            // A bound function whose innermost target the lean entry takes, likewise.
+            VM_TAKE_GENERAL_STEP_UNLESS_DECLINED(general_calls::enter_bound_call(
+                agent, *this, callee, args_at, a, args_at - 1 - on_this, next, code_block))
           }
         }
       }
@@ -3192,213 +2796,37 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                            : !reference                           ? Value::undefined()
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
-        if (tier.inline_calls) {
-          // f.call(...) and f.apply(...) are f's own call, laid out in place.
-          if (!spread && op != Instruction::EvaluateNew && property_receiver && this_value.is_function() &&
-              direct_builtins::is_call_or_apply(heap, stack[callee_at])) {
-            if (auto s = direct_builtins::splice_call_or_apply(agent, stack, callee_at, count, this_value)) {
-              this_value = s->this_value;
-              count = s->count;
-            }
+        // `new` of a constructor function with listed arguments enters its frame in one step.
+        if (tier.inline_calls && op == Instruction::EvaluateNew && !spread &&
+            stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
+          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+          const inline_calls::ConstructEntry entered = inline_calls::enter_construct(
+              agent, *this, stack[callee_at], static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
+              static_cast<uint32_t>(count), next, code_block, error);
+          if (entered.failed) {
+            stack.resize(height);
+            goto thrown;
           }
-          // Reflect.apply(f, thisArgument, list) is f's own call, laid out in place likewise.
-          if (!spread && op != Instruction::EvaluateNew && direct_builtins::is_reflect_apply(heap, stack[callee_at])) {
-            if (auto s = direct_builtins::splice_reflect_apply(agent, stack, callee_at, count)) {
-              this_value = s->this_value;
-              count = s->count;
-              property_receiver = true;
-            }
+          if (entered.made.is_some()) {
+            result = entered.made;
+            VM_NEXT();
           }
-          // A bound function's call is its innermost target's, laid out in place (the bound this
-          // is a receiver as any; a spread call's counter slot stands in the way).
-          if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
-            if (auto s = bound_function::splice_call(heap, BoundFunction::from_id(stack[callee_at].heap_id()), stack,
-                                                     callee_at, count)) {
-              this_value = s->this_value;
-              count = s->count;
-              property_receiver = true;
-            }
-          }
-          // A spliced call (f.call, f.apply, a bound function) or a spread call of a plain script
-          // function enters its frame at once, as a plain call does, or is answered without it
-          // as a plain call may be; the arguments are the stack's top (a spread call's counter
-          // slot below them goes with the caller's cut).
-          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            Value read;
-            if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
-                    agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(stack.size() - count), static_cast<uint32_t>(count), next, code_block, &read)) {
-              VM_SWITCH_CODE_TO(callee_code);
-              pc = ip;  // (0, or past a body's first instructions)
-              lim = static_cast<int64_t>(pc) + 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-            if (__builtin_expect(read.is_some(), 0)) {
-              // (Values need no destruction: the cut is the end pointer's move.)
-              stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(height), stack.end());
-              result = read;
-              VM_NEXT();
-            }
-          }
-          if (const uint8_t n = op == Instruction::EvaluateNew || stack[callee_at].tag() != ValueTag::BuiltinFunction
-                                    ? direct_builtin::kNone
-                                    : direct_builtins::live_number(heap, stack[callee_at]);
-              n != direct_builtin::kNone && (property_receiver || !direct_builtins::needs_receiver(n))) {
-            std::optional<Value> v = direct_builtins::call(agent, n, stack[callee_at], this_value,
-                                                           std::span<const Value>(stack.data() + args_at, count));
-            if (v) {
-              stack.resize(height);
-              result = *v;
-              VM_NEXT();
-            }
-          }
-          if (op == Instruction::EvaluateNew && !spread) {
-            if (std::optional<Value> v = direct_builtins::construct(agent, stack[callee_at],
-                                                                    std::span<const Value>(stack.data() + args_at, count))) {
-              stack.resize(height);
-              result = *v;
-              VM_NEXT();
-            }
-          }
-          // `new` of a default class constructor: the object made at once, the field
-          // initialisers of its classes run as construct frames.
-          if (op == Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinConstructorFunction) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            default_constructor::NewEntry entry;
-            {
-              JsResult<default_constructor::NewEntry> entered = default_constructor::enter_new(
-                  agent, *this, stack[callee_at], static_cast<uint32_t>(height), next, gc);
-              if (!entered) {
-                stack.resize(height);
-                error = entered.error();
-                goto thrown;
-              }
-              entry = *entered;
-            }
-            if (entry == default_constructor::NewEntry::Constructed) {
-              stack.resize(height);
-              VM_NEXT();
-            }
-            if (entry == default_constructor::NewEntry::EnteredFrame) {
-              VM_LOAD_CODE();
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
-          // The running realm's Array callback loops run their callback calls as inline frames.
-          if (op != Instruction::EvaluateNew && !spread && !print) {
-            if (const builtin_loops::LoopKind loop = builtin_loops::loop_of(agent, stack[callee_at]);
-                loop != builtin_loops::LoopKind::None) {
-              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-              const builtin_loops::Step s = builtin_loops::enter(
-                  agent, gc, *this, loop, this_value, static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
-                  static_cast<uint32_t>(count), next, code_block, error);
-              if (s == builtin_loops::Step::Entered) {
-                VM_LOAD_CODE();
-                pc = 0;
-                lim = 8 + remaining;
-                bound = VM_FAST_BOUND();
-                continue;
-              }
-              if (s == builtin_loops::Step::Threw) goto thrown;
-              if (s == builtin_loops::Step::Done) continue;
-            }
-          }
-          // `new` of a constructor function with listed arguments enters its frame in one step.
-          if (op == Instruction::EvaluateNew && !spread && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            const inline_calls::ConstructEntry entered = inline_calls::enter_construct(
-                agent, *this, stack[callee_at], static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
-                static_cast<uint32_t>(count), next, code_block, error);
-            if (entered.failed) {
-              stack.resize(height);
-              goto thrown;
-            }
-            if (entered.made.is_some()) {
-              result = entered.made;
-              VM_NEXT();
-            }
-            if (entered.code != nullptr) {
-              // (The body may begin past stores made before its frame.)
-              VM_SWITCH_CODE_TO(entered.code);
-              pc = ip;
-              lim = static_cast<int64_t>(pc) + 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
-          // `new` of a script constructor runs inline as a construct frame.
-          if (std::optional<inline_calls::InlineCall> call = op == Instruction::EvaluateNew
-                                                                 ? inline_calls::prepare_construct(agent, *store, stack[callee_at])
-                                                                 : inline_calls::prepare_call(agent, *store, stack[callee_at])) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            JsResult<void> pushed = inline_calls::push_frame(agent, *this, *call, this_value, static_cast<uint32_t>(height),
-                                                             static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next);
-            if (!pushed) {
-              stack.resize(height);
-              error = pushed.error();
-              goto thrown;
-            }
-            // The return comes back to this block without looking it up.
-            VmFrame& vm_frame = roots.frames.top();
-            vm_frame.code = code_block;
-            if (executable != vm_frame.executable) VM_LOAD_CODE();
-            // (The push may have begun the body past its first instructions.)
+          if (entered.code != nullptr) {
+            // (The body may begin past stores made before its frame.)
+            VM_SWITCH_CODE_TO(entered.code);
             pc = ip;
             lim = static_cast<int64_t>(pc) + 8 + remaining;
             bound = VM_FAST_BOUND();
             VM_NEXT();
           }
-          // The running realm's %GeneratorPrototype% next, return or throw on a generator resumes
-          // it inline.
-          std::optional<generator_frames::Resumption> how;
-          if (op != Instruction::EvaluateNew && !spread && this_value.tag() == ValueTag::Generator &&
-              (how = generator_frames::running_realm_method(agent, stack[callee_at]))) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            const Value sent = count > 0 ? stack[args_at] : Value::undefined();
-            if (generator_frames::resume(agent, *this, this_value, sent, generator_frames::Delivery::IteratorResult,
-                                         static_cast<uint32_t>(height), next, *how)) {
-              VM_LOAD_CODE();
-              pc = ip;
-              lim = static_cast<int64_t>(pc) + 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
         }
-        // A generic call: a Vm entered under this one carries this one's remaining budget.
-        limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
-        JsResult<Value> r = Value::undefined();
-        if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinFunction) {
-          // A built-in's own entry makes the depth check and scopes the callee's roots.
-          r = builtin_function::call_from_script(agent, BuiltinFunction::from_id(stack[callee_at].heap_id()), this_value,
-                                                 std::span<const Value>(stack.data() + args_at, count), gc);
-        } else if (JsResult<void> depth_ok = agent.check_call_depth(); !depth_ok) {
-          r = zw::Err(depth_ok.error());
-        } else {
-          Value callee = stack[callee_at];
-          std::span<const Value> args(stack.data() + args_at, count);
-          if (op == Instruction::EvaluateNew) {
-            if (!operations_on_objects::is_constructor(heap, callee)) {
-              r = zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + value_text(agent, stack[callee_at], gc) +
-                                                                          "' is not a constructor."));
-            } else {
-              JsResult<Object> o = operations_on_objects::construct(agent, *Object::try_from_value(callee), args, std::nullopt, gc);
-              r = o ? JsResult<Value>(o->value()) : JsResult<Value>(zw::Err(o.error()));
-            }
-          } else {
-            r = operations_on_objects::call(agent, callee, this_value, args, gc);
-          }
-        }
-        limit = 0;
-        stack.resize(height);
-        if (!r) { error = r.error(); goto thrown; }
-        result = *r;
-        continue;
+        // The rest out of the loop (general_calls.cpp).
+        VM_TAKE_GENERAL_STEP(general_calls::evaluate_call(
+            agent, gc, *this,
+            {op, spread, property_receiver, count, args_at, callee_at, height, this_value, next, lim, code_block,
+             tier.inline_calls},
+            error));
+        VM_NEXT();
       }
 
       VM_CASE(InstantiateOrdinaryFunctionExpression)
@@ -3452,9 +2880,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             continue;
           case Continuation::Return: {
             if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
-            Value v = result.is_some() ? result : Value::undefined();
+            returning = result.is_some() ? result : Value::undefined();
             result = Value();
-            return_value(v);
+            goto vm_return;
           }
           case Continuation::Yield:
           case Continuation::YieldValue:
@@ -3488,22 +2916,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   thrown:
     // Offer the error to the running frame's handlers, then to each caller's as the inline
     // frames are popped (a termination pops them all without offering).
+    // (frame_exits.cpp.)
     ip = pc;
-    while (!handle_error(agent, error)) {
-      if (depth == 0 || agent.termination != TerminationReason::None) {
+    switch (frame_exits::unwind(agent, gc, *this, error, lim)) {
+      case frame_exits::Unwound::Uncaught:
+        pc = ip;
         if (print) std::fprintf(trace, "Exiting function with error\n\n");
         exit_with(ExecutionResult::thrown(error));
-      }
-      const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
-      // An async generator's frame ends with the throw; its caller goes on with the promise.
-      const bool taken = generator_frames::take_thrown(agent, gc, *this, error);
-      if (!taken) inline_calls::pop_frame(agent, *this);
-      VM_LOAD_CODE();
-      pc = ip;
-      lim = static_cast<int64_t>(pc) + 8 + remaining;
-      if (taken) break;
+      case frame_exits::Unwound::CaughtInCaller: VM_LOAD_CODE(); break;
+      case frame_exits::Unwound::Caught: break;
     }
-    lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
     pc = ip;
     bound = VM_FAST_BOUND();
     continue;
@@ -3527,6 +2949,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_LOAD_CODE_FROM
 #undef VM_FAST_BOUND
 #undef VM_SUSPEND_RESUMED_FRAME
-#undef VM_ANSWER_OR_ENTER_PLAIN_CALLEE
+#undef VM_TAKE_GENERAL_STEP
+#undef VM_TAKE_GENERAL_STEP_UNLESS_DECLINED
 
 }  // namespace vemla::bytecode
