@@ -796,8 +796,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // fetch (budget, end of code, tracing) goes back to the loop's head. An opcode byte that is
   // no instruction reaches the out-of-line table, which refuses it. A handler whose scope still
   // holds an object with a destructor (a JsResult) ends with `continue` instead: an indirect jump
-  // may not leave such a scope.
-#if VEMLA_VM_COMPUTED_GOTO
+  // may not leave such a scope. Under the sanitizers every handler goes back to the loop's head
+  // instead (one checked copy of the fetch, for the compile time as above).
+#if VEMLA_VM_COMPUTED_GOTO && defined(VEMLA_VM_SANITIZED)
+#define VM_NEXT() goto vm_fetch
+#elif VEMLA_VM_COMPUTED_GOTO
 #define VM_NEXT()                                                                   \
   do {                                                                              \
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) goto vm_fetch;      \
