@@ -76,4 +76,10 @@ Unwound unwind(Agent& agent, GcScope& gc, Vm& vm, const JsError& error, int64_t&
   return popped ? Unwound::CaughtInCaller : Unwound::Caught;
 }
 
+void leave_inline_frames(Agent& agent, GcScope& gc, Vm& vm) {
+  while (vm.depth > 0) {
+    if (!generator_frames::take_thrown(agent, gc, vm, agent.termination_error())) inline_calls::pop_frame(agent, vm);
+  }
+}
+
 }  // namespace vemla::bytecode::frame_exits

@@ -34,4 +34,8 @@ enum class Unwound : uint8_t {
 // frames so that the budget left is unchanged.
 Unwound unwind(Agent& agent, GcScope& gc, Vm& vm, const JsError& error, int64_t& lim);
 
+// The inline frames a stopping run leaves, all popped (an async generator's frame completes with
+// the termination).
+void leave_inline_frames(Agent& agent, GcScope& gc, Vm& vm);
+
 }  // namespace vemla::bytecode::frame_exits

@@ -286,6 +286,24 @@
 #define VM_DEFAULT_CASE default:
 #endif
 
+// The loop's small helpers (its lambdas) are force-inlined into its one function, where they keep
+// its position, budget and bound in registers. Under the sanitizers they are left to the inliner:
+// there every memory access of an inlined copy carries its checks, and the optimizer's time on one
+// function grows much faster than the function (a forced copy at each of a hundred sites made this
+// file take minutes to compile); the checks are the same either way.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEMLA_VM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VEMLA_VM_SANITIZED 1
+#endif
+#endif
+#ifdef VEMLA_VM_SANITIZED
+#define VM_INLINE
+#else
+#define VM_INLINE __attribute__((always_inline))
+#endif
+
 namespace vemla::bytecode {
 
 using operators::Relation;
@@ -448,11 +466,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }                                                                                     \
   } while (0)
 
-  auto constant = [&](uint32_t k) __attribute__((always_inline)) -> Value {
+  auto constant = [&](uint32_t k) VM_INLINE -> Value {
     if (__builtin_expect(k >= constant_count, 0)) malformed("a constant index beyond the executable's constants");
     return constants[k];
   };
-  auto site_at = [&](uint32_t s) __attribute__((always_inline)) -> BindingSite& {
+  auto site_at = [&](uint32_t s) VM_INLINE -> BindingSite& {
     if (__builtin_expect(s >= site_count, 0)) malformed("a site index beyond the executable's sites");
     return sites[s];
   };
@@ -464,7 +482,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // Both bounds compare the address of the slot (or of the frame's first slot) with the stack's
   // end: one add and one compare against the vector's own end pointer, no element count divided
   // out of its pointers on every access.
-  auto slot = [&](uint32_t s) __attribute__((always_inline)) -> Value& {
+  auto slot = [&](uint32_t s) VM_INLINE -> Value& {
     Value* const values = stack.data();
     const uintptr_t index = uintptr_t{frame_base} + s;
     if (__builtin_expect(reinterpret_cast<uintptr_t>(values) + index * sizeof(Value) >=
@@ -474,31 +492,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     return values[index];
   };
   // Whether the running frame holds at least n values.
-  auto frame_holds = [&](uint32_t n) __attribute__((always_inline)) {
+  auto frame_holds = [&](uint32_t n) VM_INLINE {
     Value* const values = stack.data();
     return reinterpret_cast<uintptr_t>(values) + (uintptr_t{frame_base} + n) * sizeof(Value) <=
            reinterpret_cast<uintptr_t>(values + stack.size());
   };
-  auto frame_empty = [&]() __attribute__((always_inline)) { return !frame_holds(1); };
-  auto pop = [&]() __attribute__((always_inline)) -> Value {
+  auto frame_empty = [&]() VM_INLINE { return !frame_holds(1); };
+  auto pop = [&]() VM_INLINE -> Value {
     if (__builtin_expect(frame_empty(), 0)) malformed("a pop from an empty value stack");
     Value v = stack.back();
     stack.pop_back();
     return v;
   };
   // The room test compares the end and storage-end pointers (the counts are not divided out).
-  auto push = [&](Value v) __attribute__((always_inline)) {
+  auto push = [&](Value v) VM_INLINE {
     Value* const values = stack.data();
     if (__builtin_expect(values + stack.size() < values + stack.capacity(), 1)) stack.push_back(v);
     else heap.grow([&] { stack.push_back(v); });
   };
   // The reference stack grows through the heap's out-of-memory path; a push within its capacity
   // is a plain store.
-  auto push_reference = [&](const Reference& r) __attribute__((always_inline)) {
+  auto push_reference = [&](const Reference& r) VM_INLINE {
     if (__builtin_expect(reference_stack.size() < reference_stack.capacity(), 1)) reference_stack.push_back(r);
     else heap.grow([&] { reference_stack.push_back(r); });
   };
-  auto take_result = [&]() __attribute__((always_inline)) -> Value {
+  auto take_result = [&]() VM_INLINE -> Value {
     if (__builtin_expect(!result.is_some(), 0)) malformed("an empty result register where a value is taken");
     Value v = result;
     result = Value();
@@ -523,7 +541,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   };
   // The running frame's this value from the memo its call filled (empty when the memo is not
   // the running function's or not filled yet: resolve_this then walks the environments).
-  auto memoized_this = [&]() __attribute__((always_inline)) -> Value {
+  auto memoized_this = [&]() VM_INLINE -> Value {
     if (!this_memo.is_some() || !this_memo_environment) return Value();
     // The running context's variable environment (a context without code has none, and no memo
     // of its own).
@@ -533,7 +551,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // PutValue(reference, result) on the caches alone: an element of an Array, typed array or
   // string by its key, or a named data property of an ordinary object found (or added) through
   // `cache`. False when the store needs the general path (setters, proxies, misses, primitives).
-  auto cached_put = [&](PropertyLookupCache cache) __attribute__((always_inline)) -> bool {
+  auto cached_put = [&](PropertyLookupCache cache) VM_INLINE -> bool {
     if (!tier.caches) return false;
     if (reference->kind == ReferenceKind::PropertyExpression) return element_access::put(agent, reference->base, reference->name, result);
     if (reference->kind != ReferenceKind::Property || reference->base.tag() != ValueTag::Object) return false;
@@ -554,7 +572,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // tier is on and base is an ordinary object (or an arguments object, an ordinary record too:
   // `arguments.length`) whose shape the cache knows; the empty word otherwise (a miss, which the
   // general read takes).
-  auto cached_read = [&](Value base, uint32_t c) __attribute__((always_inline)) -> Value {
+  auto cached_read = [&](Value base, uint32_t c) VM_INLINE -> Value {
     if ((base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments) || !__builtin_expect(tier.caches, 1) ||
         c >= cache_count) {
       return Value();
@@ -565,7 +583,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // kOperatorPushFlag to push the answer instead of leaving it in R) when both are Integers and so
   // is the answer: the fused operators' Integer rule, for the handlers that decide it first.
   // Whether it was decided here (nothing changes when not).
-  auto integer_operator_applied = [&](uint16_t word, Value left, Value right) __attribute__((always_inline)) -> bool {
+  auto integer_operator_applied = [&](uint16_t word, Value left, Value right) VM_INLINE -> bool {
     if (left.tag() != ValueTag::Integer || right.tag() != ValueTag::Integer || (word >> 12) >= kBinaryOperatorCount) {
       return false;
     }
@@ -585,23 +603,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   global_sites::SlotMemo& global_slots = heap.global_binding_cache().slots;
   // The cached read and write of a binding site (site_access.h): depth, global-object and global
   // lexical sites inline (the other kinds always miss).
-  auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
+  auto site_value = [&](const BindingSite& site) VM_INLINE -> Value {
     return site_access::site_value(agent, global_slots, site);
   };
   // The read of a site the compiler made for a global name: the slot memo asked first (a site it
   // serves is a global-object site), as the compiler makes global sites.
-  auto global_site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
+  auto global_site_value = [&](const BindingSite& site) VM_INLINE -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (__builtin_expect(global_sites::memo_serves(global_slots, word), 1)) return global_sites::served_value(global_slots, word);
     return word.is(resolution::SiteTag::GlobalObject) ? global_sites::object_site_read_checked(agent, global_slots, word)
                                                       : site_value(site);
   };
-  auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
+  auto site_store = [&](const BindingSite& site, Value v) VM_INLINE -> bool {
     return site_access::site_store(agent, global_slots, roots.global_writes, site, v);
   };
   // The slot a global site's plain write would store into: a writable data property of the
   // global object or a mutable, initialised global lexical binding; null otherwise.
-  auto global_counter_slot = [&](const BindingSite& site) __attribute__((always_inline)) -> Value* {
+  auto global_counter_slot = [&](const BindingSite& site) VM_INLINE -> Value* {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) {
       Value* slot = global_sites::object_site_slot(agent, global_slots, word);
@@ -614,7 +632,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   };
   // The reference of a global-object site: a binding of the memo's global record (built in
   // place: a copy of the whole reference costs more than the rest of the instruction).
-  auto set_global_object_reference = [&](Value name) __attribute__((always_inline)) {
+  auto set_global_object_reference = [&](Value name) VM_INLINE {
     Reference& r = reference.emplace();
     r.kind = ReferenceKind::Variable;
     r.strict = strict();
@@ -644,11 +662,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     ip = pc;                                                                                    \
     limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));                                   \
     agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget)); \
-    /* Only a stop leaves inline frames: an async generator's frame completes with it. */       \
-    while (depth > 0) {                                                                         \
-      if (!generator_frames::take_thrown(agent, gc, *this, agent.termination_error()))           \
-        inline_calls::pop_frame(agent, *this);                                                  \
-    }                                                                                           \
+    /* Only a stop leaves inline frames (frame_exits.cpp). */                                  \
+    if (depth > 0) frame_exits::leave_inline_frames(agent, gc, *this);                          \
     return (run_result);                                                                        \
   } while (0)
   // A normal completion of the running frame with `value`: at depth 0 the run returns; inside an
@@ -781,8 +796,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // fetch (budget, end of code, tracing) goes back to the loop's head. An opcode byte that is
   // no instruction reaches the out-of-line table, which refuses it. A handler whose scope still
   // holds an object with a destructor (a JsResult) ends with `continue` instead: an indirect jump
-  // may not leave such a scope.
-#if VEMLA_VM_COMPUTED_GOTO
+  // may not leave such a scope. Under the sanitizers every handler goes back to the loop's head
+  // instead (one checked copy of the fetch, for the compile time as above).
+#if VEMLA_VM_COMPUTED_GOTO && defined(VEMLA_VM_SANITIZED)
+#define VM_NEXT() goto vm_fetch
+#elif VEMLA_VM_COMPUTED_GOTO
 #define VM_NEXT()                                                                   \
   do {                                                                              \
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) goto vm_fetch;      \
@@ -2950,6 +2968,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_FAST_BOUND
 #undef VM_SUSPEND_RESUMED_FRAME
 #undef VM_TAKE_GENERAL_STEP
+#undef VM_INLINE
+#undef VEMLA_VM_SANITIZED
 #undef VM_TAKE_GENERAL_STEP_UNLESS_DECLINED
 
 }  // namespace vemla::bytecode
