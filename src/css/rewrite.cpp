@@ -181,6 +181,8 @@ std::vector<StyleDeclaration> parse_declarations(std::string_view text) {
   // compacted at the end, so each name costs one hash lookup.
   std::vector<std::optional<StyleDeclaration>> slots;
   std::unordered_map<std::string, size_t> by_name;
+  size_t holes = 0;
+  constexpr size_t kCompactAt = 64;
   // 1. The parts between top-level semicolons.
   for (const std::string& part : split_top_level(text, ';')) {
     // 2. Name before the first ":", value after it; both must be non-empty.
@@ -203,6 +205,20 @@ std::vector<StyleDeclaration> parse_declarations(std::string_view text) {
     if (!inserted) {
       slots[it->second].reset();
       it->second = slots.size();
+      // Compacted once the holes outnumber the live entries, so memory stays proportional to
+      // the distinct names and each entry moves O(1) times on average.
+      if (++holes > slots.size() / 2 && holes >= kCompactAt) {
+        size_t live = 0;
+        for (size_t k = 0; k < slots.size(); ++k) {
+          if (!slots[k]) continue;
+          by_name[slots[k]->name] = live;
+          if (k != live) slots[live] = std::move(slots[k]);
+          ++live;
+        }
+        slots.resize(live);
+        holes = 0;
+        it->second = slots.size();
+      }
     }
     slots.emplace_back(StyleDeclaration{std::move(key), std::string(value), important});
   }
