@@ -18,6 +18,12 @@
 #include "css/text.h"
 #include "css/transform.h"
 #include "json/parse.h"
+#include "vellum/document/document.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/render_item.h"
+#include "vellum/layout/testing/box_font_host.h"
+#include "vellum/style/declaration_cache.h"
+#include "computed_style/answer.h"
 
 namespace zwidget_computed_style {
 namespace {
@@ -155,6 +161,101 @@ TEST(Oracle, CalcLengthsAndTimesMatchChromium) {
                 theirs.empty() ? "(refused)" : theirs);
   }
   EXPECT_GT(lengths.checked() + times.checked(), 300u);
+}
+
+}  // namespace
+}  // namespace zwidget_computed_style
+
+namespace zwidget_computed_style {
+namespace {
+
+struct StyledPage {
+  vellum::Names names;
+  vellum::testing::BoxFontHost host;
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document doc;
+};
+
+void fill_geometry(vellum::layout::Layout& lx, vellum::ElementId id, Element& v) {
+  const auto item = lx.get_render_item(id);
+  if (!item) return;
+  const vellum::layout::RenderItem& r = lx.st.tree.item(*item);
+  v.content_size = {r.pos.width, r.pos.height};
+  auto edges = [](const vellum::layout::Edges& e) { return std::array<float, 4>{e.top, e.right, e.bottom, e.left}; };
+  v.box_edges = BoxEdges{edges(r.margins), edges(r.padding), edges(r.borders)};
+}
+
+std::optional<vellum::ElementId> child_of_kind(const vellum::Document& doc, vellum::ElementId id,
+                                               vellum::ElementKind kind) {
+  for (vellum::ElementId c : doc.el(id).parts->children)
+    if (doc.el(c).kind == kind) return c;
+  return std::nullopt;
+}
+
+// The tag elements below `id` in document order, generated pieces left out.
+void elements_below(const vellum::Document& doc, vellum::ElementId id, std::vector<vellum::ElementId>& out) {
+  const vellum::ElementData& e = doc.el(id);
+  if (e.parts == nullptr) return;
+  for (vellum::ElementId c : e.parts->children) {
+    const vellum::ElementKind k = doc.el(c).kind;
+    if (!vellum::is_tag_kind(k) || vellum::is_generated_kind(k)) continue;
+    out.push_back(c);
+    elements_below(doc, c, out);
+  }
+}
+
+TEST(Oracle, PageAnswersMatchChromium) {
+  const Json pages = records("pages.json");
+  Deviations d("page");
+  const std::string master = read("../pages/master.css");
+  const std::vector<std::string> keys = [] {
+    std::vector<std::string> k;
+    std::istringstream in(read("computed_style_keys.txt"));
+    for (std::string line; std::getline(in, line);) k.push_back(line);
+    return k;
+  }();
+  for (const zwidget_json::Member& m : pages.members()) {
+    const std::string name(m.key());
+    StyledPage page;
+    vellum::layout::install_layout_hooks();
+    page.doc = vellum::Document::create_updatable(read("pages/" + name), master, page.cx);
+    vellum::layout::Layout lx(page.doc, page.cx);
+    lx.layout_document(800);
+    // Chromium's rows: body and every element below it, each followed by its ::before and
+    // ::after when they exist.
+    std::optional<vellum::ElementId> body;
+    for (vellum::ElementId id = 0; id < page.doc.size() && !body; ++id)
+      if (page.doc.el(id).is_tag() && page.doc.get_tag_name(page.names, id) == "body") body = id;
+    ASSERT_TRUE(body);
+    std::vector<vellum::ElementId> elements = {*body};
+    elements_below(page.doc, *body, elements);
+    size_t row = 0;
+    const auto& rows = m.value.items();
+    for (vellum::ElementId id : elements) {
+      Element v = Element::of_cascade(page.doc, page.cx, id);
+      fill_geometry(lx, id, v);
+      if (v.before) fill_geometry(lx, *child_of_kind(page.doc, id, vellum::ElementKind::generated_before), *v.before);
+      if (v.after) fill_geometry(lx, *child_of_kind(page.doc, id, vellum::ElementKind::generated_after), *v.after);
+      const std::string tag = page.doc.get_tag_name(page.names, id);
+      for (std::string_view pseudo : {"", "::before", "::after"}) {
+        if (row >= rows.size()) break;
+        const Json& theirs = rows[row];
+        if (std::string_view(theirs.at(1).as_string()) != pseudo) continue;
+        ++row;
+        ASSERT_EQ(std::string(theirs.at(0).as_string()), tag) << name << " row " << row;
+        const Json ours = computed_style(v, pseudo, {});
+        for (const std::string& key : keys) {
+          const std::string want(theirs.at(2).index(key).as_string());
+          const Json* got = ours.get(key);
+          const std::string have = got ? std::string(got->as_string()) : "(absent)";
+          d.check(name + " " + std::to_string(row) + " " + tag + std::string(pseudo) + " " + key, have == want,
+                  have, want);
+        }
+      }
+    }
+    EXPECT_EQ(row, rows.size()) << name << ": every Chromium row is matched";
+  }
 }
 
 }  // namespace
