@@ -18,22 +18,13 @@
 #include "css/color.h"
 #include "css/rewrite.h"
 #include "css/transform.h"
-#include "vellum/layout/render_item.h"
+#include "computed_style/testing/layout_geometry.h"
 
 namespace {
 
 using vellum::ElementId;
 using vellum::bench::Page;
 using vellum::bench::read_file;
-
-void fill(vellum::layout::Layout& lx, ElementId id, zwidget_computed_style::Element& v) {
-  const auto item = lx.get_render_item(id);
-  if (!item) return;
-  const vellum::layout::RenderItem& r = lx.st.tree.item(*item);
-  v.content_size = {r.pos.width, r.pos.height};
-  auto edges = [](const vellum::layout::Edges& e) { return std::array<float, 4>{e.top, e.right, e.bottom, e.left}; };
-  v.box_edges = zwidget_computed_style::BoxEdges{edges(r.margins), edges(r.padding), edges(r.borders)};
-}
 
 void BM_ComputedStyleAnswers(benchmark::State& state) {
   Page page(read_file(std::string(ZW_SOURCE_DIR) + "/testdata/widget_css/pages/cards.html"));
@@ -44,8 +35,8 @@ void BM_ComputedStyleAnswers(benchmark::State& state) {
     if (page.doc.el(id).is_tag()) elements.push_back(id);
   for (auto _ : state) {
     for (ElementId id : elements) {
-      zwidget_computed_style::Element v = zwidget_computed_style::Element::of_cascade(page.doc, page.cx, id);
-      fill(lx, id, v);
+      const zwidget_computed_style::Element v =
+          zwidget_computed_style::testing::bridge_view(page.doc, page.cx, lx, id);
       benchmark::DoNotOptimize(zwidget_computed_style::computed_style(v, "", {}));
     }
   }

@@ -14,7 +14,7 @@
 #include "computed_style/answer.h"
 #include "computed_style/view.h"
 #include "vellum/layout/layout.h"
-#include "vellum/layout/render_item.h"
+#include "computed_style/testing/layout_geometry.h"
 #include "vellum/layout/testing/box_font_host.h"
 #include "vellum/style/declaration_cache.h"
 
@@ -25,15 +25,6 @@ constexpr std::string_view kMaster =
     "html, body, div, p, ul, ol, section { display: block }\n"
     "li { display: list-item } table { display: table } tr { display: table-row }\n"
     "td { display: table-cell } head, style, script { display: none }\n";
-
-void fill(vellum::layout::Layout& lx, vellum::ElementId id, zwidget_computed_style::Element& v) {
-  const auto item = lx.get_render_item(id);
-  if (!item) return;
-  const vellum::layout::RenderItem& r = lx.st.tree.item(*item);
-  v.content_size = {r.pos.width, r.pos.height};
-  auto edges = [](const vellum::layout::Edges& e) { return std::array<float, 4>{e.top, e.right, e.bottom, e.left}; };
-  v.box_edges = zwidget_computed_style::BoxEdges{edges(r.margins), edges(r.padding), edges(r.borders)};
-}
 
 }  // namespace
 
@@ -58,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::pair<std::string, std::string>> animated = {
       {"transform", std::string(author.substr(0, 64))}, {"fill", "red"}};
   for (vellum::ElementId id = 0; id < d.size(); ++id) {
-    zwidget_computed_style::Element v = zwidget_computed_style::Element::of_cascade(d, cx, id);
-    fill(lx, id, v);
+    const zwidget_computed_style::Element v = zwidget_computed_style::testing::bridge_view(d, cx, lx, id);
     for (std::string_view pseudo : {"", "::before", ":after", "::marker"}) {
       const zwidget_json::Json a = zwidget_computed_style::computed_style(v, pseudo, animated);
       ZW_ASSERT(a.size() == zwidget_computed_style::kAnswerKeys || a.size() == 2,

@@ -20,7 +20,7 @@
 #include "json/parse.h"
 #include "vellum/document/document.h"
 #include "vellum/layout/layout.h"
-#include "vellum/layout/render_item.h"
+#include "computed_style/testing/layout_geometry.h"
 #include "vellum/layout/testing/box_font_host.h"
 #include "vellum/style/declaration_cache.h"
 #include "computed_style/answer.h"
@@ -177,22 +177,6 @@ struct StyledPage {
   vellum::Document doc;
 };
 
-void fill_geometry(vellum::layout::Layout& lx, vellum::ElementId id, Element& v) {
-  const auto item = lx.get_render_item(id);
-  if (!item) return;
-  const vellum::layout::RenderItem& r = lx.st.tree.item(*item);
-  v.content_size = {r.pos.width, r.pos.height};
-  auto edges = [](const vellum::layout::Edges& e) { return std::array<float, 4>{e.top, e.right, e.bottom, e.left}; };
-  v.box_edges = BoxEdges{edges(r.margins), edges(r.padding), edges(r.borders)};
-}
-
-std::optional<vellum::ElementId> child_of_kind(const vellum::Document& doc, vellum::ElementId id,
-                                               vellum::ElementKind kind) {
-  for (vellum::ElementId c : doc.el(id).parts->children)
-    if (doc.el(c).kind == kind) return c;
-  return std::nullopt;
-}
-
 // The tag elements below `id` in document order, generated pieces left out.
 void elements_below(const vellum::Document& doc, vellum::ElementId id, std::vector<vellum::ElementId>& out) {
   const vellum::ElementData& e = doc.el(id);
@@ -233,10 +217,7 @@ TEST(Oracle, PageAnswersMatchChromium) {
     size_t row = 0;
     const auto& rows = m.value.items();
     for (vellum::ElementId id : elements) {
-      Element v = Element::of_cascade(page.doc, page.cx, id);
-      fill_geometry(lx, id, v);
-      if (v.before) fill_geometry(lx, *child_of_kind(page.doc, id, vellum::ElementKind::generated_before), *v.before);
-      if (v.after) fill_geometry(lx, *child_of_kind(page.doc, id, vellum::ElementKind::generated_after), *v.after);
+      const Element v = testing::bridge_view(page.doc, page.cx, lx, id);
       const std::string tag = page.doc.get_tag_name(page.names, id);
       for (std::string_view pseudo : {"", "::before", "::after"}) {
         if (row >= rows.size()) break;

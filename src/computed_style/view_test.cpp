@@ -7,7 +7,7 @@
 #include "computed_style/answer.h"
 #include "vellum/css/css_parser.h"
 #include "vellum/css/css_tokenizer.h"
-#include "vellum/layout/render_item.h"
+#include "computed_style/testing/layout_geometry.h"
 #include "vellum/layout/testing/layout_page.h"
 
 namespace zwidget_computed_style {
@@ -17,31 +17,10 @@ using vellum::ElementId;
 using vellum::ElementKind;
 using vellum::testing::LayoutPage;
 
-// The geometry of one element's live render item, when it has one.
-void fill_geometry(LayoutPage& page, ElementId id, Element& view) {
-  const auto item = page.lx().get_render_item(id);
-  if (!item) return;
-  const vellum::layout::RenderItem& r = page.st().tree.item(*item);
-  view.content_size = {r.pos.width, r.pos.height};
-  auto edges = [](const vellum::layout::Edges& e) { return std::array<float, 4>{e.top, e.right, e.bottom, e.left}; };
-  view.box_edges = BoxEdges{edges(r.margins), edges(r.padding), edges(r.borders)};
-}
-
-std::optional<ElementId> child_of_kind(LayoutPage& page, ElementId id, ElementKind kind) {
-  const vellum::ElementData& e = page.doc.el(id);
-  if (e.parts == nullptr) return std::nullopt;
-  for (ElementId c : e.parts->children)
-    if (page.doc.el(c).kind == kind) return c;
-  return std::nullopt;
-}
-
 // The view of an element as the bridge hands it to computed_style.
 Element bridge_view(LayoutPage& page, ElementId id) {
-  Element v = Element::of_cascade(page.doc, page.cx, id);
-  fill_geometry(page, id, v);
-  if (v.before) fill_geometry(page, *child_of_kind(page, id, ElementKind::generated_before), *v.before);
-  if (v.after) fill_geometry(page, *child_of_kind(page, id, ElementKind::generated_after), *v.after);
-  return v;
+  vellum::layout::Layout lx = page.lx();
+  return testing::bridge_view(page.doc, page.cx, lx, id);
 }
 
 std::string at(const zwidget_json::Json& answer, std::string_view key) {
