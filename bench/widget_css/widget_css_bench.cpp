@@ -5,7 +5,11 @@
 //
 // The peer is headless Chromium reading the same 122 properties with getComputedStyle in a loop
 // over the same pages (tools/gen/widget_css_oracle/bench_chromium.mjs), compared as a ratio of
-// answers per second.
+// answers per second. On the shared build machine (2026-12-31, chromium-headless-shell 156):
+// cards.html 13,600 answers/s in Chromium (median of 7), 62,000 here (view, geometry and answer
+// of every tag element): 4.6x. Hostile inputs, 100 KB against 1 MB, in MB/s: normalize_colors
+// 16 / 15, resolve_light_dark 9.1 / 8.6, parse_declarations 52 / 52, substitute_variables
+// 2,250 / 2,500, parse_transform 108 / 108.
 #include <benchmark/benchmark.h>
 
 #include <string>
