@@ -84,6 +84,9 @@ function colorTexts() {
     const n = pick(NAMES);
     texts.push(r() < 0.2 ? "  " + cased(n) + " " : cased(n));
   }
+  // Forms the widget reader keeps on purpose although a browser reads them otherwise.
+  texts.push("rgb(255, x, 0, 0)", "hsl(0, 50, 50%)", "hsl(120, 100, 25)", "hsl(1turn, 50%, 50%)",
+    "rgb(1, 2)", "rgba(300, -5, 0)", "rgb(10%, 0, 0)");
   return [...new Set(texts)];
 }
 
@@ -109,6 +112,8 @@ function transformTexts() {
     const n = int(1, 4);
     texts.push(Array.from({ length: n }, () => pick(fns)()).join(" "));
   }
+  // Viewport units, which the widget reader refuses like em.
+  texts.push("translate(1vw)", "translate(10vw, 5px) scale(2)", "translateY(5vh)");
   return [...new Set(texts)];
 }
 
@@ -124,6 +129,9 @@ function lengthTexts() {
     if (r() < 0.3) t = `calc((${t.slice(5, -1)}) * 2)`;
     texts.push(t);
   }
+  // The depth and size caps: 14 nested parentheses inside calc() read, 15 do not; 513 bytes do not.
+  const nest = (d, unit) => "calc(" + "(".repeat(d) + "1" + unit + ")".repeat(d) + ")";
+  texts.push(nest(14, "px"), nest(15, "px"), "calc(1px" + " ".repeat(504) + ")");
   return [...new Set(texts)];
 }
 
@@ -137,6 +145,8 @@ function timeTexts() {
     else texts.push(`calc(${term()}${op}${term()})`);
   }
   for (let i = 0; i < 50; i++) texts.push(pick([int(0, 5000) + "ms", num(0, 5, 3) + "s", int(0, 9) + "S"]));
+  const nest = (d) => "calc(" + "(".repeat(d) + "1s" + ")".repeat(d) + ")";
+  texts.push(nest(14), nest(15), "calc(1s" + " ".repeat(505) + ")");
   return [...new Set(texts)];
 }
 
