@@ -5,11 +5,12 @@
 //
 // The peer is headless Chromium reading the same 122 properties with getComputedStyle in a loop
 // over the same pages (tools/gen/widget_css_oracle/bench_chromium.mjs), compared as a ratio of
-// answers per second. On the shared build machine (2026-12-31, chromium-headless-shell 156):
-// cards.html 13,600 answers/s in Chromium (median of 7), 62,000 here (view, geometry and answer
-// of every tag element): 4.6x. Hostile inputs, 100 KB against 1 MB, in MB/s: normalize_colors
-// 16 / 15, resolve_light_dark 9.1 / 8.6, parse_declarations 52 / 52, substitute_variables
-// 2,250 / 2,500, parse_transform 108 / 108.
+// answers per second. On the shared build machine (2026-12-31, chromium-headless-shell 156, both
+// measured in one sitting, under load): cards.html 10,800 answers/s in Chromium (median of 7),
+// 67,500 here (view, geometry and answer of every tag element): 6.2x; settings.html 9,600 against
+// 48,700: 5.0x. Hostile inputs, 100 KB against 1 MB, in MB/s: normalize_colors 16 / 15,
+// resolve_light_dark 9.1 / 8.6, parse_declarations 52 / 52, substitute_variables 2,250 / 2,500,
+// parse_transform 108 / 108.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,8 +31,8 @@ using vellum::ElementId;
 using vellum::bench::Page;
 using vellum::bench::read_file;
 
-void BM_ComputedStyleAnswers(benchmark::State& state) {
-  Page page(read_file(std::string(ZW_SOURCE_DIR) + "/testdata/widget_css/pages/cards.html"));
+void BM_ComputedStyleAnswers(benchmark::State& state, const char* name) {
+  Page page(read_file(std::string(ZW_SOURCE_DIR) + "/testdata/widget_css/pages/" + name));
   vellum::layout::Layout lx(page.doc, page.cx);
   lx.layout_document(800);
   std::vector<ElementId> elements;
@@ -46,7 +47,8 @@ void BM_ComputedStyleAnswers(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(elements.size()));
 }
-BENCHMARK(BM_ComputedStyleAnswers);
+BENCHMARK_CAPTURE(BM_ComputedStyleAnswers, cards, "cards.html");
+BENCHMARK_CAPTURE(BM_ComputedStyleAnswers, settings, "settings.html");
 
 const std::vector<std::string>& color_texts() {
   static const std::vector<std::string> texts = {
