@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "wire/paint_roles.h"
+
 namespace zw_raster {
 namespace {
 
@@ -90,6 +92,22 @@ Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>
   return p;
 }
 
+Polygon stroke_outline(const Polygon& outline, float width) {
+  Polygon stroke;
+  const float half = width / 2;
+  for (const auto& contour : outline.contours) {
+    for (size_t i = 1; i < contour.size(); ++i) {
+      const auto p = contour[i - 1], q = contour[i];
+      const float dx = q[0] - p[0], dy = q[1] - p[1], len = std::hypot(dx, dy);
+      if (!(len > 0)) continue;
+      const float nx = -dy / len * half, ny = dx / len * half;
+      stroke.contours.push_back({{p[0] + nx, p[1] + ny}, {q[0] + nx, q[1] + ny},
+                                 {q[0] - nx, q[1] - ny}, {p[0] - nx, p[1] - ny}});
+    }
+  }
+  return stroke;
+}
+
 void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
   int clips = 0, groups = 0, skipped_groups = 0;
   for (const PaintCommand& c : commands) {
@@ -156,7 +174,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
         break;
       }
       case PaintKind::push_clip:
-        canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a))
+        canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, zwidget_wire::paint_roles::even_odd(*c.path)))
                                 : canvas.rounded_rect(r, radii(c.radii)));
         ++clips;
         break;
@@ -166,10 +184,22 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
           --clips;
         }
         break;
-      case PaintKind::path:
-        if (c.path) canvas.fill(canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a)),
-                                color(c.path->fill_color));
+      case PaintKind::path: {
+        if (!c.path) break;
+        const zwidget_wire::WirePath& p = *c.path;
+        Polygon outline = flatten_path(p.verbs, p.coords, zwidget_wire::paint_roles::even_odd(p));
+        if (!c.transform.is_identity_pattern()) {
+          const zwidget_wire::Affine& m = c.transform;
+          for (auto& contour : outline.contours)
+            for (auto& pt : contour) pt = {m.a * pt[0] + m.c * pt[1] + m.e, m.b * pt[0] + m.d * pt[1] + m.f};
+        }
+        if (zwidget_wire::paint_roles::filled(p)) canvas.fill(canvas.polygon(outline), color(p.fill_color));
+        if (p.stroke && std::isfinite(p.stroke_width) && p.stroke_width > 0) {
+          const Polygon stroke = stroke_outline(outline, p.stroke_width);
+          if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(p.stroke_color));
+        }
         break;
+      }
       case PaintKind::begin_group:
       case PaintKind::begin_filter:
         if (groups >= kMaxGroupDepth) {
