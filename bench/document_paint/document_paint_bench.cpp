@@ -2,7 +2,8 @@
 // paint commands (time and commands per frame), for the news page of the page corpus and a page
 // of 20,000 elements (2,000 cards); an SVG-heavy page painted with its groups replayed from the
 // group cache and with the cache emptied before every frame; a text_width that hits the width
-// cache; and the platform round trips of a cold layout of the news page (counted by the fake
+// cache; and the platform round trips of a cold layout of the news page, widths asked one by one
+// or batched first (counted by the fake
 // platform, whose answers cost nothing, so the time is the container's own).
 //
 // The peer is headless Chromium's Paint and PrePaint trace events of one repaint of the same
@@ -15,8 +16,9 @@
 // for 702 commands, cards 77 / 53 ms for 6,059 commands (the engine's walk over every box, as
 // the paint pass does not cull: most of a frame is the walk, not the container); the SVG page
 // 0.13 / 0.08 ms with its groups replayed against 0.16 / 0.16 ms painted again (125 commands);
-// a width cache hit 31 ns; a cold layout of the news page 1,621 round trips (every word's width
-// asked alone: the renderer core's batch before layout is not in these figures).
+// a width cache hit 31 ns; a cold layout of the news page 1,621 round trips when every width is
+// asked alone, 6 with the runs asked in one batch first (ask_text_widths, as the core does):
+// five fonts and one batch.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -97,12 +99,12 @@ void bm_text_width_hit(benchmark::State& state) {
   state.counters["platform_requests"] = double(p.platform->round_trips());
 }
 
-void bm_cold_layout(benchmark::State& state) {
+void bm_cold_layout(benchmark::State& state, bool batched) {
   const std::string markup = news();
   uint64_t trips = 0, runs = 0;
   for (auto _ : state) {
     EnginePage p;
-    p.load(markup, 800, master());
+    p.load(markup, 800, master(), batched);
     trips += p.platform->round_trips();
     ++runs;
   }
@@ -114,7 +116,8 @@ BENCHMARK_CAPTURE(bm_frame, cards20k, std::string("cards"), true)->Unit(benchmar
 BENCHMARK_CAPTURE(bm_frame, svg_groups_cached, std::string("charts"), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bm_frame, svg_groups_uncached, std::string("charts"), false)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_text_width_hit);
-BENCHMARK(bm_cold_layout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bm_cold_layout, one_by_one, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bm_cold_layout, batched, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

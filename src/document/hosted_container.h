@@ -143,8 +143,14 @@ class HostedContainer : public vellum::DocumentContainer {
   void prepare_paint(const vellum::Document& document);
   // The engine gave a font back (its document is discarded).
   void give_back_font(uint64_t font);
-  // Measures the pending breakable texts' units and whatever else was added, in one batch.
+  // Sends a batch of width questions in one round trip.
   void send_batch(Asking& batch);
+  // The renderer core's step before a layout: the widths that layout will ask for, in one
+  // batch: the text of every run whose width is stale and whose font has a face, with the
+  // spacing pieces of its font. The runs that layout may break inside join the pending
+  // breakable texts, whose break units the first breaker miss asks for together; the core
+  // empties that list after layout.
+  void ask_text_widths(const vellum::Document& document);
   // The engine-facing image size: registers the source, then the platform image id and size
   // of an entry that has a platform image or is failed; nothing otherwise.
   std::optional<std::pair<uint32_t, std::pair<float, float>>> image_size(std::string_view src);

@@ -210,6 +210,22 @@ TEST(PaintPass, CorpusPagesEncodeAndDecode) {
   EXPECT_GE(pages, 10);
 }
 
+TEST(PaintPass, AColdLayoutAsksOneFontPerFaceAndOneBatch) {
+  EnginePage p;
+  std::string markup;
+  for (int i = 0; i < 300; ++i)
+    markup += "<p>paragraph " + std::to_string(i) + " has words that wrap</p><h1>head " +
+              std::to_string(i) + "</h1><p style='word-break:break-all'>breakable" +
+              std::to_string(i) + "</p>";
+  p.load(markup, 200, std::string(kMaster) + "h1 { font-size: 20px }", true);
+  EXPECT_EQ(p.platform->fonts_asked.size(), p.c.fonts.read()->keys.size());
+  EXPECT_EQ(p.platform->widths_batches.size(), 2u);  // the runs, then the break units
+  EXPECT_TRUE(p.platform->width_requests.empty());
+  size_t asked = 0;
+  for (const auto& batch : p.platform->widths_batches) asked += batch.size();
+  EXPECT_GT(asked, 300u);
+}
+
 TEST(PaintPass, ARelayoutAsksThePlatformNothing) {
   EnginePage p;
   p.load("<p>the quick brown fox jumps over the lazy dog</p><h1>again</h1>", 200, kMaster);

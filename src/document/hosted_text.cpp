@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/hosted_container.h"
+#include "vellum/document/document.h"
 #include "vellum/style/font_description.h"
 
 namespace zwidget_document {
@@ -130,6 +131,30 @@ void HostedContainer::send_batch(Asking& batch) {
   auto f = fonts.write();
   auto p = platform.read();
   batch.send(*f, p->get());
+}
+
+void HostedContainer::ask_text_widths(const vellum::Document& document) {
+  std::vector<std::pair<uint64_t, std::string>> breakable;
+  {
+    auto f = fonts.write();
+    Asking batch(*f);
+    for (vellum::ElementId e = 0; e < document.size(); ++e) {
+      const vellum::ElementData& d = document.el(e);
+      if (!vellum::is_text_kind(d.kind) || !d.width_dirty || d.measured_font == 0) continue;
+      const std::optional<uint64_t> face = f->face_of(d.measured_font);
+      if (!face) continue;
+      const std::string_view text = c_str(document.current_text(e));
+      batch.add(*f, face, text);
+      for (std::string_view piece : f->painted_units(d.measured_font, text))
+        batch.add(*f, face, piece);
+      if (document.breaks_in_line(e)) breakable.emplace_back(d.measured_font, std::string(text));
+    }
+    auto p = platform.read();
+    batch.send(*f, p->get());
+  }
+  if (breakable.empty()) return;
+  auto pending = pending_breakable.write();
+  for (auto& entry : breakable) pending->push_back(std::move(entry));
 }
 
 void HostedContainer::transform_text(std::string& text, int32_t transform) {

@@ -25,11 +25,16 @@ struct EnginePage : Bridge {
     vellum::paint::install_svg_hooks();
     vellum::layout::install_form_controls();
   }
-  void load(std::string_view markup, float width = 400, std::string_view master = "") {
+  // Makes and styles the page and lays it out; `batched` measures its runs first in one
+  // batch, as the renderer core does.
+  void load(std::string_view markup, float width = 400, std::string_view master = "",
+            bool batched = false) {
     c.viewport_width = width;
     c.viewport_height = 600;
     doc = vellum::Document::create_updatable(markup, master, cx);
+    if (batched) c.ask_text_widths(doc);
     layout(width);
+    c.pending_breakable.write()->clear();
   }
   void layout(float width) { vellum::layout::Layout(doc, cx).layout_document(width); }
   std::vector<PaintCommand> paint() { return c.paint_document(&doc, cx); }
