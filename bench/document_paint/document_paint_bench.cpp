@@ -21,38 +21,16 @@
 // five fonts and one batch.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "../vellum_paint/bench_pages.h"
 #include "document/testing/engine_page.h"
 
 namespace {
 
 using zwidget_document::testing::EnginePage;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-const std::string& master() {
-  static const std::string text = read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
-  return text;
-}
-std::string news() { return read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/news.html"); }
-std::string cards() {
-  std::string s =
-      "<html><head><style>.card{border:1px solid #ccc;border-radius:6px;margin:8px;padding:8px;"
-      "box-shadow:0 2px 4px rgba(0,0,0,.2);background:linear-gradient(#fff,#eef)}"
-      "h2{font-size:18px;margin:0}ul{margin:4px 0}a{color:#36c}</style></head><body>";
-  for (int i = 0; i < 2000; ++i)
-    s += "<div class=card><h2>Card " + std::to_string(i) +
-         "</h2><p>First paragraph of the card.</p><p>Second one, a little longer, wraps.</p>"
-         "<ul><li>one</li><li>two</li><li>three</li></ul><a href=#>more</a></div>";
-  return s + "</body></html>";
-}
+
 // 200 small charts of 40 shapes each.
 std::string charts() {
   std::string s = "<html><body>";
@@ -71,7 +49,9 @@ EnginePage& page(const std::string& name) {
   const int i = name == "news" ? 0 : name == "cards" ? 1 : 2;
   if (!pages[i]) {
     pages[i] = new EnginePage;
-    pages[i]->load(i == 0 ? news() : i == 1 ? cards() : charts(), 800, master());
+    const std::string markup =
+        i == 0 ? vellum::bench::news() : i == 1 ? vellum::bench::cards() : charts();
+    pages[i]->load(markup, 800, vellum::bench::master());
     pages[i]->c.viewport_height = 600;
   }
   return *pages[i];
@@ -100,11 +80,11 @@ void bm_text_width_hit(benchmark::State& state) {
 }
 
 void bm_cold_layout(benchmark::State& state, bool batched) {
-  const std::string markup = news();
+  const std::string markup = vellum::bench::news();
   uint64_t trips = 0, runs = 0;
   for (auto _ : state) {
     EnginePage p;
-    p.load(markup, 800, master(), batched);
+    p.load(markup, 800, vellum::bench::master(), batched);
     trips += p.platform->round_trips();
     ++runs;
   }

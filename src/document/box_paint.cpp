@@ -43,18 +43,6 @@ void add_polygon(WirePath& p, std::initializer_list<Pt> pts) {
   p.verbs.push_back(kClose);
 }
 
-Position bounds_of(const std::vector<float>& coords) {
-  if (coords.size() < 2) return {};
-  float x0 = coords[0], y0 = coords[1], x1 = x0, y1 = y0;
-  for (size_t i = 0; i + 1 < coords.size(); i += 2) {
-    x0 = std::min(x0, coords[i]);
-    x1 = std::max(x1, coords[i]);
-    y0 = std::min(y0, coords[i + 1]);
-    y1 = std::max(y1, coords[i + 1]);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // Radii reduced per corner: horizontal by the adjacent left or right amount, vertical by the
 // adjacent top or bottom amount, never below 0.
 BorderRadiuses reduced(const BorderRadiuses& r, float l, float t, float rt, float b) {
@@ -503,7 +491,7 @@ void HostedContainer::draw_borders(DrawContext, const Borders& borders, const Po
           !all_finite({pattern.dash, pattern.gap}))
         continue;
       PaintCommand clip = command_of(PaintKind::push_clip);
-      clip.rect = wire_rect(bounds_of(trap->coords));
+      clip.rect = point_bounds(trap->coords);
       clip.path = std::move(trap);
       push_clip_command(std::move(clip));
       PaintCommand stroke = command_of(PaintKind::path);
@@ -520,7 +508,7 @@ void HostedContainer::draw_borders(DrawContext, const Borders& borders, const Po
     std::shared_ptr<WirePath> w = wedge(Side(s), box, inner);
     if (!finite_points(w->coords)) continue;
     PaintCommand clip = command_of(PaintKind::push_clip);
-    clip.rect = wire_rect(bounds_of(w->coords));
+    clip.rect = point_bounds(w->coords);
     clip.path = std::move(w);
     push_clip_command(std::move(clip));
     if (dotted_or_dashed(side)) {

@@ -17,19 +17,6 @@ namespace roles = zwidget_wire::paint_roles;
 
 namespace {
 
-// The bounding box of flat x/y points; all zero without a point.
-zwidget_wire::WireRect point_bounds(const std::vector<float>& pts) {
-  if (pts.size() < 2) return {};
-  float x0 = pts[0], y0 = pts[1], x1 = x0, y1 = y0;
-  for (size_t i = 0; i + 1 < pts.size(); i += 2) {
-    x0 = std::min(x0, pts[i]);
-    x1 = std::max(x1, pts[i]);
-    y0 = std::min(y0, pts[i + 1]);
-    y1 = std::max(y1, pts[i + 1]);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 roles::PathGradient path_gradient(const vellum::SvgGradient& g) {
   using vellum::SvgGradientKind;
   if (g.kind == SvgGradientKind::linear) return {1, {g.x1, g.y1, g.x2, g.y2, 0}};

@@ -97,7 +97,7 @@ TEST(Fonts, TextsOver256BytesAreNeverCached) {
 TEST(Fonts, TheWidthCacheOfAFaceHoldsAtMost4096Texts) {
   Bridge b;
   const uint64_t f = b.font(10);
-  const uint64_t face = *b.c.fonts.read()->face_of(f);
+  const uint64_t face = b.face(f);
   auto fonts = b.c.fonts.write();
   for (int i = 0; i < 4096; ++i) fonts->remember(face, std::to_string(i), 1);
   EXPECT_EQ(fonts->entries.at(face).widths.size(), 4096u);

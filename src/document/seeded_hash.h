@@ -9,18 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "vemla-safe/vemla_vm/hashing/hashing.h"
+
 namespace zwidget_document {
 
 uint64_t fresh_seed();
 
-inline uint64_t mix64(uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  x ^= x >> 31;
-  return x;
-}
+// The SplitMix64 finaliser.
+inline uint64_t mix64(uint64_t x) { return vemla::hashing::string_table_hash(x, 0); }
 
 // Texts, looked up by string_view without making a string.
 struct SeededTextHash {

@@ -32,34 +32,26 @@ bool in_ranges(const Range (&ranges)[N], uint32_t c) {
 constexpr uint32_t kZeroWidthJoiner = 0x200D;
 bool is_regional_indicator(uint32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// One code point decoded by its lead byte alone: 110xxxxx two bytes, 1110xxxx three, 11110xxx
-// four, capped at what remains; a sequence that would run past the end, a stray continuation
-// byte or F8-FF is one code point of its own (one byte). Continuation bits are not checked.
+// One code point decoded by its lead byte alone: 110xxxxx two bytes, 1110xxxx three, and four
+// for 11110xxx (for letter units: any other byte of 0x80 or above). For break units a
+// sequence that would run past the end, a stray continuation byte or F8-FF is one code point of
+// its own (one byte); letter units cap the length at what remains. Continuation bits are not
+// checked.
 struct Decoded {
   uint32_t code_point;
   uint32_t length;
 };
-Decoded decode_for_breaking(std::string_view s, size_t i) {
+Decoded decode_by_lead(std::string_view s, size_t i, bool letter_units) {
   const uint8_t b = uint8_t(s[i]);
   const size_t left = s.size() - i;
   uint32_t len = 1, cp = b;
   if (b >= 0xC0 && b < 0xE0) len = 2, cp = b & 0x1F;
   else if (b >= 0xE0 && b < 0xF0) len = 3, cp = b & 0x0F;
-  else if (b >= 0xF0 && b < 0xF8) len = 4, cp = b & 0x07;
-  if (len > left) return {b, 1};
-  for (uint32_t k = 1; k < len; ++k) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
-  return {cp, len};
-}
-// The same for letter units: a lead byte of 0x80 or above that is neither 110xxxxx nor
-// 1110xxxx takes four bytes, capped at what remains.
-Decoded decode_for_spacing(std::string_view s, size_t i) {
-  const uint8_t b = uint8_t(s[i]);
-  const size_t left = s.size() - i;
-  uint32_t len = 1, cp = b;
-  if (b >= 0xC0 && b < 0xE0) len = 2, cp = b & 0x1F;
-  else if (b >= 0xE0 && b < 0xF0) len = 3, cp = b & 0x0F;
-  else if (b >= 0x80) len = 4, cp = b & 0x07;
-  len = uint32_t(std::min<size_t>(len, left));
+  else if ((b >= 0xF0 && b < 0xF8) || (letter_units && b >= 0x80)) len = 4, cp = b & 0x07;
+  if (len > left) {
+    if (!letter_units) return {b, 1};
+    len = uint32_t(left);
+  }
   for (uint32_t k = 1; k < len; ++k) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
   return {cp, len};
 }
@@ -80,7 +72,7 @@ std::vector<uint32_t> breaker_points(std::string_view text) {
   uint32_t previous = 0;
   size_t regional_run = 0;  // regional indicators directly before the current code point
   for (size_t i = 0; i < text.size();) {
-    const Decoded d = decode_for_breaking(text, i);
+    const Decoded d = decode_by_lead(text, i, false);
     if (i > 0) {
       const bool extends = in_ranges(kBreakExtenders, d.code_point) ||
                            previous == kZeroWidthJoiner ||
@@ -104,7 +96,7 @@ std::vector<std::string_view> spacing_units(std::string_view text) {
   size_t start = 0;
   uint32_t previous = 0;
   for (size_t i = 0; i < text.size();) {
-    const Decoded d = decode_for_spacing(text, i);
+    const Decoded d = decode_by_lead(text, i, true);
     if (i > 0) {
       const bool extends = in_ranges(kSpacingExtenders, d.code_point) ||
                            d.code_point == kZeroWidthJoiner || previous == kZeroWidthJoiner;

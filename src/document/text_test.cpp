@@ -128,7 +128,7 @@ TEST_F(Breaking, MeasurePieceClampsItsRange) {
 TEST(Asking, BoundsEachFaceToItsCacheRoom) {
   Bridge b;
   const uint64_t f = b.font(10);
-  const uint64_t face = *b.c.fonts.read()->face_of(f);
+  const uint64_t face = b.face(f);
   {
     auto fonts = b.c.fonts.write();
     for (int i = 0; i < 4095; ++i) fonts->remember(face, std::to_string(i), 1);
@@ -150,7 +150,7 @@ TEST(Asking, BoundsEachFaceToItsCacheRoom) {
 TEST(Asking, SendRemembersWhatWasAnswered) {
   Bridge b;
   const uint64_t f = b.font(10);
-  const uint64_t face = *b.c.fonts.read()->face_of(f);
+  const uint64_t face = b.face(f);
   b.platform->widths_answered = 1;
   Asking a(*b.c.fonts.read());
   a.add(*b.c.fonts.read(), face, "ab");

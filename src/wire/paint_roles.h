@@ -132,23 +132,23 @@ struct PathGradient {
   uint32_t kind = 0;
   std::array<float, 5> geometry{};
 };
-inline void set_fill_gradient(WirePath& p, const PathGradient& g) {
-  p.fill_params[1] = g.kind;
-  for (size_t i = 0; i < 5; ++i) p.fill_params[2 + i] = word_of(g.geometry[i]);
+// The kind word, then the five geometry words, from `at` in a path's parameter words.
+template <size_t N>
+inline void write_gradient(std::array<uint32_t, N>& words, size_t at, const PathGradient& g) {
+  words[at] = g.kind;
+  for (size_t i = 0; i < 5; ++i) words[at + 1 + i] = word_of(g.geometry[i]);
 }
-inline PathGradient fill_gradient(const WirePath& p) {
-  PathGradient g{p.fill_params[1], {}};
-  for (size_t i = 0; i < 5; ++i) g.geometry[i] = float_of(p.fill_params[2 + i]);
+template <size_t N>
+inline PathGradient read_gradient(const std::array<uint32_t, N>& words, size_t at) {
+  PathGradient g{words[at], {}};
+  for (size_t i = 0; i < 5; ++i) g.geometry[i] = float_of(words[at + 1 + i]);
   return g;
 }
+inline void set_fill_gradient(WirePath& p, const PathGradient& g) { write_gradient(p.fill_params, 1, g); }
+inline PathGradient fill_gradient(const WirePath& p) { return read_gradient(p.fill_params, 1); }
 inline void set_stroke_gradient(WirePath& p, const PathGradient& g) {
-  p.stroke_params[0] = g.kind;
-  for (size_t i = 0; i < 5; ++i) p.stroke_params[1 + i] = word_of(g.geometry[i]);
+  write_gradient(p.stroke_params, 0, g);
 }
-inline PathGradient stroke_gradient(const WirePath& p) {
-  PathGradient g{p.stroke_params[0], {}};
-  for (size_t i = 0; i < 5; ++i) g.geometry[i] = float_of(p.stroke_params[1 + i]);
-  return g;
-}
+inline PathGradient stroke_gradient(const WirePath& p) { return read_gradient(p.stroke_params, 0); }
 
 }  // namespace zwidget_wire::paint_roles

@@ -31,6 +31,8 @@ struct Bridge {
                 uint32_t decoration = 0) {
     return c.create_font(description(size, letter_spacing, word_spacing, decoration)).font_id;
   }
+  // The face of a font; 0 for none.
+  uint64_t face(uint64_t font) { return c.fonts.read()->face_of(font).value_or(0); }
   // The commands recorded since the last call.
   std::vector<PaintCommand> take() {
     std::vector<PaintCommand> out;
