@@ -89,10 +89,13 @@ TEST(Images, SvgIsAFailedPlaceholder) {
 TEST(Images, CanvasSourcesFollowTheLiveCanvases) {
   Bridge b;
   b.c.load_image("zw-canvas:3/300x150", std::nullopt, false);  // no such canvas
+  b.c.load_image("zw-canvas:3/300x150", std::nullopt, false);  // refused again: no entry
+  EXPECT_EQ(b.c.diagnostics.read()->size(), 2u);
+  b.c.diagnostics.write()->clear();
   *b.c.live_canvases.write() = {{3, 300, 150}};
   b.c.load_image("zw-canvas:3/300x150", std::nullopt, false);
   b.c.load_image("zw-canvas:3/100x150", std::nullopt, false);  // stale size
-  EXPECT_EQ(b.c.diagnostics.read()->size(), 2u);
+  EXPECT_EQ(b.c.diagnostics.read()->size(), 1u);
   EXPECT_EQ(b.c.get_image_size("zw-canvas:3/300x150"), (std::pair<float, float>{300, 150}));
   // After a resize the new source is taken and the old entry goes.
   *b.c.live_canvases.write() = {{3, 100, 150}};
