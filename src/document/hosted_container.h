@@ -153,7 +153,7 @@ class HostedContainer : public vellum::DocumentContainer {
   void ask_text_widths(const vellum::Document& document);
   // The engine-facing image size: registers the source, then the platform image id and size
   // of an entry that has a platform image or is failed; nothing otherwise.
-  std::optional<std::pair<uint32_t, std::pair<float, float>>> image_size(std::string_view src);
+  std::optional<ImageSize> image_size(std::string_view src);
 
   // ---- DocumentContainer ----
   std::string resolve_color(std::string_view name) override;

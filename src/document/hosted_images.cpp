@@ -92,15 +92,14 @@ std::pair<float, float> HostedContainer::get_image_size(std::string_view src) {
   return {it->second.width, it->second.height};
 }
 
-std::optional<std::pair<uint32_t, std::pair<float, float>>> HostedContainer::image_size(
-    std::string_view src) {
+std::optional<ImageSize> HostedContainer::image_size(std::string_view src) {
   load_image(src, std::nullopt, false);
   auto table = images.read();
   auto it = table->entries.find(c_str(src));
   if (it == table->entries.end()) return std::nullopt;
   const ImageEntry& e = it->second;
   if (e.platform_image == 0 && !e.failed) return std::nullopt;
-  return std::pair{e.platform_image, std::pair{e.width, e.height}};
+  return ImageSize{e.platform_image, e.width, e.height};
 }
 
 }  // namespace zwidget_document

@@ -35,6 +35,13 @@ struct Images {
   bool limit_reported = false;
 };
 
+// What the engine-facing size query answers: the platform image id (0 for the placeholder of a
+// failed source) and the size.
+struct ImageSize {
+  uint32_t platform_image = 0;
+  float width = 0, height = 0;
+};
+
 // One live canvas of the shadow document.
 struct LiveCanvas {
   int32_t id = 0, width = 0, height = 0;

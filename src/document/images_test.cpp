@@ -55,7 +55,7 @@ TEST(Images, RasterSourcesAreAskedOnce) {
   EXPECT_EQ(b.c.get_image_size(png), (std::pair<float, float>{20, 10}));
   const auto size = b.c.image_size(png);
   ASSERT_TRUE(size);
-  EXPECT_EQ(size->first, 1u);
+  EXPECT_EQ(size->platform_image, 1u);
   // An unanswered raster source keeps no platform image and is not asked again.
   const std::string gif = "data:image/gif,x";
   EXPECT_FALSE(b.c.image_size(gif));
@@ -81,8 +81,9 @@ TEST(Images, SvgIsAFailedPlaceholder) {
   const std::string svg = "data:image/svg+xml,<svg/>";
   const auto size = b.c.image_size(svg);
   ASSERT_TRUE(size);
-  EXPECT_EQ(size->first, 0u);
-  EXPECT_EQ(size->second, (std::pair<float, float>{48, 48}));
+  EXPECT_EQ(size->platform_image, 0u);
+  EXPECT_EQ(size->width, 48);
+  EXPECT_EQ(size->height, 48);
   EXPECT_TRUE(b.c.images.read()->entries.at(svg).failed);
 }
 
