@@ -56,7 +56,7 @@ void open_renderer(ServedState& shared, HostThreadState& host) {
 
 }  // namespace
 
-SandboxHostedRuntime::SandboxHostedRuntime(std::shared_ptr<zwidget_server::EngineSink> sink,
+SandboxHostedRuntime::SandboxHostedRuntime(std::shared_ptr<zwidget::SandboxRemoteSink> sink,
                                            std::shared_ptr<const zw::SandboxResources> resources,
                                            RendererFactory factory,
                                            std::shared_ptr<zwidget::EnginePlatform> platform,

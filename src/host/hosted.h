@@ -42,7 +42,7 @@ struct HostedOptions {
 class SandboxHostedRuntime final : public zwidget::HostedRuntime {
  public:
   // Creates the plain server, the control record and the hosted platform; no thread.
-  SandboxHostedRuntime(std::shared_ptr<zwidget_server::EngineSink> sink,
+  SandboxHostedRuntime(std::shared_ptr<zwidget::SandboxRemoteSink> sink,
                        std::shared_ptr<const zw::SandboxResources> resources, RendererFactory factory,
                        std::shared_ptr<zwidget::EnginePlatform> platform, HostedOptions options = {});
   ~SandboxHostedRuntime() override;
@@ -76,7 +76,7 @@ class SandboxHostedRuntime final : public zwidget::HostedRuntime {
   // Applies `action` to the host now, keeps it for after the start, or drops it.
   void gated(bool platform_call, HostedControl::Deferred action);
 
-  std::shared_ptr<zwidget_server::EngineSink> sink_;
+  std::shared_ptr<zwidget::SandboxRemoteSink> sink_;
   std::shared_ptr<const zw::SandboxResources> resources_;
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   zwidget_server::SandboxRemoteServer server_;

@@ -165,6 +165,15 @@ class ScriptedRenderer final : public renderer::Renderer {
   std::weak_ptr<ServedState> link_;
 };
 
+// Waits until the engine's script thread has run what was posted to it, or has ended.
+inline void sync_engine(zwidget_engine::SandboxEngine& engine) {
+  std::promise<void> done;
+  std::future<void> ran = done.get_future();
+  if (engine.post([done = std::move(done)](zwidget_engine::Engine&) mutable { done.set_value(); })) {
+    ran.wait();
+  }
+}
+
 // One host thread with its shared state, a scripted renderer and (optionally) a scripted engine,
 // torn down like a runtime. Clocks are fake; nothing sleeps.
 struct HostFixture {
@@ -214,7 +223,7 @@ struct HostFixture {
     flush();
   }
   // Waits until the engine's script thread has run what was posted to it.
-  void sync_engine() { zwidget_engine::testing::sync(*shared->engine_ptr()); }
+  void sync_engine() { testing::sync_engine(*shared->engine_ptr()); }
   // The engine's dispatches of one tick, as their payloads.
   std::vector<std::string> dispatched(const std::string& name) {
     flush();
