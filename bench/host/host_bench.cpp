@@ -15,6 +15,7 @@
 #include "host/link.h"
 #include "host/queries.h"
 #include "host/served.h"
+#include "engine/testing/script_double.h"
 #include "host/testing/null_engine.h"
 #include "host/testing/validator_bundle.h"
 #include "js/thread.h"
@@ -23,17 +24,7 @@ namespace {
 
 using namespace zwidget_host;
 
-class SteadyPlatform final : public zwidget::EnginePlatform {
- public:
-  double thread_cpu_seconds() override { return 0; }
-  int32_t time_zone_offset(int64_t) override { return 0; }
-  void random(uint8_t* bytes, size_t length) override {
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i);
-  }
-  double steady_seconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-};
+using zwidget_engine::testing::SteadyPlatform;
 
 // Counts what it is sent; answers queries at once when asked to.
 class CountingRenderer final : public renderer::Renderer {

@@ -27,22 +27,6 @@ namespace {
 using testing::ScriptedRenderer;
 using zwidget_stream::FieldValue;
 
-class SteadyPlatform final : public zwidget::EnginePlatform {
- public:
-  double thread_cpu_seconds() override {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-  }
-  int32_t time_zone_offset(int64_t) override { return 0; }
-  void random(uint8_t* bytes, size_t length) override {
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
-  }
-  double steady_seconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-};
-
 std::string read_file(const std::string& path) {
   std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + path);
   std::stringstream s;
@@ -150,7 +134,7 @@ constexpr char kWidget[] = R"(<!doctype html>
 
 TEST(HostedSession, AWidgetRunsThroughTheSessionTheEngineTheValidatorAndItsRenderer) {
   size_t threads_before = thread_count();
-  auto platform = std::make_shared<SteadyPlatform>();
+  auto platform = std::make_shared<zwidget_engine::testing::SteadyPlatform>();
   std::shared_ptr<ScriptedRenderer> renderer;  // not owning: the runtime owns it
   auto calls = std::make_shared<testing::Lines>();
   std::mutex renderer_mutex;

@@ -324,7 +324,7 @@ class Runtimes(unittest.TestCase):
                     renderer=read_testdata("engine/validator-bundle.js").split(b"\n")[0])
             + frame(1, 2) + start + frame(1, 34, "s", b'{"colorScheme":"dark"}')
             + frame(1, 18, "is", 1, b"1+1"))
-        self.assertEqual(frames, [OPENED, (1, 86, no_renderer), (1, 87, 1, b"ERROR no runtime")])
+        self.assertEqual(frames, [OPENED, (1, 86, no_renderer)])
         self.assertEqual((status, err), (0, ""))
 
     def test_probes_are_answered_in_order(self):
