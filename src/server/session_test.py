@@ -323,7 +323,7 @@ class Runtimes(unittest.TestCase):
                     validator=read_testdata("engine/validator-bundle.js"),
                     renderer=read_testdata("engine/validator-bundle.js").split(b"\n")[0])
             + frame(1, 2) + start + frame(1, 34, "s", b'{"colorScheme":"dark"}')
-            + frame(1, 18, "is", 1, b"1+1"))
+            + frame(1, 12, "b", 1))
         self.assertEqual(frames, [OPENED, (1, 86, no_renderer)])
         self.assertEqual((status, err), (0, ""))
 
