@@ -229,3 +229,22 @@ TEST(ServedSettings, TheViewportHeightIsKeptOnlyOnTheProfileSurface) {
 
 }  // namespace
 }  // namespace zwidget_host
+
+namespace zwidget_host {
+namespace {
+
+TEST(ServedHostDeathTest, ItsLastReferenceMustNotGoOnTheHostThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        testing::HostFixture f;
+        auto host = std::make_shared<ServedHost>(f.shared, std::move(f.thread), f.renderer);
+        auto* raw = new std::shared_ptr<ServedHost>(std::move(host));
+        f.shared->host.post([raw](zwidget_js::ThreadState&) { delete raw; });
+        f.shared->host.flush();
+      },
+      "a hosted runtime was dropped on its own host thread");
+}
+
+}  // namespace
+}  // namespace zwidget_host
