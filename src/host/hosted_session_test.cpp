@@ -19,7 +19,7 @@
 #include "host/testing/validator_bundle.h"
 #include "js/context/vemla_context.h"
 #include "stream/frame.h"
-#include "stream/frame_reader.h"
+#include "server/testing/frame_log.h"
 
 namespace zwidget_host {
 namespace {
@@ -42,80 +42,38 @@ size_t thread_count() {
   return n;
 }
 
-struct Frame {
-  uint32_t runtime;
-  int kind;
-  std::vector<std::string> strings;
-  int64_t integer;
-};
+using zwidget_server::testing::Frame;
 
 // The application: writes frames, and reads every frame the helper writes on a thread of its own.
 class App {
  public:
-  App() {
-    int fds[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    stream_ = std::make_shared<zwidget_entry::PosixStream>(fds[0]);
-    helper = std::make_shared<zwidget_entry::PosixStream>(fds[1]);
-    reader_ = std::thread([this] { read_all(); });
-  }
-  ~App() {
-    stream_->shutdown();
-    reader_.join();
-  }
+  App() : App(pair()) {}
+  ~App() { stream_->shutdown(); }
   void send(uint32_t runtime, uint8_t kind, std::initializer_list<FieldValue> fields) {
     auto f = zwidget_stream::encode(runtime, kind, zwidget_stream::kFrameBound, fields);
     ASSERT_TRUE(f.has_value());
     ASSERT_TRUE(stream_->write(f->data(), f->size()));
   }
   void end() { ::shutdown(stream_->fd(), SHUT_WR); }
-  // Waits (for I/O, at most ten seconds) until `count` frames of `kind` have arrived.
-  std::vector<Frame> wait_for(int kind, size_t count = 1) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return of_kind_locked(kind).size() >= count; });
-    return of_kind_locked(kind);
-  }
-  std::vector<Frame> of_kind(int kind) {
-    std::lock_guard lock(mutex_);
-    return of_kind_locked(kind);
-  }
-  std::vector<int> kinds() {
-    std::lock_guard lock(mutex_);
-    std::vector<int> out;
-    for (auto& f : frames_) out.push_back(f.kind);
-    return out;
-  }
+  std::vector<Frame> wait_for(int kind, size_t count = 1) { return log_->wait_for(kind, count); }
+  std::vector<Frame> of_kind(int kind) { return log_->of_kind(kind); }
+  std::vector<int> kinds() { return log_->kinds(); }
 
   std::shared_ptr<zwidget_entry::PosixStream> helper;
 
  private:
-  std::vector<Frame> of_kind_locked(int kind) {
-    std::vector<Frame> out;
-    for (auto& f : frames_) {
-      if (f.kind == kind) out.push_back(f);
-    }
-    return out;
+  static std::pair<int, int> pair() {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    return {fds[0], fds[1]};
   }
-  void read_all() {
-    zwidget_stream::FrameReader reader(*stream_, zwidget_stream::Side::Engine);
-    for (;;) {
-      auto next = reader.next(zwidget_stream::kFrameBound);
-      if (!next || !*next) return;
-      const auto& f = **next;
-      Frame frame{f.runtime, static_cast<int>(f.kind.to_u8()), {}, f.integer};
-      for (auto s : f.strings) frame.strings.emplace_back(s);
-      {
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(frame));
-      }
-      cv_.notify_all();
-    }
-  }
+  explicit App(std::pair<int, int> fds)
+      : helper(std::make_shared<zwidget_entry::PosixStream>(fds.second)),
+        stream_(std::make_shared<zwidget_entry::PosixStream>(fds.first)),
+        log_(std::make_unique<zwidget_server::testing::FrameLog>(*stream_)) {}
+
   std::shared_ptr<zwidget_entry::PosixStream> stream_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<Frame> frames_;
-  std::thread reader_;
+  std::unique_ptr<zwidget_server::testing::FrameLog> log_;
 };
 
 constexpr char kWidget[] = R"(<!doctype html>
