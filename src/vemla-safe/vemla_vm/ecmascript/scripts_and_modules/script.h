@@ -37,6 +37,9 @@ JsResult<Value> run_script(Agent& agent, GcScope& gc, std::string_view source);
 
 // The error a failed parse or compile reaches script code as.
 JsError diagnostics_error(Agent& agent, const Diagnostics& diagnostics, std::string_view prefix = {});
+// The byte offset in the parsed text that a failed parse points at: its first diagnostic's
+// primary label, else that diagnostic's first label; nothing when it has no label.
+std::optional<uint32_t> diagnostics_offset(const Diagnostics& diagnostics);
 // The error of a declaration check: `before` + the binding name + `after`, of `kind`.
 JsError declaration_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name,
                           std::string_view after);
