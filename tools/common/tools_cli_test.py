@@ -221,12 +221,13 @@ class Diagnostics(unittest.TestCase):
         path = temp_file("redeclared.js", b"let a;\nlet a;\n")
         status, out, err = run("jyr-check", path)
         self.assertEqual((status, out), (1, ""))
-        # Both places the diagnostic labels: the first as the error, the other as a note.
-        self.assertEqual(err, "%s:1:5: error: Identifier `a` has already been declared\n"
-                              "    1 | let a;\n"
-                              "      |     ^ `a` has already been declared here\n"
-                              "%s:2:5: note: It can not be redeclared here\n"
+        # Both places the diagnostic labels: the second declaration as the error, the first as
+        # a note, as compilers do.
+        self.assertEqual(err, "%s:2:5: error: Identifier `a` has already been declared\n"
                               "    2 | let a;\n"
+                              "      |     ^ It can not be redeclared here\n"
+                              "%s:1:5: note: `a` has already been declared here\n"
+                              "    1 | let a;\n"
                               "      |     -\n" % (path, path))
 
     def test_patterns(self):
