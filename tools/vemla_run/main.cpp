@@ -72,7 +72,7 @@ std::string shown_path(const Run& run) { return run.path == "-" ? "<stdin>" : ru
 // ParseScript of the run's source in `realm`; a syntax error is printed at its place, as the
 // script tools print their diagnostics.
 std::optional<vemla::Script> parse_or_report(vemla::Agent& agent, const Run& run, vemla::Realm realm) {
-  auto parsed = vemla::script::parse_script(agent, vemla::String::from_str(agent.heap(), run.source), realm);
+  auto parsed = vemla::script::parse_script_source(agent, run.source, realm);
   if (parsed) return *parsed;
   jyr_tool::print_diagnostics(run.path, run.source, parsed.error(), 1, "SyntaxError");
   return std::nullopt;

@@ -254,7 +254,7 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
     // with TypeError "modules cannot be imported here". A module left waiting at a top-level
     // await answers undefined and goes on in the promise jobs.
     if (module) return embed_value_of(agent, gc, vemla::modules::run_module_source(agent, gc, source));
-    auto parsed = vemla::script::parse_script(agent, vemla::String::from_str(agent.heap(), source), agent.current_realm());
+    auto parsed = vemla::script::parse_script_source(agent, source, agent.current_realm());
     if (!parsed) {
       Error error = error_of_thrown(agent, gc, vemla::script::diagnostics_error(agent, parsed.error()));
       const std::optional<uint32_t> offset = vemla::script::diagnostics_offset(parsed.error());

@@ -294,10 +294,13 @@ JsResult<Value> script_evaluation(Agent& agent, GcScope& gc, Script script) {
   return finish(zw::Err(r.error));
 }
 
+zw::Result<Script, Diagnostics> parse_script_source(Agent& agent, std::string_view source, Realm realm) {
+  return parse_script_text(agent, std::string(source), realm, false, nullptr);
+}
+
 JsResult<Value> run_script(Agent& agent, GcScope& gc, std::string_view source) {
   // ParseScript in the current realm (the text is repaired when it is not valid UTF-8).
-  std::string text(source);
-  zw::Result<Script, Diagnostics> parsed = parse_script_text(agent, std::move(text), agent.current_realm(), false, nullptr);
+  zw::Result<Script, Diagnostics> parsed = parse_script_source(agent, source, agent.current_realm());
   if (!parsed) return zw::Err(diagnostics_error(agent, parsed.error()));
   return script_evaluation(agent, gc, *parsed);
 }

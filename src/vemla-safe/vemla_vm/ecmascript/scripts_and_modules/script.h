@@ -22,6 +22,10 @@ using source_nesting::Diagnostics;
 zw::Result<Script, Diagnostics> parse_script(Agent& agent, String source, Realm realm, bool strict = false,
                                              std::shared_ptr<void> host_defined = nullptr);
 
+// ParseScript of host text (repaired when it is not valid UTF-8) in `realm`, with no heap copy
+// of the text.
+zw::Result<Script, Diagnostics> parse_script_source(Agent& agent, std::string_view source, Realm realm);
+
 // ScriptEvaluation: GlobalDeclarationInstantiation, then the body, once. The running context is
 // popped on every path; after a failed declaration instantiation the script can run again.
 JsResult<Value> script_evaluation(Agent& agent, GcScope& gc, Script script);
