@@ -7,7 +7,10 @@ Usage: demo_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
 
 The transcript is compared with what changes between runs masked on both sides: the helper's
 path and pid, the milliseconds of the boot diagnostic and the measured statistics (CPU and
-query times, memory); every frame, its order and every counter must match.
+query times, memory). Every other frame and its order must match. The statistics come at most
+five times a second, so on a loaded machine a task's report may come before its end instead of
+after it, or a report the throttle would have merged may come on its own: the README's reports
+must be among the run's, in order.
 """
 
 import os
@@ -96,6 +99,18 @@ def masked(text):
     return text
 
 
+def split_statistics(text):
+    """(the lines but the statistics, the statistics lines)."""
+    lines = text.splitlines()
+    stats = [line for line in lines if " kind 85 Statistics " in line]
+    return [line for line in lines if " kind 85 Statistics " not in line], stats
+
+
+def is_subsequence(wanted, lines):
+    it = iter(lines)
+    return all(any(w == line for line in it) for w in wanted)
+
+
 def readme_transcript(readme):
     """The first code block after the demo's heading: (its text, its start and end offsets)."""
     heading = readme.index("### The demo")
@@ -116,9 +131,13 @@ class Transcript(unittest.TestCase):
         self.assertEqual((status, err), (0, ""))
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             shown, _, _ = readme_transcript(f.read())
-        self.assertEqual(masked(shown), masked(out),
-                         "the README's transcript has drifted: run tools/demo_peer/demo_test.py "
-                         "--update with the test's arguments")
+        hint = ("the README's transcript has drifted: run tools/demo_peer/demo_test.py --update "
+                "with the test's arguments")
+        shown_frames, shown_stats = split_statistics(masked(shown))
+        run_frames, run_stats = split_statistics(masked(out))
+        self.assertEqual(shown_frames, run_frames, hint)
+        self.assertTrue(shown_stats, hint)
+        self.assertTrue(is_subsequence(shown_stats, run_stats), "%s\n%s" % (hint, "\n".join(run_stats)))
 
 
 def update():
