@@ -113,8 +113,9 @@ def judge(job):
             return rel, False, "%s: %s" % (mode, last or "status %d" % status)
         if meta["negative"]:
             want = meta["negative"][1] + ":"
-            # A syntax error comes at its place: "FILE:LINE:COLUMN: SyntaxError: ...".
-            if status != 1 or not re.search(r"(^|\n)([^\n]*:\d+:\d+: )?" + re.escape(want), err):
+            # A syntax error comes at its place: "FILE:LINE:COLUMN: SyntaxError: ..." (or "FILE:
+            # SyntaxError: ..." when it has none).
+            if status != 1 or not re.search(r"(^|\n)(\S+: )?" + re.escape(want), err):
                 return rel, False, "%s: expected %s, got status %d %s" % (mode, want, status, last)
         elif "async" in flags:
             if "Test262:AsyncTestComplete" not in out:
