@@ -35,24 +35,23 @@ PositionRole role_of(const Document& doc, ElementId id) {
 
 bool is_form_control(ElementKind k) { return k >= ElementKind::input && k <= ElementKind::meter; }
 
-// The record an in-place update starts from, kept when the update may turn out to be one that
-// painting alone reads (as the cascade keeps it).
-std::optional<CssProperties> record_before(const Document& doc, const StyleCx& cx, ElementId id) {
+// Whether an update of the element may count as one that painting alone reads, as the cascade
+// decides it: a laid-out element whose layout is not already stale, not a form control.
+bool may_be_paint_only(const Document& doc, const StyleCx& cx, ElementId id) {
   const ElementData& e = doc.el(id);
-  if (!cx.switches.paint_only_restyle || !doc.layout || e.parts->layout_dirty ||
-      is_form_control(e.kind))
-    return std::nullopt;
-  return e.parts->css;
+  return cx.switches.paint_only_restyle && doc.layout && !e.parts->layout_dirty &&
+         !is_form_control(e.kind);
 }
 
 // The end of an in-place update, as the cascade ends: a new style number, and either a note for
-// painting (only painted fields changed) or a new style generation with the layout marked dirty.
-void end_in_place_update(Document& doc, StyleCx& cx, ElementId id,
-                         const std::optional<CssProperties>& before) {
+// painting (only painted fields changed since `before`) or a new style generation with the
+// layout marked dirty.
+void end_in_place_update(Document& doc, StyleCx& cx, ElementId id, const CssProperties& before) {
+  const bool paint_candidate = may_be_paint_only(doc, cx, id);
   CssProperties& css = doc.el(id).parts->css;
   if (doc.style_numbers == UINT64_MAX) ::zw::fatal("the style number does not overflow");
   css.style_number = ++doc.style_numbers;
-  if (before && !css_properties::changes_beyond_paint(*before, css)) {
+  if (paint_candidate && !css_properties::changes_beyond_paint(before, css)) {
     doc.note_restyled_for_paint(id);
     return;
   }
@@ -156,7 +155,7 @@ bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
   if (block.has_var_property() || !block.declares_only(replaced)) return false;
   // 7. The block's declarations of those properties come from the patch, else from the base;
   // their computed values alone are computed again.
-  const std::optional<CssProperties> before = record_before(doc, cx, id);
+  CssProperties original = parts.css;
   const bool layered = parts.css.needs_layer();
   const bool transformed = !parts.css.transforms->empty();
   parts.style.replace_properties(replaced, parts.base_style, block);
@@ -167,14 +166,17 @@ bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
     else if (p == props::transform) parts.css.compute_transform(g);
     else parts.css.compute_background_color(g);
   }
-  // 8. An element that starts or stops forming a layer is restyled in full.
+  // 8. An element that starts or stops forming a layer is restyled in full, from its record
+  // before the patch, so that the cascade sees what changed (a new containing block for
+  // positioned descendants, a layout to redo).
   if (parts.css.needs_layer() != layered || parts.css.transforms->empty() == transformed) {
+    parts.css = std::move(original);
     restore_base_style(doc, id);
     doc.compute_styles(cx, id, true);
     return true;
   }
   // 9.
-  end_in_place_update(doc, cx, id, before);
+  end_in_place_update(doc, cx, id, original);
   return true;
 }
 
@@ -182,7 +184,7 @@ void compute_background_style(Document& doc, StyleCx& cx, ElementId id) {
   ElementData& e = doc.el(id);
   if (!e.is_tag()) return;
   TagParts& parts = *e.parts;
-  const std::optional<CssProperties> before = record_before(doc, cx, id);
+  const CssProperties before = parts.css;
   // 2. The style attribute's current text over the base block: a held base is put back first,
   // so a declaration the new text no longer makes does not survive.
   if (parts.style_cached) {

@@ -276,3 +276,32 @@ TEST(RestyleAfterPatch, CarriesThePositionedStampOverWhileNoBoxChangesRole) {
 
 }  // namespace
 }  // namespace vellum::patch
+
+namespace vellum::patch {
+namespace {
+
+TEST(RestyleAfterPatch, ATransformMakesAContainingBlockForAbsoluteDescendants) {
+  for (bool property_patch : {true, false}) {
+    PatchPage p("<div id=x>a</div><div id=o style='margin-left:7px'><div id=u><span id=s "
+                "style='position:absolute;top:0'>b</span></div></div>");
+    p.layout(300);
+    const std::string after = "margin-left:7px;transform:translate(3px,4px)";
+    PropertyPatch patch;
+    std::map<ElementId, PropertyPatch> patches;
+    if (property_patch) {
+      ASSERT_TRUE(style_change_property_patch({}, "margin-left:7px", after, patch));
+      patches[p.by_id("o")] = patch;
+    }
+    set_style(p, "o", after);
+    RestyleInputs in;
+    in.restyled = {p.by_id("o")};
+    in.keep_tree = true;
+    in.property_patches = &patches;
+    restyle_after_patch(p.doc, p.cx, in);
+    p.layout(300);
+    EXPECT_EQ(p.lx().get_placement(*p.lx().get_render_item(p.by_id("s"))).y, 10) << property_patch;
+  }
+}
+
+}  // namespace
+}  // namespace vellum::patch
