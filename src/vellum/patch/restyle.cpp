@@ -131,8 +131,14 @@ void restore_base_style(Document& doc, ElementId id) {
   parts->style_cached = false;
 }
 
-bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
-                             const std::vector<StringId>& properties, std::string_view text) {
+namespace {
+
+// patch_inline_properties, calling `before_full_restyle` when the element is about to be
+// restyled in full with its subtree.
+template <typename Hook>
+bool patch_in_place(Document& doc, StyleCx& cx, ElementId id,
+                    const std::vector<StringId>& properties, std::string_view text,
+                    Hook&& before_full_restyle) {
   ElementData& e = doc.el(id);
   if (!e.is_tag()) return false;
   TagParts& parts = *e.parts;
@@ -171,6 +177,7 @@ bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
   // positioned descendants, a layout to redo).
   if (parts.css.needs_layer() != layered || parts.css.transforms->empty() == transformed) {
     parts.css = std::move(original);
+    before_full_restyle();
     restore_base_style(doc, id);
     doc.compute_styles(cx, id, true);
     return true;
@@ -178,6 +185,13 @@ bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
   // 9.
   end_in_place_update(doc, cx, id, original);
   return true;
+}
+
+}  // namespace
+
+bool patch_inline_properties(Document& doc, StyleCx& cx, ElementId id,
+                             const std::vector<StringId>& properties, std::string_view text) {
+  return patch_in_place(doc, cx, id, properties, text, [] {});
 }
 
 void compute_background_style(Document& doc, StyleCx& cx, ElementId id) {
@@ -194,7 +208,7 @@ void compute_background_style(Document& doc, StyleCx& cx, ElementId id) {
     parts.style_cached = true;
   }
   if (std::optional<std::string_view> attr = doc.get_attr(id, "style"))
-    parts.style.add_text(cx.names, cx.cache, *attr, "", &cx.container);
+    parts.style.add_text(cx.names, cx.cache, cut_at_nul(*attr), "", &cx.container);
   // 3. var() against the parent's custom properties.
   {
     Style block = std::move(parts.style);
@@ -249,18 +263,31 @@ void restyle_after_patch(Document& doc, StyleCx& cx, const RestyleInputs& in) {
       seen[id] = true;
       roots.push_back(id);
     }
-  // 6. What the positioned-box filing reads, before.
+  // 6. What the positioned-box filing reads, before: a shallow root alone, any other root with
+  // its subtree. The subtree of a root patched in place is recorded only when the patch turns
+  // into a full restyle (until then nothing below the root changes), which spares a walk of the
+  // subtree on the fast path.
   std::vector<PositionRole> roles_before;
+  std::vector<bool> deep_root(doc.size(), false);
+  for (ElementId id : roots)
+    deep_root[id] = !in.shallow_elements.count(id) && !in_place.count(id);
   if (stamps_current)
-    for (ElementId id : roots)
-      record_roles(doc, id, !in.shallow_elements.count(id), roles_before);
+    for (ElementId id : roots) record_roles(doc, id, deep_root[id], roles_before);
   // 7. Each root.
   for (ElementId id : roots) {
     const bool tag = doc.el(id).is_tag();
     auto patched = in_place.find(id);
     if (tag && patched != in_place.end()) {
-      if (!patch_inline_properties(doc, cx, id, patched->second->properties,
-                                   patched->second->declarations)) {
+      // Before a full restyle the subtree (without the root, already recorded) joins the record.
+      auto record_subtree = [&] {
+        if (deep_root[id]) return;
+        deep_root[id] = true;
+        if (!stamps_current) return;
+        for (ElementId c : doc.el(id).parts->children) record_roles(doc, c, true, roles_before);
+      };
+      if (!patch_in_place(doc, cx, id, patched->second->properties,
+                          patched->second->declarations, record_subtree)) {
+        record_subtree();
         restore_base_style(doc, id);
         doc.compute_styles(cx, id, true);
       }
@@ -273,7 +300,11 @@ void restyle_after_patch(Document& doc, StyleCx& cx, const RestyleInputs& in) {
   // 8. No box changed its role for the positioned walk: the walk's stamp is carried over.
   if (stamps_current) {
     std::vector<PositionRole> roles_after;
-    for (ElementId id : roots) record_roles(doc, id, !in.shallow_elements.count(id), roles_after);
+    for (ElementId id : roots) record_roles(doc, id, deep_root[id], roles_after);
+    // Roots are disjoint subtrees, so each element is recorded once: compared by element.
+    auto by_element = [](const PositionRole& a, const PositionRole& b) { return a.id < b.id; };
+    std::sort(roles_before.begin(), roles_before.end(), by_element);
+    std::sort(roles_after.begin(), roles_after.end(), by_element);
     if (roles_after == roles_before) st->positioned_generations[1] = doc.style_generation;
   }
   // 9. The render tree is kept as it is.

@@ -117,25 +117,19 @@ bool each_changed_name(const DeclarationMap& a, const DeclarationMap& b, F&& f) 
   const auto& y = b.entries();
   size_t i = 0, j = 0;
   while (i < x.size() || j < y.size()) {
-    if (j == y.size() || (i < x.size() && x[i].first < y[j].first)) {
-      if (!f(x[i].first)) return false;
+    if (j == y.size() || (i < x.size() && x[i].name < y[j].name)) {
+      if (!f(x[i].name)) return false;
       ++i;
-    } else if (i == x.size() || y[j].first < x[i].first) {
-      if (!f(y[j].first)) return false;
+    } else if (i == x.size() || y[j].name < x[i].name) {
+      if (!f(y[j].name)) return false;
       ++j;
     } else {
-      if (x[i].second != y[j].second && !f(x[i].first)) return false;
+      if (x[i].value != y[j].value && !f(x[i].name)) return false;
       ++i;
       ++j;
     }
   }
   return true;
-}
-
-DeclarationMap map_of(const DeclarationList& list) {
-  DeclarationMap m;
-  for (const Declaration& d : list) m.put(d.name, d.value);
-  return m;
 }
 
 // One text of the width test (steps 1 to 4): its declarations other than width, or false.
@@ -149,11 +143,15 @@ bool width_text(std::string_view text, DeclarationList& rest) {
   std::string_view width;
   bool has_width = false;
   DeclarationList all = split_style_declarations(text);
-  std::vector<std::string_view> seen;
-  for (Declaration& d : all) {
+  std::vector<std::string_view> names;
+  names.reserve(all.size());
+  for (const Declaration& d : all) {
     if (!plain_name(d.name) || d.name == "all") return false;
-    if (std::find(seen.begin(), seen.end(), d.name) != seen.end()) return false;
-    seen.push_back(d.name);
+    names.push_back(d.name);
+  }
+  std::sort(names.begin(), names.end());
+  if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+  for (Declaration& d : all) {
     if (d.name == "width") {
       width = d.value;
       has_width = true;
@@ -175,25 +173,38 @@ bool width_text(std::string_view text, DeclarationList& rest) {
 
 }  // namespace
 
-void DeclarationMap::put(std::string_view name, std::string_view value) {
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const auto& e, std::string_view n) { return e.first < n; });
-  if (at != entries_.end() && at->first == name) at->second = value;
-  else entries_.emplace(at, std::string(name), value);
+namespace {
+
+// Sorts by name, keeping the source order among equal names.
+void sort_by_name(DeclarationList& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Declaration& a, const Declaration& b) { return a.name < b.name; });
 }
 
-bool DeclarationMap::insert_new(std::string_view name, std::string_view value) {
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const auto& e, std::string_view n) { return e.first < n; });
-  if (at != entries_.end() && at->first == name) return false;
-  entries_.emplace(at, std::string(name), value);
-  return true;
+}  // namespace
+
+DeclarationMap DeclarationMap::of(DeclarationList list) {
+  sort_by_name(list);
+  DeclarationMap m;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (i + 1 == list.size() || list[i + 1].name != list[i].name)
+      m.entries_.push_back(std::move(list[i]));
+  return m;
+}
+
+std::optional<DeclarationMap> DeclarationMap::of_distinct(DeclarationList list) {
+  sort_by_name(list);
+  for (size_t i = 1; i < list.size(); ++i)
+    if (list[i].name == list[i - 1].name) return std::nullopt;
+  DeclarationMap m;
+  m.entries_ = std::move(list);
+  return m;
 }
 
 const std::string_view* DeclarationMap::find(std::string_view name) const {
   auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const auto& e, std::string_view n) { return e.first < n; });
-  return at != entries_.end() && at->first == name ? &at->second : nullptr;
+                             [](const Declaration& e, std::string_view n) { return e.name < n; });
+  return at != entries_.end() && at->name == name ? &at->value : nullptr;
 }
 
 bool text_contains(std::string_view text, std::string_view needle) {
@@ -203,6 +214,7 @@ bool text_contains(std::string_view text, std::string_view needle) {
 DeclarationList split_style_declarations(std::string_view text) {
   text = cut_at_nul(text);
   DeclarationList out;
+  out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   char quote = 0;
   int64_t depth = 0;  // may go below 0; a text of 2^63 bytes does not exist
   size_t start = 0;
@@ -229,7 +241,8 @@ DeclarationList split_style_declarations(std::string_view text) {
 
 std::pair<DeclarationMap, DeclarationMap> declaration_maps(std::string_view old_text,
                                                            std::string_view new_text) {
-  return {map_of(split_style_declarations(old_text)), map_of(split_style_declarations(new_text))};
+  return {DeclarationMap::of(split_style_declarations(old_text)),
+          DeclarationMap::of(split_style_declarations(new_text))};
 }
 
 bool strict_declaration_map(std::string_view text, DeclarationMap& out) {
@@ -237,6 +250,7 @@ bool strict_declaration_map(std::string_view text, DeclarationMap& out) {
   // 1. Characters the plain split cannot read.
   if (has_any_byte(text, "\"'\\{}") || has_any_text(text, {"/*", "url("})) return false;
   // 2. Every semicolon ends a segment.
+  DeclarationList list;
   size_t start = 0;
   for (;;) {
     const size_t end = std::min(text.find(';', start), text.size());
@@ -245,12 +259,13 @@ bool strict_declaration_map(std::string_view text, DeclarationMap& out) {
     if (colon == std::string_view::npos) {
       if (!is_blank(segment)) return false;
     } else {
-      out.put(lowered(trim_blank(segment.substr(0, colon))), segment.substr(colon + 1));
+      list.push_back({lowered(trim_blank(segment.substr(0, colon))), segment.substr(colon + 1)});
     }
     if (end == text.size()) break;
     start = end + 1;
   }
-  // 3.
+  // 3. A later segment of a name replaces an earlier one.
+  out = DeclarationMap::of(std::move(list));
   return true;
 }
 
@@ -324,10 +339,11 @@ bool style_change_is_width_only(std::string_view old_text, std::string_view new_
 }
 
 bool patchable_declaration_map(const DeclarationList& list, DeclarationMap& out) {
-  for (const Declaration& d : list) {
+  for (const Declaration& d : list)
     if (!plain_name(d.name) || d.name == "background" || d.name == "all") return false;
-    if (!out.insert_new(d.name, d.value)) return false;
-  }
+  std::optional<DeclarationMap> m = DeclarationMap::of_distinct(list);
+  if (!m) return false;
+  out = std::move(*m);
   return true;
 }
 
@@ -349,8 +365,8 @@ bool style_change_property_patch(const PatchSwitches& switches, std::string_view
   if (!patchable_declaration_map(a, old_map) || !patchable_declaration_map(b, new_map))
     return false;
   // 4. A property that disappears cannot be patched.
-  for (const auto& [name, value] : old_map.entries())
-    if (!new_map.contains(name)) return false;
+  for (const Declaration& d : old_map.entries())
+    if (!new_map.contains(d.name)) return false;
   // 5. Each new or changed declaration is one of the three patchable properties.
   for (const Declaration& d : b) {
     const std::string_view* before = old_map.find(d.name);

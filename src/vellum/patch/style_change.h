@@ -12,6 +12,7 @@
 // the conservative answer, false, for anything it does not understand: the caller then takes
 // the complete path. Nothing here reads or changes a document.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,22 +33,22 @@ struct Declaration {
 };
 using DeclarationList = std::vector<Declaration>;
 
-// Declarations by name in byte order, one per name (for a name declared twice, the later).
+// Declarations by name in byte order, one per name. Built from a list in O(n log n).
 class DeclarationMap {
  public:
-  // Inserts or replaces.
-  void put(std::string_view name, std::string_view value);
-  // Inserts only a name not yet present; false when it is.
-  bool insert_new(std::string_view name, std::string_view value);
+  DeclarationMap() = default;
+  // For a name declared twice, the later value.
+  static DeclarationMap of(DeclarationList list);
+  // None when a name is declared twice.
+  static std::optional<DeclarationMap> of_distinct(DeclarationList list);
   const std::string_view* find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
-  const std::vector<std::pair<std::string, std::string_view>>& entries() const { return entries_; }
+  const DeclarationList& entries() const { return entries_; }
 
  private:
-  std::vector<std::pair<std::string, std::string_view>> entries_;
+  DeclarationList entries_;
 };
 
 // What an in-place property patch of one element replaces: the property ids (opacity,

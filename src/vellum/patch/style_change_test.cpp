@@ -51,10 +51,10 @@ TEST(SplitStyleDeclarations, ReadsTheCases) {
 TEST(DeclarationMaps, LaterDuplicateWinsAndNamesSortByBytes) {
   const auto [a, b] = declaration_maps("b:1;a:2;b:3", "ab:1;a:0");
   ASSERT_EQ(a.size(), 2u);
-  EXPECT_EQ(a.entries()[0].first, "a");
+  EXPECT_EQ(a.entries()[0].name, "a");
   EXPECT_EQ(*a.find("b"), "3");
-  EXPECT_EQ(b.entries()[0].first, "a");
-  EXPECT_EQ(b.entries()[1].first, "ab");
+  EXPECT_EQ(b.entries()[0].name, "a");
+  EXPECT_EQ(b.entries()[1].name, "ab");
   EXPECT_TRUE(text_contains("abc", "bc"));
   EXPECT_FALSE(text_contains("ab", "abc"));
   EXPECT_FALSE(text_contains("ABC", "bc"));
