@@ -13,7 +13,6 @@ namespace {
 using testing::PatchPage;
 
 constexpr WebColor kRed{255, 0, 0, 255};
-constexpr WebColor kBlack{0, 0, 0, 255};
 
 void set_style(PatchPage& p, std::string_view id, std::string_view text) {
   p.doc.set_attr(p.names, p.by_id(id), "style", text);
