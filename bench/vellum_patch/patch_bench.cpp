@@ -17,12 +17,9 @@
 #include <map>
 #include <string>
 
-#include "vellum/container/testing/recording_container.h"
-#include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
 #include "vellum/patch/restyle.h"
 #include "vellum/patch/style_change.h"
-#include "vellum/style/declaration_cache.h"
+#include "vellum/patch/testing/patch_page.h"
 #include "vellum/style/property_ids.h"
 
 namespace {
@@ -110,21 +107,11 @@ std::string page() {
   return s + "</div></body></html>";
 }
 
-struct Page {
-  vellum::Names names;
-  vellum::testing::BoxFontHost host;
-  vellum::DeclarationCache cache;
-  vellum::StyleCx cx{names, host, cache, {}};
-  vellum::Document doc;
+struct Page : vellum::testing::PatchPage {
   vellum::ElementId root = 0;
-  Page() {
-    vellum::layout::install_layout_hooks();
-    doc = vellum::Document::create_updatable(
-        page(), "html, body, div, p, section, ul { display: block } li { display: list-item }",
-        cx);
-    vellum::layout::Layout(doc, cx).layout_document(800);
-    for (vellum::ElementId e = 0; e < doc.size(); ++e)
-      if (doc.get_attr(e, "id") == std::string_view("root")) root = e;
+  Page() : PatchPage(page()) {
+    layout(800);
+    root = by_id("root");
   }
   // Sets the root's style and restyles it as the patch driver would.
   void restyle(const std::string& before, const std::string& after, bool in_place) {

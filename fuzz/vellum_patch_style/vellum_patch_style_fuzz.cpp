@@ -16,11 +16,9 @@
 
 #include "base/fatal.h"
 #include "base/utf8.h"
-#include "vellum/layout/testing/box_font_host.h"
-#include "vellum/layout/testing/layout_page.h"
 #include "vellum/patch/style_change.h"
 #include "vellum/patch/testing/hole_changes.h"
-#include "vellum/style/declaration_cache.h"
+#include "vellum/patch/testing/patch_page.h"
 #include "vellum/style/property_ids.h"
 
 namespace {
@@ -84,17 +82,8 @@ bool hole_value(std::string_view v) {
   return zw::is_utf8(v);
 }
 
-struct Page {
-  vellum::Names names;
-  vellum::testing::BoxFontHost host;
-  vellum::DeclarationCache cache;
-  vellum::StyleCx cx{names, host, cache, {}};
-  vellum::Document doc;
-  explicit Page(std::string_view markup) {
-    vellum::layout::install_layout_hooks();
-    doc = vellum::Document::create_updatable(markup, vellum::testing::kLayoutMaster, cx);
-    vellum::layout::Layout(doc, cx).layout_document(400);
-  }
+struct Page : vellum::testing::PatchPage {
+  explicit Page(std::string_view markup) : PatchPage(markup) { layout(400); }
 };
 
 void patch_page(uint8_t seed, std::string_view a, std::string_view b) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "vellum/patch/patch_test_page.h"
+#include "vellum/patch/testing/patch_page.h"
 #include "vellum/patch/testing/hole_changes.h"
 
 namespace vellum::patch {

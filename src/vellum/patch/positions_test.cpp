@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "vellum/patch/patch_bracket.h"
-#include "vellum/patch/patch_test_page.h"
+#include "vellum/patch/testing/patch_page.h"
 
 namespace vellum {
 namespace {

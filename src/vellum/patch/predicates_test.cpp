@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vellum/patch/patch_test_page.h"
+#include "vellum/patch/testing/patch_page.h"
 
 namespace vellum::patch {
 namespace {
@@ -93,6 +93,8 @@ TEST(CanRestyleWidthShallow, NeedsAPlainWidthAndPlainChildren) {
       {"<div id=e style='width:10px'><p style='color:var(--c)'>x</p></div>", "", false},
       {"<div id=e style='width:10px'>x</div>", "#e::before { content: 'a' }", false},
       {"<div id=e style='width:10px'>x</div>", "#e { color: var(--c) }", false},
+      // A child's rule that inherits the width counts as its style attribute's would.
+      {"<div id=e style='width:10px'><p>x</p></div>", "#e > p { width: inherit }", false},
   };
   for (const Case& c : cases) {
     PatchPage p(c.markup, c.css);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vellum/patch/patch_test_page.h"
+#include "vellum/patch/testing/patch_page.h"
 #include "vellum/style/property_ids.h"
 
 namespace vellum::patch {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "vellum/patch/patch_test_page.h"
+#include "vellum/patch/testing/patch_page.h"
 
 namespace vellum {
 namespace {

@@ -1,9 +1,7 @@
 #pragma once
-// Test fixture of the patch tests: a page made as an updatable document over the box-font host
-// (as the layout tests' LayoutPage), whose host also keeps the breakers it released and the
-// image sources it was asked to load.
-
-#include <gtest/gtest.h>
+// Fixture of the patch tests, fuzz target and benchmark: a page made as an updatable document
+// over the box-font host under the layout tests' master sheet (as LayoutPage), whose host also
+// keeps the breakers it released and the image sources it was asked to load.
 
 #include <string>
 #include <string_view>
