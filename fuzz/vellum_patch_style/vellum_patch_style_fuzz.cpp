@@ -92,7 +92,7 @@ void patch_page(uint8_t seed, std::string_view a, std::string_view b) {
   const std::vector<vellum::Hole>& holes = patched.doc.tmpl.holes;
   std::vector<uint32_t> styles;
   for (uint32_t i = 0; i < holes.size(); ++i)
-    if (!holes[i].text_hole) styles.push_back(i);
+    if (holes[i].kind() == vellum::HoleKind::style) styles.push_back(i);
   ZW_ASSERT(!styles.empty(), "the fixed page has style holes");
   // One hole takes the old text first, then the new one; a second hole may take the new text in
   // the same change list.

@@ -111,8 +111,7 @@ TEST(PagesOracle, StyleHolesPatchedBackGiveTheCommittedDumps) {
     std::map<uint32_t, std::string> original;
     for (uint32_t i = 0; i < p.doc.tmpl.holes.size(); ++i) {
       const Hole& h = p.doc.tmpl.holes[i];
-      if (h.text_hole || h.src_hole || h.class_hole || !h.attribute.empty() || !h.element)
-        continue;
+      if (h.kind() != HoleKind::style || !h.element) continue;
       if (h.value.find_first_of("&\r") != std::string::npos) continue;  // the driver refuses
       away.push_back({i, h.value == kAway ? std::string() : std::string(kAway)});
       original[i] = h.value;

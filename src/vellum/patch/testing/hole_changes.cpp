@@ -33,7 +33,9 @@ bool apply_kept_changes(Document& doc, StyleCx& cx, const std::vector<HoleChange
   for (size_t i = 0; i < changes.size(); ++i) {
     const Hole& h = doc.tmpl.holes[changes[i].hole];
     const std::string& v = changes[i].value;
-    if (h.text_hole) continue;
+    // Class, src and SVG attribute holes are not handled here: refused.
+    if (h.kind() == HoleKind::text) continue;
+    if (h.kind() != HoleKind::style) return false;
     if (doc.style_attributes_selectable(cx.names)) return false;
     Plan& plan = plans[i];
     if (style_change_property_patch(sw, h.value, v, plan.patch)) {

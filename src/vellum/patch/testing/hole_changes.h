@@ -4,7 +4,7 @@
 // place, background-only, shallow or deep restyles; text retexted in place or replaced by new
 // text elements, the render tree then rebuilt), and an id-free text snapshot of a laid-out
 // document to compare a patched document with one built afresh. Class, src and SVG holes and the
-// render tree relink are not handled here.
+// render tree relink are not handled here: a list with such a change is refused.
 
 #include <string>
 #include <vector>
