@@ -119,10 +119,13 @@ std::string first_difference(const std::string& want, const std::string& got) {
 }
 
 // Runs the edits and answers the log of every round.
+enum class Caches { on, off, checked };
+
 std::string run_edits(std::string_view page, std::string_view css, uint32_t seed, int rounds,
-                      bool layout_cache = true) {
+                      Caches caches = Caches::on) {
   PatchPage patched;
-  patched.cx.switches.layout_cache = layout_cache;
+  patched.cx.switches.layout_cache = caches != Caches::off;
+  patched.cx.switches.layout_cache_check = caches == Caches::checked;
   patched.load(page, css);
   EXPECT_TRUE(patched.doc.tmpl.is_template);
   if (patched.doc.tmpl.holes.empty()) {
@@ -157,6 +160,10 @@ std::string run_edits(std::string_view page, std::string_view css, uint32_t seed
     }
     history += "round " + std::to_string(round) + ":" + log + "\n";
     patched.layout(400);
+    if (caches == Caches::checked && patched.st().cache_mismatches != 0) {
+      ADD_FAILURE() << "seed " << seed << ": a cache hit differs from a render after\n" << history;
+      return history;
+    }
     PatchPage fresh(*patched.doc.tmpl.html(), css);
     fresh.layout(400);
     const std::string want = testing::snapshot(fresh.doc, fresh.cx), got = testing::snapshot(patched.doc, patched.cx);
@@ -231,7 +238,17 @@ TEST(PatchIntegration, RandomEditsWithoutTheLayoutCacheMatchAFreshBuild) {
   // forget_positions clears every box then.
   std::string history;
   for (uint32_t seed = 21; seed <= 24; ++seed)
-    history += run_edits(kBlocks, kBlocksCss, seed, 60, false);
+    history += run_edits(kBlocks, kBlocksCss, seed, 60, Caches::off);
+  expect_paths(history, {"property", "kept"});
+}
+
+TEST(PatchIntegration, CacheHitsAfterPatchesEqualFreshRenders) {
+  // Check mode renders every cache hit again and counts the differences.
+  std::string history;
+  for (uint32_t seed = 41; seed <= 44; ++seed)
+    history += run_edits(kBlocks, kBlocksCss, seed, 60, Caches::checked);
+  for (uint32_t seed = 45; seed <= 46; ++seed)
+    history += run_edits(kPositioned, "", seed, 60, Caches::checked);
   expect_paths(history, {"property", "kept"});
 }
 
