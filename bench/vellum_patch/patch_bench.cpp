@@ -91,6 +91,35 @@ BENCHMARK(BM_Classifier<3>)->Name("BM_Local/20");
 BENCHMARK(BM_Classifier<4>)->Name("BM_PaintOnly/20");
 BENCHMARK(BM_Classifier<5>)->Name("BM_TreeNeutral/20");
 
+// Widget texts of 16,000 declarations (about 100 KB a pair), all classifiers: distinct names
+// with changed values, unbalanced parentheses against quotes, widths against other names,
+// custom properties; each must stay in n log n.
+void BM_ClassifyHostile(benchmark::State& state) {
+  const int64_t kind = state.range(0);
+  std::string a, b;
+  for (int i = 0; i < 16000; ++i) {
+    std::string name;
+    for (int k = i + 1; k > 0; k /= 26) name += static_cast<char>('a' + k % 26);
+    if (kind == 0) a += name + ":1;", b += name + ":2;";
+    if (kind == 1) a += "((((", b += "'\"'";
+    if (kind == 2) a += "width:1px;", b += "w:" + name + ";";
+    if (kind == 3) a += "--" + name + ":1;", b += "--" + name + ":1;";
+  }
+  const vellum::PatchSwitches on;
+  for (auto _ : state) {
+    vp::PropertyPatch patch;
+    benchmark::DoNotOptimize(vp::style_change_property_patch(on, a, b, patch));
+    benchmark::DoNotOptimize(vp::style_change_is_width_only(a, b));
+    benchmark::DoNotOptimize(vp::style_change_is_background_color(on, a, b));
+    benchmark::DoNotOptimize(vp::style_change_is_local(a, b));
+    benchmark::DoNotOptimize(vp::style_change_is_paint_only(a, b));
+    benchmark::DoNotOptimize(vp::tree_neutral_change(a, b, true, true));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(a.size() + b.size()) * 6);
+}
+BENCHMARK(BM_ClassifyHostile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void BM_SplitStyleDeclarations(benchmark::State& state) {
   const auto [a, b] = texts(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(vp::split_style_declarations(a));

@@ -259,7 +259,7 @@ void restyle_after_patch(Document& doc, StyleCx& cx, const RestyleInputs& in) {
   std::vector<bool> seen(doc.size(), false);
   for (const auto* list : {&in.restyled, &in.created, &in.retexted})
     for (ElementId id : *list) {
-      if (seen[id] || under_deep_change(doc, id, changed, in.shallow_elements)) continue;
+      if (under_deep_change(doc, id, changed, in.shallow_elements) || seen[id]) continue;
       seen[id] = true;
       roots.push_back(id);
     }
