@@ -46,6 +46,8 @@ std::string_view trim_blank(std::string_view s) {
 
 bool is_blank(std::string_view s) { return trim_blank(s).empty(); }
 
+bool split_into(std::string_view text, DeclarationList& out);
+
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 std::string lowered(std::string_view s) {
@@ -142,7 +144,8 @@ bool width_text(std::string_view text, DeclarationList& rest) {
   // 3. Plain names, each once; the others in order.
   std::string_view width;
   bool has_width = false;
-  DeclarationList all = split_style_declarations(text);
+  DeclarationList all;
+  if (!split_into(text, all)) return false;
   std::vector<std::string_view> names;
   names.reserve(all.size());
   for (const Declaration& d : all) {
@@ -211,9 +214,14 @@ bool text_contains(std::string_view text, std::string_view needle) {
   return needle.size() <= text.size() && text.find(needle) != std::string_view::npos;
 }
 
-DeclarationList split_style_declarations(std::string_view text) {
+namespace {
+
+// The splitter (split_style_declarations); false when it dropped an unfinished last declaration
+// (a quote or a parenthesis still open at the end of the text). The CSS parser closes what the end of a text leaves open and reads such a
+// declaration, so a test that compares the split lists cannot see it change: the tests whose
+// answer rests on those lists refuse such texts.
+bool split_into(std::string_view text, DeclarationList& out) {
   text = cut_at_nul(text);
-  DeclarationList out;
   out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   char quote = 0;
   int64_t depth = 0;  // may go below 0; a text of 2^63 bytes does not exist
@@ -235,7 +243,22 @@ DeclarationList split_style_declarations(std::string_view text) {
     }
   }
   // 3. The last declaration, unless a quote or a parenthesis is still open.
-  if (quote == 0 && depth <= 0) add_declaration(text.substr(start), out);
+  if (quote != 0 || depth > 0) return false;
+  add_declaration(text.substr(start), out);
+  return true;
+}
+
+// Both texts split; false when either ends in an unfinished declaration.
+bool split_both(std::string_view old_text, std::string_view new_text, DeclarationList& a,
+                DeclarationList& b) {
+  return split_into(old_text, a) && split_into(new_text, b);
+}
+
+}  // namespace
+
+DeclarationList split_style_declarations(std::string_view text) {
+  DeclarationList out;
+  split_into(text, out);
   return out;
 }
 
@@ -301,9 +324,9 @@ bool style_change_is_local(std::string_view old_text, std::string_view new_text)
   new_text = cut_at_nul(new_text);
   // 1.
   if (text_contains(old_text, "counter") || text_contains(new_text, "counter")) return false;
-  // 2.
-  const DeclarationList a = split_style_declarations(old_text);
-  const DeclarationList b = split_style_declarations(new_text);
+  // 2. (A text that ends in an unfinished declaration is refused.)
+  DeclarationList a, b;
+  if (!split_both(old_text, new_text, a, b)) return false;
   // 3. The common leading run, then the trailing run, never overlapping.
   size_t lead = 0;
   while (lead < a.size() && lead < b.size() && a[lead] == b[lead]) ++lead;
@@ -326,7 +349,9 @@ bool paint_only_property(std::string_view name) {
 }
 
 bool style_change_is_paint_only(std::string_view old_text, std::string_view new_text) {
-  const auto [a, b] = declaration_maps(old_text, new_text);
+  DeclarationList x, y;
+  if (!split_both(old_text, new_text, x, y)) return false;
+  const DeclarationMap a = DeclarationMap::of(std::move(x)), b = DeclarationMap::of(std::move(y));
   return each_changed_name(a, b, [](std::string_view name) { return paint_only_property(name); });
 }
 
@@ -358,9 +383,9 @@ bool style_change_property_patch(const PatchSwitches& switches, std::string_view
     if (has_any_byte(t, "!\"'\\{}") ||
         has_any_text(t, {"/*", "var(", "--", "counter", "-vl-", "url("}))
       return false;
-  // 3.
-  const DeclarationList a = split_style_declarations(old_text);
-  const DeclarationList b = split_style_declarations(new_text);
+  // 3. (A text that ends in an unfinished declaration is refused.)
+  DeclarationList a, b;
+  if (!split_both(old_text, new_text, a, b)) return false;
   DeclarationMap old_map, new_map;
   if (!patchable_declaration_map(a, old_map) || !patchable_declaration_map(b, new_map))
     return false;
@@ -396,9 +421,10 @@ bool style_change_is_background_color(const PatchSwitches& switches, std::string
   // 2. Quotes and exclamation marks are allowed here.
   for (std::string_view t : {old_text, new_text})
     if (has_any_byte(t, "\\{}") || has_any_text(t, {"/*", "counter"})) return false;
-  // 3-4.
-  return equal_without(split_style_declarations(old_text), split_style_declarations(new_text),
-                       {"background-color", "-vl-anim"});
+  // 3-4. (A text that ends in an unfinished declaration is refused.)
+  DeclarationList a, b;
+  if (!split_both(old_text, new_text, a, b)) return false;
+  return equal_without(a, b, {"background-color", "-vl-anim"});
 }
 
 }  // namespace vellum::patch

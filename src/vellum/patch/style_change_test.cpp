@@ -217,6 +217,20 @@ TEST(StyleChangeIsBackgroundColor, IgnoresOnlyTheBackgroundColour) {
   EXPECT_FALSE(style_change_is_background_color(off, "background-color:red", "background-color:blue"));
 }
 
+// The CSS parser closes what the end of a text leaves open and reads the declaration the splitter
+// drops: the tests that compare split lists refuse such a text rather than miss its change.
+TEST(StyleChangeTests, RefuseATextThatEndsInAnUnfinishedDeclaration) {
+  PatchSwitches on;
+  PropertyPatch p;
+  EXPECT_FALSE(style_change_property_patch(on, "opacity:0.5;transform:scale(2", "opacity:0.8", p));
+  EXPECT_FALSE(style_change_is_background_color(on, "transform:scale(2", ""));
+  EXPECT_FALSE(style_change_is_background_color(on, "color:blue", "color:blue;content:'a"));
+  EXPECT_FALSE(style_change_is_paint_only("width:calc(10px", ""));
+  EXPECT_FALSE(style_change_is_width_only("width:10px;height:f(2", "width:20px"));
+  EXPECT_FALSE(style_change_is_local("a:1;--x:f(", "a:1"));
+  EXPECT_FALSE(style_change_is_background_color(on, "color:blue;(", "color:blue"));
+}
+
 TEST(PropertyLists, AreTheFixedNames) {
   EXPECT_EQ(kPaintOnlyProperties[0], "color");
   EXPECT_EQ(kPaintOnlyProperties[35], "-vl-anim");
