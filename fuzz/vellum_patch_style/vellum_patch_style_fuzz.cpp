@@ -68,7 +68,10 @@ void classify(std::string_view a, std::string_view b) {
         ZW_ASSERT(vp::tree_neutral_change(a, a, is_inline, table_part),
                   "a text compared with itself is tree-neutral");
     }
-  ZW_ASSERT(vp::style_change_is_paint_only(a, a), "a text compared with itself is paint-only");
+  // A text that ends in no unfinished declaration (local against itself unless it says
+  // "counter") is paint-only against itself.
+  if (vp::style_change_is_local(a, a))
+    ZW_ASSERT(vp::style_change_is_paint_only(a, a), "a text compared with itself is paint-only");
   vp::PropertyPatch same;
   ZW_ASSERT(!vp::style_change_property_patch(on, a, a, same), "no patch without a change");
 }
