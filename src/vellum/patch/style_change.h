@@ -10,7 +10,10 @@
 // case) and values are compared byte for byte. Texts are read up to their first NUL. Each test
 // runs in one or two linear passes over its texts (plus a sort of their declarations) and gives
 // the conservative answer, false, for anything it does not understand: the caller then takes
-// the complete path. Nothing here reads or changes a document.
+// the complete path. A text whose last declaration is left unfinished (a quote or parenthesis
+// open at its end) is one: the splitter drops that declaration, but the CSS parser reads it, so
+// the tests that compare split declarations refuse such a text. Nothing here reads or changes a
+// document.
 
 #include <optional>
 #include <string>
