@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "animations/interpolate.h"
+#include "animations/keyframes.h"
 #include "animations/specs.h"
 #include "animations/timing.h"
 #include "animations/web_animation.h"
@@ -66,5 +70,38 @@ struct ProgressReport {
   int32_t last_iteration = 0;
   bool ended = false;
 };
+
+// The parse caches that all animation code of one widget shares, under one lock. Held for a
+// whole update, sampling pass or Web Animations call, and by the renderer while it rebuilds the
+// keyframes or samples. A holder that fails leaves the caches usable.
+class AnimationCaches {
+ public:
+  class Guard {
+   public:
+    TimingCache& timing() { return caches_.timing_; }
+    InterpolationCache& interpolation() { return caches_.interpolation_; }
+
+   private:
+    friend class AnimationCaches;
+    explicit Guard(AnimationCaches& caches) : caches_(caches), lock_(caches.mu_) {}
+    AnimationCaches& caches_;
+    std::lock_guard<std::mutex> lock_;
+  };
+
+  static std::shared_ptr<AnimationCaches> create() { return std::make_shared<AnimationCaches>(); }
+  // Takes the lock for the guard's life.
+  Guard lock() { return Guard(*this); }
+
+ private:
+  std::mutex mu_;
+  TimingCache timing_;
+  InterpolationCache interpolation_;
+};
+
+// The paint class of an animation's keyframes: heavy (with its backdrop flag) when a filter,
+// opacity or backdrop filter is animated, or a box shadow unless every shadow value is light and
+// shadows stand at offsets 0 and 1; otherwise light (nothing). An empty list is light.
+std::optional<PaintClass> paint_class(const std::vector<Keyframe>& keyframes);
+std::optional<PaintClass> paint_class(const std::vector<WebKeyframe>& keyframes);
 
 }  // namespace zwidget_animations
