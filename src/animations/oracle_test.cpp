@@ -12,7 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "animations/interpolate.h"
 #include "animations/web_animation.h"
+#include "css/transform.h"
 #include "json/parse.h"
 
 namespace zwidget_animations {
@@ -116,6 +118,46 @@ TEST(AnimationOracle, TimingModelAgreesWithChromium) {
     }
   }
   EXPECT_GT(samples, 20000u);
+}
+
+// The numbers of a value text in order, with a whole colour "rgb(r, g, b)" read as
+// "rgba(r, g, b, 1)", as the computed style leaves out an opaque alpha.
+std::vector<double> numbers_of(std::string text) {
+  for (size_t at = text.find("rgb("); at != std::string::npos; at = text.find("rgb(", at)) {
+    text.replace(at, 4, "rgba(");
+    const size_t close = text.find(')', at);
+    text.insert(close, ", 1");
+  }
+  std::vector<double> out;
+  for (const ValueToken& t : interpolation_tokens(text)) {
+    if (t.is_number) out.push_back(t.value);
+  }
+  return out;
+}
+
+TEST(AnimationOracle, InterpolationAgreesWithChromium) {
+  const Json rows = read_json("interpolation.json");
+  ASSERT_GE(rows.size(), 1000u);
+  InterpolationCache cache;
+  for (const Json& r : rows.items()) {
+    const std::string property(r.at(0).as_string());
+    const std::string ours = interpolate(cache, r.at(1).as_string(), r.at(2).as_string(), r.at(3).as_number());
+    const std::string chromium(r.at(4).as_string());
+    std::vector<double> want = numbers_of(chromium);
+    std::vector<double> got;
+    if (property == "transform") {
+      // The computed style gives the matrix; ours is the function list it stands for.
+      const auto m = zwidget_css::parse_transform(ours, 100, 50);
+      ASSERT_TRUE(m) << ours;
+      got = {m->a, m->b, m->c, m->d, m->e, m->f};
+    } else {
+      got = numbers_of(ours);
+    }
+    ASSERT_EQ(got.size(), want.size()) << property << ": ours " << ours << ", chromium " << chromium;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i], want[i], 1e-3) << property << ": ours " << ours << ", chromium " << chromium;
+    }
+  }
 }
 
 }  // namespace

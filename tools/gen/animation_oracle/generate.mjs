@@ -7,6 +7,9 @@
 //                                        Debian's chromium-headless-shell, with the progress and
 //                                        currentIteration of getComputedTiming() at whole
 //                                        milliseconds, forwards and backwards (null: no effect)
+//   testdata/animations/interpolation.json  paused two-keyframe animations of opacity, colours of
+//                                        equal alpha, transform lists of one shape, filters and
+//                                        box shadows: [property, from, to, t, computed value]
 //
 //   apt-get install chromium-headless-shell
 //   cd <scratch dir> && npm install bezier-easing puppeteer-core
@@ -93,7 +96,47 @@ const round = (x) => Math.round(x * 1e6) / 1e6;
       return { timing, backwards, samples };
     });
   }, cases);
-  await browser.close();
   fs.writeFileSync(path.join(out, "web_timing.json"), JSON.stringify(results) + "\n");
   console.log(`${results.length} timings`);
+
+  // Interpolation: channel steps that are multiples of 4 keep colours whole at quarter progress,
+  // as the computed style writes them.
+  const irand = mulberry32(777);
+  const int = (lo, hi) => lo + Math.floor(irand() * (hi - lo + 1));
+  const channel = () => 4 * int(0, 63);
+  const colour = (alpha) => `rgba(${channel()}, ${channel()}, ${channel()}, ${alpha})`;
+  const pairs = [];
+  const ts = [0.25, 0.5, 0.75];
+  for (let i = 0; i < 60; i++) {
+    const a = [0.2, 0.5, 1][i % 3];
+    pairs.push(["opacity", String(int(0, 100) / 100), String(int(0, 100) / 100)]);
+    pairs.push(["color", colour(a), colour(a)]);
+    pairs.push(["transform", `translate(${int(-50, 50)}px, ${int(-50, 50)}px) rotate(${int(-180, 180)}deg)`,
+                `translate(${int(-50, 50)}px, ${int(-50, 50)}px) rotate(${int(-180, 180)}deg)`]);
+    pairs.push(["transform", `scale(${int(1, 20) / 10}) translateX(${int(-40, 40)}px)`,
+                `scale(${int(1, 20) / 10}) translateX(${int(-40, 40)}px)`]);
+    pairs.push(["filter", `blur(${int(0, 20)}px) brightness(${int(50, 150) / 100})`,
+                `blur(${int(0, 20)}px) brightness(${int(50, 150) / 100})`]);
+    pairs.push(["box-shadow", `${colour(1)} ${int(-8, 8) * 4}px ${int(-8, 8) * 4}px ${int(0, 8) * 4}px ${int(0, 4) * 4}px`,
+                `${colour(1)} ${int(-8, 8) * 4}px ${int(-8, 8) * 4}px ${int(0, 8) * 4}px ${int(0, 4) * 4}px`]);
+  }
+  const icases = pairs.flatMap(([p, from, to]) => ts.map((t) => [p, from, to, t]));
+  const values = await page.evaluate((cases) => {
+    const el = document.getElementById("t");
+    el.style.width = "100px";
+    el.style.height = "50px";
+    return cases.map(([p, from, to, t]) => {
+      const anim = el.animate([{ [p === "box-shadow" ? "boxShadow" : p]: from },
+                               { [p === "box-shadow" ? "boxShadow" : p]: to }], { duration: 1000, fill: "both" });
+      anim.pause();
+      anim.currentTime = t * 1000;
+      const v = getComputedStyle(el).getPropertyValue(p);
+      anim.cancel();
+      return v;
+    });
+  }, icases);
+  await browser.close();
+  fs.writeFileSync(path.join(out, "interpolation.json"),
+                   JSON.stringify(icases.map((c, i) => [...c, values[i]])) + "\n");
+  console.log(`${icases.length} interpolations`);
 }
