@@ -2,6 +2,7 @@
 // Helpers of the shadow document tests: a host that records what it hears, JSON from text, and
 // the serialisation with the html element's variables left out.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,13 @@ inline zwidget_json::Json json(std::string_view text) {
   auto parsed = zwidget_json::parse(text, 512, false);
   if (!parsed.ok()) return zwidget_json::Json();
   return std::move(parsed).value();
+}
+
+inline zwidget_json::Json json_object(
+    std::initializer_list<std::pair<std::string_view, zwidget_json::Json>> members) {
+  zwidget_json::Json o = zwidget_json::Json::object(members.size());
+  for (const auto& [key, value] : members) o.set(key, value);
+  return o;
 }
 
 // Records every call as one line.
