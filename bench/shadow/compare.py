@@ -32,10 +32,8 @@ def ours(bench, page):
 
 
 def parse5(page):
-    env = dict(os.environ, NODE_PATH=os.path.join(HERE, "..", "html5", "node_modules"))
     out = subprocess.run(["node", os.path.join(HERE, "parse5_serialize.mjs"), page],
-                         check=True, capture_output=True, text=True, env=env,
-                         cwd=os.path.join(HERE, "..", "html5")).stdout
+                         check=True, capture_output=True, text=True).stdout
     return json.loads(out)["mb_per_s"]
 
 

@@ -3,7 +3,10 @@
 //
 //   node bench/shadow/parse5_serialize.mjs PAGE [--runs N]
 import { readFileSync } from "node:fs";
-import { parse, serialize } from "parse5";
+
+// parse5 is installed for the HTML parser benchmark (bench/html5/node_modules).
+const { parse, serialize } = await import(
+    new URL("../html5/node_modules/parse5/dist/index.js", import.meta.url));
 
 const args = process.argv.slice(2);
 let runs = 31;
