@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "shadow/document.h"
 #include "shadow/test_support.h"
@@ -205,6 +208,46 @@ TEST(ShadowRoundTrip, SerialisationsParseBackToTheShadowTree) {
     items += want.size();
   }
   EXPECT_GT(items, 200u * 5);  // the batches build real trees
+}
+
+// The serialisations that headless Chromium parsed once (tools/oracle/shadow_trees.mjs): the
+// HTML parser's tree of each equals the browser's.
+TEST(ShadowRoundTrip, ParsesAsTheBrowserDoes) {
+  const std::string path = std::string(ZW_SOURCE_DIR) + "/testdata/shadow/oracle_pages.json";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing " << path;
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json pages = testing::json(text.str());
+  ASSERT_TRUE(pages.is_array());
+  ASSERT_GE(pages.size(), 200u);
+  for (const Json& p : pages.items()) {
+    const std::string_view html = p["html"].as_string();
+    const html5::ParseOutput parsed = html5::html5_parse_with_options({}, html);
+    ASSERT_TRUE(parsed.root.has_value());
+    const auto& html_el = parsed.nodes[*parsed.root].element();
+    ASSERT_EQ(html_el.children.size(), 2u);
+    std::vector<Item> got;
+    parsed_children(parsed, html, html_el.children[1], got);
+    EXPECT_EQ(dump(got), p["tree"].as_string()) << html;
+  }
+}
+
+// With ZW_SHADOW_ORACLE_PAGES=PATH, writes the serialisations of 200 random batches to PATH for
+// the browser to parse; otherwise does nothing.
+TEST(ShadowRoundTrip, WritesOraclePages) {
+  const char* path = std::getenv("ZW_SHADOW_ORACLE_PAGES");
+  if (path == nullptr) return;
+  Json pages = Json::array(200);
+  for (uint32_t seed = 1001; seed <= 1200; ++seed) {
+    std::mt19937 rng(seed);
+    Document d(seed % 2 == 0);
+    RecordingHost host;
+    Messages out;
+    d.receive_ops(random_batch(rng, 60), host, out);
+    pages.push(d.serialize({}));
+  }
+  std::ofstream(path, std::ios::binary) << pages.dump() << "\n";
 }
 
 }  // namespace
