@@ -16,7 +16,9 @@
 # target whose files cannot share a unit says SEPARATE, a single file is marked with
 # SKIP_UNITY_BUILD_INCLUSION in its module. A source that defines a macro or has a `using
 # namespace` directive would change the meaning of the files after it in its batch: it compiles
-# alone without being marked. Tests carry no debug information: nothing reads it, and a crash is
+# alone without being marked. A test's own files compile with -Og (ZW_TEST_OG): the libraries
+# they check keep the build's optimization, and a test file costs half the compile time of -O2.
+# Tests carry no debug information: nothing reads it, and a crash is
 # reproduced in a build that has it (`make asan`, or CMAKE_ARGS=-DZW_TEST_DEBUG_INFO=ON).
 function(zw_unity name separate)
   if(NOT ZW_UNITY OR separate)
@@ -48,8 +50,15 @@ function(zw_test name)
   cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS;ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
-  if(NOT ZW_TEST_DEBUG_INFO AND NOT ZW_SANITIZE)
-    target_compile_options(${name} PRIVATE -g0)
+  if(NOT ZW_SANITIZE)
+    if(NOT ZW_TEST_DEBUG_INFO)
+      target_compile_options(${name} PRIVATE -g0)
+    endif()
+    if(ZW_TEST_OG)
+      # -Og's flow analysis warns of paths its later passes remove; the code under test keeps the
+      # warning at its own optimization level.
+      target_compile_options(${name} PRIVATE -Og $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+    endif()
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
