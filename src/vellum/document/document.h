@@ -20,6 +20,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
+#include "vellum/document/hole_values.h"
 #include "vellum/document/patch_state.h"
 #include "vellum/document/segmented_array.h"
 #include "vellum/document/templates.h"
@@ -437,6 +438,23 @@ class Document {
   void forget_flips(ElementId id);
   // Whether the element's attributes other than "class" equal `saved` (byte equality).
   bool same_attributes_except_class(ElementId id, const AttributeList& saved) const;
+
+  // The patch driver (driver.cpp): screens the hole changes (a refusal, -1 or -2, before
+  // anything changes; -2 also stops a source update), applies them in place, restyles what they
+  // touched and records whether the patch needs layout; 1 when applied. `changed` is set once
+  // the document is about to change. The caller holds a patch bracket.
+  int32_t apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>& changes, bool& changed);
+
+  // Hole and style updates (holes.cpp): new values for holes, or new style attribute texts,
+  // each named by its element; false, nothing applied, when a value cannot be applied in place.
+  bool update_holes(StyleCx& cx, const std::vector<HoleValue>& values, bool& changed);
+  bool update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& values, bool& changed);
+  // Gives back the generated-content charge of every element no root reaches any more.
+  void release_dead_generated();
+  // Hole indexes by element (an attribute hole's element, a text hole's parent) and the first
+  // style hole of each element; emptied when the template is rebuilt, made on first use.
+  std::map<ElementId, std::vector<uint32_t>> element_holes;
+  std::map<ElementId, uint32_t> style_holes;
 
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;

@@ -5,6 +5,7 @@
 // depth of open patch brackets. The patch library reads and writes these fields; a new
 // document starts with the values below.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct PatchState {
   // Open patch brackets (PatchBracket); a third style-pass depth beside apply_depth and
   // refresh_depth.
   int32_t depth = 0;
+  // The element table's size when the first update entry point ran after a full build (0
+  // before): the update entry points refuse once the table grew far past it.
+  size_t built_size = 0;
 };
 
 }  // namespace vellum
