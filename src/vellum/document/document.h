@@ -449,6 +449,10 @@ class Document {
   // each named by its element; false, nothing applied, when a value cannot be applied in place.
   bool update_holes(StyleCx& cx, const std::vector<HoleValue>& values, bool& changed);
   bool update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& values, bool& changed);
+  // The source update (source_update.cpp): the document brought in line with a whole new
+  // markup text, through the template's holes or a diff of the new parse against the kept one;
+  // false, the document as it was, when the caller must build a new document instead.
+  bool update_from_string(StyleCx& cx, std::string_view markup, bool& changed);
   // Gives back the generated-content charge of every element no root reaches any more.
   void release_dead_generated();
   // Hole indexes by element (an attribute hole's element, a text hole's parent) and the first

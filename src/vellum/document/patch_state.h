@@ -71,6 +71,8 @@ struct PatchState {
   // The element table's size when the first update entry point ran after a full build (0
   // before): the update entry points refuse once the table grew far past it.
   size_t built_size = 0;
+  // Counts the source updates that took the structure path.
+  uint64_t style_change_counter = 0;
 };
 
 }  // namespace vellum
