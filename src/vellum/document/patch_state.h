@@ -73,6 +73,12 @@ struct PatchState {
   size_t built_size = 0;
   // Counts the source updates that took the structure path.
   uint64_t style_change_counter = 0;
+  // How often each fast path was taken (tests and benchmarks read them).
+  struct PathCounts {
+    uint64_t replay = 0, retag = 0, property_patch = 0, background_only = 0, shallow_width = 0;
+    uint64_t text_in_place = 0, relink = 0, template_path = 0, structure_path = 0;
+    uint64_t keyed_move = 0;
+  } paths;
 };
 
 }  // namespace vellum

@@ -247,6 +247,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     class_elements.push_back(e);
     const bool flipped = flip_class(cx, e, h.value, v, patch_state.patch_serial);
     if (!flipped) {
+      ++patch_state.paths.retag;
       if (apply_retag(cx, e, next, true)) {
         note_flip(e, h.value, v);
       } else {
@@ -256,6 +257,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
       }
       in.restyled.push_back(e);
     } else {
+      ++patch_state.paths.replay;
       replayed.push_back(e);
     }
     h.value = v;
@@ -311,6 +313,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     switch (kind) {
       case HoleKind::text: {
         if (in_place) {
+          ++patch_state.paths.text_in_place;
           for (size_t k = 0; k < pieces.size(); ++k) {
             const ElementId t = h.elements[k];
             measure_width(cx.env(), t);
@@ -335,7 +338,10 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
           if (o.line_breaker != 0) cx.container.release_breaker(o.line_breaker);
           o.line_breaker = 0;
         }
-        if (keep_tree && !relink_line_box(*this, cx, p, h.elements, fresh)) keep_tree = false;
+        if (keep_tree) {
+          if (relink_line_box(*this, cx, p, h.elements, fresh)) ++patch_state.paths.relink;
+          else keep_tree = false;
+        }
         h.elements = fresh;
         in.created.insert(in.created.end(), fresh.begin(), fresh.end());
         break;
@@ -409,6 +415,9 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
   // 3-4.
   if (!(shallow_width && keep_tree && in.created.empty())) in.shallow_elements.clear();
   in.keep_tree = keep_tree;
+  patch_state.paths.property_patch += properties.size();
+  patch_state.paths.background_only += background.size();
+  patch_state.paths.shallow_width += in.shallow_elements.size();
   in.background_elements = &background;
   in.property_patches = &properties;
   patch::restyle_after_patch(*this, cx, in);

@@ -208,3 +208,18 @@ TEST(ApplyHoleChanges, RelinksTheLineBoxOfStructuralTextOrRebuildsTheTree) {
 
 }  // namespace
 }  // namespace vellum::patch
+namespace vellum::patch {
+namespace {
+TEST(ApplyHoleChanges, TakesTheBackgroundOnlyPathBehindThePropertyPatch) {
+  PatchPage p("<!DOCTYPE html><div id=a style='background-color:red'><p>x</p></div>");
+  p.cx.switches.patch.property_patch = false;
+  p.layout(300);
+  const Outcome o = run(p, {{hole_of(p, "a", HoleKind::style), "background-color:blue"}});
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(o.paint_only);
+  EXPECT_EQ(p.doc.patch_state.paths.background_only, 1u);
+  EXPECT_EQ(p.doc.patch_state.paths.property_patch, 0u);
+  EXPECT_EQ(p.css("a").background_color, (WebColor{0, 0, 255, 255}));
+}
+}  // namespace
+}  // namespace vellum::patch

@@ -119,7 +119,10 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
     if (read_template(tmpl, markup, changes)) {
       patch::PatchBracket bracket(*this);
       const int32_t r = apply_hole_changes(cx, changes, changed);
-      if (r == 1) return true;
+      if (r == 1) {
+        ++patch_state.paths.template_path;
+        return true;
+      }
       if (r == -2) return false;
     }
   }
@@ -159,6 +162,8 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
     parse_tree = std::move(old);
     return false;
   }
+  ++patch_state.paths.structure_path;
+  patch_state.paths.keyed_move += diff.keyed_matches;
   // 11. The pointer chains, held while the tree changes.
   layout::Layout lx(*this, cx);
   const std::vector<ElementId> hover_chain = ancestor_chain(*this, lx.st.hover_element);

@@ -417,6 +417,7 @@ bool diff_children(TreeDiff& d, uint32_t old_node, uint32_t new_node,
         const int32_t r = diff_element(d, o, N[i], *e, in_select);
         if (r == kDiffGiveUp) return false;
         if (r == kDiffInPlace) {
+          ++d.keyed_matches;
           marked[i] = false;
           kept[i] = {*e};
         }

@@ -67,6 +67,8 @@ struct TreeDiff {
   std::vector<NodeElement> node_element;
   std::vector<NodeLeaves> node_elements_out;
   std::vector<TextChange> text_changes;
+  // Keyed children carried over into a child list of another shape.
+  size_t keyed_matches = 0;
 };
 
 // Outcomes of diff_element.
