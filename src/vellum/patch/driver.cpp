@@ -19,8 +19,8 @@ namespace {
 constexpr int32_t kApplied = 1;
 constexpr int32_t kRefused = -1;
 constexpr int32_t kRefusedHard = -2;
-constexpr int32_t kSiblingSensitive = 1;
-constexpr int32_t kContentSensitive = 4;
+constexpr int32_t kDriverSiblingSensitive = 1;
+constexpr int32_t kDriverContentSensitive = 4;
 
 bool is_table_part(StyleDisplay d) {
   return d >= StyleDisplay::TableCaption && d <= StyleDisplay::TableRowGroup;
@@ -179,7 +179,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
         if (!h.element || !sw.class_holes) return kRefused;
         const ElementId e = *h.element;
         if (!parent(e)) return kRefused;
-        if (selector_scope(cx) & (kSiblingSensitive | kContentSensitive)) return kRefused;
+        if (selector_scope(cx) & (kDriverSiblingSensitive | kDriverContentSensitive)) return kRefused;
         if (inside(*this, e, cx.names, "select") || !el(e).is_tag()) return kRefused;
         AttributeList next = with_attribute(el(e).parts->attributes, "class", v);
         if (!retag_allowed(cx, e, get_tag_name(cx.names, e), false, next, false))

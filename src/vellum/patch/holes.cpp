@@ -122,6 +122,8 @@ bool Document::update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& val
 }
 
 void Document::release_dead_generated() {
+  // Nothing is charged: nothing to give back (the walk below visits every element).
+  if (generated_pieces == 0 && generated_bytes == 0) return;
   // 1. The roots.
   std::vector<bool> marked(size(), false);
   std::vector<ElementId> work;

@@ -10,8 +10,10 @@ namespace {
 
 using vellum::testing::PatchPage;
 
-constexpr std::string_view kHead = "<!DOCTYPE html><html><head></head><body>";
-std::string page(std::string_view body) { return std::string(kHead) + std::string(body); }
+constexpr std::string_view kUpdateHead = "<!DOCTYPE html><html><head></head><body>";
+std::string update_page_markup(std::string_view body) {
+  return std::string(kUpdateHead) + std::string(body);
+}
 
 struct Update {
   bool answer;
@@ -81,69 +83,69 @@ TEST(UpdateFromString, AppliesOrRefusesNewMarkup) {
        true},
   };
   for (const Case& c : cases) {
-    PatchPage p(page(c.before), c.css);
+    PatchPage p(update_page_markup(c.before), c.css);
     p.layout(300);
-    const Update u = update(p, page(c.after));
+    const Update u = update(p, update_page_markup(c.after));
     EXPECT_EQ(u.answer, c.answer) << c.what;
     EXPECT_EQ(u.changed, c.changed) << c.what;
-    if (u.answer) expect_fresh(p, page(c.after), c.css, c.what);
+    if (u.answer) expect_fresh(p, update_page_markup(c.after), c.css, c.what);
   }
 }
 
 TEST(UpdateFromString, RefusesAnotherQuirksModeAndTreesPastTheLimits) {
-  PatchPage p(page("<div>x</div>"));
+  PatchPage p(update_page_markup("<div>x</div>"));
   p.layout(300);
   EXPECT_FALSE(update(p, "<html><body><div>y</div><p>z</p></body></html>").answer);  // quirks
-  std::string wide = page("<div>");
+  std::string wide = update_page_markup("<div>");
   for (int i = 0; i < 20001; ++i) wide += "<b></b>";
   EXPECT_FALSE(update(p, wide + "</div>").answer);
-  std::string deep = page("");  // html, body and 126 nested divs: depth 127
+  std::string deep = update_page_markup("");  // html, body and 126 nested divs: depth 127
   for (int i = 0; i < 126; ++i) deep += "<div>";
-  PatchPage q(page("<p>x</p>"));
+  PatchPage q(update_page_markup("<p>x</p>"));
   q.layout(300);
   EXPECT_TRUE(update(q, deep + "x").answer);
   EXPECT_FALSE(update(q, deep + "<div>y").answer);  // depth 128
 }
 
 TEST(UpdateFromString, RefusesEveryUpdateOnceACreationLimitWasMet) {
-  PatchPage p(page("<div>x</div>"));
+  PatchPage p(update_page_markup("<div>x</div>"));
   p.layout(300);
   p.doc.limit_hit = true;
-  EXPECT_FALSE(update(p, page("<div>y</div><p>z</p>")).answer);
+  EXPECT_FALSE(update(p, update_page_markup("<div>y</div><p>z</p>")).answer);
 }
 
 TEST(UpdateFromString, TheTemplatePathOrTheStructurePath) {
-  PatchPage p(page("<div id=a style=\"color:red\">one</div>"));
+  PatchPage p(update_page_markup("<div id=a style=\"color:red\">one</div>"));
   p.layout(300);
   const uint64_t serial = p.doc.patch_state.patch_serial;
-  EXPECT_TRUE(update(p, page("<div id=a style=\"color:blue\">one</div>")).answer);
+  EXPECT_TRUE(update(p, update_page_markup("<div id=a style=\"color:blue\">one</div>")).answer);
   EXPECT_EQ(p.doc.patch_state.patch_serial, serial);  // the driver alone
   EXPECT_TRUE(p.doc.patch_state.last_patch_paint_only);
-  EXPECT_TRUE(update(p, page("<div id=b style=\"color:blue\">one</div>")).answer);
+  EXPECT_TRUE(update(p, update_page_markup("<div id=b style=\"color:blue\">one</div>")).answer);
   EXPECT_EQ(p.doc.patch_state.patch_serial, serial + 1);  // a literal part changed
-  expect_fresh(p, page("<div id=b style=\"color:blue\">one</div>"), "", "structure");
+  expect_fresh(p, update_page_markup("<div id=b style=\"color:blue\">one</div>"), "", "structure");
   // A style change while a selector tests the style attribute stops at the driver.
-  PatchPage q(page("<div style=\"color:red\">one</div>"), "[style*=red]{margin:1px}");
+  PatchPage q(update_page_markup("<div style=\"color:red\">one</div>"), "[style*=red]{margin:1px}");
   q.layout(300);
-  EXPECT_FALSE(update(q, page("<div style=\"color:blue\">one</div>")).answer);
+  EXPECT_FALSE(update(q, update_page_markup("<div style=\"color:blue\">one</div>")).answer);
 }
 
 TEST(UpdateFromString, MovesTheHoverToTheSurvivingAncestor) {
-  PatchPage p(page("<div id=keep><p id=gone>x</p></div>"));
+  PatchPage p(update_page_markup("<div id=keep><p id=gone>x</p></div>"));
   p.layout(300);
   const ElementId keep = p.by_id("keep");
   p.st().hover_element = p.by_id("gone");
-  EXPECT_TRUE(update(p, page("<div id=keep><span>y</span></div>")).answer);
+  EXPECT_TRUE(update(p, update_page_markup("<div id=keep><span>y</span></div>")).answer);
   EXPECT_EQ(p.st().hover_element, keep);
 }
 
 TEST(UpdateFromString, RefusesOnceTheTableGrewFarPastItsBuild) {
-  PatchPage p(page("<div>x</div>"));
+  PatchPage p(update_page_markup("<div>x</div>"));
   p.layout(300);
   bool changed = false;
-  EXPECT_TRUE(p.doc.update_from_string(p.cx, page("<div>x</div>"), changed));
+  EXPECT_TRUE(p.doc.update_from_string(p.cx, update_page_markup("<div>x</div>"), changed));
   for (int i = 0; i < 5000; ++i) p.doc.new_text("pad", false);
-  EXPECT_FALSE(p.doc.update_from_string(p.cx, page("<div>y</div><p>z</p>"), changed));
+  EXPECT_FALSE(p.doc.update_from_string(p.cx, update_page_markup("<div>y</div><p>z</p>"), changed));
   EXPECT_FALSE(p.doc.update_holes(p.cx, {}, changed));
 }
 

@@ -86,7 +86,7 @@ bool consecutive_ids(const std::vector<ElementId>& ids) {
   return true;
 }
 
-bool has_generated_child(const Document& doc, ElementId e) {
+bool diff_has_generated_child(const Document& doc, ElementId e) {
   if (e >= doc.size() || !doc.el(e).parts) return false;
   for (ElementId c : doc.el(e).parts->children)
     if (c < doc.size() && is_generated_kind(doc.el(c).kind)) return true;
@@ -271,7 +271,7 @@ int32_t diff_element(TreeDiff& d, uint32_t old_node, uint32_t new_node, ElementI
     if (mentions_var_or_counter(old_value) || mentions_var_or_counter(b.value))
       return kDiffRebuild;
     if (d.doc.style_attributes_selectable(d.cx.names)) return kDiffGiveUp;
-    if (has_generated_child(d.doc, element) &&
+    if (diff_has_generated_child(d.doc, element) &&
         style_change_is_width_only(old_value, cut_at_nul(b.value)))
       return kDiffGiveUp;
     style_at = k;
