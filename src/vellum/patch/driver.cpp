@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/utf8.h"
+#include "vellum/html5/utf8.h"
 #include "vellum/layout/layout.h"
 #include "vellum/patch/restyle.h"
 #include "vellum/patch/style_change.h"
@@ -40,11 +41,21 @@ bool background_kind(ElementKind k) {
   return k == ElementKind::generic || k == ElementKind::div || k == ElementKind::table_cell;
 }
 
-// A value the in-place paths can take: no carriage return, ampersand or NUL, valid UTF-8.
+// A value the in-place paths can take: no carriage return, ampersand or NUL, valid UTF-8, and
+// no code point that a parse of the markup would read as U+FFFD (controls other than white
+// space, noncharacters), so that the document shows what the markup says.
 bool plain_value(std::string_view v) {
   for (char c : v)
     if (c == '\r' || c == '&' || c == '\0') return false;
-  return zw::utf8_valid_up_to(v) == v.size();
+  if (zw::utf8_valid_up_to(v) != v.size()) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(v.data());
+  for (size_t at = 0; at < v.size();) {
+    const zw::Utf8Sequence seq = zw::decode_utf8(bytes + at, v.size() - at);
+    if (!seq.valid() || seq.length == 0) return false;
+    if (html5::utf8_is_invalid_code_point(static_cast<int32_t>(seq.code_point))) return false;
+    at += seq.length;
+  }
+  return true;
 }
 
 bool blank(std::string_view v) {

@@ -68,6 +68,10 @@ TEST(ApplyHoleChanges, RefusesTheWholeListBeforeChangingAnything) {
       {"<div id=a>x</div>", "", "a", HoleKind::text, " \t ", -1},
       {"<div id=a>x</div>", "", "a", HoleKind::text, std::string("a\0b", 3).c_str(), -1},
       {"<div id=a>x</div>", "", "a", HoleKind::text, "\xff", -1},
+      // A parse of the markup reads these as U+FFFD: the document would show another text.
+      {"<div id=a style='color:red'>x</div>", "", "a", HoleKind::style, "0\x01color:blue", -1},
+      {"<div id=a>x</div>", "", "a", HoleKind::text, "a\x7f", -1},
+      {"<div id=a>x</div>", "", "a", HoleKind::text, "a\xef\xb7\x90", -1},  // U+FDD0
       {"<pre id=a>x</pre>", "", "a", HoleKind::text, "\nline", -1},
       {"<div id=a style='color:red'>x</div>", "[STYLE*=red]{color:blue}", "a", HoleKind::style,
        "color:green", -2},
@@ -220,6 +224,35 @@ TEST(ApplyHoleChanges, TakesTheBackgroundOnlyPathBehindThePropertyPatch) {
   EXPECT_EQ(p.doc.patch_state.paths.background_only, 1u);
   EXPECT_EQ(p.doc.patch_state.paths.property_patch, 0u);
   EXPECT_EQ(p.css("a").background_color, (WebColor{0, 0, 255, 255}));
+}
+}  // namespace
+}  // namespace vellum::patch
+namespace vellum::patch {
+namespace {
+TEST(ApplyHoleChanges, RestylesAWidthChangeShallowAndTwoHolesOfOneElementInFull) {
+  {
+    PatchPage p("<!DOCTYPE html><div id=a style='width:100px'><p>x</p></div>");
+    p.layout(300);
+    EXPECT_EQ(run(p, {{hole_of(p, "a", HoleKind::style), "width:50%"}}).result, 1);
+    EXPECT_EQ(p.doc.patch_state.paths.shallow_width, 1u);
+    p.layout(300);
+    PatchPage fresh("<!DOCTYPE html><div id=a style='width:50%'><p>x</p></div>");
+    fresh.layout(300);
+    EXPECT_EQ(snapshot(p.doc, p.cx), snapshot(fresh.doc, fresh.cx));
+  }
+  {
+    // The style and the class of one element: no property patch, restyled in full.
+    PatchPage p("<!DOCTYPE html><div><p id=a class='x' style='opacity:0.5'>t</p></div>",
+                ".y{color:red}");
+    p.layout(300);
+    EXPECT_EQ(run(p, {{hole_of(p, "a", HoleKind::class_list), "y"},
+                      {hole_of(p, "a", HoleKind::style), "opacity:0.8"}})
+                  .result,
+              1);
+    EXPECT_EQ(p.doc.patch_state.paths.property_patch, 0u);
+    EXPECT_EQ(p.css("a").color, (WebColor{255, 0, 0, 255}));
+    EXPECT_FLOAT_EQ(p.css("a").opacity, 0.8f);
+  }
 }
 }  // namespace
 }  // namespace vellum::patch
