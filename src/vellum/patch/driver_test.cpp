@@ -2,6 +2,8 @@
 // holes are applied with the paint-only verdict the renderer reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vellum/patch/patch_bracket.h"
 #include "vellum/patch/testing/hole_changes.h"
 #include "vellum/patch/testing/patch_page.h"
@@ -252,6 +254,37 @@ TEST(ApplyHoleChanges, RestylesAWidthChangeShallowAndTwoHolesOfOneElementInFull)
     EXPECT_EQ(p.doc.patch_state.paths.property_patch, 0u);
     EXPECT_EQ(p.css("a").color, (WebColor{255, 0, 0, 255}));
     EXPECT_FLOAT_EQ(p.css("a").opacity, 0.8f);
+  }
+}
+}  // namespace
+}  // namespace vellum::patch
+namespace vellum::patch {
+namespace {
+TEST(ApplyHoleChanges, GivesBackTheBreakersOfReplacedTextAndRefusesABrokenTextRun) {
+  {
+    PatchPage p("<!DOCTYPE html><div id=a style='width:20px;word-break:break-all'>onetwo "
+                "threefour</div>");
+    p.layout(300);  // breaks the text into lines: its leaves hold breakers
+    const uint32_t hole = hole_of(p, "a", HoleKind::text);
+    std::vector<uint64_t> held;
+    for (ElementId e : p.doc.tmpl.holes[hole].elements)
+      if (p.doc.el(e).line_breaker != 0) held.push_back(p.doc.el(e).line_breaker);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(run(p, {{hole, "one two three"}}).result, 1);
+    for (uint64_t b : held)
+      EXPECT_NE(std::find(p.host.released_breakers.begin(), p.host.released_breakers.end(), b),
+                p.host.released_breakers.end());
+  }
+  {
+    // The hole's elements are no longer the children they were: refused, not asserted.
+    PatchPage p("<!DOCTYPE html><div id=a>one two</div>");
+    p.layout(300);
+    const uint32_t hole = hole_of(p, "a", HoleKind::text);
+    std::vector<ElementId>& kids = p.doc.el(p.by_id("a")).parts->children;
+    std::reverse(kids.begin(), kids.end());
+    const Outcome o = run(p, {{hole, "six ten"}});
+    EXPECT_EQ(o.result, -1);
+    EXPECT_FALSE(o.changed);
   }
 }
 }  // namespace
