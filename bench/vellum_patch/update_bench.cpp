@@ -8,6 +8,14 @@
 //   (the structure path), and its fresh build.
 // The peer is headless Chromium: classList.toggle then offsetHeight against body.innerHTML of
 // the page then offsetHeight, by tools/oracle/bench_update_chromium.mjs.
+//
+// On the shared build machine (2026-12-31, one pinned core, process CPU time): a fresh build
+// with its layout 47.6 ms; the replayed paint-only switch 5.0 us (x10,500; Chromium 14 us,
+// x7,700 against its 107 ms innerHTML build), its first, re-matched time 16.3 us (x2,800); the
+// switch that moves boxes 43.5 ms (x0.9; Chromium 569 us, x188): a class switch whose
+// re-match is not paint-only drops the kept render tree, so the render tree is built again
+// and laid out in full. update_from_string of 19,800 elements with one title changed: 215 ms
+// (x0.84 of its fresh build), the attribute retag likewise rebuilding the render tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
