@@ -250,12 +250,15 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
   bool paint_only = sw.paint_only;
   std::vector<ElementId> class_elements;
   std::vector<ElementId> replayed;
+  std::vector<LayerSignature> replayed_layers;
   // Phase 2a: class changes, replayed or re-matched.
   for (auto& [i, next] : class_flips) {
     Hole& h = tmpl.holes[changes[i].hole];
     const ElementId e = *h.element;
     const std::string& v = changes[i].value;
     class_elements.push_back(e);
+    // A replay swaps the computed record at once: its layer signature is taken before.
+    const LayerSignature before_flip = layer_signature(*this, e);
     const bool flipped = flip_class(cx, e, h.value, v, patch_state.patch_serial);
     if (!flipped) {
       ++patch_state.paths.retag;
@@ -270,6 +273,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     } else {
       ++patch_state.paths.replay;
       replayed.push_back(e);
+      replayed_layers.push_back(before_flip);
     }
     h.value = v;
   }
@@ -382,8 +386,10 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
   std::vector<ElementId> signed_elements = in.restyled;
   signed_elements.insert(signed_elements.end(), replayed.begin(), replayed.end());
   std::vector<LayerSignature> layers;
-  if (paint_only)
-    for (ElementId id : signed_elements) layers.push_back(layer_signature(*this, id));
+  if (paint_only) {
+    for (ElementId id : in.restyled) layers.push_back(layer_signature(*this, id));
+    layers.insert(layers.end(), replayed_layers.begin(), replayed_layers.end());
+  }
   // 2. The fast-path sets lose elements restyled in full.
   for (ElementId id : class_elements) {
     background.erase(id);

@@ -289,3 +289,24 @@ TEST(ApplyHoleChanges, GivesBackTheBreakersOfReplacedTextAndRefusesABrokenTextRu
 }
 }  // namespace
 }  // namespace vellum::patch
+namespace vellum::patch {
+namespace {
+TEST(ApplyHoleChanges, AReplayThatStartsOrStopsALayerNeedsLayout) {
+  PatchPage p("<!DOCTYPE html><div><p id=a class='A'>t</p></div>",
+              ".A{opacity:1}.B{opacity:0.5}");
+  p.layout(300);
+  const uint32_t hole = hole_of(p, "a", HoleKind::class_list);
+  const bool layered = p.css("a").needs_layer();
+  EXPECT_EQ(run(p, {{hole, "B"}}).result, 1);
+  ASSERT_NE(p.css("a").needs_layer(), layered);
+  p.layout(300);
+  const uint64_t replays = p.doc.patch_state.paths.replay;
+  const Outcome back = run(p, {{hole, "A"}});
+  EXPECT_EQ(back.result, 1);
+  EXPECT_EQ(p.doc.patch_state.paths.replay, replays + 1);
+  EXPECT_EQ(p.css("a").needs_layer(), layered);
+  // The layer came or went: the replay is no paint-only patch.
+  EXPECT_FALSE(back.paint_only);
+}
+}  // namespace
+}  // namespace vellum::patch
