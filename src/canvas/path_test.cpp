@@ -10,12 +10,11 @@
 namespace zwidget_canvas {
 namespace {
 
-using testing::json;
+
 using testing::make_canvas;
 using testing::run;
 using testing::TestHost;
 
-constexpr double kPi = std::numbers::pi;
 
 // The current path after a batch of "c" commands on a fresh canvas.
 CanvasPath path_after(std::string_view cmds) {
