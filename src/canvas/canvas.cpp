@@ -229,6 +229,12 @@ void Canvas::run(CanvasHost& host, const Json& cmds, std::vector<CanvasOp>& out)
 }
 
 std::optional<Rgba> Canvas::color(std::string_view text) {
+  // A long text is parsed each time rather than kept: 256 entries of any length could hold an
+  // unbounded amount of memory across batches, and caching changes no answer.
+  if (text.size() > kMaxCachedColorText) {
+    const auto word = zwidget_css::parse_color(text);
+    return word ? std::optional<Rgba>(rgba_of(*word)) : std::nullopt;
+  }
   const std::string key(text);
   if (const auto it = color_cache_.find(key); it != color_cache_.end()) return it->second;
   if (color_cache_.size() >= kColorCacheSize) color_cache_.clear();

@@ -47,6 +47,8 @@ inline constexpr uint64_t kRunBudget = 16'777'216;
 inline constexpr uint64_t kMaxClipCost = 16'384;
 inline constexpr uint64_t kMaxSavedClipCost = 262'144;
 inline constexpr size_t kColorCacheSize = 256;
+// Colour texts longer than this are parsed without being cached.
+inline constexpr size_t kMaxCachedColorText = 256;
 inline constexpr size_t kMaxTextBytes = 4096;
 // The largest pixel payload one CanvasRun message can carry beside its other fields.
 inline constexpr uint64_t kMaxPixelBytes = 33'554'432 - 65'536;

@@ -154,6 +154,38 @@ TEST(CanvasDraw, ClipsAccumulateWithinTheirCostsAndRestoreBringsThemBack) {
   EXPECT_EQ(ops[1].clip, first_clip);  // the same shared list
 }
 
+TEST(CanvasDraw, ClipsOfTheSaveStackCountTogether) {
+  // Rounds of clip and save with a 984-float outline: nested clips add up until one passes
+  // 16,384 and empties (cost 16), and once the distinct clips of the save stack hold more than
+  // 262,144 a clip that would fit alone empties too. A model of both limits gives the rounds.
+  Canvas canvas = make_canvas();
+  TestHost host;
+  std::string outline = R"([["c","beginPath"],["c","moveTo",0,0])";
+  for (int i = 0; i < 491; ++i) outline += R"(,["c","lineTo",50,50])";
+  outline += R"(,["c","clip"]])";
+  uint64_t state_cost = 0, saved = 0;
+  bool saw_saved_limit = false;
+  for (int round = 0; round < 60; ++round) {
+    run(canvas, host, outline);
+    const uint64_t cost = 984 + 16 + state_cost;
+    const bool fits_alone = cost <= 16'384;
+    const bool fits = fits_alone && saved + cost <= 262'144;
+    saw_saved_limit |= fits_alone && !fits;
+    state_cost = fits ? cost : 16;
+    ASSERT_EQ(canvas.state().clip_cost, state_cost) << round;
+    EXPECT_EQ(canvas.state().clip->back().verbs.empty(), !fits) << round;
+    run(canvas, host, R"([["c","save"]])");
+    saved += state_cost;
+  }
+  EXPECT_TRUE(saw_saved_limit);
+  // A save that shares the state's clip is not counted twice.
+  Canvas shared = make_canvas();
+  run(shared, host, outline);
+  run(shared, host, R"([["c","save"],["c","save"],["c","save"]])");
+  run(shared, host, outline);
+  EXPECT_EQ(shared.state().clip_cost, 2u * 1000);
+}
+
 TEST(CanvasDraw, TheRunBudgetBoundsPathDataPerBatch) {
   // 17 fills of a 1,000,000-float path: the seventeenth does not fit; the next batch starts afresh.
   Canvas canvas = make_canvas();
