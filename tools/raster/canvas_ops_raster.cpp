@@ -9,6 +9,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/op.h"
+#include "raster/paint_list_raster.h"
 
 namespace zw_raster {
 namespace {
@@ -226,22 +227,10 @@ Rgba straight(const zwidget_wire::Rgba& c, float alpha) {
   return from_bytes(c.r, c.g, c.b, uint8_t(std::lround(c.a * std::clamp(alpha, 0.0f, 1.0f))));
 }
 
-// The colour of the stops at t (pad at both ends), interpolated unpremultiplied.
-Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, double t, float alpha) {
-  t = std::clamp(t, 0.0, 1.0);
-  const auto mix = [&](const zwidget_wire::Rgba& a, const zwidget_wire::Rgba& b, double u) {
-    const auto ch = [&](uint8_t x, uint8_t y) { return float((x + (y - x) * u) / 255.0); };
-    const float al = ch(a.a, b.a) * alpha;
-    return Rgba{ch(a.r, b.r) * al, ch(a.g, b.g) * al, ch(a.b, b.b) * al, al};
-  };
-  if (t <= stops.front().offset) return mix(stops.front().color, stops.front().color, 0);
-  for (size_t i = 1; i < stops.size(); ++i) {
-    if (t < stops[i].offset) {
-      const double span = stops[i].offset - stops[i - 1].offset;
-      return mix(stops[i - 1].color, stops[i].color, span > 0 ? (t - stops[i - 1].offset) / span : 1);
-    }
-  }
-  return mix(stops.back().color, stops.back().color, 0);
+// The stops' colour at t, scaled by the global alpha.
+Rgba gradient_color(const std::vector<zwidget_wire::GradientStop>& stops, double t, float alpha) {
+  const Rgba c = stop_color(stops, float(t));
+  return {c.r * alpha, c.g * alpha, c.b * alpha, c.a * alpha};
 }
 
 Canvas::Shader shader_of(const CanvasOp& op) {
@@ -260,7 +249,7 @@ Canvas::Shader shader_of(const CanvasOp& op) {
     const double x = u[0], y = u[1];
     if (kind == 1) {
       const double vx = g[2] - g[0], vy = g[3] - g[1], l2 = vx * vx + vy * vy;
-      return stop_color(stops, ((x - g[0]) * vx + (y - g[1]) * vy) / l2, alpha);
+      return gradient_color(stops, ((x - g[0]) * vx + (y - g[1]) * vy) / l2, alpha);
     }
     if (kind == 2) {
       // The largest ω with |p − c(ω)| = r(ω) ≥ 0 over the two circles.
@@ -281,13 +270,13 @@ Canvas::Shader shader_of(const CanvasOp& op) {
       }
       std::sort(roots.rbegin(), roots.rend());
       for (const double w : roots) {
-        if (g[2] + w * dr >= 0) return stop_color(stops, w, alpha);
+        if (g[2] + w * dr >= 0) return gradient_color(stops, w, alpha);
       }
       return {};
     }
     double turn = (std::atan2(y - g[1], x - g[0]) - g[2]) / (2 * kPi);
     turn -= std::floor(turn);
-    return stop_color(stops, turn, alpha);
+    return gradient_color(stops, turn, alpha);
   };
 }
 

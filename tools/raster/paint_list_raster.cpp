@@ -24,7 +24,20 @@ float word_float(uint32_t w) {
   return f;
 }
 
-// Gradient colour at t from the wire stops (offsets ascending as sent).
+// The coverage a fill, image or gradient paints: its rectangle, within the rounded second
+// rectangle when flag1 says it carries one.
+Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
+  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
+  if (c.flag1) {
+    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
+    for (int y = cov.y0; y < cov.y1; ++y)
+      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
+  }
+  return cov;
+}
+
+}  // namespace
+
 Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
   if (stops.empty()) return {};
   if (!(t > stops.front().offset)) return color(stops.front().color);
@@ -39,19 +52,6 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
   return color(stops.back().color);
 }
 
-// The coverage a fill, image or gradient paints: its rectangle, within the rounded second
-// rectangle when flag1 says it carries one.
-Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
-  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
-  if (c.flag1) {
-    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
-    for (int y = cov.y0; y < cov.y1; ++y)
-      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
-  }
-  return cov;
-}
-
-}  // namespace
 
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
   Polygon p;

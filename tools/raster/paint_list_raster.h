@@ -17,6 +17,10 @@ namespace zw_raster {
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords,
                      bool even_odd);
 
+// The colour at t of wire gradient stops (offsets ascending as sent), premultiplied and padded
+// at both ends.
+Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t);
+
 void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas);
 
 }  // namespace zw_raster
