@@ -75,7 +75,7 @@ void Canvas::draw_text(CanvasHost& host, bool stroked, std::span<const CanvasArg
   // 9. A maximum width squeezes the text; zero or less draws nothing.
   if (args.size() > 3 && args[3].is_number()) {
     const double m = args[3].number;
-    if (!(m > 0)) return;
+    if (m <= 0) return;
     if (m < width) f::set_text_scale_x(op, static_cast<float>(m / width));
   }
   // 10. Font, text and line properties.
