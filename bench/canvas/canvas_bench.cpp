@@ -20,14 +20,24 @@ namespace {
 using zwidget_canvas::Canvas;
 using zwidget_json::Json;
 
+// The host of a document with no other canvas: the whole pixel allowance, no fonts or sources.
+class LoneHost final : public zwidget_canvas::CanvasHost {
+ public:
+  uint32_t canvas_font(std::string_view, zwidget_canvas::FontMetrics&) override { return 0; }
+  float canvas_text_width(uint32_t, std::string_view) override { return 0; }
+  std::optional<zwidget_canvas::CanvasSource> canvas_source(int64_t) override { return std::nullopt; }
+  int64_t canvas_allowance(uint32_t) override { return zwidget_canvas::kDocumentPixelAllowance; }
+  uint64_t canvas_path_floats(uint32_t) override { return 0; }
+};
+
 Json cmd(std::initializer_list<Json> items) {
   Json c = Json::array(items.size());
   for (const Json& i : items) c.push(i);
   return c;
 }
 
-// 500 rounds of eight commands: a colour, a circle filled, a translated rectangle inside a
-// save and restore, and a stroked segment.
+// 500 rounds of eight commands: a colour, a filled circle, and a translated rectangle inside a
+// save and restore.
 Json build_batch() {
   static const char* const kColors[] = {"#336699", "rgba(200,40,40,0.5)", "seagreen", "#fa0"};
   Json batch = Json::array(4000);
@@ -54,7 +64,7 @@ void BM_RunBatch(benchmark::State& state) {
       std::fclose(f);
     }
   }
-  zwidget_canvas::NullCanvasHost host;
+  LoneHost host;
   Canvas canvas = Canvas::create(1, 300, 150, host);
   std::vector<zwidget_wire::CanvasOp> ops;
   size_t total = 0;
@@ -89,7 +99,7 @@ Json circle_batch() {
 
 void BM_IsPointInPath(benchmark::State& state) {
   const Json pn = circle_batch();
-  zwidget_canvas::NullCanvasHost host;
+  LoneHost host;
   Canvas canvas = Canvas::create(1, 300, 300, host);
   std::vector<zwidget_wire::CanvasOp> ops;
   canvas.run(host, pn, ops);

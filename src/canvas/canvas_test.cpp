@@ -36,7 +36,7 @@ TEST(Canvas, ResizeClampsSidesAndKeepsTheOldSizeOverTheAllowance) {
       {int64_t{1} << 40, 8192, 4096, 300, 150},            // never past 16,777,216
   };
   for (const auto& c : cases) {
-    NullCanvasHost fresh;
+    AllowanceHost fresh(kDocumentPixelAllowance);
     Canvas canvas = Canvas::create(7, 300, 150, fresh);
     AllowanceHost host(c.allowance);
     std::vector<zwidget_wire::CanvasOp> out;
@@ -58,6 +58,14 @@ TEST(Canvas, CreationTakesTheRequestedSizeOnlyWithinTheAllowance) {
   Canvas b = Canvas::create(18, 300, 150, tight);
   EXPECT_EQ(b.width(), 0u);
   EXPECT_EQ(b.height(), 0u);
+  // The host that answers nothing allows no pixels: the start-up canvas stays 0 x 0 and draws
+  // nothing.
+  NullCanvasHost none;
+  Canvas c = Canvas::create(0, 300, 150, none);
+  EXPECT_EQ(c.width(), 0u);
+  std::vector<zwidget_wire::CanvasOp> out;
+  c.run(none, testing::json(R"([["c","fillRect",0,0,1,1],["c","fillText","a",0,0]])"), out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

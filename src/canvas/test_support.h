@@ -56,7 +56,7 @@ inline std::vector<CanvasOp> run(Canvas& canvas, CanvasHost& host, std::string_v
 }
 
 inline Canvas make_canvas(int32_t width = 100, int32_t height = 100) {
-  NullCanvasHost host;
+  TestHost host;
   return Canvas::create(1, width, height, host);
 }
 
