@@ -200,6 +200,7 @@ Canvas Canvas::create(uint32_t id, int32_t width, int32_t height, CanvasHost& ho
 
 void Canvas::run(CanvasHost& host, const Json& cmds, std::vector<CanvasOp>& out) {
   spent_ = 0;
+  floats_elsewhere_.reset();
   if (!cmds.is_array()) return;
   for (const Json& cmd : cmds.items()) {
     const std::span<const Json> e = cmd.items();
@@ -301,8 +302,10 @@ void Canvas::set_property(std::string_view name, const CanvasArg& v) {
   }
 }
 
-uint64_t Canvas::held_floats(CanvasHost& host) const {
-  return path_.cost() + path_floats_ + host.canvas_path_floats(id_);
+uint64_t Canvas::held_floats(CanvasHost& host) {
+  // The other canvases do not change while this one runs: asked once per run.
+  if (!floats_elsewhere_) floats_elsewhere_ = host.canvas_path_floats(id_);
+  return path_.cost() + path_floats_ + *floats_elsewhere_;
 }
 
 void Canvas::call_method(CanvasHost& host, std::string_view name, std::span<const CanvasArg> args,

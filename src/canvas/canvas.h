@@ -179,7 +179,7 @@ class Canvas {
   void call_on_path(CanvasHost& host, std::span<const zwidget_json::Json> cmd);
   void set_line_dash(std::span<const CanvasArg> args);
   std::optional<Rgba> color(std::string_view text);
-  uint64_t held_floats(CanvasHost& host) const;
+  uint64_t held_floats(CanvasHost& host);
 
   // Drawing (draw.cpp).
   bool charge(uint64_t units);
@@ -213,6 +213,7 @@ class Canvas {
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   std::vector<CanvasArg> scratch_;  // operands of the command being run
+  std::optional<uint64_t> floats_elsewhere_;  // the host's answer, once per run
 };
 
 namespace canvas {
