@@ -227,6 +227,8 @@ void Canvas::run(CanvasHost& host, const Json& cmds, std::vector<CanvasOp>& out)
       resize(host, int_operand(e[1]), e.size() > 2 ? int_operand(e[2]) : 0, out);
     }
   }
+  // The operands point into the batch and may hold pixel buffers: none outlives the run.
+  scratch_.clear();
 }
 
 std::optional<Rgba> Canvas::color(std::string_view text) {

@@ -185,6 +185,8 @@ class Canvas {
   bool charge(uint64_t units);
   CanvasOp base_op(uint8_t kind) const;
   bool apply_paint(const CanvasStyle& style, CanvasOp& op) const;
+  // Caps, joins, miter limit and dashes of a stroke (the line width is set apart).
+  void copy_line_style(CanvasOp& op) const;
   std::optional<CanvasPath> operand_path(std::span<const CanvasArg> args, size_t& rule_at) const;
   void fill(std::span<const CanvasArg> args, std::vector<CanvasOp>& out);
   void stroke(std::span<const CanvasArg> args, std::vector<CanvasOp>& out);

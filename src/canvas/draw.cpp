@@ -53,6 +53,14 @@ CanvasOp Canvas::base_op(uint8_t kind) const {
   return op;
 }
 
+void Canvas::copy_line_style(CanvasOp& op) const {
+  op.line_cap = state_.line_cap;
+  op.line_join = state_.line_join;
+  op.miter_limit = state_.miter_limit;
+  op.line_dash = state_.line_dash;
+  op.line_dash_offset = state_.line_dash_offset;
+}
+
 bool Canvas::apply_paint(const CanvasStyle& style, CanvasOp& op) const {
   // 1. A solid colour.
   if (!style.is_gradient) {
@@ -127,11 +135,7 @@ void Canvas::emit_path(CanvasPath path, bool stroked, bool even_odd, std::vector
   take_path(op, std::move(path));
   if (stroked) {
     op.line_width = s.line_width;
-    op.line_cap = s.line_cap;
-    op.line_join = s.line_join;
-    op.miter_limit = s.miter_limit;
-    op.line_dash = s.line_dash;
-    op.line_dash_offset = s.line_dash_offset;
+    copy_line_style(op);
   } else {
     op.evenodd = even_odd;
   }

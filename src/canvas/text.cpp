@@ -83,13 +83,7 @@ void Canvas::draw_text(CanvasHost& host, bool stroked, std::span<const CanvasArg
   op.text = std::string(text);
   f::set_stroke_text(op, stroked);
   op.line_width = s.line_width;
-  if (stroked) {
-    op.line_cap = s.line_cap;
-    op.line_join = s.line_join;
-    op.miter_limit = s.miter_limit;
-    op.line_dash = s.line_dash;
-    op.line_dash_offset = s.line_dash_offset;
-  }
+  if (stroked) copy_line_style(op);
   out.push_back(std::move(op));
 }
 
