@@ -72,6 +72,30 @@ std::optional<Close> plain_close(std::string_view text, size_t pos) {
   return std::nullopt;
 }
 
+// The text with every closed call that starts with `opener` (exact bytes, anywhere) replaced by
+// what `replace` appends for it; the scan stops at the first call that is not closed, and what is
+// inserted is never rescanned. `replace` gets the call's start, where its arguments start and its
+// Close.
+template <typename Replace>
+std::string rewrite_calls(std::string_view text, std::string_view opener, Replace replace) {
+  if (text.size() < opener.size()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (text.size() - pos >= opener.size()) {
+    const size_t start = text.find(opener, pos);
+    if (start == std::string_view::npos || start + opener.size() == text.size()) break;
+    const size_t args = start + opener.size();
+    const std::optional<Close> close = plain_close(text, args);
+    if (!close) break;
+    out.append(text, pos, start - pos);
+    replace(start, args, *close, out);
+    pos = close->pos + 1;
+  }
+  out.append(text, pos, std::string_view::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string resolve_light_dark(std::string_view text, bool dark, int32_t level) {
@@ -106,7 +130,6 @@ std::string resolve_light_dark(std::string_view text, bool dark, int32_t level) 
 
 std::string substitute_variables(std::string_view text, const VariableList& variables) {
   constexpr std::string_view kVar = "var(";
-  if (text.size() < kVar.size()) return std::string(text);
   // The first pair of each name; a short list is searched directly.
   std::unordered_map<std::string_view, std::string_view> index;
   constexpr size_t kDirectSearch = 16;
@@ -125,54 +148,28 @@ std::string substitute_variables(std::string_view text, const VariableList& vari
     return std::nullopt;
   };
 
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  while (text.size() - pos >= kVar.size()) {
-    const size_t start = text.find(kVar, pos);
-    if (start == std::string_view::npos || start + kVar.size() == text.size()) break;
-    const size_t args = start + kVar.size();
-    const std::optional<Close> close = plain_close(text, args);
-    if (!close) break;
-    out.append(text, pos, start - pos);
-    const size_t name_end = std::min(close->first_comma, close->pos);
+  return rewrite_calls(text, kVar, [&](size_t start, size_t args, const Close& close, std::string& out) {
+    const size_t name_end = std::min(close.first_comma, close.pos);
     if (const auto value = lookup(trim_view(text.substr(args, name_end - args)))) {
       out += *value;
-    } else if (close->first_comma != std::string_view::npos) {
-      out += trim_view(text.substr(close->first_comma + 1, close->pos - close->first_comma - 1));
+    } else if (close.first_comma != std::string_view::npos) {
+      out += trim_view(text.substr(close.first_comma + 1, close.pos - close.first_comma - 1));
     } else {
-      out.append(text, start, close->pos + 1 - start);
+      out.append(text, start, close.pos + 1 - start);
     }
-    pos = close->pos + 1;
-  }
-  out.append(text, pos, std::string_view::npos);
-  return out;
+  });
 }
 
 std::string unwrap_where(std::string_view text) {
-  constexpr std::string_view kWhere = ":where(";
-  if (text.size() < kWhere.size()) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  while (text.size() - pos >= kWhere.size()) {
-    const size_t start = text.find(kWhere, pos);
-    if (start == std::string_view::npos || start + kWhere.size() == text.size()) break;
-    const size_t args = start + kWhere.size();
-    const std::optional<Close> close = plain_close(text, args);
-    if (!close) break;
-    out.append(text, pos, start - pos);
-    const size_t after = close->pos + 1;
+  return rewrite_calls(text, ":where(", [&](size_t start, size_t args, const Close& close, std::string& out) {
+    const size_t after = close.pos + 1;
     const bool continues = after < text.size() && text[after] != ',' && text[after] != '{';
-    if (close->first_comma != std::string_view::npos && continues) {
+    if (close.first_comma != std::string_view::npos && continues) {
       out.append(text, start, after - start);
     } else {
-      out.append(text, args, close->pos - args);
+      out.append(text, args, close.pos - args);
     }
-    pos = after;
-  }
-  out.append(text, pos, std::string_view::npos);
-  return out;
+  });
 }
 
 std::vector<StyleDeclaration> parse_declarations(std::string_view text) {
@@ -181,6 +178,8 @@ std::vector<StyleDeclaration> parse_declarations(std::string_view text) {
   // compacted at the end, so each name costs one hash lookup.
   std::vector<std::optional<StyleDeclaration>> slots;
   std::unordered_map<std::string, size_t> by_name;
+  size_t holes = 0;
+  constexpr size_t kCompactAt = 64;
   // 1. The parts between top-level semicolons.
   for (const std::string& part : split_top_level(text, ';')) {
     // 2. Name before the first ":", value after it; both must be non-empty.
@@ -203,6 +202,20 @@ std::vector<StyleDeclaration> parse_declarations(std::string_view text) {
     if (!inserted) {
       slots[it->second].reset();
       it->second = slots.size();
+      // Compacted once the holes outnumber the live entries, so memory stays proportional to
+      // the distinct names and each entry moves O(1) times on average.
+      if (++holes > slots.size() / 2 && holes >= kCompactAt) {
+        size_t live = 0;
+        for (size_t k = 0; k < slots.size(); ++k) {
+          if (!slots[k]) continue;
+          by_name[slots[k]->name] = live;
+          if (k != live) slots[live] = std::move(slots[k]);
+          ++live;
+        }
+        slots.resize(live);
+        holes = 0;
+        it->second = slots.size();
+      }
     }
     slots.emplace_back(StyleDeclaration{std::move(key), std::string(value), important});
   }
