@@ -10,7 +10,7 @@
 namespace zwidget_canvas {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using path_internal::kPi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 // The control distance of a quarter circle as one cubic.
 constexpr double kQuarterK = 0.5522847498307935;

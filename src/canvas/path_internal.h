@@ -7,13 +7,15 @@
 
 namespace zwidget_canvas::path_internal {
 
+inline constexpr double kPi = std::numbers::pi;
+
 struct Point {
   double x = 0, y = 0;
 };
 
 // The number of cubic segments of at most a quarter turn that cover `sweep` (one at least).
 inline int segment_count(double sweep) {
-  const double n = std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9);
+  const double n = std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9);
   return n < 1 ? 1 : static_cast<int>(std::min(n, 4.0));
 }
 

@@ -13,7 +13,7 @@
 namespace zwidget_canvas {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using path_internal::kPi;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_separator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
