@@ -5,7 +5,8 @@
 //
 //   pictures  testdata/canvas/drawings/NAME.json ({"width","height","cmds","sources"}) are drawn
 //             and NAME.chromium.json gets the colour over white at every sample point (a 5 px
-//             grid) whose 3 × 3 neighbourhood is uniform within 4/255.
+//             grid) whose 3 × 3 neighbourhood is uniform within 4/255; NAME.chromium.png is the
+//             canvas itself, to look at beside canvas-png's picture.
 //   geometry  random arc, arcTo, ellipse, roundRect, curve and Path2D paths with about 2,000
 //             random points, and Chromium's isPointInPath and isPointInStroke answers at each
 //             (round caps and joins, so that the stroke is every point within half the line
@@ -85,7 +86,7 @@ window.draw = (drawing) => {
         }
       if (uniform) samples.push([x, y, ...p]);
     }
-  return samples;
+  return { samples, png: c.toDataURL("image/png") };
 };
 `;
 
@@ -101,9 +102,11 @@ if (jobs.includes("pictures")) {
   const dir = path.join(repo, "testdata", "canvas", "drawings");
   for (const file of fs.readdirSync(dir).filter((f) => f.endsWith(".json") && !f.endsWith(".chromium.json")).sort()) {
     const drawing = JSON.parse(fs.readFileSync(path.join(dir, file), "utf8"));
-    const samples = await page.evaluate((d) => window.draw(d), drawing);
+    const { samples, png } = await page.evaluate((d) => window.draw(d), drawing);
     fs.writeFileSync(path.join(dir, file.replace(/\.json$/, ".chromium.json")),
       JSON.stringify({ width: drawing.width, height: drawing.height, samples }) + "\n");
+    fs.writeFileSync(path.join(dir, file.replace(/\.json$/, ".chromium.png")),
+      Buffer.from(png.slice(png.indexOf(",") + 1), "base64"));
     console.log(`${file}: ${samples.length} samples`);
   }
 }
