@@ -40,13 +40,14 @@ class CanvasHost {
   virtual uint64_t canvas_path_floats(uint32_t canvas_id) = 0;
 };
 
-// The host that answers nothing: no fonts, no sources, no pixels held elsewhere.
+// The host that answers nothing: no fonts, no sources, no pixels to allow and none held
+// elsewhere, so a canvas made with it stays 0 x 0.
 class NullCanvasHost final : public CanvasHost {
  public:
   uint32_t canvas_font(std::string_view, FontMetrics&) override { return 0; }
   float canvas_text_width(uint32_t, std::string_view) override { return 0; }
   std::optional<CanvasSource> canvas_source(int64_t) override { return std::nullopt; }
-  int64_t canvas_allowance(uint32_t) override { return kDocumentPixelAllowance; }
+  int64_t canvas_allowance(uint32_t) override { return 0; }
   uint64_t canvas_path_floats(uint32_t) override { return 0; }
 };
 

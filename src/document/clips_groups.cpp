@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "canvas/path.h"
 #include "document/hosted_container.h"
 #include "document/paint_values.h"
 #include "vellum/layout/lengths.h"
@@ -90,9 +91,11 @@ void HostedContainer::resume_clips() {
 }
 
 bool HostedContainer::path_contains(const ShapePath& shape, float x, float y) {
-  // The point-in-geometry test belongs to the canvas code; until it is linked here the answer
-  // is the interface's (every point inside), which keeps shapes hit-testable by their boxes.
-  return DocumentContainer::path_contains(shape, x, y);
+  // The shape's verbs and points as a canvas path, tested by the canvas's point-in-path rule.
+  zwidget_canvas::CanvasPath path;
+  path.verbs = shape.outline.verbs;
+  path.points = shape.outline.points;
+  return zwidget_canvas::canvas::geometry_contains(path, shape.outline.even_odd, x, y);
 }
 
 // ---- Groups ----

@@ -52,6 +52,33 @@ TEST(Clips, ClipPathsCarryTheirShapeAndBounds) {
   EXPECT_EQ(cmds[1].rect, (zwidget_wire::WireRect{0, 0, 0, 0}));
 }
 
+TEST(Clips, ShapesAnswerPointsByTheirFillRule) {
+  Bridge b;
+  // Two nested squares wound the same way: the inner one is a hole only under even-odd.
+  vellum::ShapePath shape;
+  shape.outline.verbs = {0, 1, 1, 1, 4, 0, 1, 1, 1, 4};
+  shape.outline.points = {0, 0, 10, 0, 10, 10, 0, 10, 3, 3, 7, 3, 7, 7, 3, 7};
+  struct Case {
+    bool even_odd;
+    float x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {false, 1, 1, true},  {false, 5, 5, true},  {false, 11, 5, false},
+      {true, 1, 1, true},   {true, 5, 5, false},  {true, 11, 5, false},
+  };
+  for (const Case& c : cases) {
+    shape.outline.even_odd = c.even_odd;
+    EXPECT_EQ(b.c.path_contains(shape, c.x, c.y), c.inside) << c.even_odd << " " << c.x;
+  }
+  // A paint-suppressed container still answers; an empty or short shape holds nothing.
+  b.c.paint_suppressed = true;
+  EXPECT_TRUE(b.c.path_contains(shape, 1, 1));
+  shape.outline.points.resize(5);
+  EXPECT_FALSE(b.c.path_contains(shape, 1, 1));
+  EXPECT_FALSE(b.c.path_contains(vellum::ShapePath{}, 0, 0));
+}
+
 TEST(Groups, HeavyPaintingDropsOpacity) {
   Bridge b;
   b.c.heavy = true;

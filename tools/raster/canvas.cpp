@@ -182,6 +182,30 @@ void Canvas::fill(const Coverage& c, const Shader& shader) {
     }
 }
 
+void Canvas::clear(const Coverage& c) {
+  for (int y = c.y0; y < c.y1; ++y)
+    for (int x = c.x0; x < c.x1; ++x) {
+      const float k = c.at(x, y) * clip_at(x, y);
+      Rgba* at = pixel(x, y);
+      if (k <= 0 || !at) continue;
+      at->r *= 1 - k;
+      at->g *= 1 - k;
+      at->b *= 1 - k;
+      at->a *= 1 - k;
+    }
+}
+
+Rgba Canvas::pixel_at(int x, int y) const {
+  const Layer& l = layers_.front();
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return {};
+  return l.pixels[size_t(y) * size_t(w_) + size_t(x)];
+}
+
+void Canvas::put(int x, int y, const Rgba& color) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  layers_.front().pixels[size_t(y) * size_t(w_) + size_t(x)] = color;
+}
+
 void Canvas::push_clip(const Coverage& c) {
   Coverage next = c;
   if (!clips_.empty())

@@ -70,6 +70,13 @@ class Canvas {
   void begin_group(float opacity, const Affine& transform, const Rect* bounds);
   void end_group();
 
+  // Makes the covered pixels transparent (within the clip), as a canvas's clearRect does.
+  void clear(const Coverage& c);
+  // The premultiplied pixel at device (x, y) of the bottom layer, transparent outside; and its
+  // replacement, unclipped, as a canvas's putImageData does.
+  Rgba pixel_at(int x, int y) const;
+  void put(int x, int y, const Rgba& color);
+
   // The picture as straight-alpha RGBA bytes over white.
   std::vector<uint8_t> rgba_over_white() const;
 

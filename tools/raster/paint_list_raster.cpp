@@ -21,21 +21,6 @@ Radii radii(const std::array<float, 8>& r) {
 }
 Rgba color(const zwidget_wire::Rgba& c) { return from_bytes(c.r, c.g, c.b, c.a); }
 
-// Gradient colour at t from the wire stops (offsets ascending as sent).
-Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
-  if (stops.empty()) return {};
-  if (!(t > stops.front().offset)) return color(stops.front().color);
-  for (size_t i = 0; i + 1 < stops.size(); ++i) {
-    const float a = stops[i].offset, b = stops[i + 1].offset;
-    if (t <= b) {
-      const Rgba x = color(stops[i].color), y = color(stops[i + 1].color);
-      const float u = b - a > 0 ? (t - a) / (b - a) : 1;
-      return {x.r + (y.r - x.r) * u, x.g + (y.g - x.g) * u, x.b + (y.b - x.b) * u, x.a + (y.a - x.a) * u};
-    }
-  }
-  return color(stops.back().color);
-}
-
 // The coverage a fill, image or gradient paints: its rectangle, within the rounded second
 // rectangle (a fill's rounded box, an image tile's visible rectangle) when it is clipped.
 Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
@@ -52,6 +37,21 @@ Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
 }
 
 }  // namespace
+
+Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
+  if (stops.empty()) return {};
+  if (!(t > stops.front().offset)) return color(stops.front().color);
+  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+    const float a = stops[i].offset, b = stops[i + 1].offset;
+    if (t <= b) {
+      const Rgba x = color(stops[i].color), y = color(stops[i + 1].color);
+      const float u = b - a > 0 ? (t - a) / (b - a) : 1;
+      return {x.r + (y.r - x.r) * u, x.g + (y.g - x.g) * u, x.b + (y.b - x.b) * u, x.a + (y.a - x.a) * u};
+    }
+  }
+  return color(stops.back().color);
+}
+
 
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
   Polygon p;

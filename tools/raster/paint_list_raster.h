@@ -17,6 +17,10 @@ namespace zw_raster {
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords,
                      bool even_odd);
 
+// The colour at t of wire gradient stops (offsets ascending as sent), premultiplied and padded
+// at both ends.
+Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t);
+
 // A stroke of the outline's segments as one rectangle per segment, all wound the same way so
 // that the non-zero rule unites them (no joins, caps or dashes).
 Polygon stroke_outline(const Polygon& outline, float width);

@@ -1,0 +1,444 @@
+#include "raster/canvas_ops_raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "canvas/op.h"
+#include "raster/paint_list_raster.h"
+
+namespace zw_raster {
+namespace {
+
+namespace f = zwidget_canvas::op_fields;
+using zwidget_wire::CanvasOp;
+using Pt = std::array<float, 2>;
+using Line = std::vector<Pt>;
+
+constexpr double kPi = std::numbers::pi;
+
+// An affine in f64 with its inverse.
+struct Map {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  Pt apply(double x, double y) const {
+    return {float(a * x + c * y + e), float(b * x + d * y + f)};
+  }
+  std::optional<Map> inverse() const {
+    const double det = a * d - b * c;
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    return Map{d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+  }
+};
+
+Map map_of(const zwidget_wire::Affine& t) { return {t.a, t.b, t.c, t.d, t.e, t.f}; }
+
+// The op's path as polylines, with whether each subpath was closed.
+struct Subpaths {
+  std::vector<Line> lines;
+  std::vector<bool> closed;
+};
+
+Subpaths subpaths_of(const std::vector<uint8_t>& verbs, const std::vector<float>& coords) {
+  zwidget_canvas::CanvasPath path;
+  path.verbs = verbs;
+  path.points = coords;
+  Subpaths out;
+  for (const auto& line : zwidget_canvas::canvas::flatten(path)) {
+    Line l;
+    for (const auto& p : line) l.push_back({float(p.x), float(p.y)});
+    out.lines.push_back(std::move(l));
+  }
+  // Each polyline starts at a move; a close verb before the next move closed it.
+  out.closed.assign(out.lines.size(), false);
+  int index = -1;
+  for (const uint8_t v : verbs) {
+    if (v == 4) {
+      if (index >= 0 && size_t(index) < out.closed.size()) out.closed[size_t(index)] = true;
+    } else if (v != 1 && v != 2 && v != 3) {
+      ++index;
+    }
+  }
+  return out;
+}
+
+double signed_area(const Line& c) {
+  double s = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const Pt& p = c[i];
+    const Pt& q = c[(i + 1) % c.size()];
+    s += double(p[0]) * q[1] - double(q[0]) * p[1];
+  }
+  return s / 2;
+}
+
+// Pieces of a stroke outline, each turned the same way so that their nonzero fill is their union.
+class Outline {
+ public:
+  void add(Line piece) {
+    if (piece.size() < 3) return;
+    if (signed_area(piece) < 0) std::reverse(piece.begin(), piece.end());
+    pieces_.push_back(std::move(piece));
+  }
+  void disc(Pt c, double r) {
+    Line l;
+    for (int i = 0; i < 48; ++i) {
+      const double a = 2 * kPi * i / 48;
+      l.push_back({float(c[0] + r * std::cos(a)), float(c[1] + r * std::sin(a))});
+    }
+    add(std::move(l));
+  }
+  std::vector<Line>& pieces() { return pieces_; }
+
+ private:
+  std::vector<Line> pieces_;
+};
+
+struct StrokeStyle {
+  double half = 0.5;
+  uint32_t cap = 0, join = 0;
+  double miter_limit = 10;
+};
+
+// Strokes one polyline (user space) into the outline.
+void stroke_line(const Line& in, bool closed, const StrokeStyle& s, Outline& out) {
+  Line l;
+  for (const Pt& p : in) {
+    if (l.empty() || p[0] != l.back()[0] || p[1] != l.back()[1]) l.push_back(p);
+  }
+  if (closed && l.size() > 1 && l.front() == l.back()) l.pop_back();
+  if (l.size() < 2) {
+    if (!l.empty() && s.cap == 1) out.disc(l[0], s.half);
+    if (!l.empty() && s.cap == 2) {
+      const Pt p = l[0];
+      const float h = float(s.half);
+      out.add({{p[0] - h, p[1] - h}, {p[0] + h, p[1] - h}, {p[0] + h, p[1] + h}, {p[0] - h, p[1] + h}});
+    }
+    return;
+  }
+  const size_t n = l.size();
+  const size_t segments = closed ? n : n - 1;
+  const auto dir = [&](size_t i) {
+    const Pt a = l[i], b = l[(i + 1) % n];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
+    return std::array<double, 2>{dx / len, dy / len};
+  };
+  const double h = s.half;
+  for (size_t i = 0; i < segments; ++i) {
+    const Pt a = l[i], b = l[(i + 1) % n];
+    const auto d = dir(i);
+    const double nx = -d[1] * h, ny = d[0] * h;
+    out.add({{float(a[0] + nx), float(a[1] + ny)}, {float(b[0] + nx), float(b[1] + ny)},
+             {float(b[0] - nx), float(b[1] - ny)}, {float(a[0] - nx), float(a[1] - ny)}});
+  }
+  // Joins at the inner points (and all points of a closed line).
+  const size_t first_join = closed ? 0 : 1, last_join = closed ? n : n - 1;
+  for (size_t j = first_join; j < last_join; ++j) {
+    const Pt p = l[j];
+    const auto d0 = dir((j + n - 1) % n), d1 = dir(j);
+    const double cross = d0[0] * d1[1] - d0[1] * d1[0];
+    if (s.join == 1) {
+      out.disc(p, h);
+      continue;
+    }
+    if (std::fabs(cross) < 1e-12) continue;
+    // The outer side is left of the turn for a right turn, and right of it otherwise.
+    const double side = cross > 0 ? -1 : 1;
+    const Pt o0{float(p[0] - side * d0[1] * h), float(p[1] + side * d0[0] * h)};
+    const Pt o1{float(p[0] - side * d1[1] * h), float(p[1] + side * d1[0] * h)};
+    const double cos_theta = std::clamp(-(d0[0] * d1[0] + d0[1] * d1[1]), -1.0, 1.0);
+    const double theta = std::acos(cos_theta);  // the angle between the two segments
+    const double miter = 1 / std::sin(theta / 2);
+    if (s.join == 0 && miter <= s.miter_limit) {
+      const double bx = (o0[0] + o1[0]) / 2 - p[0], by = (o0[1] + o1[1]) / 2 - p[1];
+      const double bl = std::hypot(bx, by);
+      const Pt tip{float(p[0] + bx / bl * miter * h), float(p[1] + by / bl * miter * h)};
+      out.add({p, o0, tip, o1});
+    } else {
+      out.add({p, o0, o1});
+    }
+  }
+  if (closed) return;
+  // Caps at both ends.
+  for (int end = 0; end < 2; ++end) {
+    const Pt p = end == 0 ? l.front() : l.back();
+    auto d = end == 0 ? dir(0) : dir(n - 2);
+    if (end == 0) d = {-d[0], -d[1]};
+    if (s.cap == 1) {
+      out.disc(p, h);
+    } else if (s.cap == 2) {
+      const double nx = -d[1] * h, ny = d[0] * h, ex = d[0] * h, ey = d[1] * h;
+      out.add({{float(p[0] + nx), float(p[1] + ny)}, {float(p[0] + nx + ex), float(p[1] + ny + ey)},
+               {float(p[0] - nx + ex), float(p[1] - ny + ey)}, {float(p[0] - nx), float(p[1] - ny)}});
+    }
+  }
+}
+
+// The dash pieces of one polyline, open, in user space.
+std::vector<Line> dash_line(const Line& in, bool closed, const std::vector<float>& dash, double offset) {
+  Line l = in;
+  if (closed && !l.empty() && l.front() != l.back()) l.push_back(l.front());
+  double total = 0;
+  for (const float v : dash) total += v;
+  if (!(total > 0)) return {l};
+  std::vector<Line> out;
+  size_t k = 0;
+  double phase = std::fmod(offset, total);
+  if (phase < 0) phase += total;
+  while (phase >= dash[k]) {
+    phase -= dash[k];
+    k = (k + 1) % dash.size();
+  }
+  double left = dash[k] - phase;
+  bool on = k % 2 == 0;
+  Line current;
+  if (on && !l.empty()) current.push_back(l[0]);
+  for (size_t i = 0; i + 1 < l.size(); ++i) {
+    Pt a = l[i];
+    const Pt b = l[i + 1];
+    double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+    while (len > left) {
+      const double t = left / len;
+      const Pt m{float(a[0] + (b[0] - a[0]) * t), float(a[1] + (b[1] - a[1]) * t)};
+      if (on) {
+        current.push_back(m);
+        out.push_back(std::move(current));
+        current.clear();
+      } else {
+        current = {m};
+      }
+      on = !on;
+      len -= left;
+      a = m;
+      k = (k + 1) % dash.size();
+      left = dash[k];
+    }
+    left -= len;
+    if (on) current.push_back(b);
+  }
+  if (on && current.size() > 1) out.push_back(std::move(current));
+  return out;
+}
+
+Rgba straight(const zwidget_wire::Rgba& c, float alpha) {
+  return from_bytes(c.r, c.g, c.b, uint8_t(std::lround(c.a * std::clamp(alpha, 0.0f, 1.0f))));
+}
+
+// The stops' colour at t, scaled by the global alpha.
+Rgba gradient_color(const std::vector<zwidget_wire::GradientStop>& stops, double t, float alpha) {
+  const Rgba c = stop_color(stops, float(t));
+  return {c.r * alpha, c.g * alpha, c.b * alpha, c.a * alpha};
+}
+
+Canvas::Shader shader_of(const CanvasOp& op) {
+  const float alpha = op.global_alpha;
+  if (op.style_kind == 0 || op.style_stops.empty()) {
+    const Rgba c = straight(op.style_color, alpha);
+    return [c](float, float) { return c; };
+  }
+  const Map inv = map_of(op.transform).inverse().value_or(Map{});
+  std::array<double, 6> g{};
+  for (size_t i = 0; i < 6; ++i) g[i] = f::geometry(op, i);
+  const auto stops = op.style_stops;
+  const uint8_t kind = op.style_kind;
+  return [inv, g, stops, kind, alpha](float dx, float dy) -> Rgba {
+    const Pt u = inv.apply(dx, dy);
+    const double x = u[0], y = u[1];
+    if (kind == 1) {
+      const double vx = g[2] - g[0], vy = g[3] - g[1], l2 = vx * vx + vy * vy;
+      return gradient_color(stops, ((x - g[0]) * vx + (y - g[1]) * vy) / l2, alpha);
+    }
+    if (kind == 2) {
+      // The largest ω with |p − c(ω)| = r(ω) ≥ 0 over the two circles.
+      const double cdx = g[3] - g[0], cdy = g[4] - g[1], dr = g[5] - g[2];
+      const double px = x - g[0], py = y - g[1];
+      const double a = cdx * cdx + cdy * cdy - dr * dr;
+      const double b = -2 * (px * cdx + py * cdy + g[2] * dr);
+      const double c = px * px + py * py - g[2] * g[2];
+      std::vector<double> roots;
+      if (std::fabs(a) < 1e-12) {
+        if (b != 0) roots.push_back(-c / b);
+      } else {
+        const double disc = b * b - 4 * a * c;
+        if (disc >= 0) {
+          roots.push_back((-b + std::sqrt(disc)) / (2 * a));
+          roots.push_back((-b - std::sqrt(disc)) / (2 * a));
+        }
+      }
+      std::sort(roots.rbegin(), roots.rend());
+      for (const double w : roots) {
+        if (g[2] + w * dr >= 0) return gradient_color(stops, w, alpha);
+      }
+      return {};
+    }
+    double turn = (std::atan2(y - g[1], x - g[0]) - g[2]) / (2 * kPi);
+    turn -= std::floor(turn);
+    return gradient_color(stops, turn, alpha);
+  };
+}
+
+Polygon polygon_of(const std::vector<Line>& lines, bool even_odd) {
+  Polygon p;
+  p.even_odd = even_odd;
+  for (const Line& l : lines) {
+    if (l.size() >= 2) p.contours.push_back(l);
+  }
+  return p;
+}
+
+size_t push_clips(const CanvasOp& op, Canvas& canvas) {
+  if (!op.clip) return 0;
+  for (const auto& entry : *op.clip) {
+    const Subpaths s = subpaths_of(entry.verbs, entry.coords);
+    canvas.push_clip(canvas.polygon(polygon_of(s.lines, entry.evenodd)));
+  }
+  return op.clip->size();
+}
+
+void draw_stroke(const CanvasOp& op, Canvas& canvas) {
+  const Map to_device = map_of(op.transform);
+  const std::optional<Map> to_user = to_device.inverse();
+  if (!to_user) return;
+  Subpaths s = subpaths_of(op.verbs, op.coords);
+  const StrokeStyle style{op.line_width / 2.0, op.line_cap, op.line_join, op.miter_limit};
+  Outline outline;
+  for (size_t i = 0; i < s.lines.size(); ++i) {
+    Line user;
+    for (const Pt& p : s.lines[i]) user.push_back(to_user->apply(p[0], p[1]));
+    if (op.line_dash.empty()) {
+      stroke_line(user, s.closed[i], style, outline);
+    } else {
+      for (const Line& piece : dash_line(user, s.closed[i], op.line_dash, op.line_dash_offset)) {
+        stroke_line(piece, false, style, outline);
+      }
+    }
+  }
+  for (Line& piece : outline.pieces()) {
+    for (Pt& p : piece) p = to_device.apply(p[0], p[1]);
+  }
+  canvas.fill(canvas.polygon(polygon_of(outline.pieces(), false)), shader_of(op));
+}
+
+void draw_image(const CanvasOp& op, Canvas& canvas, const CanvasPictures& pictures) {
+  const Canvas* source = pictures ? pictures(f::source_canvas(op)) : nullptr;
+  if (source == nullptr) return;
+  const Map to_device = map_of(op.transform);
+  const std::optional<Map> to_user = to_device.inverse();
+  if (!to_user) return;
+  const double dx = f::dx(op), dy = f::dy(op), dw = f::dw(op), dh = f::dh(op);
+  double sx = f::sx(op), sy = f::sy(op), sw = f::sw(op), sh = f::sh(op);
+  if (sw == -1 && sh == -1) {
+    sx = sy = 0;
+    sw = source->width();
+    sh = source->height();
+  }
+  const Line rect{to_device.apply(dx, dy), to_device.apply(dx + dw, dy), to_device.apply(dx + dw, dy + dh),
+                  to_device.apply(dx, dy + dh)};
+  const float alpha = op.global_alpha;
+  const Map inv = *to_user;
+  canvas.fill(canvas.polygon(polygon_of({rect}, false)), [&](float x, float y) -> Rgba {
+    const Pt u = inv.apply(x, y);
+    const double px = sx + (u[0] - dx) / dw * sw, py = sy + (u[1] - dy) / dh * sh;
+    const Rgba c = source->pixel_at(int(std::floor(px)), int(std::floor(py)));
+    return {c.r * alpha, c.g * alpha, c.b * alpha, c.a * alpha};
+  });
+}
+
+void put_pixels(const CanvasOp& op, Canvas& canvas) {
+  if (!op.data) return;
+  const uint32_t w = f::pixels_width(op), h = f::pixels_height(op);
+  if (op.data->size() < size_t(w) * h * 4) return;
+  const int x0 = int(std::lround(f::dx(op))), y0 = int(std::lround(f::dy(op)));
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = op.data->data() + (size_t(y) * w + x) * 4;
+      canvas.put(x0 + int(x), y0 + int(y), from_bytes(p[0], p[1], p[2], p[3]));
+    }
+}
+
+}  // namespace
+
+void draw_canvas_ops(const std::vector<CanvasOp>& ops, Canvas& canvas, const CanvasPictures& pictures) {
+  for (const CanvasOp& op : ops) {
+    if (op.composite != 0) continue;
+    if (op.kind == f::kPixels) {
+      put_pixels(op, canvas);
+      continue;
+    }
+    if (op.kind == f::kReset) {
+      canvas.clear(canvas.polygon(polygon_of({{{0, 0}, {float(canvas.width()), 0},
+                                                {float(canvas.width()), float(canvas.height())},
+                                                {0, float(canvas.height())}}},
+                                              false)));
+      continue;
+    }
+    const size_t clips = push_clips(op, canvas);
+    if (op.kind == f::kFill) {
+      canvas.fill(canvas.polygon(polygon_of(subpaths_of(op.verbs, op.coords).lines, op.evenodd)), shader_of(op));
+    } else if (op.kind == f::kStroke) {
+      draw_stroke(op, canvas);
+    } else if (op.kind == f::kClearRect) {
+      canvas.clear(canvas.polygon(polygon_of(subpaths_of(op.verbs, op.coords).lines, false)));
+    } else if (op.kind == f::kImage) {
+      draw_image(op, canvas, pictures);
+    }
+    for (size_t i = 0; i < clips; ++i) canvas.pop_clip();
+  }
+}
+
+namespace {
+
+// Sources are the drawing's other canvases, by node id (which is also their canvas id).
+class SourceHost final : public zwidget_canvas::CanvasHost {
+ public:
+  uint32_t canvas_font(std::string_view, zwidget_canvas::FontMetrics&) override { return 0; }
+  float canvas_text_width(uint32_t, std::string_view) override { return 0; }
+  std::optional<zwidget_canvas::CanvasSource> canvas_source(int64_t node_id) override {
+    const auto it = sizes.find(node_id);
+    if (it == sizes.end()) return std::nullopt;
+    return zwidget_canvas::CanvasSource{0, uint32_t(node_id), it->second.first, it->second.second};
+  }
+  int64_t canvas_allowance(uint32_t) override { return zwidget_canvas::kDocumentPixelAllowance; }
+  uint64_t canvas_path_floats(uint32_t) override { return 0; }
+  std::map<int64_t, std::pair<float, float>> sizes;
+};
+
+int side_of(const zwidget_json::Json& v) {
+  const double x = v.as_number();
+  return x >= 1 && x <= 4096 ? int(x) : 1;
+}
+
+std::unique_ptr<Canvas> draw_one(const zwidget_json::Json& drawing, uint32_t id, SourceHost& host,
+                                 const CanvasPictures& pictures) {
+  const int w = side_of(drawing["width"]), h = side_of(drawing["height"]);
+  zwidget_canvas::Canvas canvas = zwidget_canvas::Canvas::create(id, w, h, host);
+  std::vector<CanvasOp> ops;
+  canvas.run(host, drawing["cmds"], ops);
+  auto out = std::make_unique<Canvas>(w, h, 1.0f);
+  draw_canvas_ops(ops, *out, pictures);
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> draw_canvas_drawing(const zwidget_json::Json& drawing) {
+  SourceHost host;
+  std::map<uint32_t, std::unique_ptr<Canvas>> sources;
+  for (const auto& m : drawing["sources"].members()) {
+    const int32_t id = zwidget_canvas::int_operand(zwidget_json::Json(std::strtod(std::string(m.key()).c_str(), nullptr)));
+    if (id <= 1) continue;
+    SourceHost none;
+    sources[uint32_t(id)] = draw_one(m.value, uint32_t(id), none, {});
+    host.sizes[id] = {float(sources[uint32_t(id)]->width()), float(sources[uint32_t(id)]->height())};
+  }
+  const auto pictures = [&](uint32_t id) -> const Canvas* {
+    const auto it = sources.find(id);
+    return it == sources.end() ? nullptr : it->second.get();
+  };
+  return draw_one(drawing, 1, host, pictures);
+}
+
+}  // namespace zw_raster
