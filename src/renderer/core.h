@@ -269,6 +269,10 @@ class Core {
   bool repaint = true;
   bool layers_dirty = true;
   std::set<int64_t> repaint_nodes;
+  // The box limit of one layout: `box_limit_base` + `box_limit_per_element` × the elements of
+  // the tree (100,000 + 50 per element; tests lower them to reach the limit with small pages).
+  uint64_t box_limit_base = kBaseBoxLimit;
+  uint64_t box_limit_per_element = kBoxesPerElement;
   std::vector<Hole> holes;  // reused by every hole update
   // The style context of serialisation and restyle: `animated` (the declarations running
   // animations give each node) and `edited` (the node id of the edited text field).

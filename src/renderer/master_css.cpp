@@ -13,9 +13,13 @@ std::string_view vellum_master_css() {
 }
 
 std::string master_css_for(const zwidget_shadow::NameValues& vars) {
+  return master_css_from(zwidget_profile::ua_stylesheet(), vars);
+}
+
+std::string master_css_from(std::string_view ua_sheet, const zwidget_shadow::NameValues& vars) {
   // 1. A reference to a name the list does not define stays as written; the engine's own var()
   // then resolves it against the root's variables.
-  std::string ua = zwidget_css::substitute_variables(zwidget_profile::ua_stylesheet(), vars);
+  std::string ua = zwidget_css::substitute_variables(ua_sheet, vars);
   // 2.
   ua = zwidget_css::unwrap_where(ua);
   // 3.

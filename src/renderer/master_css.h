@@ -41,5 +41,7 @@ inline constexpr std::string_view kFormCss =
     "[hidden]{display:none}\n";
 // The composed master sheet for the root variables.
 std::string master_css_for(const zwidget_shadow::NameValues& vars);
+// The same over a given user-agent sheet; an empty one leaves the engine and form sheets.
+std::string master_css_from(std::string_view ua_sheet, const zwidget_shadow::NameValues& vars);
 
 }  // namespace zwidget_renderer

@@ -45,6 +45,11 @@ TEST(MasterCss, AnUndefinedVariableWithoutFallbackStaysAsWritten) {
   EXPECT_NE(css.find("html{color:var(--zk-theme-text-color);"), std::string::npos);
 }
 
+TEST(MasterCss, AnUnreadableProfileLeavesTheEngineAndFormSheets) {
+  EXPECT_EQ(master_css_from("", {{"--zk-theme-text-color", "#123456"}}),
+            std::string(vellum_master_css()) + std::string(kFormCss));
+}
+
 TEST(MasterCss, EngineSheetIsOneText) {
   EXPECT_EQ(vellum_master_css().data(), vellum_master_css().data());
   EXPECT_NE(vellum_master_css().find("a:link { text-decoration: underline; color: #00f;"),

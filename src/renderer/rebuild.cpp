@@ -192,7 +192,7 @@ LayoutOutcome Core::layout(zwidget_shadow::Document& /*shadow*/, float layout_wi
   container.ask_text_widths(doc);
   // 4. The box limit follows the size of the tree.
   vellum::layout::LayoutState& st = vellum::layout::layout_state(doc);
-  st.render_budget = kBaseBoxLimit + kBoxesPerElement * visited;
+  st.render_budget = box_limit_base + box_limit_per_element * visited;
   vellum::layout::Layout(doc, cx).layout_document(layout_width);
   container.pending_breakable.write()->clear();
   // 5.

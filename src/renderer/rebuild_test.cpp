@@ -232,6 +232,35 @@ TEST(Rebuild, TheBoxLimitFollowsTheElementCount) {
   EXPECT_FALSE(p.shadow.stopped);
 }
 
+TEST(Rebuild, PastTheBoxLimitTheStoppedPageIsBuilt) {
+  // A limit of 40 boxes, so that 200 paragraphs pass it and the stopped page does not.
+  Page p;
+  p.core.box_limit_base = 40;
+  p.core.box_limit_per_element = 0;
+  std::string ops = "[";
+  for (int i = 0; i < 200; ++i) {
+    const std::string id = std::to_string(10 + i);
+    if (i) ops += ",";
+    ops += R"({"op":"el","id":)" + id + R"(,"tag":"p"},{"op":"ins","id":)" + id +
+           R"(,"parent":1})";
+  }
+  p.apply(ops + "]");
+  p.core.render(p.host, true);
+  ASSERT_TRUE(p.shadow.stopped);
+  ASSERT_FALSE(p.shadow.violations.empty());
+  const std::string& reason = p.shadow.violations.back();
+  EXPECT_EQ(reason, "layout limit: more than 40 boxes in one layout");
+  EXPECT_EQ(p.shadow.frozen_text, "Layout limit exceeded");
+  // The stopped page replaced the document and lays out within its limit.
+  EXPECT_TRUE(p.core.has_document);
+  EXPECT_NE(p.core.html.find("Layout limit exceeded"), std::string::npos);
+  EXPECT_FALSE(vellum::layout::layout_state(*p.core.document).layout_aborted);
+  EXPECT_GT(p.core.content_height, 0);
+  // The core stays usable: another pass renders the stopped page again.
+  p.core.render(p.host, true);
+  EXPECT_TRUE(p.core.has_document);
+}
+
 TEST(Restyle, AnEqualMapDoesNoWork) {
   Page p(R"([{"op":"el","id":2,"tag":"p"},{"op":"ins","id":2,"parent":1}])");
   p.core.style.animated[2] = {{"opacity", "0.5"}};
