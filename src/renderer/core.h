@@ -225,6 +225,11 @@ class Core {
   void index_nodes();
   // The element records the document holds, live or left behind by in-place updates.
   uint64_t element_state_count() const;
+  // In-place updates may go on: at most 4,096 element records beyond those of the last fresh
+  // build; past that the next update is a fresh build, which prunes them.
+  bool in_place_allowed() const {
+    return element_state_count() <= built_state_count + kStaleStateAllowance;
+  }
   // The candidate layout height of the current document between the height bounds.
   int32_t candidate_height() const;
 

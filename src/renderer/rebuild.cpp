@@ -270,8 +270,10 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
     try_patch = has_document;
   }
   // 4. A markup patch diffs the new markup into the document once the updatable document
-  // offers it; until then every patch falls through to the fresh build.
-  (void)try_patch;
+  // offers it (within the stale-record allowance); until then every patch is refused and falls
+  // through to the fresh build.
+  const bool patch = try_patch && document && in_place_allowed();
+  static_cast<void>(patch);
   // 5. Fresh build.
   drop_document();
   container.clear_cache();
@@ -299,7 +301,7 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
   const bool try_holes = allow_patch && template_updates && !shadow.stopped && patchable &&
                          (!attributes.empty() || !texts.empty()) && has_document &&
                          built_width == static_cast<float>(width) &&
-                         element_state_count() <= built_state_count + kStaleStateAllowance;
+                         in_place_allowed();
   if (try_holes && collect_holes(shadow, attributes, texts)) {
     const bool applied = apply_holes(shadow);
     hand_over_violations(shadow);

@@ -141,6 +141,33 @@ TEST(Rebuild, ChangesMapsAreEmptiedAndTheDocumentRebuilt) {
   EXPECT_NE(p.core.html.find("class=\"x\""), std::string::npos);
 }
 
+TEST(Rebuild, StaleElementRecordsBoundTheInPlaceUpdates) {
+  // A page of more than 4,097 element records, so that any count of them can be "left behind".
+  std::string ops = "[";
+  for (int i = 0; i < 4'200; ++i) {
+    if (i) ops += ",";
+    ops += R"({"op":"el","id":)" + std::to_string(10 + i) + R"(,"tag":"b"},{"op":"ins","id":)" +
+           std::to_string(10 + i) + R"(,"parent":1})";
+  }
+  Page p(ops + "]");
+  const uint64_t records = p.core.element_state_count();
+  ASSERT_GT(records, 4'097u);
+  EXPECT_EQ(p.core.built_state_count, records);
+  struct Case {
+    uint64_t left_behind;
+    bool in_place;
+  };
+  for (const Case c : {Case{0, true}, Case{4'096, true}, Case{4'097, false}}) {
+    // As if in-place updates had left `left_behind` records of replaced elements.
+    p.core.built_state_count = records - c.left_behind;
+    EXPECT_EQ(p.core.in_place_allowed(), c.in_place) << c.left_behind;
+  }
+  // A fresh build prunes them: the count is taken again.
+  p.core.render(p.host, false);
+  EXPECT_EQ(p.core.built_state_count, p.core.element_state_count());
+  EXPECT_TRUE(p.core.in_place_allowed());
+}
+
 TEST(Rebuild, LayoutHeightBetweenTheBounds) {
   struct Case {
     double content, min, max;
