@@ -169,6 +169,26 @@ void Core::finish_pass_quiet(zwidget_shadow::Document& shadow) {
   end_render(check.start);
 }
 
+void Core::render_if_dirty(zwidget_shadow::Document& shadow) {
+  if (shadow.render_pending) begin_render(shadow, true);
+}
+
+void Core::finish_pass(zwidget_shadow::Document& shadow, zwidget_shadow::Messages& out) {
+  finish_pass_quiet(shadow);
+  report_size(&out);
+}
+
+void Core::animate_now(zwidget_shadow::Document& shadow) {
+  request_paint();
+  layers.limits_dirty = true;
+  animate(shadow);
+}
+
+void Core::take_events(zwidget_shadow::Messages& out) {
+  for (zwidget_json::Json& m : outbox) out.push_back(std::move(m));
+  outbox.clear();
+}
+
 void Core::render_if_pending(Host& host, zwidget_shadow::Messages& out) {
   if (!host.shadow.render_pending) return;
   render(host, true);

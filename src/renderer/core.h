@@ -181,6 +181,19 @@ class Core {
   }
   // Closes the pass opened last (its pending check popped) without a size report.
   void finish_pass_quiet(zwidget_shadow::Document& shadow);
+
+  // ---- What the events code asks of the core (its EventsHost rows) ----
+  // When a render is pending: opens a pass with patches (closed later by a finish).
+  void render_if_dirty(zwidget_shadow::Document& shadow);
+  // Closes the pass opened last, then reports the size into `out` when it changed; the report
+  // alone when no pass is open.
+  void finish_pass(zwidget_shadow::Document& shadow, zwidget_shadow::Messages& out);
+  // The frame must be repainted and the layers recomputed; `animate_now` also runs the
+  // animations with the paint limits checked again.
+  void request_paint() { repaint = layers_dirty = true; }
+  void animate_now(zwidget_shadow::Document& shadow);
+  // Moves the queued messages, in order, to the end of `out`; the outbox is left empty.
+  void take_events(zwidget_shadow::Messages& out);
   // Gives every held font back to the platform.
   void release_fonts();
   // Refreshes `canvas_sizes` from the shadow document's canvases.

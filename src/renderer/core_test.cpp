@@ -117,6 +117,42 @@ TEST(RenderPass, OnlyTheOuterOfNestedPassesRecordsAndChecks) {
   EXPECT_EQ(f.core.render_depth, 0);
 }
 
+TEST(RenderPass, TheEventsCodeOpensAndFinishesPasses) {
+  CoreFixture f;
+  Core::open(f.host);
+  zwidget_shadow::Messages out;
+  f.core.take_events(out);
+  // Nothing pending: no pass opens.
+  f.core.render_if_dirty(f.shadow);
+  EXPECT_EQ(f.core.render_depth, 0);
+  f.shadow.render_pending = true;
+  const uint32_t generation = f.core.generation;
+  f.core.render_if_dirty(f.shadow);
+  EXPECT_EQ(f.core.render_depth, 1);
+  EXPECT_EQ(f.core.generation, generation + 1);
+  EXPECT_FALSE(f.shadow.render_pending);
+  // The finish closes the pass and reports the size the pass produced.
+  f.core.finish_pass(f.shadow, out);
+  EXPECT_EQ(f.core.render_depth, 0);
+  EXPECT_EQ(f.core.name_window_depth, 0);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]["type"].as_string(), "size");
+  // The outbox leaves in order and is empty afterwards.
+  f.core.content_height += 1;
+  f.core.report_size(nullptr);
+  zwidget_json::Json event = zwidget_json::Json::object();
+  event.set("type", "event");
+  f.core.outbox.push_back(event);
+  f.core.take_events(out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[1]["type"].as_string(), "size");
+  EXPECT_EQ(out[2]["type"].as_string(), "event");
+  EXPECT_TRUE(f.core.outbox.empty());
+  f.core.repaint = f.core.layers_dirty = f.core.layers.limits_dirty = false;
+  f.core.animate_now(f.shadow);
+  EXPECT_TRUE(f.core.repaint && f.core.layers_dirty && f.core.layers.limits_dirty);
+}
+
 TEST(NameLimit, StopsPastTwentyThousandNames) {
   for (const int count : {20'000, 20'001}) {
     CoreFixture f;
