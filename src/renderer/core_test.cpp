@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "renderer/testing_fixture.h"
@@ -151,6 +152,23 @@ TEST(RenderPass, TheEventsCodeOpensAndFinishesPasses) {
   f.core.repaint = f.core.layers_dirty = f.core.layers.limits_dirty = false;
   f.core.animate_now(f.shadow);
   EXPECT_TRUE(f.core.repaint && f.core.layers_dirty && f.core.layers.limits_dirty);
+}
+
+TEST(LayerGate, TheSwitchedOffTreeKeepsNoLayers) {
+  CoreFixture f;
+  f.core.layers.next_wake = 3;
+  f.core.repaint = false;
+  f.core.update_layers(f.shadow, 1);
+  EXPECT_EQ(f.core.layers.next_wake, std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(f.core.repaint);  // an empty map: nothing touched
+  f.core.layers.map[4].canvas = true;
+  f.core.layers.layer_ids.insert(4);
+  f.core.layers.motion_digest = 7;
+  f.core.update_layers(f.shadow, 1);
+  EXPECT_TRUE(f.core.layers.map.empty());
+  EXPECT_TRUE(f.core.layers.layer_ids.empty());
+  EXPECT_EQ(f.core.layers.motion_digest, 0u);
+  EXPECT_TRUE(f.core.repaint);
 }
 
 TEST(NameLimit, StopsPastTwentyThousandNames) {
