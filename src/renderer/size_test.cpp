@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "renderer/core.h"
@@ -75,6 +76,8 @@ TEST(SizeReport, SetMaxHeight) {
       {false, 20'000, 16'384, 16'384},
       {false, std::nan(""), 50, 50},
       {false, -3, 50, 50},
+      {false, 1e300, 16'384, 16'384},
+      {true, std::numeric_limits<double>::infinity(), 16'384, 4'000},
       {false, 700, 700, 700},
   };
   for (const Case& c : cases) {
