@@ -47,7 +47,8 @@ Core::Core(vellum::Names& names, std::shared_ptr<zwidget_ends::PlatformRequests>
   static std::once_flag hooks;
   std::call_once(hooks, vellum::layout::install_layout_hooks);
   width = clamp_width(open_width);
-  dpr = open_dpr;
+  // A ratio that is not a positive finite number would reach every device size: it reads as 1.
+  dpr = std::isfinite(open_dpr) && open_dpr > 0 ? open_dpr : 1;
   container.viewport_width = width;
   container.device_pixel_ratio = dpr;
   container.viewport_height = layout_height;

@@ -6,6 +6,7 @@
 
 #include "renderer/core.h"
 #include "renderer/testing_fixture.h"
+#include "vellum/names/string_id.h"
 #include "shadow/test_support.h"
 
 namespace zwidget_renderer {
@@ -35,6 +36,27 @@ TEST(SizeReport, KeysInOrderAndOneMessagePerChange) {
   f.core.content_height = 7;
   f.core.report_size(nullptr);
   EXPECT_EQ(f.core.outbox.size(), 1u);
+}
+
+TEST(SizeReport, OpenClampsWidthAndRatio) {
+  struct Case {
+    double width, dpr;
+    double expected_width, expected_dpr;
+  };
+  const Case cases[] = {
+      {300, 2, 300, 2},
+      {-5, 1.5, 0, 1.5},
+      {std::nan(""), std::nan(""), 0, 1},
+      {1e300, -2, 1'048'576, 1},
+      {10, std::numeric_limits<double>::infinity(), 10, 1},
+  };
+  for (const Case& c : cases) {
+    vellum::Names names;
+    Core core(names, nullptr, nullptr, c.width, c.dpr);
+    EXPECT_EQ(core.width, c.expected_width) << c.width;
+    EXPECT_EQ(core.dpr, c.expected_dpr) << c.dpr;
+    EXPECT_EQ(core.container.device_pixel_ratio, c.expected_dpr) << c.dpr;
+  }
 }
 
 TEST(SizeReport, SetWidth) {
