@@ -145,6 +145,8 @@ class Core {
   // factory's shared name table. Without a clock the core reads `steady_ms`.
   Core(vellum::Names& names, std::shared_ptr<zwidget_ends::PlatformRequests> requests,
        std::shared_ptr<zwidget_ends::Clock> clock, double width, double dpr);
+  // The fonts the core holds go back to the platform when it is dropped.
+  ~Core() { release_fonts(); }
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
 

@@ -86,6 +86,16 @@ TEST(RendererHost, FontsAreReleasedPastSixtyFourEntries) {
   EXPECT_TRUE(f.core.font_cache.empty() && f.core.font_handles.empty());
 }
 
+TEST(RendererHost, ADroppedCoreGivesItsFontsBack) {
+  vellum::Names names;
+  auto platform = std::make_shared<zwidget_ends::testing::FakePlatform>();
+  {
+    Core core(names, platform, nullptr, 300, 1);
+    core.font_handles = {4, 9};
+  }
+  EXPECT_EQ(platform->released, (std::vector<uint32_t>{4, 9}));
+}
+
 // A platform that keeps every canvas run as the message the glue would send.
 class RunRecorder final : public zwidget_ends::testing::FakePlatform {
  public:
