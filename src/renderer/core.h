@@ -331,6 +331,21 @@ class Core {
   static std::pair<uint64_t, uint64_t> thread_names();
 };
 
+// What the cursor handling of the hosting glue reads of the renderer: the generation counter
+// (generation − in_place_updates counts the fresh builds, by which it knows its own copy of the
+// document is stale) and a snapshot of the current markup, master sheet and geometry.
+class CursorSource {
+ public:
+  explicit CursorSource(Host& host) : host_(host) {}
+  uint32_t generation() const { return host_.core.cursor_generation(); }
+  // Renders a pending change first; serialises again only when the document was updated in
+  // place since the last serialisation. The texts stay valid until the next pass.
+  Core::Snapshot snapshot() { return host_.core.cursor_snapshot(host_); }
+
+ private:
+  Host& host_;
+};
+
 // Clamps a width the platform or the Open message gives to [0, 1048576]; NaN gives 0.
 double clamp_width(double width);
 

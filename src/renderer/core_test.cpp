@@ -253,7 +253,8 @@ TEST(CursorSource, SerialisesAgainOnlyWhenStale) {
   f.shadow.receive_ops(json(R"([{"op":"el","id":100,"adopt":"body"},{"op":"el","id":1,"tag":"p"},{"op":"ins","id":1,"parent":100}])"),
                        rec, out);
   f.shadow.render_pending = true;  // as the host marks a deferred batch
-  const Core::Snapshot first = f.core.cursor_snapshot(f.host);
+  CursorSource cursor(f.host);
+  const Core::Snapshot first = cursor.snapshot();
   const std::string html(first.html);
   EXPECT_NE(html.find("<p data-zwid=\"1\">"), std::string::npos);
   EXPECT_EQ(first.width, 300);
@@ -261,11 +262,11 @@ TEST(CursorSource, SerialisesAgainOnlyWhenStale) {
   EXPECT_EQ(first.master_css, f.core.master_css);
   // A change the document took in place leaves `html` behind until the snapshot.
   f.core.html = "stale";
-  EXPECT_EQ(f.core.cursor_snapshot(f.host).html, "stale");
+  EXPECT_EQ(cursor.snapshot().html, "stale");
   f.core.html_stale = true;
-  EXPECT_EQ(f.core.cursor_snapshot(f.host).html, html);
+  EXPECT_EQ(cursor.snapshot().html, html);
   EXPECT_FALSE(f.core.html_stale);
-  EXPECT_EQ(f.core.cursor_generation(), f.core.generation);
+  EXPECT_EQ(cursor.generation(), f.core.generation);
 }
 
 }  // namespace
