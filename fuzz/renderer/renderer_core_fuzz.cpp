@@ -1,0 +1,191 @@
+// Bytes drive one renderer core through what its host asks of it: DOM operation batches applied
+// through the renderer's document host and rendered with or without patches, widths and maximum
+// heights of any double, surface and safe-area messages, restyles with animated declarations,
+// cursor snapshots and nested passes and name windows under a fake clock. After every step the
+// pass and window counters are back at zero, the node index names elements of the document, and
+// the layout height lies between its bounds whenever a document stands.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "base/fatal.h"
+#include "ends/testing/fake_platform.h"
+#include "renderer/core.h"
+#include "renderer/renderer_host.h"
+#include "vellum/names/string_id.h"
+
+namespace {
+
+using zwidget_json::Json;
+using zwidget_renderer::Core;
+
+class CoreFuzzInput {
+ public:
+  CoreFuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  double id() { return static_cast<double>(byte() % 24); }
+  double number() {
+    static const double kEdges[] = {std::nan(""), -5, 0, 0.004, 30, 49.9, 120, 320, 600, 4000,
+                                    20000, 1e300, -1e300,
+                                    std::numeric_limits<double>::infinity()};
+    return kEdges[byte() % std::size(kEdges)];
+  }
+  std::string text() {
+    std::string s;
+    for (uint8_t n = byte() % 10; n > 0 && !empty(); --n) {
+      static const char* const kPieces[] = {"a", " ", "<", "&", "\n", "100vh", "calc(1px + ",
+                                            ")", "height:", "900px", ";", "display:none",
+                                            "position:fixed", "@media (height", "{", "}"};
+      s += kPieces[byte() % std::size(kPieces)];
+    }
+    return s;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+Json core_fuzz_op(CoreFuzzInput& in) {
+  static const char* const kOps[] = {"el", "text", "attr", "rattr", "data", "prop", "style",
+                                     "ins", "rm", "canvas", "el", "ins"};
+  static const char* const kTags[] = {"div", "canvas", "style", "textarea", "img", "p",
+                                      "svg", "span", "table", "b"};
+  static const char* const kNames[] = {"class", "width", "height", "src", "style", "value",
+                                       "title", "color", "height", "position"};
+  Json op = Json::object(6);
+  const char* name = kOps[in.byte() % std::size(kOps)];
+  op.set("op", name);
+  op.set("id", in.id());
+  const std::string_view n(name);
+  if (n == "el") {
+    op.set("tag", kTags[in.byte() % std::size(kTags)]);
+    if (in.byte() % 6 == 0) op.set("ns", "svg");
+  } else if (n == "ins") {
+    op.set("parent", in.byte() % 3 == 0 ? 1.0 : in.id());
+  } else if (n == "canvas") {
+    Json cmds = Json::array();
+    Json fill = Json::array(5);
+    fill.push(0);
+    fill.push("fillRect");
+    for (int k = 0; k < 4; ++k) fill.push(in.number());
+    cmds.push(std::move(fill));
+    op.set("cmds", std::move(cmds));
+  } else {
+    op.set("name", kNames[in.byte() % std::size(kNames)]);
+    op.set("value", in.text());
+    op.set("data", in.text());
+  }
+  return op;
+}
+
+class CoreFuzzClock final : public zwidget_ends::Clock {
+ public:
+  double ms = 0;
+  double now_ms() override { return ms; }
+};
+
+void check_core(const Core& core) {
+  ZW_ASSERT(core.render_depth == 0 && core.name_window_depth == 0 && core.pending_checks.empty(),
+            "every pass and window is closed");
+  if (!core.document) return;
+  for (const auto& [id, element] : core.node_index)
+    ZW_ASSERT(element < core.document->size(), "the node index names elements of the document");
+  ZW_ASSERT(core.layout_height >= 50 &&
+                core.layout_height <= std::max(core.max_height, core.min_height) + 1,
+            "the layout height lies between its bounds");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CoreFuzzInput in(data, size);
+  vellum::Names names;
+  auto platform = std::make_shared<zwidget_ends::testing::FakePlatform>();
+  auto clock = std::make_shared<CoreFuzzClock>();
+  zwidget_shadow::Document shadow(in.byte() % 2 == 1);
+  zwidget_renderer::EventsView events;
+  Core core(names, platform, clock, in.number(), in.number());
+  zwidget_renderer::Host host{core, shadow, events};
+  Core::open(host);
+  zwidget_shadow::Messages out;
+  {
+    Json adopt = Json::array();
+    Json body = Json::object(3);
+    body.set("op", "el");
+    body.set("id", 1);
+    body.set("adopt", "body");
+    adopt.push(std::move(body));
+    zwidget_renderer::RendererHost doc_host(core, events);
+    shadow.receive_ops(adopt, doc_host, out);
+  }
+  while (!in.empty()) {
+    clock->ms += in.byte() * 7;
+    switch (in.byte() % 10) {
+      case 0:
+      case 1:
+      case 2: {
+        Json batch = Json::array();
+        for (uint8_t n = in.byte() % 12; n > 0 && !in.empty(); --n) batch.push(core_fuzz_op(in));
+        zwidget_renderer::RendererHost doc_host(core, events);
+        shadow.receive_ops(batch, doc_host, out);
+        core.sync_from_shadow(shadow);
+        core.render(host, in.byte() % 4 != 0);
+        break;
+      }
+      case 3: Core::set_width(host, in.number(), out); break;
+      case 4: Core::set_max_height(host, in.number(), out); break;
+      case 5: {
+        Json m = Json::object(3);
+        m.set("type", "surface");
+        m.set("surface", in.byte() % 2 ? "profile" : "chat");
+        m.set("viewportHeight", in.number());
+        Core::surface(host, m, out);
+        break;
+      }
+      case 6: {
+        Json m = Json::object(2);
+        Json inset = Json::object(4);
+        for (const char* side : {"top", "right", "bottom", "left"}) inset.set(side, in.number());
+        m.set("inset", std::move(inset));
+        Core::safe_area(host, m, in.byte() % 2 == 0, out);
+        break;
+      }
+      case 7: {
+        std::map<int64_t, zwidget_shadow::NameValues> animated;
+        for (uint8_t n = in.byte() % 3; n > 0; --n)
+          animated[static_cast<int64_t>(in.id())].emplace_back(
+              in.byte() % 2 ? "opacity" : "height", in.text());
+        core.restyle(shadow, std::move(animated));
+        break;
+      }
+      case 8: {
+        if (in.byte() % 2) shadow.render_pending = true;
+        core.html_stale = in.byte() % 2 == 0;
+        static_cast<void>(core.cursor_snapshot(host));
+        break;
+      }
+      default: {
+        // Nested passes and windows, closed in the opposite order.
+        const double start = core.open_pass();
+        const zwidget_renderer::PendingCheck window = core.open_window();
+        core.render_if_dirty(shadow);
+        clock->ms += in.byte();
+        core.finish_pass(shadow, out);
+        core.close_window(shadow, window);
+        core.end_render(start);
+        break;
+      }
+    }
+    check_core(core);
+    out.clear();
+    core.outbox.clear();
+  }
+  return 0;
+}

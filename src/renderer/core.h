@@ -1,0 +1,352 @@
+#pragma once
+// The renderer core: the per-widget state of the in-process renderer of one hosted runtime. It
+// owns the layout engine's updatable document with its hosted container and style context, and
+// turns the shadow document into that document inside render passes.
+//
+// What it promises:
+// - render passes and name windows nest by counters: only the outermost close of a pass reads
+//   the clock and feeds the work-time throttle, only the outermost close of a window reads the
+//   thread's name counters, so inner passes cost no clock reads;
+// - the throttle only moves forward and never records a pass of the first second;
+// - a widget that interns more than 20,000 names or 1 MiB of names inside its windows is
+//   stopped, and the core keeps rendering its stopped page;
+// - every float-to-integer conversion goes through `saturate` (NaN gives 0).
+// One core per hosted runtime, used on its "zwidget-host" thread only.
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "document/hosted_container.h"
+#include "ends/interfaces.h"
+#include "ends/platform_requests.h"
+#include "json/json.h"
+#include "renderer/layers.h"
+#include "shadow/document.h"
+#include "vellum/document/document.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace zwidget_renderer {
+
+class Core;
+
+// Saturating float-to-integer conversion: NaN gives 0, values beyond the type's range its
+// nearest bound, others are truncated toward zero.
+template <typename Int>
+Int saturate(double x) {
+  if (!(x == x)) return 0;
+  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
+  if (x <= lo) return std::numeric_limits<Int>::min();
+  if (x >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(x);
+}
+
+// Milliseconds since the first call in the process (a monotonic clock, one epoch shared by
+// every thread).
+double steady_ms();
+
+namespace container {
+// The byte position of the first occurrence of `pattern` in `text` at or after `start`. An
+// empty pattern is found at `start` while start ≤ the length.
+std::optional<size_t> find(std::string_view text, std::string_view pattern, size_t start);
+}  // namespace container
+
+// The limits of the render cycle.
+inline constexpr uint64_t kMaxNames = 20'000;
+inline constexpr uint64_t kMaxNameBytes = 1'048'576;
+inline constexpr double kWorkWindowSeconds = 2.0;
+inline constexpr double kQuietStartSeconds = 1.0;
+inline constexpr double kFrameWorkSeconds = 0.016;
+inline constexpr double kHeavyPassSeconds = 0.05;
+inline constexpr double kHeavyWindowSeconds = 0.2;
+inline constexpr double kLightFactor = 3;
+inline constexpr double kHeavyFactor = 19;
+inline constexpr double kActivationGraceSeconds = 0.25;
+
+// What the core asks of the events code of its hosted runtime. The defaults answer as a runtime
+// without pending input does: no editor, no coalesced moves, nothing to do on a transition.
+class EventsView {
+ public:
+  virtual ~EventsView() = default;
+  // The node id of the text field that the editor overlay draws, 0 for none.
+  virtual int64_t editor_node() { return 0; }
+  virtual void refresh_editor(Core& /*core*/, zwidget_shadow::Document& /*shadow*/) {}
+  virtual void on_frozen() {}
+  virtual void drop_moves() {}
+  virtual bool has_coalesced_moves() { return false; }
+  virtual void node_forgotten(int64_t /*id*/) {}
+  virtual void value_set(int64_t /*id*/, std::string_view /*text*/) {}
+  virtual void call(zwidget_shadow::Document& /*shadow*/, int64_t /*id*/,
+                    std::string_view /*method*/, const zwidget_json::Json& /*args*/,
+                    zwidget_shadow::Messages& /*out*/) {}
+};
+
+// The three records of one hosted runtime that an operation of the core works on.
+struct Host {
+  Core& core;
+  zwidget_shadow::Document& shadow;
+  EventsView& events;
+};
+
+struct PendingCheck {
+  double start = 0;
+  uint64_t names = 0;
+  uint64_t name_bytes = 0;
+};
+
+struct WorkSample {
+  double end = 0;
+  double work = 0;
+};
+
+// A font the core resolved for canvas text.
+struct FontEntry {
+  uint32_t handle = 0;
+  zwidget_canvas::FontMetrics metrics{};
+};
+
+// One changed attribute or text the hole update writes, escaped for HTML.
+struct Hole {
+  std::string name;  // empty for a text
+  std::string value;
+  int64_t node = 0;
+  uint8_t kind = 0;  // 0 attribute, 1 text
+};
+
+struct LayoutOutcome {
+  bool exceeded = false;
+  uint64_t boxes = 0;
+};
+
+// In-place updates may leave this many element records behind before a fresh build prunes them.
+inline constexpr uint64_t kStaleStateAllowance = 4'096;
+// Builds of one rebuild while the layout height keeps changing.
+inline constexpr int kMaxBuilds = 4;
+inline constexpr uint64_t kBaseBoxLimit = 100'000;
+inline constexpr uint64_t kBoxesPerElement = 50;
+
+// Where the geometry the size report sends stands.
+struct Reported {
+  double width = 0, content_height = 0, layout_height = 0, dpr = 0;
+};
+
+class Core {
+ public:
+  // A core for a widget opened at `width` (clamped to [0, 1048576]) and `dpr`, over the renderer
+  // factory's shared name table. Without a clock the core reads `steady_ms`.
+  Core(vellum::Names& names, std::shared_ptr<zwidget_ends::PlatformRequests> requests,
+       std::shared_ptr<zwidget_ends::Clock> clock, double width, double dpr);
+  // The fonts the core holds go back to the platform when it is dropped.
+  ~Core() { release_fonts(); }
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  // ---- Clock ----
+  double now_ms();
+  double now_s() { return now_ms() / 1000; }
+
+  // ---- Render passes ----
+  // The Open entry: the master sheet for the document's root variables, then a first pass
+  // without patches, which builds the first document.
+  static void open(Host& host);
+  // Opens a pass by depth alone; the outermost pass's start in seconds, else 0.
+  double open_pass();
+  // Opens a pass, then rebuilds the document and runs the animations.
+  void begin_render(zwidget_shadow::Document& shadow, bool allow_patch);
+  // Closes a pass; the outermost close records its work time.
+  void end_render(double start);
+  // One complete pass: opened, rebuilt, closed, the freeze and limit transitions fired.
+  void render(Host& host, bool allow_patch);
+  // When a render is pending: a pass with patches, then the size report into `out`.
+  void render_if_pending(Host& host, zwidget_shadow::Messages& out);
+  // Fires Events on_frozen and drop_moves for the flags that turned on since they were noted.
+  static void settle_input(Host& host, bool was_frozen, bool was_limited);
+  // Whether the host must tick soon.
+  bool animation_due(Host& host);
+  // Throttled, and more than 0.25 s passed since `since` (seconds).
+  bool over_budget(double since);
+  // Opens a name window: the thread's name counters for the outermost window, else (0, 0).
+  PendingCheck open_window();
+  // Closes a name window opened with the counters of `check`.
+  void check_name_limit(zwidget_shadow::Document& shadow, uint64_t names, uint64_t name_bytes);
+  void close_window(zwidget_shadow::Document& shadow, const PendingCheck& check) {
+    check_name_limit(shadow, check.names, check.name_bytes);
+  }
+  // Closes the pass opened last (its pending check popped) without a size report.
+  void finish_pass_quiet(zwidget_shadow::Document& shadow);
+
+  // ---- What the events code asks of the core (its EventsHost rows) ----
+  // When a render is pending: opens a pass with patches (closed later by a finish).
+  void render_if_dirty(zwidget_shadow::Document& shadow);
+  // Closes the pass opened last, then reports the size into `out` when it changed; the report
+  // alone when no pass is open.
+  void finish_pass(zwidget_shadow::Document& shadow, zwidget_shadow::Messages& out);
+  // The frame must be repainted and the layers recomputed; `animate_now` also runs the
+  // animations with the paint limits checked again.
+  void request_paint() { repaint = layers_dirty = true; }
+  void animate_now(zwidget_shadow::Document& shadow);
+  // Moves the queued messages, in order, to the end of `out`; the outbox is left empty.
+  void take_events(zwidget_shadow::Messages& out);
+  // Gives every held font back to the platform.
+  void release_fonts();
+  // Refreshes `canvas_sizes` from the shadow document's canvases.
+  void sync_from_shadow(const zwidget_shadow::Document& shadow);
+  // The animation run; the declarations of running animations reach `animated` by restyle.
+  void animate(zwidget_shadow::Document& shadow);
+  // The gate of the layer update pass: nothing while the layer tree is switched off.
+  void update_layers(zwidget_shadow::Document& shadow, double now);
+
+  // ---- Size reports (size.cpp) ----
+  // Appends a size message to `out` (to `outbox` when none) when the geometry changed.
+  void report_size(zwidget_shadow::Messages* out);
+  static void set_width(Host& host, double width, zwidget_shadow::Messages& out);
+  static void set_max_height(Host& host, double max_height, zwidget_shadow::Messages& out);
+  // The "surface", "safeArea" and "deviceSafeArea" messages.
+  static void surface(Host& host, const zwidget_json::Json& message, zwidget_shadow::Messages& out);
+  static void safe_area(Host& host, const zwidget_json::Json& message, bool device,
+                        zwidget_shadow::Messages& out);
+  // Re-renders after a surface or safe-area change: earlier size messages of the outbox leave
+  // first, then the new one.
+  static void rerender_for_surface(Host& host, zwidget_shadow::Messages& out);
+
+  // ---- Rebuild and restyle (rebuild.cpp) ----
+  void rebuild(zwidget_shadow::Document& shadow, bool allow_patch);
+  void restyle(zwidget_shadow::Document& shadow,
+               std::map<int64_t, zwidget_shadow::NameValues> animated);
+  void hand_over_violations(zwidget_shadow::Document& shadow);
+  // Collects the holes of the taken change maps into `holes`; false when a change needs markup.
+  bool collect_holes(const zwidget_shadow::Document& shadow,
+                     const std::map<int64_t, zwidget_shadow::AttributeChange>& attributes,
+                     const std::map<int64_t, uint32_t>& texts);
+  // Writes `holes` into the document; false when the document refuses them.
+  bool apply_holes(zwidget_shadow::Document& shadow);
+  // Brings the document to `markup` by a patch or a fresh build; whether the document changed.
+  bool build_from_markup(zwidget_shadow::Document& shadow, int32_t height, double layout_width);
+  // Lays the document out under the box limit.
+  LayoutOutcome layout(zwidget_shadow::Document& shadow, float layout_width);
+  bool depends_on_height(std::string_view markup);
+  // The index reset: the node index and the document dropped, the next rebuild a fresh build.
+  void drop_document();
+  // Rebuilds `node_index` from the elements' data-zwid attributes.
+  void index_nodes();
+  // The element records the document holds, live or left behind by in-place updates.
+  uint64_t element_state_count() const;
+  // In-place updates may go on: at most 4,096 element records beyond those of the last fresh
+  // build; past that the next update is a fresh build, which prunes them.
+  bool in_place_allowed() const {
+    return element_state_count() <= built_state_count + kStaleStateAllowance;
+  }
+  // The candidate layout height of the current document between the height bounds.
+  int32_t candidate_height() const;
+
+  // ---- Master style sheet (master_css.cpp) ----
+  void reload_master_css(const zwidget_shadow::NameValues& vars);
+
+  // ---- Cursor source ----
+  uint32_t cursor_generation() const { return generation; }
+  struct Snapshot {
+    std::string_view html;
+    std::string_view master_css;
+    double width = 0;
+    int32_t layout_height = 0;
+  };
+  Snapshot cursor_snapshot(Host& host);
+
+  // ---- Document and build state ----
+  std::shared_ptr<zwidget_ends::PlatformRequests> requests;
+  zwidget_document::HostedContainer container;
+  vellum::DeclarationCache declaration_cache;
+  vellum::StyleCx cx;
+  std::optional<vellum::Document> document;
+  // The canvas sizes (`canvas_sizes`) and the violation texts the container queued during a
+  // build (`container_violations`) live in the container, behind its borrow cells:
+  // `container.live_canvases` and `container.diagnostics`.
+  std::map<int64_t, vellum::ElementId> node_index;
+  layers::Layers layers;
+  std::string master_css;
+  std::string html;
+  bool html_stale = false;
+  bool has_document = false;
+  uint64_t built_state_count = 0;
+  int32_t built_height = 0;
+  float built_width = 0;
+  bool uses_viewport_units = false;
+  bool patched = false;
+  uint64_t layouts = 0;
+  bool template_updates = true;
+  bool patched_on_layers = false;
+  uint32_t generation = 0;
+  uint32_t in_place_updates = 0;
+  bool repaint = true;
+  bool layers_dirty = true;
+  std::set<int64_t> repaint_nodes;
+  // The box limit of one layout: `box_limit_base` + `box_limit_per_element` × the elements of
+  // the tree (100,000 + 50 per element; tests lower them to reach the limit with small pages).
+  uint64_t box_limit_base = kBaseBoxLimit;
+  uint64_t box_limit_per_element = kBoxesPerElement;
+  std::vector<Hole> holes;  // reused by every hole update
+  // The style context of serialisation and restyle: `animated` (the declarations running
+  // animations give each node) and `edited` (the node id of the edited text field).
+  zwidget_shadow::StyleContext style;
+  std::set<std::string> listeners;
+  zwidget_shadow::Messages outbox;
+
+  // ---- Geometry ----
+  double width = 0;
+  double dpr = 1;
+  double content_height = 0;
+  double max_height = 600;
+  double min_height = 50;
+  bool max_height_given = false;
+  double given_max_height = 0;
+  int32_t layout_height = 50;
+  Reported reported;
+
+  // ---- Render cycle and limits ----
+  std::shared_ptr<zwidget_ends::Clock> clock;
+  int32_t render_depth = 0;
+  int32_t name_window_depth = 0;
+  std::vector<PendingCheck> pending_checks;
+  std::deque<WorkSample> work_samples;
+  double first_work_end = -1;
+  double throttle_until = 0;
+  uint64_t names_total = 0;
+  uint64_t name_bytes_total = 0;
+
+  // ---- Fonts ----
+  std::vector<uint32_t> font_handles;
+  std::unordered_map<std::string, FontEntry> font_cache;
+
+ private:
+  // The name counters of the calling thread.
+  static std::pair<uint64_t, uint64_t> thread_names();
+};
+
+// What the cursor handling of the hosting glue reads of the renderer: the generation counter
+// (generation − in_place_updates counts the fresh builds, by which it knows its own copy of the
+// document is stale) and a snapshot of the current markup, master sheet and geometry.
+class CursorSource {
+ public:
+  explicit CursorSource(Host& host) : host_(host) {}
+  uint32_t generation() const { return host_.core.cursor_generation(); }
+  // Renders a pending change first; serialises again only when the document was updated in
+  // place since the last serialisation. The texts stay valid until the next pass.
+  Core::Snapshot snapshot() { return host_.core.cursor_snapshot(host_); }
+
+ private:
+  Host& host_;
+};
+
+// Clamps a width the platform or the Open message gives to [0, 1048576]; NaN gives 0.
+double clamp_width(double width);
+
+}  // namespace zwidget_renderer

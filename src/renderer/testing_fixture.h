@@ -1,0 +1,41 @@
+#pragma once
+// Test fixture: a renderer core over a FakePlatform and a fake clock, with its shadow document
+// and an events view that records the transitions.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ends/testing/fake_platform.h"
+#include "renderer/core.h"
+#include "vellum/names/string_id.h"
+
+namespace zwidget_renderer::testing {
+
+class FakeClock final : public zwidget_ends::Clock {
+ public:
+  double ms = 0;
+  double now_ms() override { return ms; }
+};
+
+class RecordingEvents final : public EventsView {
+ public:
+  std::vector<std::string> seen;
+  int64_t editor = 0;
+  int64_t editor_node() override { return editor; }
+  void on_frozen() override { seen.push_back("on_frozen"); }
+  void drop_moves() override { seen.push_back("drop_moves"); }
+};
+
+struct CoreFixture {
+  vellum::Names names;
+  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
+      std::make_shared<zwidget_ends::testing::FakePlatform>();
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  zwidget_shadow::Document shadow{false};
+  RecordingEvents events;
+  Core core{names, platform, clock, 300, 2};
+  Host host{core, shadow, events};
+};
+
+}  // namespace zwidget_renderer::testing
