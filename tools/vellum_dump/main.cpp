@@ -13,10 +13,13 @@
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
+#include "vellum/page_dump/page_dump.h"
 #include "vellum/style/font_description.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
+
+using vellum::page_dump::number;
 
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"styles", "", "make the page as an updatable document styled by its own sheets and print, "
@@ -72,29 +75,6 @@ class DumpHost : public vellum::testing::RecordingContainer {
   }
 };
 
-// Text with quotes, backslashes and control bytes escaped, on one line.
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 // The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout; the
 // layout oracle pages (--rects) were recorded in an 800 × 600 viewport, so their viewport is
 // 600 tall.
@@ -107,15 +87,6 @@ class BoxDumpHost : public vellum::testing::BoxFontHost {
   }
   void limit_exceeded(std::string_view) override {}
 };
-
-std::string number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
 
 // The element under each point of the grid, as the index of its tag element in `order`: a
 // text or anonymous box counts as its nearest listed ancestor, as a browser's
@@ -197,33 +168,7 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
   }
-  struct Entry {
-    vl::RenderItemId id;
-    int depth;
-  };
-  std::vector<Entry> stack;
-  if (lx.st.root_render_item) stack.push_back({*lx.st.root_render_item, 0});
-  while (!stack.empty()) {
-    const Entry e = stack.back();
-    stack.pop_back();
-    const vl::RenderItem& r = lx.it(e.id);
-    out.append(static_cast<size_t>(e.depth) * 2, ' ');
-    out += vl::render_item_kind_name(r.kind);
-    out += " " + std::to_string(r.element);
-    const vellum::ElementData& el = d.el(r.element);
-    if (el.parts) out += " <" + d.get_tag_name(names, r.element) + ">";
-    else out += " " + quoted(r.text_data && r.text_data->is_piece ? r.text_data->piece_text : el.text);
-    if (r.skip) out += " skip";
-    const vellum::Position p = lx.get_placement(e.id);
-    out += " " + number(p.x) + " " + number(p.y) + " " + number(p.width) + " " + number(p.height);
-    out += " m " + number(r.margins.left) + " " + number(r.margins.right) + " " +
-           number(r.margins.top) + " " + number(r.margins.bottom) + "\n";
-    std::vector<vl::RenderItemId> kids = r.children;
-    if (r.text_data) kids.insert(kids.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
-    for (size_t k = kids.size(); k-- > 0;)
-      if (lx.st.tree.alive(kids[k])) stack.push_back({kids[k], e.depth + 1});
-  }
-  out += "size: " + number(lx.st.document_width) + " " + number(lx.st.document_height) + "\n";
+  out = vellum::page_dump::boxes(d, lx, names);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
@@ -256,27 +201,7 @@ int main(int argc, char** argv) {
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)
                               : vellum::Document::create_updatable_from_string(page.value(), env);
-  std::string out;
-  for (vellum::ElementId i = 0; i < d.size(); ++i) {
-    const vellum::ElementData& e = d.el(i);
-    out += std::to_string(i);
-    out += ' ';
-    out += vellum::element_kind_name(e.kind);
-    if (e.parts) {
-      out += " <" + d.get_tag_name(names, i) + ">";
-      for (const auto& [n, v] : e.parts->attributes) out += " " + n + "=" + quoted(v);
-      if (!e.parts->class_ids.empty()) {
-        out += " classes";
-        for (vellum::StringId c : e.parts->class_ids) out += " " + std::to_string(c);
-      }
-      if (e.kind == vellum::ElementKind::script) out += " text=" + quoted(e.text);
-    } else {
-      out += " " + quoted(e.text);
-    }
-    if (auto p = e.parent_id()) out += " parent=" + std::to_string(*p);
-    out += '\n';
-    if (styles && e.is_tag()) out += "  " + vellum::css_properties::describe_box(e.parts->css) + "\n";
-  }
+  std::string out = vellum::page_dump::elements(d, names, styles);
   out += "limits:";
   for (const std::string& w : host.limits) out += " " + w;
   out += "\nholes: " + (d.tmpl.is_template ? std::to_string(d.tmpl.holes.size()) : "none");
