@@ -116,11 +116,9 @@ namespace engine {
 
 // --- The index ---
 
-void index_widget_ids(BridgeView& view) {
-  IndexState& st = view.state;
-  st.index.clear();
-  if (!view.document || !view.document->root) return;
-  const Document& doc = *view.document;
+std::vector<std::pair<int64_t, ElementId>> collect_widget_ids(const Document& doc) {
+  std::vector<std::pair<int64_t, ElementId>> out;
+  if (!doc.root) return out;
   // A pre-order walk in document order; [data-zwid] matches exactly the tag elements that carry
   // the attribute (the parser lowers attribute names).
   std::vector<ElementId> stack{*doc.root};
@@ -128,9 +126,17 @@ void index_widget_ids(BridgeView& view) {
     const ElementId e = stack.back();
     stack.pop_back();
     if (!walked(doc, e)) continue;
-    if (const std::optional<int64_t> n = node_id_of(doc, e)) st.index.emplace_back(*n, e);
+    if (const std::optional<int64_t> n = node_id_of(doc, e)) out.emplace_back(*n, e);
     push_children(doc, e, stack);
   }
+  return out;
+}
+
+void index_widget_ids(BridgeView& view) {
+  IndexState& st = view.state;
+  st.index.clear();
+  if (!view.document || !view.document->root) return;
+  st.index = collect_widget_ids(*view.document);
   // Sorted by node id, the later of equal ids kept (stable sort keeps document order).
   std::stable_sort(st.index.begin(), st.index.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

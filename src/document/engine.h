@@ -141,6 +141,9 @@ enum class Occlusion : int8_t { unknown = -1, uncovered = 0, covered = 1 };
 namespace engine {
 
 // --- The index ---
+// The tag elements that carry a node id, with it, in document order (a pre-order walk from the
+// root; script, style and leaves are neither read nor entered).
+std::vector<std::pair<int64_t, vellum::ElementId>> collect_widget_ids(const vellum::Document& doc);
 // Rebuilds the node-id index from the view's document.
 void index_widget_ids(BridgeView& view);
 // Empties the index, takes the document away (giving the fonts it obtained back to the
