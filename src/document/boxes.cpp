@@ -74,6 +74,18 @@ std::pair<double, double> document_origin(Layout& lx, RenderItemId item) {
 
 double round_half_away(double v) { return std::round(v); }
 
+// The border-box origin of a box in document coordinates: its content origin less its left and
+// top padding and border, or, for an inline box split into line fragments, the origin of its
+// first fragment (CSSOM's first layout box; the box's own position is not where it is drawn).
+std::pair<double, double> border_origin(Layout& lx, RenderItemId item) {
+  const RenderItem& r = lx.it(item);
+  const std::vector<Position> fragments = inline_boxes_of(lx, r.element);
+  if (!fragments.empty()) return {fragments.front().x, fragments.front().y};
+  auto [x, y] = document_origin(lx, item);
+  return {x - (static_cast<double>(r.padding.left) + r.borders.left),
+          y - (static_cast<double>(r.padding.top) + r.borders.top)};
+}
+
 }  // namespace
 
 int64_t zwid(std::string_view bytes) { return vellum::cxx::strtoll(vellum::cut_at_nul(bytes)); }
@@ -153,9 +165,7 @@ Offsets offsets_of(Layout& lx, RenderItemId item) {
   const ElementId e = r.element;
   const Document& doc = lx.doc;
   // 1. The border-box origin B.
-  auto [bx, by] = document_origin(lx, item);
-  bx -= static_cast<double>(r.padding.left) + r.borders.left;
-  by -= static_cast<double>(r.padding.top) + r.borders.top;
+  const auto [bx, by] = border_origin(lx, item);
   const CssProperties& own = lx.css(e);
   auto done = [&](double x, double y) {
     out.left = round_half_away(x);
@@ -184,10 +194,8 @@ Offsets offsets_of(Layout& lx, RenderItemId item) {
     if (const auto zw = doc.get_attr(ae, "data-zwid")) out.parent = zwid(*zw);
     if (parent) {
       const RenderItem& ar = lx.it(*a);
-      auto [px, py] = document_origin(lx, *a);
-      px -= ar.padding.left;
-      py -= ar.padding.top;
-      return done(bx - px, by - py);
+      const auto [px, py] = border_origin(lx, *a);
+      return done(bx - (px + ar.borders.left), by - (py + ar.borders.top));
     }
     return done(bx, by);
   }
@@ -234,9 +242,27 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
   if (!vellum::layout::keeps_fragments(r.kind) || r.boxes.empty()) return out;
   const Position placement = lx.get_placement(*item);
   const float dx = placement.x - r.pos.x, dy = placement.y - r.pos.y;
-  for (const Position& f : lx.it(*item).boxes) {
+  // Layout keeps each fragment as the content box of one line, as tall as the font's line
+  // height. Script sees border boxes as browsers report them: the content area (ascent plus
+  // descent, centred in that height) grown by the vertical padding and border, the first
+  // fragment grown by the left ones and the last by the right ones.
+  const vellum::FontMetrics& fm = lx.font_metrics(e);
+  const float area = fm.ascent + fm.descent;
+  const std::vector<Position>& fragments = r.boxes;
+  for (size_t k = 0; k < fragments.size(); ++k) {
+    const Position& f = fragments[k];
     if (f.width <= 0 && f.height <= 0) continue;
-    out.push_back({f.x + dx, f.y + dy, f.width, f.height});
+    Position b{f.x + dx, f.y + dy, f.width, f.height};
+    if (area > 0 && std::isfinite(area)) {
+      b.y += (f.height - area) / 2 - (r.padding.top + r.borders.top);
+      b.height = area + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+    }
+    if (k == 0) {
+      b.x -= r.padding.left + r.borders.left;
+      b.width += r.padding.left + r.borders.left;
+    }
+    if (k + 1 == fragments.size()) b.width += r.padding.right + r.borders.right;
+    out.push_back(b);
   }
   return out;
 }

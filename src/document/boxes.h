@@ -62,14 +62,17 @@ Position visual_box_of(Layout& lx, ElementId e);
 // The border box cut by the padding boxes of the clipping ancestors up to the first fixed box:
 // a fixed box is never clipped, a box inside a fixed clipping box only by that box.
 Position clipped_border_box(Layout& lx, RenderItemId item);
-// CSSOM offsets of the box's element, rounded half away from zero.
+// CSSOM offsets of the box's element, rounded half away from zero; an inline box split into
+// line fragments starts at its first fragment.
 Offsets offsets_of(Layout& lx, RenderItemId item);
 // Raises max_x and max_y to the far corners of the border boxes below the box (displayed
 // children, and their children while they do not clip), with the right and bottom margins of
 // the static and relative children when `include_margins`.
 void content_extent(Layout& lx, RenderItemId item, float& max_x, float& max_y,
                     bool include_margins);
-// The element's line fragments in document coordinates; fragments of no size are left out.
+// The element's line fragments in document coordinates as border boxes: each line's content
+// area with the vertical padding and border, the first line's left and the last line's right
+// padding and border added; fragments of no size are left out.
 std::vector<Position> inline_boxes_of(Layout& lx, ElementId e);
 // The box of an SVG descendant without a render item of its own: its local bounds (sampled
 // shape outline, or the text box) mapped through its transform chain and its svg's viewport.

@@ -128,7 +128,10 @@ TEST(ShapePath, ShapesByTag) {
   const std::optional<Position> b = rect->point_bounds();
   expect_rect(*b, 0, 0, 100, 10, "rect 50% of the view box");
   EXPECT_EQ(rect->points[0], 4);  // starts after the 4 px corner
-  EXPECT_EQ(rect->verbs[2], PathVerb::CubicTo);
+  ASSERT_EQ(rect->verbs[2], PathVerb::CubicTo);
+  // The first corner ends 4 px down the right edge: rx 4 and ry 4 (ry taken from rx).
+  EXPECT_EQ(rect->points[8], 100);
+  EXPECT_EQ(rect->points[9], 4);
   EXPECT_FALSE(shape_path(lx, p.e("c")));  // r of -1: no path
   EXPECT_FALSE(shape_path(lx, p.e("e")));
   EXPECT_FALSE(shape_path(lx, p.e("n")));

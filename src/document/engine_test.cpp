@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -232,6 +233,32 @@ TEST(ScriptQueries, CustomPropertiesAndComputedStyles) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->padding_left, 3);
   EXPECT_GT(t->height, 0);
+}
+
+// The element record that the computed-style answer reads takes its box from layout: margins,
+// paddings and borders (top, right, bottom, left) and the content size, the same for a
+// ::before child; the answer's used lengths come from it.
+TEST(ElementRecords, ComputedElementCarriesTheLaidOutBox) {
+  BridgePage p;
+  p.open("<style>.q::before { content: 'ab'; display: block; height: 7px; padding: 2px }</style>"
+         "<div id=d data-zwid=1 style='margin:2px 3px;padding:4px 5px;border:1px solid;"
+         "height:20px'>x</div><p id=q data-zwid=2 class=q>y</p>");
+  vellum::layout::Layout lx = p.lx();
+  const zwidget_computed_style::Element d = engine::computed_element(lx, p.by_id("d"));
+  ASSERT_TRUE(d.box_edges);
+  EXPECT_EQ(d.box_edges->margin, (std::array<float, 4>{2, 3, 2, 3}));
+  EXPECT_EQ(d.box_edges->padding, (std::array<float, 4>{4, 5, 4, 5}));
+  EXPECT_EQ(d.box_edges->border, (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(d.content_size, (std::pair<float, float>{400 - 6 - 10 - 2, 20}));
+  BridgeView v = p.view();
+  const zwidget_json::Json style = engine::computed_style_of(v, 1, {}, "");
+  EXPECT_EQ(style.index("width").as_string(), "382px");
+  EXPECT_EQ(style.index("height").as_string(), "20px");
+  EXPECT_EQ(style.index("margin-left").as_string(), "3px");
+  const zwidget_json::Json before = engine::computed_style_of(v, 2, {}, "::before");
+  EXPECT_EQ(before.index("height").as_string(), "7px");
+  EXPECT_EQ(before.index("width").as_string(), "396px");
+  EXPECT_EQ(before.index("padding-top").as_string(), "2px");
 }
 
 TEST(ElementRecords, WidgetIdOfNearestCarrier) {
