@@ -50,18 +50,21 @@ std::pair<std::string, std::string> texts(int n) {
   return {a, b};
 }
 
+// Every classifier once on the pair, as a changed style hole pays them at most.
+void classify_all(const vellum::PatchSwitches& on, const std::string& a, const std::string& b) {
+  vp::PropertyPatch patch;
+  benchmark::DoNotOptimize(vp::style_change_property_patch(on, a, b, patch));
+  benchmark::DoNotOptimize(vp::style_change_is_width_only(a, b));
+  benchmark::DoNotOptimize(vp::style_change_is_background_color(on, a, b));
+  benchmark::DoNotOptimize(vp::style_change_is_local(a, b));
+  benchmark::DoNotOptimize(vp::style_change_is_paint_only(a, b));
+  benchmark::DoNotOptimize(vp::tree_neutral_change(a, b, false, false));
+}
+
 void BM_ClassifyStyleChange(benchmark::State& state) {
   const auto [a, b] = texts(static_cast<int>(state.range(0)));
   const vellum::PatchSwitches on;
-  for (auto _ : state) {
-    vp::PropertyPatch patch;
-    benchmark::DoNotOptimize(vp::style_change_property_patch(on, a, b, patch));
-    benchmark::DoNotOptimize(vp::style_change_is_width_only(a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_background_color(on, a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_local(a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_paint_only(a, b));
-    benchmark::DoNotOptimize(vp::tree_neutral_change(a, b, false, false));
-  }
+  for (auto _ : state) classify_all(on, a, b);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(a.size() + b.size()) * 6);
 }
@@ -106,15 +109,7 @@ void BM_ClassifyHostile(benchmark::State& state) {
     if (kind == 3) a += "--" + name + ":1;", b += "--" + name + ":1;";
   }
   const vellum::PatchSwitches on;
-  for (auto _ : state) {
-    vp::PropertyPatch patch;
-    benchmark::DoNotOptimize(vp::style_change_property_patch(on, a, b, patch));
-    benchmark::DoNotOptimize(vp::style_change_is_width_only(a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_background_color(on, a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_local(a, b));
-    benchmark::DoNotOptimize(vp::style_change_is_paint_only(a, b));
-    benchmark::DoNotOptimize(vp::tree_neutral_change(a, b, true, true));
-  }
+  for (auto _ : state) classify_all(on, a, b);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(a.size() + b.size()) * 6);
 }
