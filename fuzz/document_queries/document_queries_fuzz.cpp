@@ -2,7 +2,8 @@
 // - even: the rest is markup up to the first NUL byte, then a script of queries. The page is
 //   made, laid out, indexed and painted for its paint order; then every group of 9 bytes of the
 //   script asks one query (byte 0 picks it, bytes 1-8 give a node id, of which the low byte
-//   picks a known node id half the time) of the element queries and of the events host. Every
+//   picks a known node id half the time) of the element queries and of the events host's
+//   document side (text widths, fonts, images and stamps among them). Every
 //   answer must be the empty answer on a miss and hold finite numbers where it promises them.
 // - odd: the rest goes to strtoll and the node id reader, checked against a slow model.
 #include <cmath>
@@ -93,7 +94,7 @@ void queries(std::string_view markup, std::string_view script) {
     if ((node & 1) && !index.empty()) node = index[static_cast<uint64_t>(node >> 1) % index.size()].first;
     const bool known = engine::lookup(v, node).has_value();
     const float distance = static_cast<float>(node % 1000) / 7.0f;
-    switch (op % 24) {
+    switch (op % 28) {
       case 0: (void)engine::has_svg_shape(v, node); break;
       case 1: (void)engine::svg_text_box(v, node); break;
       case 2: {
@@ -147,6 +148,29 @@ void queries(std::string_view markup, std::string_view script) {
         }
         break;
       }
+      case 23: {
+        check(host.find_node(node) == known, "find_node answers the index");
+        const ElementSet set = engine::elements_of_nodes(v, {node});
+        check(!known || set.contains(*engine::lookup(v, node)), "an element set holds its nodes");
+        break;
+      }
+      case 24: {
+        const std::string text(script.substr(at + 1, 8));
+        const double w = host.text_width(text, static_cast<uint64_t>(node) % 8);
+        check(std::isfinite(w) && w >= 0, "a text width is finite");
+        (void)host.font_info(static_cast<uint64_t>(node) % 8);
+        break;
+      }
+      case 25:
+        (void)host.text_stamp();
+        (void)host.layout_stamp();
+        (void)host.take_pending();
+        (void)host.cursor();
+        break;
+      case 26:
+        (void)host.image_size(op & 32 ? "data:image/png;base64,AA" : std::string_view(script.substr(at + 1, 8)));
+        (void)host.set_image_size(static_cast<uint32_t>(node), distance, -distance);
+        break;
       default: {
         vellum::layout::Layout lx = p.lx();
         if (known) {
