@@ -249,19 +249,23 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
   const vellum::FontMetrics& fm = lx.font_metrics(e);
   const float area = fm.ascent + fm.descent;
   const std::vector<Position>& fragments = r.boxes;
-  for (size_t k = 0; k < fragments.size(); ++k) {
+  auto empty = [](const Position& f) { return f.width <= 0 && f.height <= 0; };
+  size_t first = 0, last = fragments.size();
+  while (first < fragments.size() && empty(fragments[first])) ++first;
+  while (last > first && empty(fragments[last - 1])) --last;
+  for (size_t k = first; k < last; ++k) {
     const Position& f = fragments[k];
-    if (f.width <= 0 && f.height <= 0) continue;
+    if (empty(f)) continue;
     Position b{f.x + dx, f.y + dy, f.width, f.height};
     if (area > 0 && std::isfinite(area)) {
       b.y += (f.height - area) / 2 - (r.padding.top + r.borders.top);
       b.height = area + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
     }
-    if (k == 0) {
+    if (k == first) {
       b.x -= r.padding.left + r.borders.left;
       b.width += r.padding.left + r.borders.left;
     }
-    if (k + 1 == fragments.size()) b.width += r.padding.right + r.borders.right;
+    if (k + 1 == last) b.width += r.padding.right + r.borders.right;
     out.push_back(b);
   }
   return out;

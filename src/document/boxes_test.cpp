@@ -41,6 +41,20 @@ TEST(BorderBox, InlineFragmentsUnite) {
   expect_rect(border_box_of(lx, p.e("s")), 0, 0, 30, 20, "with an empty fragment");
 }
 
+// Fragments are border boxes: the first line takes the left padding and border, the last line
+// the right ones, even with an empty fragment after it; every line takes the vertical ones.
+TEST(BorderBox, FragmentsCarryPaddingAndBorder) {
+  Page p;
+  p.at("<div style='width:60px'><span id=s style='padding:2px 3px;border:1px solid'>"
+       "aaa bbb</span></div>");
+  Layout lx = p.view();
+  p.item("s").boxes.push_back({200, 200, 0, 0});
+  const std::vector<Position> f = inline_boxes_of(lx, p.e("s"));
+  ASSERT_EQ(f.size(), 2u);
+  expect_rect(f[0], 0, -3, 34, 16, "the first line");
+  expect_rect(f[1], 0, 7, 34, 16, "the last line");
+}
+
 TEST(BorderBox, PlacementGrownByPaddingAndBorder) {
   Page p;
   p.at("<div id=d style='margin:5px;padding:3px;border:2px solid;width:20px;height:10px'></div>");
