@@ -79,8 +79,10 @@ double round_half_away(double v) { return std::round(v); }
 // first fragment (CSSOM's first layout box; the box's own position is not where it is drawn).
 std::pair<double, double> border_origin(Layout& lx, RenderItemId item) {
   const RenderItem& r = lx.it(item);
-  const std::vector<Position> fragments = inline_boxes_of(lx, r.element);
-  if (!fragments.empty()) return {fragments.front().x, fragments.front().y};
+  if (vellum::layout::keeps_fragments(r.kind) && !r.boxes.empty()) {
+    const std::vector<Position> fragments = inline_boxes_of(lx, r.element);
+    if (!fragments.empty()) return {fragments.front().x, fragments.front().y};
+  }
   auto [x, y] = document_origin(lx, item);
   return {x - (static_cast<double>(r.padding.left) + r.borders.left),
           y - (static_cast<double>(r.padding.top) + r.borders.top)};
