@@ -242,6 +242,15 @@ class Document {
   std::optional<Font> get_font(Env env, const FontDescription& description);
   Units units(Env env) const;
   size_t font_count() const { return fonts_.size(); }
+  // The host's handles of the fonts the document obtained, which its owner gives back to the
+  // host when it drops the document.
+  std::vector<uint64_t> font_handles() const {
+    std::vector<uint64_t> out;
+    out.reserve(fonts_.size());
+    for (const auto& entry : fonts_)
+      if (entry.second.handle != 0) out.push_back(entry.second.handle);
+    return out;
+  }
 
   // --- Style sheets and media (stylesheets.cpp; media_changed in media_change.cpp) ---
   // Queues a sheet found in the markup (each text up to its first NUL); an empty text is

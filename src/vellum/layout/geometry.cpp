@@ -155,7 +155,7 @@ Position Layout::get_redraw_box(RenderItemId id, Position box, float x, float y)
                              e.y + r.pos.y + r.pos.height + r.padding.bottom + r.borders.bottom);
     box = {l, t, rr - l, b - t};
     const CssProperties& p = css(r.element);
-    if (p.overflow != Overflow::Visible || (p.contain & 0x10u)) continue;
+    if (clips_content(p)) continue;
     for (RenderItemId c : r.children)
       if (!is_fixed(css(it(c).element))) stack.push_back({c, e.x + r.pos.x, e.y + r.pos.y});
   }

@@ -36,7 +36,8 @@ Position unite(const Position& a, const Position& b) {
 
 bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
 
-bool is_inline_level(StyleDisplay d) {
+// The inline-level displays whose boxes the hit test takes in its inline pass.
+bool hit_inline_level(StyleDisplay d) {
   return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
          d == StyleDisplay::InlineTable || d == StyleDisplay::InlineFlex;
 }
@@ -143,9 +144,7 @@ std::optional<HitPoint> Hit::content_point(RenderItemId item, HitPoint p) {
   // 1.
   if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
   // 2. Clipped content is hit only inside the box.
-  if ((css.overflow != Overflow::Visible || (css.contain & 0x10u) != 0) &&
-      !in_rect(p.x, p.y, r.pos))
-    return std::nullopt;
+  if (clips_content(css) && !in_rect(p.x, p.y, r.pos)) return std::nullopt;
   // 3.
   return HitPoint{p.x - r.pos.x + lx_.get_scroll_left(item),
                   p.y - r.pos.y + lx_.get_scroll_top(item), p.client_x, p.client_y};
@@ -219,7 +218,7 @@ Hit::Decision Hit::classify(RenderItemId child, HitPoint q, PaintPhase phase, in
   // 3.
   const bool f = css.float_side != ElementFloat::None;
   const bool positioned = css.position != ElementPosition::Static;
-  const bool inline_level = is_inline_level(display);
+  const bool inline_level = hit_inline_level(display);
   auto as_root = [&] {
     if (f || positioned || display == StyleDisplay::InlineBlock ||
         display == StyleDisplay::InlineFlex)
@@ -324,7 +323,7 @@ const std::vector<Position>& Hit::subtree_bounds() {
       for (const Position& f : *boxes) b = unite(b, f);
     if (keeps_fragments(r.kind))
       for (const Position& f : r.boxes) b = unite(b, f);
-    const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
+    const bool clips = clips_content(p);
     if (!clips)
       for (RenderItemId c : r.children) {
         if (!st.tree.alive(c)) continue;

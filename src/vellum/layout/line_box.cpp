@@ -10,12 +10,6 @@ namespace vellum::layout {
 
 namespace {
 
-bool is_inline_level(StyleDisplay d) {
-  return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
-         d == StyleDisplay::InlineTable || d == StyleDisplay::InlineText ||
-         d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
-}
-
 // strong_direction: 1 right to left, -1 left to right, 0 without a deciding character.
 int32_t strong_direction(std::string_view s) {
   size_t i = 0;

@@ -17,12 +17,6 @@ bool is_block_level(StyleDisplay d) {
          d == StyleDisplay::Flex || d == StyleDisplay::Grid;
 }
 
-bool is_inline_level(StyleDisplay d) {
-  return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
-         d == StyleDisplay::InlineTable || d == StyleDisplay::InlineText ||
-         d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
-}
-
 bool is_table_related(StyleDisplay d) {
   switch (d) {
     case StyleDisplay::InlineTable:

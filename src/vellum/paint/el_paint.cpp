@@ -13,7 +13,6 @@ namespace vellum::paint {
 namespace {
 
 constexpr float kEpsilon = 0.0001f;
-constexpr uint32_t kContainPaint = 0x10;
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -92,7 +91,7 @@ void Paint::html_tag_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
   const CssProperties& p = css(e);
   if (p.display != StyleDisplay::ListItem) return;
   if (p.list_style_type == ListStyleType::None && p.list_style_image.empty()) return;
-  const bool clips = p.overflow != Overflow::Visible || (p.contain & kContainPaint) != 0;
+  const bool clips = clips_content(p);
   if (clips) {
     const RenderItem& ri = it(id);
     const float bw = content.width + ri.padding.left + ri.padding.right + ri.borders.left + ri.borders.right;

@@ -5,23 +5,6 @@
 #include <cmath>
 
 namespace vellum::paint {
-namespace {
-
-constexpr uint32_t kContainPaint = 0x10;
-
-bool is_inline_level(StyleDisplay d) {
-  switch (d) {
-    case StyleDisplay::Inline:
-    case StyleDisplay::InlineBlock:
-    case StyleDisplay::InlineTable:
-    case StyleDisplay::InlineText:
-    case StyleDisplay::InlineFlex:
-    case StyleDisplay::InlineGrid: return true;
-    default: return false;
-  }
-}
-
-}  // namespace
 
 float snap(float v, float scale) { return std::round(v * scale) / scale; }
 
@@ -277,8 +260,7 @@ void Paint::render_item_draw_children(RenderItemId id, DrawContext hdc, const Cl
   }
   // 3. Overflow clip.
   const CssProperties& p = css(e);
-  const bool clips = (p.overflow != Overflow::Visible || (p.contain & kContainPaint) != 0) &&
-                     doc.el(e).is_tag() && ps.unclipped_element != e &&
+  const bool clips = clips_content(p) && doc.el(e).is_tag() && ps.unclipped_element != e &&
                      lx.display(e) != StyleDisplay::Inline;
   if (clips) set_overflow_clip(id, x, y);
   // 4. The children, culled against the clip. Children are read by index: painting makes no

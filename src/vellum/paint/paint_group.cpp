@@ -188,21 +188,24 @@ bool Paint::inside_paint_group(RenderItemId id) {
   return false;
 }
 
-Matrix2D Paint::get_visual_transform(RenderItemId id) {
-  const ElementId e = it(id).element;
-  if (!doc.el(e).is_tag() || css(e).transforms->empty()) return {};
+Matrix2D visual_transform(layout::Layout& lx, layout::RenderItemId id) {
+  const ElementId e = lx.it(id).element;
+  const Document& doc = lx.doc;
+  if (!doc.el(e).is_tag() || lx.css(e).transforms->empty()) return {};
   const StyleDisplay d = lx.display(e);
   const ElementKind k = doc.el(e).kind;
   if ((d == StyleDisplay::Inline || d == StyleDisplay::InlineText) && k != ElementKind::image &&
       k != ElementKind::svg)
     return {};
   const Position p = lx.get_placement(id);
-  const RenderItem& r = it(id);
+  const RenderItem& r = lx.it(id);
   const Position bb{p.x - r.padding.left - r.borders.left, p.y - r.padding.top - r.borders.top,
                     p.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
                     p.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
-  return group_transform(css(e), bb);
+  return group_transform(lx.css(e), bb);
 }
+
+Matrix2D Paint::get_visual_transform(RenderItemId id) { return visual_transform(lx, id); }
 
 // ink: the subtree ink of a box, kept across layout passes for the boxes that layout did not
 // change (see PaintState::InkEntry). The root's subtree is brought up to date first: only a

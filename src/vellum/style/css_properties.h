@@ -56,6 +56,17 @@ class Shared {
 };
 
 // A px length without a calc() tree.
+// Whether a display value makes an inline-level box (hit testing has its own, narrower list).
+constexpr bool is_inline_level(StyleDisplay d) {
+  return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
+         d == StyleDisplay::InlineTable || d == StyleDisplay::InlineText ||
+         d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
+}
+
+// Bits of CssProperties::contain.
+inline constexpr uint32_t kContainLayout = 0x04;
+inline constexpr uint32_t kContainPaint = 0x10;
+
 inline CssLength px_length(float v) { return CssLength(v, CssUnits::Px); }
 inline CssLength percent_length(float v) { return CssLength(v, CssUnits::Percentage); }
 inline CssLength keyword_length(int32_t index) { return CssLength::predef_value(index); }
@@ -235,6 +246,13 @@ struct CssProperties {
 // A function without state from a record to one of its length fields: the lookups of inherited
 // lengths apply it to the parent's record.
 using LengthAccessor = const CssLength& (*)(const CssProperties&);
+
+// Whether a box clips its content: overflow other than visible, or paint containment. Painting,
+// the element boxes and the layer code use this one test (painting also leaves inline boxes and
+// leaves unclipped).
+inline bool clips_content(const CssProperties& p) {
+  return p.overflow != Overflow::Visible || (p.contain & kContainPaint) != 0;
+}
 
 namespace css_properties {
 

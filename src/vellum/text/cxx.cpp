@@ -1,5 +1,7 @@
 #include "vellum/text/cxx.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "cstd/cstd.h"
 
@@ -33,6 +35,23 @@ std::string to_string_int(int32_t x) {
     v /= 10;
   } while (v != 0);
   return neg ? "-" + digits : digits;
+}
+
+int64_t strtoll(std::string_view text) {
+  constexpr uint64_t kHeld = uint64_t{1} << 63;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= 9 && text[i] <= 13))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    // magnitude * 10 + digit, held at 2^63 once it reaches it (never wraps: 2^63 * 10 > 2^64
+    // is avoided by the test before the multiplication).
+    magnitude = magnitude >= kHeld / 10 + 1 ? kHeld : std::min(kHeld, magnitude * 10 + digit);
+  }
+  if (negative) return magnitude >= kHeld ? INT64_MIN : -static_cast<int64_t>(magnitude);
+  return magnitude >= kHeld ? INT64_MAX : static_cast<int64_t>(magnitude);
 }
 
 }  // namespace vellum::cxx

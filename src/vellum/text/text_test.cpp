@@ -116,5 +116,34 @@ TEST(Cxx, ListsAndStrings) {
   EXPECT_EQ(cxx::to_string_int(0), "0");
 }
 
+// strtoll in base 10: white space, one sign, digits to the first other byte, clamped.
+TEST(Cxx, Strtoll) {
+  struct Case {
+    std::string_view text;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"  -12abc", -12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"+7", 7},
+      {" \t\n\v\f\r+7", 7},
+      {"12px", 12},
+      {"0x1f", 0},                          // no base prefix
+      {"+-3", 0},                           // one sign only
+      {"99999999999999999999", INT64_MAX},  // twenty nines
+      {"-99999999999999999999", INT64_MIN},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"-9223372036854775807", -INT64_MAX},
+      {"00000000000000000000000000042", 42},
+      {"922337203685477580", 922337203685477580},
+      {"9223372036854775809999", INT64_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cxx::strtoll(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace vellum
