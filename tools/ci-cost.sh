@@ -81,13 +81,13 @@ report() {
       echo
       echo "== $name build: $(ninja_costs "$sub/ninja_log" | awk -F'\t' '{ s += $1; n++ } END { printf "%d outputs, %.0f s of compiling and linking", n, s }')"
       echo "   the 20 most expensive outputs (seconds):"
-      ninja_costs "$sub/ninja_log" | head -n 20 | awk -F'\t' '{ printf "%8.1f  %s\n", $1, $2 }'
+      ninja_costs "$sub/ninja_log" | awk 'NR <= 20' | awk -F'\t' '{ printf "%8.1f  %s\n", $1, $2 }'
     fi
     if [ -f "$sub/ctest_costs" ]; then
       echo
       echo "== $name tests: $(awk 'NF == 3 { s += $3; n++ } END { printf "%d tests, %.0f s of wall time", n, s }' "$sub/ctest_costs")"
       echo "   the 20 slowest (seconds of wall time; corpus runners run several processes):"
-      awk 'NF == 3 { printf "%.1f\t%s\n", $3, $1 }' "$sub/ctest_costs" | sort -t$'\t' -k1,1 -rn | head -n 20 |
+      awk 'NF == 3 { printf "%.1f\t%s\n", $3, $1 }' "$sub/ctest_costs" | sort -t$'\t' -k1,1 -rn | awk 'NR <= 20' |
         awk -F'\t' '{ printf "%8.1f  %s\n", $1, $2 }'
     fi
   done
