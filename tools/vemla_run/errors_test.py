@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How vemla-run ends a script that fails: the exact stderr and status of each script of
-testdata/vemla/run_errors (a syntax error at its place with the line and a caret, an uncaught
-throw, a promise left rejected, a heap past --memory-limit).
+testdata/vemla/run_errors (a syntax error and an uncaught throw at their place with the line and
+a caret, a promise left rejected, a heap past --memory-limit).
 
 Usage: errors_test.py VEMLA_RUN DIR
 """
@@ -14,7 +14,26 @@ VEMLA_RUN = DIR = None
 
 # Script, extra options, stdout, stderr, status.
 CASES = [
-    ("throw.js", [], "", "TypeError: something broke\n", 1),
+    # An uncaught throw points at the statement that threw, in the function it threw in.
+    ("throw.js", [], "",
+     "throw.js:3:3: TypeError: something broke\n"
+     "    3 |   throw new TypeError(\"something broke\");\n"
+     "      |   ^\n", 1),
+    # Thrown inside a callback a built-in calls: the callback's statement, not the call's.
+    ("callback.js", [], "",
+     "callback.js:4:3: TypeError: Cannot read property 'width' of undefined.\n"
+     "    4 |   return settings.width;\n"
+     "      |   ^\n", 1),
+    # A finally block that throws the error on keeps its first place.
+    ("finally.js", [], "cleaned up\n",
+     "finally.js:2:3: SyntaxError: Unexpected end of JSON input\n"
+     "    2 |   JSON.parse(\"{\");\n"
+     "      |   ^\n", 1),
+    # A value that is not an error.
+    ("value.js", [], "",
+     "value.js:2:3: Uncaught: 42\n"
+     "    2 |   throw answer;\n"
+     "      |   ^\n", 1),
     ("syntax.js", [], "",
      "syntax.js:2:14: SyntaxError: Unexpected token\n"
      "    2 | let b = (2 + ;\n"

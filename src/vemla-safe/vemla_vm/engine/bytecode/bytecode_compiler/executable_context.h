@@ -30,6 +30,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/code_stream.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/source_positions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 
 namespace vemla {
@@ -320,6 +321,18 @@ class ExecutableContext {
   // Work done at compile time outside emission (a BigInt literal's conversion), in emitted-byte
   // units: it brings the next poll nearer, and polls at once when it reaches it.
   void charge_work(uint64_t units);
+
+  // --- Source positions -----------------------------------------------------------------------
+  // The code appended from here on belongs to source byte `offset` (a statement's start). An entry
+  // at the same position replaces the one before it (the inner statement of a block or a label
+  // wins), and entries past the stream's end (code taken back by fusing) go first.
+  void note_source_position(uint32_t offset) {
+    const uint32_t pc = code_.size();
+    while (!positions_.empty() && positions_.back().pc >= pc) positions_.pop_back();
+    if (!positions_.empty() && positions_.back().offset == offset) return;
+    positions_.push_back({pc, offset});
+  }
+  std::span<const SourcePositionEntry> source_positions() const { return positions_; }
 
   // --- Finish -------------------------------------------------------------------------------
   // The executable of this context: a thrower of the unsupported-feature message when there is
@@ -634,6 +647,7 @@ class ExecutableContext {
   std::vector<ArrowFunctionExpressionRecord> arrows_;
   std::vector<ClassInitializerRecord> classes_;
   std::vector<std::vector<SwitchCase>> switch_cases_;
+  std::vector<SourcePositionEntry> positions_;
   WordMap constant_map_;
   WordMap wide_map_;
   WordMap cache_map_;
@@ -652,6 +666,7 @@ class ExecutableContext {
     std::vector<uint32_t> caches;
     std::vector<uint64_t> site_names;
     std::vector<KeptLoad> kept_loads;
+    std::vector<SourcePositionEntry> positions;
     std::vector<WordMap::Slot> constant_slots;
     std::vector<WordMap::Slot> cache_slots;
     WordMap::Keys constant_keys{};

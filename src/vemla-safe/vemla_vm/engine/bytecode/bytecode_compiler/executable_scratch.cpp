@@ -23,6 +23,7 @@ void ExecutableContext::swap_working_vectors(Scratch& s) {
   caches_.swap(s.caches);
   site_names_.swap(s.site_names);
   kept_loads_.swap(s.kept_loads);
+  positions_.swap(s.positions);
 }
 
 void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
@@ -49,6 +50,7 @@ void ExecutableContext::release_working_storage() {
   caches_.clear();
   site_names_.clear();
   kept_loads_.clear();
+  positions_.clear();
   swap_working_vectors(s);
 }
 
@@ -74,6 +76,7 @@ void ExecutableContext::reset_keeping_storage() {
   arrows_.clear();
   classes_.clear();
   switch_cases_.clear();
+  positions_.clear();
   deferred_error_.reset();
   next_poll_at_ = kPollInterval;
   stack_depth = 0;

@@ -962,6 +962,8 @@ StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
   if (c.unreachable()) return StatementOutcome::abrupt_by(AbruptKind::Return);
   if (c.budget.exhausted()) [[unlikely]]
     return statement_too_deep(c);
+  // 2. The code from here on comes from this statement (where an uncaught throw points).
+  c.exe.note_source_position(ast::span_of(s).start);
   if (s.tag == st::ExpressionStatement) return compile_expression_statement(c, s.as<ast::ExpressionStatement>()->expression);
   if (s.tag == st::IfStatement) return compile_if(c, *s.as<ast::IfStatement>());
   return compile_statement_node(c, s);

@@ -3487,8 +3487,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 
   thrown:
     // Offer the error to the running frame's handlers, then to each caller's as the inline
-    // frames are popped (a termination pops them all without offering).
+    // frames are popped (a termination pops them all without offering). Where it left the code
+    // is noted first, for the report of a throw nothing catches.
     ip = pc;
+    if (agent.termination == TerminationReason::None) note_throw_site(agent, error, pc);
     while (!handle_error(agent, error)) {
       if (depth == 0 || agent.termination != TerminationReason::None) {
         if (print) std::fprintf(trace, "Exiting function with error\n\n");
