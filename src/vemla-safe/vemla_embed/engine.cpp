@@ -209,6 +209,7 @@ auto Engine::run(Work&& work) -> decltype(work()) {
       place_thrown(placed);
       result = zw::Err(std::move(placed));
     }
+    vemla::bytecode::forget_throw_site(agent);
     // 7. Exactly the one context is left.
     agent.pop_execution_context();
     if (!agent.execution_context_stack().empty()) vemla::engine_fault("execution contexts left after a host call");

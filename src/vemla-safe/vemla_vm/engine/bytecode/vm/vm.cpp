@@ -424,4 +424,8 @@ std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError
   return ThrowLocation{SourceCode::from_id(site.source_code), *offset};
 }
 
+void forget_throw_site(Agent& agent) {
+  if (agent.environments().interpreter_roots) vm_roots(agent).throw_site = VmRoots::ThrowSite{};
+}
+
 }  // namespace vemla::bytecode

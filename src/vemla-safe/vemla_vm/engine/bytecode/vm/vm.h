@@ -165,5 +165,8 @@ class Vm {
 // bytecode threw its value last (a native operation's own error), for a termination, or when
 // that code has no source positions.
 std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError& error);
+// Drops the recorded throw site (and the value and code it keeps alive): a host does so when an
+// entry into script ends, once it has asked where its error came from.
+void forget_throw_site(Agent& agent);
 
 }  // namespace vemla::bytecode
