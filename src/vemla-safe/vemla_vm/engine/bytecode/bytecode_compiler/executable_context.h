@@ -326,10 +326,18 @@ class ExecutableContext {
   // The code appended from here on belongs to source byte `offset` (a statement's start). An entry
   // at the same position replaces the one before it (the inner statement of a block or a label
   // wins), and entries past the stream's end (code taken back by fusing) go first.
+  // Inline for the common case, an entry after new code with room left; the rest out of line.
   void note_source_position(uint32_t offset) {
     const uint32_t pc = code_.size();
-    while (!positions_.empty() && positions_.back().pc >= pc) positions_.pop_back();
-    if (!positions_.empty() && positions_.back().offset == offset) return;
+    const size_t n = positions_.size();
+    if (n != 0) [[likely]] {
+      const SourcePositionEntry& last = positions_[n - 1];
+      if (last.pc >= pc) [[unlikely]]
+        return renote_source_position(pc, offset);
+      if (last.offset == offset) return;
+    }
+    if (n == positions_.capacity()) [[unlikely]]
+      return renote_source_position(pc, offset);
     positions_.push_back({pc, offset});
   }
   std::span<const SourcePositionEntry> source_positions() const { return positions_; }
@@ -621,6 +629,8 @@ class ExecutableContext {
     if (site < site_names_.size()) site_names_[site] = site_name_word(name);
   }
   JumpSlot refine_candidate(Instruction candidate);
+  // note_source_position's rare steps: entries at or past `pc` replaced, the list grown.
+  [[gnu::noinline]] void renote_source_position(uint32_t pc, uint32_t offset);
   // The fusing rules of a JumpIfNot (`neg`) or JumpIfTrue after the complete instruction `last`.
   [[gnu::noinline]] JumpSlot add_condition_jump(bool neg, int last);
 

@@ -17,6 +17,12 @@ void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& ke
   next_stamp();
 }
 
+void ExecutableContext::renote_source_position(uint32_t pc, uint32_t offset) {
+  while (!positions_.empty() && positions_.back().pc >= pc) positions_.pop_back();
+  if (!positions_.empty() && positions_.back().offset == offset) return;
+  positions_.push_back({pc, offset});
+}
+
 void ExecutableContext::swap_working_vectors(Scratch& s) {
   code_.swap_room(s.code);
   constants_.swap(s.constants);

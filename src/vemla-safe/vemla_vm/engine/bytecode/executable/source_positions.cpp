@@ -4,12 +4,25 @@ namespace vemla::bytecode {
 
 namespace {
 
-void append_position_number(std::vector<uint8_t>& out, uint64_t n) {
+// The zigzag form of an offset's change: a loop's test compiled after its body goes back in the text.
+uint64_t zigzag_offset_change(uint32_t from, uint32_t to) {
+  const int64_t change = static_cast<int64_t>(to) - static_cast<int64_t>(from);
+  return change >= 0 ? static_cast<uint64_t>(change) * 2 : static_cast<uint64_t>(-change) * 2 - 1;
+}
+
+size_t position_number_length(uint64_t n) {
+  size_t length = 1;
+  for (; n >= 0x80; n >>= 7) ++length;
+  return length;
+}
+
+uint8_t* write_position_number(uint8_t* out, uint64_t n) {
   while (n >= 0x80) {
-    out.push_back(static_cast<uint8_t>(n | 0x80));
+    *out++ = static_cast<uint8_t>(n | 0x80);
     n >>= 7;
   }
-  out.push_back(static_cast<uint8_t>(n));
+  *out++ = static_cast<uint8_t>(n);
+  return out;
 }
 
 // One LEB128 number of at most 35 bits at `at`, which moves past it; none when the table ends
@@ -28,20 +41,21 @@ std::optional<uint64_t> read_position_number(std::span<const uint8_t> table, siz
 }  // namespace
 
 std::vector<uint8_t> encode_source_positions(std::span<const SourcePositionEntry> entries) {
-  std::vector<uint8_t> out;
-  if (entries.empty()) return out;
-  out.reserve(entries.size() * 3);
-  uint32_t pc = 0;
-  uint32_t offset = 0;
+  // Two passes, so the table is allocated once at its size.
+  size_t size = 0;
+  SourcePositionEntry last;
   for (const SourcePositionEntry& e : entries) {
-    append_position_number(out, e.pc - pc);
-    // The offset's change, zigzag: a loop's test compiled after its body goes back in the text.
-    const int64_t change = static_cast<int64_t>(e.offset) - static_cast<int64_t>(offset);
-    append_position_number(out, change >= 0 ? static_cast<uint64_t>(change) * 2 : static_cast<uint64_t>(-change) * 2 - 1);
-    pc = e.pc;
-    offset = e.offset;
+    size += position_number_length(e.pc - last.pc) + position_number_length(zigzag_offset_change(last.offset, e.offset));
+    last = e;
   }
-  out.shrink_to_fit();
+  std::vector<uint8_t> out(size);
+  uint8_t* at = out.data();
+  last = SourcePositionEntry();
+  for (const SourcePositionEntry& e : entries) {
+    at = write_position_number(at, e.pc - last.pc);
+    at = write_position_number(at, zigzag_offset_change(last.offset, e.offset));
+    last = e;
+  }
   return out;
 }
 
