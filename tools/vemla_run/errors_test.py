@@ -29,6 +29,11 @@ CASES = [
      "finally.js:2:3: SyntaxError: Unexpected end of JSON input\n"
      "    2 |   JSON.parse(\"{\");\n"
      "      |   ^\n", 1),
+    # A collection in the finally block renumbers the error before it is reported.
+    ("collected.js", [], "",
+     "collected.js:5:3: TypeError: Cannot read property 'x' of null.\n"
+     "    5 |   null.x;\n"
+     "      |   ^\n", 1),
     # A value that is not an error.
     ("value.js", [], "",
      "value.js:2:3: Uncaught: 42\n"
