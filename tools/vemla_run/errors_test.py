@@ -34,6 +34,11 @@ CASES = [
      "collected.js:5:3: TypeError: Cannot read property 'x' of null.\n"
      "    5 |   null.x;\n"
      "      |   ^\n", 1),
+    # Thrown in a module the script imports: that module's file ({dir}: the script's folder).
+    ("module.js", ["--module"], "",
+     "{dir}/module-dep.js:2:3: RangeError: not here\n"
+     "    2 |   throw new RangeError(\"not here\");\n"
+     "      |   ^\n", 1),
     # A value that is not an error.
     ("value.js", [], "",
      "value.js:2:3: Uncaught: 42\n"
@@ -55,7 +60,7 @@ class Errors(unittest.TestCase):
             with self.subTest(script=script):
                 done = subprocess.run([VEMLA_RUN] + options + [script], cwd=DIR, capture_output=True,
                                       text=True, timeout=120)
-                self.assertEqual((done.stdout, done.stderr, done.returncode), (out, err, status))
+                self.assertEqual((done.stdout, done.stderr, done.returncode), (out, err.replace("{dir}", DIR), status))
 
     def test_the_memory_limit_takes_a_positive_number_of_bytes(self):
         for value in ["0", "-1", "1e9", "lots", ""]:

@@ -42,11 +42,11 @@ const zw_tools::ToolSpec kTool{
     kOptions, 1, 1,
     "FILE - reads standard input. The engine runs on an 8 MiB thread with a 4,718,592-byte stack budget.\n"
     "A syntax error prints FILE:LINE:COLUMN: SyntaxError: MESSAGE with the source line and a caret\n"
-    "(as jyr-parse prints its diagnostics); an uncaught exception thrown by FILE's code prints\n"
-    "FILE:LINE:COLUMN: NAME: MESSAGE at the statement that threw, with the line and a caret (NAME:\n"
-    "MESSAGE alone when other code threw it); a promise\n"
-    "still rejected without a handler once the jobs are done prints FILE: unhandled rejection:\n"
-    "NAME: MESSAGE; a heap past the memory limit prints Memory limit exceeded (N MB). All on stderr.\n"
+    "(as jyr-parse prints its diagnostics); an uncaught exception prints FILE:LINE:COLUMN: NAME:\n"
+    "MESSAGE at the statement that threw, with the line and a caret (the imported module's file\n"
+    "when its code threw; NAME: MESSAGE alone for an eval's code); a promise still rejected\n"
+    "without a handler once the jobs are done prints FILE: unhandled rejection: NAME: MESSAGE; a\n"
+    "heap past the memory limit prints Memory limit exceeded (N MB). All on stderr.\n"
     "Exit status: 0 when the script and its jobs complete, 1 on a syntax error, an uncaught\n"
     "exception, an unhandled rejection or an unreadable FILE, 2 for a usage error, 3 when the engine\n"
     "stops on a broken invariant, 4 when the memory limit is exceeded."};
@@ -76,26 +76,29 @@ struct Run {
 std::string shown_path(const Run& run) { return run.path == "-" ? "<stdin>" : run.path; }
 
 // An uncaught throw on stderr: FILE:LINE:COLUMN: NAME: MESSAGE at the statement that threw, with
-// the source line and a caret as a syntax error is printed, when bytecode of FILE or of the
-// prelude threw it; NAME: MESSAGE alone otherwise (a throw from other code: an eval, an imported
-// module, a native operation).
-void print_uncaught(vemla::Agent& agent, vemla::GcScope& gc, const Run& run, const vemla::JsError& error) {
+// the source line and a caret as a syntax error is printed, when bytecode of FILE, of the prelude
+// or of an imported module's file threw it (that file named); NAME: MESSAGE alone otherwise (a
+// throw from other code: an eval, a native operation).
+void print_uncaught(vemla::Agent& agent, vemla::GcScope& gc, const Run& run, vemla_run::FileModuleLoader& loader,
+                    const vemla::JsError& error) {
   // The place first: the name and message are read by property gets, which run script.
   const std::optional<vemla::bytecode::ThrowLocation> at = vemla::bytecode::uncaught_throw_location(agent, error);
   const vemla_run::ThrownText thrown = vemla_run::thrown_text(agent, gc, error);
-  const std::string* text = nullptr;
+  std::optional<std::string> text;
   std::string file;
   if (at) {
     const std::string& source = vemla::scripts::script_records(agent).source_code(at->source_code).text;
+    std::optional<std::string> module_path;
     if (source == run.source) {
-      text = &run.source;
       file = shown_path(run);
     } else if (run.prelude && source == *run.prelude) {
-      text = &*run.prelude;
       file = run.prelude_path;
+    } else if ((module_path = loader.path_of_source(agent, at->source_code.id()))) {
+      file = *module_path;
     }
+    if (!file.empty()) text = source;
   }
-  if (text == nullptr) {
+  if (!text) {
     zw_tools::write_stderr((thrown.error_like ? thrown.name + ": " : thrown.name + " ") + thrown.message + "\n");
     return;
   }
@@ -196,7 +199,7 @@ int run_engine(Run& run) {
       } else if (syntax_error) {
         status = 1;
       } else if (!completion) {
-        print_uncaught(agent, gc, run, completion.error());
+        print_uncaught(agent, gc, run, loader, completion.error());
         status = 1;
       } else if (!hooks.unhandled_rejections.empty()) {
         // The first promise still rejected without a handler.
