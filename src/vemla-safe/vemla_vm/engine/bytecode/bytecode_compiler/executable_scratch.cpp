@@ -3,6 +3,10 @@
 // paths' helpers.
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
 namespace vemla::bytecode {
 
 void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& keys) {
@@ -20,6 +24,17 @@ void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& ke
 void ExecutableContext::renote_source_position(uint32_t pc, uint32_t offset) {
   while (!positions_.empty() && positions_.back().pc >= pc) positions_.pop_back();
   if (!positions_.empty() && positions_.back().offset == offset) return;
+  if (positions_.size() == positions_.capacity()) {
+    // Grown as the stream grows: under the compile's memory budget, the new room charged before
+    // it is made and the old given back after.
+    const size_t capacity = std::max<size_t>(16, positions_.capacity() * 2);
+    const uint64_t grown = capacity * sizeof(SourcePositionEntry);
+    const uint64_t old = positions_.capacity() * sizeof(SourcePositionEntry);
+    if (memory_budget_ && grown > memory_budget_->left) heap_.out_of_memory();
+    if (memory_budget_) memory_budget_->left -= grown;
+    heap_.grow([&] { positions_.reserve(capacity); });
+    if (memory_budget_) memory_budget_->left += old;
+  }
   positions_.push_back({pc, offset});
 }
 
