@@ -10,7 +10,8 @@
 // is made before the timer runs and released after it stops, so a row times the compiles of the
 // texts and nothing else. The rows run 5 times by default, their repetitions interleaved in a
 // random order so that a change in the machine's load falls on every engine alike, and the
-// median is the figure to read; flags given on the command line override these defaults.
+// median is the figure to read; flags given on the command line override these defaults. The
+// vemla rows count the compiled records and their bytes, with the statement positions' share.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -80,6 +81,18 @@ void vemla_iterations(benchmark::State& state, Compile&& compile) {
     const bool ok = compile(*heap, *store);
     benchmark::DoNotOptimize(store->size());
     state.PauseTiming();
+    // What the compiled code holds: its records' bytes, and of them the statement positions'.
+    size_t records = 0, record_bytes = 0, position_bytes = 0;
+    for (uint32_t i = 0; i < store->size(); ++i) {
+      if (!store->is_live_index(i)) continue;
+      const vemla::bytecode::ExecutableHeapData& r = store->get(vemla::bytecode::Executable::from_id(i + 1));
+      ++records;
+      record_bytes += r.byte_size();
+      position_bytes += r.source_positions.size();
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["record_bytes"] = static_cast<double>(record_bytes);
+    state.counters["position_bytes"] = static_cast<double>(position_bytes);
     store.reset();
     heap.reset();
     state.ResumeTiming();

@@ -479,6 +479,7 @@ void Engine::run_script_loop() {
       context_busy_ = true;
       ScriptOutcome out = context_->evaluate(code.as_string(), module);
       context_busy_ = false;
+      if (out.evaluation != 0) script_names_[out.evaluation] = name;
       if (!out.ok()) report_failure(out.failure, name);
     }
     // Its promise jobs, then "scriptDone" with its id and outcome.
@@ -503,9 +504,16 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
   } else if (failure.fatal && deadlines_) {
     die("Engine error: " + cut_bytes(failure.message, 200) + " (" + std::string(context) + ")");
   } else if (auto d = shared_->current_delegate()) {
+    // The place: in the script the context's evaluation number names (an error thrown by a
+    // listener points into the inline script that defined it), else in the failing call's own.
     std::string at;
-    if (failure.position) {
-      at = " at " + std::string(context) + ":" + std::to_string(failure.position->line) + ":" +
+    std::string_view file = context;
+    if (failure.evaluation != 0) {
+      auto named = script_names_.find(failure.evaluation);
+      file = named == script_names_.end() ? std::string_view() : std::string_view(named->second);
+    }
+    if (failure.position && !file.empty()) {
+      at = " at " + std::string(file) + ":" + std::to_string(failure.position->line) + ":" +
            std::to_string(failure.position->column);
     }
     d->on_log(*this, "error", cut_bytes("Uncaught " + failure.message, 4000 - at.size()) + at);

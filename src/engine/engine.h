@@ -177,6 +177,9 @@ class Engine final : public zwidget_js::ThreadState {
   double exempt_cpu_ms_ = 0;
   std::vector<Tick> early_ticks_;
   std::optional<std::string> pending_binary_;
+  // The file name of each evaluated inline script by the context's number for its evaluation,
+  // which the position of a later uncaught error names.
+  std::map<uint32_t, std::string> script_names_;
 
   // Per task.
   int32_t query_count_ = 0;

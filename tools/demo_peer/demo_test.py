@@ -24,8 +24,16 @@ PEER = HELPER = SOURCE = BUILD = None
 # Each widget of testdata/demo: lines its run must print, in this order, and the demo's status.
 CASES = [
     ("cases/throws.html", [
-        '<- [runtime 1] kind 75 Log  "error"  "Uncaught TypeError: the count is not ready"',
+        '<- [runtime 1] kind 75 Log  "error"  "Uncaught TypeError: the count is not ready'
+        ' at inline-script-1.js:3:20"',
         "<- [runtime 1] kind 84 Loaded",
+    ], 0),
+    # A listener's throw points into the inline script that defined the listener.
+    ("cases/listener-throws.html", [
+        "<- [runtime 1] kind 84 Loaded",
+        '-> [runtime 1] kind 5 ActivationEvent  "{\\"type\\":\\"tap\\",\\"target\\":\\"tap\\"}"  1',
+        '<- [runtime 1] kind 75 Log  "error"  "Uncaught TypeError: Cannot read property \'open\' of null.'
+        ' at inline-script-2.js:4:5"',
     ], 0),
     ("cases/syntax-error.html", [
         '<- [runtime 1] kind 75 Log  "error"  "Uncaught SyntaxError: Unexpected token at inline-script-1.js:3:16"',

@@ -13,6 +13,7 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/source_snippet.h"
 #include "jyr_parse/jyr_tool_diagnostics.h"
 #include "test_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
@@ -20,6 +21,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 
 namespace {
 
@@ -39,9 +42,11 @@ const zw_tools::ToolSpec kTool{
     kOptions, 1, 1,
     "FILE - reads standard input. The engine runs on an 8 MiB thread with a 4,718,592-byte stack budget.\n"
     "A syntax error prints FILE:LINE:COLUMN: SyntaxError: MESSAGE with the source line and a caret\n"
-    "(as jyr-parse prints its diagnostics); an uncaught exception prints NAME: MESSAGE; a promise\n"
-    "still rejected without a handler once the jobs are done prints FILE: unhandled rejection:\n"
-    "NAME: MESSAGE; a heap past the memory limit prints Memory limit exceeded (N MB). All on stderr.\n"
+    "(as jyr-parse prints its diagnostics); an uncaught exception prints FILE:LINE:COLUMN: NAME:\n"
+    "MESSAGE at the statement that threw, with the line and a caret (the imported module's file\n"
+    "when its code threw; NAME: MESSAGE alone for an eval's code); a promise still rejected\n"
+    "without a handler once the jobs are done prints FILE: unhandled rejection: NAME: MESSAGE; a\n"
+    "heap past the memory limit prints Memory limit exceeded (N MB). All on stderr.\n"
     "Exit status: 0 when the script and its jobs complete, 1 on a syntax error, an uncaught\n"
     "exception, an unhandled rejection or an unreadable FILE, 2 for a usage error, 3 when the engine\n"
     "stops on a broken invariant, 4 when the memory limit is exceeded."};
@@ -60,6 +65,7 @@ struct Run {
   bool module = false;
   bool compiled = false;
   std::optional<std::string> prelude;
+  std::string prelude_path;
   bool print_bytecode = false;
   std::optional<double> timeout;
   uint64_t memory_limit = kDefaultMemoryLimit;
@@ -68,6 +74,40 @@ struct Run {
 
 // The name FILE goes by in messages.
 std::string shown_path(const Run& run) { return run.path == "-" ? "<stdin>" : run.path; }
+
+// An uncaught throw on stderr: FILE:LINE:COLUMN: NAME: MESSAGE at the statement that threw, with
+// the source line and a caret as a syntax error is printed, when bytecode of FILE, of the prelude
+// or of an imported module's file threw it (that file named); NAME: MESSAGE alone otherwise (a
+// throw from other code: an eval, a native operation).
+void print_uncaught(vemla::Agent& agent, vemla::GcScope& gc, const Run& run, vemla_run::FileModuleLoader& loader,
+                    const vemla::JsError& error) {
+  // The place first: the name and message are read by property gets, which run script.
+  const std::optional<vemla::bytecode::ThrowLocation> at = vemla::bytecode::uncaught_throw_location(agent, error);
+  const vemla_run::ThrownText thrown = vemla_run::thrown_text(agent, gc, error);
+  std::optional<std::string> text;
+  std::string file;
+  if (at) {
+    const std::string& source = vemla::scripts::script_records(agent).source_code(at->source_code).text;
+    std::optional<std::string> module_path;
+    if (source == run.source) {
+      file = shown_path(run);
+    } else if (run.prelude && source == *run.prelude) {
+      file = run.prelude_path;
+    } else if ((module_path = loader.path_of_source(agent, at->source_code.id()))) {
+      file = *module_path;
+    }
+    if (!file.empty()) text = source;
+  }
+  if (!text) {
+    zw_tools::write_stderr((thrown.error_like ? thrown.name + ": " : thrown.name + " ") + thrown.message + "\n");
+    return;
+  }
+  zw_tools::SnippetDiagnostic d;
+  d.severity = thrown.name;
+  d.message = thrown.message;
+  d.labels.push_back({at->offset, 1, "", true});
+  zw_tools::write_stderr(zw_tools::render_diagnostic(file, zw_tools::SourceMap(*text), d));
+}
 
 // ParseScript of the run's source in `realm`; a syntax error is printed at its place, as the
 // script tools print their diagnostics.
@@ -159,7 +199,7 @@ int run_engine(Run& run) {
       } else if (syntax_error) {
         status = 1;
       } else if (!completion) {
-        zw_tools::write_stderr(vemla_run::describe_thrown(agent, gc, completion.error()) + "\n");
+        print_uncaught(agent, gc, run, loader, completion.error());
         status = 1;
       } else if (!hooks.unhandled_rejections.empty()) {
         // The first promise still rejected without a handler.
@@ -211,6 +251,7 @@ int main(int argc, char** argv) {
     auto prelude = zw_tools::read_input(kTool.tool, *p);
     if (!prelude) return 1;
     run.prelude = std::move(*prelude);
+    run.prelude_path = std::string(*p);
   }
   run.path = std::string(args->operands()[0]);
   auto text = zw_tools::read_input(kTool.tool, args->operands()[0]);

@@ -24,6 +24,12 @@ std::string normal_path(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> FileModuleLoader::path_of_source(Agent& agent, uint32_t source_code) {
+  for (const auto& [path, module] : loaded_)
+    if (modules::module_store(agent).get(module).source_code.id() == source_code) return path;
+  return std::nullopt;
+}
+
 JsResult<SourceTextModule> FileModuleLoader::parse_root(Agent& agent, const std::string& path, std::string text) {
   const std::string key = normal_path(path);
   auto parsed = modules::parse_module_text(agent, std::move(text), agent.current_realm(), std::make_shared<std::string>(key));

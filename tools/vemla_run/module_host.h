@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -19,6 +20,9 @@ class FileModuleLoader {
   vemla::JsResult<vemla::SourceTextModule> parse_root(vemla::Agent& agent, const std::string& path, std::string text);
   // HostLoadImportedModule: answers at once through finish_loading_imported_module.
   void load(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request, uint32_t payload);
+
+  // The path of the loaded module whose source code record has id `source_code`, if any.
+  std::optional<std::string> path_of_source(vemla::Agent& agent, uint32_t source_code);
 
   // The file the running scripts count as theirs (their dynamic imports resolve beside it).
   std::string script_path;

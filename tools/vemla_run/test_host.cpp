@@ -185,9 +185,9 @@ void TestHooks::drop_rejections(Heap& heap) {
   unhandled_rejections.clear();
 }
 
-std::string describe_thrown(Agent& agent, GcScope& gc, const JsError& error) {
+ThrownText thrown_text(Agent& agent, GcScope& gc, const JsError& error) {
   Heap& heap = agent.heap();
-  if (error.is_engine_error()) return std::string(error_kind_name(error.kind)) + ": " + agent.error_message(error);
+  if (error.is_engine_error()) return {std::string(error_kind_name(error.kind)), agent.error_message(error), true};
   const Value v = error.value;
   if (std::optional<Object> o = Object::try_from_value(v)) {
     NativeScope scope(heap);
@@ -209,9 +209,14 @@ std::string describe_thrown(Agent& agent, GcScope& gc, const JsError& error) {
       }
     }
     std::string message = text_property("message");
-    return name + ": " + message;
+    return {std::move(name), std::move(message), true};
   }
-  return "Uncaught " + text_of(agent, type_conversion::string_repr(agent, v, gc));
+  return {"Uncaught", text_of(agent, type_conversion::string_repr(agent, v, gc)), false};
+}
+
+std::string describe_thrown(Agent& agent, GcScope& gc, const JsError& error) {
+  ThrownText t = thrown_text(agent, gc, error);
+  return t.error_like ? t.name + ": " + t.message : t.name + " " + t.message;
 }
 
 }  // namespace vemla_run

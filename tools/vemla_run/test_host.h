@@ -58,8 +58,15 @@ struct TestHooks final : vemla::HostHooks {
 // Defines print and $262 on the global object of the running realm.
 vemla::JsResult<void> install_test_globals(vemla::Agent& agent, vemla::GcScope& gc);
 
-// "<Name>: <message>" of a thrown value (the name and message of an error object, the engine
-// error's kind and text, or the ToString of any other value).
+// A thrown value as text: the name and message of an error object or the engine error's kind and
+// text; for any other value the name "Uncaught" and its ToString.
+struct ThrownText {
+  std::string name;
+  std::string message;
+  bool error_like = true;  // an object or engine error, not a plain value
+};
+ThrownText thrown_text(vemla::Agent& agent, vemla::GcScope& gc, const vemla::JsError& error);
+// "<Name>: <message>" of a thrown value ("Uncaught <value>" for a plain value).
 std::string describe_thrown(vemla::Agent& agent, vemla::GcScope& gc, const vemla::JsError& error);
 
 }  // namespace vemla_run

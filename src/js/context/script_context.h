@@ -32,7 +32,12 @@ struct ScriptFailure {
 
   std::string message;
   bool fatal = false;
-  std::optional<zw::LineColumn> position;  // of a syntax error in the evaluated source
+  // Where the failure is in a source the context evaluated (a syntax error, the statement an
+  // uncaught throw left from), and the number of that evaluation (ScriptOutcome::evaluation);
+  // no position when unknown; evaluation 0 from a context that does not number them (the
+  // position is then in the failing evaluate call's own source).
+  std::optional<zw::LineColumn> position;
+  uint32_t evaluation = 0;
 };
 
 // The result of every evaluation and call: a text (none when the value was not a string), a
@@ -43,6 +48,9 @@ struct ScriptOutcome {
   std::optional<std::string> text;
   double number = 0;
   ScriptFailure failure;
+  // The number an evaluate call took (the context numbers them from 1; 0 for other calls and
+  // contexts that do not number them), which later failures' positions name.
+  uint32_t evaluation = 0;
 
   static ScriptOutcome of_text(std::optional<std::string> t) {
     ScriptOutcome o;

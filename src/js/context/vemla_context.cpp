@@ -235,6 +235,7 @@ ScriptOutcome VemlaContext::finish(zw::Result<EmbedValue, Error> result) {
       case Error::Kind::Exception: {
         ScriptOutcome out = ScriptOutcome::failed(e.text().empty() ? "unknown error" : e.text(), false);
         out.failure.position = e.position();
+        out.failure.evaluation = e.source();
         return out;
       }
       case Error::Kind::NotAFunction:
@@ -272,7 +273,9 @@ ScriptOutcome VemlaContext::evaluate(std::string_view source, bool module) {
     zw::vemla_meter::Entered entered = account_->enter();
     return engine_->evaluate(source, module);
   }();
-  return finish(std::move(result));
+  ScriptOutcome out = finish(std::move(result));
+  out.evaluation = engine_->evaluation_count();
+  return out;
 }
 
 zw::Result<bool, ScriptFailure> VemlaContext::evaluate_bundle(std::string_view source, std::string_view name) {

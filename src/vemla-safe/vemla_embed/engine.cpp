@@ -12,10 +12,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla_embed {
@@ -65,6 +67,10 @@ std::optional<std::string> string_property(Agent& agent, const vemla::Scoped<>& 
 Error error_of_thrown(Agent& agent, GcScope& gc, const JsError& thrown) {
   // 1. A stopped run.
   if (std::optional<Error> t = take_termination(agent)) return *t;
+  // Where bytecode threw it, taken before the getters below run script (and may throw).
+  std::optional<Error::ThrownAt> at;
+  if (const std::optional<vemla::bytecode::ThrowLocation> l = vemla::bytecode::uncaught_throw_location(agent, thrown))
+    at = Error::ThrownAt{l->source_code.id(), l->offset};
   // 2. The text: name, message and stack of an object, else the value's message text.
   vemla::Heap& heap = agent.heap();
   std::string text;
@@ -90,7 +96,9 @@ Error error_of_thrown(Agent& agent, GcScope& gc, const JsError& thrown) {
   // 4. The heap limit's RangeError under a limit counts as running out of memory.
   if (agent.heap_limit && text.size() >= kHeapLimitRangeError.size() && text.compare(0, kHeapLimitRangeError.size(), kHeapLimitRangeError) == 0)
     return Error::out_of_memory();
-  return Error::exception(std::move(text));
+  Error error = Error::exception(std::move(text));
+  error.set_thrown_at(at);
+  return error;
 }
 
 // A completion as a plain value.
@@ -193,8 +201,15 @@ auto Engine::run(Work&& work) -> decltype(work()) {
     agent.enter_from_host(zw::StackBudget::current());
     // 5. A context of the realm.
     agent.push_execution_context(vemla::ExecutionContext::realm_only(realm));
-    // 6. The work, with its scoped roots released at its end.
+    // 6. The work, with its scoped roots released at its end; an uncaught throw's place becomes
+    //    its position in the evaluated source.
     auto result = work();
+    if (!result && result.error().thrown_at()) {
+      Error placed = result.error();
+      place_thrown(placed);
+      result = zw::Err(std::move(placed));
+    }
+    vemla::bytecode::forget_throw_site(agent);
     // 7. Exactly the one context is left.
     agent.pop_execution_context();
     if (!agent.execution_context_stack().empty()) vemla::engine_fault("execution contexts left after a host call");
@@ -209,6 +224,20 @@ auto Engine::run(Work&& work) -> decltype(work()) {
   } catch (const std::bad_alloc&) {
     poison(panic_message("memory allocation failed"));
     return zw::Err(Error::out_of_memory());
+  }
+}
+
+void Engine::place_thrown(Error& error) {
+  const std::optional<Error::ThrownAt> at = error.thrown_at();
+  if (!at) return;
+  error.set_thrown_at(std::nullopt);
+  // The newest evaluation of that source (a source evaluated twice has two records anyway).
+  for (size_t i = evaluations_.size(); i-- > 0;) {
+    if (evaluations_[i] != at->source_code) continue;
+    const std::string& text =
+        vemla::scripts::script_records(state_->agent.agent()).source_code(vemla::SourceCode::from_id(at->source_code)).text;
+    error.set_position(zw::SourceMap(text).position(at->offset), static_cast<uint32_t>(i + 1));
+    return;
   }
 }
 
@@ -253,14 +282,25 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
     // A module runs alone: this host refuses every import, so its first import fails its load
     // with TypeError "modules cannot be imported here". A module left waiting at a top-level
     // await answers undefined and goes on in the promise jobs.
-    if (module) return embed_value_of(agent, gc, vemla::modules::run_module_source(agent, gc, source));
+    // The evaluation's number, and its source code record once one is made.
+    vemla::scripts::ScriptRecords& records = vemla::scripts::script_records(agent);
+    const size_t sources_before = records.source_code_count();
+    evaluations_.push_back(0);
+    const uint32_t number = static_cast<uint32_t>(evaluations_.size());
+    if (module) {
+      // The module's record is the first one its load makes.
+      JsResult<Value> completion = vemla::modules::run_module_source(agent, gc, source);
+      if (records.source_code_count() > sources_before) evaluations_.back() = static_cast<uint32_t>(sources_before + 1);
+      return embed_value_of(agent, gc, completion);
+    }
     auto parsed = vemla::script::parse_script_source(agent, source, agent.current_realm());
     if (!parsed) {
       Error error = error_of_thrown(agent, gc, vemla::script::diagnostics_error(agent, parsed.error()));
       const std::optional<uint32_t> offset = vemla::script::diagnostics_offset(parsed.error());
-      if (error.kind() == Error::Kind::Exception && offset) error.set_position(zw::SourceMap(source).position(*offset));
+      if (error.kind() == Error::Kind::Exception && offset) error.set_position(zw::SourceMap(source).position(*offset), number);
       return zw::Err(std::move(error));
     }
+    evaluations_.back() = records.script(*parsed).source_code.id();
     return embed_value_of(agent, gc, vemla::script::script_evaluation(agent, gc, *parsed));
   });
 }

@@ -58,9 +58,23 @@ class Error {
   Kind kind() const { return kind_; }
   // The carried text (the exception text, the function name, the fault or refusal text).
   const std::string& text() const { return text_; }
-  // Where in the evaluated source a syntax error is; nothing for other errors.
+  // Where the error is in a source this engine evaluated: a syntax error's place, or the
+  // statement an uncaught throw left from; nothing when unknown. `source()` is that evaluation's
+  // number (the engine numbers its evaluate calls from 1, see Engine::evaluation_count).
   const std::optional<zw::LineColumn>& position() const { return position_; }
-  void set_position(zw::LineColumn at) { position_ = at; }
+  uint32_t source() const { return source_; }
+  void set_position(zw::LineColumn at, uint32_t source) {
+    position_ = at;
+    source_ = source;
+  }
+  // The raw place of an uncaught throw (a source code record id and a byte offset), which the
+  // engine's run turns into the position before it answers.
+  struct ThrownAt {
+    uint32_t source_code = 0;
+    uint32_t offset = 0;
+  };
+  const std::optional<ThrownAt>& thrown_at() const { return thrown_at_; }
+  void set_thrown_at(std::optional<ThrownAt> at) { thrown_at_ = at; }
   // The display text: "name is not a function", "InternalError: interrupted",
   // "InternalError: out of memory", "engine fault: text", or the carried text.
   std::string display() const;
@@ -70,6 +84,8 @@ class Error {
   Kind kind_ = Kind::Exception;
   std::string text_;
   std::optional<zw::LineColumn> position_;
+  uint32_t source_ = 0;
+  std::optional<ThrownAt> thrown_at_;
 };
 
 const char* error_kind_name(Error::Kind kind);
@@ -119,8 +135,12 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Evaluates UTF-8 source as a classic script (a module is refused: modules cannot be loaded
-  // here). A script that does not parse answers its SyntaxError with the error's position.
+  // here). A script that does not parse answers its SyntaxError with the error's position. Each
+  // call takes the next evaluation number (evaluation_count after it), which the positions of
+  // later errors in its source name.
   zw::Result<EmbedValue, Error> evaluate(std::string_view source, bool module);
+  // The number of evaluate calls made so far: the newest one's evaluation number.
+  uint32_t evaluation_count() const { return static_cast<uint32_t>(evaluations_.size()); }
   // Instantiates the compiled script in this engine's realm and evaluates it.
   zw::Result<EmbedValue, Error> evaluate_compiled(const CompiledScript& script);
   // Calls the captured function `name`, else the global property `name`, with this = undefined
@@ -166,6 +186,10 @@ class Engine {
   std::string fault_text_;
   uint64_t memory_limit_ = 0;
   uint64_t stack_budget_ = 0;
+  // The source code record of each evaluate call's source, in order (0: none was made).
+  std::vector<uint32_t> evaluations_;
+  // An uncaught throw's raw place as the position in an evaluated source (run's last step).
+  void place_thrown(Error& error);
 };
 
 // "the engine panicked: " + the panic's text ("the engine panicked" without one).

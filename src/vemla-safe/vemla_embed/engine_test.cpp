@@ -86,6 +86,39 @@ TEST(EmbedEngine, ValuesAndThrownTexts) {
   EXPECT_EQ(f.eval("1 +").substr(0, 28), "error Exception: SyntaxError");
 }
 
+// Where an error is: the evaluation whose source holds it (numbered from 1) and its line and
+// column there, for a syntax error, an uncaught throw at load, and a throw from a later call
+// into a function an earlier evaluation defined; nothing for a throw no bytecode made.
+TEST(EmbedEngine, ErrorsNameTheirEvaluationLineAndColumn) {
+  struct Case {
+    std::string source;  // evaluated; "call NAME" calls the global NAME instead
+    std::optional<zw::LineColumn> position;
+    uint32_t source_number;
+  };
+  const Case cases[] = {
+      {"let a = 1;\n  throw new Error('x');", zw::LineColumn{2, 3}, 1},
+      {"1 +\n", zw::LineColumn{2, 1}, 2},
+      {"function late() {\n  if (true) {\n    return null.x;\n  }\n}", std::nullopt, 0},
+      {"call late", zw::LineColumn{3, 5}, 3},
+      {"try { null.y } catch (e) { }\ntry { throw 1 } finally { }", zw::LineColumn{2, 7}, 4},
+      {"call nothing", std::nullopt, 0},
+  };
+  Fixture f;
+  for (const auto& c : cases) {
+    const bool call = c.source.rfind("call ", 0) == 0;
+    const zw::Result<EmbedValue, Error> r =
+        call ? f.engine->call(c.source.substr(5), {}) : f.engine->evaluate(c.source, false);
+    if (!c.position && !call) {
+      EXPECT_TRUE(r) << c.source;
+      continue;
+    }
+    ASSERT_FALSE(r) << c.source;
+    EXPECT_EQ(r.error().position(), c.position) << c.source;
+    EXPECT_EQ(r.error().source(), c.source_number) << c.source;
+  }
+  EXPECT_EQ(f.engine->evaluation_count(), 4u);
+}
+
 TEST(EmbedEngine, AFakedHeapLimitErrorIsOutOfMemoryOnlyUnderALimit) {
   Fixture limited(64u << 20);
   EXPECT_EQ(limited.eval("throw {name: 'RangeError', message: 'Out of memory: allocation over the heap limit'}"),

@@ -184,6 +184,7 @@ struct CompiledExecutable {
   std::shared_ptr<const std::vector<bytecode::SwitchTable>> switch_tables;  // shared, never copied
   bytecode::ArgumentsLayout arguments_layout;
   uint8_t environment_need = 0;
+  std::vector<uint8_t> source_positions;  // the record's statement positions, as they are
 };
 
 class CompiledScript {

@@ -56,7 +56,7 @@ size_t CompiledScript::byte_size() const {
     n += sizeof(e) + e.instructions.size() + e.caches.size() * 4 + e.site_names.size() * 2 +
          (e.constants.size() + e.wide_constants.size()) * sizeof(CompiledConstant) + e.shapes.size() * 4 +
          e.functions.size() * sizeof(CompiledFunctionExpression) + e.arrows.size() * sizeof(CompiledArrowFunction) +
-         e.classes.size() * sizeof(CompiledClassInitializer);
+         e.classes.size() * sizeof(CompiledClassInitializer) + e.source_positions.size();
   }
   return n;
 }
@@ -190,6 +190,7 @@ class CompiledScriptExporter {
     c.switch_tables = r.switch_tables;
     c.arguments_layout = r.arguments_layout;
     c.environment_need = r.environment_need;
+    c.source_positions = r.source_positions;
     const std::span<const Value> constants = r.code ? r.code->constants() : std::span<const Value>();
     // 3. The first position of each string among the constants gives each site its name.
     std::unordered_map<uint64_t, uint16_t> first_position;

@@ -88,6 +88,7 @@ class Instantiation {
       r.field_initializer = executable(c.field_initializer);
       r.arguments_layout = c.arguments_layout;
       r.environment_need = c.environment_need;
+      r.source_positions = c.source_positions;
       executables_.push_back(store.create(heap_, std::move(r)));
     }
   }

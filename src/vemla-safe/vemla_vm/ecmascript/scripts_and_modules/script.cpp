@@ -288,9 +288,12 @@ JsResult<Value> script_evaluation(Agent& agent, GcScope& gc, Script script) {
   if (!executable) engine_fault("a Script is evaluated once");
   records.script(script).executable = Executable();
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), executable);
-  // 6. The body's executable goes at once when nothing was compiled after it.
-  records.store().release_if_newest(heap, executable);
-  if (r.is_return()) return finish(r.value);
+  // 6. The body's executable goes at once when nothing was compiled after it (kept after a throw:
+  //    the report of an uncaught one reads the place it threw from; a collection frees it later).
+  if (r.is_return()) {
+    records.store().release_if_newest(heap, executable);
+    return finish(r.value);
+  }
   return finish(zw::Err(r.error));
 }
 

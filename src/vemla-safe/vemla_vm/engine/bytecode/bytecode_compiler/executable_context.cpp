@@ -724,6 +724,7 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
   arrows_.clear();
   classes_.clear();
   switch_cases_.clear();
+  positions_.clear();
   constant_map_.clear();
   wide_map_.clear();
   cache_map_.clear();
@@ -784,6 +785,7 @@ void ExecutableContext::release_after_finish() {
   wide_map_.clear();
   cache_map_.clear();
   kept_loads_ = {};
+  positions_ = {};
   history_count_ = 0;
 }
 
@@ -796,7 +798,9 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   std::shared_ptr<const std::vector<SwitchTable>> tables;
   if (!switch_cases_.empty()) [[unlikely]]
     tables = build_switch_tables();
-  // 3-4. The shared code part (the padding is added there).
+  // 3-4. The statement positions (none past the end: code taken back), and the shared code part
+  // (the padding is added there).
+  while (!positions_.empty() && positions_.back().pc >= code_.size()) positions_.pop_back();
   ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
   // 5. The record, written in its place in the store (it starts empty: most bodies have none of
   // these tables, and an empty one is not moved).
@@ -816,6 +820,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     record.field_initializer = field_initializer;
     record.arguments_layout = arguments_layout;
     record.environment_need = environment_need;
+    if (!positions_.empty()) record.source_positions = encode_source_positions(positions_);
     note_body_shape(record, code_.span(), arguments_layout, constants_.size(), caches_.size());
   });
   // 6. Working state released: kept in place for the next body, or into the compile's pool when

@@ -30,6 +30,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/code_stream.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/source_positions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 
 namespace vemla {
@@ -321,6 +322,26 @@ class ExecutableContext {
   // units: it brings the next poll nearer, and polls at once when it reaches it.
   void charge_work(uint64_t units);
 
+  // --- Source positions -----------------------------------------------------------------------
+  // The code appended from here on belongs to source byte `offset` (a statement's start). An entry
+  // at the same position replaces the one before it (the inner statement of a block or a label
+  // wins), and entries past the stream's end (code taken back by fusing) go first.
+  // Inline for the common case, an entry after new code with room left; the rest out of line.
+  void note_source_position(uint32_t offset) {
+    const uint32_t pc = code_.size();
+    const size_t n = positions_.size();
+    if (n != 0) [[likely]] {
+      const SourcePositionEntry& last = positions_[n - 1];
+      if (last.pc >= pc) [[unlikely]]
+        return renote_source_position(pc, offset);
+      if (last.offset == offset) return;
+    }
+    if (n == positions_.capacity()) [[unlikely]]
+      return renote_source_position(pc, offset);
+    positions_.push_back({pc, offset});
+  }
+  std::span<const SourcePositionEntry> source_positions() const { return positions_; }
+
   // --- Finish -------------------------------------------------------------------------------
   // The executable of this context: a thrower of the unsupported-feature message when there is
   // one (the pending error is not told), else a thrower of the deferred limit error (which also
@@ -608,6 +629,8 @@ class ExecutableContext {
     if (site < site_names_.size()) site_names_[site] = site_name_word(name);
   }
   JumpSlot refine_candidate(Instruction candidate);
+  // note_source_position's rare steps: entries at or past `pc` replaced, the list grown.
+  [[gnu::noinline]] void renote_source_position(uint32_t pc, uint32_t offset);
   // The fusing rules of a JumpIfNot (`neg`) or JumpIfTrue after the complete instruction `last`.
   [[gnu::noinline]] JumpSlot add_condition_jump(bool neg, int last);
 
@@ -634,6 +657,7 @@ class ExecutableContext {
   std::vector<ArrowFunctionExpressionRecord> arrows_;
   std::vector<ClassInitializerRecord> classes_;
   std::vector<std::vector<SwitchCase>> switch_cases_;
+  std::vector<SourcePositionEntry> positions_;
   WordMap constant_map_;
   WordMap wide_map_;
   WordMap cache_map_;
@@ -652,6 +676,7 @@ class ExecutableContext {
     std::vector<uint32_t> caches;
     std::vector<uint64_t> site_names;
     std::vector<KeptLoad> kept_loads;
+    std::vector<SourcePositionEntry> positions;
     std::vector<WordMap::Slot> constant_slots;
     std::vector<WordMap::Slot> cache_slots;
     WordMap::Keys constant_keys{};

@@ -3,6 +3,10 @@
 // paths' helpers.
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
 namespace vemla::bytecode {
 
 void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& keys) {
@@ -17,12 +21,30 @@ void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots, const Keys& ke
   next_stamp();
 }
 
+void ExecutableContext::renote_source_position(uint32_t pc, uint32_t offset) {
+  while (!positions_.empty() && positions_.back().pc >= pc) positions_.pop_back();
+  if (!positions_.empty() && positions_.back().offset == offset) return;
+  if (positions_.size() == positions_.capacity()) {
+    // Grown as the stream grows: under the compile's memory budget, the new room charged before
+    // it is made and the old given back after.
+    const size_t capacity = std::max<size_t>(16, positions_.capacity() * 2);
+    const uint64_t grown = capacity * sizeof(SourcePositionEntry);
+    const uint64_t old = positions_.capacity() * sizeof(SourcePositionEntry);
+    if (memory_budget_ && grown > memory_budget_->left) heap_.out_of_memory();
+    if (memory_budget_) memory_budget_->left -= grown;
+    heap_.grow([&] { positions_.reserve(capacity); });
+    if (memory_budget_) memory_budget_->left += old;
+  }
+  positions_.push_back({pc, offset});
+}
+
 void ExecutableContext::swap_working_vectors(Scratch& s) {
   code_.swap_room(s.code);
   constants_.swap(s.constants);
   caches_.swap(s.caches);
   site_names_.swap(s.site_names);
   kept_loads_.swap(s.kept_loads);
+  positions_.swap(s.positions);
 }
 
 void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
@@ -49,6 +71,7 @@ void ExecutableContext::release_working_storage() {
   caches_.clear();
   site_names_.clear();
   kept_loads_.clear();
+  positions_.clear();
   swap_working_vectors(s);
 }
 
@@ -74,6 +97,7 @@ void ExecutableContext::reset_keeping_storage() {
   arrows_.clear();
   classes_.clear();
   switch_cases_.clear();
+  positions_.clear();
   deferred_error_.reset();
   next_poll_at_ = kPollInterval;
   stack_depth = 0;

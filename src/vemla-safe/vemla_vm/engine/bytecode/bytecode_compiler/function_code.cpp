@@ -703,6 +703,8 @@ Executable compile_function_body_in(CompileContext& c, CompileContext& outer, co
   // An arrow function's new.target is its enclosing code's.
   if (r.arrow) c.new_target_undefined = outer.new_target_undefined;
   c.generator_kind = r.kind == FunctionKind::Generator ? 0 : r.kind == FunctionKind::AsyncGenerator ? 1 : 2;
+  // A throw in the prologue (a parameter's default, its destructuring) points at the function.
+  c.exe.note_source_position(r.function ? r.function->span.start : r.arrow->span.start);
   const uint8_t need = compile_function_code(c, r);
   if (r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow)
     c.exe.environment_need = need;

@@ -955,6 +955,19 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The statements whose own code cannot throw, which note no source position: a block's (its
+// statements note theirs), a break's, a continue's, debugger, the empty statement and a function
+// declaration (instantiated with its scope).
+constexpr uint64_t kStatementsWithoutPosition =
+    (uint64_t{1} << st::BlockStatement) | (uint64_t{1} << st::BreakStatement) | (uint64_t{1} << st::ContinueStatement) |
+    (uint64_t{1} << st::DebuggerStatement) | (uint64_t{1} << st::EmptyStatement) |
+    (uint64_t{1} << st::FunctionDeclaration);
+constexpr bool statement_notes_position(uint8_t tag) { return tag >= 64 || ((kStatementsWithoutPosition >> tag) & 1) == 0; }
+
+}  // namespace
+
 // A thin entry: the common kinds go straight to their compilers, so they skip the frame the
 // switch's inlined cases keep.
 StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
@@ -962,6 +975,8 @@ StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
   if (c.unreachable()) return StatementOutcome::abrupt_by(AbruptKind::Return);
   if (c.budget.exhausted()) [[unlikely]]
     return statement_too_deep(c);
+  // 2. The code from here on comes from this statement (where an uncaught throw points).
+  if (statement_notes_position(s.tag)) c.exe.note_source_position(ast::span_of(s).start);
   if (s.tag == st::ExpressionStatement) return compile_expression_statement(c, s.as<ast::ExpressionStatement>()->expression);
   if (s.tag == st::IfStatement) return compile_if(c, *s.as<ast::IfStatement>());
   return compile_statement_node(c, s);

@@ -167,7 +167,7 @@ size_t ExecutableHeapData::byte_size() const {
   size_t n = sizeof(ExecutableHeapData) + wide_constants.size() * sizeof(Value) + shapes.size() * sizeof(uint32_t) +
              functions.size() * sizeof(FunctionExpressionRecord) + arrows.size() * sizeof(ArrowFunctionExpressionRecord) +
              classes.size() * sizeof(ClassInitializerRecord) +
-             expression_steps.size() * sizeof(ExpressionStep);
+             expression_steps.size() * sizeof(ExpressionStep) + source_positions.size();
   if (code && code->ref_count() == 1) n += code->allocation_size();
   return n;
 }

@@ -251,6 +251,8 @@ struct ExecutableHeapData {
   uint16_t forwarded_parameters = kNotForwarding;
   // Whether the code is only stores of parameters or constants into this (is_this_store_body).
   bool this_store_body = false;
+  // The statement each stretch of the code came from (source_positions.h; empty: none noted).
+  std::vector<uint8_t> source_positions;
 
   // Bytes the record holds, charged to the heap when it is stored.
   size_t byte_size() const;

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable_gc.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/source_positions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
@@ -78,6 +80,8 @@ void VmRoots::mark(WorkQueues& q) const {
     mark_deferred_context(f.saved_deferred, q);
   }
   if (agent != nullptr) mark_deferred_context(agent->deferred_top, q);
+  mark_values(throw_site.value, q);
+  mark_handle(GcKind::Executable, throw_site.executable.id(), q);
   for (const ExecutableStore* store : stores) mark_store_roots(*store, q);
 }
 
@@ -120,6 +124,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
     sweep_deferred_context(f.saved_deferred, lists);
   }
   if (agent != nullptr) sweep_deferred_context(agent->deferred_top, lists);
+  sweep_values(throw_site.value, lists);
   for (ExecutableStore* store : stores) sweep_store(*heap, *store, lists);
 }
 
@@ -383,6 +388,44 @@ bool Vm::handle_error(Agent& agent, const JsError& error) {
   }
   result = thrown;
   return true;
+}
+
+void Vm::note_throw_site(Agent& agent, const JsError& error, uint32_t at) {
+  VmRoots& roots = vm_roots(agent);
+  VmRoots::ThrowSite& site = roots.throw_site;
+  // 1. A value already recorded keeps its first place (a value-less engine error is new each time).
+  if (error.value.is_some() && site.store != nullptr && site.value == error.value) return;
+  // 2. The source code record the running code comes from: the deferred frame's function's, or
+  //    the running context's.
+  uint32_t source = 0;
+  if (agent.deferred_contexts != 0) {
+    const Value f = agent.deferred_top.function;
+    if (f.is_some() && f.tag() == ValueTag::ECMAScriptFunction)
+      source = ecmascript_function::record(agent.heap(), ECMAScriptFunction::from_id(f.heap_id())).source_code;
+  } else {
+    const std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
+    if (!contexts.empty() && contexts.back().ecmascript_code) source = contexts.back().ecmascript_code->source_code.id();
+  }
+  const ExecutableHeapData* record = store != nullptr ? store->find(executable) : nullptr;
+  site = VmRoots::ThrowSite{error.value, store, executable, record ? record->code.get() : nullptr, at, source};
+}
+
+std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError& error) {
+  if (agent.termination != TerminationReason::None) return std::nullopt;
+  const VmRoots& roots = vm_roots(agent);
+  const VmRoots::ThrowSite& site = roots.throw_site;
+  if (site.store == nullptr || site.source_code == 0 || site.value != error.value) return std::nullopt;
+  // The store must still be one the interpreter knows (a tool's store may be gone).
+  if (std::find(roots.stores.begin(), roots.stores.end(), site.store) == roots.stores.end()) return std::nullopt;
+  const ExecutableHeapData* record = site.store->find(site.executable);
+  if (record == nullptr || record->code.get() != site.code) return std::nullopt;
+  const std::optional<uint32_t> offset = source_offset_before(record->source_positions, site.pc);
+  if (!offset) return std::nullopt;
+  return ThrowLocation{SourceCode::from_id(site.source_code), *offset};
+}
+
+void forget_throw_site(Agent& agent) {
+  if (agent.environments().interpreter_roots) vm_roots(agent).throw_site = VmRoots::ThrowSite{};
 }
 
 }  // namespace vemla::bytecode

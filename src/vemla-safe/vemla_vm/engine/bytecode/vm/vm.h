@@ -48,6 +48,13 @@ struct ExceptionHandler {
 
 class SuspendedVm;  // suspension/suspended_vm.h
 
+// Where an uncaught throw came from: the source code record of the code that threw and the byte
+// offset in its text of the statement it threw in.
+struct ThrowLocation {
+  SourceCode source_code;
+  uint32_t offset = 0;
+};
+
 // What a run of bytecode answers to native code. A generator's code also stops at a yield: the
 // run then answers the yielded value and the interpreter state saved at the suspension point
 // (`yield_value` is set for a plain yield expression, clear for a delegating yield's complete
@@ -149,6 +156,17 @@ class Vm {
   JsResult<Value> resolve_this(Agent& agent);
   // Offers a thrown value to the running frame's handlers; true when one took it.
   bool handle_error(Agent& agent, const JsError& error);
+  // Records where `error` leaves the running frame at instruction position `at` (past the
+  // throwing instruction's start), unless the same value was recorded already.
+  [[gnu::cold, gnu::noinline]] void note_throw_site(Agent& agent, const JsError& error, uint32_t at);
 };
+
+// Where `error` (as a script run or call answered it) was first thrown by bytecode; none when no
+// bytecode threw its value last (a native operation's own error), for a termination, or when
+// that code has no source positions.
+std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError& error);
+// Drops the recorded throw site (and the value and code it keeps alive): a host does so when an
+// entry into script ends, once it has asked where its error came from.
+void forget_throw_site(Agent& agent);
 
 }  // namespace vemla::bytecode

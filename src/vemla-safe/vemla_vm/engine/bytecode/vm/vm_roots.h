@@ -291,6 +291,21 @@ class VmRoots final : public InterpreterRoots {
     uint32_t value = 0;
   };
   CollectionMemo<ResultKeyCaches, 1> result_key_caches;
+  // Where the newest thrown value first left bytecode: the value, the store and executable of
+  // the code it left (kept alive while it is here), the instruction position past the throw and
+  // the id of the source code record the code runs from (0: none known). A throw of the same
+  // value again (a finally block's, the throw passing out of a native caller) keeps the first
+  // place; only an uncaught throw's report reads it (uncaught_throw_location).
+  struct ThrowSite {
+    Value value;
+    const ExecutableStore* store = nullptr;
+    Executable executable;
+    const ExecutableCode* code = nullptr;  // the record's code then (a record made later at
+                                           // the same position after a release has other code)
+    uint32_t pc = 0;
+    uint32_t source_code = 0;
+  };
+  ThrowSite throw_site;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

@@ -2933,9 +2933,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 
   thrown:
     // Offer the error to the running frame's handlers, then to each caller's as the inline
-    // frames are popped (a termination pops them all without offering).
-    // (frame_exits.cpp.)
+    // frames are popped (a termination pops them all without offering). Where it left the code
+    // is noted first, for the report of a throw nothing catches (frame_exits.cpp unwinds).
     ip = pc;
+    if (agent.termination == TerminationReason::None) note_throw_site(agent, error, pc);
     switch (frame_exits::unwind(agent, gc, *this, error, lim)) {
       case frame_exits::Unwound::Uncaught:
         pc = ip;

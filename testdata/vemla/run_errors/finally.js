@@ -1,0 +1,5 @@
+try {
+  JSON.parse("{");
+} finally {
+  print("cleaned up");
+}

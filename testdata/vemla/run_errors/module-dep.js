@@ -1,0 +1,3 @@
+export function open() {
+  throw new RangeError("not here");
+}
