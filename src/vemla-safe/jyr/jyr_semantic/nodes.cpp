@@ -5,7 +5,7 @@
 namespace jyr_semantic {
 
 void AstNodes::out_of_bounds() { zw::fatal("index out of bounds"); }
-void AstNodes::too_many_nodes() { zw::fatal("NonMaxU32 cannot hold u32::MAX"); }
+void AstNodes::too_many_nodes() { zw::fatal("syntax tree: more nodes than a node id can name"); }
 
 NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
   ZW_ASSERT(size_ == 0, "Program node must be the first node in the AST.");

@@ -239,7 +239,7 @@ void Scoping::grow_symbols(uint64_t total) {
 
 void Scoping::grow_resolved_next(uint64_t total) {
   // Reference ids stop below kNoId (it means "none"): the room stays at most kNoId.
-  if (total >= kNoId + uint64_t{1}) zw::fatal("NonMaxU32 cannot hold u32::MAX");
+  if (total >= kNoId + uint64_t{1}) zw::fatal("scoping: more resolved references than a reference id can name");
   const uint64_t room = std::min<uint64_t>(
       std::max<uint64_t>({total, references_.capacity(), uint64_t{resolved_next_.room()} * 2 + 16}), kNoId);
   resolved_next_.set_room(room, total - 1);

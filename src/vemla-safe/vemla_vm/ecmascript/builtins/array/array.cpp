@@ -87,7 +87,7 @@ OrdinaryObject backing_object(const Heap& heap, Array a) {
 void set_backing_object(Heap& heap, Array a, OrdinaryObject backing) {
   uint32_t& field = heap.kinds().arrays.backing[at(heap, a)];
   if (field != 0) {
-    zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object.unbind()).is_none()");
+    zw::fatal("Array: a backing object set twice");
   }
   field = backing.id();
 }

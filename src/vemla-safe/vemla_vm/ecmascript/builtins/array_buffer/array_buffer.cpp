@@ -87,9 +87,9 @@ BlockPair data_blocks(Heap& heap, ArrayBuffer source, ArrayBuffer target) {
 void copy_data_block_bytes(ArrayBuffer target, Heap& heap, ArrayBuffer source, uint64_t from, uint64_t count) {
   BlockPair blocks = data_blocks(heap, source, target);
   if (from + count < from || from + count > blocks.source.byte_length()) {
-    zw::fatal("assertion failed: from_index + count <= from_size");
+    zw::fatal("CopyDataBlockBytes: the copied range passes the end of the source block");
   }
-  if (count > blocks.target.byte_length()) zw::fatal("assertion failed: to_index + count <= to_size");
+  if (count > blocks.target.byte_length()) zw::fatal("CopyDataBlockBytes: the copied range passes the end of the target block");
   if (count == 0) return;
   std::memcpy(blocks.target.data(), blocks.source.data() + from, static_cast<size_t>(count));
 }

@@ -55,7 +55,7 @@ Value time_value_number(Heap& heap, Date d) {
 
 void set_backing_object(Heap& heap, Date d, OrdinaryObject backing) {
   DateRecord& r = record(heap, d);
-  if (r.backing != 0) zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object).is_none()");
+  if (r.backing != 0) zw::fatal("Date: a backing object set twice");
   r.backing = backing.id();
 }
 

@@ -71,7 +71,7 @@ uint8_t get_length(const Heap& heap, Object f) {
     case ValueTag::BuiltinFunction: return builtin_function::record(heap, BuiltinFunction::from_id(f.id())).length;
     case ValueTag::BoundFunction: return bound_function::record(heap, BoundFunction::from_id(f.id())).length;
     case ValueTag::ECMAScriptFunction: return ecmascript_function::get_length(heap, ECMAScriptFunction::from_id(f.id()));
-    case ValueTag::BuiltinConstructorFunction: zw::fatal("internal error: entered unreachable code");
+    case ValueTag::BuiltinConstructorFunction: zw::fatal("function length: a built-in constructor reached the length of a plain function");
     case ValueTag::BuiltinPromiseResolvingFunction: return 1;
     case ValueTag::BuiltinPromiseFinallyFunction: {
       // then-finally and catch-finally take one argument; the value thunk and the thrower none.

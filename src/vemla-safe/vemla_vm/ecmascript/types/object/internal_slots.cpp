@@ -186,8 +186,8 @@ std::optional<Object> ordinary_prototype(const Heap& heap, OrdinaryObject o) {
 
 JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
   Heap& heap = agent.heap();
-  if (o.kind() == ValueTag::BuiltinConstructorFunction) zw::fatal("internal error: entered unreachable code");
-  if (*backing_field(heap, o) != 0) zw::fatal("assertion failed: self.get_backing_object(agent).is_none()");
+  if (o.kind() == ValueTag::BuiltinConstructorFunction) zw::fatal("create_backing_object: a built-in constructor has no separate backing object");
+  if (*backing_field(heap, o) != 0) zw::fatal("create_backing_object: the object already has a backing object");
   // A script function's pending "prototype" object is made first: it joins "length" and "name"
   // in the new backing object, and the function stays as it was if either cannot be made.
   std::optional<Object> lazy_prototype;

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_span/ident.h"
@@ -32,7 +32,7 @@ namespace sf = jyr_syntax::scope_flags;
 using I = Instruction;
 using MK = ast::MethodDefinitionKind;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void class_tree_shape_broken() { engine_fault("class compiler: a class tree in a shape the parser never makes"); }
 
 constexpr std::string_view kAutoAccessors = "Class auto-accessors are not supported";
 
@@ -92,9 +92,9 @@ PrivateKind kind_of_method(MK k) {
     case MK::Method: return PrivateKind::Method;
     case MK::Get: return PrivateKind::Get;
     case MK::Set: return PrivateKind::Set;
-    case MK::Constructor: unreachable_state();
+    case MK::Constructor: class_tree_shape_broken();
   }
-  unreachable_state();
+  class_tree_shape_broken();
 }
 
 PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body) {
@@ -129,7 +129,7 @@ PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body
     if (auto* first = p.find(name)) {
       if (!((first->first == PrivateKind::Get && kind == PrivateKind::Set) ||
             (first->first == PrivateKind::Set && kind == PrivateKind::Get)))
-        zw::fatal("a private name declared twice other than as a getter and a setter");
+        engine_fault("class compiler: a private name declared twice other than as a getter and a setter");
       first->first = PrivateKind::Accessor;
       continue;
     }
@@ -255,7 +255,7 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   }
   for (size_t i = last.size(); i-- > 0;) {
     compile_function_expression(c, *last[i]);
-    if (put_value(c, binding_place(c, *last[i]->id))) unreachable_state();
+    if (put_value(c, binding_place(c, *last[i]->id))) class_tree_shape_broken();
   }
   for (const ast::Statement& s : block.body)
     if (compile_statement(c, s).is_abrupt()) break;
@@ -396,7 +396,7 @@ struct ClassCompile {
     }
     if (constructor) {
       const ast::Function& f = *constructor->value;
-      if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+      if (!f.body) engine_fault("function compiler: a function declaration without a body");
       FunctionExpressionRecord r;
       // A class constructor's source text is the whole class (Function.prototype.toString).
       r.summary.source_start = k.span.start;
@@ -507,7 +507,7 @@ struct ClassCompile {
           break;
         }
         case ce::AccessorProperty: c.refuse(kAutoAccessors); break;
-        default: unreachable_state();
+        default: class_tree_shape_broken();
       }
     }
     return true;
@@ -691,7 +691,7 @@ struct ClassCompile {
 
 bool compile_class(CompileContext& c, const ast::Class& k) {
   if (c.too_deep()) return true;
-  if (!k.body) unreachable_state();
+  if (!k.body) class_tree_shape_broken();
   ClassCompile compile(c, k);
   return compile.run();
 }

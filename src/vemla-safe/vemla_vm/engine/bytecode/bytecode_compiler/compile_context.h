@@ -22,6 +22,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
@@ -498,7 +499,7 @@ class CompileContext {
   void forget_stack_value() {
     // The entry is dropped in place: a stack value's entry records no jumps.
     if (flow.empty() || flow.back().kind != FlowKind::StackValue) [[unlikely]]
-      zw::fatal("internal error: entered unreachable code");
+      engine_fault("compile context: a stack value dropped where the innermost flow entry is another kind");
     flow.pop_back();
     ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
     --exe.stack_depth;
@@ -510,13 +511,13 @@ class CompileContext {
   // The innermost entry, which must be of kind `expected`: read in place and then dropped
   // (drop_flow), where pop_flow's move copies its inline lists out.
   FlowEntry& top_flow(FlowKind expected) {
-    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    if (flow.empty() || flow.back().kind != expected) engine_fault("compile context: the innermost flow entry is not of the expected kind");
     return flow.back();
   }
   // pop_flow for an entry nobody reads: it stays in place (keeping its lists' room for the next
   // push), where a move copies its inline lists out.
   void drop_flow(FlowKind expected) {
-    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    if (flow.empty() || flow.back().kind != expected) engine_fault("compile context: the innermost flow entry is not of the expected kind");
     flow.pop_back();
   }
 
