@@ -32,7 +32,9 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
                    "element (the union of its boxes)"},
     {"points", "W", "lay the page out as --rects does and print the element under each point "
-                    "of a 20 px grid over the 600 px tall viewport (x, y = 10.25, 30.25, ...)"}};
+                    "of a 20 px grid over the 600 px tall viewport (x, y = 10.25, 30.25, ...)"},
+    {"no-ids", "", "with --styles or --boxes: print no element ids (elements indented by depth), "
+                   "so documents built by different histories dump alike"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
@@ -125,7 +127,7 @@ int dump_points(vellum::Document& d, vellum::layout::Layout& lx,
 enum class DumpMode { Boxes, Rects, Points };
 
 int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
-               DumpMode mode) {
+               DumpMode mode, bool ids) {
   const bool rects = mode != DumpMode::Boxes;
   char* end = nullptr;
   const std::string w(width_text);
@@ -182,7 +184,7 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
   }
-  out = vellum::page_dump::boxes(d, lx, names);
+  out = vellum::page_dump::boxes(d, lx, names, ids);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
@@ -199,20 +201,21 @@ int main(int argc, char** argv) {
   DumpHost host;
   vellum::Env env{names, host};
   const bool styles = args.value().has("styles");
+  const bool ids = !args.value().has("no-ids");
   const std::optional<std::string> read_master = zw_tools::read_master_option(kTool.tool, args.value().value("master"));
   if (!read_master) return 1;
   const std::string& master = *read_master;
   if (std::optional<std::string_view> w = args.value().value("boxes"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Boxes);
+    return dump_boxes(page.value(), master, *w, DumpMode::Boxes, ids);
   if (std::optional<std::string_view> w = args.value().value("rects"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Rects);
+    return dump_boxes(page.value(), master, *w, DumpMode::Rects, ids);
   if (std::optional<std::string_view> w = args.value().value("points"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Points);
+    return dump_boxes(page.value(), master, *w, DumpMode::Points, ids);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)
                               : vellum::Document::create_updatable_from_string(page.value(), env);
-  std::string out = vellum::page_dump::elements(d, names, styles);
+  std::string out = vellum::page_dump::elements(d, names, styles, ids);
   out += "limits:";
   for (const std::string& w : host.limits) out += " " + w;
   out += "\nholes: " + (d.tmpl.is_template ? std::to_string(d.tmpl.holes.size()) : "none");
