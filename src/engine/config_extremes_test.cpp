@@ -82,6 +82,14 @@ TEST(ConfigurationExtremes, NoNumberEndsTheHelperOrReadsAFalseFigure) {
   for (const char* key : keys) {
     for (const char* value : values) members.push_back("\"" + std::string(key) + "\":" + value);
   }
+  // The numbers inside the configuration's objects: both safe areas and the viewer's id.
+  for (const char* value : values) {
+    const std::string v = value;
+    members.push_back(R"("contentSafeArea":{"top":)" + v + R"(,"right":)" + v + R"(,"bottom":)" + v + R"(,"left":)" + v +
+                      R"(,"cornerLeft":)" + v + R"(,"cornerRight":)" + v + "}");
+    members.push_back(R"("safeArea":{"top":)" + v + R"(,"right":)" + v + R"(,"bottom":)" + v + R"(,"left":)" + v + "}");
+    members.push_back(R"("context":{"viewer":{"id":)" + v + R"(,"first_name":"A"}})");
+  }
   // The pair that once ended the helper on the first deferred tick.
   members.push_back(R"("cpuQuotaMs":0,"cpuQuotaWindowMs":1e300)");
   members.push_back(R"("cpuQuotaMs":-1e300,"cpuQuotaWindowMs":-1e300,"cpuKillAfterMs":1e300)");

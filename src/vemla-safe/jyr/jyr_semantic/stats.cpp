@@ -1,6 +1,6 @@
 #include "vemla-safe/jyr/jyr_semantic/stats.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/jyr/jyr_ast/visit.h"
 
 namespace jyr_semantic {
@@ -9,7 +9,7 @@ namespace {
 using namespace jyr_ast;
 
 void add_one(uint32_t& count) {
-  ZW_ASSERT(count != 0xFFFFFFFFu, "semantic statistics: a count passed its 32-bit range");
+  VEMLA_CHECK(count != 0xFFFFFFFFu, "semantic statistics: a count passed its 32-bit range");
   ++count;
 }
 

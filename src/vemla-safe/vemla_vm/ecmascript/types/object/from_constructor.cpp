@@ -192,7 +192,7 @@ ProtoIntrinsics error_prototype_of(ErrorKind kind) {
     case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
     case ErrorKind::URIError: return ProtoIntrinsics::UriError;
   }
-  zw::fatal("Error record with an unknown error kind");
+  vemla::engine_fault("Error record with an unknown error kind");
 }
 
 }  // namespace vemla::ordinary

@@ -590,13 +590,13 @@ struct ClassCompile {
   }
 
   bool run() {
-    // 1-2.
+    // 1-2. Class code is strict; a class scope for the inner binding.
     const uint8_t s = c.name_source;
     c.name_source = 2;
     const bool saved_strict = c.strict;
     c.strict = true;
     c.enter_declarative_environment();
-    // 3.
+    // 3. The class's own name binding, or the name that NamedEvaluation passes.
     if (k.id) {
       name = c.string(k.id->name.text);
       if (inner_binding_needed()) {
@@ -613,7 +613,7 @@ struct ClassCompile {
     }
     // The name on the stack is not a counted value: steps 4 and 6 consume it.
     if (name_on_stack) ++c.exe.stack_depth;
-    // 4.
+    // 4. ClassHeritage: protoParent and constructorParent.
     if (!heritage()) {
       if (name_on_stack) --c.exe.stack_depth;
       c.exit_declarative_environment();
@@ -621,17 +621,17 @@ struct ClassCompile {
       return true;
     }
     if (name_on_stack) --c.exe.stack_depth;
-    // 5.
+    // 5. The private environment of the class's private names.
     privates = collect_private_names(c, *k.body);
     if (!privates.map.empty()) {
       c.exe.add_instruction_with_immediate(I::EnterPrivateEnvironment, privates.map.size());
       c.push_flow(FlowKind::PrivateEnvironment);
       private_environment = true;
     }
-    // 6-7.
+    // 6-7. The constructor F and the private methods' names.
     define_constructor();
     define_private_names();
-    // 8.
+    // 8. ClassElementEvaluation of each element.
     if (!walk_elements()) {
       c.pop_stack_value();
       c.pop_stack_value();
@@ -639,19 +639,19 @@ struct ClassCompile {
       c.strict = saved_strict;
       return true;
     }
-    // 9.
+    // 9. The prototype and F in their places on the stack.
     bring_on_top(false);
     // The prototype is on top now; F below it.
     c.pop_stack_value();
-    // 10.
+    // 10. The inner binding initialized to F.
     if (inner_binding) {
       c.add(I::StoreCopy);
       c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
       c.add(I::InitializeReferencedBinding);
     }
-    // 11.
+    // 11. F's [[Fields]] and its instance initializer.
     compile_constructor_and_initializer();
-    // 12.
+    // 12. The static fields and blocks, in order, with F as this.
     const bool statics = !static_elements.empty();
     if (statics) {
       c.add(I::EnterClassStaticElementEnvironment);
@@ -671,12 +671,12 @@ struct ClassCompile {
         }
       }
     }
-    // 13.
+    // 13. Leave the class scopes; F is the value.
     end_scopes_after_constructor(statics);
     c.store_stack_value();
     exit_private_and_class_scope();
     c.strict = saved_strict;
-    // 14.
+    // 14. A class declaration initializes its outer binding.
     if (k.type == ast::ClassType::ClassDeclaration && k.id) {
       c.add(I::LoadCopy);
       c.note_stack_value();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -614,14 +613,14 @@ void CompileContext::save_completion_value(bool settled) {
     add(Instruction::UpdateEmpty);
   }
   add(Instruction::Load);
-  ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+  VEMLA_CHECK(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
   ++exe.stack_depth;
   push_flow(FlowKind::SavedCompletion);
 }
 
 void CompileContext::restore_completion_value() {
   drop_flow(FlowKind::SavedCompletion);
-  ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+  VEMLA_CHECK(exe.stack_depth > 0, "value-stack count underflowed");
   --exe.stack_depth;
   if (!unreachable()) add(Instruction::Store);
 }

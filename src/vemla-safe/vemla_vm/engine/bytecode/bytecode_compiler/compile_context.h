@@ -458,7 +458,7 @@ class CompileContext {
   // (no identifier starts with a digit or a minus sign), so a short one's key is its String.
   PropertyName identifier_property_name(std::string_view text) {
     if (text.size() >= 8 && property_names) return kept_property_name(text);
-    ZW_ASSERT(!text.empty() && !(text[0] >= '0' && text[0] <= '9') && text[0] != '-', "an identifier name's text");
+    VEMLA_CHECK(!text.empty() && !(text[0] >= '0' && text[0] <= '9') && text[0] != '-', "an identifier name's text");
     const Value name = string(text);
     return {name, name.raw()};
   }
@@ -492,7 +492,7 @@ class CompileContext {
   // --- Stack values ---------------------------------------------------------------------------
   // Inline: every operand kept on the value stack takes one of each.
   void note_stack_value() {
-    ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+    VEMLA_CHECK(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
     ++exe.stack_depth;
     flow.push_stack_value();
   }
@@ -501,7 +501,7 @@ class CompileContext {
     if (flow.empty() || flow.back().kind != FlowKind::StackValue) [[unlikely]]
       engine_fault("compile context: a stack value dropped where the innermost flow entry is another kind");
     flow.pop_back();
-    ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+    VEMLA_CHECK(exe.stack_depth > 0, "value-stack count underflowed");
     --exe.stack_depth;
   }
   void pop_stack_value();

@@ -87,7 +87,7 @@ std::optional<HeadResult> for_in_of_head_evaluation(CompileContext& c, const Hea
   Output value = compile_expression(c, expression);
   bool throws = value.always_throws() || get_value(c, value);
   if (!head.uninitialized.empty()) c.exit_declarative_environment();
-  // 2.
+  // 2. ReturnIfAbrupt(exprRef's value).
   if (throws) return std::nullopt;
   HeadResult r;
   // 3. for-of: GetIterator.
@@ -213,7 +213,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
     c.add(I::Await);
     done = c.exe.add_instruction_with_jump_slot(I::IteratorComplete);
     c.add(I::IteratorValue);
-    // 5.
+    // 5. The loop's body runs with its labels, its exceptions closing the iterator.
     c.push_flow(loop_kind);
     c.flow.back().labels = std::move(labels);
     guard = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
@@ -268,7 +268,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
       c.emit_entry_exit(loop_kind, true);
     }
   }
-  // 12.
+  // 12. The loop value leaves the stack.
   c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
   // 13-15. The done exit: the loop value is the completion value.
@@ -284,11 +284,11 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
 StatementOutcome compile_for_in_of(CompileContext& c, const ast::ForStatementLeft& left,
                                    const ast::Expression& right, const ast::Statement& body, IterationKind kind,
                                    LabelList&& labels) {
-  // 1-2.
+  // 1-2. The head's TDZ bindings, then ForIn/OfHeadEvaluation.
   Head head = for_in_of_head_declarations(c, left);
   auto evaluated = for_in_of_head_evaluation(c, head, right, kind);
   if (!evaluated) return StatementOutcome::abrupt_by(AbruptKind::Throw);
-  // 3.
+  // 3. ForIn/OfBodyEvaluation.
   StatementOutcome out =
       for_in_of_body_evaluation(c, left, body, kind, head.kind, std::move(labels), evaluated->guard);
   // 4. The iterator goes.

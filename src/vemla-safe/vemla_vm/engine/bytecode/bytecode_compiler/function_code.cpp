@@ -613,7 +613,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     if (compile_statement(c, s).is_abrupt()) break;
   // 22. Release the prologue's slots, newest first.
   for (uint32_t i = 0; i < stack_made; ++i) c.release_stack_binding();
-  // 23.
+  // 23. Return the environment the body needs (for the caller's instantiation).
   return environment_need(d, environment_made);
 }
 

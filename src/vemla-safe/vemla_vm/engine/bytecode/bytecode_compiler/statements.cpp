@@ -715,7 +715,7 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
     c.exe.add_switch_cases(table_index, std::span<const uint16_t>(table_constants.data(), table_constants.size()),
                            std::span<const uint32_t>(table_targets.data(), table_targets.size()));
   }
-  // 8-10.
+  // 8-10. No case matched: the default clause, or past the switch; then the breaks land here.
   if (no_match) c.exe.set_jump_target_here(*no_match);
   close_scopes(c, marks);
   c.set_jumps_here(c.top_flow(FlowKind::Switch).breaks);
