@@ -143,12 +143,13 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
-// array's bytes (fill, reverse) go slice by slice, each slice charged first: a stop asked for
+// array's bytes (fill, reverse, the searches) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
                          "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
-                         "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()"};
+                         "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
+                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
     hooks.stop = true;
@@ -177,6 +178,11 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
       {"var t = new Uint8Array(3 << 20); t.fill(9, 1, (3 << 20) - 1); [t[0], t[1], t[(3 << 20) - 2], t[(3 << 20) - 1]].join()",
        "0,9,9,0"},
       {"var t = new Float64Array(300001); t.fill(0.25, 3); [t[2], t[3], t[300000], t.length].join()", "0,0.25,0.25,300001"},
+      {"var t = new Float64Array(300001); t[3] = 5; t[250000] = 5;"
+       "[t.indexOf(5), t.indexOf(5, 4), t.lastIndexOf(5), t.lastIndexOf(5, 200000), t.includes(NaN), (t[299999] = NaN, t.includes(NaN))].join()",
+       "3,250000,250000,3,false,true"},
+      {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
+       "2097152,2097152,-1,false"},
       {"var t = new Uint16Array(1 << 20); for (var i = 0; i < t.length; i++) t[i] = i; t.reverse();"
        "[t[0], t[1], t[(1 << 19)], t[(1 << 20) - 1]].join()",
        "65535,65534,65535,0"},
