@@ -143,13 +143,13 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
-// array's bytes (fill, reverse, the searches) go slice by slice, each slice charged first: a stop asked for
+// array's bytes (fill, reverse, the searches, set from another buffer) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
                          "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
                          "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
-                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)"};
+                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
     hooks.stop = true;
@@ -183,6 +183,9 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
        "3,250000,250000,3,false,true"},
       {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
        "2097152,2097152,-1,false"},
+      {"var b = new Uint8Array(3 << 20); b[0] = 1; b[(3 << 20) - 1] = 2; var w = new Float32Array((3 << 20) + 2); w.set(b, 1);"
+       "[w[0], w[1], w[2], w[3 << 20], w[(3 << 20) + 1]].join()",
+       "0,1,0,2,0"},
       {"var t = new Uint16Array(1 << 20); for (var i = 0; i < t.length; i++) t[i] = i; t.reverse();"
        "[t[0], t[1], t[(1 << 19)], t[(1 << 20) - 1]].join()",
        "65535,65534,65535,0"},

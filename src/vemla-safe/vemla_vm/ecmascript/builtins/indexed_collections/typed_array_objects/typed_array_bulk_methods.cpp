@@ -543,12 +543,24 @@ JsResult<Value> set(Agent& agent, Value this_value, std::span<const Value> a, st
     if (typed_array::is_big_int_kind(target.get(heap).kind()) != typed_array::is_big_int_kind(src.kind())) {
       return zw::Err(type_error(agent, "source elements are incompatible with target"));
     }
-    // Two kinds over one buffer may need the source set aside.
-    if (src.kind() != target.get(heap).kind() &&
-        typed_array::viewed_buffer(heap, src) == typed_array::viewed_buffer(heap, target.get(heap))) {
-      if (auto ok = agent.check_allocation(sv.length * typed_array::element_size(src.kind())); !ok) return zw::Err(ok.error());
+    // Two kinds over one buffer may need the source set aside: one copy of the whole.
+    if (typed_array::viewed_buffer(heap, src) == typed_array::viewed_buffer(heap, target.get(heap))) {
+      if (src.kind() != target.get(heap).kind()) {
+        if (auto ok = agent.check_allocation(sv.length * typed_array::element_size(src.kind())); !ok) return zw::Err(ok.error());
+      }
+      copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
+      return Value::undefined();
     }
-    copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
+    // Separate buffers: a slice at a time, each charged first (a poll runs no script, so both
+    // views stay as they are).
+    const uint64_t widest = std::max(typed_array::element_size(src.kind()), typed_array::element_size(target.get(heap).kind()));
+    const uint64_t slice = kBulkSliceBytes / widest;
+    for (uint64_t done = 0; done < sv.length;) {
+      const uint64_t n = std::min(slice, sv.length - done);
+      if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+      copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset) + done, Object::from_value(source.get(heap)), done, n);
+      done += n;
+    }
     return Value::undefined();
   }
   // From an array-like: ToObject, its length, then each element through Get and the element's
