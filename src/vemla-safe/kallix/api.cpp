@@ -184,6 +184,8 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   return true;
 }
 
+}  // namespace
+
 // The thread's executor memory, lent to one match call at a time. A call made while it is out
 // (a poll that matches again) gets memory of its own. A backtrack stack that grew past 1 MiB is
 // given back to the system after the call rather than kept.
@@ -208,6 +210,8 @@ class MemoryLease {
   }
   std::unique_ptr<ExecMemory> memory_;
 };
+
+namespace {
 
 // Appends the positions of a match (match.h's layout).
 template <class In>
