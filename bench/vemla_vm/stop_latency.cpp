@@ -7,8 +7,14 @@
 // an object rest of 10^5 keys (CopyDataProperties; a source of 10^6 keys cannot be built in
 // minutes: adding string keys to one object slows down sharply past ~1.3 x 10^5), a template of
 // two strings near 2^30 bytes together (ConcatStrings), and a BigInt division of 1,048,576 bits
-// by 524,288 bits. The target is 20 ms each. Every case runs three times; the best worst gap is
-// printed (the machine may be loaded), with the statement's whole time beside it.
+// by 524,288 bits; then array spread and the spread call at its cap, Object.assign, keys and
+// entries over 10^5 keys, the Array.prototype bulk methods (indexOf, includes, fill, slice,
+// concat, reverse, copyWithin, flat, join over 10^7 elements, sort over 10^6), JSON.parse and
+// stringify of 10^6 values, string building and case mapping near 2^28 bytes, split, regexp
+// replace loops, the typed array bulk methods over 2^28 bytes and BigInt multiplication, printing,
+// parsing and exponentiation at the largest operands. The target is 20 ms each. Every case runs
+// three times; the best worst gap is printed (the machine may be loaded), with the statement's
+// whole time beside it.
 //
 // Bytes per suspended generator: 100,000 generators suspended at their first yield, kept in an
 // array, measured after a full collection as the engine's own count (the heap size it checks
@@ -62,6 +68,55 @@ const LatencyCase kCases[] = {
     {"ConcatStrings, 2^30 - 64 bytes", "var h = 'x'.repeat(2 ** 29 - 32); 0", "var t = `${h}${h}`; t.length"},
     {"BigInt division, 1,048,576 / 524,288 bits",
      "var x = (1n << 1048575n) - 12345n; var y = (1n << 524287n) + 99n; 0", "var q = x / y; 0"},
+    // Array spread and the object built-ins over huge sources.
+    {"Array spread, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "var b = [...a]; b.length"},
+    {"Spread call, 65535 arguments", "var a = new Array(65535).fill(1); function f() {} 0", "f(...a); 0"},
+    {"Object.assign, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "var c = Object.assign({}, s); 0"},
+    {"Object.keys, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "Object.keys(s).length"},
+    {"Object.entries, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "Object.entries(s).length"},
+    // Array.prototype bulk methods, 10^7 elements.
+    {"Array.prototype.indexOf, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.indexOf(2)"},
+    {"Array.prototype.includes, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.includes(2)"},
+    {"Array.prototype.fill, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.fill(2); 0"},
+    {"Array.prototype.slice, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.slice().length"},
+    {"Array.prototype.concat, 2 x 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.concat(a).length"},
+    {"Array.prototype.reverse, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.reverse(); 0"},
+    {"Array.prototype.copyWithin, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.copyWithin(1, 0); 0"},
+    {"Array.prototype.flat, 10^7 elements", "var a = [new Array(1e7).fill(1)]; 0", "a.flat().length"},
+    {"Array.prototype.join, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.join(',').length"},
+    {"Array.prototype.sort, 10^6 numbers", "var a = []; for (var i = 0; i < 1e6; i++) a.push((i * 7919) % 1e6); 0",
+     "a.sort(); 0"},
+    // JSON, 10^6 values.
+    {"JSON.parse, 10^6 numbers", "var t = JSON.stringify(new Array(1e6).fill(12345)); 0", "JSON.parse(t).length"},
+    {"JSON.stringify, 10^6 numbers", "var a = new Array(1e6).fill(12345); 0", "JSON.stringify(a).length"},
+    // String building and case mapping, 2^28 bytes.
+    {"String.prototype.repeat, 2^28 bytes", "0", "'x'.repeat(2 ** 28).length"},
+    {"String.prototype.padEnd, 2^28 bytes", "0", "'x'.padEnd(2 ** 28, 'ab').length"},
+    {"String.prototype.toUpperCase, 2^28 bytes", "var h = 'x'.repeat(2 ** 28); 0", "h.toUpperCase().length"},
+    {"String.prototype.toLowerCase, 2^28 bytes", "var h = 'X'.repeat(2 ** 28); 0", "h.toLowerCase().length"},
+    {"String.prototype.split, 10^7 parts", "var h = 'x,'.repeat(1e7); 0", "h.split(',').length"},
+    // Regular expression replace loops, 10^7 matches.
+    {"RegExp replace (global), 10^7 matches", "var h = 'x'.repeat(1e7); 0", "h.replace(/x/g, 'y').length"},
+    {"String.prototype.replaceAll, 10^7 matches", "var h = 'x'.repeat(1e7); 0", "h.replaceAll('x', 'yz').length"},
+    {"RegExp matchAll spread, 10^6 matches", "var h = 'x'.repeat(1e6); 0", "[...h.matchAll(/x/g)].length"},
+    // Typed array bulk methods, 2^28 bytes.
+    {"TypedArray fill, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.fill(7); 0"},
+    {"TypedArray set, 2^28 bytes", "var t = new Uint8Array(2 ** 28); var u = new Uint16Array(2 ** 28); 0",
+     "u.set(t); 0"},
+    {"TypedArray slice, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.slice().length"},
+    {"TypedArray indexOf, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.indexOf(1)"},
+    {"TypedArray reverse, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.reverse(); 0"},
+    {"TypedArray sort, 2^24 floats", "var t = new Float64Array(2 ** 24); for (var i = 0; i < t.length; i++) t[i] = (i * 7919) % 65536; 0",
+     "t.sort(); 0"},
+    {"TypedArray join, 2^24 elements", "var t = new Uint8Array(2 ** 24); 0", "t.join(',').length"},
+    // BigInt arithmetic on the largest allowed operands.
+    {"BigInt multiplication, 2 x 524,288 bits", "var y = (1n << 524287n) + 99n; 0", "var q = y * y; 0"},
+    {"BigInt toString, 1,048,576 bits", "var x = (1n << 1048575n) - 12345n; 0", "x.toString().length"},
+    {"BigInt from a decimal text, 300,000 digits", "var d = '7'.repeat(300000); 0", "var q = BigInt(d); 0"},
+    {"BigInt exponentiation, 3n ** 600000n", "0", "var q = 3n ** 600000n; 0"},
 };
 
 void latency(const LatencyCase& c) {

@@ -15,16 +15,21 @@ bool deferrable(std::string_view name) {
          name == "timer" || name == "viewport";
 }
 
+// `x` within [low, high]; NaN gives `low`.
+double clamp(double x, double low, double high) {
+  if (!(x >= low)) return low;
+  return x > high ? high : x;
+}
+
 }  // namespace
 
 CpuBudget::CpuBudget(double run_limit_ms, double quota_ms, double window_ms, double kill_after_ms)
-    : run_limit_ms_(run_limit_ms),
-      quota_ms_(quota_ms),
-      window_ms_(window_ms),
-      kill_after_ms_(kill_after_ms),
-      // max(window / 10, 1); a NaN window also gets 1 ms buckets, so no division ever sees 0.
-      bucket_ms_(window_ms / kBuckets >= 1 ? window_ms / kBuckets : 1),
+    : run_limit_ms_(clamp(run_limit_ms, kMinRunLimitMs, kMaxRunLimitMs)),
+      window_ms_(clamp(window_ms, kMinWindowMs, kMaxWindowMs)),
+      kill_after_ms_(clamp(kill_after_ms, 0, kMaxKillAfterMs)),
+      bucket_ms_(window_ms_ / kBuckets),
       last_bucket_(-kInf) {
+  quota_ms_ = clamp(quota_ms, 0, window_ms_);
   for (int i = 0; i < kBuckets; ++i) {
     starts_[i] = -kInf;
     used_[i] = 0;

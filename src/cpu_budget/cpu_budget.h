@@ -8,6 +8,11 @@
 // All times are milliseconds of the engine's steady clock, passed in by the caller. The record
 // is fixed-size, never allocates, and every operation is a bounded number of passes over the
 // ten slots, whatever the configuration numbers are (0, negative or huge).
+//
+// The four numbers come straight from the application's configuration, so the constructor clamps
+// them into the ranges below (NaN takes the low end); the getters give the clamped figures, and
+// every limit text and deadline is built from those. A deferral therefore never waits more than
+// one window, and a limit text never reads a negative or saturated figure.
 
 #include <string>
 #include <string_view>
@@ -17,6 +22,14 @@ namespace zw {
 class CpuBudget {
  public:
   static constexpr int kBuckets = 10;
+  // A run may take from 1 ms to 10 minutes of CPU time.
+  static constexpr double kMinRunLimitMs = 1;
+  static constexpr double kMaxRunLimitMs = 600000;
+  // A window holds at least ten 1 ms buckets and lasts at most a day.
+  static constexpr double kMinWindowMs = kBuckets;
+  static constexpr double kMaxWindowMs = 86400000;
+  // The quota lies in [0, window]; the throttle kill (0: never) waits at most a day.
+  static constexpr double kMaxKillAfterMs = 86400000;
 
   // Either run now with the per-run CPU limit, or try again at `until_ms`.
   struct Decision {

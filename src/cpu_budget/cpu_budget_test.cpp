@@ -122,6 +122,33 @@ TEST(CpuBudget, DegenerateConfigurationsStayBounded) {
   }
 }
 
+TEST(CpuBudget, ClampsItsNumbers) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case { double run, quota, window, kill; double want_run, want_quota, want_window, want_kill; };
+  const Case cases[] = {
+      {500, 300, 1000, 0, 500, 300, 1000, 0},
+      {-5, -1, -1e300, -1, 1, 0, 10, 0},
+      {1e300, 1e300, 1e300, 1e300, 600000, 86400000, 86400000, 86400000},
+      {0.5, 0.5, 0.5, 0.5, 1, 0.5, 10, 0.5},
+      {nan, nan, nan, nan, 1, 0, 10, 0},
+      {500, 5000, 2000, 0, 500, 2000, 2000, 0},  // a quota past its window is the window
+  };
+  for (const auto& c : cases) {
+    const CpuBudget b(c.run, c.quota, c.window, c.kill);
+    EXPECT_EQ(b.run_limit_ms(), c.want_run) << c.run;
+    EXPECT_EQ(b.quota_ms(), c.want_quota) << c.quota;
+    EXPECT_EQ(b.window_ms(), c.want_window) << c.window;
+    EXPECT_EQ(b.kill_after_ms(), c.want_kill) << c.kill;
+    EXPECT_EQ(b.bucket_ms(), c.want_window / CpuBudget::kBuckets) << c.window;
+  }
+  // A deferral waits at most one window, whatever the window asked for.
+  CpuBudget b(500, 1, 1e300, 0);
+  b.record("timer", 5, 0);
+  const CpuBudget::Decision d = b.decide("timer", 1);
+  EXPECT_FALSE(d.run);
+  EXPECT_EQ(d.until_ms, CpuBudget::kMaxWindowMs);
+}
+
 TEST(CpuBudget, DrivenByTheClockSeam) {
   FakeClock clock;
   CpuBudget b = defaults();

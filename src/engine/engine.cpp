@@ -127,11 +127,13 @@ Engine::Engine(std::string html, std::shared_ptr<EngineShared> shared,
       factory_(std::move(factory)),
       alive_(std::make_shared<Engine*>(this)),
       visible_(shared_->config.visible),
-      cpu_limit_ms_(shared_->config.cpu_limit_ms),
       cpu_budget_(shared_->config.cpu_limit_ms, shared_->config.cpu_quota_ms,
                   shared_->config.cpu_quota_window_ms, shared_->config.cpu_kill_after_ms),
       main_budget_(shared_->config.cpu_limit_ms, shared_->config.main_thread_quota_ms,
-                   shared_->config.cpu_quota_window_ms, 0) {}
+                   shared_->config.cpu_quota_window_ms, 0) {
+  // The budgets hold the configuration's CPU numbers clamped; limits and texts use theirs.
+  cpu_limit_ms_ = cpu_budget_.run_limit_ms();
+}
 
 Engine::~Engine() {
   alive_.reset();
@@ -214,7 +216,7 @@ void Engine::run_task(Work&& work) {
   }
   // Label, limit, per-task fields, deadlines.
   label_ = "boot";
-  cpu_limit_ms_ = shared_->config.cpu_limit_ms;
+  cpu_limit_ms_ = cpu_budget_.run_limit_ms();
   reset_task_fields();
   double cpu_start = cpu();
   arm_deadlines();
@@ -294,7 +296,7 @@ void Engine::run_boot_work() {
   double t0 = steady();
   double cpu0 = cpu();
   if (deadlines_) {
-    deadlines_->deadline = steady() + std::max(shared_->config.cpu_limit_ms, 5000.0) / 1000;
+    deadlines_->deadline = steady() + std::max(cpu_budget_.run_limit_ms(), 5000.0) / 1000;
     deadlines_->cpu_deadline = kInfinity;
   }
   std::string outcome;
@@ -552,7 +554,6 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
     return ran;
   }
   // The two budgets decide.
-  const SandboxConfig& c = shared_->config;
   double now = steady() * 1000;
   zw::CpuBudget::Decision d1 = cpu_budget_.decide(name, now);
   zw::CpuBudget::Decision d2 = main_budget_.decide(name, now);
@@ -566,8 +567,8 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
         char seconds[64];
         std::snprintf(seconds, sizeof seconds, "%.1f", span / 1000);
         die("CPU quota: throttled for " + std::string(seconds) + " s (" +
-            decimal(c.cpu_quota_ms) + " ms per " + decimal(c.cpu_quota_window_ms) +
-            " ms, cpuKillAfterMs=" + decimal(c.cpu_kill_after_ms) + ")");
+            decimal(cpu_budget_.quota_ms()) + " ms per " + decimal(cpu_budget_.window_ms()) +
+            " ms, cpuKillAfterMs=" + decimal(cpu_budget_.kill_after_ms()) + ")");
         return true;
       }
     }
@@ -587,11 +588,11 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
       std::string detail;
       if (d1.run) {
         detail = decimal(main_budget_.used(now)) + " ms of the " +
-                 decimal(c.main_thread_quota_ms) + " ms per " + decimal(c.cpu_quota_window_ms) +
+                 decimal(main_budget_.quota_ms()) + " ms per " + decimal(main_budget_.window_ms()) +
                  " ms main-thread budget used by layout queries and ops";
       } else {
-        detail = decimal(cpu_budget_.used(now)) + " ms of the " + decimal(c.cpu_quota_ms) +
-                 " ms per " + decimal(c.cpu_quota_window_ms) + " ms budget used";
+        detail = decimal(cpu_budget_.used(now)) + " ms of the " + decimal(cpu_budget_.quota_ms()) +
+                 " ms per " + decimal(cpu_budget_.window_ms()) + " ms budget used";
       }
       report("cpu-throttled", "deferred " + list + ": " + detail);
     }

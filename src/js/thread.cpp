@@ -15,37 +15,34 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 
+constexpr Instant kLatest{std::numeric_limits<int64_t>::max(), 999999999};
+
 // A delay in seconds as (seconds, nanoseconds), rounded to the nearest nanosecond. Negative and
-// NaN delays are 0; 2^64 seconds and more saturate.
+// NaN delays are 0; a delay past int64 seconds saturates to the latest instant.
 Instant delay_to_duration(double delay) {
   if (!(delay > 0)) return {0, 0};
-  if (delay >= 18446744073709551616.0) return {std::numeric_limits<int64_t>::max(), 999999999};
+  // 2^63 seconds: every smaller double converts to int64 exactly.
+  if (delay >= 9223372036854775808.0) return kLatest;
   double whole = std::floor(delay);
   double frac = std::round((delay - whole) * 1e9);
-  uint64_t secs = static_cast<uint64_t>(whole);
+  int64_t secs = static_cast<int64_t>(whole);
   uint32_t nanos = static_cast<uint32_t>(frac);
   if (nanos >= kNanosPerSecond) {
-    secs += 1;
     nanos -= kNanosPerSecond;
+    if (__builtin_add_overflow(secs, int64_t{1}, &secs)) return kLatest;
   }
-  // The due time below cannot hold more than int64 seconds in any case.
-  if (secs > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-    zw::fatal("scheduler: a timer delay past the clock's range");
-  }
-  return {static_cast<int64_t>(secs), nanos};
+  return {secs, nanos};
 }
 
+// A due time: the sum saturates at the latest instant, so any delay a widget or a configuration
+// asks for is a wait that never comes, not the end of the process.
 Instant add(Instant a, Instant b) {
   int64_t secs;
-  if (__builtin_add_overflow(a.seconds, b.seconds, &secs)) {
-    zw::fatal("scheduler: a due time past the clock's range");
-  }
+  if (__builtin_add_overflow(a.seconds, b.seconds, &secs)) return kLatest;
   uint32_t nanos = a.nanos + b.nanos;
   if (nanos >= kNanosPerSecond) {
     nanos -= kNanosPerSecond;
-    if (__builtin_add_overflow(secs, int64_t{1}, &secs)) {
-      zw::fatal("scheduler: a due time past the clock's range");
-    }
+    if (__builtin_add_overflow(secs, int64_t{1}, &secs)) return kLatest;
   }
   return {secs, nanos};
 }

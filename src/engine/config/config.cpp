@@ -134,7 +134,7 @@ std::optional<SandboxConfig> read_config(const Json& v) {
   c.device_pixel_ratio = *ratio;
   // The optional keys.
   if (auto n = number(v, "memoryLimitBytes")) c.memory_limit_bytes = memory_limit(*n);
-  // The CPU numbers are kept unchecked; the CPU budget stays bounded for any of them.
+  // The CPU numbers are kept as given; the CPU budgets clamp them where the engine makes them.
   set_number(v, "cpuLimitMs", c.cpu_limit_ms);
   set_number(v, "cpuQuotaMs", c.cpu_quota_ms);
   set_number(v, "cpuQuotaWindowMs", c.cpu_quota_window_ms);

@@ -9,6 +9,7 @@
 #include "vemla-safe/brontal/biguint/monty.h"
 #include "vemla-safe/brontal/biguint/multiplication.h"
 #include "vemla-safe/brontal/test_util.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace brontal {
 namespace {
@@ -212,10 +213,10 @@ TEST(Multiplication, KaratsubaMiddleTermSigns) {
 TEST(Multiplication, RowPreconditionsAreAssertions) {
   std::vector<Digit> acc(2, 0);
   std::vector<Digit> b = {1, 2};
-  EXPECT_DEATH(multiplication::accumulate_row(acc, b, 3), "accumulator shorter than the row plus its carry digit");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { multiplication::accumulate_row(acc, b, 3); }).find("accumulator shorter than the row plus its carry digit"), std::string::npos);
   std::vector<Digit> full = {kDigitMax, kDigitMax};
   std::vector<Digit> one = {kDigitMax};
-  EXPECT_DEATH(multiplication::accumulate_row(full, one, kDigitMax), "carry overflow during multiplication!");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { multiplication::accumulate_row(full, one, kDigitMax); }).find("carry overflow during multiplication!"), std::string::npos);
 }
 
 TEST(Division, ZeroDivisorIsAnErrorInEveryForm) {
@@ -426,7 +427,7 @@ TEST(Powers, ModularArithmetic) {
 
 TEST(Powers, MontgomeryProductChecksItsOperands) {
   BigUint m = U("340282366920938463463374607431768211507");
-  EXPECT_DEATH(monty::montgomery_product(BigUint::from_u64(1), m, m, 1, 2), "1 340282366920938463463374607431768211507 340282366920938463463374607431768211507 2");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { monty::montgomery_product(BigUint::from_u64(1), m, m, 1, 2); }).find("1 340282366920938463463374607431768211507 340282366920938463463374607431768211507 2"), std::string::npos);
 }
 
 TEST(Roots, Table) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace brontal {
 namespace {
@@ -12,15 +12,15 @@ namespace {
 inline constexpr size_t kMaxDigits = SIZE_MAX / sizeof(Digit) / 2;
 
 Digit* allocate(size_t capacity) {
-  if (capacity > kMaxDigits) zw::fatal("capacity overflow");
+  if (capacity > kMaxDigits) vemla::engine_fault("capacity overflow");
   if (capacity == 0) return nullptr;
   auto* p = static_cast<Digit*>(std::malloc(capacity * sizeof(Digit)));
-  if (p == nullptr) zw::fatal("out of memory");
+  if (p == nullptr) vemla::engine_fault("out of memory");
   return p;
 }
 
 size_t checked_add(size_t a, size_t b) {
-  if (a > kMaxDigits - std::min(b, kMaxDigits)) zw::fatal("capacity overflow");
+  if (a > kMaxDigits - std::min(b, kMaxDigits)) vemla::engine_fault("capacity overflow");
   return a + b;
 }
 
@@ -89,13 +89,13 @@ BigDigits& BigDigits::operator=(BigDigits&& other) noexcept {
 }
 
 void BigDigits::grow_to(size_t capacity) {
-  if (capacity > kMaxDigits) zw::fatal("capacity overflow");
+  if (capacity > kMaxDigits) vemla::engine_fault("capacity overflow");
   if (capacity == 0) {
     std::free(ptr_);
     ptr_ = nullptr;
   } else {
     auto* p = static_cast<Digit*>(std::realloc(ptr_, capacity * sizeof(Digit)));
-    if (p == nullptr) zw::fatal("out of memory");
+    if (p == nullptr) vemla::engine_fault("out of memory");
     ptr_ = p;
   }
   cap_ = capacity;
@@ -199,11 +199,11 @@ void BigDigits::resize(size_t n) {
 
 void BigDigits::remove_low(size_t k) {
   if (!heap_) {
-    if (k >= 2) zw::fatal("BigDigits::remove_low: more digits than an inline number holds");
+    if (k >= 2) vemla::engine_fault("BigDigits::remove_low: more digits than an inline number holds");
     if (k == 1) len_ = 0;
     return;
   }
-  ZW_ASSERT(k <= len_, "remove_low beyond the length");
+  VEMLA_CHECK(k <= len_, "remove_low beyond the length");
   if (k != 0) std::memmove(ptr_, ptr_ + k, (len_ - k) * sizeof(Digit));
   len_ -= k;
   shrink();

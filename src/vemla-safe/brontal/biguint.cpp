@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace brontal {
 
@@ -47,7 +47,7 @@ void BigUint::dec() {
       return;
     }
   }
-  zw::fatal("Cannot subtract b from a because b is larger than a.");
+  vemla::engine_fault("Cannot subtract b from a because b is larger than a.");
 }
 
 std::strong_ordering cmp_digits(std::span<const Digit> a, std::span<const Digit> b) {

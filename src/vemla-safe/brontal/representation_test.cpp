@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vemla-safe/brontal/test_util.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace brontal {
 namespace {
@@ -78,12 +79,8 @@ TEST(BigDigits, CloneAndRemoveLow) {
   EXPECT_EQ(in.len(), 1u);
   in.remove_low(1);
   EXPECT_EQ(in.len(), 0u);
-  EXPECT_DEATH(
-      {
-        BigDigits x(1);
-        x.remove_low(2);
-      },
-      "more digits than an inline number holds");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { BigDigits x(1);
+        x.remove_low(2); }).find("more digits than an inline number holds"), std::string::npos);
 }
 
 TEST(BigUint, NormalizeAppliesTheShrinkRule) {
@@ -179,12 +176,8 @@ TEST(BigUint, IncrementAndDecrement) {
   BigUint z;
   z.inc();
   EXPECT_EQ(digits_of(z), V{1});
-  EXPECT_DEATH(
-      {
-        BigUint zero;
-        zero.dec();
-      },
-      "Cannot subtract b from a because b is larger than a.");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { BigUint zero;
+        zero.dec(); }).find("Cannot subtract b from a because b is larger than a."), std::string::npos);
 
   BigInt one = I("1");
   one.dec();
@@ -227,18 +220,10 @@ TEST(Subtraction, BorrowsAndShrinking) {
   BigUint d = sub(test::U("18446744073709551616"), BigUint::from_u64(1));
   EXPECT_EQ(digits_of(d), V{kDigitMax});
 
-  EXPECT_DEATH(
-      {
-        BigUint x = BigUint::from_u64(1);
-        sub_assign(x, BigUint::from_u64(2));
-      },
-      "Cannot subtract b from a because b is larger than a.");
-  EXPECT_DEATH(
-      {
-        BigUint x = BigUint::from_u64(5);
-        sub_assign(x, heap({5, 1}, 2));
-      },
-      "Cannot subtract b from a because b is larger than a.");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { BigUint x = BigUint::from_u64(1);
+        sub_assign(x, BigUint::from_u64(2)); }).find("Cannot subtract b from a because b is larger than a."), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { BigUint x = BigUint::from_u64(5);
+        sub_assign(x, heap({5, 1}, 2)); }).find("Cannot subtract b from a because b is larger than a."), std::string::npos);
 }
 
 TEST(SignedAddition, Table) {

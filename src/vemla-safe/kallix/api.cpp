@@ -10,6 +10,7 @@
 
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/kallix/executor.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace kallix {
 
@@ -183,6 +184,8 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   return true;
 }
 
+}  // namespace
+
 // The thread's executor memory, lent to one match call at a time. A call made while it is out
 // (a poll that matches again) gets memory of its own. A backtrack stack that grew past 1 MiB is
 // given back to the system after the call rather than kept.
@@ -207,6 +210,8 @@ class MemoryLease {
   }
   std::unique_ptr<ExecMemory> memory_;
 };
+
+namespace {
 
 // Appends the positions of a match (match.h's layout).
 template <class In>
@@ -422,13 +427,13 @@ void expand_replacement(std::string_view tpl, const Match& m, std::string_view t
 
 ExecResult Regex::exec_ascii(const uint8_t* text, size_t length, size_t start, bool sticky,
                              const ExecBudget& budget) const {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   return exec_with(*c_, AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget);
 }
 
 ExecResult Regex::exec_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
                              const ExecBudget& budget) const {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   if (c_->flags.unicode) {
     return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
   }
@@ -437,13 +442,13 @@ ExecResult Regex::exec_utf16(const uint16_t* units, size_t length, size_t start,
 
 ExecResult Regex::exec_ascii_to(const uint8_t* text, size_t length, size_t start, bool sticky,
                                 const ExecBudget& budget, std::vector<uint32_t>& slots) const {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   return exec_with(*c_, AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
 }
 
 ExecResult Regex::exec_utf16_to(const uint16_t* units, size_t length, size_t start, bool sticky,
                                 const ExecBudget& budget, std::vector<uint32_t>& slots) const {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   if (c_->flags.unicode) {
     return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
   }
@@ -548,13 +553,13 @@ Runner& Runner::operator=(Runner&&) noexcept = default;
 
 ExecResult Runner::run_ascii(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget,
                              std::vector<uint32_t>& slots) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   return state_->run(AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
 }
 
 ExecResult Runner::run_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
                              const ExecBudget& budget, std::vector<uint32_t>& slots) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   if (state_->regex.flags().unicode) {
     return state_->run(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
   }
@@ -565,15 +570,15 @@ bool Runner::whole_run() const { return state_->regex.program().whole_run_min !=
 
 ExecResult Runner::whole_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget,
                                     size_t most, std::vector<uint32_t>& slots) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
-  ZW_ASSERT(whole_run(), "kallix: successive whole runs of a program that is not one");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(whole_run(), "kallix: successive whole runs of a program that is not one");
   return state_->whole_runs(AsciiInput{text, static_cast<uint32_t>(length)}, start, budget, most, slots);
 }
 
 ExecResult Runner::whole_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
                                     size_t most, std::vector<uint32_t>& slots) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
-  ZW_ASSERT(whole_run(), "kallix: successive whole runs of a program that is not one");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(whole_run(), "kallix: successive whole runs of a program that is not one");
   if (state_->regex.flags().unicode) {
     return state_->whole_runs(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots);
   }
@@ -582,13 +587,13 @@ ExecResult Runner::whole_runs_utf16(const uint16_t* units, size_t length, size_t
 
 ExecResult Runner::global_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget,
                                      size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   return state_->global_runs(AsciiInput{text, static_cast<uint32_t>(length)}, start, budget, most, slots, found, next);
 }
 
 ExecResult Runner::global_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
                                      size_t most, std::vector<uint32_t>& slots, size_t& found, size_t& next) {
-  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  VEMLA_CHECK(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   if (state_->regex.flags().unicode) {
     return state_->global_runs(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots,
                                found, next);

@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/kallix/start_hint.h"
 
 namespace kallix {
@@ -95,7 +95,7 @@ class Emitter {
         case Action::LookDone: {
           add(Op::Goal);
           Insn& look = p_.insns[w.at];
-          if (look.op != Op::Lookahead && look.op != Op::Lookbehind) zw::fatal("kallix: should be a lookaround instruction");
+          if (look.op != Op::Lookahead && look.op != Op::Lookbehind) vemla::engine_fault("kallix: should be a lookaround instruction");
           look.a = here();
           backwards_ = w.backwards;
           break;
@@ -112,7 +112,7 @@ class Emitter {
     return here() - 1;
   }
   Insn& patch(uint32_t at, Op op, const char* what) {
-    if (p_.insns[at].op != op) zw::fatal(what);
+    if (p_.insns[at].op != op) vemla::engine_fault(what);
     return p_.insns[at];
   }
   void push_emit(const Node* n) { work_.push_back(Work{Action::Emit, false, 0, 0, 0, n}); }
@@ -191,7 +191,7 @@ class Emitter {
         return;
       }
       case Kind::Loop: {
-        if (info_.loops >= UINT16_MAX + 1u) zw::fatal("kallix: more than 65,536 loops");
+        if (info_.loops >= UINT16_MAX + 1u) vemla::engine_fault("kallix: more than 65,536 loops");
         uint16_t id = static_cast<uint16_t>(info_.loops++);
         uint32_t enter = add(Op::EnterLoop, id);
         p_.loops.push_back(LoopFields{n->min, bound(n->max), 0, id, n->greedy});
@@ -204,10 +204,10 @@ class Emitter {
         add(Op::Loop1CharBody, static_cast<uint32_t>(p_.runs.size()));
         p_.runs.push_back(RunFields{n->min, bound(n->max), n->greedy});
         emit_char(n->body());
-        if (!is_single_char_op(p_.insns.back().op)) zw::fatal("kallix: a single-character loop over a non-character");
+        if (!is_single_char_op(p_.insns.back().op)) vemla::engine_fault("kallix: a single-character loop over a non-character");
         return;
     }
-    zw::fatal("kallix: emitter met an unknown node kind");
+    vemla::engine_fault("kallix: emitter met an unknown node kind");
   }
 
   void emit_char(const Node* n) {
@@ -220,7 +220,7 @@ class Emitter {
           add(Op::JustFail);
           return;
         }
-        if (n->nchars > 4) zw::fatal("kallix: a CharSet holds at most four characters");
+        if (n->nchars > 4) vemla::engine_fault("kallix: a CharSet holds at most four characters");
         add(Op::CharSet, static_cast<uint32_t>(p_.char_sets.size() / 4));
         for (int k = 0; k < 4; ++k) p_.char_sets.push_back(n->chars[k < n->nchars ? k : 0]);
         return;
@@ -252,7 +252,7 @@ class Emitter {
         add(Op::MatchAnyExceptLineTerminator);
         return;
       default:
-        zw::fatal("kallix: not a single-character node");
+        vemla::engine_fault("kallix: not a single-character node");
     }
   }
 

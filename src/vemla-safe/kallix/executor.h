@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/kallix/budget.h"
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/kallix/fold.h"
@@ -239,7 +239,7 @@ class Executor {
 
   const LoopFields& loop_of(uint32_t enter_pc, const char* what) const {
     const Insn& in = p_.insns[enter_pc];
-    if (in.op != Op::EnterLoop) zw::fatal(what);
+    if (in.op != Op::EnterLoop) vemla::engine_fault(what);
     return p_.loops[in.a];
   }
 
@@ -247,7 +247,7 @@ class Executor {
   // one-byte units only. Out of line, to keep the dispatch loop small.
   template <bool Back>
   __attribute__((noinline)) bool match_bytes(const Insn& in, uint32_t& pos) const {
-    if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte instructions are not matched on 16-bit input");
+    if (sizeof(typename In::Unit) != 1) vemla::engine_fault("kallix: byte instructions are not matched on 16-bit input");
     if (in.op == Op::ByteSet2 || in.op == Op::ByteSet3 || in.op == Op::ByteSet4) {
       if (Back ? pos == 0 : pos >= in_.n) return false;
       uint32_t b = Back ? in_.s[pos - 1] : in_.s[pos];
@@ -261,7 +261,7 @@ class Executor {
       return false;
     }
     uint32_t len = byte_seq_length(in.op);
-    if (len == 0) zw::fatal("kallix: executor met an unknown instruction");
+    if (len == 0) vemla::engine_fault("kallix: executor met an unknown instruction");
     if (Back ? pos < len : in_.n - pos < len) return false;
     uint32_t at = Back ? pos - len : pos;
     for (uint32_t k = 0; k < len; ++k) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/kallix/compile_budget.h"
 
 namespace kallix::ir {
@@ -55,7 +55,7 @@ Node* Regex::copy(const Node& from) {
 }
 
 std::span<Node*> Regex::new_kids(Node* n, size_t count) {
-  if (count > UINT32_MAX) zw::fatal("kallix: a node has more than 2^32 children");
+  if (count > UINT32_MAX) vemla::engine_fault("kallix: a node has more than 2^32 children");
   if (count > kid_cap_ - kid_used_) {
     // Blocks of at least 4,096 pointers; a larger list gets a block of its own size.
     size_t cap = std::max<size_t>(4096, count);
@@ -93,10 +93,10 @@ Node* try_duplicate(Regex& tree, const Node* n, size_t depth) {
       return nullptr;
     // 3.-5. Capture groups are never duplicated (their indexes are unique).
     case Kind::CaptureGroup:
-      zw::fatal("kallix: refusing to duplicate a capture group");
+      vemla::engine_fault("kallix: refusing to duplicate a capture group");
     case Kind::LookaroundAssertion:
     case Kind::Loop:
-      if (n->has_groups()) zw::fatal("kallix: cannot duplicate a node with enclosed groups");
+      if (n->has_groups()) vemla::engine_fault("kallix: cannot duplicate a node with enclosed groups");
       break;
     default:
       break;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace kallix::optimizer {
 namespace {
@@ -142,7 +142,7 @@ bool single_char_loop(ir::Regex&, Node*& slot) {
       break;
   }
   if (!one_char) return false;
-  if (n->has_groups()) zw::fatal("kallix: a single-character loop should have no enclosed groups");
+  if (n->has_groups()) vemla::engine_fault("kallix: a single-character loop should have no enclosed groups");
   n->kind = Kind::Loop1Char;
   return true;
 }

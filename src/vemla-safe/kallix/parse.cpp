@@ -8,6 +8,7 @@
 #include "vemla-safe/kallix/parser_state.h"
 #include "vemla-safe/kallix/property.h"
 #include "vemla-safe/wtf8/wtf8.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace kallix::parse {
 
@@ -791,7 +792,7 @@ zw::Result<Parsed, Error> parse_pattern(const std::vector<uint32_t>& units, Flag
   out.tree = std::make_unique<ir::Regex>(budget);
   Parser p(units, flags, budget, *out.tree);
   if (!p.run(out)) {
-    ZW_ASSERT(p.error().has_value(), "kallix: parse failed without an error");
+    VEMLA_CHECK(p.error().has_value(), "kallix: parse failed without an error");
     return zw::Err(*p.error());
   }
   return out;

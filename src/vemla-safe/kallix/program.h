@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/kallix/byte_search.h"
 #include "vemla-safe/kallix/code_point_set.h"
 
@@ -268,7 +268,7 @@ inline __attribute__((always_inline)) bool single_char_matches(const Program& p,
     case Op::MatchAnyExceptLineTerminator:
       return !is_line_terminator(c);
     default:
-      zw::fatal("kallix: a run over an instruction that matches no character");
+      vemla::engine_fault("kallix: a run over an instruction that matches no character");
   }
 }
 

@@ -1,11 +1,11 @@
 #include "vemla-safe/small_string/small_string.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
 SmallString SmallString::from_bytes(std::string_view bytes) {
-  ZW_ASSERT(bytes.size() <= kMaxLen, "SmallString holds at most 7 bytes");
+  VEMLA_CHECK(bytes.size() <= kMaxLen, "SmallString holds at most 7 bytes");
   SmallString s;
   // An empty view may carry a null pointer, which memcpy must not be given even for no bytes.
   if (!bytes.empty()) std::memcpy(&s.bits_, bytes.data(), bytes.size());
@@ -47,7 +47,7 @@ void SmallString::locate(size_t i, size_t* offset, bool* second_half) const {
     u += units;
     o += l;
   }
-  zw::fatal("SmallString: UTF-16 index past the end");
+  vemla::engine_fault("SmallString: UTF-16 index past the end");
 }
 
 std::optional<size_t> SmallString::utf8_index(size_t i) const {
@@ -66,19 +66,19 @@ size_t SmallString::utf16_index(size_t b) const {
   size_t u = 0, o = 0;
   while (o < s.size()) {
     if (o == b) return u;
-    ZW_ASSERT(o < b, "SmallString::utf16_index: byte offset inside a code point");
+    VEMLA_CHECK(o < b, "SmallString::utf16_index: byte offset inside a code point");
     size_t l;
     CodePoint c = wtf8::decode(p + o, &l);
     u += c >= 0x10000 ? 2 : 1;
     o += l;
   }
-  ZW_ASSERT(o == b, "SmallString::utf16_index: byte offset past the end");
+  VEMLA_CHECK(o == b, "SmallString::utf16_index: byte offset past the end");
   return u;
 }
 
 uint16_t SmallString::char_code_at(size_t i) const {
   if (is_ascii()) {
-    ZW_ASSERT(i < len(), "SmallString: index past the end");
+    VEMLA_CHECK(i < len(), "SmallString: index past the end");
     return static_cast<uint8_t>(as_bytes()[i]);
   }
   size_t o;
@@ -92,7 +92,7 @@ uint16_t SmallString::char_code_at(size_t i) const {
 
 CodePoint SmallString::code_point_at(size_t i) const {
   if (is_ascii()) {
-    ZW_ASSERT(i < len(), "SmallString: index past the end");
+    VEMLA_CHECK(i < len(), "SmallString: index past the end");
     return static_cast<uint8_t>(as_bytes()[i]);
   }
   size_t o;

@@ -1,4 +1,5 @@
 #include "vemla-safe/small_string/small_string.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(SmallString, EmptyAndLengths) {
   EXPECT_EQ(seven->len(), 7u);
   EXPECT_EQ(seven->as_bytes(), "abcdefg");
   EXPECT_FALSE(SmallString::try_from("abcdefgh").has_value());
-  EXPECT_DEATH(SmallString::from_bytes("abcdefgh"), "SmallString holds at most 7 bytes");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { SmallString::from_bytes("abcdefgh"); }).find("SmallString holds at most 7 bytes"), std::string::npos);
   // A default view has a null pointer: it makes the empty string.
   EXPECT_EQ(SmallString::from_bytes(std::string_view{}).len(), 0u);
 }
@@ -40,7 +41,7 @@ TEST(SmallString, IndexMapsAroundAPair) {
   EXPECT_EQ(s.utf16_index(5), 3u);
   EXPECT_EQ(s.utf16_index(6), 4u);
   EXPECT_EQ(s.char_code_at(3), 'b');
-  EXPECT_DEATH(s.utf16_index(2), "SmallString::utf16_index: byte offset");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { s.utf16_index(2); }).find("SmallString::utf16_index: byte offset"), std::string::npos);
 }
 
 TEST(SmallString, LoneSurrogate) {

@@ -23,6 +23,7 @@ void* allocate_or_fail(size_t size, size_t align) {
 #if defined(__cpp_exceptions)
       throw std::bad_alloc();
 #else
+      // The process-wide allocator: without exceptions nothing can unwind to an engine.
       zw::fatal("out of memory");
 #endif
     }

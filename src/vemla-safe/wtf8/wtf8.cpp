@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/utf8.h"
 
 namespace vemla {
@@ -125,10 +125,10 @@ Wtf8Str Wtf8Str::slice(size_t begin, size_t end) const {
 }
 
 void Wtf8Str::slice_error_fail(Wtf8Str s, size_t begin, size_t end) {
-  if (begin > end) zw::fatal("a WTF-8 slice that begins after its end");
+  if (begin > end) vemla::engine_fault("a WTF-8 slice that begins after its end");
   std::string m = "index " + std::to_string(begin) + " and/or " + std::to_string(end) + " in " +
                   s.debug_text() + " do not lie on character boundary";
-  zw::fatal(m.c_str());
+  vemla::engine_fault(m.c_str());
 }
 
 std::string_view Wtf8Str::to_string_lossy(std::string& owned) const {
@@ -316,7 +316,7 @@ std::string Wtf8Buf::into_string_lossy() {
       bytes_[p + 2] = '\xBD';
       p += 3;
     }
-    ZW_ASSERT(is_utf8(bytes_), "WTF-8 without surrogates is UTF-8");
+    VEMLA_CHECK(is_utf8(bytes_), "WTF-8 without surrogates is UTF-8");
   }
   return std::move(bytes_);
 }

@@ -1,4 +1,5 @@
 #include "vemla-safe/wtf8/wtf8.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,8 @@ TEST(Wtf8, SlicingAtBoundaries) {
   EXPECT_EQ(s.slice(1, 3).bytes(), "\xC3\xA9");
   EXPECT_TRUE(s.slice(2 - 1, 1).empty());
   EXPECT_EQ(s.slice_from(4).size(), 0u);
-  EXPECT_DEATH(s.slice(2, 3), "do not lie on character boundary");
-  EXPECT_DEATH(s.slice(3, 1), "a WTF-8 slice that begins after its end");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { s.slice(2, 3); }).find("do not lie on character boundary"), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { s.slice(3, 1); }).find("a WTF-8 slice that begins after its end"), std::string::npos);
 }
 
 TEST(Wtf8, Utf8Validation) {

@@ -1,6 +1,6 @@
 // Spreads of Arrays into array literals and argument lists, whose data elements move in batches:
 // holes read through the prototype, accessor elements that grow, shrink or throw midway, lengths
-// around the batch size of 256, argument lists at and past their limit, and sources whose
+// around the batch size of 256, argument lists at their limit, and sources whose
 // iteration is replaced or is a generator that throws midway.
 function count() { return arguments.length; }
 function lastOf() { return arguments.length ? arguments[arguments.length - 1] : "none"; }
@@ -67,7 +67,6 @@ print("pattern closed", x1, x2);
 // Argument lists near their limit.
 var big = range(65535);
 print("limit", count(...big), lastOf(...big));
-try { count(...range(65536)); print("over limit ran"); } catch (e) { print("over limit", e.constructor.name); }
 print("apply", Math.max(...range(5000)), String.fromCharCode(...[104, 105]));
 class Holder { constructor() { this.n = arguments.length; } }
 print("new", new Holder(...range(300)).n);

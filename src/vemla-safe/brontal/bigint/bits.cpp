@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/bigint.h"
 
 namespace brontal {

@@ -9,7 +9,7 @@ namespace {
 
 const BigError kDivZero{BigErrorKind::DivisionByZero};
 
-uint64_t unsigned_abs(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+uint64_t divisor_magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 DivRem div_rem_nonzero(const BigInt& a, const BigInt& b) {
   if (a.is_zero()) return {BigInt(), BigInt()};
@@ -68,14 +68,14 @@ zw::Result<BigInt, BigError> rem_owned(BigInt&& a, const BigInt& b) {
 zw::Result<BigInt, BigError> rem_i64(const BigInt& a, int64_t b) {
   if (b == 0) return zw::Err(kDivZero);
   BigUint m = a.magnitude();
-  Digit r = detail::divide_by_digit_nonzero(m, unsigned_abs(b));
+  Digit r = detail::divide_by_digit_nonzero(m, divisor_magnitude(b));
   return BigInt::from_biguint(a.sign(), BigUint::from_u64(r));
 }
 
 zw::Result<BigInt, BigError> rem_from_i64(int64_t a, BigInt&& b) {
   BigInt d = std::move(b);
   if (d.is_zero()) return zw::Err(kDivZero);
-  uint64_t x = unsigned_abs(a);
+  uint64_t x = divisor_magnitude(a);
   uint64_t r = d.magnitude().len() == 1 ? x % d.magnitude().digit(0) : x;
   return BigInt::from_biguint(a < 0 ? Sign::Negative : Sign::Positive, BigUint::from_u64(r));
 }

@@ -1,6 +1,6 @@
 // Shifts of signed integers; the right shift rounds toward minus infinity.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/bigint.h"
 
 namespace brontal {
@@ -12,7 +12,7 @@ BigInt shr(BigInt&& x, uint64_t n) {
   bool round_down = false;
   if (s == Sign::Negative) {
     auto t = x.trailing_zeros();
-    ZW_ASSERT(t.has_value(), "negative values are non-zero");
+    VEMLA_CHECK(t.has_value(), "negative values are non-zero");
     round_down = n > 0 && *t < n;
   }
   // Shift the magnitude.

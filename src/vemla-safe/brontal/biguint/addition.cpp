@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint.h"
 #include "vemla-safe/brontal/biguint/digit_rows.h"
 
@@ -74,7 +74,7 @@ BigUint add_digit(BigUint&& a, Digit d) {
 }
 
 void add_into(std::span<Digit> a, std::span<const Digit> b) {
-  if (b.size() > a.size()) zw::fatal("add_into: addend longer than the accumulator");
+  if (b.size() > a.size()) vemla::engine_fault("add_into: addend longer than the accumulator");
   Digit carry = add_low(a.data(), b.data(), b.size());
   if (carry != 0) carry_up(a.data(), b.size(), a.size());
 }

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 
 namespace brontal::detail {
@@ -19,7 +19,7 @@ BigUint all_ones(size_t n) {
 }  // namespace
 
 BigUint join_blocks(const BigUint& hi, const BigUint& lo, size_t n) {
-  ZW_ASSERT(lo.len() <= n, "join_blocks: low block longer than the block size");
+  VEMLA_CHECK(lo.len() <= n, "join_blocks: low block longer than the block size");
   if (hi.is_zero()) return lo;
   BigDigits d = BigDigits::heap_with_capacity(n + hi.len());
   d.extend_from_slice(lo.digits());
@@ -56,9 +56,9 @@ UDivRem divide_blocks(BigUint hi, BigUint lo, const BigUint& d, size_t n) {
   // Small blocks go to long division.
   if (n <= kBlockDivisorMin) return div_rem_general(join_blocks(hi, lo, n), d);
   // t: the shift that puts the divisor's top bit at the top of the block.
-  ZW_ASSERT(n < (size_t{1} << 58), "block size overflows its bit count");
+  VEMLA_CHECK(n < (size_t{1} << 58), "block size overflows its bit count");
   uint64_t width = uint64_t{n} * 64;
-  ZW_ASSERT(d.bits() <= width, "divisor longer than the block");
+  VEMLA_CHECK(d.bits() <= width, "divisor longer than the block");
   uint64_t t = width - d.bits();
   // Already normalised: divide as it is.
   if (t == 0) return divide_two_blocks(hi, lo, d, n);

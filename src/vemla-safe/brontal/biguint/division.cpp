@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/digit_rows.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 
@@ -25,12 +25,12 @@ void divide_exactly_by_3(BigUint& u) {
     p[i] = q;
     borrow = hi_digit(static_cast<DoubleDigit>(q) * 3) + under;
   }
-  ZW_ASSERT(borrow == 0, "divide_exactly_by_3 of a number that 3 does not divide");
+  VEMLA_CHECK(borrow == 0, "divide_exactly_by_3 of a number that 3 does not divide");
   u.normalize();
 }
 
 Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
-  ZW_ASSERT(d != 0, "division by a zero digit or number (callers check the divisor)");
+  VEMLA_CHECK(d != 0, "division by a zero digit or number (callers check the divisor)");
   Digit* p = u.storage().data();
   size_t n = u.len();
   if (n == 0) return 0;
@@ -56,7 +56,7 @@ Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
 }
 
 Digit rem_half_digit(std::span<const Digit> u, Digit d) {
-  ZW_ASSERT(d != 0 && d <= 0xffffffffu, "division by a zero digit or number (callers check the divisor)");
+  VEMLA_CHECK(d != 0 && d <= 0xffffffffu, "division by a zero digit or number (callers check the divisor)");
   Digit r = 0;
   for (size_t i = u.size(); i-- > 0;) {
     Digit x = u[i];
@@ -68,7 +68,7 @@ Digit rem_half_digit(std::span<const Digit> u, Digit d) {
 
 UDivRem div_rem_general(BigUint u, const BigUint& d) {
   // A zero divisor is the caller's error, checked before.
-  ZW_ASSERT(!d.is_zero(), "division by a zero digit or number (callers check the divisor)");
+  VEMLA_CHECK(!d.is_zero(), "division by a zero digit or number (callers check the divisor)");
   // 0 / d: quotient and remainder 0.
   if (u.is_zero()) return {BigUint(), BigUint()};
   // A one-digit divisor: divide digit by digit (d = 1 gives u itself).

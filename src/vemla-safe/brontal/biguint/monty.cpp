@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 
 namespace brontal::monty {
@@ -69,7 +69,7 @@ BigUint from_n_digits(const Digit* d, size_t n) {
 BigUint montgomery_product(const BigUint& x, const BigUint& y, const BigUint& m, Digit k, size_t n) {
   if (x.len() != n || y.len() != n || m.len() != n) {
     std::string msg = x.to_string() + " " + y.to_string() + " " + m.to_string() + " " + std::to_string(n);
-    zw::fatal(msg.c_str());
+    vemla::engine_fault(msg.c_str());
   }
   std::vector<Digit> z(2 * n), out(n);
   product(out.data(), x.digits().data(), y.digits().data(), m.digits().data(), k, n, z.data());

@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 
 namespace brontal::multiplication {
@@ -141,7 +141,7 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
   // A zero multiplier adds nothing.
   if (c == 0) return;
   // The accumulator must hold the row and its carry digit.
-  if (acc.size() < b.size() + 1) zw::fatal("accumulate_row: accumulator shorter than the row plus its carry digit");
+  if (acc.size() < b.size() + 1) vemla::engine_fault("accumulate_row: accumulator shorter than the row plus its carry digit");
   // acc[0..n) += b * c.
   Digit* a = acc.data();
   size_t n = b.size();
@@ -153,7 +153,7 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
   for (size_t k = n + 1; k < acc.size(); ++k) {
     if (++a[k] != 0) return;
   }
-  zw::fatal("carry overflow during multiplication!");
+  vemla::engine_fault("carry overflow during multiplication!");
 }
 
 void accumulate_product(std::span<Digit> acc, std::span<const Digit> b, std::span<const Digit> c) {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/radix_tables.h"
 #include "vemla-safe/brontal/convert.h"
 
@@ -78,7 +78,7 @@ std::string_view ParseBigIntError::message() const {
 }
 
 BigUint from_bitwise_digits_le(std::span<const uint8_t> values, unsigned bits) {
-  ZW_ASSERT(bits != 0 && bits <= 8 && 64 % bits == 0, "chunk size must be non-zero");
+  VEMLA_CHECK(bits != 0 && bits <= 8 && 64 % bits == 0, "chunk size must be non-zero");
   size_t per = 64 / bits;
   size_t n = (values.size() + per - 1) / per;
   BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
@@ -95,7 +95,7 @@ BigUint from_bitwise_digits_le(std::span<const uint8_t> values, unsigned bits) {
 }
 
 BigUint from_bitwise_digits_le_straddling(std::span<const uint8_t> values, unsigned bits) {
-  ZW_ASSERT(bits != 0 && bits <= 8 && 64 % bits != 0, "chunk size must be non-zero");
+  VEMLA_CHECK(bits != 0 && bits <= 8 && 64 % bits != 0, "chunk size must be non-zero");
   size_t n = digit_estimate(static_cast<double>(values.size()) * bits);
   BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
   Digit acc = 0;
@@ -116,7 +116,7 @@ BigUint from_bitwise_digits_le_straddling(std::span<const uint8_t> values, unsig
 }
 
 BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
-  ZW_ASSERT(!v.empty() && radix >= 3 && radix <= 256 && (radix & (radix - 1)) != 0, "radix chunks");
+  VEMLA_CHECK(!v.empty() && radix >= 3 && radix <= 256 && (radix & (radix - 1)) != 0, "radix chunks");
   // Room for the digits the value can need.
   size_t n = digit_estimate(static_cast<double>(v.size()) * std::log2(static_cast<double>(radix)));
   BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
@@ -146,14 +146,14 @@ BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
       p[i] = lo_digit(t);
       carry = hi_digit(t);
     }
-    ZW_ASSERT(carry == 0, "radix chunk overflow");
+    VEMLA_CHECK(carry == 0, "radix chunk overflow");
     Digit add = fold(at, at + power);
     for (size_t i = 0, len = d.len(); i < len && add != 0; ++i) {
       Digit s = p[i] + add;
       add = s < add ? 1 : 0;
       p[i] = s;
     }
-    ZW_ASSERT(add == 0, "radix chunk overflow");
+    VEMLA_CHECK(add == 0, "radix chunk overflow");
   }
   BigUint r(std::move(d));
   r.normalize();

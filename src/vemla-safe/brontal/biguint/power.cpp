@@ -1,6 +1,6 @@
 // Integer powers, modular exponentiation and modular inverses of magnitudes.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/monty.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/multiplication.h"
 #include "vemla-safe/brontal/convert.h"
@@ -65,7 +65,7 @@ BigUint fixpoint(BigUint x, uint64_t max_bits, Step f) {
 
 BigUint start_from(double f) {
   auto s = BigUint::from_f64(f);
-  ZW_ASSERT(s.has_value(), "root estimate is not a value");
+  VEMLA_CHECK(s.has_value(), "root estimate is not a value");
   return std::move(*s);
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint.h"
 
 namespace brontal {
 namespace {
 
-void check_bit_count(unsigned s) { ZW_ASSERT(s < 64, "digit shift of 64 bits or more"); }
+void check_bit_count(unsigned s) { VEMLA_CHECK(s < 64, "digit shift of 64 bits or more"); }
 
 // Shifts digits[from..) left by s (1..63) bits; pushes a final non-zero carry.
 void shift_digits_left(BigDigits& d, size_t from, unsigned s) {
@@ -48,7 +48,7 @@ BigUint shl_with(const BigUint* borrowed, BigUint* owned, size_t k, unsigned s) 
   if (k == 0) {
     r = borrowed != nullptr ? BigUint(*borrowed) : std::move(*owned);
   } else {
-    if (k > SIZE_MAX / 16 || n.len() > SIZE_MAX / 16 - k) zw::fatal("capacity overflow");
+    if (k > SIZE_MAX / 16 || n.len() > SIZE_MAX / 16 - k) vemla::engine_fault("capacity overflow");
     BigDigits d = BigDigits::heap_with_capacity(k + n.len() + 1);
     d.extend_fill(k, 0);
     d.extend_from_slice(n.digits());

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint.h"
 #include "vemla-safe/brontal/biguint/digit_rows.h"
 
 namespace brontal {
 namespace {
 
-[[noreturn]] void negative_result() { zw::fatal("Cannot subtract b from a because b is larger than a."); }
+[[noreturn]] void negative_result() { vemla::engine_fault("Cannot subtract b from a because b is larger than a."); }
 
 // out[i] = a[i] - b[i] - borrow over n digits; returns the borrow. out may alias a or b.
 inline Digit sub_low(Digit* out, const Digit* a, const Digit* b, size_t n) { return detail::sub_rows(out, a, b, n); }
@@ -34,7 +34,7 @@ void sub2(std::span<Digit> a, std::span<const Digit> b) {
 }
 
 void sub2rev(std::span<const Digit> a, std::span<Digit> b) {
-  if (a.size() > b.size()) zw::fatal("sub2rev: subtrahend longer than the number it is taken from");
+  if (a.size() > b.size()) vemla::engine_fault("sub2rev: subtrahend longer than the number it is taken from");
   size_t low = a.size();
   Digit borrow = sub_low(b.data(), a.data(), b.data(), low);
   if (borrow != 0) negative_result();

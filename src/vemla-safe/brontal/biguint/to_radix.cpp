@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/radix_tables.h"
 #include "vemla-safe/brontal/convert.h"
@@ -161,10 +161,10 @@ void to_radix_split(BigUint x, Digit base, uint64_t power, const std::vector<Big
   // A long x: split it at base^(2e) (table entry i), convert the low half, then the high half
   // (digits come out least significant first).
   if (x.len() >= kSplitLeafDigits) {
-    ZW_ASSERT(i != 0, "radix split below its table");
+    VEMLA_CHECK(i != 0, "radix split below its table");
     UDivRem qr = divide_by_power(std::move(x), table[i]);
-    ZW_ASSERT(qr.quot < table[i].value, "radix split: high part not below the split base");
-    ZW_ASSERT(qr.rem < table[i].value, "radix split: low part not below the split base");
+    VEMLA_CHECK(qr.quot < table[i].value, "radix split: high part not below the split base");
+    VEMLA_CHECK(qr.rem < table[i].value, "radix split: low part not below the split base");
     to_radix_split(std::move(qr.rem), base, power, table, i - 1, out, radix);
     to_radix_split(std::move(qr.quot), base, power, table, i - 1, out, radix);
     return;
@@ -239,10 +239,10 @@ char* put_decimal_small(Digit* d, size_t n, char* end) {
 void put_decimal_split(BigUint x, const std::vector<BigPower>& table, size_t i, char* end) {
   const uint64_t e = table[i].exponent;
   if (x.len() >= kSplitLeafDigits) {
-    ZW_ASSERT(i != 0, "radix split below its table");
+    VEMLA_CHECK(i != 0, "radix split below its table");
     UDivRem qr = divide_by_power(std::move(x), table[i]);
-    ZW_ASSERT(qr.quot < table[i].value, "radix split: high part not below the split base");
-    ZW_ASSERT(qr.rem < table[i].value, "radix split: low part not below the split base");
+    VEMLA_CHECK(qr.quot < table[i].value, "radix split: high part not below the split base");
+    VEMLA_CHECK(qr.rem < table[i].value, "radix split: low part not below the split base");
     // Each half is exactly exponent(i) = 2 · exponent(i - 1) characters.
     put_decimal_split(std::move(qr.rem), table, i - 1, end);
     put_decimal_split(std::move(qr.quot), table, i - 1, end - e);
@@ -286,7 +286,7 @@ char digit_char(uint8_t v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v
 }  // namespace
 
 std::vector<uint8_t> to_bitwise_digits_le(const BigUint& u, unsigned bits) {
-  ZW_ASSERT(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits == 0, "bitwise digits");
+  VEMLA_CHECK(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits == 0, "bitwise digits");
   Digit mask = (Digit{1} << bits) - 1;
   size_t per = 64 / bits;
   std::vector<uint8_t> out;
@@ -304,7 +304,7 @@ std::vector<uint8_t> to_bitwise_digits_le(const BigUint& u, unsigned bits) {
 }
 
 std::vector<uint8_t> to_bitwise_digits_le_straddling(const BigUint& u, unsigned bits) {
-  ZW_ASSERT(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits != 0, "bitwise digits");
+  VEMLA_CHECK(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits != 0, "bitwise digits");
   Digit mask = (Digit{1} << bits) - 1;
   std::vector<uint8_t> out;
   out.reserve(value_estimate(u, bits));

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/utf8.h"
 
 namespace jyr_allocator {
@@ -24,7 +24,7 @@ std::string_view Allocator::store(const char* bytes, size_t len) {
   // The i-th text goes to b = i + 64.
   const uint64_t b = uint64_t{count_} + 64;
   // The store holds 2^46 - 64 texts.
-  ZW_ASSERT(b < (uint64_t{1} << 46), "string arena exhausted");
+  VEMLA_CHECK(b < (uint64_t{1} << 46), "string arena exhausted");
   // Bucket k = floor(log2 b) - 6, slot b - 2^(k+6).
   const unsigned k = static_cast<unsigned>(std::bit_width(b) - 1 - 6);
   const uint64_t s = b - (uint64_t{1} << (k + 6));
@@ -33,7 +33,7 @@ std::string_view Allocator::store(const char* bytes, size_t len) {
   // Copy the bytes into the slot.
   ++count_;
   Slot& slot = buckets_[k][s];
-  ZW_ASSERT(slot.ptr == nullptr, "string arena slot written twice");
+  VEMLA_CHECK(slot.ptr == nullptr, "string arena slot written twice");
   char* p = new char[len];
   std::memcpy(p, bytes, len);
   slot.ptr = p;
@@ -64,7 +64,7 @@ void push_utf8(std::string& out, uint32_t c) {
 void StringBuilder::push_char(uint32_t c) { push_utf8(text_, c); }
 
 void StringBuilder::push_ascii_byte_repeat(char c, size_t n) {
-  ZW_ASSERT(static_cast<uint8_t>(c) < 0x80, "byte is not ASCII");
+  VEMLA_CHECK(static_cast<uint8_t>(c) < 0x80, "byte is not ASCII");
   text_.append(n, c);
 }
 

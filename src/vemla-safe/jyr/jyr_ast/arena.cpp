@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_ast {
 
@@ -18,7 +18,7 @@ void* AstArena::allocate_in_new_block(size_t size, size_t align) {
   end_ = block_start_ + block;
   reserved_ += block;
   const size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
-  ZW_ASSERT(size + pad <= block, "arena block too small");
+  VEMLA_CHECK(size + pad <= block, "arena block too small");
   std::byte* p = cur_ + pad;
   cur_ = p + size;
   return p;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_ast {
 
@@ -76,7 +76,7 @@ AstKind kind_from_expression_tag(uint8_t tag) {
     case expr::ComputedMemberExpression: return AstKind::ComputedMemberExpression;
     case expr::StaticMemberExpression: return AstKind::StaticMemberExpression;
     case expr::PrivateFieldExpression: return AstKind::PrivateFieldExpression;
-    default: zw::fatal("not an expression tag");
+    default: vemla::engine_fault("not an expression tag");
   }
 }
 
@@ -89,7 +89,7 @@ Expression chain_element_to_expression(const ChainElement& c) {
 }
 
 ArrayExpressionElement argument_to_array_element(const Argument& a) {
-  ZW_ASSERT(expr::is_expression(a.tag) || a.tag == ext::SpreadElement, "argument tag is not an element tag");
+  VEMLA_CHECK(expr::is_expression(a.tag) || a.tag == ext::SpreadElement, "argument tag is not an element tag");
   return ArrayExpressionElement(a.tag, a.node);
 }
 

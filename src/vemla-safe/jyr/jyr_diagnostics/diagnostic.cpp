@@ -1,11 +1,11 @@
 #include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_diagnostics {
 
 LabeledSpan LabeledSpan::from(Span span) {
-  ZW_ASSERT(span.start <= span.end, "inverted span");
+  VEMLA_CHECK(span.start <= span.end, "inverted span");
   LabeledSpan l;
   l.offset = span.start;
   l.length = span.end - span.start;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/utf8.h"
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
@@ -305,7 +305,7 @@ void Lexer::next_operator_token(Token& out, const uint8_t* p, uint8_t b) {
 
 void Lexer::next_token_after_poll(Token& out) {
   // The countdown was charged for this read already.
-  ZW_ASSERT(tokens_until_poll_ < kBudgetTokens, "lexer budget countdown wrapped");
+  VEMLA_CHECK(tokens_until_poll_ < kBudgetTokens, "lexer budget countdown wrapped");
   if (tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
   next_token_in_general(out);
 }
@@ -336,7 +336,7 @@ void Lexer::poll_budget() {
   const uint64_t threshold = uint64_t{offset()} + kBudgetBytes;
   poll_at_offset_ = threshold > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
   set_direct_limit();
-  // 3-5.
+  // Ask the host once; a yes is sticky and ends lexing.
   if (!interrupted_) {
     if (!interrupt_check_) return;
     if (!interrupt_check_()) return;
@@ -391,7 +391,7 @@ void Lexer::rewind(LexerCheckpoint cp) {
       break;
     case LexerCheckpoint::ErrorsForm::Copy: errors_ = std::move(cp.error_copy); break;
   }
-  ZW_ASSERT(cp.offset <= source_.size(), "lexer checkpoint lies past the end of the source");
+  VEMLA_CHECK(cp.offset <= source_.size(), "lexer checkpoint lies past the end of the source");
   pos_ = begin_ + cp.offset;
   token_ = cp.token;
   trivia_.pure_comment_index = cp.pure_comment_index;

@@ -1,5 +1,5 @@
 // String literals, template parts and the escape sequences they share.
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/lexer.h"
 #include "vemla-safe/jyr/jyr_parser/lexer_tables.h"

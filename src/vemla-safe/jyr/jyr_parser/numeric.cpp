@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint.h"
 
 namespace jyr_parser {
@@ -139,7 +139,7 @@ zw::Result<double, const char*> parse_int(std::string_view text, Kind kind, bool
       return power_of_two_radix_to_double(digits, kind == Kind::Binary ? 1 : kind == Kind::Octal ? 3 : 4);
     }
     default:
-      zw::fatal("parse_int called with a kind that is not an integer kind");
+      vemla::engine_fault("parse_int called with a kind that is not an integer kind");
   }
 }
 
@@ -154,7 +154,7 @@ std::string_view parse_big_int(std::string_view text, Kind base, bool has_separa
   if (base == Kind::Decimal) return allocator.alloc_string(std::move(clean));
   const uint32_t radix = base == Kind::Binary ? 2 : base == Kind::Octal ? 8 : 16;
   auto parsed = brontal::BigUint::from_str_radix(std::string_view(clean).substr(clean.size() >= 2 ? 2 : clean.size()), radix);
-  ZW_ASSERT(static_cast<bool>(parsed), "BigInt literal digits the lexer accepted do not parse");
+  VEMLA_CHECK(static_cast<bool>(parsed), "BigInt literal digits the lexer accepted do not parse");
   return allocator.alloc_string(parsed->to_string());
 }
 

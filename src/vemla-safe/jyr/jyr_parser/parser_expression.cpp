@@ -75,8 +75,6 @@ bool is_logical(const Expression& e, LogicalOperator op) {
   return e.tag == expr::LogicalExpression && e.as<LogicalExpression>()->operator_ == op;
 }
 
-JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
-
 // Whether an arrow parameter is the bare name `await`.
 bool is_await_name(const Expression& e) {
   return e.tag == expr::Identifier && e.as<IdentifierReference>()->name == "await";

@@ -10,10 +10,6 @@ namespace jyr_parser {
 
 namespace diag = diagnostics;
 
-namespace {
-JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
-}  // namespace
-
 // ---- functions --------------------------------------------------------------------------------
 
 Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, bool id_optional) {

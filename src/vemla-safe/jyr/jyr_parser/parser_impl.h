@@ -28,6 +28,9 @@ namespace jyr_parser {
 using namespace jyr_ast;  // NOLINT: the parser speaks the tree's vocabulary throughout
 using jyr_span::Span;
 
+// An error diagnostic with its one label.
+inline JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
+
 // Native stack a parse may use below its entry frame (script threads have 8 MiB; about 1.1 KiB per
 // level of nested parentheses, so some 2,500 levels), and a hard cap on nesting levels.
 inline constexpr uintptr_t kParserStackBudget = 3 * 1024 * 1024;

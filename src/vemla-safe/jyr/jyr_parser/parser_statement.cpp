@@ -10,7 +10,6 @@ namespace jyr_parser {
 namespace diag = diagnostics;
 
 namespace {
-JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
 bool is_reserved(Kind k) {
   return (k >= Kind::Break && k <= Kind::With) || k == Kind::True || k == Kind::False || k == Kind::Null;
 }

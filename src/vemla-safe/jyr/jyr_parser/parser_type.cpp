@@ -15,7 +15,6 @@ namespace jyr_parser {
 namespace diag = diagnostics;
 
 namespace {
-JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
 
 bool is_type_keyword(Kind k) {
   switch (k) {

@@ -12,17 +12,17 @@ namespace {
 
 using jyr_span::SourceType;
 
-struct Lexed {
+struct TriviaLexed {
   std::vector<Comment> comments;
   std::vector<Token> tokens;
   std::vector<std::string> errors;
   std::optional<uint32_t> pure_at_token;  // index of the token read while a pure mark was set
 };
 
-Lexed run(std::string_view src) {
+TriviaLexed run(std::string_view src) {
   jyr_allocator::Allocator alloc;
   Lexer lexer(alloc, src, SourceType::script());
-  Lexed r;
+  TriviaLexed r;
   Token t = lexer.first_token();
   for (int i = 0; i < 100; ++i) {
     if (lexer.trivia().pure_comment_index && !r.pure_at_token) r.pure_at_token = static_cast<uint32_t>(r.tokens.size());
@@ -80,7 +80,7 @@ TEST(Trivia, Classification) {
 
 TEST(Trivia, AttachmentAndNewlines) {
   // A comment after `a` on the same line trails it.
-  Lexed r = run("a // note\nb");
+  TriviaLexed r = run("a // note\nb");
   ASSERT_EQ(r.comments.size(), 1u);
   EXPECT_EQ(r.comments[0].position, CommentPosition::Trailing);
   EXPECT_EQ(r.comments[0].attached_to, 0u);
@@ -125,15 +125,15 @@ TEST(Trivia, IndentationChangesNoAttachment) {
     return out;
   };
   for (const char* text : cases) {
-    const Lexed indented = run(text);
-    const Lexed plain = run(strip(text));
+    const TriviaLexed indented = run(text);
+    const TriviaLexed plain = run(strip(text));
     ASSERT_EQ(indented.tokens.size(), plain.tokens.size()) << text;
     for (size_t i = 0; i < plain.tokens.size(); ++i) {
       EXPECT_EQ(indented.tokens[i].kind, plain.tokens[i].kind) << text << " token " << i;
       EXPECT_EQ(indented.tokens[i].is_on_new_line, plain.tokens[i].is_on_new_line) << text << " token " << i;
     }
     // The token a comment is attached to, by index.
-    auto attached_index = [](const Lexed& r, const Comment& c) {
+    auto attached_index = [](const TriviaLexed& r, const Comment& c) {
       for (size_t i = 0; i < r.tokens.size(); ++i) {
         if (r.tokens[i].start == c.attached_to) return i;
       }
@@ -153,7 +153,7 @@ TEST(Trivia, IndentationChangesNoAttachment) {
 }
 
 TEST(Trivia, BlockCommentsAndLineBreaks) {
-  Lexed r = run("a /* x\xE2\x80\xA8y */ b");
+  TriviaLexed r = run("a /* x\xE2\x80\xA8y */ b");
   EXPECT_EQ(r.comments[0].kind, CommentKind::SingleLineBlock);
   EXPECT_TRUE(r.tokens[1].is_on_new_line);
   r = run("a /* x\ny */ b");
@@ -179,7 +179,7 @@ TEST(Trivia, BlockCommentsAndLineBreaks) {
 }
 
 TEST(Trivia, PureAnnotationMarksTheNextToken) {
-  Lexed r = run("x = /* #__PURE__ */ f()");
+  TriviaLexed r = run("x = /* #__PURE__ */ f()");
   ASSERT_EQ(r.comments.size(), 1u);
   EXPECT_EQ(r.comments[0].content, CommentContent::Pure);
   ASSERT_TRUE(r.pure_at_token.has_value());
@@ -188,7 +188,7 @@ TEST(Trivia, PureAnnotationMarksTheNextToken) {
 }
 
 TEST(Trivia, Queries) {
-  Lexed r = run("/*a*/ x // b\n y /* c */");
+  TriviaLexed r = run("/*a*/ x // b\n y /* c */");
   ASSERT_EQ(r.comments.size(), 3u);
   EXPECT_EQ(get_comment_at(r.comments, 3), &r.comments[0]);  // the closing star
   EXPECT_EQ(get_comment_at(r.comments, 5), nullptr);         // its end offset

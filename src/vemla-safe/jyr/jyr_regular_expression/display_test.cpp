@@ -9,7 +9,7 @@
 namespace jyr_regular_expression {
 namespace {
 
-ParseResult parse(std::string_view pattern, std::string_view flags) {
+ParseResult parse_for_display(std::string_view pattern, std::string_view flags) {
   Input in;
   in.pattern = pattern;
   if (!flags.empty()) in.flags = flags;
@@ -58,7 +58,7 @@ TEST(Printer, WritesEachNodeAsPatternText) {
       {"[\xF0\x9F\x98\x80-\xF0\x9F\x98\x81]", "u", "[\xF0\x9F\x98\x80-\xF0\x9F\x98\x81]"},
   };
   for (const Case& c : cases) {
-    auto r = parse(c.pattern, c.flags);
+    auto r = parse_for_display(c.pattern, c.flags);
     if (*c.printed == 0) {
       EXPECT_FALSE(r.ok()) << c.pattern;
       continue;
@@ -109,10 +109,10 @@ TEST(Printer, RoundTripsToAnEqualTree) {
       {"\\u{10FFFF}\\uDBFF\\uDFFF", "u"},
   };
   for (const auto& p : patterns) {
-    auto first = parse(p[0], p[1]);
+    auto first = parse_for_display(p[0], p[1]);
     ASSERT_TRUE(first.ok()) << p[0];
     const std::string printed = to_string(*first->pattern());
-    auto second = parse(printed, p[1]);
+    auto second = parse_for_display(printed, p[1]);
     ASSERT_TRUE(second.ok()) << printed;
     std::string why;
     EXPECT_TRUE(testing::same_tree(*first->pattern(), *second->pattern(), &why)) << p[0] << " -> " << printed << ": " << why;
@@ -154,7 +154,7 @@ TEST(FeatureCheck, FindsMarkedFeatures) {
       {"(?=(?-s:a))", "", modifiers, true},
   };
   for (const Case& c : cases) {
-    auto r = parse(c.pattern, c.flags);
+    auto r = parse_for_display(c.pattern, c.flags);
     ASSERT_TRUE(r.ok()) << c.pattern;
     EXPECT_EQ(has_unsupported_regular_expression_pattern(*r->pattern(), c.marked), c.expected) << c.pattern;
   }

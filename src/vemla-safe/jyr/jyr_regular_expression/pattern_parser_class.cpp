@@ -11,8 +11,8 @@ namespace names = property_names;
 
 namespace {
 
-bool is_ascii_letter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_decimal_digit(uint32_t c) { return c >= '0' && c <= '9'; }
+bool is_class_ascii_letter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_class_decimal_digit(uint32_t c) { return c >= '0' && c <= '9'; }
 
 // Doubled, these are reserved in class sets.
 bool is_class_set_reserved_double_punctuator(uint32_t c) {
@@ -43,7 +43,7 @@ bool is_class_set_reserved_punctuator(uint32_t c) {
   }
 }
 
-CharacterKind kind_of_unit(const Unit& u) {
+CharacterKind class_kind_of_unit(const Unit& u) {
   switch (u.escape) {
     case EscapeKind::Unicode: return CharacterKind::UnicodeEscape;
     case EscapeKind::Hex: return CharacterKind::HexEscape;
@@ -194,7 +194,7 @@ PatternParser::Got PatternParser::class_atom(Item& out) {
   if (!u || u->value == ']') return Got::None;
   const uint32_t start = r_.offset();
   if (u->value != '\\') {
-    out = character_item(Character{span(u->start, u->end), kind_of_unit(*u), u->value});
+    out = character_item(Character{span(u->start, u->end), class_kind_of_unit(*u), u->value});
     r_.advance();
     return Got::Some;
   }
@@ -204,11 +204,11 @@ PatternParser::Got PatternParser::class_atom(Item& out) {
     const uint32_t next = r_.peek2();
     if (state_.unicode_mode) {
       // Only a letter follows "\c" in unicode mode.
-      if (!is_ascii_letter(next)) {
+      if (!is_class_ascii_letter(next)) {
         r_.advance();
         return fail_got(diag::invalid_class_atom(span(start, r_.offset())));
       }
-    } else if (!is_ascii_letter(next) && !is_decimal_digit(next) && next != '_') {
+    } else if (!is_class_ascii_letter(next) && !is_class_decimal_digit(next) && next != '_') {
       // Annex B: the backslash stands for itself and "c" is read next.
       out = character_item(Character{span(start, r_.offset()), CharacterKind::Literal, '\\'});
       return Got::Some;
@@ -445,7 +445,7 @@ PatternParser::Got PatternParser::class_set_character(Character& out) {
     return Got::None;
   }
   // 4. Any other character.
-  out = Character{span(u->start, u->end), kind_of_unit(*u), c};
+  out = Character{span(u->start, u->end), class_kind_of_unit(*u), c};
   r_.advance();
   return Got::Some;
 }
@@ -461,7 +461,7 @@ PatternParser::Got PatternParser::property_escape(uint32_t start, UnicodePropert
   const uint32_t brace_end = r_.offset();
   auto read_while = [&](bool digits) {
     const uint32_t s = r_.offset();
-    for (uint32_t c = r_.peek(); is_ascii_letter(c) || c == '_' || (digits && is_decimal_digit(c)); c = r_.peek()) {
+    for (uint32_t c = r_.peek(); is_class_ascii_letter(c) || c == '_' || (digits && is_class_decimal_digit(c)); c = r_.peek()) {
       r_.advance();
     }
     return r_.slice(s, r_.offset());

@@ -2,7 +2,7 @@
 // names and sloppy block-level functions are hoisted, and the redeclarations found while binding.
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
 #include "vemla-safe/jyr/jyr_semantic/diagnostics.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_semantic/checker/dispatch.h"
 #include "vemla-safe/jyr/jyr_semantic/diagnostics.h"

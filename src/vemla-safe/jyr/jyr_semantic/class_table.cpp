@@ -1,6 +1,6 @@
 #include "vemla-safe/jyr/jyr_semantic/class_table.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_semantic {
 
@@ -74,9 +74,9 @@ ClassId ClassTable::declare_class_body(const ClassBody& body, jyr_syntax::NodeId
 }
 
 void ClassTable::add_element(ClassId id, Element element) {
-  ZW_ASSERT(id < elements_.size(), "index out of bounds");
+  VEMLA_CHECK(id < elements_.size(), "index out of bounds");
   std::vector<Element>& list = elements_[id];
-  ZW_ASSERT(list.size() < 0xFFFFFFFFull, "assertion failed: idx <= Self::MAX");
+  VEMLA_CHECK(list.size() < 0xFFFFFFFFull, "class table: a class has more elements than an element id can name");
   const ElementId element_id = static_cast<ElementId>(list.size());
   list.push_back(std::move(element));
   const Element& stored = list.back();

@@ -1,14 +1,14 @@
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_semantic {
 
-void AstNodes::out_of_bounds() { zw::fatal("index out of bounds"); }
-void AstNodes::too_many_nodes() { zw::fatal("NonMaxU32 cannot hold u32::MAX"); }
+void AstNodes::out_of_bounds() { vemla::engine_fault("index out of bounds"); }
+void AstNodes::too_many_nodes() { vemla::engine_fault("syntax tree: more nodes than a node id can name"); }
 
 NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
-  ZW_ASSERT(size_ == 0, "Program node must be the first node in the AST.");
+  VEMLA_CHECK(size_ == 0, "Program node must be the first node in the AST.");
   if (nodes_.room() == 0) grow();
   program.node_id = jyr_syntax::to_cell(0);
   parents_[0] = 0;

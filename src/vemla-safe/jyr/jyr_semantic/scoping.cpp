@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_semantic {
 
@@ -11,7 +11,7 @@ Scoping::Scoping(Scoping&&) noexcept = default;
 Scoping& Scoping::operator=(Scoping&&) noexcept = default;
 Scoping::~Scoping() = default;
 
-void Scoping::out_of_bounds() { zw::fatal("index out of bounds"); }
+void Scoping::out_of_bounds() { vemla::engine_fault("index out of bounds"); }
 
 // ---- Scopes ----
 
@@ -148,7 +148,7 @@ void Scoping::move_binding(ScopeId from, ScopeId to, NameId name) {
 void Scoping::move_all_bindings(ScopeId from, ScopeId to) {
   uint32_t& from_slot = binding_slot_[check_scope(from)];
   uint32_t& to_slot = binding_slot_[check_scope(to)];
-  ZW_ASSERT(to_slot == kNoId || bindings_[to_slot].size == 0, "moving bindings into a scope that binds names");
+  VEMLA_CHECK(to_slot == kNoId || bindings_[to_slot].size == 0, "moving bindings into a scope that binds names");
   if (from_slot == kNoId) return;
   to_slot = from_slot;
   from_slot = kNoId;
@@ -233,20 +233,20 @@ void Scoping::set_symbol_room(uint64_t room) {
 }
 
 void Scoping::grow_symbols(uint64_t total) {
-  if (total >= kNoId) zw::fatal("capacity exceeds index type range");
+  if (total >= kNoId) vemla::engine_fault("capacity exceeds index type range");
   set_symbol_room(std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{symbol_flags_.room()} * 2 + 16), kNoId - 1));
 }
 
 void Scoping::grow_resolved_next(uint64_t total) {
   // Reference ids stop below kNoId (it means "none"): the room stays at most kNoId.
-  if (total >= kNoId + uint64_t{1}) zw::fatal("NonMaxU32 cannot hold u32::MAX");
+  if (total >= kNoId + uint64_t{1}) vemla::engine_fault("scoping: more resolved references than a reference id can name");
   const uint64_t room = std::min<uint64_t>(
       std::max<uint64_t>({total, references_.capacity(), uint64_t{resolved_next_.room()} * 2 + 16}), kNoId);
   resolved_next_.set_room(room, total - 1);
 }
 
 void Scoping::grow_scopes(uint64_t total) {
-  if (total >= kNoId) zw::fatal("capacity exceeds index type range");
+  if (total >= kNoId) vemla::engine_fault("capacity exceeds index type range");
   const uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t{scope_parent_.room()} * 2 + 16), kNoId - 1);
   const size_t keep = scope_count_.n;
   scope_parent_.set_room(room, keep);
@@ -257,14 +257,14 @@ void Scoping::grow_scopes(uint64_t total) {
 
 void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
   const uint64_t sym_total = static_cast<uint64_t>(symbol_count_.n) + symbols;
-  ZW_ASSERT(sym_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
+  VEMLA_CHECK(sym_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
   if (symbols && sym_total > symbol_flags_.room()) set_symbol_room(sym_total);
   if (references) {
     references_.reserve(references_.size() + references);
     if (references_.capacity() > resolved_next_.room()) resolved_next_.set_room(references_.capacity(), references_.size());
   }
   const uint64_t scope_total = static_cast<uint64_t>(scope_count_.n) + scopes;
-  ZW_ASSERT(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
+  VEMLA_CHECK(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
   // The scopes binding a name (in library code about half of them, or fewer), whose bindings are
   // then made in place without moving the ones made.
   if (scopes) bindings_.reserve(bindings_.size() + scopes / 2);

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/table/handle_table.h"
 #include "vemla-safe/jyr/jyr_semantic/names.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
@@ -155,7 +155,7 @@ class Scoping {
   }
   // Inline, as the next one (one per resolved reference).
   void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
-    ZW_ASSERT(id < reference_count_.n, "index out of bounds");
+    VEMLA_CHECK(id < reference_count_.n, "index out of bounds");
     references_[id].symbol_id = symbol;
     references_[id].flags = flags;
   }

@@ -1,6 +1,6 @@
 #include "vemla-safe/jyr/jyr_semantic/stats.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/jyr/jyr_ast/visit.h"
 
 namespace jyr_semantic {
@@ -9,7 +9,7 @@ namespace {
 using namespace jyr_ast;
 
 void add_one(uint32_t& count) {
-  ZW_ASSERT(count != 0xFFFFFFFFu, "attempt to add with overflow");
+  VEMLA_CHECK(count != 0xFFFFFFFFu, "semantic statistics: a count passed its 32-bit range");
   ++count;
 }
 
@@ -52,7 +52,7 @@ std::string Stats::accuracy_mismatch(const Stats& actual) const {
   if (scopes != actual.scopes) return "scopes count mismatch";
   if (references != actual.references) return "references count mismatch";
   if (symbols < actual.symbols) {
-    return "assertion failed: `(left >= right)` left: " + std::to_string(symbols) +
+    return "symbols count below the actual count: counted " + std::to_string(symbols) +
            " right: " + std::to_string(actual.symbols);
   }
   return "";

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_span {
 
@@ -13,8 +13,8 @@ bool is_boundary(std::string_view text, uint32_t at) {
 }  // namespace
 
 std::string_view Span::source_text(std::string_view text) const {
-  ZW_ASSERT(start <= end && end <= text.size(), "span outside the source text");
-  ZW_ASSERT(is_boundary(text, start) && is_boundary(text, end),
+  VEMLA_CHECK(start <= end && end <= text.size(), "span outside the source text");
+  VEMLA_CHECK(is_boundary(text, start) && is_boundary(text, end),
             "Offset is not on a UTF-8 character boundary");
   return text.substr(start, end - start);
 }

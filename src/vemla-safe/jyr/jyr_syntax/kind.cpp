@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace jyr_syntax {
 
@@ -163,7 +163,7 @@ void unreachable_operator(const char* map, Kind kind) {
   msg += ": ";
   msg += std::string(to_str(kind));
   msg += " is not one of its tokens";
-  zw::fatal(msg.c_str());
+  vemla::engine_fault(msg.c_str());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
 #include "vemla-safe/jyr/jyr_syntax/keyword_hash.h"
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace jyr_syntax {
 namespace {
@@ -94,7 +95,7 @@ TEST(Kind, OperatorMaps) {
   EXPECT_EQ(map_logical_operator(Kind::Question2), LogicalOperator::Coalesce);
   EXPECT_EQ(map_assignment_operator(Kind::Question2Eq), AssignmentOperator::LogicalNullish);
   EXPECT_EQ(as_str(BinaryOperator::ShiftRightZeroFill), ">>>");
-  EXPECT_DEATH(map_unary_operator(Kind::Comma), "Unary Operator: ,");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { map_unary_operator(Kind::Comma); }).find("Unary Operator: ,"), std::string::npos);
 }
 
 TEST(Identifier, UnicodeTables) {

@@ -34,6 +34,11 @@ GcScope Heap::gc_scope() {
 
 GcScope::~GcScope() { heap_->gc_scope_open_ = false; }
 
+// The heap's own books (handles against their vectors, record counts, root stores, the
+// collector's marks) and those of its hash tables are checked with zw::fatal, not as engine
+// faults: they are the engine's allocator state, and once one is wrong no destructor that an
+// unwinding would run can be trusted to walk it. Script does not reach these checks: every limit a
+// widget can push (lengths, counts, memory) is refused with an error before a book is written.
 void Heap::out_of_memory() const {
   if (oom_handler_) oom_handler_(oom_context_);
   zw::fatal("Script terminated: out of memory");

@@ -11,7 +11,7 @@
 namespace vemla {
 namespace {
 
-Value str(HeapString h) { return Value::heap(ValueTag::String, h.id()); }
+Value heap_str(HeapString h) { return Value::heap(ValueTag::String, h.id()); }
 Value small(std::string_view s) { return *Value::try_from_str(s); }
 
 TEST(HeapCreation, HoldsBuiltinsAndNothingElse) {
@@ -87,13 +87,13 @@ TEST(HeapStrings, JoinedFormDependsOnThreshold) {
   HeapString a = heap.alloc_str(std::string(100, 'a'));
   HeapString b155 = heap.alloc_str(std::string(155, 'b'));
   HeapString b156 = heap.alloc_str(std::string(156, 'c'));
-  HeapString j1 = heap.alloc_joined(str(a), str(b155), 256);
-  HeapString j2 = heap.alloc_joined(str(a), str(b156), 256);
+  HeapString j1 = heap.alloc_joined(heap_str(a), heap_str(b155), 256);
+  HeapString j2 = heap.alloc_joined(heap_str(a), heap_str(b156), 256);
   EXPECT_EQ(heap.string(j1).form(), StringRecord::Form::Owned);
   EXPECT_EQ(heap.string(j2).form(), StringRecord::Form::Concatenated);
   size_t count = heap.string_count();
-  EXPECT_EQ(heap.alloc_joined(str(a), str(b155), 256), j1);
-  EXPECT_EQ(heap.alloc_joined(str(a), str(b156), 256), j2);
+  EXPECT_EQ(heap.alloc_joined(heap_str(a), heap_str(b155), 256), j1);
+  EXPECT_EQ(heap.alloc_joined(heap_str(a), heap_str(b156), 256), j2);
   EXPECT_EQ(heap.string_count(), count);
   EXPECT_EQ(heap.string(j1).cached_hash(), heap.text_hash(std::string(100, 'a') + std::string(155, 'b')));
   EXPECT_EQ(heap.alloc_str(std::string(100, 'a') + std::string(156, 'c')), j2);
@@ -236,7 +236,7 @@ TEST(BuiltText, GrowthStopsAtTheHeapLimit) {
   HeapString base2 = heap.alloc_concatenation(std::string(989, 'v'));
   HeapString s990 = heap.alloc_appended(base2, small("1"));
   HeapString big(heap.alloc_str(std::string(20, 'u')));
-  HeapString s1010 = heap.alloc_appended(s990, str(big));
+  HeapString s1010 = heap.alloc_appended(s990, heap_str(big));
   EXPECT_EQ(heap.string(s1010).built_text()->buffer->capacity(), 1010u);
 }
 
@@ -259,16 +259,16 @@ TEST(BuiltText, InPlaceAppendIsTheGeneralAppend) {
       {"one byte", small("x"), 1},
       {"seven bytes", small("abcdefg"), 7},
       {"inline, not ASCII after the first", small("a\xc3\xa9"), 2},
-      {"heap piece", str(heap8), 8},
-      {"heap piece, not ASCII after the first", str(mixed), 5},
-      {"heap piece of 255 bytes", str(heap255), 255},
+      {"heap piece", heap_str(heap8), 8},
+      {"heap piece, not ASCII after the first", heap_str(mixed), 5},
+      {"heap piece of 255 bytes", heap_str(heap255), 255},
   };
   std::string text(300, 'b');
   text += "!";
   uint64_t units = 301;
   for (int round = 0; round < 40; ++round) {
     for (const Case& c : cases) {
-      const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(str(s), c.piece);
+      const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(heap_str(s), c.piece);
       ASSERT_TRUE(a.has_value()) << c.what;
       EXPECT_EQ(a->base_len, text.size()) << c.what;
       EXPECT_EQ(a->units, c.units) << c.what;
@@ -297,21 +297,21 @@ TEST(BuiltText, InPlaceAppendIsTheGeneralAppend) {
   HeapString built_piece = heap.alloc_appended(heap.alloc_concatenation(std::string(300, 'p')), small("p"));
   HeapString heap256 = heap.alloc_str(std::string(256, 'r'));
   HeapString starts_wide = heap.alloc_str("\xc3\xa9\x61\x62\x63\x64\x65\x66\x67");
-  const Value declined_pieces[] = {small(""), small("\xc3\xa9"), str(built_piece), str(heap256), str(starts_wide)};
-  for (const Value piece : declined_pieces) EXPECT_FALSE(heap.in_place_append(str(fork), piece).has_value());
-  EXPECT_FALSE(heap.in_place_append(str(s), small("G")).has_value());  // fork took the run past s
-  EXPECT_FALSE(heap.in_place_append(str(base), small("x")).has_value());  // not Built
+  const Value declined_pieces[] = {small(""), small("\xc3\xa9"), heap_str(built_piece), heap_str(heap256), heap_str(starts_wide)};
+  for (const Value piece : declined_pieces) EXPECT_FALSE(heap.in_place_append(heap_str(fork), piece).has_value());
+  EXPECT_FALSE(heap.in_place_append(heap_str(s), small("G")).has_value());  // fork took the run past s
+  EXPECT_FALSE(heap.in_place_append(heap_str(base), small("x")).has_value());  // not Built
   EXPECT_FALSE(heap.in_place_append(small("abc"), small("x")).has_value());
   // An equal string made before is the answer, and the buffer is not extended.
   text += "FF";
   HeapString equal = heap.alloc_str(text);
   const uint64_t run = heap.string(fork).built_text()->buffer->len();
-  const std::optional<Heap::InPlaceAppend> again = heap.in_place_append(str(fork), small("F"));
+  const std::optional<Heap::InPlaceAppend> again = heap.in_place_append(heap_str(fork), small("F"));
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(heap.append_in_place(*again).id(), equal.id());
   EXPECT_EQ(heap.string(fork).built_text()->buffer->len(), run);
   (void)heap.string(fork).as_bytes();  // freezes
-  EXPECT_FALSE(heap.in_place_append(str(fork), small("x")).has_value());
+  EXPECT_FALSE(heap.in_place_append(heap_str(fork), small("x")).has_value());
 }
 
 // Joins of two inline pieces answer alloc_str's string, before and after a collection that

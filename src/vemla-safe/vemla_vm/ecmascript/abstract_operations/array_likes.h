@@ -19,7 +19,7 @@
 
 namespace vemla::operations_on_objects {
 
-inline constexpr size_t kMaxArgumentListLength = 65535;
+inline constexpr size_t kMaxArgumentListLength = kMaxCallArguments;
 
 // CreateArrayFromList. An array that cannot be made (length, heap limit, allocation) makes the
 // pending termination out of memory and returns its error: the caller never sees a wrong array.

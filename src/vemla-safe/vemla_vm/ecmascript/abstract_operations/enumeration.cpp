@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::operations_on_objects {
 namespace {
@@ -33,7 +34,7 @@ enum class TryStep : uint8_t { Take, Skip, Full };
 
 bool enumerable(const std::optional<PropertyDescriptor>& d) {
   if (!d) return false;
-  if (!d->enumerable) zw::fatal("[[GetOwnProperty]] answered a descriptor without [[Enumerable]]");
+  if (!d->enumerable) vemla::engine_fault("[[GetOwnProperty]] answered a descriptor without [[Enumerable]]");
   return *d->enumerable;
 }
 

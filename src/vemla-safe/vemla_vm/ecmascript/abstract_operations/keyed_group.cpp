@@ -1,6 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/keyed_group.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
 
 namespace vemla::keyed_group {
@@ -33,7 +33,7 @@ void KeyedGroup::rebuild_index_if_moved(const Heap& heap) {
 }
 
 void KeyedGroup::add_property_key(Heap& heap, PropertyKey key, Value value) {
-  if (key.is_private_name()) zw::fatal("a private name given as a group key");
+  if (key.is_private_name()) vemla::engine_fault("a private name given as a group key");
   add(heap, Value::from_raw(key.raw()), value);
 }
 
@@ -50,7 +50,7 @@ void KeyedGroup::add(Heap& heap, Value key, Value value) {
   }
   // 2. A new key opens a group at the end.
   if (!group) {
-    if (group_sizes_.size() >= UINT32_MAX) zw::fatal("Keyed group overflowed");
+    if (group_sizes_.size() >= UINT32_MAX) vemla::engine_fault("Keyed group overflowed");
     group = static_cast<uint32_t>(group_sizes_.size());
     keys_.push(heap, key);
     heap.grow([&] {

@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::builders {
 
@@ -49,7 +50,7 @@ PropertyList::PropertyList(uint32_t capacity, const char* overflow) : capacity_(
 }
 
 void PropertyList::add(const PropertyDefinition& p) {
-  if (items_.size() >= capacity_) zw::fatal(overflow_);
+  if (items_.size() >= capacity_) vemla::engine_fault(overflow_);
   items_.push_back(p);
 }
 
@@ -62,7 +63,7 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   Heap& heap = agent.heap();
   std::span<const PropertyDefinition> props = properties.items();
   // 1. The list must be exactly full.
-  if (props.size() != properties.capacity()) zw::fatal("intrinsic object built with a property count other than declared");
+  if (props.size() != properties.capacity()) vemla::engine_fault("intrinsic object built with a property count other than declared");
   std::vector<uint64_t> keys;
   std::vector<Value> values;
   keys.reserve(props.size());
@@ -79,19 +80,19 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   if (auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
     static std::string message;
     message = "Duplicate key found: " + PropertyKey::from_raw(*twice).display(heap);
-    zw::fatal(message.c_str());
+    vemla::engine_fault(message.c_str());
   }
   // 3-5. A unique shape over exactly these keys.
   ElementArrayKey values_cap = element_array_key(props.size());
   ElementArrayKey keys_cap = props.empty() ? ElementArrayKey::EmptyIntrinsic : values_cap;
   auto shape = heap.try_create_shape(prototype ? prototype->value().raw() : 0, keys, ObjectShape(), values_cap, keys_cap);
-  if (!shape) zw::fatal("Intrinsic object's property allocation failed");
+  if (!shape) vemla::engine_fault("Intrinsic object's property allocation failed");
   // 9. The slot must still be the placeholder.
   ObjectRecord& r = heap.object_mut(slot);
-  if (r.shape != 1) zw::fatal("intrinsic object slot already built");
+  if (r.shape != 1) vemla::engine_fault("intrinsic object slot already built");
   // 6-7. The values and their descriptors.
   auto index = heap.elements().allocate(values_cap, values);
-  if (!index) zw::fatal("Failed to create intrinsic backing object");
+  if (!index) vemla::engine_fault("Failed to create intrinsic backing object");
   heap.object_mut(slot).values = *index;
   heap.object_mut(slot).shape = shape->id() | (extensible ? 0 : kShapeWordFlag);
   // The attribute kinds of the properties go to the shape (a method of a prototype is never
@@ -112,7 +113,7 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   ElementDescriptorMap* map = nullptr;
   if (accessors != 0) {
     auto entry = heap.accessors_entry(slot);
-    if (!entry) zw::fatal("Failed to create intrinsic backing object");
+    if (!entry) vemla::engine_fault("Failed to create intrinsic backing object");
     map = *entry;
     if (map->len() == 0) heap.grow([&] { *map = ElementDescriptorMap::with_capacity(accessors); });
   }
@@ -148,7 +149,7 @@ BuiltinFunction build_function_with_properties(Agent& agent, const BuiltinBehavi
                                                uint8_t length, OrdinaryObject backing_slot,
                                                std::optional<Object> prototype, const PropertyList& properties,
                                                Realm realm) {
-  if (!backing_slot) zw::fatal("Cannot create a BuiltinFunction backing object if a slot has not been defined");
+  if (!backing_slot) vemla::engine_fault("Cannot create a BuiltinFunction backing object if a slot has not been defined");
   std::optional<Object> proto = prototype;
   if (!proto) proto = intrinsic_default_proto(agent, ProtoIntrinsics::Function);
   create_intrinsic_backing_object(agent, backing_slot, proto, properties, true);

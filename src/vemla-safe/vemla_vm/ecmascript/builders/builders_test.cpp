@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
@@ -55,16 +56,10 @@ TEST(Builders, MethodsInDeclaredOrderWithTheirDescriptors) {
 
 TEST(BuildersDeathTest, CapacityAndDuplicates) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        builders::PropertyList list(1, "BuiltinFunctionBuilder::with_property_capacity value exceeded");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { builders::PropertyList list(1, "BuiltinFunctionBuilder::with_property_capacity value exceeded");
         list.add(builders::PropertyDefinition{});
-        list.add(builders::PropertyDefinition{});
-      },
-      "with_property_capacity value exceeded");
-  EXPECT_DEATH(
-      {
-        HostHooks hooks;
+        list.add(builders::PropertyDefinition{}); }).find("with_property_capacity value exceeded"), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { HostHooks hooks;
         Agent agent(AgentOptions{}, hooks);
         Heap& heap = agent.heap();
         OrdinaryObject slot = builders::new_uninitialised(heap);
@@ -72,9 +67,7 @@ TEST(BuildersDeathTest, CapacityAndDuplicates) {
         PropertyKey k = PropertyKey::from_str(heap, "twice");
         list.add(builders::value_property(k, Value::integer(1), true, true, true));
         list.add(builders::value_property(k, Value::integer(2), true, true, true));
-        builders::create_intrinsic_backing_object(agent, slot, std::nullopt, list, true);
-      },
-      "Duplicate key found: twice");
+        builders::create_intrinsic_backing_object(agent, slot, std::nullopt, list, true); }).find("Duplicate key found: twice"), std::string::npos);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ Agent::~Agent() {
 
 void Agent::enter_from_host(uintptr_t native_stack_base) {
   if (!execution_context_stack_.empty() || deferred_contexts != 0) {
-    engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+    engine_fault("host entry or realm rooting: the execution-context stack is not empty");
   }
   stack.base = native_stack_base;
   termination = TerminationReason::None;
@@ -58,7 +58,7 @@ void Agent::enter_from_host(uintptr_t native_stack_base) {
 
 ExecutionContext Agent::pop_execution_context() {
   settle_contexts();
-  if (execution_context_stack_.empty()) engine_fault("assertion failed: !self.execution_context_stack.is_empty()");
+  if (execution_context_stack_.empty()) engine_fault("pop_execution_context: the execution-context stack is empty");
   ExecutionContext c = execution_context_stack_.back();
   execution_context_stack_.pop_back();
   return c;
@@ -184,7 +184,7 @@ JsError Agent::throw_allocation_exception(AllocationFailure failure) {
 
 JsResult<RealmRoot> GcAgent::root_realm(Realm realm) {
   if (!agent_.execution_context_stack_.empty()) {
-    engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+    engine_fault("host entry or realm rooting: the execution-context stack is not empty");
   }
   size_t slot = 0;
   while (slot < realm_roots_.size() && realm_roots_[slot]) ++slot;

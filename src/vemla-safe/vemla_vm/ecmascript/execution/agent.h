@@ -18,6 +18,7 @@
 #include "base/result.h"
 #include "base/stack_budget.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/view_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/argument_limit.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
@@ -217,7 +218,7 @@ class Agent {
   JsError throw_index_out_of_range() { return create_exception_with_static_message(ErrorKind::RangeError, "Index is out of range"); }
   JsError throw_not_a_function() { return create_exception_with_static_message(ErrorKind::TypeError, "not a function"); }
   JsError throw_too_many_arguments() {
-    return create_exception_with_static_message(ErrorKind::RangeError, "Too many arguments in function call (only 65535 allowed)");
+    return create_exception_with_static_message(ErrorKind::RangeError, kTooManyArgumentsText);
   }
   JsError throw_constructor_not_object() {
     return create_exception_with_static_message(ErrorKind::TypeError, "constructor property value is not an object");

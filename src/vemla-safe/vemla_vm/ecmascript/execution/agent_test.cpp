@@ -64,7 +64,7 @@ TEST(GcAgent, RemovingTheLastRootShrinksPastEmptySlots) {
 TEST(GcAgent, RootingOrEnteringWithContextsOnTheStackIsAFault) {
   GcAgent ga({}, default_hooks);
   ga.agent().push_execution_context(ExecutionContext::realm_only(realm(1)));
-  const std::string text = "assertion failed: self.agent.execution_context_stack.is_empty()";
+  const std::string text = "host entry or realm rooting: the execution-context stack is not empty";
   EXPECT_EQ(fault_of([&] { (void)ga.root_realm(realm(2)); }), text);
   EXPECT_EQ(fault_of([&] { ga.agent().enter_from_host(zw::StackBudget::current()); }), text);
 }
@@ -73,7 +73,7 @@ TEST(Agent, RunningContextFaults) {
   GcAgent ga({}, default_hooks);
   Agent& a = ga.agent();
   EXPECT_EQ(fault_of([&] { a.current_realm(); }), "Agent is corrupted");
-  EXPECT_EQ(fault_of([&] { a.get_created_realm_root(); }), "assertion failed: !self.execution_context_stack.is_empty()");
+  EXPECT_EQ(fault_of([&] { a.get_created_realm_root(); }), "pop_execution_context: the execution-context stack is empty");
   a.push_execution_context(ExecutionContext::realm_only(realm(4)));
   a.push_execution_context(ExecutionContext::realm_only(realm(9)));
   EXPECT_EQ(a.current_realm(), realm(9));

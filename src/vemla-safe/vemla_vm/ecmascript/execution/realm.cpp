@@ -313,7 +313,7 @@ Object global_object(const Heap& heap, Realm realm) {
 
 GlobalEnvironment global_environment(const Heap& heap, Realm realm) {
   const RealmBlockBases& r = realm_row(heap, realm);
-  if (r.global_environment == 0) engine_fault("called `Option::unwrap()` on a `None` value");
+  if (r.global_environment == 0) engine_fault("realm: the global environment is read before it exists");
   return GlobalEnvironment::from_id(r.global_environment);
 }
 

@@ -22,7 +22,7 @@ struct Engine {
   Heap& heap() { return agent.heap(); }
 };
 
-std::string dump_of(Agent& agent, Realm realm) {
+std::string image_dump_of(Agent& agent, Realm realm) {
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   std::string d = realm::dump_intrinsics(agent, realm);
   agent.pop_execution_context();
@@ -123,7 +123,7 @@ TEST(RealmImage, TheFirstRealmOfANewHeapIsRecordForRecordTheBuiltOne) {
   EXPECT_EQ(a, b);
   EXPECT_FALSE(copied.heap().holds_only_initial_records());
   expect_same_records(copied.heap(), built.heap());
-  EXPECT_EQ(dump_of(copied.agent, a), dump_of(built.agent, b));
+  EXPECT_EQ(image_dump_of(copied.agent, a), image_dump_of(built.agent, b));
   // A later realm in the same heap is built from the tables and lands where it would have.
   const Realm second_copied = realm::create_realm(copied.agent);
   const Realm second_built = realm::create_realm_from_tables(built.agent);

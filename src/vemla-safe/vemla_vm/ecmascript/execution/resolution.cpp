@@ -196,7 +196,7 @@ JsResult<BindingReference> resolve_binding(Agent& agent, GcScope& gc, std::optio
 uint32_t global_binding_cache_epoch(GlobalBindingCacheState& state, const GlobalBindingCacheKey& key) {
   // 1. An unchanged, valid key keeps its epoch.
   if (state.key.storage_class != GlobalBindingCacheState::kInvalidClass && state.key == key) return state.epoch;
-  // 2. Else a new epoch, stopping at u32::MAX, where global-object sites stop holding for good.
+  // 2. Else a new epoch, stopping at UINT32_MAX, where global-object sites stop holding for good.
   if (state.epoch != UINT32_MAX) ++state.epoch;
   state.advance_generation();
   state.key = key;

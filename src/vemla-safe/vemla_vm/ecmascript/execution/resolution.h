@@ -145,7 +145,7 @@ JsResult<bool> resolve_binding_full_check(Agent& agent, GcScope& gc, Environment
 BindingSite lookup_binding_site(Agent& agent, const BindingReference& reference, bool allow_global);
 
 // The epoch of `key`: the state's when the key is unchanged and valid, else one more (stopping
-// at u32::MAX, after which global-object sites never hold again).
+// at UINT32_MAX, after which global-object sites never hold again).
 uint32_t global_binding_cache_epoch(GlobalBindingCacheState& state, const GlobalBindingCacheKey& key);
 
 // Whether a global-object site's epoch, the state's class, the running realm and the global

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
@@ -23,7 +23,7 @@ namespace {
 
 // The index `i` of a table of `size` entries; past the end the snapshot is malformed.
 uint32_t checked(uint64_t i, size_t size) {
-  if (i >= size) zw::fatal("a compiled script's index lies within its table");
+  if (i >= size) vemla::engine_fault("a compiled script's index lies within its table");
   return static_cast<uint32_t>(i);
 }
 
@@ -67,7 +67,7 @@ class Instantiation {
       caches.clear();
       for (uint32_t i : c.caches) caches.push_back(caches_[checked(i, caches_.size())]);
       for (uint16_t at : c.site_names)
-        if (at != UINT16_MAX && at >= constants.size()) zw::fatal("a compiled site name is one of its constants");
+        if (at != UINT16_MAX && at >= constants.size()) vemla::engine_fault("a compiled site name is one of its constants");
       r.code = bytecode::ExecutableCode::create(heap_, c.instructions, constants, caches, c.site_names);
       r.wide_constants.reserve(c.wide_constants.size());
       for (const CompiledConstant& k : c.wide_constants) r.wide_constants.push_back(value_of(k));
@@ -109,7 +109,7 @@ class Instantiation {
     return executables_[checked(index, executables_.size())];
   }
   bytecode::Executable body() const {
-    if (executables_.empty()) zw::fatal("an exported script has its own executable");
+    if (executables_.empty()) vemla::engine_fault("an exported script has its own executable");
     return executables_.back();
   }
 
@@ -120,7 +120,7 @@ class Instantiation {
       case CompiledKeyForm::Integer: return k.word;
       case CompiledKeyForm::StringIndex: return strings_[checked(k.word, strings_.size())].raw();
     }
-    zw::fatal("a compiled key has one of its forms");
+    vemla::engine_fault("a compiled key has one of its forms");
   }
 
   Value value_of(const CompiledConstant& k) {
@@ -135,7 +135,7 @@ class Instantiation {
       }
       case CompiledConstantForm::ObjectIndex: return objects_[checked(k.bits, objects_.size())];
     }
-    zw::fatal("a compiled constant has one of its forms");
+    vemla::engine_fault("a compiled constant has one of its forms");
   }
 
   uint32_t make_shape(const CompiledShape& c) {
@@ -147,7 +147,7 @@ class Instantiation {
       if (!child) heap_.out_of_memory();
       word = *child;
     }
-    if (shape_id_of(word) == 0) zw::fatal("ObjectShape index is a non-zero u31");
+    if (shape_id_of(word) == 0) vemla::engine_fault("ObjectShape index is a non-zero u31");
     return c.flagged ? (word | kShapeWordFlag) : shape_id_of(word);
   }
 
@@ -167,7 +167,7 @@ class Instantiation {
       case CompiledObjectKind::ObjectPrototype: return object_prototype_;
       case CompiledObjectKind::FunctionPrototype: return function_prototype_;
     }
-    zw::fatal("a compiled object has one of its kinds");
+    vemla::engine_fault("a compiled object has one of its kinds");
   }
 
   const CompiledScript& s_;

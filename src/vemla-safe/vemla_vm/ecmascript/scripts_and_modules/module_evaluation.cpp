@@ -67,7 +67,7 @@ JsResult<uint32_t> inner_module_evaluation(Agent& agent, GcScope& gc, SourceText
     }
     // 2. On the walk's stack already.
     if (r.status == ModuleStatus::Evaluating) return index;
-    // 3.
+    // 3. Assert: module.[[Status]] is linked.
     if (r.status != ModuleStatus::Linked) engine_fault("InnerModuleEvaluation of a module that is not linked");
   }
   // 4. The module enters the walk.
@@ -208,7 +208,7 @@ JsResult<void> async_module_execution_fulfilled(Agent& agent, GcScope& gc, Sourc
   if (r.status != ModuleStatus::EvaluatingAsync || !order_pending(r) || r.evaluation_error)
     engine_fault("an async module fulfilled in a state it cannot be in");
   set_async_evaluation_done(r);
-  // 4.
+  // 4. If module.[[TopLevelCapability]] is not empty, resolve its promise with undefined.
   if (r.top_level_capability) resolve_undefined(agent, *r.top_level_capability);
   // 5.-6. The ancestors now ready, by async evaluation order.
   std::vector<SourceTextModule> list;
@@ -253,7 +253,7 @@ void async_module_reaction(Agent& agent, uint32_t module, PromiseReactionType ty
 
 Promise evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
   ModuleStore& store = module_store(agent);
-  // 1.
+  // 1. Assert: module.[[Status]] is linked, evaluating-async or evaluated.
   const ModuleStatus status = store.get(module).status;
   if (status != ModuleStatus::Linked && status != ModuleStatus::EvaluatingAsync && status != ModuleStatus::Evaluated)
     engine_fault("Evaluate of a module that is not linked");
@@ -261,7 +261,7 @@ Promise evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
   if (status != ModuleStatus::Linked && store.get(module).cycle_root) module = store.get(module).cycle_root;
   // 3. The promise is made once.
   if (store.get(module).top_level_capability) return store.get(module).top_level_capability->promise;
-  // 4.
+  // 4. Let capability be ! NewPromiseCapability(%Promise%); module.[[TopLevelCapability]] = capability.
   const PromiseCapability capability = PromiseCapability::create(agent);
   store.get(module).top_level_capability = capability;
   // 5. The walk (the store holds the module and the capability for the collector).
@@ -280,7 +280,7 @@ Promise evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
     }
     reject_with(agent, held, walked.error());
   }
-  // 8.
+  // 8. Return capability.[[Promise]].
   return held.promise;
 }
 

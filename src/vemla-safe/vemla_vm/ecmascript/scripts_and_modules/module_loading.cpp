@@ -66,7 +66,7 @@ Promise load_requested_modules(Agent& agent, SourceTextModule module, std::share
   const uint32_t id = store.create_loading_state(std::move(state));
   // 3. InnerModuleLoading.
   inner_module_loading(agent, id, module);
-  // 4.
+  // 4. Return the loading state's promise.
   return store.loading_state(id).promise_capability.promise;
 }
 

@@ -667,7 +667,7 @@ JsResult<ResolvedBinding> resolve_export_in(Agent& agent, SourceTextModule modul
           (star.kind == ResolvedBinding::Kind::Binding && resolution->binding_name != star.binding_name))
         return ResolvedBinding{ResolvedBinding::Kind::Ambiguous, SourceTextModule(), Value()};
     }
-    // 6.
+    // 6. Return starResolution.
     return star;
   }
 }

@@ -2,7 +2,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/dynamic_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/eval.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/dynamic_import.h"
@@ -26,7 +26,7 @@ ScriptRecords::ScriptRecords(Agent& agent) : agent_(agent) {}
 ScriptRecords::~ScriptRecords() = default;
 
 SourceCode ScriptRecords::create_source_code(std::string text) {
-  ZW_ASSERT(sources_.size() < UINT32_MAX - 1, "source code records overflowed");
+  VEMLA_CHECK(sources_.size() < UINT32_MAX - 1, "source code records overflowed");
   Heap& heap = agent_.heap();
   SourceCodeRecord r{std::move(text)};
   heap.charge(r.byte_size());
@@ -35,18 +35,18 @@ SourceCode ScriptRecords::create_source_code(std::string text) {
 }
 
 const SourceCodeRecord& ScriptRecords::source_code(SourceCode s) const {
-  ZW_ASSERT(s.id() != 0 && s.id() <= sources_.size(), "Invalid SourceCode reference");
+  VEMLA_CHECK(s.id() != 0 && s.id() <= sources_.size(), "Invalid SourceCode reference");
   return sources_[s.id() - 1];
 }
 
 void ScriptRecords::discard_last_source_code(SourceCode s) {
-  ZW_ASSERT(s.id() != 0 && s.id() == sources_.size(), "only the newest SourceCode can be discarded");
+  VEMLA_CHECK(s.id() != 0 && s.id() == sources_.size(), "only the newest SourceCode can be discarded");
   agent_.heap().uncharge(sources_.back().byte_size());
   sources_.pop_back();
 }
 
 Script ScriptRecords::create_script(ScriptRecord record) {
-  ZW_ASSERT(scripts_.size() < UINT32_MAX - 1, "script records overflowed");
+  VEMLA_CHECK(scripts_.size() < UINT32_MAX - 1, "script records overflowed");
   Heap& heap = agent_.heap();
   heap.charge(record.byte_size());
   heap.grow([&] { scripts_.push_back(std::move(record)); });
@@ -54,7 +54,7 @@ Script ScriptRecords::create_script(ScriptRecord record) {
 }
 
 ScriptRecord& ScriptRecords::script(Script s) {
-  ZW_ASSERT(s.id() != 0 && s.id() <= scripts_.size(), "Invalid Script reference");
+  VEMLA_CHECK(s.id() != 0 && s.id() <= scripts_.size(), "Invalid Script reference");
   return scripts_[s.id() - 1];
 }
 

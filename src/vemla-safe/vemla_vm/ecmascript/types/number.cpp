@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/number_power.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -40,7 +41,7 @@ Number Number::from_usize(Heap& heap, uint64_t n) {
 Number Number::from_f32(float f) {
   double x = static_cast<double>(f);
   auto v = inline_form(x);
-  ZW_ASSERT(v.has_value(), "a widened float has a zero lowest byte");
+  VEMLA_CHECK(v.has_value(), "a widened float has a zero lowest byte");
   return Number(*v);
 }
 
@@ -49,7 +50,7 @@ double Number::into_f64(const Heap& heap) const {
     case ValueTag::Integer: return static_cast<double>(v_.integer_value());
     case ValueTag::SmallF64: return v_.small_f64_value();
     case ValueTag::Number: return heap.number(HeapNumber::from_id(v_.heap_id()));
-    default: zw::fatal("Number of a non-number value");
+    default: vemla::engine_fault("Number of a non-number value");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::property_descriptor {
 namespace {
@@ -32,7 +33,7 @@ PropertyKey make_field_key(const Heap& heap, Field f) {
     case Field::Get: return PropertyKey::from(heap, String::from_small_string("get"));
     case Field::Set: return PropertyKey::from(heap, String::from_small_string("set"));
   }
-  zw::fatal("property descriptor field out of its table");
+  vemla::engine_fault("property descriptor field out of its table");
 }
 
 // The six keys are the same words in every heap (built-in texts have process-wide handles, the

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/heap/property_key_set.h"
 
@@ -59,7 +59,7 @@ PropertyKey PropertyKey::from(const Heap& heap, String s) {
     return from_text_string(s);
   }
 #ifndef NDEBUG
-  ZW_ASSERT(!integer_key_of_text(heap.string_bytes(s.word())).has_value(),
+  VEMLA_CHECK(!integer_key_of_text(heap.string_bytes(s.word())).has_value(),
             "a heap string made a property key holds an integer-key text");
 #else
   (void)heap;
@@ -85,12 +85,12 @@ PropertyKey PropertyKey::from_raw(uint64_t word) {
 #undef VEMLA_PROPERTY_KEY_KIND_CASE
     return k;
   }
-  zw::fatal("a word that is no property key was read as one");
+  vemla::engine_fault("a word that is no property key was read as one");
 }
 
 String PropertyKey::string() const {
   auto s = String::try_from(Value::from_raw(word_));
-  if (!s) zw::fatal("a property key that is no string was read as one");
+  if (!s) vemla::engine_fault("a property key that is no string was read as one");
   return *s;
 }
 
@@ -102,12 +102,12 @@ std::optional<uint32_t> PropertyKey::into_u32() const {
 }
 
 Value PropertyKey::to_value() const {
-  if (is_private_name()) zw::fatal("a private name was converted to a value");
+  if (is_private_name()) vemla::engine_fault("a private name was converted to a value");
   return Value::from_raw(word_);
 }
 
 Value PropertyKey::convert_to_value(Heap& heap) const {
-  if (is_private_name()) zw::fatal("a private name was converted to a value");
+  if (is_private_name()) vemla::engine_fault("a private name was converted to a value");
   if (!is_integer()) return Value::from_raw(word_);
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, integer());
@@ -116,7 +116,7 @@ Value PropertyKey::convert_to_value(Heap& heap) const {
 
 PropertyKey PropertyKey::scope_static() const {
   if (kind() != PropertyKeyKind::Integer && kind() != PropertyKeyKind::SmallString) {
-    zw::fatal("PropertyKey required rooting");
+    vemla::engine_fault("PropertyKey required rooting");
   }
   return *this;
 }
@@ -177,7 +177,7 @@ std::string PropertyKey::display(const Heap& heap) const {
     }
     case PropertyKeyKind::PrivateName: return "##" + std::to_string(private_number());
   }
-  zw::fatal("a word that is no property key was displayed as one");
+  vemla::engine_fault("a word that is no property key was displayed as one");
 }
 
 }  // namespace vemla

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
@@ -140,11 +141,11 @@ TEST(PropertyKey, DisplayForms) {
 
 TEST(PropertyKeyDeathTest, PrivateNamesAndRooting) {
   Heap heap;
-  EXPECT_DEATH((void)PropertyKey::private_name(1).to_value(), "private name was converted");
-  EXPECT_DEATH((void)PropertyKey::private_name(1).convert_to_value(heap), "private name was converted");
-  EXPECT_DEATH((void)PropertyKey::from_str(heap, "a long property name").scope_static(), "PropertyKey required rooting");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)PropertyKey::private_name(1).to_value(); }).find("private name was converted"), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)PropertyKey::private_name(1).convert_to_value(heap); }).find("private name was converted"), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)PropertyKey::from_str(heap, "a long property name").scope_static(); }).find("PropertyKey required rooting"), std::string::npos);
   EXPECT_EQ(PropertyKey::from_str(heap, "short").scope_static(), PropertyKey::from_str(heap, "short"));
-  EXPECT_DEATH((void)PropertyKey::from_raw(Value::null().raw()), "no property key");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)PropertyKey::from_raw(Value::null().raw()); }).find("no property key"), std::string::npos);
 }
 
 }  // namespace

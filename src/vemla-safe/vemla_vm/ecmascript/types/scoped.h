@@ -3,7 +3,7 @@
 // Scoped<String> root their value like Scoped<> and hand back their own type, so a full-form
 // operation that roots a key, an object or a string across a collection reads the same type back.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -16,7 +16,7 @@ namespace vemla {
 template <>
 struct ScopedTraits<PropertyKey> {
   static Value to_value(PropertyKey k) {
-    if (k.is_private_name()) zw::fatal("a private name rooted as a value");
+    if (k.is_private_name()) vemla::engine_fault("a private name rooted as a value");
     return k.to_value();
   }
   static PropertyKey from_value(Value v) { return PropertyKey::from_raw(v.raw()); }
@@ -33,7 +33,7 @@ struct ScopedTraits<String> {
   static Value to_value(String s) { return s.value(); }
   static String from_value(Value v) {
     auto s = String::try_from(v);
-    if (!s) zw::fatal("a scoped string slot holds no string");
+    if (!s) vemla::engine_fault("a scoped string slot holds no string");
     return *s;
   }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
@@ -39,7 +40,7 @@ TEST(TypedScoped, KeysObjectsAndStringsSurviveCollections) {
 TEST(TypedScopedDeathTest, PrivateNamesAreNotRooted) {
   Heap heap;
   NativeScope scope(heap);
-  EXPECT_DEATH(Scoped<PropertyKey>(heap, PropertyKey::private_name(3)), "a private name rooted as a value");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { Scoped<PropertyKey>(heap, PropertyKey::private_name(3)); }).find("a private name rooted as a value"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string_search.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -100,13 +101,13 @@ String String::from_str_interned(Heap& heap, std::string_view text) {
 
 String String::from_small_string(std::string_view text) {
   if (!(text.size() < 8 && (text.empty() || text.back() != 0))) {
-    zw::fatal("String::from_small_string: a small string holds at most 7 bytes and cannot end in a NUL byte");
+    vemla::engine_fault("String::from_small_string: a small string holds at most 7 bytes and cannot end in a NUL byte");
   }
   return from_small(SmallString::from_bytes(text));
 }
 
 String String::scope_static() const {
-  if (!is_small()) zw::fatal("String::scope_static on a heap string: only a small string needs no root");
+  if (!is_small()) vemla::engine_fault("String::scope_static on a heap string: only a small string needs no root");
   return *this;
 }
 
@@ -164,7 +165,7 @@ String::ByteRange String::utf16_range_to_bytes(const Heap& heap, uint64_t from, 
     r.start = *o;
   } else {
     auto prev = utf8_index_of(heap, *this, from - 1);
-    ZW_ASSERT(prev.has_value(), "a trail surrogate follows its lead");
+    VEMLA_CHECK(prev.has_value(), "a trail surrogate follows its lead");
     r.start = *prev + 4;
     r.leading = unit_at(heap, *this, from);
   }
@@ -174,7 +175,7 @@ String::ByteRange String::utf16_range_to_bytes(const Heap& heap, uint64_t from, 
     r.end = *o;
   } else {
     auto prev = utf8_index_of(heap, *this, to - 1);
-    ZW_ASSERT(prev.has_value(), "a trail surrogate follows its lead");
+    VEMLA_CHECK(prev.has_value(), "a trail surrogate follows its lead");
     r.end = *prev;
     r.trailing = unit_at(heap, *this, to - 1);
   }
@@ -188,7 +189,7 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     // its index otherwise (a bound inside a surrogate pair takes the general cut below).
     const StringRecord& rec = heap.string(heap_string());
     const uint64_t n = rec.utf16_len();
-    ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
+    VEMLA_CHECK(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
     if (from == 0 && to == n) return *this;
     // The cut is copied (or found) before anything could grow the text's buffer.
     if (std::string_view text; rec.utf8_range(from, to, text)) {
@@ -197,7 +198,7 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     }
   }
   uint64_t n = utf16_len(heap);
-  ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
+  VEMLA_CHECK(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
   if (from == 0 && to == n) return *this;
   // An ASCII text: positions are byte offsets.
   ByteRange r = n == len(heap) ? ByteRange{std::nullopt, from, to, std::nullopt} : utf16_range_to_bytes(heap, from, to, n);
@@ -279,7 +280,7 @@ std::optional<uint64_t> String::index_of(const Heap& heap, String search, uint64
     b = *o;
   } else {
     auto prev = utf8_index_of(heap, *this, k - 1);
-    ZW_ASSERT(prev.has_value(), "a trail surrogate follows its lead");
+    VEMLA_CHECK(prev.has_value(), "a trail surrogate follows its lead");
     b = *prev + 4;
   }
   std::string_view sb = peek(heap, *this);
@@ -301,7 +302,7 @@ std::optional<Value> String::get_property_value(const Heap& heap, Value key) con
   static constexpr Value kLength = Value::small_string(SmallString::from_payload(0xFF6874676E656Cull));
   if (key == kLength) {
     uint64_t n = utf16_len(heap);
-    ZW_ASSERT(n <= uint64_t(kMaxSafeInteger), "String length is over MAX_SAFE_INTEGER");
+    VEMLA_CHECK(n <= uint64_t(kMaxSafeInteger), "String length is over MAX_SAFE_INTEGER");
     return Value::integer(static_cast<int64_t>(n));
   }
   return std::nullopt;
@@ -320,7 +321,7 @@ void String::push_string_to_wtf8(const Heap& heap, Wtf8Buf& out, String s) {
 
 String String::concat2(Heap& heap, String left, String right) {
   std::optional<String> s = concat2_polled(heap, left, right, Heap::CopyPoll());
-  if (!s) zw::fatal("a copy without a poll stopped");
+  if (!s) vemla::engine_fault("a copy without a poll stopped");
   return *s;
 }
 
@@ -361,7 +362,7 @@ String String::concat_unguarded(Heap& heap, std::span<const String> strings) {
     uint64_t total = 0;
     for (const String& s : strings) {
       uint64_t l = s.len(heap);
-      ZW_ASSERT(total + l >= total, "concatenated string length overflowed");
+      VEMLA_CHECK(total + l >= total, "concatenated string length overflowed");
       total += l;
     }
     if (total >= 8) {
@@ -401,7 +402,7 @@ String String::concat_unguarded(Heap& heap, std::span<const String> strings) {
           buf = std::move(fresh);
           state = State::Buffer;
         } else {
-          ZW_ASSERT(s.is_small(), "a heap string fits inline");
+          VEMLA_CHECK(s.is_small(), "a heap string fits inline");
           std::memcpy(bytes + nbytes, b.data(), b.size());
           nbytes += b.size();
         }

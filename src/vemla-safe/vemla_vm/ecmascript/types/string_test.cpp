@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(StringTest, Substrings) {
   String long_text = s("0123456789abcdef");
   EXPECT_EQ(bytes(long_text.substring_utf16(heap, 2, 12)), "23456789ab");
   EXPECT_EQ(long_text.substring_utf16(heap, 0, 9), s("012345678"));
-  EXPECT_DEATH((void)long_text.substring_utf16(heap, 0, 17), "end past the string's UTF-16 length");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)long_text.substring_utf16(heap, 0, 17); }).find("end past the string's UTF-16 length"), std::string::npos);
 }
 
 // Cuts of heap strings, each made twice (the second found through the cut memo): the expected
@@ -216,8 +217,8 @@ TEST_F(StringTest, Equality) {
   EXPECT_TRUE(String::eq(heap, restored, heap_one));
   EXPECT_EQ(String::from_code_point(0xD800).value().raw(), 0xFFFFFFFF80A0ED05ull);
   EXPECT_EQ(String::from_code_point(0x20AC).value().raw(), 0xFFFFFFFFAC82E205ull);
-  EXPECT_DEATH(String::from_small_string("abcdefgh"), "a small string holds at most 7 bytes");
-  EXPECT_DEATH((void)heap_one.scope_static(), "only a small string needs no root");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { String::from_small_string("abcdefgh"); }).find("a small string holds at most 7 bytes"), std::string::npos);
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { (void)heap_one.scope_static(); }).find("only a small string needs no root"), std::string::npos);
 }
 
 TEST_F(StringTest, IndexOfByUtf16Position) {

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
 
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 #include <bit>
 #include <cmath>
@@ -39,7 +40,7 @@ void value_hash(Value v, const Heap& heap, hashing::SipHasher13& h) {
       return;
     }
     default:
-      ZW_ASSERT(v.is_object(), "value of an unknown kind");
+      VEMLA_CHECK(v.is_object(), "value of an unknown kind");
       h.write_u8(v.tag_byte());
       h.write_u32(v.heap_id());
       return;
@@ -104,7 +105,7 @@ String kind_name(Value v) {
   using namespace builtin_string;
   auto b = [](uint32_t id) { return String::from_heap(HeapString::from_id(id)); };
   if (v.is_bigint()) return String::from_small_string("BigInt");
-  ZW_ASSERT(v.is_object(), "kind_name of a primitive");
+  VEMLA_CHECK(v.is_object(), "kind_name of a primitive");
   if (v.is_function()) return b(kObjectFunction);
   switch (v.tag()) {
     case ValueTag::Arguments: return b(kObjectArguments);

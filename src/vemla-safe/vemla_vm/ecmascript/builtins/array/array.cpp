@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::array {
 
@@ -87,7 +88,7 @@ OrdinaryObject backing_object(const Heap& heap, Array a) {
 void set_backing_object(Heap& heap, Array a, OrdinaryObject backing) {
   uint32_t& field = heap.kinds().arrays.backing[at(heap, a)];
   if (field != 0) {
-    zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object.unbind()).is_none()");
+    vemla::engine_fault("Array: a backing object set twice");
   }
   field = backing.id();
 }
@@ -200,7 +201,7 @@ JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) 
 
 JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count) {
   const std::span<const Value> slots = as_slice(agent.heap(), source);
-  if (uint64_t{from} + count > slots.size()) zw::fatal("an array range past its slots");
+  if (uint64_t{from} + count > slots.size()) vemla::engine_fault("an array range past its slots");
   return create_with_slots(agent, count, count, std::nullopt, slots.subspan(from, count));
 }
 
@@ -485,7 +486,7 @@ JsResult<bool> fill_empty(Agent& agent, Array a, std::span<const Value> values, 
 
 JsResult<void> set_len(Agent& agent, Array a, uint32_t n) {
   ElementsVector& v = elements_mut(agent.heap(), a);
-  if (n > element_class_capacity(v.cap)) zw::fatal("Array length exceeds its capacity");
+  if (n > element_class_capacity(v.cap)) vemla::engine_fault("Array length exceeds its capacity");
   auto reserved = agent.heap().elements().reserve_in_place(v.cap, v.index, n);
   if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
   v.len = n;
@@ -592,9 +593,9 @@ bool detail::try_set_general(Agent& agent, Array a, int64_t index, Value v) {
   ElementsVector& ev = c.elements[i];
   if (c.descriptors[i] || !ev.len_writable || !backing_allows_fast_set(heap, c.backing[i])) return false;
   if (index < ev.len) {
-    if (ev.cap < ElementArrayKey::E1) zw::fatal("Invalid ElementsVector: No item at index");
+    if (ev.cap < ElementArrayKey::E1) vemla::engine_fault("Invalid ElementsVector: No item at index");
     Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
-    if (!slot) zw::fatal("Invalid ElementsVector: No item at index");
+    if (!slot) vemla::engine_fault("Invalid ElementsVector: No item at index");
     *slot = v;
     return true;
   }

@@ -16,7 +16,7 @@
 namespace vemla {
 namespace {
 
-const char* const kKeys[] = {"0", "1", "2", "3", "5", "10", "100", "length", "x", "4294967295", "-1"};
+const char* const kTracedKeys[] = {"0", "1", "2", "3", "5", "10", "100", "length", "x", "4294967295", "-1"};
 
 class ArrayReplay {
  public:
@@ -43,7 +43,7 @@ class ArrayReplay {
     }
     std::string k;
     in >> k;
-    PropertyKey key = PropertyKey::from_str(heap(), kKeys[std::stoi(k.substr(1))]);
+    PropertyKey key = PropertyKey::from_str(heap(), kTracedKeys[std::stoi(k.substr(1))]);
     if (op == "delete") return result(try_delete(agent_, a, key));
     if (op == "own") {
       auto d = try_get_own_property(agent_, a, key);

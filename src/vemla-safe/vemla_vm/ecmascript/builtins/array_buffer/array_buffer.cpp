@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -53,7 +54,7 @@ JsResult<ArrayBuffer> create(Agent& agent, uint64_t byte_length) {
 
 void attach_block(Agent& agent, ArrayBuffer b, DataBlock block, uint64_t max_byte_length) {
   ArrayBufferHeapData& r = records::array_buffer(agent.heap(), b);
-  ZW_ASSERT(r.is_detached(), "an ArrayBuffer record given a second block");
+  VEMLA_CHECK(r.is_detached(), "an ArrayBuffer record given a second block");
   agent.heap().kinds().array_buffer_block_bytes += block.byte_length();
   r.block = std::move(block);
   r.max_byte_length = max_byte_length;
@@ -77,19 +78,19 @@ JsResult<void> detach(Agent& agent, ArrayBuffer b, bool with_key) {
 }
 
 BlockPair data_blocks(Heap& heap, ArrayBuffer source, ArrayBuffer target) {
-  if (source == target) zw::fatal("source and target must be different ArrayBuffers");
+  if (source == target) vemla::engine_fault("source and target must be different ArrayBuffers");
   ArrayBufferHeapData& s = records::array_buffer(heap, source);
   ArrayBufferHeapData& t = records::array_buffer(heap, target);
-  if (s.is_detached() || t.is_detached()) zw::fatal("a detached ArrayBuffer where an attached one is required");
+  if (s.is_detached() || t.is_detached()) vemla::engine_fault("a detached ArrayBuffer where an attached one is required");
   return {s.block, t.block};
 }
 
 void copy_data_block_bytes(ArrayBuffer target, Heap& heap, ArrayBuffer source, uint64_t from, uint64_t count) {
   BlockPair blocks = data_blocks(heap, source, target);
   if (from + count < from || from + count > blocks.source.byte_length()) {
-    zw::fatal("assertion failed: from_index + count <= from_size");
+    vemla::engine_fault("CopyDataBlockBytes: the copied range passes the end of the source block");
   }
-  if (count > blocks.target.byte_length()) zw::fatal("assertion failed: to_index + count <= to_size");
+  if (count > blocks.target.byte_length()) vemla::engine_fault("CopyDataBlockBytes: the copied range passes the end of the target block");
   if (count == 0) return;
   std::memcpy(blocks.target.data(), blocks.source.data() + from, static_cast<size_t>(count));
 }
@@ -99,7 +100,7 @@ JsResult<void> resize_data_block(Agent& agent, ArrayBuffer b, uint64_t new_lengt
   uint64_t old_length;
   {
     const ArrayBufferHeapData& r = records::array_buffer(heap, b);
-    if (!r.is_resizable()) zw::fatal("a fixed-length ArrayBuffer resized");
+    if (!r.is_resizable()) vemla::engine_fault("a fixed-length ArrayBuffer resized");
     old_length = r.byte_length();
   }
   // Growth meets the allocation check before anything changes.
@@ -117,7 +118,7 @@ void set_value_in_buffer(Agent& agent, ArrayBuffer b, uint64_t byte_index, Value
   Heap& heap = agent.heap();
   // 1. The value modulo 2^64.
   std::optional<BigInt> n = BigInt::try_from(bigint);
-  if (!n) zw::fatal("a BigInt element store given another value");
+  if (!n) vemla::engine_fault("a BigInt element store given another value");
   uint64_t bits = n->low_64_bits(heap);
   // 2. Little-endian unless the flag says otherwise.
   if (little_endian.has_value() && !*little_endian) bits = __builtin_bswap64(bits);

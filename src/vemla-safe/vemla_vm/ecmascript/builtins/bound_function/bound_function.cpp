@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::bound_function {
 
@@ -39,7 +40,7 @@ JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, st
 JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target, Value bound_this,
                                                     std::span<const Value> bound_arguments, Value name, uint8_t length) {
   Heap& heap = agent.heap();
-  if (!target.is_function()) zw::fatal("a bound function needs a callable target");
+  if (!target.is_function()) vemla::engine_fault("a bound function needs a callable target");
   BoundFunctionRecord r;
   r.target = target.value();
   r.bound_this = bound_this;

@@ -40,7 +40,7 @@ Object innermost_target(const Heap& heap, BoundFunction f);
 
 // A call's joined argument list (bound arguments of the whole chain, then the given ones) holds
 // at most this many values, as every argument list.
-inline constexpr size_t kMaxBoundCallArguments = 65535;
+inline constexpr size_t kMaxBoundCallArguments = kMaxCallArguments;
 // A function bound over a bound function whose call is its own target's (a link over no bound
 // function, or a flat one) is made flat when the chain's bound arguments number at most this
 // many: each flat link keeps its own copy of them, so a tower of binds costs a bounded multiple.

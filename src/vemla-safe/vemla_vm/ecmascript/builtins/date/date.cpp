@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::date {
 
@@ -16,7 +17,7 @@ DateRecord& record(Heap& heap, Date d) {
 
 int64_t stored(std::optional<int64_t> time) {
   // INT64_MAX is the invalid mark; no valid time value comes near it (|t| <= 8.64e15).
-  if (time && *time == kInvalidTime) zw::fatal("Date time value collides with the invalid mark");
+  if (time && *time == kInvalidTime) vemla::engine_fault("Date time value collides with the invalid mark");
   return time.value_or(kInvalidTime);
 }
 
@@ -55,7 +56,7 @@ Value time_value_number(Heap& heap, Date d) {
 
 void set_backing_object(Heap& heap, Date d, OrdinaryObject backing) {
   DateRecord& r = record(heap, d);
-  if (r.backing != 0) zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object).is_none()");
+  if (r.backing != 0) vemla::engine_fault("Date: a backing object set twice");
   r.backing = backing.id();
 }
 

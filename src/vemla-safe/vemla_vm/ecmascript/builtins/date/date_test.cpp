@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
@@ -34,8 +35,7 @@ TEST(DateRecordsDeathTest, ASecondBackingObjectEndsTheEngine) {
   Heap heap;
   Date d = date::create(heap, int64_t{0});
   date::set_backing_object(heap, d, heap.create_object(ObjectShape::from_id(1), {}));
-  EXPECT_DEATH(date::set_backing_object(heap, d, heap.create_object(ObjectShape::from_id(1), {})),
-               "object_index.replace");
+  EXPECT_NE(::vemla::testing_support::fault_of([&] { date::set_backing_object(heap, d, heap.create_object(ObjectShape::from_id(1), {})); }).find("Date: a backing object set twice"), std::string::npos);
 }
 
 TEST(ErrorRecords, KindMessageAndCause) {

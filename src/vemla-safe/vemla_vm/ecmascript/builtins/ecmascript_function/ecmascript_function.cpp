@@ -326,14 +326,14 @@ JsResult<Value> set_function_name(Agent& agent, ECMAScriptFunction f, PropertyKe
   // closure a loop makes): the key is the name, stored in the record, and nothing is allocated.
   if (name.is_string() && prefix == FunctionNamePrefix::None && record(heap, f).backing == 0) {
     ECMAScriptFunctionRecord& r = record_mut(heap, f);
-    if (r.name.is_some()) engine_fault("assertion failed: function.name.is_none()");
+    if (r.name.is_some()) engine_fault("SetFunctionName: the function already has a name");
     r.name = name.to_value();
     return r.name;
   }
   NativeScope scope(heap);
   Scoped<Object> rooted(heap, as_object(f));
   // 2. A function is named once.
-  if (record(heap, f).name.is_some()) engine_fault("assertion failed: function.name.is_none()");
+  if (record(heap, f).name.is_some()) engine_fault("SetFunctionName: the function already has a name");
   const std::string_view pre = prefix_text(prefix);
   // 1. The name text.
   Value text;
@@ -474,7 +474,7 @@ JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_arg
     Value this_value = r.this_mode == static_cast<uint8_t>(ThisMode::Lexical) ? Value() : this_argument;
     auto result = evaluate_body_of(agent, f, r, this_value, arguments, gc);
     // The callee context goes (popped in place: nothing is copied out).
-    if (__builtin_expect(contexts.empty(), 0)) engine_fault("assertion failed: !self.execution_context_stack.is_empty()");
+    if (__builtin_expect(contexts.empty(), 0)) engine_fault("function call: the callee's execution context is missing from the stack");
     contexts.pop_back();
     return result;
   }

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::error {
 
@@ -27,7 +28,7 @@ std::optional<Value> present(Value v) {
 }  // namespace
 
 Error create(Heap& heap, ErrorKind kind, std::optional<Value> message, std::optional<Value> cause) {
-  if (message && !message->is_string()) zw::fatal("Error record given a message that is no string");
+  if (message && !message->is_string()) vemla::engine_fault("Error record given a message that is no string");
   ErrorRecord r;
   r.message = message.value_or(Value());
   r.cause = cause.value_or(Value());

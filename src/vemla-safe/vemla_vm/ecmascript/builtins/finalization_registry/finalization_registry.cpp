@@ -4,6 +4,7 @@
 #include <new>
 
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::finalization_registry {
 
@@ -21,7 +22,7 @@ FinalizationRegistry create(Heap& heap, Value cleanup_callback, Realm realm) {
 
 zw::Result<void, AllocationFailure> register_target(Heap& heap, FinalizationRegistry r, uint64_t target, Value held,
                                                     uint64_t token) {
-  if (target == 0) zw::fatal("FinalizationRegistry given the empty weak-key word as a target");
+  if (target == 0) vemla::engine_fault("FinalizationRegistry given the empty weak-key word as a target");
   auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
   try {
     regs.push_back(Registration{target, held, token});
@@ -41,7 +42,7 @@ bool unregister(Heap& heap, FinalizationRegistry r, uint64_t token) {
 }
 
 zw::Result<void, AllocationFailure> set_cell(Heap& heap, FinalizationRegistry r, uint64_t target, Value held) {
-  if (target == 0 || !held.is_some()) zw::fatal("FinalizationRegistry cell without a target or a held value");
+  if (target == 0 || !held.is_some()) vemla::engine_fault("FinalizationRegistry cell without a target or a held value");
   auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
   for (Registration& g : regs) {
     if (g.target == target && g.token == 0) {
@@ -60,7 +61,7 @@ std::optional<Value> cell_of(const Heap& heap, FinalizationRegistry r, uint64_t 
 }
 
 zw::Result<void, AllocationFailure> set_token(Heap& heap, FinalizationRegistry r, uint64_t token, uint64_t target) {
-  if (target == 0 || token == 0) zw::fatal("FinalizationRegistry token entry without a token or a target");
+  if (target == 0 || token == 0) vemla::engine_fault("FinalizationRegistry token entry without a token or a target");
   auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
   for (Registration& g : regs) {
     if (g.token == token) {

@@ -11,7 +11,7 @@
 namespace vemla {
 namespace {
 
-Value new_object(Heap& heap) { return Value::heap(ValueTag::Object, heap.create_object(ObjectShape::from_id(1), {}).id()); }
+Value registry_object(Heap& heap) { return Value::heap(ValueTag::Object, heap.create_object(ObjectShape::from_id(1), {}).id()); }
 
 void collect(Heap& heap) {
   GcScope gc = heap.gc_scope();
@@ -24,12 +24,12 @@ TEST(FinalizationRegistryOperations, RegisterUnregisterAndCleanup) {
   Global fr(heap, Value::heap(ValueTag::FinalizationRegistry,
                               finalization_registry::create(heap, Value::undefined(), Realm()).id()));
   auto reg = [&] { return FinalizationRegistry::from_id(fr.get(heap).heap_id()); };
-  Global target(heap, new_object(heap));
-  Global token(heap, new_object(heap));
+  Global target(heap, registry_object(heap));
+  Global token(heap, registry_object(heap));
   // Two registrations share a token; unregistering removes both, and a second time nothing.
   ASSERT_TRUE(finalization_registry::register_target(heap, reg(), target.get(heap).raw(), Value::integer(1),
                                                      token.get(heap).raw()));
-  ASSERT_TRUE(finalization_registry::register_target(heap, reg(), new_object(heap).raw(), Value::integer(2),
+  ASSERT_TRUE(finalization_registry::register_target(heap, reg(), registry_object(heap).raw(), Value::integer(2),
                                                      token.get(heap).raw()));
   EXPECT_TRUE(finalization_registry::unregister(heap, reg(), token.get(heap).raw()));
   EXPECT_FALSE(finalization_registry::unregister(heap, reg(), token.get(heap).raw()));
@@ -38,8 +38,8 @@ TEST(FinalizationRegistryOperations, RegisterUnregisterAndCleanup) {
   // A live target whose token dies keeps its registration without the token; a dead target's
   // held value waits for the cleanup job, which takes the list.
   ASSERT_TRUE(finalization_registry::register_target(heap, reg(), target.get(heap).raw(), Value::integer(3),
-                                                     new_object(heap).raw()));
-  ASSERT_TRUE(finalization_registry::register_target(heap, reg(), new_object(heap).raw(), Value::integer(4), 0));
+                                                     registry_object(heap).raw()));
+  ASSERT_TRUE(finalization_registry::register_target(heap, reg(), registry_object(heap).raw(), Value::integer(4), 0));
   collect(heap);
   ASSERT_EQ(finalization_registry::registration_count(heap, reg()), 1u);
   const Registration& left = heap.kinds().finalization_registries.registrations[reg().index()][0];

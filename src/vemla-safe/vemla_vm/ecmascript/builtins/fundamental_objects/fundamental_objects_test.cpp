@@ -76,6 +76,28 @@ TEST_F(FundamentalObjects, FunctionPrototypeMethods) {
       {"function f() { return this.x + arguments[0] + arguments[1]; }; S(f.call({x: 1}, 2, 3))", "6"},
       {"function f() {}; f.apply(null, {length: 65536})",
        "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      // A spread call is held to the same cap as apply, in every call form, before the callee runs.
+      {"function f() { return arguments.length; }; S(f(...new Array(65535)))", "65535"},
+      {"function f() { return arguments.length; }; S(f(1, ...new Array(65534)))", "65535"},
+      {"var ran = 0; function f() { ran = 1; }; try { f(...new Array(70000)); } catch (e) { S(e.name + ran) }",
+       "RangeError0"},
+      {"function f() {}; f(...new Array(70000))", "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function f() {}; f(1, 2, ...new Array(65534))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function f() {}; f(...new Array(40000), ...new Array(40000))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function C() {}; new C(...new Array(70000))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"var o = {m() {}}; o.m(...new Array(70000))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"var none = null, n = 0; none?.(...new Array(70000), n++); S(n)", "0"},
+      {"function f() {}; f?.(...new Array(70000))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"Math.max(...new Array(70000))", "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"class A {}; class B extends A { constructor() { super(...new Array(70000)); } }; new B()",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function f() {}; eval(...new Array(70000))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
       // A bound function's arguments and the call's together are held to the same limit, for
       // one level and for a chain.
       {"function f() { return arguments.length; }; var b = f.bind.apply(f, [null].concat(new Array(40000).fill(0)));"

@@ -77,7 +77,7 @@ GeneratorRun run(Agent& agent, Generator g, ResumptionKind kind, Value value, Gc
   NativeScope scope(heap);
   Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
   GeneratorRun out = run_saved_state(agent, std::move(state), kind, value, gc);
-  if (out.outcome == GeneratorRun::Outcome::Await) engine_fault("internal error: entered unreachable code");
+  if (out.outcome == GeneratorRun::Outcome::Await) engine_fault("generator resume: a generator body stopped at an await");
   GeneratorRecord& after = record(heap, Generator::from_id(rooted.get(heap).heap_id()));
   if (out.outcome == GeneratorRun::Outcome::Yield) {
     after.suspended = std::move(out.state);

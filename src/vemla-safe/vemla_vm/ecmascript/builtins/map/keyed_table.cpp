@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::keyed {
 
@@ -114,7 +115,7 @@ void rehash(const Heap& heap, KeyedTableRef t) {
   for (size_t i = 0; i < t.keys.size(); ++i) {
     Value k = t.keys[i];
     if (!k.is_some()) continue;
-    if (i >= UINT32_MAX) zw::fatal("keyed collection indexes are u32");
+    if (i >= UINT32_MAX) vemla::engine_fault("keyed collection indexes are u32");
     uint64_t h = key_hash(heap, k);
     if (t.table.growth_left() == 0) {
       t.table.reserve([&](uint32_t slot) { return key_hash(heap, t.keys[slot - 1]); });
@@ -173,14 +174,14 @@ void reserve(Heap& heap, KeyedTableRef t, uint64_t n) {
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position) {
   rehash_if_needed(heap, t);
   auto at = t.table.find(key_hash(heap, t.keys[position]), [&](uint32_t slot) { return slot == position + 1; });
-  if (!at) zw::fatal("keyed collection entry missing from its table");
+  if (!at) vemla::engine_fault("keyed collection entry missing from its table");
   t.table.erase(*at);
   t.keys[position] = Value();
 }
 
 void erase(KeyedTableRef t, const Probe& found) {
   if (!found.position || t.table.slot(found.slot) != *found.position + 1) {
-    zw::fatal("keyed collection entry missing from its table");
+    vemla::engine_fault("keyed collection entry missing from its table");
   }
   t.table.erase(found.slot);
   t.keys[*found.position] = Value();

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 
@@ -115,7 +115,7 @@ Alloc set_object_kinds(Heap& heap, OrdinaryObject o, std::vector<uint8_t> kinds)
     start = root->id();
   } else {
     ObjectShape ancestor = shape::get_ancestor_shape(heap, s, first);
-    if (!ancestor) zw::fatal("a tree shape without its ancestor");
+    if (!ancestor) vemla::engine_fault("a tree shape without its ancestor");
     start = ancestor.id();
   }
   std::span<const uint8_t> rest_kinds =
@@ -444,7 +444,7 @@ zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectSha
     start = root->id();
   } else {
     ObjectShape ancestor = shape::get_ancestor_shape(heap, s, offset);
-    if (!ancestor) zw::fatal("a tree shape without its ancestor");
+    if (!ancestor) vemla::engine_fault("a tree shape without its ancestor");
     start = ancestor.id();
   }
   auto target = walk_keys(heap, start, rest, rest_kinds);
@@ -469,7 +469,7 @@ std::optional<Alloc> delete_last_key(Heap& heap, OrdinaryObject o, const ObjectS
   Value* slot = from.find_slot(values, offset);
   if (!slot) {
     if (from.separate()) return std::nullopt;  // a separate array shorter than its shape: the general path
-    zw::fatal("Invalid ElementsVector: No item at index");
+    vemla::engine_fault("Invalid ElementsVector: No item at index");
   }
   std::optional<uint32_t> moved;
   if (p.values_cap != r.values_cap) {
@@ -497,7 +497,7 @@ const Value& value_slot(const Heap& heap, const ObjectRecord& record, const Obje
   const Value* slot = offset < r.len && r.values_cap != ElementArrayKey::Empty && r.values_cap != ElementArrayKey::EmptyIntrinsic
                           ? heap.elements().size_class_of_checked(r.values_cap).find_slot(record.values, offset)
                           : nullptr;
-  if (!slot) zw::fatal("a property offset beyond the object's values");
+  if (!slot) vemla::engine_fault("a property offset beyond the object's values");
   return *slot;
 }
 
@@ -904,7 +904,7 @@ zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObj
 
 zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
 #ifndef NDEBUG
-  ZW_ASSERT(is_extensible(heap, o) && !find_own_offset(heap, o, key), "an absent key added to an extensible object");
+  VEMLA_CHECK(is_extensible(heap, o) && !find_own_offset(heap, o, key), "an absent key added to an extensible object");
 #endif
   // A writable, enumerable, configurable data property has no descriptor.
   auto quick = add_by_recent_transition(heap, o, key, value);

@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/remembered_private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::ordinary {
 
@@ -85,7 +86,7 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   uint64_t n = elements.size();
   if (old + n >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   for (const PrivateElement& e : elements) {
-    ZW_ASSERT(e.name.is_private_name(), "a private element without a private name");
+    VEMLA_CHECK(e.name.is_private_name(), "a private element without a private name");
     // An object without keys holds none of the names yet.
     if (old != 0 && find_own_offset(heap, o, e.name)) return false;
   }
@@ -207,7 +208,7 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
         start = root->id() | (word & kShapeWordFlag);
       } else {
         ObjectShape a = shape::get_ancestor_shape(heap, s, i);
-        if (!a) zw::fatal("a tree shape without its ancestor");
+        if (!a) vemla::engine_fault("a tree shape without its ancestor");
         start = a.id() | (word & kShapeWordFlag);
       }
       walk = walk.subspan(i);

@@ -1,13 +1,14 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::primitive_object {
 
 PrimitiveObject create(Heap& heap, Value primitive) {
   if (!primitive.is_boolean() && !primitive.is_string() && !primitive.is_symbol() && !primitive.is_number() &&
       !primitive.is_bigint()) {
-    zw::fatal("primitive wrapper made of a value that is no Boolean, String, Symbol, Number or BigInt");
+    vemla::engine_fault("primitive wrapper made of a value that is no Boolean, String, Symbol, Number or BigInt");
   }
   return records::create_primitive_object(heap, PrimitiveObjectRecord{primitive, 0});
 }

@@ -319,7 +319,8 @@ JsResult<bool> check_set_trap_result(Agent& agent, Object target, PropertyKey ke
   Scoped<Object> rooted_target(heap, target);
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_value(heap, value);
-  // 10-12.
+  // 10-12. targetDesc = ? target.[[GetOwnProperty]](P); a non-configurable target property must
+  // already hold V (non-writable data) or have a setter (accessor); return true.
   return checked_set_result(agent, rooted_target, rooted_key, rooted_value, gc);
 }
 
@@ -362,7 +363,9 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   Value args[] = {target.value(), key.convert_to_value(heap), rooted_receiver.get(heap)};
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return result;
-  // 9-11.
+  // 9-11. targetDesc = ? target.[[GetOwnProperty]](P); a non-configurable target property must
+  // give its own value (non-writable data) or undefined (an accessor without a getter); return
+  // trapResult.
   return checked_get_result(agent, t->target, rooted_key, *result, gc);
 }
 
@@ -404,7 +407,8 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return zw::Err(result.error());
   if (!to_boolean(heap, *result)) return false;
-  // 10-12.
+  // 10-12. targetDesc = ? target.[[GetOwnProperty]](P); a non-configurable target property must
+  // already hold V (non-writable data) or have a setter (accessor); return true.
   return checked_set_result(agent, t->target, rooted_key, rooted_value, gc);
 }
 

@@ -1,6 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla::regexp {
@@ -70,7 +70,7 @@ void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> re
 }
 
 RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags) {
-  if (!source.is_string()) zw::fatal("a RegExp literal's pattern is a string");
+  if (!source.is_string()) vemla::engine_fault("a RegExp literal's pattern is a string");
   RegExpRecord r;
   r.source = source;
   r.flags = flags;

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::regexp {
 
@@ -197,7 +198,7 @@ std::optional<JsResult<std::optional<Value>>> next_builtin(Agent& agent, RegExpS
     RegExpRecord& kept = regexp::record_mut(heap, *r);
     const uint64_t this_index = kept.last_index == kLastIndexElsewhere ? 0 : kept.last_index;
     const uint64_t next = regexp::advance_string_index(heap, s, this_index, unicode);
-    if (next >= kLastIndexElsewhere) zw::fatal("RegExp String Iterator: lastIndex past the string length limit");
+    if (next >= kLastIndexElsewhere) vemla::engine_fault("RegExp String Iterator: lastIndex past the string length limit");
     kept.last_index = static_cast<uint32_t>(next);
   }
   return std::optional<Value>(*match);

@@ -18,7 +18,7 @@ namespace ops = operations_on_objects;
 
 JsResult<bool> record_exec(Agent& agent, SubjectRuns& runs, RegExp r, String s, std::vector<uint32_t>& slots) {
   Heap& heap = agent.heap();
-  // 1-2. lastIndex from the record (u32::MAX: undefined, which ToLength makes 0).
+  // 1-2. lastIndex from the record (UINT32_MAX: undefined, which ToLength makes 0).
   const RegExpRecord& rec = record(heap, r);
   const uint64_t last_index = rec.last_index == kLastIndexElsewhere ? 0 : rec.last_index;
   const uint8_t flags = rec.flags;

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "json/shortest.h"
 #include "json/string_scan.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -423,7 +423,7 @@ JsResult<void> Serializer::quote(Value string) {
   p = write_escaped(bytes, first, p + first);
   *p++ = '"';
   const auto written = static_cast<size_t>(p - (out_.data() + at));
-  if (exact ? written != length : written > length) zw::fatal("QuoteJSONString wrote other than its counted length");
+  if (exact ? written != length : written > length) vemla::engine_fault("QuoteJSONString wrote other than its counted length");
   len_ = at + written;
   return zw::Ok();
 }

@@ -10,10 +10,11 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::typed_array {
 
-void no_element_kind() { zw::fatal("typed array dispatch over a tag that is no element kind"); }
+void no_element_kind() { vemla::engine_fault("typed array dispatch over a tag that is no element kind"); }
 
 Object create(Agent& agent, ValueTag kind, ArrayBuffer buffer, uint64_t offset, std::optional<uint64_t> length) {
   Heap& heap = agent.heap();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::weak_set {
 
@@ -26,7 +27,7 @@ std::optional<uint64_t> find(const WeakSetRecord& r, uint64_t key) {
 WeakSet create(Heap& heap) { return records::create_weak_set(heap); }
 
 zw::Result<void, AllocationFailure> add(Heap& heap, WeakSet s, uint64_t key) {
-  if (key == 0) zw::fatal("WeakSet given the empty weak-key word");
+  if (key == 0) vemla::engine_fault("WeakSet given the empty weak-key word");
   WeakSetRecord& r = record(heap, s);
   if (find(r, key)) return zw::Ok();
   if (r.keys.growth_left() == 0) {

@@ -2,6 +2,7 @@
 // backward-shift deletion (no tombstones), kept at most a quarter full.
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_map.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +10,7 @@
 namespace vemla {
 
 namespace {
-[[noreturn]] void too_many_bindings() { zw::fatal("too many bindings"); }
+[[noreturn]] void too_many_bindings() { vemla::engine_fault("too many bindings"); }
 }  // namespace
 
 bool BindingMap::filter_has(uint64_t key) const {
@@ -172,7 +173,7 @@ void BindingMap::small_place() {
 }
 
 void BindingMap::remove_slot(uint32_t slot) {
-  ZW_ASSERT(slot < keys_.size(), "binding slot beyond its map");
+  VEMLA_CHECK(slot < keys_.size(), "binding slot beyond its map");
   const uint32_t last = static_cast<uint32_t>(keys_.size() - 1);
   // The index first, while the columns still hold both keys where the table expects them.
   if (index_) index_remove(keys_[slot]);

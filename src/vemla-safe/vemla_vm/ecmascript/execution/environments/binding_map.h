@@ -31,13 +31,14 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/hashing/hashing.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
 // The key of a binding name (a string value).
 inline uint64_t binding_key(Value name) {
   if (name.tag() == ValueTag::String) return uint64_t{name.heap_id() - 1} << 32;
-  ZW_ASSERT(name.tag() == ValueTag::SmallString, "a binding name is a string");
+  VEMLA_CHECK(name.tag() == ValueTag::SmallString, "a binding name is a string");
   return (name.raw() & ~uint64_t{0xFF}) | 1;
 }
 // The name of a binding key.

@@ -43,7 +43,7 @@ bool has_binding(Agent& agent, DeclarativeEnvironment env, Value name) {
 void create_mutable_binding(Agent& agent, DeclarativeEnvironment env, Value name, bool deletable) {
   BindingMap& map = agent.environments().get(env).bindings;
   uint64_t key = binding_key(name);
-  if (map.find(key)) engine_fault("assertion failed: !self.has_binding(name)");
+  if (map.find(key)) engine_fault("CreateMutableBinding: the name is already bound in this declarative record");
   agent.heap().grow([&] { map.insert(key, Binding{Value(), 0, 1, uint8_t(deletable)}); });
 }
 

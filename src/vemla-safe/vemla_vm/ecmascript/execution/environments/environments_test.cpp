@@ -77,7 +77,7 @@ TEST_F(Env, DeclarativeBindingStatesAndTheirErrors) {
   EXPECT_EQ(outcome(de::set_mutable_binding(a, d, name("fn"), Value::integer(2), true)), "TypeError: invalid assignment to const 'fn'");
   EXPECT_EQ(*de::get_binding_value(a, d, name("fn")), Value::integer(1));
   // Engine invariants.
-  EXPECT_EQ(fault_of([&] { de::create_mutable_binding(a, d, name("c"), false); }), "assertion failed: !self.has_binding(name)");
+  EXPECT_EQ(fault_of([&] { de::create_mutable_binding(a, d, name("c"), false); }), "CreateMutableBinding: the name is already bound in this declarative record");
   EXPECT_EQ(fault_of([&] { (void)de::get_binding_value(a, d, name("zz")); }), "GetBindingValue of a binding the record does not hold");
   EXPECT_EQ(fault_of([&] { (void)de::has_binding(a, DeclarativeEnvironment::from_id(99), name("c")); }),
             "DeclarativeEnvironment did not match to any vector index");

@@ -40,7 +40,7 @@ AddedName add_private_name(Agent& agent, PrivateEnvironment env, Value descripti
   // 2. Else the next id of the environment's range.
   uint32_t id;
   if (__builtin_add_overflow(r.first_id, static_cast<uint32_t>(r.names.size()), &id)) {
-    engine_fault("attempt to add with overflow");
+    engine_fault("private environment: a name count passed its 32-bit range");
   }
   agent.heap().grow([&] { r.names.emplace(key, id); });
   if (r.remaining > 0) --r.remaining;

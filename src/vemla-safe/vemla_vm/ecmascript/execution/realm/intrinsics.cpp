@@ -7,9 +7,9 @@
 
 namespace vemla::intrinsics_detail {
 
-void position_overflow() { engine_fault("attempt to add with overflow"); }
-void position_reserved() { engine_fault("assertion failed: index != u32::MAX"); }
+void position_overflow() { engine_fault("intrinsics: a heap position passed its 32-bit range"); }
+void position_reserved() { engine_fault("intrinsics: a heap handle reached the reserved last index"); }
 void shape_count_overflow() { engine_fault("object shape count overflowed the 31-bit shape handle"); }
-void unreachable_constructor() { engine_fault("internal error: entered unreachable code"); }
+void unreachable_constructor() { engine_fault("intrinsics: a constructor asked of a kind that has none"); }
 
 }  // namespace vemla::intrinsics_detail

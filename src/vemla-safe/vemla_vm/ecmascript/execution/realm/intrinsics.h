@@ -304,7 +304,7 @@ inline uint32_t position(uint32_t base, uint32_t pos) {
   // 2. sum = index + pos, within 32 bits.
   uint32_t sum;
   if (__builtin_expect(__builtin_add_overflow(index, pos, &sum), 0)) position_overflow();
-  // 3. u32::MAX is reserved.
+  // 3. The last 32-bit index (2^32 - 1) is reserved.
   if (__builtin_expect(sum == UINT32_MAX, 0)) position_reserved();
   // 4. the handle is sum + 1.
   return sum + 1;

@@ -108,7 +108,7 @@ TEST(Intrinsics, DefaultPrototypeShapeAndConstructorOfEveryKind) {
     EXPECT_EQ(shape ? int(shape->id()) : -1, c.shape) << name;
     if (c.constructor < 0) {
       EXPECT_EQ(fault_of([&] { (void)kRealm.get_intrinsic_default_constructor(c.kind); }),
-                "internal error: entered unreachable code")
+                "intrinsics: a constructor asked of a kind that has none")
           << name;
     } else {
       EXPECT_EQ(kRealm.get_intrinsic_default_constructor(c.kind).id(), uint32_t(c.constructor)) << name;
@@ -128,14 +128,14 @@ TEST(Intrinsics, TwoRealmsHaveDisjointBlocks) {
 
 TEST(Intrinsics, BrokenBasesAreEngineFaults) {
   Intrinsics zero{};
-  EXPECT_EQ(fault_of([&] { (void)zero.object_prototype(); }), "attempt to add with overflow");
-  EXPECT_EQ(fault_of([&] { (void)zero.object_shape(); }), "attempt to add with overflow");
-  // base - 1 + position landing on the reserved u32::MAX.
+  EXPECT_EQ(fault_of([&] { (void)zero.object_prototype(); }), "intrinsics: a heap position passed its 32-bit range");
+  EXPECT_EQ(fault_of([&] { (void)zero.object_shape(); }), "intrinsics: a heap position passed its 32-bit range");
+  // base - 1 + position landing on the reserved last index (2^32 - 1).
   Intrinsics top{UINT32_MAX - 3, 0x7FFFFFFFu, 1, 1, UINT32_MAX};
-  EXPECT_EQ(fault_of([&] { (void)top.math(); }), "assertion failed: index != u32::MAX");
+  EXPECT_EQ(fault_of([&] { (void)top.math(); }), "intrinsics: a heap handle reached the reserved last index");
   EXPECT_EQ(top.object(IntrinsicObjectIndexes(3)).id(), UINT32_MAX);
-  EXPECT_EQ(fault_of([&] { (void)top.function_constructor(); }), "assertion failed: index != u32::MAX");
-  EXPECT_EQ(fault_of([&] { (void)top.function_prototype(); }), "attempt to add with overflow");
+  EXPECT_EQ(fault_of([&] { (void)top.function_constructor(); }), "intrinsics: a heap handle reached the reserved last index");
+  EXPECT_EQ(fault_of([&] { (void)top.function_prototype(); }), "intrinsics: a heap position passed its 32-bit range");
   EXPECT_EQ(top.object_shape().id(), 0x7FFFFFFFu);
   EXPECT_EQ(fault_of([&] { (void)top.array_shape(); }), "object shape count overflowed the 31-bit shape handle");
 }

@@ -71,7 +71,7 @@ uint8_t get_length(const Heap& heap, Object f) {
     case ValueTag::BuiltinFunction: return builtin_function::record(heap, BuiltinFunction::from_id(f.id())).length;
     case ValueTag::BoundFunction: return bound_function::record(heap, BoundFunction::from_id(f.id())).length;
     case ValueTag::ECMAScriptFunction: return ecmascript_function::get_length(heap, ECMAScriptFunction::from_id(f.id()));
-    case ValueTag::BuiltinConstructorFunction: zw::fatal("internal error: entered unreachable code");
+    case ValueTag::BuiltinConstructorFunction: vemla::engine_fault("function length: a built-in constructor reached the length of a plain function");
     case ValueTag::BuiltinPromiseResolvingFunction: return 1;
     case ValueTag::BuiltinPromiseFinallyFunction: {
       // then-finally and catch-finally take one argument; the value thunk and the thrower none.
@@ -149,7 +149,7 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
     case ValueTag::BoundFunction: {
       // 1-3. Call(target, boundThis, boundArgs ++ args), every level of binding at once.
       bound_function::Unwrapped u = bound_function::unwrap(agent.heap(), BoundFunction::from_id(f.id()), arguments);
-      if (u.target.kind() == ValueTag::BoundFunction) zw::fatal("bound function chain did not end");
+      if (u.target.kind() == ValueTag::BoundFunction) vemla::engine_fault("bound function chain did not end");
       if (u.arguments.size() > bound_function::kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
       return call(agent, u.target, u.bound_this, u.arguments, gc);
     }
@@ -222,7 +222,7 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
       return entry(agent, f, arguments, *new_target, gc);
     }
     case ValueTag::BuiltinPromiseResolvingFunction:
-    case ValueTag::BuiltinPromiseFinallyFunction: zw::fatal("construct of a function kind that is no constructor");
+    case ValueTag::BuiltinPromiseFinallyFunction: vemla::engine_fault("construct of a function kind that is no constructor");
     default: foreign_kind();
   }
 }

@@ -10,6 +10,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::cache_fast_paths {
 
@@ -88,7 +89,7 @@ struct Holder {
   uint32_t offset = 0;
 };
 inline Holder find_holder(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache) {
-  if (o.id() == 0 || o.index() >= heap.object_count()) zw::fatal("Invalid handle: object outside the object vector");
+  if (o.id() == 0 || o.index() >= heap.object_count()) vemla::engine_fault("Invalid handle: object outside the object vector");
   CacheEntry e;
   if (!find_entry(heap, cache, heap.object(o).shape, e)) return {};
   uint16_t w = e.offset_word;

@@ -170,7 +170,7 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
     case ProtoIntrinsics::String: o = wrapper(String::empty().value()); break;
     case ProtoIntrinsics::BigInt: o = wrapper(Value::small_bigint(0)); break;
     case ProtoIntrinsics::Symbol: o = wrapper(Value::heap(ValueTag::Symbol, 1)); break;
-    default: engine_fault("not yet implemented");
+    default: engine_fault("a wrapper object of an intrinsic prototype that has none");
   }
   // 2-4. A given prototype (unique first, unless a proxy or a module namespace).
   if (!prototype) return o;
@@ -192,7 +192,7 @@ ProtoIntrinsics error_prototype_of(ErrorKind kind) {
     case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
     case ErrorKind::URIError: return ProtoIntrinsics::UriError;
   }
-  zw::fatal("Error record with an unknown error kind");
+  vemla::engine_fault("Error record with an unknown error kind");
 }
 
 }  // namespace vemla::ordinary

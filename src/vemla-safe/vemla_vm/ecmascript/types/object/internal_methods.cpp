@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -28,7 +29,7 @@ namespace {
 template <typename T>
 JsResult<T> finished(TryOutcome<T> r) {
   if (r) return std::move(*r);
-  if (r.error().is_gc_needed()) zw::fatal("a try form that always finishes asked for a collection");
+  if (r.error().is_gc_needed()) vemla::engine_fault("a try form that always finishes asked for a collection");
   return zw::Err(r.error().error);
 }
 

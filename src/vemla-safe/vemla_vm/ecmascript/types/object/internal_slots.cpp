@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void no_records(Object o) {
   (void)o;
-  zw::fatal("object kind without records in this heap");
+  vemla::engine_fault("object kind without records in this heap");
 }
 
 template <typename H, typename V>
@@ -35,7 +35,7 @@ ProtoIntrinsics primitive_proto(Value p) {
   if (p.is_string()) return ProtoIntrinsics::String;
   if (p.is_symbol()) return ProtoIntrinsics::Symbol;
   if (p.is_bigint()) return ProtoIntrinsics::BigInt;
-  zw::fatal("primitive object wrapping no primitive");
+  vemla::engine_fault("primitive object wrapping no primitive");
 }
 
 // The kinds whose default prototype is one row of the realm's table, by tag.
@@ -75,7 +75,7 @@ std::optional<ProtoIntrinsics> plain_default_proto(ValueTag t) {
   }
 }
 
-[[noreturn]] void no_slots(const char* what) { zw::fatal(what); }
+[[noreturn]] void no_slots(const char* what) { vemla::engine_fault(what); }
 
 }  // namespace
 
@@ -186,8 +186,8 @@ std::optional<Object> ordinary_prototype(const Heap& heap, OrdinaryObject o) {
 
 JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
   Heap& heap = agent.heap();
-  if (o.kind() == ValueTag::BuiltinConstructorFunction) zw::fatal("internal error: entered unreachable code");
-  if (*backing_field(heap, o) != 0) zw::fatal("assertion failed: self.get_backing_object(agent).is_none()");
+  if (o.kind() == ValueTag::BuiltinConstructorFunction) vemla::engine_fault("create_backing_object: a built-in constructor has no separate backing object");
+  if (*backing_field(heap, o) != 0) vemla::engine_fault("create_backing_object: the object already has a backing object");
   // A script function's pending "prototype" object is made first: it joins "length" and "name"
   // in the new backing object, and the function stays as it was if either cannot be made.
   std::optional<Object> lazy_prototype;
@@ -319,7 +319,7 @@ JsResult<void> internal_set_extensible(Agent& agent, Object o, bool extensible) 
     b = *made;
   }
   ObjectRecord& r = heap.object_mut(*b);
-  if (shape_id_of(r.shape) == 0) zw::fatal("ObjectShape index is a non-zero u31");
+  if (shape_id_of(r.shape) == 0) vemla::engine_fault("ObjectShape index is a non-zero u31");
   r.shape = extensible ? (r.shape & ~kShapeWordFlag) : (r.shape | kShapeWordFlag);
   return zw::Ok();
 }

@@ -13,6 +13,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -88,7 +89,7 @@ class Object {
   }
   // From a value known to be an object; anything else ends the process.
   static Object from_value(Value v) {
-    if (!v.is_object()) zw::fatal("Object handle made from a value that is no object");
+    if (!v.is_object()) vemla::engine_fault("Object handle made from a value that is no object");
     return Object(v);
   }
   static constexpr Object make(ValueTag kind, uint32_t id) { return Object(Value::heap(kind, id)); }

@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -120,7 +121,7 @@ PropertyKey last_index_key(Heap& heap) {
   static const uint32_t handle = [] {
     uint32_t i = 0;
     while (i < kBuiltinStringCount && kBuiltinStrings[i] != "lastIndex") ++i;
-    if (i == kBuiltinStringCount) zw::fatal("\"lastIndex\" is not a built-in string");
+    if (i == kBuiltinStringCount) vemla::engine_fault("\"lastIndex\" is not a built-in string");
     return i + 1;
   }();
   return PropertyKey::from(heap, String::from_heap(HeapString::from_id(handle)));
@@ -307,7 +308,7 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
       }
       return backing_lookup(agent, o, key);
     }
-    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    case ValueTag::Proxy: vemla::engine_fault("a proxy reached the own-property step");
     default: return backing_lookup(agent, o, key);
   }
 }
@@ -392,7 +393,7 @@ TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const Prope
       }
       return define_on_backing(agent, o, key, desc);
     }
-    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    case ValueTag::Proxy: vemla::engine_fault("a proxy reached the own-property step");
     default: return define_on_backing(agent, o, key, desc);
   }
 }
@@ -443,7 +444,7 @@ TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key) {
     case ValueTag::RegExp:
       if (!get_backing_object(heap, o) && key == last_index_key(heap)) return false;
       return delete_on_backing(agent, o, key);
-    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    case ValueTag::Proxy: vemla::engine_fault("a proxy reached the own-property step");
     default: return delete_on_backing(agent, o, key);
   }
 }
@@ -499,7 +500,7 @@ std::vector<PropertyKey> own_keys(Agent& agent, Object o) {
       out.push_back(PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)));
       return out;
     }
-    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    case ValueTag::Proxy: vemla::engine_fault("a proxy reached the own-property step");
     case ValueTag::RegExp:
       if (b) return ordinary::own_property_keys(heap, *b);
       return {last_index_key(heap)};

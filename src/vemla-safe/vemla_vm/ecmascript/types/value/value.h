@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/small_string/small_string.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
 
@@ -179,18 +179,18 @@ class Value {
 
   // An Integer; the integer must lie within +-(2^53 - 1).
   static constexpr Value integer(int64_t n) {
-    ZW_ASSERT(n >= -kMaxSafeInteger && n <= kMaxSafeInteger, "Integer outside the safe range");
+    VEMLA_CHECK(n >= -kMaxSafeInteger && n <= kMaxSafeInteger, "Integer outside the safe range");
     return from_raw((static_cast<uint64_t>(n) << 8) | tag_bits(ValueTag::Integer));
   }
   // A SmallBigInt; the integer must lie within -2^55 .. 2^55 - 1.
   static constexpr Value small_bigint(int64_t n) {
-    ZW_ASSERT(n >= kSmallBigIntMin && n <= kSmallBigIntMax, "SmallBigInt outside its range");
+    VEMLA_CHECK(n >= kSmallBigIntMin && n <= kSmallBigIntMax, "SmallBigInt outside its range");
     return from_raw((static_cast<uint64_t>(n) << 8) | tag_bits(ValueTag::SmallBigInt));
   }
   static constexpr Value small_string(SmallString s) { return from_raw((s.payload() << 8) | tag_bits(ValueTag::SmallString)); }
   // A heap reference of a heap kind (a tag whose storage is Heap).
   static constexpr Value heap(ValueTag tag, uint32_t id) {
-    ZW_ASSERT(id != 0 && !value_tags::is_inline(uint8_t(tag)) && value_tags::exists(uint8_t(tag)),
+    VEMLA_CHECK(id != 0 && !value_tags::is_inline(uint8_t(tag)) && value_tags::exists(uint8_t(tag)),
               "heap value needs a heap kind and an index");
     return from_raw((uint64_t{id} << 32) | uint8_t(tag));
   }

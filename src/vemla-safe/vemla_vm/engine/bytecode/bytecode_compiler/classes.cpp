@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_span/ident.h"
@@ -32,7 +32,7 @@ namespace sf = jyr_syntax::scope_flags;
 using I = Instruction;
 using MK = ast::MethodDefinitionKind;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void class_tree_shape_broken() { engine_fault("class compiler: a class tree in a shape the parser never makes"); }
 
 constexpr std::string_view kAutoAccessors = "Class auto-accessors are not supported";
 
@@ -92,9 +92,9 @@ PrivateKind kind_of_method(MK k) {
     case MK::Method: return PrivateKind::Method;
     case MK::Get: return PrivateKind::Get;
     case MK::Set: return PrivateKind::Set;
-    case MK::Constructor: unreachable_state();
+    case MK::Constructor: class_tree_shape_broken();
   }
-  unreachable_state();
+  class_tree_shape_broken();
 }
 
 PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body) {
@@ -129,7 +129,7 @@ PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body
     if (auto* first = p.find(name)) {
       if (!((first->first == PrivateKind::Get && kind == PrivateKind::Set) ||
             (first->first == PrivateKind::Set && kind == PrivateKind::Get)))
-        zw::fatal("a private name declared twice other than as a getter and a setter");
+        engine_fault("class compiler: a private name declared twice other than as a getter and a setter");
       first->first = PrivateKind::Accessor;
       continue;
     }
@@ -255,7 +255,7 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   }
   for (size_t i = last.size(); i-- > 0;) {
     compile_function_expression(c, *last[i]);
-    if (put_value(c, binding_place(c, *last[i]->id))) unreachable_state();
+    if (put_value(c, binding_place(c, *last[i]->id))) class_tree_shape_broken();
   }
   for (const ast::Statement& s : block.body)
     if (compile_statement(c, s).is_abrupt()) break;
@@ -396,7 +396,7 @@ struct ClassCompile {
     }
     if (constructor) {
       const ast::Function& f = *constructor->value;
-      if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+      if (!f.body) engine_fault("function compiler: a function declaration without a body");
       FunctionExpressionRecord r;
       // A class constructor's source text is the whole class (Function.prototype.toString).
       r.summary.source_start = k.span.start;
@@ -507,7 +507,7 @@ struct ClassCompile {
           break;
         }
         case ce::AccessorProperty: c.refuse(kAutoAccessors); break;
-        default: unreachable_state();
+        default: class_tree_shape_broken();
       }
     }
     return true;
@@ -590,13 +590,13 @@ struct ClassCompile {
   }
 
   bool run() {
-    // 1-2.
+    // 1-2. Class code is strict; a class scope for the inner binding.
     const uint8_t s = c.name_source;
     c.name_source = 2;
     const bool saved_strict = c.strict;
     c.strict = true;
     c.enter_declarative_environment();
-    // 3.
+    // 3. The class's own name binding, or the name that NamedEvaluation passes.
     if (k.id) {
       name = c.string(k.id->name.text);
       if (inner_binding_needed()) {
@@ -613,7 +613,7 @@ struct ClassCompile {
     }
     // The name on the stack is not a counted value: steps 4 and 6 consume it.
     if (name_on_stack) ++c.exe.stack_depth;
-    // 4.
+    // 4. ClassHeritage: protoParent and constructorParent.
     if (!heritage()) {
       if (name_on_stack) --c.exe.stack_depth;
       c.exit_declarative_environment();
@@ -621,17 +621,17 @@ struct ClassCompile {
       return true;
     }
     if (name_on_stack) --c.exe.stack_depth;
-    // 5.
+    // 5. The private environment of the class's private names.
     privates = collect_private_names(c, *k.body);
     if (!privates.map.empty()) {
       c.exe.add_instruction_with_immediate(I::EnterPrivateEnvironment, privates.map.size());
       c.push_flow(FlowKind::PrivateEnvironment);
       private_environment = true;
     }
-    // 6-7.
+    // 6-7. The constructor F and the private methods' names.
     define_constructor();
     define_private_names();
-    // 8.
+    // 8. ClassElementEvaluation of each element.
     if (!walk_elements()) {
       c.pop_stack_value();
       c.pop_stack_value();
@@ -639,19 +639,19 @@ struct ClassCompile {
       c.strict = saved_strict;
       return true;
     }
-    // 9.
+    // 9. The prototype and F in their places on the stack.
     bring_on_top(false);
     // The prototype is on top now; F below it.
     c.pop_stack_value();
-    // 10.
+    // 10. The inner binding initialized to F.
     if (inner_binding) {
       c.add(I::StoreCopy);
       c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
       c.add(I::InitializeReferencedBinding);
     }
-    // 11.
+    // 11. F's [[Fields]] and its instance initializer.
     compile_constructor_and_initializer();
-    // 12.
+    // 12. The static fields and blocks, in order, with F as this.
     const bool statics = !static_elements.empty();
     if (statics) {
       c.add(I::EnterClassStaticElementEnvironment);
@@ -671,12 +671,12 @@ struct ClassCompile {
         }
       }
     }
-    // 13.
+    // 13. Leave the class scopes; F is the value.
     end_scopes_after_constructor(statics);
     c.store_stack_value();
     exit_private_and_class_scope();
     c.strict = saved_strict;
-    // 14.
+    // 14. A class declaration initializes its outer binding.
     if (k.type == ast::ClassType::ClassDeclaration && k.id) {
       c.add(I::LoadCopy);
       c.note_stack_value();
@@ -691,7 +691,7 @@ struct ClassCompile {
 
 bool compile_class(CompileContext& c, const ast::Class& k) {
   if (c.too_deep()) return true;
-  if (!k.body) unreachable_state();
+  if (!k.body) class_tree_shape_broken();
   ClassCompile compile(c, k);
   return compile.run();
 }

@@ -11,11 +11,11 @@
 namespace vemla::bytecode {
 namespace {
 
-struct Compiled {
+struct ClassCompiled {
   Heap heap;
   ExecutableStore store;
   zw::Result<Executable, CompileFailure> result = zw::Err(CompileFailure{});
-  explicit Compiled(std::string_view source, bool module = false) {
+  explicit ClassCompiled(std::string_view source, bool module = false) {
     CompileSourceOptions o;
     o.module = module;
     o.completion_values = false;
@@ -87,7 +87,7 @@ TEST(Classes, ListingRules) {
       {"x = class {}", {"StoreConstant(x)", "EnterDeclarativeEnvironment", "Load", "ObjectCreate", "Swap"}},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source);
+    ClassCompiled c(r.source);
     ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
     EXPECT_TRUE(contains_in_order(c.all(), r.in_order)) << r.source << "\n" << c.all();
   }
@@ -106,7 +106,7 @@ TEST(Classes, PrivateAccessorPairAmongManyNames) {
     source += "get #a(){} static #s = 1; ";
     for (int i = 0; i < r.fields_between; ++i) source += "#f" + std::to_string(n++) + "; ";
     source += "set #a(v){} }";
-    Compiled c(source);
+    ClassCompiled c(source);
     ASSERT_TRUE(c.result.ok()) << source << ": " << c.result.error().message;
     // The fields, one accessor name and the static field; the static follows the instance names.
     const std::string names = "EnterPrivateEnvironment(" + std::to_string(n + 2) + ")";
@@ -130,7 +130,7 @@ TEST(Classes, SwapRulesOfTheElementWalk) {
        {"Load", "Swap", "LoadConstant", "ObjectDefineGetter", "LoadConstant", "ObjectDefineSetter", "PopStack"}},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source);
+    ClassCompiled c(r.source);
     ASSERT_TRUE(c.result.ok()) << c.result.error().message;
     std::vector<std::string> ops = opcodes(c.body());
     auto first = std::find(ops.begin(), ops.end(), "ClassDefineDefaultConstructor");
@@ -159,21 +159,21 @@ TEST(Classes, InitialisersAndConstructors) {
        0},
   };
   for (const Row& r : rows) {
-    Compiled base(r.source);
+    ClassCompiled base(r.source);
     ASSERT_TRUE(base.result.ok()) << r.source;
     const auto& root = base.store.get(*base.result);
     ASSERT_EQ(root.functions.size(), 1u);
     const auto& ctor = base.store.get(root.functions[0].summary.executable);
-    EXPECT_TRUE(contains_in_order(instruction_lines(base.heap, ctor), r.in_order)) << r.source << "\n" << testing::PrintToString(instruction_lines(base.heap, ctor));
+    EXPECT_TRUE(contains_in_order(instruction_lines(base.heap, ctor), r.in_order)) << r.source << "\n" << ::testing::PrintToString(instruction_lines(base.heap, ctor));
     EXPECT_EQ(ctor.arguments_layout.flag, r.simple) << r.source;
   }
   // A derived class keeps its initialiser apart, attached to the constructor.
-  Compiled derived("class D extends B { a = super.x; constructor() { super(); } }");
+  ClassCompiled derived("class D extends B { a = super.x; constructor() { super(); } }");
   ASSERT_TRUE(derived.result.ok());
   const auto& d = derived.store.get(derived.store.get(*derived.result).functions[0].summary.executable);
   EXPECT_TRUE(d.field_initializer);
   // Without a constructor, the class initialiser record holds it.
-  Compiled plain("class E { #p = 1; }");
+  ClassCompiled plain("class E { #p = 1; }");
   ASSERT_TRUE(plain.result.ok());
   const auto& e = plain.store.get(*plain.result);
   ASSERT_EQ(e.classes.size(), 1u);
@@ -182,7 +182,7 @@ TEST(Classes, InitialisersAndConstructors) {
                                 {"ResolveThisBinding", "Load", "ClassInitializePrivateElements", "StoreConstant(1)",
                                  "ClassInitializePrivateValue(0)", "Store"}));
   // Auto-accessors are refused with their message.
-  Compiled accessor("class F { accessor x = 1; }");
+  ClassCompiled accessor("class F { accessor x = 1; }");
   ASSERT_TRUE(accessor.result.ok());
   EXPECT_NE(accessor.body().find("Class auto-accessors are not supported"), std::string::npos);
 }
@@ -200,11 +200,11 @@ TEST(Exports, DefaultNamingAndBindings) {
       {"export default 1 + 2;", {"ApplyBinaryOperatorWithConstant", "ResolveBinding(*default*)"}},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source, true);
+    ClassCompiled c(r.source, true);
     ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
     EXPECT_TRUE(contains_in_order(c.body(), r.in_order)) << r.source << "\n" << c.body();
   }
-  Compiled named("export { a as b }; export * from 'm'; var a;", true);
+  ClassCompiled named("export { a as b }; export * from 'm'; var a;", true);
   ASSERT_TRUE(named.result.ok()) << named.result.error().message;
   EXPECT_EQ(opcodes(named.body()), std::vector<std::string>{"Return"});
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -14,7 +14,7 @@ namespace sf = jyr_syntax::scope_flags;
 namespace yf = jyr_syntax::symbol_flags;
 using jyr_syntax::kNoId;
 
-[[noreturn]] static void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] static void compile_context_state_broken() { engine_fault("compile context: the flow, binding or output bookkeeping broke"); }
 
 CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_, const jyr_semantic::AstNodes& nodes_,
                                zw::StackBudget budget_, bool global_code_)
@@ -157,7 +157,7 @@ bool CompileContext::record_too_deep() {
 // --- Stack values -----------------------------------------------------------------------------
 
 FlowEntry CompileContext::pop_flow(FlowKind expected) {
-  if (flow.empty() || flow.back().kind != expected) unreachable_state();
+  if (flow.empty() || flow.back().kind != expected) compile_context_state_broken();
   FlowEntry e = std::move(flow.back());
   flow.pop_back();
   return e;
@@ -181,7 +181,7 @@ void CompileContext::enter_declarative_environment() {
 }
 
 void CompileContext::exit_declarative_environment() {
-  if (flow.empty()) unreachable_state();
+  if (flow.empty()) compile_context_state_broken();
   flow.pop_back();
   if (!unreachable()) add(Instruction::ExitDeclarativeEnvironment);
 }
@@ -197,7 +197,7 @@ void CompileContext::allocate_stack_binding(uint32_t symbol, bool value_in_resul
 }
 
 void CompileContext::release_stack_binding() {
-  if (stack_bindings.empty()) unreachable_state();
+  if (stack_bindings.empty()) compile_context_state_broken();
   if (stack_bindings.back().kind == StackBindingKind::Arguments) arguments_scope = 0;
   unindex_stack_binding(stack_bindings.back());
   stack_bindings.pop_back();
@@ -360,7 +360,7 @@ bool CompileContext::reference_needs_environment(const jyr_semantic::Reference& 
       if (*closure) return true;
     } else {
       for (uint32_t scope = ref.scope_id; scope != declaring; scope = scoping.scope_parent_id(scope)) {
-        if (scope == kNoId) zw::fatal("reference in a different scope?");
+        if (scope == kNoId) engine_fault("compile context: a reference resolved outside its own scope chain");
         if (scoping.scope_flags(scope) & ScopeRanges::kClosureFlags) return true;
       }
     }
@@ -613,14 +613,14 @@ void CompileContext::save_completion_value(bool settled) {
     add(Instruction::UpdateEmpty);
   }
   add(Instruction::Load);
-  ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+  VEMLA_CHECK(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
   ++exe.stack_depth;
   push_flow(FlowKind::SavedCompletion);
 }
 
 void CompileContext::restore_completion_value() {
   drop_flow(FlowKind::SavedCompletion);
-  ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+  VEMLA_CHECK(exe.stack_depth > 0, "value-stack count underflowed");
   --exe.stack_depth;
   if (!unreachable()) add(Instruction::Store);
 }
@@ -846,7 +846,7 @@ bool put_value(CompileContext& c, const Output& p) {
     case OutputTag::CachedReference: return write_cached_reference(c, p);
     case OutputTag::PropertyReference: return write_property(c, p);
     case OutputTag::ReadBeforeInitialization: return read_before_initialization(c, p);
-    case OutputTag::Value: unreachable_state();
+    case OutputTag::Value: compile_context_state_broken();
     case OutputTag::Throws: return true;
   }
   return false;
@@ -869,7 +869,7 @@ void initialize_binding(CompileContext& c, const Output& p, bool value_in_slot) 
     case OutputTag::ReferenceAtSite:
     case OutputTag::CachedReference:
     case OutputTag::PropertyReference: c.add(Instruction::InitializeReferencedBinding); return;
-    default: unreachable_state();
+    default: compile_context_state_broken();
   }
 }
 

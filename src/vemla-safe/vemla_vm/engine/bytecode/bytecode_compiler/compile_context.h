@@ -22,6 +22,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
@@ -457,7 +458,7 @@ class CompileContext {
   // (no identifier starts with a digit or a minus sign), so a short one's key is its String.
   PropertyName identifier_property_name(std::string_view text) {
     if (text.size() >= 8 && property_names) return kept_property_name(text);
-    ZW_ASSERT(!text.empty() && !(text[0] >= '0' && text[0] <= '9') && text[0] != '-', "an identifier name's text");
+    VEMLA_CHECK(!text.empty() && !(text[0] >= '0' && text[0] <= '9') && text[0] != '-', "an identifier name's text");
     const Value name = string(text);
     return {name, name.raw()};
   }
@@ -491,16 +492,16 @@ class CompileContext {
   // --- Stack values ---------------------------------------------------------------------------
   // Inline: every operand kept on the value stack takes one of each.
   void note_stack_value() {
-    ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+    VEMLA_CHECK(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
     ++exe.stack_depth;
     flow.push_stack_value();
   }
   void forget_stack_value() {
     // The entry is dropped in place: a stack value's entry records no jumps.
     if (flow.empty() || flow.back().kind != FlowKind::StackValue) [[unlikely]]
-      zw::fatal("internal error: entered unreachable code");
+      engine_fault("compile context: a stack value dropped where the innermost flow entry is another kind");
     flow.pop_back();
-    ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+    VEMLA_CHECK(exe.stack_depth > 0, "value-stack count underflowed");
     --exe.stack_depth;
   }
   void pop_stack_value();
@@ -510,13 +511,13 @@ class CompileContext {
   // The innermost entry, which must be of kind `expected`: read in place and then dropped
   // (drop_flow), where pop_flow's move copies its inline lists out.
   FlowEntry& top_flow(FlowKind expected) {
-    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    if (flow.empty() || flow.back().kind != expected) engine_fault("compile context: the innermost flow entry is not of the expected kind");
     return flow.back();
   }
   // pop_flow for an entry nobody reads: it stays in place (keeping its lists' room for the next
   // push), where a move copies its inline lists out.
   void drop_flow(FlowKind expected) {
-    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    if (flow.empty() || flow.back().kind != expected) engine_fault("compile context: the innermost flow entry is not of the expected kind");
     flow.pop_back();
   }
 

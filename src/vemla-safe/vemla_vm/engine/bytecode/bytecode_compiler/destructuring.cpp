@@ -1,7 +1,7 @@
 // Destructuring assignment: array patterns over a guarded iterator, object patterns keeping the
 // source object on the value stack, defaults with named evaluation, rest elements.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
@@ -19,7 +19,7 @@ namespace tg = jyr_ast::target;
 namespace ex = jyr_ast::expr;
 using I = Instruction;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void destructuring_tree_shape_broken() { engine_fault("destructuring compiler: an assignment pattern in a shape the parser never makes"); }
 
 bool is_pattern(uint8_t tag) { return tag == tg::ArrayAssignmentTarget || tag == tg::ObjectAssignmentTarget; }
 
@@ -56,7 +56,7 @@ std::optional<std::string_view> identifier_name(const ast::AnyNode& target, cons
 Output compile_property_key(CompileContext& c, const ast::PropertyKey& key, bool computed) {
   if (!computed && key.tag == ast::ext::StaticIdentifier)
     return property_of_value(c, key.as<ast::IdentifierName>()->name.text);
-  if (key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+  if (key.tag == ast::ext::PrivateIdentifier) destructuring_tree_shape_broken();
   const ast::Expression key_expression = ast::Expression::from(key);
   const ast::Expression& e = without_parentheses(key_expression);
   Output place = computed_property_of_value(c, key_expression);
@@ -245,7 +245,7 @@ bool compile_pattern_target(CompileContext& c, const ast::AnyNode& target) {
   switch (target.tag) {
     case tg::ArrayAssignmentTarget: return compile_array_target(c, *target.as<ast::ArrayAssignmentTarget>());
     case tg::ObjectAssignmentTarget: return compile_object_target(c, *target.as<ast::ObjectAssignmentTarget>());
-    default: unreachable_state();
+    default: destructuring_tree_shape_broken();
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
@@ -471,7 +471,7 @@ void ExecutableContext::add_apply_binary_operator_to_index_with_constant(BinaryO
 
 void ExecutableContext::add_instruction_with_identifier(Instruction op, Value name) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   emit_u16(op, u16_operand(i, limit_message::kConstants));
 }
@@ -541,7 +541,7 @@ void ExecutableContext::add_cached_read_of_key(bool keep, uint32_t k) {
 
 void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   uint32_t k = add_property_lookup_cache(cache);
   const uint16_t i16 = u16_operand(i, limit_message::kConstants);
@@ -550,7 +550,7 @@ void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op
 
 void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t cache, uint64_t index) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   uint32_t k = add_property_lookup_cache(cache);
   begin(Instruction::PutIndexPropertyWithCache);
@@ -569,7 +569,7 @@ uint32_t ExecutableContext::new_site_growing_or_none() {
 
 void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   if (op == Instruction::GetBindingAtSite && recent_instruction_is(0, Instruction::PutBindingAtSite) &&
       field_of(0, 0) == (i > kMaxU16 ? 0 : i) && i <= kMaxU16)
@@ -581,7 +581,7 @@ void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op,
 
 void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t site) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   const uint32_t i = add_constant(name);
   record_site_name(site, name);
   uint16_t i16 = u16_operand(i, limit_message::kConstants);
@@ -594,7 +594,7 @@ void ExecutableContext::add_resolve_and_put_global_at_site(Value name, uint32_t 
 
 void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uint32_t site, uint16_t kept_key) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   record_site_name(site, name);
   begin(op);
@@ -607,7 +607,7 @@ void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uin
 
 void ExecutableContext::add_instruction_with_identifier_and_immediate(Value name, uint16_t value) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   begin(Instruction::ClassDefinePrivateProperty);
   put_u16(i, limit_message::kConstants);
@@ -617,7 +617,7 @@ void ExecutableContext::add_instruction_with_identifier_and_immediate(Value name
 
 void ExecutableContext::add_instruction_with_index_and_identifier(uint64_t index, Value name) {
   if (!emitting()) return;
-  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  VEMLA_CHECK(name.is_some() && name.is_string(), "an identifier operand is a string");
   uint32_t i = add_constant(name);
   begin(Instruction::BindingPatternBindToIndex);
   put_u16(index, limit_message::kImmediates);
@@ -679,13 +679,13 @@ uint32_t ExecutableContext::add_switch_case_list() {
 }
 
 void ExecutableContext::add_switch_case(uint32_t list, uint16_t constant, uint32_t target) {
-  ZW_ASSERT(list < switch_cases_.size(), "switch case list index out of bounds");
+  VEMLA_CHECK(list < switch_cases_.size(), "switch case list index out of bounds");
   heap_.grow([&] { switch_cases_[list].push_back({constant, target}); });
 }
 
 void ExecutableContext::add_switch_cases(uint32_t list, std::span<const uint16_t> constants,
                                          std::span<const uint32_t> targets) {
-  ZW_ASSERT(list < switch_cases_.size() && constants.size() == targets.size(), "switch case lists out of step");
+  VEMLA_CHECK(list < switch_cases_.size() && constants.size() == targets.size(), "switch case lists out of step");
   heap_.grow([&] {
     std::vector<SwitchCase>& cases = switch_cases_[list];
     cases.reserve(cases.size() + constants.size());

@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/small_vector.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/code_stream.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
@@ -174,7 +174,7 @@ class ExecutableContext {
   void rewrite_newest_opcode(Instruction op) {
     if (!emitting()) return;
     const uint32_t at = recent_start(0);
-    ZW_ASSERT(history_count_ != 0 && at < code_.size() && kOpcodeLengths[code_[at]] == kOpcodeLengths[byte(op)],
+    VEMLA_CHECK(history_count_ != 0 && at < code_.size() && kOpcodeLengths[code_[at]] == kOpcodeLengths[byte(op)],
               "rewrote an instruction as one of another length");
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
     history_count_ = history_count();
@@ -191,7 +191,7 @@ class ExecutableContext {
     // The ring holds 8 starts: a count above that is 8 (older entries were overwritten), and the
     // ones taken back leave no entry behind them.
     const unsigned held = history_count();
-    ZW_ASSERT(n <= held, "dropped more recent instructions than the history holds");
+    VEMLA_CHECK(n <= held, "dropped more recent instructions than the history holds");
     code_.truncate(position);
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(position);
     history_head_ = (history_head_ - n) & 7;
@@ -201,7 +201,7 @@ class ExecutableContext {
   // --- Tables -------------------------------------------------------------------------------
   // Inline: every constant and identifier operand asks, and most find their value already there.
   [[gnu::always_inline]] uint32_t add_constant(Value value) {
-    ZW_ASSERT(value.is_some(), "a compiler constant is a value");
+    VEMLA_CHECK(value.is_some(), "a compiler constant is a value");
     auto [index, inserted] = constant_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(constants_.size()));
     if (inserted) push_constant(value);
     return index;
@@ -520,7 +520,7 @@ class ExecutableContext {
   // the returned cursor.
   [[gnu::always_inline]] uint8_t* rewrite_newest_at(Instruction op) {
     const uint32_t at = recent_start(0);
-    ZW_ASSERT(history_count_ != 0, "rewrote an instruction the history does not hold");
+    VEMLA_CHECK(history_count_ != 0, "rewrote an instruction the history does not hold");
     code_.truncate(at);
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
     history_count_ = history_count();

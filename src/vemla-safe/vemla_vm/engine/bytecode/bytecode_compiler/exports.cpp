@@ -2,7 +2,7 @@
 // default` evaluates its expression, function or class (anonymous ones named "default") and
 // initialises the module's "*default*" binding.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
@@ -31,7 +31,7 @@ bool compile_export_default(CompileContext& c, const ast::ExportDefaultDeclarati
   const ast::ExportDefaultDeclarationKind& d = e.declaration;
   if (d.tag == ast::ext::FunctionDeclaration) {
     const auto& f = *d.as<ast::Function>();
-    if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+    if (!f.body) engine_fault("function compiler: a function declaration without a body");
     // A named declaration was hoisted with the body's other functions: the export names its
     // binding, and evaluating the statement does nothing.
     if (f.id) return false;

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <new>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/argument_limit.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -149,7 +150,7 @@ bool bigint_digits_exceed_cap(uint64_t digits, int radix) {
 // RangeError when evaluated, without being converted.
 Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
   std::string_view raw = b.raw;
-  if (raw.empty()) zw::fatal("BigInt literal should have raw text");
+  if (raw.empty()) engine_fault("BigInt literal: no source text");
   if (raw.back() == 'n') raw.remove_suffix(1);
   int radix = 10;
   if (b.base != ast::BigintBase::Decimal) {
@@ -163,7 +164,7 @@ Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
   for (char ch : raw) {
     if (ch == '_') continue;
     int d = hex_digit(ch);
-    if (d < 0 || d >= radix) zw::fatal("a BigInt literal parses in its radix");
+    if (d < 0 || d >= radix) engine_fault("a BigInt literal parses in its radix");
     if (significant == 0 && d == 0) continue;
     ++significant;
     if (fits && v > (INT64_MAX - d) / radix) fits = false;
@@ -180,7 +181,7 @@ Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
   c.exe.charge_work((words * words) >> 7);
   if (c.exe.terminated()) return Output::throws();
   auto parsed = brontal::BigUint::from_str_radix(raw, static_cast<uint32_t>(radix));
-  if (!parsed) zw::fatal("a BigInt literal parses in its radix");
+  if (!parsed) engine_fault("a BigInt literal parses in its radix");
   BigInt value = BigInt::from_brontal(c.heap(), brontal::BigInt::from_biguint(brontal::Sign::Positive, std::move(*parsed)));
   return store_constant(c, value.value());
 }
@@ -491,7 +492,7 @@ void pop_counter(CompileContext& c, const ArgumentCount& n) {
 // calls have none, and the common argument loop stays small.
 [[gnu::noinline]] bool compile_spread_argument(CompileContext& c, const ast::Argument& a, const ArgumentCount& n,
                                                JumpList& handlers) {
-  if (!n.counted) zw::fatal("internal error: entered unreachable code");
+  if (!n.counted) engine_fault("call compiler: a spread argument without its argument counter");
   if (compile_expression_get_value(c, a.as<ast::SpreadElement>()->argument)) return true;
   c.add(I::GetIteratorSync);
   c.push_flow(FlowKind::Iterator);
@@ -519,6 +520,19 @@ void pop_counter(CompileContext& c, const ArgumentCount& n) {
   c.exe.set_jump_target_here(over);
 }
 
+// A counted argument list longer than the call cap throws the RangeError of apply, before the call.
+[[gnu::noinline]] void refuse_too_many_arguments(CompileContext& c, const ArgumentCount& n) {
+  c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
+  c.add(I::Load);
+  c.note_stack_value();
+  c.exe.add_instruction_with_constant(I::StoreConstant, Value::integer(static_cast<int32_t>(kMaxCallArguments)));
+  c.forget_stack_value();
+  c.add(I::GreaterThan);
+  JumpSlot within = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+  emit_throw_error(c, std::string(kTooManyArgumentsText), ThrowErrorKind::RangeError);
+  c.exe.set_jump_target_here(within);
+}
+
 // Arguments onto the value stack in order; the count operand, or none when one always throws.
 std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args,
                                           const ArgumentCount& n) {
@@ -542,6 +556,7 @@ std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast:
   }
   uint32_t operand = pushed;
   if (n.counted) {
+    refuse_too_many_arguments(c, n);
     c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
     operand = 0xFFFF;
   }
@@ -605,7 +620,7 @@ bool has_spread(const ast::Vec<ast::Argument>& args) {
 // The ?. test of an optional call, the callee's value in the result register: a nullish callee
 // leaves through the chain's exit (dropping its pushed reference).
 [[gnu::noinline]] void optional_call_test(CompileContext& c, bool pushed_reference) {
-  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  if (!c.optional_chain_exits) engine_fault("optional chain compiler: a ?. test outside an optional chain");
   c.add(I::LoadCopy);
   c.note_stack_value();
   c.add(I::IsNullOrUndefined);
@@ -621,7 +636,7 @@ bool has_spread(const ast::Vec<ast::Argument>& args) {
 
 // The ?. test of an optional member access, the object's value in the result register.
 [[gnu::noinline]] void optional_member_test(CompileContext& c) {
-  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  if (!c.optional_chain_exits) engine_fault("optional chain compiler: a ?. test outside an optional chain");
   c.add(I::LoadCopy);
   c.add(I::IsNullOrUndefined);
   c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
@@ -1346,7 +1361,7 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
   }
   if (a.left.tag == ast::target::ArrayAssignmentTarget || a.left.tag == ast::target::ObjectAssignmentTarget) {
     // Destructuring: the assigned value stays on the value stack while the pattern runs.
-    if (a.operator_ != AO::Assign) zw::fatal("SyntaxError: Invalid left-hand side in assignment expression");
+    if (a.operator_ != AO::Assign) engine_fault("assignment compiler: a compound assignment to a pattern reached the compiler");
     // `[a, b] = [b, a];`: no Array is needed when the value goes unused.
     if (const ast::ArrayExpression* literal = plain_array_literal(a.right);
         literal && !value_needed && a.left.tag == ast::target::ArrayAssignmentTarget) {
@@ -1583,7 +1598,7 @@ namespace {
 // undefined.
 [[gnu::noinline]] bool optional_link_value(CompileContext& c, const ast::Expression& e) {
   if (compile_expression_get_value(c, e)) return true;
-  if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+  if (!c.optional_chain_exits) engine_fault("optional chain compiler: a ?. test outside an optional chain");
   c.add(I::LoadCopy);
   c.add(I::IsNullOrUndefined);
   c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));

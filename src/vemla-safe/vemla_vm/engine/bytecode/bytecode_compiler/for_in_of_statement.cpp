@@ -11,7 +11,7 @@
 //   G: UpdateEmpty; IteratorCloseWithError; PopExceptionJumpTarget; O: IteratorPop; Throw
 //   D: PopExceptionJumpTarget; Store; PopExceptionJumpTarget; IteratorPop
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
@@ -27,11 +27,11 @@ namespace {
 enum class IterationKind : uint8_t { Enumerate, Iterate, AsyncIterate };
 enum class LhsKind : uint8_t { Assignment, VarBinding, LexicalBinding };
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void for_in_of_tree_shape_broken() { engine_fault("for-in/of compiler: a loop head in a shape the parser never makes"); }
 
 uint32_t symbol_of(const ast::BindingIdentifier& id) {
   auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
+  if (!s) for_in_of_tree_shape_broken();
   return *s;
 }
 
@@ -42,7 +42,7 @@ const ast::VariableDeclaration* declaration_of(const ast::ForStatementLeft& left
 
 // The single declarator of a head declaration.
 const ast::VariableDeclarator& single_declarator(const ast::VariableDeclaration& d) {
-  if (d.declarations.size() != 1) unreachable_state();
+  if (d.declarations.size() != 1) for_in_of_tree_shape_broken();
   return d.declarations[0];
 }
 
@@ -87,7 +87,7 @@ std::optional<HeadResult> for_in_of_head_evaluation(CompileContext& c, const Hea
   Output value = compile_expression(c, expression);
   bool throws = value.always_throws() || get_value(c, value);
   if (!head.uninitialized.empty()) c.exit_declarative_environment();
-  // 2.
+  // 2. ReturnIfAbrupt(exprRef's value).
   if (throws) return std::nullopt;
   HeadResult r;
   // 3. for-of: GetIterator.
@@ -144,7 +144,7 @@ bool bind_iteration_value(CompileContext& c, const ast::ForStatementLeft& left, 
       }
       return false;
     }
-    if (v.init) unreachable_state();
+    if (v.init) for_in_of_tree_shape_broken();
     syntax_ops::BoundNameList names;
     syntax_ops::bound_names(v.id, names);
     bool entered = false;
@@ -166,7 +166,7 @@ bool bind_iteration_value(CompileContext& c, const ast::ForStatementLeft& left, 
   if (kind == LhsKind::VarBinding) {
     const ast::VariableDeclarator& v = single_declarator(*d);
     if (is_pattern(v.id)) return compile_binding_pattern(c, v.id, /*initialize=*/false);
-    if (v.id.tag != ast::binding::BindingIdentifier) unreachable_state();
+    if (v.id.tag != ast::binding::BindingIdentifier) for_in_of_tree_shape_broken();
     return put_value(c, var_assignment_place(c, *v.id.as<ast::BindingIdentifier>()));
   }
   // An assignment target: the reference is evaluated after the value (lhsRef, then PutValue).
@@ -213,7 +213,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
     c.add(I::Await);
     done = c.exe.add_instruction_with_jump_slot(I::IteratorComplete);
     c.add(I::IteratorValue);
-    // 5.
+    // 5. The loop's body runs with its labels, its exceptions closing the iterator.
     c.push_flow(loop_kind);
     c.flow.back().labels = std::move(labels);
     guard = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
@@ -268,7 +268,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
       c.emit_entry_exit(loop_kind, true);
     }
   }
-  // 12.
+  // 12. The loop value leaves the stack.
   c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
   // 13-15. The done exit: the loop value is the completion value.
@@ -284,11 +284,11 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
 StatementOutcome compile_for_in_of(CompileContext& c, const ast::ForStatementLeft& left,
                                    const ast::Expression& right, const ast::Statement& body, IterationKind kind,
                                    LabelList&& labels) {
-  // 1-2.
+  // 1-2. The head's TDZ bindings, then ForIn/OfHeadEvaluation.
   Head head = for_in_of_head_declarations(c, left);
   auto evaluated = for_in_of_head_evaluation(c, head, right, kind);
   if (!evaluated) return StatementOutcome::abrupt_by(AbruptKind::Throw);
-  // 3.
+  // 3. ForIn/OfBodyEvaluation.
   StatementOutcome out =
       for_in_of_body_evaluation(c, left, body, kind, head.kind, std::move(labels), evaluated->guard);
   // 4. The iterator goes.

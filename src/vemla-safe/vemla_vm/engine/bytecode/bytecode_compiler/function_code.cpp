@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/contains.h"
@@ -27,7 +27,7 @@ namespace sf = jyr_syntax::scope_flags;
 namespace ops = vemla::syntax_ops;
 using I = Instruction;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void function_code_state_broken() { engine_fault("function compiler: a function tree or value-stack depth the compiler never makes"); }
 
 // A set of names by analysis name id, kept as marks in the compile's NameMarks: a stamp of its
 // own makes it empty, and asking or adding is one load. Another set taken from the same marks
@@ -67,7 +67,7 @@ uint32_t name_id_of(const CompileContext& c, const ast::BindingIdentifier& id) {
 
 uint32_t scope_of(uint32_t cell) {
   auto s = jyr_syntax::from_cell(cell);
-  if (!s) unreachable_state();
+  if (!s) function_code_state_broken();
   return *s;
 }
 
@@ -200,7 +200,7 @@ void bind_parameters_simple_array(CompileContext& c, const ast::FormalParameters
         c.add(rest ? I::BindingPatternGetRestValue : I::BindingPatternGetValue);
         compile_simple_array_binding_pattern(c, *p.as<ast::ArrayPattern>(), initialize);
         break;
-      default: unreachable_state();
+      default: function_code_state_broken();
     }
   };
   for (const ast::FormalParameter& p : params.items) bind_element(p.pattern, false);
@@ -249,7 +249,7 @@ struct FunctionParts {
 FunctionParts parts_of(const FunctionCompileRequest& r) {
   FunctionParts p;
   if (r.function) {
-    if (!r.function->body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+    if (!r.function->body) engine_fault("function compiler: a function declaration without a body");
     p.params = r.function->params;
     p.body = r.function->body;
     p.scope = scope_of(r.function->scope_id);
@@ -259,7 +259,7 @@ FunctionParts parts_of(const FunctionCompileRequest& r) {
     p.scope = scope_of(r.arrow->scope_id);
     p.concise = r.arrow->expression;
   }
-  if (!p.params || !p.body) unreachable_state();
+  if (!p.params || !p.body) function_code_state_broken();
   return p;
 }
 
@@ -311,7 +311,7 @@ FunctionParts parts_of(const FunctionCompileRequest& r) {
   // them), so in a simple form the parameters are in their slots first and the code's
   // temporaries lie above them; else the code's temporaries start at slot 0 and the arguments
   // are bound from the call's list afterwards.
-  if (c.exe.stack_depth != 0) unreachable_state();
+  if (c.exe.stack_depth != 0) function_code_state_broken();
   if (!d.simple_form) {
     facts.stack_depth = 1;
     d = decide_prologue(facts);
@@ -319,7 +319,7 @@ FunctionParts parts_of(const FunctionCompileRequest& r) {
   const uint32_t below = d.simple_form ? facts.parameter_count : 0;
   c.exe.stack_depth = below;
   (*r.preceding_code)(c);
-  if (c.exe.stack_depth != below) unreachable_state();
+  if (c.exe.stack_depth != below) function_code_state_broken();
   c.exe.stack_depth = 0;
 }
 
@@ -595,7 +595,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // 18. Hoisted functions: each name's last declaration, assigned to its (undefined) binding.
   for (const auto& [name, f] : function_names.entries) {
     compile_function_expression(c, *f);
-    if (put_value(c, binding_place(c, *f->id))) unreachable_state();
+    if (put_value(c, binding_place(c, *f->id))) function_code_state_broken();
   }
   // 19. Generators suspend before the first statement.
   if (c.generator_kind != 2) [[unlikely]]
@@ -613,7 +613,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     if (compile_statement(c, s).is_abrupt()) break;
   // 22. Release the prologue's slots, newest first.
   for (uint32_t i = 0; i < stack_made; ++i) c.release_stack_binding();
-  // 23.
+  // 23. Return the environment the body needs (for the caller's instantiation).
   return environment_need(d, environment_made);
 }
 
@@ -670,7 +670,7 @@ uint8_t environment_need(const PrologueDecisions& d, bool environment_bindings_m
 }
 
 void inherit_session(CompileContext& inner, const CompileContext& outer) {
-  if (!outer.store || !outer.pending || !outer.subtrees) zw::fatal("a body compiled without its compile session");
+  if (!outer.store || !outer.pending || !outer.subtrees) engine_fault("a body compiled without its compile session");
   inner.store = outer.store;
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
@@ -737,7 +737,7 @@ FunctionExpressionRecord compile_function_record(CompileContext& c, const ast::F
   FunctionCompileRequest r;
   r.kind = kind ? *kind : static_cast<FunctionKind>(2 * (f.generator ? 1 : 0) + (f.async ? 1 : 0));
   r.function = &f;
-  if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+  if (!f.body) engine_fault("function compiler: a function declaration without a body");
   r.strict = c.strict || ast::has_use_strict_directive(f);
   Executable e = compile_function_body(c, r);
   FunctionExpressionRecord record;

@@ -100,11 +100,11 @@ TEST(PrologueDecisions, TableOfFacts) {
 }
 
 // Compiles a script and verifies every executable.
-struct Compiled {
+struct FunctionCompiled {
   Heap heap;
   ExecutableStore store;
   zw::Result<Executable, CompileFailure> result = zw::Err(CompileFailure{});
-  explicit Compiled(std::string_view source) {
+  explicit FunctionCompiled(std::string_view source) {
     result = compile_source(heap, store, source, {});
     for (size_t i = 0; i < store.size(); ++i) {
       auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
@@ -164,7 +164,7 @@ TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
       {"function f() { return (arguments); }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source);
+    FunctionCompiled c(r.source);
     ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
     const auto& f = c.first_function();
     EXPECT_EQ(f.environment_need, r.need) << r.source;
@@ -200,7 +200,7 @@ TEST(FunctionCode, VarNamesAreInstantiatedOncePerNameAndCopyTheirParameter) {
         "InitializeReferencedBinding", "InstantiateArrowFunctionExpression(0)"}},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source);
+    FunctionCompiled c(r.source);
     ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
     bool found = false;
     std::string all;
@@ -218,7 +218,7 @@ TEST(FunctionCode, VarNamesAreInstantiatedOncePerNameAndCopyTheirParameter) {
 }
 
 TEST(FunctionCode, GeneratorsSuspendAfterTheirPrologueAndKeepNoEnvironmentNeed) {
-  Compiled c("function* g(a, b = 1) { var v; yield a; }");
+  FunctionCompiled c("function* g(a, b = 1) { var v; yield a; }");
   ASSERT_TRUE(c.result.ok()) << c.result.error().message;
   std::string lines = c.first_listing();
   size_t yield = lines.find("Yield");
@@ -228,7 +228,7 @@ TEST(FunctionCode, GeneratorsSuspendAfterTheirPrologueAndKeepNoEnvironmentNeed) 
 }
 
 TEST(FunctionCode, OnlyTheLastOfTwoDeclarationsIsCompiledAndCodeAfterReturnIsNot) {
-  Compiled c("function f() { return g(); h(); function g() { return 1 } function g() { return 2 } }");
+  FunctionCompiled c("function f() { return g(); h(); function g() { return 1 } function g() { return 2 } }");
   ASSERT_TRUE(c.result.ok()) << c.result.error().message;
   const auto& f = c.first_function();
   ASSERT_EQ(f.functions.size(), 1u);
@@ -238,7 +238,7 @@ TEST(FunctionCode, OnlyTheLastOfTwoDeclarationsIsCompiledAndCodeAfterReturnIsNot
 }
 
 TEST(FunctionCode, NamedEvaluationAndEagerNestedBodies) {
-  Compiled c("let f = function () {}; let g = function h() {}; (function () { return function () {}; });");
+  FunctionCompiled c("let f = function () {}; let g = function h() {}; (function () { return function () {}; });");
   ASSERT_TRUE(c.result.ok()) << c.result.error().message;
   const auto& root = c.store.get(*c.result);
   ASSERT_EQ(root.functions.size(), 3u);
@@ -272,10 +272,10 @@ TEST(FunctionCode, BodiesAfterOthersListAsWhenCompiledAlone) {
       "function l(x) { for (let i = 0; i < 2; i++) { f(() => i + x); } function d() { function e() {} } }",
       "async function q(a = b) { await a; switch (a) { case 1: break; } }",
   };
-  Compiled alone(last);
+  FunctionCompiled alone(last);
   ASSERT_TRUE(alone.result.ok()) << alone.result.error().message;
   for (const std::string& b : before) {
-    Compiled after(b + "\n" + last);
+    FunctionCompiled after(b + "\n" + last);
     ASSERT_TRUE(after.result.ok()) << after.result.error().message;
     std::string listing;
     for (const auto& record : after.store.get(*after.result).functions)
@@ -303,7 +303,7 @@ TEST(FunctionCode, HoistedFunctionsOnePerNameInFirstDeclarationOrder) {
        "a:function a() { 3; },f3:function f3() { 2; }"},
   };
   for (const Row& r : rows) {
-    Compiled c(r.source);
+    FunctionCompiled c(r.source);
     ASSERT_TRUE(c.result.ok()) << c.result.error().message;
     std::string names, bodies;
     for (const auto& record : c.first_function().functions) {
@@ -322,7 +322,7 @@ TEST(FunctionCode, HoistedFunctionsOnePerNameInFirstDeclarationOrder) {
 TEST(FunctionCode, SuspendingFunctionsKeepNoCaptures) {
   for (const char* source : {"function o() { const k = 1; return async () => { for (;;) k; }; }",
                              "function o() { const k = 1; return function* () { for (;;) k; }; }"}) {
-    Compiled c(source);
+    FunctionCompiled c(source);
     ASSERT_TRUE(c.result.ok()) << c.result.error().message;
     const auto& o = c.first_function();
     ASSERT_TRUE(!o.arrows.empty() || !o.functions.empty());
@@ -333,7 +333,7 @@ TEST(FunctionCode, SuspendingFunctionsKeepNoCaptures) {
 }
 
 TEST(FunctionCode, StrictnessOfArrows) {
-  Compiled sloppy("x = () => { 'use strict'; }; y = () => 1;");
+  FunctionCompiled sloppy("x = () => { 'use strict'; }; y = () => 1;");
   ASSERT_TRUE(sloppy.result.ok());
   const auto& root = sloppy.store.get(*sloppy.result);
   ASSERT_EQ(root.arrows.size(), 2u);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
@@ -14,7 +14,7 @@ using jyr_ast::AstKind;
 
 uint32_t node_id_of(const ast::NodeHead& node) {
   auto id = jyr_syntax::from_cell(node.node_id);
-  if (!id) zw::fatal("internal error: a syntax node without a node id");
+  if (!id) engine_fault("function environment use: a syntax node without a node id");
   return *id;
 }
 

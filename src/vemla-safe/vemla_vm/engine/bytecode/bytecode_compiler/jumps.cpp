@@ -1,6 +1,6 @@
 // Jumps, jump patching and the compare-and-jump fusing of the executable context.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -123,7 +123,7 @@ JumpSlot ExecutableContext::refine_candidate(Instruction candidate) {
   const TableGRow* row = nullptr;
   for (const TableGRow& r : kTableG)
     if (r.candidate == candidate) row = &r;
-  ZW_ASSERT(row != nullptr, "compare-and-jump candidate without a refinement row");
+  VEMLA_CHECK(row != nullptr, "compare-and-jump candidate without a refinement row");
   if (recent_instruction_is(0, I::LoadFromIndexStoreConstant) || recent_instruction_is(0, I::LoadFromIndexGetFromIndex)) {
     bool constant_form = recent_instruction_is(0, I::LoadFromIndexStoreConstant);
     uint16_t s = field_of(0, 0), other = field_of(0, 2);
@@ -139,7 +139,7 @@ JumpSlot ExecutableContext::refine_candidate(Instruction candidate) {
 
 JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
   if (!emitting()) return {};
-  ZW_ASSERT(has_jump_target(op), "a jump append of an instruction without a target");
+  VEMLA_CHECK(has_jump_target(op), "a jump append of an instruction without a target");
   if (op != I::JumpIfNot && op != I::JumpIfTrue) return append_jump(op);
   // The newest instruction is read once: every rule asks about it first, and most jumps follow
   // an instruction no rule fuses with, which leaves the plain append.
@@ -239,7 +239,7 @@ void ExecutableContext::set_jump_target_here(JumpSlot slot) {
   // 1. A jump target starts a new straight-line stretch.
   forget_recent_instructions();
   if (stopped_) return;
-  ZW_ASSERT(uint64_t{slot.position} + 4 <= code_.size(), "jump slot outside the stream");
+  VEMLA_CHECK(uint64_t{slot.position} + 4 <= code_.size(), "jump slot outside the stream");
   // 2. A Jump to the very next instruction disappears.
   if (terminal_ && slot.position + 4 == size()) {
     code_.truncate(code_.size() - length(I::Jump));
@@ -253,8 +253,8 @@ void ExecutableContext::set_jump_target_here(JumpSlot slot) {
 
 void ExecutableContext::set_jump_target(JumpSlot slot, uint32_t target) {
   if (stopped_) return;
-  ZW_ASSERT(uint64_t{slot.position} + 4 <= code_.size(), "jump slot outside the stream");
-  ZW_ASSERT(target < UINT32_MAX, "jump target beyond 32 bits");
+  VEMLA_CHECK(uint64_t{slot.position} + 4 <= code_.size(), "jump slot outside the stream");
+  VEMLA_CHECK(target < UINT32_MAX, "jump target beyond 32 bits");
   write_u32(code_.data() + slot.position, target);
 }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
@@ -264,7 +264,7 @@ bool compile_property_key(CompileContext& c, const ast::ObjectProperty& p) {
     c.exe.add_instruction_with_constant(I::StoreConstant, c.identifier_property_key(*name).to_value());
     return false;
   }
-  if (p.key.tag == ast::ext::PrivateIdentifier) zw::fatal("internal error: entered unreachable code");
+  if (p.key.tag == ast::ext::PrivateIdentifier) engine_fault("object literal compiler: a private name as a property key");
   if (p.computed && p.kind == ast::PropertyKind::Init && !p.method) return compile_computed_key(c, ast::Expression::from(p.key));
   return compile_expression_get_value(c, ast::Expression::from(p.key));
 }
@@ -311,7 +311,7 @@ Output compile_general_object(CompileContext& c, const ast::ObjectExpression& o)
       // (a method takes its name from the key unless it has its own; an accessor's name is made
       // by its definition), defined enumerable.
       const ast::Expression& value = without_parentheses(p.value);
-      if (value.tag != ex::FunctionExpression) zw::fatal("internal error: entered unreachable code");
+      if (value.tag != ex::FunctionExpression) engine_fault("object literal compiler: a method whose value is not a function");
       const ast::Function& f = *value.as<ast::Function>();
       c.add(I::Load);
       const uint8_t saved = c.name_source;

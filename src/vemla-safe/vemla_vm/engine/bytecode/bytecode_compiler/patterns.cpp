@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/contains.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -23,7 +23,7 @@ namespace bn = jyr_ast::binding;
 namespace ex = jyr_ast::expr;
 using I = Instruction;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void binding_pattern_shape_broken() { engine_fault("pattern compiler: a binding pattern in a shape the parser never makes"); }
 
 // More decimal digits than this prove a BigInt of more than 2^20 bits.
 constexpr size_t kMaxBigIntKeyDigits = 315653;
@@ -62,7 +62,7 @@ Value key_constant(CompileContext& c, const ast::PropertyKey& key) {
       if (s->lone_surrogates) return create_string_literal(c, s->value, true);
       return c.property_key(s->value).to_value();
     }
-    default: unreachable_state();
+    default: binding_pattern_shape_broken();
   }
 }
 
@@ -184,21 +184,21 @@ bool compile_object_binding_pattern(CompileContext& c, const ast::ObjectPattern&
       else c.add(I::StoreCopy);
       place = property_of_value(c, prop.key.as<ast::IdentifierName>()->name.text);
     } else {
-      if (prop.key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+      if (prop.key.tag == ast::ext::PrivateIdentifier) binding_pattern_shape_broken();
       c.add(I::StoreCopy);
       place = computed_property_of_value(c, ast::Expression::from(prop.key));
       if (place.always_throws()) return stop();
     }
     if (has_rest ? get_value_keep_reference(c, place) : get_value(c, place)) return stop();
     if (has_rest) {
-      if (!is_reference_place(place)) unreachable_state();
+      if (!is_reference_place(place)) binding_pattern_shape_broken();
       c.add(I::PushReference);
     }
     if (compile_pattern(c, prop.value)) return stop();
   }
   if (has_rest) {
     c.store_stack_value();
-    if (o.rest->argument.tag != bn::BindingIdentifier) unreachable_state();
+    if (o.rest->argument.tag != bn::BindingIdentifier) binding_pattern_shape_broken();
     c.exe.add_instruction_with_immediate(I::CopyDataPropertiesIntoObject, o.properties.size());
     return bind_identifier(c, *o.rest->argument.as<ast::BindingIdentifier>());
   }
@@ -249,7 +249,7 @@ bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern) {
       const auto* d = pattern.as<ast::AssignmentPattern>();
       return compile_binding_default(c, d->left, d->right);
     }
-    default: unreachable_state();
+    default: binding_pattern_shape_broken();
   }
 }
 
@@ -264,7 +264,7 @@ bool has_oversized_bigint_key(const ast::BindingPattern& root) {
 
 uint32_t binding_symbol(const ast::BindingIdentifier& id) {
   auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
+  if (!s) binding_pattern_shape_broken();
   return *s;
 }
 
@@ -326,7 +326,7 @@ void compile_simple_array_binding_pattern(CompileContext& c, const ast::ArrayPat
         c.add(I::BindingPatternGetValue);
         compile_simple_array_binding_pattern(c, *e.as<ast::ArrayPattern>(), initialize);
         break;
-      default: unreachable_state();
+      default: binding_pattern_shape_broken();
     }
   }
   if (!a.rest) {
@@ -344,7 +344,7 @@ void compile_simple_array_binding_pattern(CompileContext& c, const ast::ArrayPat
       c.add(I::BindingPatternGetRestValue);
       compile_simple_array_binding_pattern(c, *r.as<ast::ArrayPattern>(), initialize);
       break;
-    default: unreachable_state();
+    default: binding_pattern_shape_broken();
   }
 }
 
@@ -354,11 +354,11 @@ void compile_simple_object_binding_pattern(CompileContext& c, const ast::ObjectP
   c.exe.add_instruction_with_immediate(I::BeginSimpleObjectBindingPattern, initialize ? 1 : 0);
   for (const ast::BindingProperty& prop : o.properties) {
     if (prop.shorthand) {
-      if (prop.value.tag != bn::BindingIdentifier) unreachable_state();
+      if (prop.value.tag != bn::BindingIdentifier) binding_pattern_shape_broken();
       bind_name(c, *prop.value.as<ast::BindingIdentifier>(), std::nullopt);
       continue;
     }
-    if (prop.computed || prop.key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+    if (prop.computed || prop.key.tag == ast::ext::PrivateIdentifier) binding_pattern_shape_broken();
     Value key = key_constant(c, prop.key);
     switch (prop.value.tag) {
       case bn::BindingIdentifier: bind_name(c, *prop.value.as<ast::BindingIdentifier>(), key); break;
@@ -370,14 +370,14 @@ void compile_simple_object_binding_pattern(CompileContext& c, const ast::ObjectP
         c.exe.add_instruction_with_immediate(I::BindingPatternGetValueNamed, key_index(c, key));
         compile_simple_array_binding_pattern(c, *prop.value.as<ast::ArrayPattern>(), initialize);
         break;
-      default: unreachable_state();
+      default: binding_pattern_shape_broken();
     }
   }
   if (!o.rest) {
     c.add(I::FinishBindingPattern);
     return;
   }
-  if (o.rest->argument.tag != bn::BindingIdentifier) unreachable_state();
+  if (o.rest->argument.tag != bn::BindingIdentifier) binding_pattern_shape_broken();
   bind_rest(c, *o.rest->argument.as<ast::BindingIdentifier>());
 }
 

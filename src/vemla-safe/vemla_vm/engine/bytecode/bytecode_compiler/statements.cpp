@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <span>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
@@ -26,7 +26,7 @@ namespace ex = jyr_ast::expr;
 namespace yf = jyr_syntax::symbol_flags;
 using I = Instruction;
 
-[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+[[noreturn]] void statement_tree_shape_broken() { engine_fault("statement compiler: a statement tree in a shape the parser never makes"); }
 
 // Scope marks of a block: true = its declarative environment was entered, false = a slot.
 using ScopeMarks = zw::SmallVector<bool, 8>;
@@ -48,7 +48,7 @@ bool has_environment_mark(const ScopeMarks& marks) {
 
 uint32_t symbol_of(const ast::BindingIdentifier& id) {
   auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
+  if (!s) statement_tree_shape_broken();
   return *s;
 }
 
@@ -75,11 +75,11 @@ void declare_block_binding(CompileContext& c, const ast::BindingIdentifier& id, 
 // declaration of the name in the block.
 void instantiate_block_function(CompileContext& c, const ast::Function& f, ScopeMarks& marks, bool force_environment,
                                 bool repeated, bool first) {
-  if (!f.id) unreachable_state();
+  if (!f.id) statement_tree_shape_broken();
   const uint32_t s = symbol_of(*f.id);
   if (block_function_hoisted(c, s)) {
     compile_function_expression(c, f);
-    if (put_value(c, binding_place(c, *f.id))) unreachable_state();
+    if (put_value(c, binding_place(c, *f.id))) statement_tree_shape_broken();
     return;
   }
   Value name = c.symbol_name_string(s);
@@ -245,7 +245,7 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
   for (const ast::VariableDeclarator& v : d.declarations) {
     if (v.id.tag != ast::binding::BindingIdentifier) {
       // A pattern always has an initialiser here (for-in/of heads bind theirs themselves).
-      if (!v.init) unreachable_state();
+      if (!v.init) statement_tree_shape_broken();
       if (compile_binding_pattern_with_literal(c, v.id, v.init, lexical)) return true;
       continue;
     }
@@ -715,7 +715,7 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
     c.exe.add_switch_cases(table_index, std::span<const uint16_t>(table_constants.data(), table_constants.size()),
                            std::span<const uint32_t>(table_targets.data(), table_targets.size()));
   }
-  // 8-10.
+  // 8-10. No case matched: the default clause, or past the switch; then the breaks land here.
   if (no_match) c.exe.set_jump_target_here(*no_match);
   close_scopes(c, marks);
   c.set_jumps_here(c.top_flow(FlowKind::Switch).breaks);
@@ -764,7 +764,7 @@ StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, La
     case st::LabeledStatement: return compile_labeled_statement(c, *s.as<ast::LabeledStatement>(), std::move(labels));
     case st::ForInStatement: return compile_for_in(c, *s.as<ast::ForInStatement>(), std::move(labels));
     case st::ForOfStatement: return compile_for_of(c, *s.as<ast::ForOfStatement>(), std::move(labels));
-    default: zw::fatal("internal error: entered unreachable code");
+    default: statement_tree_shape_broken();
   }
 }
 
@@ -949,7 +949,7 @@ namespace {
       return compile_export_named(c, *s.as<ast::ExportNamedDeclaration>())
                  ? StatementOutcome::abrupt_by(AbruptKind::Throw)
                  : StatementOutcome::empty();
-    default: zw::fatal("internal error: entered unreachable code");
+    default: statement_tree_shape_broken();
   }
 }
 

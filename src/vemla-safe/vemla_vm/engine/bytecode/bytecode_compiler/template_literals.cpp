@@ -3,7 +3,7 @@
 // object, which is made once, here, at compile time, and stored as a constant: every evaluation
 // of one site passes the same frozen object (ECMAScript GetTemplateObject keeps it per site).
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
@@ -30,7 +30,7 @@ Value cooked_string(CompileContext& c, const ast::TemplateElement& q) {
 // element (descriptor 5), with a read-only length.
 Array create_template_array(Heap& heap, std::span<const Value> values) {
   const uint64_t n = values.size();
-  if (n >= (uint64_t{1} << 32)) zw::fatal("a template has fewer than 2^32 parts");
+  if (n >= (uint64_t{1} << 32)) engine_fault("a template has fewer than 2^32 parts");
   ElementsVector v;
   v.cap = element_array_key(n);
   v.len = static_cast<uint32_t>(n);
@@ -61,7 +61,7 @@ void freeze_backing(Heap& heap, Array a, ObjectShape shape, std::span<const Valu
   heap.object_mut(backing).shape |= kShapeWordFlag;
   uint32_t& field = heap.kinds().arrays.backing[heap.record_index(a, heap.kinds().arrays.size(),
                                                                   "Invalid Array reference")];
-  if (field != 0) zw::fatal("a new template array has no backing object yet");
+  if (field != 0) engine_fault("a new template array has no backing object yet");
   field = backing.id();
 }
 
@@ -70,7 +70,7 @@ void freeze_backing(Heap& heap, Array a, ObjectShape shape, std::span<const Valu
 // ECMAScript GetTemplateObject, steps 5 to 16, done once per site at compile time.
 Array create_template_object(Heap& heap, const LiteralPrototypes& prototypes, std::span<const Value> cooked,
                              std::span<const Value> raw) {
-  if (cooked.size() != raw.size()) zw::fatal("a template object has one raw string per cooked string");
+  if (cooked.size() != raw.size()) engine_fault("a template object has one raw string per cooked string");
   // 1. The two arrays, their elements read-only.
   Array template_array = create_template_array(heap, cooked);
   Array raw_array = create_template_array(heap, raw);
@@ -90,7 +90,7 @@ Array create_template_object(Heap& heap, const LiteralPrototypes& prototypes, st
 Output compile_template_literal(CompileContext& c, const ast::TemplateLiteral& t) {
   // 1. Untagged templates have cooked text everywhere (the parser refuses invalid escapes).
   for (const ast::TemplateElement& q : t.quasis)
-    if (!q.value.has_cooked) zw::fatal("an untagged template literal has no invalid escapes");
+    if (!q.value.has_cooked) engine_fault("an untagged template literal has no invalid escapes");
   // 2. No substitution: one string constant.
   if (t.expressions.empty()) {
     Value s = t.quasis.empty() ? c.string("") : cooked_string(c, t.quasis[0]);
@@ -133,7 +133,7 @@ Output compile_tagged_template(CompileContext& c, const ast::TaggedTemplateExpre
   const bool save_reference = reference && !quasi.expressions.empty();
   if (save_reference) c.add(I::PushReference);
   // 4. The template object, made now in the compiling realm.
-  if (!c.prototypes) zw::fatal("a compilation that makes template objects knows its realm's prototypes");
+  if (!c.prototypes) engine_fault("a compilation that makes template objects knows its realm's prototypes");
   std::vector<Value> cooked, raw;
   cooked.reserve(quasi.quasis.size());
   raw.reserve(quasi.quasis.size());

@@ -6,7 +6,6 @@
 // compile's memory budget (the widget's memory left) ends a runaway nesting on the out-of-memory
 // path, and without a memory limit the executable context's size cap makes it its limit error.
 
-#include "base/fatal.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"

@@ -9,7 +9,7 @@
 // The delegation of yield* is compiled into a loop over the iterator instructions; there is no
 // delegation instruction.
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 
 namespace vemla::bytecode {
@@ -101,7 +101,7 @@ Output compile_await(CompileContext& c, const ast::AwaitExpression& a) {
 
 Output compile_yield(CompileContext& c, const ast::YieldExpression& y) {
   if (y.delegate) {
-    if (!y.argument) zw::fatal("Unhandled SyntaxError: yield * requires an argument");
+    if (!y.argument) engine_fault("yield compiler: a yield* without an operand reached the compiler");
     return compile_yield_delegation(c, y);
   }
   // 1. The operand, or undefined.

@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -42,7 +42,7 @@ size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, siz
 ExecutableCode* ExecutableCode::allocate(Heap& heap, std::span<const uint8_t> instructions,
                                          std::span<const Value> constants, std::span<const uint32_t> caches,
                                          size_t sites) {
-  ZW_ASSERT(instructions.size() < UINT32_MAX - kStreamPadding && constants.size() < UINT32_MAX &&
+  VEMLA_CHECK(instructions.size() < UINT32_MAX - kStreamPadding && constants.size() < UINT32_MAX &&
                 caches.size() < UINT32_MAX && sites < UINT32_MAX,
             "executable tables exceed 32-bit sizes");
   size_t sites_at = 0, caches_at = 0, bytes_at = 0;
@@ -193,7 +193,7 @@ void visit_executable_record(ExecutableHeapData& r, ExecutableVisitor& v) {
 }
 
 Executable ExecutableStore::create(Heap& heap, ExecutableHeapData record) {
-  ZW_ASSERT(records_.size() < UINT32_MAX - 1, "Executables overflowed");
+  VEMLA_CHECK(records_.size() < UINT32_MAX - 1, "Executables overflowed");
   heap.charge(record.byte_size());
   Executable e;
   if (!free_.empty()) {
@@ -254,7 +254,7 @@ bool ExecutableStore::release_if_newest(Heap& heap, Executable e) {
 }
 
 void ExecutableStore::pin(Executable e) {
-  ZW_ASSERT(e && is_live_index(e.index()), "pinned a free executable");
+  VEMLA_CHECK(e && is_live_index(e.index()), "pinned a free executable");
   pinned_.push_back(e);
 }
 
@@ -265,19 +265,19 @@ void ExecutableStore::unpin(Executable e) {
       return;
     }
   }
-  zw::fatal("unpinned an executable that was not pinned");
+  vemla::engine_fault("unpinned an executable that was not pinned");
 }
 
 
 Value ExecutableStore::constant(Executable e, uint32_t i) const {
   auto cs = get(e).code->constants();
-  ZW_ASSERT(i < cs.size(), "executable constant index out of bounds");
+  VEMLA_CHECK(i < cs.size(), "executable constant index out of bounds");
   return cs[i];
 }
 
 Value ExecutableStore::identifier(Executable e, uint32_t i) const {
   Value v = constant(e, i);
-  ZW_ASSERT(v.is_string(), "Invalid identifier index: Value was not a String");
+  VEMLA_CHECK(v.is_string(), "Invalid identifier index: Value was not a String");
   return v;
 }
 

@@ -23,6 +23,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 class Heap;
@@ -162,7 +163,7 @@ class ExecutableCode {
 
 ExecutableCodeRef::ExecutableCodeRef(const ExecutableCodeRef& o) : code_(o.code_) {
   if (code_) {
-    ZW_ASSERT(code_->refs_ != UINT32_MAX, "executable code reference count overflowed");
+    VEMLA_CHECK(code_->refs_ != UINT32_MAX, "executable code reference count overflowed");
     ++code_->refs_;
   }
 }
@@ -306,7 +307,7 @@ class ExecutableStore {
   // not make records itself), then the record is charged. No record is moved in or destroyed.
   template <typename Fill>
   Executable create_in_place(Heap& heap, Fill&& fill) {
-    ZW_ASSERT(records_.size() < UINT32_MAX - 1, "Executables overflowed");
+    VEMLA_CHECK(records_.size() < UINT32_MAX - 1, "Executables overflowed");
     Executable e;
     ExecutableHeapData* record;
     if (!free_.empty()) {
@@ -326,7 +327,7 @@ class ExecutableStore {
     return e;
   }
   const ExecutableHeapData& get(Executable e) const {
-    ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
+    VEMLA_CHECK(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
     return records_[e.index()];
   }
   // The record of `e`, or null for no record there (a handle beyond the store, a freed position):
@@ -341,7 +342,7 @@ class ExecutableStore {
     return r.code ? &r : nullptr;
   }
   ExecutableHeapData& get_mut(Executable e) {
-    ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
+    VEMLA_CHECK(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
     return records_[e.index()];
   }
   // Positions in use or free: the length of the collector's range.

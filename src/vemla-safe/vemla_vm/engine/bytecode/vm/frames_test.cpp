@@ -14,7 +14,7 @@ namespace {
 using testing::HarnessOptions;
 using testing::run_script;
 
-struct Case {
+struct FrameCase {
   const char* source;
   const char* answer;
 };
@@ -25,8 +25,8 @@ HarnessOptions generic_calls() {
   return o;
 }
 
-void check_both(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
+void check_both(std::initializer_list<FrameCase> cases) {
+  for (const FrameCase& c : cases) {
     EXPECT_EQ(run_script(c.source), c.answer) << c.source;
     EXPECT_EQ(run_script(c.source, generic_calls()), c.answer) << "(generic calls) " << c.source;
   }
@@ -297,7 +297,7 @@ TEST(VmFrames, ContextsOfFramesThatPushNone) {
 }
 
 TEST(VmFrames, CollectionsWhileFramesAreActive) {
-  const Case cases[] = {
+  const FrameCase cases[] = {
       {"function f(n) { var o = [n]; var junk = null; for (var i = 0; i < 300; i++) junk = [i, junk];"
        " return n == 0 ? o[0] : o[0] + f(n - 1) } f(1000)",
        "500500"},
@@ -312,7 +312,7 @@ TEST(VmFrames, CollectionsWhileFramesAreActive) {
        " mk(30)",
        "930"},
   };
-  for (const Case& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+  for (const FrameCase& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
   // The generic path stops at the native stack budget with the RangeError, never a crash.
   EXPECT_EQ(run_script("function d(n) { return n == 0 ? 0 : 1 + d(n - 1) } d(3000)", generic_calls()),
             "Uncaught RangeError: Maximum call stack size exceeded");

@@ -72,7 +72,7 @@ GeneratorRun run(Agent& agent, const Scoped<>& gen, AsyncGeneratorRecord& r, Res
 void complete_step(Agent& agent, const Scoped<>& gen, bool thrown, Value value, bool done, GcScope& gc) {
   Heap& heap = agent.heap();
   AsyncGeneratorRecord& r = record(heap, gen);
-  if (r.queue.empty()) engine_fault("assertion failed: !generator.queue_is_empty(agent)");
+  if (r.queue.empty()) engine_fault("async generator: a step completed with an empty request queue");
   const PromiseCapability capability{heap.stamp(Promise::from_id(r.queue.front().promise)), true};
   r.queue.pop_front();
   if (thrown) {
@@ -103,8 +103,8 @@ void transition_to_draining_queue(Heap& heap, const Scoped<>& gen) {
 bool await_return(Agent& agent, const Scoped<>& gen, GcScope& gc) {
   Heap& heap = agent.heap();
   AsyncGeneratorRecord& r = record(heap, gen);
-  if (read_state(r) != State::DrainingQueue) engine_fault("assertion failed: generator.is_draining_queue(agent)");
-  if (r.queue.empty()) engine_fault("assertion failed: !generator.queue_is_empty(agent)");
+  if (read_state(r) != State::DrainingQueue) engine_fault("async generator: the request queue drained outside the draining state");
+  if (r.queue.empty()) engine_fault("async generator: a step completed with an empty request queue");
   if (kind_of(r.queue.front()) != RequestKind::Return) engine_fault("an awaited return without its return request");
   JsResult<Promise> promise = pao::promise_resolve(agent, r.queue.front().value, gc);
   if (!promise) {
@@ -122,7 +122,7 @@ void drain_queue(Agent& agent, const Scoped<>& gen, GcScope& gc) {
   Heap& heap = agent.heap();
   for (;;) {
     AsyncGeneratorRecord& r = record(heap, gen);
-    if (read_state(r) != State::DrainingQueue) engine_fault("assertion failed: generator.is_draining_queue(agent)");
+    if (read_state(r) != State::DrainingQueue) engine_fault("async generator: the request queue drained outside the draining state");
     if (r.queue.empty()) {
       set_state(r, State::Completed);
       return;

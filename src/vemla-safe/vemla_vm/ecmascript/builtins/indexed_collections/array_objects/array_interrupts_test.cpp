@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
@@ -139,6 +140,57 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
       EXPECT_GT(static_cast<int64_t>(touched_.size()), 0) << where;
     }
   }
+}
+
+// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
+// array's bytes (fill, reverse, the searches, set from another buffer) go slice by slice, each slice charged first: a stop asked for
+// before the call ends the pass at its first slice instead of after the whole array.
+TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
+  const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
+                         "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
+                         "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
+                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))"};
+  for (const char* call : calls) {
+    run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+  }
+}
+
+// Sliced passes give the whole pass's answer on arrays of many slices.
+TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"var a = Array.from({length: 100001}, (_, i) => i); [a.indexOf(100000), a.includes(70000), a.lastIndexOf(3), a.indexOf(-1)].join()",
+       "100000,true,3,-1"},
+      {"var a = Array.from({length: 100001}, (_, i) => i); a.reverse(); [a[0], a[50000], a[100000], a.length].join()",
+       "100000,50000,0,100001"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); a.copyWithin(1, 0); [a[0], a[1], a[40000], a[99999]].join()",
+       "0,0,39999,99998"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); a.copyWithin(0, 1); [a[0], a[40000], a[99998], a[99999]].join()",
+       "1,40001,99999,99999"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); a.copyWithin(5, 70000, 99000); [a[4], a[5], a[29004], a[29005]].join()",
+       "4,70000,98999,29005"},
+      {"var a = new Array(100000).fill(1); a.fill(2, 10, 90000); [a[9], a[10], a[89999], a[90000]].join()", "1,2,2,1"},
+      {"var t = new Uint8Array(3 << 20); t.fill(9, 1, (3 << 20) - 1); [t[0], t[1], t[(3 << 20) - 2], t[(3 << 20) - 1]].join()",
+       "0,9,9,0"},
+      {"var t = new Float64Array(300001); t.fill(0.25, 3); [t[2], t[3], t[300000], t.length].join()", "0,0.25,0.25,300001"},
+      {"var t = new Float64Array(300001); t[3] = 5; t[250000] = 5;"
+       "[t.indexOf(5), t.indexOf(5, 4), t.lastIndexOf(5), t.lastIndexOf(5, 200000), t.includes(NaN), (t[299999] = NaN, t.includes(NaN))].join()",
+       "3,250000,250000,3,false,true"},
+      {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
+       "2097152,2097152,-1,false"},
+      {"var b = new Uint8Array(3 << 20); b[0] = 1; b[(3 << 20) - 1] = 2; var w = new Float32Array((3 << 20) + 2); w.set(b, 1);"
+       "[w[0], w[1], w[2], w[3 << 20], w[(3 << 20) + 1]].join()",
+       "0,1,0,2,0"},
+      {"var t = new Uint16Array(1 << 20); for (var i = 0; i < t.length; i++) t[i] = i; t.reverse();"
+       "[t[0], t[1], t[(1 << 19)], t[(1 << 20) - 1]].join()",
+       "65535,65534,65535,0"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
 }
 
 // splice moves a plain Array's elements in runs, each ending short of the next poll: a stop asked

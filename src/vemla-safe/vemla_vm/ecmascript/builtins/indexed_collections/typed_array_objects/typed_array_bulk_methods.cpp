@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -21,6 +22,11 @@
 namespace vemla::typed_array_objects {
 
 namespace {
+
+// The bulk passes over a view's bytes (fill, reverse) go in slices of this many bytes, each
+// charged as a whole poll interval first: a stop request waits for one slice.
+constexpr uint64_t kBulkSliceBytes = uint64_t{1} << 20;
+constexpr uint32_t kSliceCharge = Agent::kPollInterval;
 
 PropertyKey index_key(int64_t k) { return PropertyKey::from_raw(Value::integer(k).raw()); }
 
@@ -312,15 +318,29 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   final = std::min(final, v.length);
   if (k >= final) return o.get(heap).value();
   // One encoded element, then copies of its bytes: a memset for the byte kinds, else the filled
-  // prefix copied after itself, doubling each time.
+  // prefix copied after itself, doubling up to a slice and then a slice at a time, each slice
+  // charged first (a stop request waits for one slice).
   const uint64_t size = typed_array::element_size(o.get(heap).kind());
   typed_array::store_element(heap, o.get(heap), static_cast<int64_t>(k), value.get(heap));
   uint8_t* first = v.data + k * size;
   const uint64_t bytes = (final - k) * size;
+  const uint64_t slice = kBulkSliceBytes - kBulkSliceBytes % size;
   if (size == 1) {
-    std::memset(first + 1, first[0], bytes - 1);
+    for (uint64_t done = 1; done < bytes;) {
+      const uint64_t n = std::min(slice, bytes - done);
+      if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+      std::memset(first + done, first[0], n);
+      done += n;
+    }
   } else {
-    for (uint64_t done = size; done < bytes; done *= 2) std::memcpy(first + done, first, std::min(done, bytes - done));
+    uint64_t done = size;
+    for (; done < bytes && done < slice; done *= 2) std::memcpy(first + done, first, std::min(done, bytes - done));
+    for (; done < bytes;) {
+      const uint64_t n = std::min(slice, bytes - done);
+      if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+      std::memcpy(first + done, first, n);
+      done += n;
+    }
   }
   return o.get(heap).value();
 }
@@ -333,13 +353,22 @@ JsResult<Value> reverse(Agent& agent, Value this_value, std::span<const Value>, 
   const uint64_t len = typed_array::length(heap, *validated);
   if (len < 2) return validated->value();
   uint8_t* base = typed_array::element_pointer(heap, *validated, 0);
+  std::optional<JsError> stopped;
   typed_array::with_element_type(validated->kind(), [&]<typename T>() {
+    const uint64_t slice = kBulkSliceBytes / sizeof(T);
     for (uint64_t i = 0, j = len - 1; i < j; ++i, --j) {
+      if (i % slice == 0) {
+        if (auto p = agent.charge(kSliceCharge); !p) {
+          stopped = p.error();
+          return;
+        }
+      }
       const T x = codecs::load<T>(base + i * sizeof(T));
       codecs::store<T>(base + i * sizeof(T), codecs::load<T>(base + j * sizeof(T)));
       codecs::store<T>(base + j * sizeof(T), x);
     }
   });
+  if (stopped) return zw::Err(*stopped);
   return validated->value();
 }
 
@@ -514,12 +543,24 @@ JsResult<Value> set(Agent& agent, Value this_value, std::span<const Value> a, st
     if (typed_array::is_big_int_kind(target.get(heap).kind()) != typed_array::is_big_int_kind(src.kind())) {
       return zw::Err(type_error(agent, "source elements are incompatible with target"));
     }
-    // Two kinds over one buffer may need the source set aside.
-    if (src.kind() != target.get(heap).kind() &&
-        typed_array::viewed_buffer(heap, src) == typed_array::viewed_buffer(heap, target.get(heap))) {
-      if (auto ok = agent.check_allocation(sv.length * typed_array::element_size(src.kind())); !ok) return zw::Err(ok.error());
+    // Two kinds over one buffer may need the source set aside: one copy of the whole.
+    if (typed_array::viewed_buffer(heap, src) == typed_array::viewed_buffer(heap, target.get(heap))) {
+      if (src.kind() != target.get(heap).kind()) {
+        if (auto ok = agent.check_allocation(sv.length * typed_array::element_size(src.kind())); !ok) return zw::Err(ok.error());
+      }
+      copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
+      return Value::undefined();
     }
-    copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
+    // Separate buffers: a slice at a time, each charged first (a poll runs no script, so both
+    // views stay as they are).
+    const uint64_t widest = std::max(typed_array::element_size(src.kind()), typed_array::element_size(target.get(heap).kind()));
+    const uint64_t slice = kBulkSliceBytes / widest;
+    for (uint64_t done = 0; done < sv.length;) {
+      const uint64_t n = std::min(slice, sv.length - done);
+      if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+      copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset) + done, Object::from_value(source.get(heap)), done, n);
+      done += n;
+    }
     return Value::undefined();
   }
   // From an array-like: ToObject, its length, then each element through Get and the element's

@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -20,9 +21,7 @@ namespace vemla::typed_array_objects {
 
 namespace {
 
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
-
-PropertyKey index_key(uint64_t k) { return PropertyKey::from_raw(Value::integer(static_cast<int64_t>(k)).raw()); }
+PropertyKey element_key(uint64_t k) { return PropertyKey::from_raw(Value::integer(static_cast<int64_t>(k)).raw()); }
 
 // ToIndex with the constructors' message.
 JsResult<uint64_t> to_index(Agent& agent, Value v, GcScope& gc) {
@@ -140,7 +139,7 @@ JsResult<Object> from_array_like(Agent& agent, ValueTag kind, std::optional<Obje
   // 3-4. Each element through Get and Set.
   for (uint64_t k = 0; k < static_cast<uint64_t>(*len); ++k) {
     if (auto c = agent.charge(1); !c) return zw::Err(c.error());
-    auto v = operations_on_objects::get(agent, source.get(heap), index_key(k), gc);
+    auto v = operations_on_objects::get(agent, source.get(heap), element_key(k), gc);
     if (!v) return zw::Err(v.error());
     if (auto s = set_element(agent, o, k, *v, gc); !s) return zw::Err(s.error());
   }
@@ -295,7 +294,7 @@ JsResult<Value> from(Agent& agent, Value this_value, std::span<const Value> a, s
       if (auto ch = agent.charge(1); !ch) return zw::Err(ch.error());
       auto v = mapped(values->entry(heap).values[k], k);
       if (!v) return zw::Err(v.error());
-      if (auto s = operations_on_objects::set(agent, t.get(heap), index_key(k), *v, true, gc); !s) return zw::Err(s.error());
+      if (auto s = operations_on_objects::set(agent, t.get(heap), element_key(k), *v, true, gc); !s) return zw::Err(s.error());
     }
     return t.get(heap).value();
   }
@@ -311,11 +310,11 @@ JsResult<Value> from(Agent& agent, Value this_value, std::span<const Value> a, s
   Scoped<Object> t(heap, *target);
   for (int64_t k = 0; k < *len; ++k) {
     if (auto ch = agent.charge(1); !ch) return zw::Err(ch.error());
-    auto v = operations_on_objects::get(agent, array_like.get(heap), index_key(static_cast<uint64_t>(k)), gc);
+    auto v = operations_on_objects::get(agent, array_like.get(heap), element_key(static_cast<uint64_t>(k)), gc);
     if (!v) return zw::Err(v.error());
     auto m = mapped(*v, static_cast<uint64_t>(k));
     if (!m) return zw::Err(m.error());
-    if (auto s = operations_on_objects::set(agent, t.get(heap), index_key(static_cast<uint64_t>(k)), *m, true, gc); !s) {
+    if (auto s = operations_on_objects::set(agent, t.get(heap), element_key(static_cast<uint64_t>(k)), *m, true, gc); !s) {
       return zw::Err(s.error());
     }
   }
@@ -337,7 +336,7 @@ JsResult<Value> of(Agent& agent, Value this_value, std::span<const Value> a, std
   // 6-7. Set each item.
   for (uint64_t k = 0; k < items.len(heap); ++k) {
     if (auto ch = agent.charge(1); !ch) return zw::Err(ch.error());
-    if (auto s = operations_on_objects::set(agent, t.get(heap), index_key(k), items.entry(heap).values[k], true, gc); !s) {
+    if (auto s = operations_on_objects::set(agent, t.get(heap), element_key(k), items.entry(heap).values[k], true, gc); !s) {
       return zw::Err(s.error());
     }
   }

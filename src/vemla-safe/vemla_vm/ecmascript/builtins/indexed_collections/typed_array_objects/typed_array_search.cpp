@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/raw_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
@@ -101,6 +102,9 @@ int64_t scan_backward(const uint8_t* data, uint64_t from, const Needle<T>& n) {
   return -1;
 }
 
+// The bytes one slice of a scan covers.
+constexpr uint64_t kSearchSliceBytes = uint64_t{1} << 20;
+
 JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a, Search kind, GcScope& gc) {
   Heap& heap = agent.heap();
   // ValidateTypedArray, then len = TypedArrayLength(taRecord).
@@ -140,14 +144,37 @@ JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a,
   const typed_array::View v = typed_array::see_view(heap, t);
   const int64_t present = std::min<int64_t>(len, static_cast<int64_t>(v.length));
   if (kind == Search::Includes && x.is_undefined()) return Value::boolean(std::max(k, present) < len);
+  // The scan goes a slice of elements at a time, each slice charged as a poll interval first: a
+  // stop request waits for one slice. (A poll runs no script, so the view stays as it is.)
+  std::optional<JsError> stopped;
   const int64_t found = typed_array::with_element_type(t.kind(), [&]<typename T>() -> int64_t {
     const Needle<T> n = needle_for<T>(heap, x, kind == Search::Includes);
+    constexpr uint64_t slice = kSearchSliceBytes / sizeof(T);
+    const auto charge = [&]() {
+      if (auto p = agent.charge(Agent::kPollInterval); !p) stopped = p.error();
+      return !stopped;
+    };
     if (kind == Search::LastIndexOf) {
       if (present == 0) return -1;
-      return scan_backward<T>(v.data, static_cast<uint64_t>(std::min(k, present - 1)), n);
+      // Slices [low, high] downwards from the start.
+      for (uint64_t high = static_cast<uint64_t>(std::min(k, present - 1));;) {
+        if (!charge()) return -1;
+        const uint64_t low = high >= slice ? high - slice + 1 : 0;
+        const int64_t at = scan_backward<T>(v.data + low * sizeof(T), high - low, n);
+        if (at >= 0) return static_cast<int64_t>(low) + at;
+        if (low == 0) return -1;
+        high = low - 1;
+      }
     }
-    return scan_forward<T>(v.data, static_cast<uint64_t>(k), static_cast<uint64_t>(std::max(k, present)), n);
+    const uint64_t end = static_cast<uint64_t>(std::max(k, present));
+    for (uint64_t from = static_cast<uint64_t>(k); from < end; from += slice) {
+      if (!charge()) return -1;
+      const int64_t at = scan_forward<T>(v.data, from, std::min(end, from + slice), n);
+      if (at >= 0) return at;
+    }
+    return -1;
   });
+  if (stopped) return zw::Err(*stopped);
   if (kind == Search::Includes) return Value::boolean(found >= 0);
   return Value::integer(found);
 }

@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/raw_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla::typed_array_objects {
 
@@ -40,7 +41,7 @@ void sort_elements(uint8_t* data, uint64_t len) {
 void sort_default(Heap& heap, Object o, uint64_t len) {
   if (len < 2) return;
   const typed_array::View v = typed_array::see_view(heap, o);
-  if (v.out_of_bounds || v.length < len) zw::fatal("typed array sort of a view shorter than its validated length");
+  if (v.out_of_bounds || v.length < len) vemla::engine_fault("typed array sort of a view shorter than its validated length");
   typed_array::with_element_type(o.kind(), [&]<typename T>() { sort_elements<T>(v.data, len); });
 }
 
@@ -54,7 +55,7 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
     std::vector<T> snapshot(len);
     if (len > 0) {
       const typed_array::View v = typed_array::see_view(heap, o.get(heap));
-      if (v.out_of_bounds || v.length < len) zw::fatal("typed array sort of a view shorter than its validated length");
+      if (v.out_of_bounds || v.length < len) vemla::engine_fault("typed array sort of a view shorter than its validated length");
       std::memcpy(snapshot.data(), v.data, len * sizeof(T));
     }
     PreparedCallback prepared = prepare_callback_call(agent, comparator.get(heap));

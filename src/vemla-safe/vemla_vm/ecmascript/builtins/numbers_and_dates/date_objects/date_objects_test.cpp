@@ -11,7 +11,7 @@
 namespace vemla {
 namespace {
 
-struct Case {
+struct DateCase {
   const char* source;
   const char* expected;
 };
@@ -34,8 +34,8 @@ class DateObjects : public testing::Test {
     if (!r->is_string()) return "(not a string)";
     return String::try_from(*r)->to_string_lossy(heap);
   }
-  void check(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
+  void check(std::initializer_list<DateCase> cases) {
+    for (const DateCase& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
   }
 };
 

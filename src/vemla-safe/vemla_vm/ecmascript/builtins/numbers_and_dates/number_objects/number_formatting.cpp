@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "json/shortest.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 
@@ -34,7 +34,7 @@ struct Significand {
 // The exact "integer.fraction" text of |x| with 1074 fraction digits (trailing zeros included).
 std::string_view exact_fixed(double a, char (&buf)[kExpansionBytes]) {
   auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(a), std::chars_format::fixed, kFractionDigits);
-  if (r.ec != std::errc()) zw::fatal("Formatting argument out of range");
+  if (r.ec != std::errc()) vemla::engine_fault("Formatting argument out of range");
   return {buf, static_cast<size_t>(r.ptr - buf)};
 }
 
@@ -186,7 +186,7 @@ void leading_digits_of(double x, int count, Significand& s) {
   char buf[160];
   const int precision = count + kGuard;  // digits after the first
   auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, precision);
-  if (r.ec != std::errc()) zw::fatal("Formatting argument out of range");
+  if (r.ec != std::errc()) vemla::engine_fault("Formatting argument out of range");
   const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
   const size_t e = text.find('e');
   // "d.ddd...": digit i (0-based) of the significand is text[i == 0 ? 0 : i + 1].

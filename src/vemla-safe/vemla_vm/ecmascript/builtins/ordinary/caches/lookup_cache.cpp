@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -104,7 +105,7 @@ PropertyLookupCache PropertyLookupCache::get(Heap& heap, PropertyKey key) {
 PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey key) {
   if (PropertyLookupCache found = get(heap, key)) return found;
   LookupCaches& c = heap.lookup_caches();
-  ZW_ASSERT(c.records.size() < UINT32_MAX - 1, "lookup cache records full");
+  VEMLA_CHECK(c.records.size() < UINT32_MAX - 1, "lookup cache records full");
   reserve_record(heap, c);
   if (c.by_key.full()) heap.grow([&] { c.by_key.grow(); });
   c.records.emplace_back();
@@ -121,7 +122,7 @@ PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey k
 
 void PropertyLookupCache::insert(Heap& heap, uint32_t shape_word, uint16_t offset_word, uint64_t holder,
                                  uint8_t values_class, bool once) const {
-  ZW_ASSERT(shape_id_of(shape_word) != 0, "a cache entry without a shape");
+  VEMLA_CHECK(shape_id_of(shape_word) != 0, "a cache entry without a shape");
   // A watched holder's own entry for its watched key is never recorded: a cached store through
   // it would write the value without the watch seeing it.
   if ((offset_word & (kCacheMissingBit | kCacheHolderBit)) == 0 && heap.refuses_own_entry(id_, shape_word)) return;

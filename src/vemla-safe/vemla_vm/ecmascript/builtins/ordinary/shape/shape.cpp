@@ -1,4 +1,5 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 #include <algorithm>
 #include <array>
@@ -150,7 +151,7 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
   } else {
     if (auto grown = heap.key_store().reserve_in_place(keys_cap, keys, uint64_t{len} + 1); !grown) return zw::Err(grown.error());
     std::span<Value> slots = key_slots(heap, r);
-    ZW_ASSERT(slots.size() > len, "a key array without room after its reservation");
+    VEMLA_CHECK(slots.size() > len, "a key array without room after its reservation");
     slots[len] = Value::from_raw(key);
   }
   ObjectShapeRecord& w = heap.shape_mut(s);
@@ -295,7 +296,7 @@ std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRec
   const Value* last = has_key_storage(r.keys_cap)
                           ? heap.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, r.len - 1)
                           : nullptr;
-  if (!last) zw::fatal("Invalid key array");
+  if (!last) vemla::engine_fault("Invalid key array");
   std::span<const Value> keys(last - (r.len - 1), r.len);
   KeyOffsetIndex::Offset at = index.find_offset(r.keys_cap, r.keys, keys, key);
   if (const uint64_t grown = index.take_uncounted_bytes()) heap.count_bytes(grown);

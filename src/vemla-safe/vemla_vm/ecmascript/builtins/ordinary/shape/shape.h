@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "base/result.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -66,10 +66,10 @@ inline std::optional<uint32_t> scan_key_offset(const Heap& heap, const ObjectSha
   const uint32_t len = r.len;
   // The key array's slots straight from its class (one bounds check, for the last key).
   if (r.keys_cap == ElementArrayKey::Empty || r.keys_cap == ElementArrayKey::EmptyIntrinsic) {
-    zw::fatal("a shape with keys but no key array");
+    vemla::engine_fault("a shape with keys but no key array");
   }
   const Value* last = heap.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, len - 1);
-  if (!last) zw::fatal("Invalid key array");
+  if (!last) vemla::engine_fault("Invalid key array");
   const Value* keys = last - (len - 1);
   for (uint32_t i = 0; i < len; ++i) {
     if (keys[i].raw() == key) return i;

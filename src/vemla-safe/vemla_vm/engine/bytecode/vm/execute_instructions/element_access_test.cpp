@@ -17,7 +17,7 @@
 namespace vemla::bytecode {
 namespace {
 
-struct Case {
+struct ElementAccessCase {
   const char* source;
   const char* answer;
 };
@@ -28,7 +28,7 @@ testing::HarnessOptions tiers_off() {
   return o;
 }
 
-void check_both_ways(const Case& c) {
+void check_both_ways(const ElementAccessCase& c) {
   EXPECT_EQ(testing::run_script(c.source), c.answer) << c.source;
   EXPECT_EQ(testing::run_script(c.source, tiers_off()), c.answer) << "tiers off: " << c.source;
 }
@@ -37,7 +37,7 @@ void check_both_ways(const Case& c) {
 // read (-0, NaN, floats), BigInt kinds, and keys that are no valid index, which never reach the
 // prototype.
 TEST(ElementAccess, TypedArrayElementsOfEveryKind) {
-  const Case cases[] = {
+  const ElementAccessCase cases[] = {
       {"var a = new Int8Array(2), r = []; for (var i = 0; i < 3; i++) { a[0] = 127 + i; a[1] = -129 - i; r.push(a[0], a[1]); } r.join()",
        "\"127,127,-128,126,-127,125\""},
       {"var a = new Uint8Array(2); a[0] = 257; a[1] = -1; a[0] + ',' + a[1]", "\"1,255\""},
@@ -76,13 +76,13 @@ TEST(ElementAccess, TypedArrayElementsOfEveryKind) {
        "0.5 -1.5 2.5 255.5 -129.5 65535.5 4294967296.5 -0 NaN Infinity -Infinity 100000000000000000000"
        " 18446744073709552000 -9223372036854776000 1.1\""},
   };
-  for (const Case& c : cases) check_both_ways(c);
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 // `length` and the elements follow the buffer: a resizable buffer that shrinks and grows again,
 // a fixed-length view that goes out of bounds, and a length getter that is shadowed or replaced.
 TEST(ElementAccess, TypedArrayViewsFollowTheirBuffers) {
-  const Case cases[] = {
+  const ElementAccessCase cases[] = {
       {"var b = new ArrayBuffer(4, {maxByteLength: 8}), u = new Uint8Array(b), r = [];"
        "for (var k = 0; k < 3; k++) { for (var i = 0; i < u.length; i++) u[i] = i + 1;"
        "  r.push(u.length, u[3]); b.resize(k == 0 ? 2 : 8); r.push(u.length, u[3]); } r.join()",
@@ -104,7 +104,7 @@ TEST(ElementAccess, TypedArrayViewsFollowTheirBuffers) {
        " if (i == 0) Object.setPrototypeOf(Float64Array.prototype, {length: 'p'}); } r.join()",
        "\"2,p,p\""},
   };
-  for (const Case& c : cases) check_both_ways(c);
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 // A buffer detached by the host while a loop's view cache entry still names it: reads answer
@@ -132,7 +132,7 @@ TEST(ElementAccess, DetachedBufferUnderAWarmCache) {
 // Arrays answer their data elements inline; holes, appends, accessors, frozen arrays and the
 // prototype's indexed properties take the general path.
 TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
-  const Case cases[] = {
+  const ElementAccessCase cases[] = {
       {"var a = [1, 2, 3], s = 0; for (var k = 0; k < 3; k++) for (var i = 0; i < a.length; i++) { a[i] = a[i] * 2; s += a[i]; } s",
        "84"},
       {"var a = [1, , 3], r = []; for (var i = 0; i < 2; i++) { r.push(a[1]); Array.prototype[1] = 'p'; } delete Array.prototype[1]; r.join()",
@@ -146,13 +146,13 @@ TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
        "\"1,g,1,g\""},
       {"var a = []; for (var i = 0; i < 4; i++) a[i] = i; a[10] = 1; a.length + ',' + a[9] + ',' + a[-1]", "\"11,undefined,undefined\""},
   };
-  for (const Case& c : cases) check_both_ways(c);
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 // A primitive string's code units by index and its methods through the key's lookup cache, while
 // %String.prototype% and %Object.prototype% change under a warm cache.
 TEST(ElementAccess, StringIndexesAndMethods) {
-  const Case cases[] = {
+  const ElementAccessCase cases[] = {
       {"var s = 'h\\u00e9\\ud800x', r = []; for (var i = -1; i <= s.length; i++) r.push(s[i] === undefined ? 'u' : s[i].charCodeAt(0)); r.join()",
        "\"u,104,233,55296,120,u\""},
       {"String.prototype[2] = 'p'; var s = 'ab', r = []; for (var i = 0; i < 4; i++) r.push(s[i]); r.join()", "\"a,b,p,\""},
@@ -166,13 +166,13 @@ TEST(ElementAccess, StringIndexesAndMethods) {
       {"var r = []; for (var i = 0; i < 2; i++) r.push('abc'.length, 'x'.hasOwnProperty('length'), 'x'.toUpperCase()); r.join()",
        "\"3,true,X,3,true,X\""},
   };
-  for (const Case& c : cases) check_both_ways(c);
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 // Primitive wrappers as instanceof and getPrototypeOf see them: each primitive kind's prototype,
 // then a wrapper that took own properties and another prototype.
 TEST(ElementAccess, PrimitiveWrapperPrototypes) {
-  const Case cases[] = {
+  const ElementAccessCase cases[] = {
       {"var s = ''; for (var i = 0; i < 2; i++) s += [Object(true) instanceof Boolean, Object(1) instanceof Number, "
        "Object('s') instanceof String, Object(Symbol()) instanceof Symbol, Object(1n) instanceof BigInt, "
        "Object(true) instanceof Number].join(); s",
@@ -184,7 +184,7 @@ TEST(ElementAccess, PrimitiveWrapperPrototypes) {
       {"var w = Object('ab'); Object.setPrototypeOf(w, null); [w instanceof String, Object.getPrototypeOf(w)].join()",
        "\"false,\""},
   };
-  for (const Case& c : cases) check_both_ways(c);
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 }  // namespace

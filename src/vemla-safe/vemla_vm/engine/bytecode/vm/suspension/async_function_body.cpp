@@ -61,7 +61,7 @@ JsResult<void> settle_or_await(Agent& agent, Global& root, Executable exe, Execu
         if (pao::is_termination(agent, r.error)) return zw::Err(r.error);
         capability.reject(agent, pao::thrown_value(agent, r.error));
         return zw::Ok();
-      case ExecutionResult::Kind::Yield: engine_fault("internal error: entered unreachable code");
+      case ExecutionResult::Kind::Yield: engine_fault("async function body: the body yielded");
       case ExecutionResult::Kind::Await: break;
     }
     if (!r.suspended) engine_fault("an await without its saved state");

@@ -17,8 +17,7 @@
 
 namespace vemla::bytecode::testing {
 
-namespace {
-
+// The harness state's hooks (named, not internal: Harness::State holds them).
 struct CountingHooks : HostHooks {
   std::optional<uint64_t> stop_after;
   const uint64_t* polls = nullptr;
@@ -28,6 +27,8 @@ struct CountingHooks : HostHooks {
     return stop_after && polls && *polls >= *stop_after;
   }
 };
+
+namespace {
 
 std::string quote(const std::vector<uint16_t>& units) {
   std::string out = "\"";

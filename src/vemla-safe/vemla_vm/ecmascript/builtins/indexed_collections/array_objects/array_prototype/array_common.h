@@ -44,6 +44,12 @@ inline JsError range_error(Agent& agent, std::string_view text) {
 // One index of a generic loop: one unit off the interrupt countdown, a poll at zero.
 inline JsResult<void> step(Agent& agent) { return agent.charge(1); }
 
+// The fast passes over a dense Array's slots (scans, fills) go in slices of at most this many
+// elements and charge each slice's indices before it (at most one poll a slice), so a stop
+// request waits for one slice, never for the whole pass. Slots are read again after each charge.
+inline constexpr int64_t kBulkSlice = int64_t{1} << 15;
+inline JsResult<void> charge_slice(Agent& agent, int64_t n) { return agent.charge(static_cast<uint32_t>(n)); }
+
 // Callable for the callback methods: one of the function kinds (a Proxy never is).
 inline bool is_callback(Value v) { return v.is_function(); }
 

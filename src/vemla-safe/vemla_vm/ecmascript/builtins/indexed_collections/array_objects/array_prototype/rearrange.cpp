@@ -276,7 +276,16 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
     const int64_t count = std::min(final - from, len - to);
     // Holes copied onto holes or values: a moved hole is a deleted element, which the standard
     // algorithm gives as well.
-    if (count > 0) std::memmove(slots.data() + to, slots.data() + from, static_cast<size_t>(count) * sizeof(Value));
+    // Slice by slice, from the end that a move could overwrite last (memmove's own order).
+    for (int64_t done = 0; done < count;) {
+      const int64_t n = std::min(kBulkSlice, count - done);
+      if (auto p = charge_slice(agent, n); !p) return zw::Err(p.error());
+      slots = array::as_mut_slice(heap, *arr);
+      if (static_cast<int64_t>(slots.size()) != len) engine_fault("Array.prototype.copyWithin: the array's length changed at a poll");
+      const int64_t at = to > from ? count - done - n : done;
+      std::memmove(slots.data() + to + at, slots.data() + from + at, static_cast<size_t>(n) * sizeof(Value));
+      done += n;
+    }
     return this_value;
   }
   NativeScope scope(heap);
@@ -326,11 +335,17 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   if (std::optional<Array> arr = as_array(this_value);
       arr && (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
       (end_arg.is_undefined() || is_integer_argument(end_arg)) && storage_writable(agent, *arr)) {
-    std::span<Value> slots = array::as_mut_slice(heap, *arr);
-    const int64_t len = static_cast<int64_t>(slots.size());
+    const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
     const int64_t k = start_arg.is_undefined() ? 0 : relative_of(start_arg.integer_value(), len);
     const int64_t final = end_arg.is_undefined() ? len : relative_of(end_arg.integer_value(), len);
-    if (k < final) std::fill(slots.begin() + k, slots.begin() + final, arg(a, 0));
+    for (int64_t at = k; at < final;) {
+      const int64_t slice_end = std::min(at + kBulkSlice, final);
+      if (auto p = charge_slice(agent, slice_end - at); !p) return zw::Err(p.error());
+      std::span<Value> slots = array::as_mut_slice(heap, *arr);
+      if (static_cast<int64_t>(slots.size()) != len) engine_fault("Array.prototype.fill: the array's length changed at a poll");
+      std::fill(slots.begin() + at, slots.begin() + slice_end, arg(a, 0));
+      at = slice_end;
+    }
     return this_value;
   }
   NativeScope scope(heap);
@@ -364,8 +379,15 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
 JsResult<Value> reverse(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
   if (std::optional<Array> arr = as_array(this_value); arr && dense_plain(heap, *arr)) {
-    std::span<Value> slots = array::as_mut_slice(heap, *arr);
-    std::reverse(slots.begin(), slots.end());
+    // Pairs swapped from both ends inwards, slice by slice.
+    const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
+    for (int64_t lower = 0; lower < len / 2;) {
+      const int64_t n = std::min(kBulkSlice, len / 2 - lower);
+      if (auto p = charge_slice(agent, n); !p) return zw::Err(p.error());
+      std::span<Value> slots = array::as_mut_slice(heap, *arr);
+      if (static_cast<int64_t>(slots.size()) != len) engine_fault("Array.prototype.reverse: the array's length changed at a poll");
+      for (int64_t end = lower + n; lower < end; ++lower) std::swap(slots[lower], slots[len - lower - 1]);
+    }
     return this_value;
   }
   NativeScope scope(heap);

@@ -53,9 +53,10 @@ struct WordMatcher {
   }
 };
 
-// The scan over an Array's slots: the answer, or none when the array is no Array, an argument is
-// no integer, or a hole was met.
-std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<const Value> a, Search s) {
+// The scan over an Array's slots, slice by slice: the answer (or the stop a slice's charge
+// met), or none when the array is no Array, an argument is no integer, or a hole was met.
+std::optional<JsResult<Value>> search_fast(Agent& agent, Value this_value, std::span<const Value> a, Search s) {
+  const Heap& heap = agent.heap();
   std::optional<Array> arr = as_array(this_value);
   if (!arr) return std::nullopt;
   const bool has_from = a.size() > 1;
@@ -72,7 +73,13 @@ std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<c
       k = n >= 0 ? std::min(n, len - 1) : len + n;
     }
     const WordMatcher m(s, target);
-    for (; k >= 0; --k) {
+    for (int64_t slice_end = k; k >= 0; --k) {
+      if (k == slice_end) {
+        slice_end = std::max<int64_t>(k - kBulkSlice, -1);
+        if (auto p = charge_slice(agent, k - slice_end); !p) return JsResult<Value>(zw::Err(p.error()));
+        slots = array::as_slice(heap, *arr);
+        if (static_cast<int64_t>(slots.size()) != len) return std::nullopt;
+      }
       const uint64_t w = slots[k].raw();
       if (w == 0) return std::nullopt;
       if (w == m.word || w == m.also) return found(s, k);
@@ -87,7 +94,13 @@ std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<c
     k = n >= 0 ? n : std::max<int64_t>(len + n, 0);
   }
   const WordMatcher m(s, target);
-  for (; k < len; ++k) {
+  for (int64_t slice_end = k; k < len; ++k) {
+    if (k == slice_end) {
+      slice_end = std::min(k + kBulkSlice, len);
+      if (auto p = charge_slice(agent, slice_end - k); !p) return JsResult<Value>(zw::Err(p.error()));
+      slots = array::as_slice(heap, *arr);
+      if (static_cast<int64_t>(slots.size()) != len) return std::nullopt;
+    }
     const uint64_t w = slots[k].raw();
     if (w == 0) return std::nullopt;
     if (w == m.word || w == m.also) return found(s, k);
@@ -98,7 +111,7 @@ std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<c
 
 JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a, Search s, GcScope& gc) {
   Heap& heap = agent.heap();
-  if (std::optional<Value> fast = search_fast(heap, this_value, a, s)) return *fast;
+  if (std::optional<JsResult<Value>> fast = search_fast(agent, this_value, a, s)) return std::move(*fast);
   // 1. Root the arguments; O = ? ToObject(this value).
   NativeScope scope(heap);
   Scoped<> target(heap, arg(a, 0));
