@@ -542,6 +542,11 @@ class Layout {
   // count rise is incomplete; a measurement puts it back when it ends).
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
+  // A box laid out again after a descendant's top margin collapsed through it starts with the
+  // collapsed margin, so that its content is laid out where the box ends up.
+  RenderItemId kept_top_margin_item_{};
+  float kept_top_margin_ = 0;
+  bool has_kept_top_margin_ = false;
 };
 
 }  // namespace vellum::layout

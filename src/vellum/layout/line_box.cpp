@@ -350,9 +350,16 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   const FontMetrics& lm = line.font_metrics;
   // Lines hold few items and fewer nested inline boxes: the lists below stay off the heap.
   zw::SmallVector<Ctx, 4> stack{{lm, 0, {}, false}};
-  const float half_leading = std::trunc((line.line_height_px - lm.height) * 0.5f);
-  float top = -(lm.height - lm.descent) - half_leading;
-  float bottom = lm.descent + (line.line_height_px - lm.height) - half_leading;
+  // The layout bounds of an inline box whose baseline is at o: its font's height grown (or
+  // shrunk) to its line-height, the leading shared between above and below.
+  auto bounds = [](const FontMetrics& m, float line_height, float o) {
+    const float half_leading = std::trunc((line_height - m.height) * 0.5f);
+    return std::pair{o - (m.height - m.descent) - half_leading,
+                     o + m.descent + (line_height - m.height) - half_leading};
+  };
+  // The root inline box's bounds (the strut) start the line; every inline box adds its own, and
+  // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
+  auto [top, bottom] = bounds(lm, line.line_height_px, 0);
   // Baseline-relative tops of every item, applied once the line's top is known.
   zw::SmallVector<float, 8> rel;
   zw::SmallVector<int, 8> aligned;  // 1 top, 2 bottom
@@ -384,8 +391,15 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         case VerticalAlign::TextBottom: o = o + parent.m.descent - em.descent; break;
         default: break;
       }
-      stack.push_back({em, o, i.box, eva == VerticalAlign::Top || eva == VerticalAlign::Bottom});
+      const bool detached = eva == VerticalAlign::Top || eva == VerticalAlign::Bottom ||
+                            stack.back().detached;
+      stack.push_back({em, o, i.box, detached});
       rel[k] = o - (em.height - em.descent);
+      if (!detached) {
+        const auto [bt, bb] = bounds(em, css(e).line_height_px, o);
+        top = std::min(top, bt);
+        bottom = std::max(bottom, bb);
+      }
       continue;
     }
     if (i.kind == LineItemKind::End) {
@@ -417,7 +431,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     if (own == VerticalAlign::Top) aligned[k] = 1;
     if (own == VerticalAlign::Bottom) aligned[k] = 2;
     rel[k] = t;
-    if (aligned[k] == 0) {
+    if (aligned[k] == 0 && (!is_text_kind(doc.el(e).kind) || c.detached)) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
     }

@@ -48,7 +48,12 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   const float mt = it(child).margins.top;
   float new_pmt = pmt;
   float top = collapsed_top(mt, new_pmt);
-  // 4.
+  // 4. A render of the child again replaces the floats its earlier render placed.
+  const uint64_t floats_before = fmt ? fmt->mark() : 0;
+  auto render_again = [&](const ContainingBlockContext& c, float x) {
+    if (fmt) fmt->forget_floats_since(floats_before);
+    return render(child, c, fmt, x, top, false);
+  };
   const ContainingBlockContext inner = narrowed(context, context.content_width.value);
   Widths w = render(child, inner, fmt, 0, top, false);
   // 5. The child's own first child may have raised its top margin.
@@ -56,13 +61,17 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
     const float again = collapsed_top(it(child).margins.top, new_pmt);
     if (!len_eq(again, top)) {
       top = again;
-      w = render(child, inner, fmt, 0, top, false);
+      kept_top_margin_item_ = child;
+      kept_top_margin_ = it(child).margins.top;
+      has_kept_top_margin_ = true;
+      w = render_again(inner, 0);
+      has_kept_top_margin_ = false;
     }
   }
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
-    w = render(child, narrowed(context, w.preferred), fmt, 0, top, false);
+    w = render_again(narrowed(context, w.preferred), 0);
   }
   float counted = w.preferred;
   // 7. Boxes with their own formatting context are placed beside the floats.
@@ -80,7 +89,8 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
         new_pmt = it(parent).margins.top;
     }
     if (!len_eq(a.width, context.content_width.value) && cp.width.is_predefined()) {
-      w = render(child, narrowed(context, a.width), fmt, a.left, a.top, false);
+      top = a.top;
+      w = render_again(narrowed(context, a.width), a.left);
     }
     counted = w.preferred + (context.content_width.value - a.width);
   }

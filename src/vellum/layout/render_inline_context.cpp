@@ -431,7 +431,9 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   // 3. Placement.
   FloatPlacement found{top, 0, cw, false, false};
   if (fmt) {
+    // Floats keep their margin boxes clear of each other: the request is the margin box.
     FloatRequest q = float_request(box, margin_box_width(box), cw);
+    q.margin_left = q.margin_right = q.margin_top = q.margin_bottom = 0;
     q.y = top;
     if (p.float_side == ElementFloat::Left) {
       q.x = 0;
