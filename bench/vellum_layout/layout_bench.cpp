@@ -33,9 +33,9 @@ std::string paragraphs() {
   return s + "</body>";
 }
 
-std::string staircase() {
+std::string staircase(int floats) {
   std::string s = "<body><div style='width:600px'>";
-  for (int i = 0; i < 1000; ++i)
+  for (int i = 0; i < floats; ++i)
     s += "<div style='float:left;width:" + std::to_string(10 + i % 500) + "px;height:" +
          std::to_string(1 + i % 13) + "px'></div>";
   return s + "</div></body>";
@@ -75,13 +75,16 @@ void second_pass(benchmark::State& state, const std::string& markup) {
 
 void BM_ColdNews(benchmark::State& s) { cold(s, news()); }
 void BM_ColdParagraphs(benchmark::State& s) { cold(s, paragraphs()); }
-void BM_ColdStaircase(benchmark::State& s) { cold(s, staircase()); }
+void BM_ColdStaircase(benchmark::State& s) { cold(s, staircase(1000)); }
+// Ten times the floats: placement is linear when the time is ten times the 1,000-float one.
+void BM_ColdStaircase10k(benchmark::State& s) { cold(s, staircase(10000)); }
 void BM_ColdLongWord(benchmark::State& s) { cold(s, long_word()); }
 void BM_SecondPassNews(benchmark::State& s) { second_pass(s, news()); }
 
 BENCHMARK(BM_ColdNews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdParagraphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStaircase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStaircase10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdLongWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecondPassNews)->Unit(benchmark::kMicrosecond);
 

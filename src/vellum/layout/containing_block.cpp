@@ -74,6 +74,17 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const bool has_parent = live_parent(id, parent);
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
   const bool flex_parent = pp && is_flex_display(pp->display);
+  // A percentage of a containing block whose height depends on its content is auto (for
+  // heights and minimum heights) or none (maximum heights); flex and grid items and boxes out
+  // of the flow have their own containing blocks.
+  const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
+                          !(pp && (is_flex_display(pp->display) ||
+                                   pp->display == StyleDisplay::Grid ||
+                                   pp->display == StyleDisplay::InlineGrid));
+  auto percent_of_indefinite = [&](const CssLength& l) {
+    return indefinite && !l.is_predefined() &&
+           (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+  };
   auto basis_definite = [&] {
     if (p.flex_basis.is_predefined()) return false;
     return !(length_value(p.flex_basis) < 0);
@@ -93,7 +104,7 @@ ContainingBlockContext Layout::calculate_containing_block_context(
       out.height = {c.height.value, LengthKind::Absolute};
     } else if (flex_parent && basis_definite() && !is_row(pp->flex_direction)) {
       out.height = {0, LengthKind::Auto};
-    } else {
+    } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
     }
     // 6. Tables and the root take their outlines out of a definite size.
@@ -106,8 +117,10 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   // 9.
   resolve_context_length(e, p.min_width, c.width.value, out.min_width);
   resolve_context_length(e, p.max_width, c.width.value, out.max_width);
-  resolve_context_length(e, p.min_height, c.height.value, out.min_height);
-  resolve_context_length(e, p.max_height, c.height.value, out.max_height);
+  if (!percent_of_indefinite(p.min_height))
+    resolve_context_length(e, p.min_height, c.height.value, out.min_height);
+  if (!percent_of_indefinite(p.max_height))
+    resolve_context_length(e, p.max_height, c.height.value, out.max_height);
   // 10. Box sizing.
   const float bw = box_sizing_width(id), bh = box_sizing_height(id);
   if (!out.width.is(LengthKind::Auto)) out.content_width.value = out.width.value - bw;

@@ -1,6 +1,7 @@
 #include "vellum/layout/formatting_context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -10,7 +11,8 @@ namespace vellum::layout {
 
 namespace {
 
-constexpr float kNone = -std::numeric_limits<float>::infinity();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNone = -kInfinity;
 
 float clamp_edge(float v) { return len_lt(v, 0) ? 0 : v; }
 
@@ -102,7 +104,8 @@ void FormattingContext::move_floats_since(uint64_t mark, float dx, float dy) {
 // last one starting below y + tolerance.
 std::map<float, FormattingContext::Band>::const_iterator FormattingContext::band_at(
     float y) const {
-  return std::prev(bands_.lower_bound(y + kTolerance));
+  // Past 1024 the tolerance is below a float's step: the next float above y stands for it.
+  return std::prev(bands_.lower_bound(std::max(y + kTolerance, std::nextafter(y, kInfinity))));
 }
 
 FormattingContext::Room FormattingContext::room(float y, float h) const {
@@ -196,7 +199,8 @@ FloatPlacement FormattingContext::place_to_left(const FloatRequest& r) {
       out.moved = true;
     }
     const bool fits = !(pushed && len_gt(x + w, R)) && !(m.has_right && len_lt(m.right, x + w));
-    if (fits || m.last || (!m.has_left && !m.has_right)) return found(out, x, y, m, L, R, r);
+    if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
+      return found(out, x, y, m, L, R, r);
     y = m.next;
     start = L + r.margin_left;
     out.moved = out.went_down = true;
@@ -218,7 +222,8 @@ FloatPlacement FormattingContext::place_to_right(const FloatRequest& r) {
       out.moved = true;
     }
     const bool fits = !(pushed && len_lt(x, L)) && !(m.has_left && len_gt(m.left, x));
-    if (fits || m.last || (!m.has_left && !m.has_right)) return found(out, x, y, m, L, R, r);
+    if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
+      return found(out, x, y, m, L, R, r);
     y = m.next;
     start = R - w - r.margin_right;
     out.moved = out.went_down = true;
