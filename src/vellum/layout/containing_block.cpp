@@ -28,6 +28,8 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   r.margins.right = resolve_length(p.margins.right, base);
   r.margins.top = resolve_length(p.margins.top, base);
   r.margins.bottom = resolve_length(p.margins.bottom, base);
+  r.top_negative = std::min(r.margins.top, 0.0f);
+  r.bottom_negative = std::min(r.margins.bottom, 0.0f);
   r.padding.left = resolve_length(p.paddings.left, base);
   r.padding.right = resolve_length(p.paddings.right, base);
   r.padding.top = resolve_length(p.paddings.top, base);
@@ -203,8 +205,7 @@ bool Layout::collapse_top_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.top) && len_zero(r.padding.top) && !is_out_of_flow(p.position) &&
          p.display != StyleDisplay::None && p.float_side == ElementFloat::None &&
-         !len_lt(r.margins.top, 0) && !is_flex_item(id) && !render_is_root(id) &&
-         !clips_or_contains(p);
+         !is_flex_item(id) && !render_is_root(id) && !clips_or_contains(p);
 }
 
 bool Layout::collapse_bottom_margin(RenderItemId id) {
@@ -212,8 +213,7 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !len_lt(r.margins.bottom, 0) &&
-         !render_is_root(id) && !clips_or_contains(p);
+         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p);
 }
 
 bool Layout::is_flex_item(RenderItemId id) {

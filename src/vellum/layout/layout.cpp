@@ -430,7 +430,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
   if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
-    it(id).margins.top = kept_top_margin_;
+    set_top_margin(id, kept_top_margin_);
     has_kept_top_margin_ = false;
   }
   {

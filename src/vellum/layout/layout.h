@@ -437,8 +437,28 @@ class Layout {
   std::pair<float, float> get_content_size(ElementId e, float available);
   Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
                             FormattingContext* fmt, bool second_pass, float x, float y);
+  // Adjoining vertical margins: the largest positive one and the most negative one.
+  struct MarginStrut {
+    float positive = 0, negative = 0;
+    void add(float m) {
+      positive = std::max(positive, m);
+      negative = std::min(negative, m);
+    }
+    void add(const MarginStrut& s) {
+      positive = std::max(positive, s.positive);
+      negative = std::min(negative, s.negative);
+    }
+    float value() const { return positive + negative; }
+  };
+  MarginStrut top_strut(RenderItemId id);
+  MarginStrut bottom_strut(RenderItemId id);
+  void set_top_margin(RenderItemId id, const MarginStrut& s);
+  // An empty block whose top and bottom margins adjoin, so that margins collapse through it.
+  bool collapses_through(RenderItemId id);
   struct BlockFlowState {
     float child_top = 0, last_margin = 0, preferred = 0, minimum = 0;
+    // The margins that adjoin the next child's top: last_margin is their collapsed value.
+    MarginStrut margins;
     bool is_first = true;
   };
   BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
@@ -545,7 +565,7 @@ class Layout {
   // A box laid out again after a descendant's top margin collapsed through it starts with the
   // collapsed margin, so that its content is laid out where the box ends up.
   RenderItemId kept_top_margin_item_{};
-  float kept_top_margin_ = 0;
+  MarginStrut kept_top_margin_;
   bool has_kept_top_margin_ = false;
 };
 

@@ -315,8 +315,14 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     it(id).pos.height = state.child_top;
     if (collapse_bottom_margin(id)) {
       it(id).pos.height = state.child_top - state.last_margin;
-      it(id).margins.bottom = len_max(it(id).margins.bottom, state.last_margin);
-      if (last_box) it(*last_box).margins.bottom = 0;
+      MarginStrut bottom = bottom_strut(id);
+      bottom.add(state.margins);
+      it(id).margins.bottom = bottom.value();
+      it(id).bottom_negative = bottom.negative;
+      if (last_box) {
+        it(*last_box).margins.bottom = 0;
+        it(*last_box).bottom_negative = 0;
+      }
     }
   }
   // 4.

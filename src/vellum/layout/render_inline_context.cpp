@@ -128,12 +128,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 7.
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
-  if (!state.lines.empty()) {
-    // A collapsing top margin is never negative, so floats need no move here.
-    if (collapse_top_margin(id)) it(id).margins.top = len_max(it(id).margins.top, 0);
-    if (collapse_bottom_margin(id)) it(id).margins.bottom = len_max(it(id).margins.bottom, 0);
-    it(id).pos.height = state.lines.back().bottom();
-  }
+  if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
   // 9.
   const Widths out{state.max_width, state.min_width};
   it(id).inline_context = std::move(owned);

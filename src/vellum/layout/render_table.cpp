@@ -379,6 +379,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     RenderItem& r = it(id);
     r.margins.top = resolve_length(p.margins.top, containing.width.value);
     r.margins.bottom = resolve_length(p.margins.bottom, containing.width.value);
+    r.top_negative = std::min(r.margins.top, 0.0f);
+    r.bottom_negative = std::min(r.margins.bottom, 0.0f);
     r.padding.top = resolve_length(p.paddings.top, containing.width.value);
     r.padding.bottom = resolve_length(p.paddings.bottom, containing.width.value);
   }
