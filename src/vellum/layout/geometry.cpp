@@ -79,7 +79,12 @@ Position Layout::element_placement(ElementId e) {
 
 std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
   const RenderItem& r = it(id);
-  if (r.kind == RenderItemKind::Inline) return r.boxes;
+  if (r.kind == RenderItemKind::Inline) {
+    // A line break is a zero-width box at its place in the line, as tall as its font.
+    if (r.boxes.empty() && is_forced_break(r.element))
+      return std::vector<Position>{{r.pos.x, r.pos.y, 0, font_metrics(r.element).height}};
+    return r.boxes;
+  }
   if (r.kind == RenderItemKind::TableRowBox) {
     std::vector<Position> out;
     for (RenderItemId c : r.children) {
@@ -121,12 +126,33 @@ void Layout::get_rendering_boxes(RenderItemId id,
       b.y += oy - sy;
       sink(b);
     }
+    if (it(id).kind == RenderItemKind::Inline) split_block_boxes(it(id).element, sink);
     return;
   }
   Position b = border_box(id);
   b.x += ox;
   b.y += oy;
   sink(b);
+}
+
+void Layout::split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink) {
+  // The element depth bounds the recursion.
+  const ElementData& el = doc.el(e);
+  if (!el.parts) return;
+  for (ElementId c : el.parts->children) {
+    if (c >= st.element_items.size()) continue;
+    const CssProperties& p = css(c);
+    if (p.float_side != ElementFloat::None || p.position == ElementPosition::Absolute ||
+        p.position == ElementPosition::Fixed)
+      continue;
+    for (RenderItemId h : live_items(st.element_items[c])) {
+      if (it(h).kind == RenderItemKind::Inline) {
+        split_block_boxes(c, sink);
+        break;
+      }
+      if (it(h).kind != RenderItemKind::InlineText) get_rendering_boxes(h, sink);
+    }
+  }
 }
 
 bool Layout::is_visible(RenderItemId id) {

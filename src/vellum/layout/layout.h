@@ -535,6 +535,9 @@ class Layout {
   Position element_placement(ElementId e);
   std::pair<float, float> calc_placement(RenderItemId id, float x, float y);
   void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
+  // The boxes of the block-level descendants of an inline element, split out of its lines: a
+  // browser's rectangle of the inline covers them.
+  void split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   // With `reuse` off every box is walked (what the check below compares with).
   void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
