@@ -37,7 +37,8 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
 
 float Layout::list_offset(ElementId e) {
   const CssProperties& p = css(e);
-  if (p.list_style_type == ListStyleType::None ||
+  // Only a list item has a marker.
+  if (p.display != StyleDisplay::ListItem || p.list_style_type == ListStyleType::None ||
       p.list_style_position != ListStylePosition::Inside)
     return 0;
   return length_value(p.font_size);
