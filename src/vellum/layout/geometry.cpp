@@ -97,6 +97,29 @@ std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
     }
     return out;
   }
+  if (r.kind == RenderItemKind::TablePart) {
+    // A row group covers its rows.
+    std::optional<Position> u;
+    for (RenderItemId c : r.children) {
+      if (it(c).kind != RenderItemKind::TableRowBox) continue;
+      const std::optional<std::vector<Position>> rows = item_boxes(c);
+      if (!rows) continue;
+      for (const Position& b : *rows) {
+        if (!u) {
+          u = b;
+          continue;
+        }
+        const float x0 = std::min(u->x, b.x), y0 = std::min(u->y, b.y);
+        const float x1 = std::max(u->x + u->width, b.x + b.width);
+        const float y1 = std::max(u->y + u->height, b.y + b.height);
+        u = Position{x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+    if (!u) return std::nullopt;
+    u->x += r.pos.x;
+    u->y += r.pos.y;
+    return std::vector<Position>{*u};
+  }
   return std::nullopt;
 }
 
