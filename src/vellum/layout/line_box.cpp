@@ -353,7 +353,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // The layout bounds of an inline box whose baseline is at o: its font's height grown (or
   // shrunk) to its line-height, the leading shared between above and below.
   auto bounds = [](const FontMetrics& m, float line_height, float o) {
-    const float half_leading = std::trunc((line_height - m.height) * 0.5f);
+    const float half_leading = std::floor((line_height - m.height) * 0.5f);
     return std::pair{o - (m.height - m.descent) - half_leading,
                      o + m.descent + (line_height - m.height) - half_leading};
   };
@@ -371,6 +371,14 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     RenderItemId box;
     size_t item;
   };
+  // Inline boxes aligned with the line box's top or bottom: their items [begin, end) and
+  // their layout bounds, which move with them once the line's height is known.
+  struct ToEdge {
+    size_t begin, end;
+    float top, bottom;
+    bool at_top;
+  };
+  zw::SmallVector<ToEdge, 2> to_edges;
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
     const ElementId e = it(i.box).element;
@@ -393,17 +401,25 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       }
       const bool detached = eva == VerticalAlign::Top || eva == VerticalAlign::Bottom ||
                             stack.back().detached;
+      const bool aligns_to_line = detached && !stack.back().detached;
       stack.push_back({em, o, i.box, detached});
       rel[k] = o - (em.height - em.descent);
-      if (!detached) {
-        const auto [bt, bb] = bounds(em, css(e).line_height_px, o);
+      const auto [bt, bb] = bounds(em, css(e).line_height_px, o);
+      if (aligns_to_line) {
+        to_edges.push_back({k, n, bt, bb, eva == VerticalAlign::Top});
+      } else if (!detached) {
         top = std::min(top, bt);
         bottom = std::max(bottom, bb);
       }
       continue;
     }
     if (i.kind == LineItemKind::End) {
-      if (stack.size() > 1) stack.pop_back();
+      if (stack.size() > 1) {
+        if (!to_edges.empty() && to_edges.back().end == n && stack.back().box == i.box &&
+            stack.back().detached && !stack[stack.size() - 2].detached)
+          to_edges.back().end = k + 1;
+        stack.pop_back();
+      }
       const FontMetrics& em = font_metrics(e);
       rel[k] = stack.back().offset - (em.height - em.descent);
       continue;
@@ -431,7 +447,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     if (own == VerticalAlign::Top) aligned[k] = 1;
     if (own == VerticalAlign::Bottom) aligned[k] = 2;
     rel[k] = t;
-    if (aligned[k] == 0 && (!is_text_kind(doc.el(e).kind) || c.detached)) {
+    if (aligned[k] == 0 && !is_text_kind(doc.el(e).kind) && !c.detached) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
     }
@@ -439,6 +455,11 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   float height = bottom - top;
   for (size_t k = 0; k < n; ++k)
     if (aligned[k] != 0) height = std::max(height, lbi_height(line.items[k]));
+  for (const ToEdge& t : to_edges) height = std::max(height, t.bottom - t.top);
+  for (const ToEdge& t : to_edges) {
+    const float shift = t.at_top ? top - t.top : top + height - t.bottom;
+    for (size_t k = t.begin; k < t.end && k < n; ++k) rel[k] += shift;
+  }
   line.height = height;
   line.baseline = bottom;
   // Place every item at its top; top- and bottom-aligned leaves against the line's edges.
