@@ -347,7 +347,8 @@ bool Hit::is_point_inside(RenderItemId item, float x, float y) {
       if (in_rect(x, y, b)) return true;
     return false;
   }
-  if (r.kind == RenderItemKind::TableRowBox) {
+  if (r.kind == RenderItemKind::TableRowBox || r.kind == RenderItemKind::TablePart) {
+    // Rows by their cells, row groups by their rows.
     if (auto boxes = lx_.item_boxes(item))
       for (const Position& b : *boxes)
         if (in_rect(x, y, b)) return true;
