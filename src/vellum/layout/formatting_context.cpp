@@ -168,13 +168,21 @@ float FormattingContext::get_cleared_top(ElementClear clear, ElementFloat float_
 }
 
 FloatPlacement FormattingContext::found(FloatPlacement out, float x, float y, const Room& m,
-                                        float L, float R, const FloatRequest& r) const {
+                                        float L, float R, const FloatRequest& r,
+                                        bool from_left) const {
   // The place: the margin-box origin in the laid-out box's coordinates and the room between
   // the floats beside the band, with the margins on the sides that floats narrow.
-  const float left_edge = m.has_left ? len_max(L, m.left) : L;
-  const float right_edge = m.has_right ? len_min(R, m.right) : R;
   out.top = y - current_top - r.margin_top;
   out.left = x - current_left - r.margin_left;
+  if (from_left) {
+    // The border box runs from x to the first right float or to the limit less the right
+    // margin; the margins may lie over floats.
+    const float limit = m.has_right ? len_min(R - r.margin_right, m.right) : R - r.margin_right;
+    out.width = limit - x + r.margin_left + r.margin_right;
+    return out;
+  }
+  const float left_edge = m.has_left ? len_max(L, m.left) : L;
+  const float right_edge = m.has_right ? len_min(R, m.right) : R;
   out.width = right_edge - left_edge + (m.has_left ? r.margin_left : 0) +
               (m.has_right ? r.margin_right : 0);
   return out;
@@ -200,7 +208,7 @@ FloatPlacement FormattingContext::place_to_left(const FloatRequest& r) {
     }
     const bool fits = !(pushed && len_gt(x + w, R)) && !(m.has_right && len_lt(m.right, x + w));
     if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
-      return found(out, x, y, m, L, R, r);
+      return found(out, x, y, m, L, R, r, true);
     y = m.next;
     start = L + r.margin_left;
     out.moved = out.went_down = true;
@@ -223,7 +231,7 @@ FloatPlacement FormattingContext::place_to_right(const FloatRequest& r) {
     }
     const bool fits = !(pushed && len_lt(x, L)) && !(m.has_left && len_gt(m.left, x));
     if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
-      return found(out, x, y, m, L, R, r);
+      return found(out, x, y, m, L, R, r, false);
     y = m.next;
     start = R - w - r.margin_right;
     out.moved = out.went_down = true;

@@ -123,7 +123,7 @@ class FormattingContext {
   std::map<float, Band>::const_iterator band_at(float y) const;
   Room room(float y, float h) const;
   FloatPlacement found(FloatPlacement out, float x, float y, const Room& room, float L, float R,
-                       const FloatRequest& r) const;
+                       const FloatRequest& r, bool from_left) const;
 
  public:
   FormattingContext() { rebuild(); }
