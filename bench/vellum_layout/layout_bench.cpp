@@ -1,15 +1,18 @@
 // Layout speed: cold layout (a fresh document each iteration, only the pass is timed) of the
-// news page of the page corpus, 10,000 paragraphs, 1,000 staircase floats and a 100 KB
-// unbreakable word; the second pass of an unchanged document (one cache hit); and the container
-// calls (text widths and breakers) of one cold layout as counters.
+// news page of the page corpus, 10,000 paragraphs, staircases of 1,000 and 10,000 floats and a
+// 100 KB unbreakable word; the second pass of an unchanged document (one cache hit); and the
+// container calls (text widths and breakers) of one cold layout as counters.
 //
 // The peer is headless Chromium's forced layout of the same pages (performance.now() around
 // offsetHeight after the root's width changes), measured by tools/oracle/bench_chromium.mjs and
 // compared as a ratio. On the shared build machine (2026-12-17, chromium-headless-shell 156,
-// medians): news 57 ms, 10,000 paragraphs 108 ms, staircase 0.3 ms, 100 KB word 0.8 ms; ours
-// (medians of 3, CPU) 102 ms (1.8x), 112 ms (1.04x), 154 ms and 0.010 ms. The staircase takes up
-// to F + 2 placement rounds per float as specified; the renderer's render budget, charged for
-// every extra round, ends such a page in the layout limit.
+// medians): news 57 ms, 10,000 paragraphs 108 ms, 100 KB word 0.8 ms; ours (medians of 3, CPU)
+// 102 ms (1.8x), 112 ms (1.04x) and 0.010 ms. The staircase's container is 75% of the root, so
+// the peer's width change places every float again (with a fixed 600 px container it reused
+// them: 0.3 ms): 2026-12-31, chromium-headless-shell 156, medians of 7: staircase 2.4 ms,
+// 10,000 floats 62.8 ms, news 59 ms; ours in the same session (medians of 3): 0.96 ms (0.40x),
+// 13.0 ms (0.21x), 125 ms (2.1x). Floats are kept in bands of the float area, so each float
+// walks only the bands between its top and its place: 10,000 floats take 13.5 times 1,000.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,7 +37,8 @@ std::string paragraphs() {
 }
 
 std::string staircase(int floats) {
-  std::string s = "<body><div style='width:600px'>";
+  // 75% of the root (600 px at 800): the peer's width change then places every float again.
+  std::string s = "<body><div style='width:75%'>";
   for (int i = 0; i < floats; ++i)
     s += "<div style='float:left;width:" + std::to_string(10 + i % 500) + "px;height:" +
          std::to_string(1 + i % 13) + "px'></div>";

@@ -14,13 +14,19 @@ const font = fs.readFileSync(path.join(repo, "testdata", "layout", "box.ttf")).t
 const sheet = "@font-face { font-family: ZwBox; src: url(data:font/ttf;base64," + font + "); }\n" +
   "@layer zw-reset {\n" + reset + "\nhtml { font-family: ZwBox; }\n}";
 
+function staircase(floats) {
+  // 75% of the root: 600 px at 800, so the width change lays every float out again.
+  return "<body><div style='width:75%'>" + Array.from({ length: floats }, (_, i) =>
+    `<div style='float:left;width:${10 + i % 500}px;height:${1 + i % 13}px'></div>`).join("") +
+    "</div></body>";
+}
+
 const pages = {
   news: fs.readFileSync(path.join(repo, "testdata", "pages", "news.html"), "utf8"),
   paragraphs: "<body>" + Array.from({ length: 10000 }, (_, i) =>
     `<p>Paragraph ${i} with a few words that wrap at narrow widths.</p>`).join("") + "</body>",
-  staircase: "<body><div style='width:600px'>" + Array.from({ length: 1000 }, (_, i) =>
-    `<div style='float:left;width:${10 + i % 500}px;height:${1 + i % 13}px'></div>`).join("") +
-    "</div></body>",
+  staircase: staircase(1000),
+  staircase_10k: staircase(10000),
   long_word: "<body><p>" + "w".repeat(100 * 1024) + "</p></body>",
 };
 
