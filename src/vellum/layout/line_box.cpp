@@ -525,10 +525,18 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
   std::vector<Open> open;
-  auto close = [&](const Open& o, float right) {
+  // A fragment is the inline's border box on this line: its content area grown by its vertical
+  // padding and borders, and by the horizontal ones where the inline starts and ends.
+  auto close = [&](const Open& o, float right, bool ends) {
     const LineBoxItem& s = line.items[o.item];
-    const float left = s.x;
-    add_inline_box(o.box, {left, s.y, right - left, s.height});
+    const RenderItem& r = it(o.box);
+    float left = s.x;
+    if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
+    if (ends) right += r.padding.right + r.borders.right;
+    const float top = s.y - r.padding.top - r.borders.top;
+    const float height =
+        s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+    add_inline_box(o.box, {left, top, right - left, height});
   };
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
@@ -538,7 +546,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     } else if (i.kind == LineItemKind::End) {
       for (size_t o = open.size(); o-- > 0;) {
         if (open[o].box == i.box) {
-          close(open[o], i.x);
+          close(open[o], i.x, true);
           open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
           break;
         }
@@ -548,7 +556,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   for (const Open& o : open) {
     float right = line.items[o.item].x;
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
-    close(o, right);
+    close(o, right, false);
   }
   // 7.
   return carried;
