@@ -175,23 +175,10 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     if (mode == DumpMode::Points) return dump_points(d, lx, order, width);
     size_t index = 0;
     for (vellum::ElementId e : order) {
-      bool any = false;
-      float l = 0, t = 0, r = 0, b = 0;
-      if (e < lx.st.element_items.size()) {
-        for (vl::RenderItemId h : lx.live_items(lx.st.element_items[e])) {
-          lx.get_rendering_boxes(h, [&](const vellum::Position& p) {
-            if (!any) {
-              l = p.x, t = p.y, r = p.x + p.width, b = p.y + p.height;
-              any = true;
-              return;
-            }
-            l = std::min(l, p.x), t = std::min(t, p.y);
-            r = std::max(r, p.x + p.width), b = std::max(b, p.y + p.height);
-          });
-        }
-      }
       out += std::to_string(index++) + " " + d.get_tag_name(names, e);
-      if (any) out += " " + number(l) + " " + number(t) + " " + number(r - l) + " " + number(b - t) + "\n";
+      if (const std::optional<vellum::Position> r = lx.element_rect(e))
+        out += " " + number(r->x) + " " + number(r->y) + " " + number(r->width) + " " +
+               number(r->height) + "\n";
       else out += " none\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

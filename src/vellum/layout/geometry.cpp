@@ -104,16 +104,7 @@ std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
       if (it(c).kind != RenderItemKind::TableRowBox) continue;
       const std::optional<std::vector<Position>> rows = item_boxes(c);
       if (!rows) continue;
-      for (const Position& b : *rows) {
-        if (!u) {
-          u = b;
-          continue;
-        }
-        const float x0 = std::min(u->x, b.x), y0 = std::min(u->y, b.y);
-        const float x1 = std::max(u->x + u->width, b.x + b.width);
-        const float y1 = std::max(u->y + u->height, b.y + b.height);
-        u = Position{x0, y0, x1 - x0, y1 - y0};
-      }
+      for (const Position& b : *rows) u = u ? unite(*u, b) : b;
     }
     if (!u) return std::nullopt;
     u->x += r.pos.x;
@@ -156,6 +147,14 @@ void Layout::get_rendering_boxes(RenderItemId id,
   b.x += ox;
   b.y += oy;
   sink(b);
+}
+
+std::optional<Position> Layout::element_rect(ElementId e) {
+  if (e >= st.element_items.size()) return std::nullopt;
+  std::optional<Position> u;
+  for (RenderItemId h : live_items(st.element_items[e]))
+    get_rendering_boxes(h, [&](const Position& p) { u = u ? unite(*u, p) : p; });
+  return u;
 }
 
 void Layout::split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink) {

@@ -28,12 +28,6 @@ bool in_bounds(float x, float y, const Position& b) {
 constexpr float kHuge = 1e30f;
 const Position kUnbounded{-kHuge, -kHuge, 2 * kHuge, 2 * kHuge};
 
-Position unite(const Position& a, const Position& b) {
-  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-  return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
-          std::max(a.y + a.height, b.y + b.height) - y};
-}
-
 bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
 
 bool is_inline_level(StyleDisplay d) {

@@ -538,6 +538,9 @@ class Layout {
   // The boxes of the block-level descendants of an inline element, split out of its lines: a
   // browser's rectangle of the inline covers them.
   void split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink);
+  // The union of an element's rendering boxes in document coordinates (a browser's
+  // getBoundingClientRect), or none when it has no box.
+  std::optional<Position> element_rect(ElementId e);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   // With `reuse` off every box is walked (what the check below compares with).
   void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,

@@ -21,20 +21,22 @@ bool is_out_of_flow(ElementPosition p) {
 
 }  // namespace
 
-Layout::MarginStrut Layout::top_strut(RenderItemId id) {
-  const RenderItem& r = it(id);
-  MarginStrut s;
-  s.negative = std::min({r.top_negative, r.margins.top, 0.0f});
-  s.positive = std::max(r.margins.top - s.negative, 0.0f);
+namespace {
+// The adjoining margins a collapsed margin stands for, given the most negative of them.
+Layout::MarginStrut strut_of(float margin, float negative) {
+  Layout::MarginStrut s;
+  s.negative = std::min({negative, margin, 0.0f});
+  s.positive = std::max(margin - s.negative, 0.0f);
   return s;
+}
+}  // namespace
+
+Layout::MarginStrut Layout::top_strut(RenderItemId id) {
+  return strut_of(it(id).margins.top, it(id).top_negative);
 }
 
 Layout::MarginStrut Layout::bottom_strut(RenderItemId id) {
-  const RenderItem& r = it(id);
-  MarginStrut s;
-  s.negative = std::min({r.bottom_negative, r.margins.bottom, 0.0f});
-  s.positive = std::max(r.margins.bottom - s.negative, 0.0f);
-  return s;
+  return strut_of(it(id).margins.bottom, it(id).bottom_negative);
 }
 
 void Layout::set_top_margin(RenderItemId id, const MarginStrut& s) {

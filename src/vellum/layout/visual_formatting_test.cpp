@@ -37,22 +37,9 @@ struct Case {
 // The union of an element's rendering boxes in document coordinates, as a browser's
 // getBoundingClientRect.
 Position rect_of(LayoutPage& p, std::string_view id) {
-  Layout lx = p.lx();
-  const ElementId e = p.by_id(id);
-  bool any = false;
-  float l = 0, t = 0, r = 0, b = 0;
-  for (RenderItemId h : lx.live_items(lx.st.element_items[e]))
-    lx.get_rendering_boxes(h, [&](const Position& q) {
-      if (!any) {
-        l = q.x, t = q.y, r = q.x + q.width, b = q.y + q.height;
-        any = true;
-        return;
-      }
-      l = std::min(l, q.x), t = std::min(t, q.y);
-      r = std::max(r, q.x + q.width), b = std::max(b, q.y + q.height);
-    });
-  EXPECT_TRUE(any) << id << " has a box";
-  return {l, t, r - l, b - t};
+  const std::optional<Position> r = p.lx().element_rect(p.by_id(id));
+  EXPECT_TRUE(r.has_value()) << id << " has a box";
+  return r.value_or(Position{});
 }
 
 TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
