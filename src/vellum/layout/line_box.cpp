@@ -10,6 +10,11 @@ namespace vellum::layout {
 
 namespace {
 
+// The baseline shifts of sub and super: a fifth and a third of the parent's font size, plus a
+// pixel, as browsers move them.
+float sub_shift(const FontMetrics& parent) { return parent.font_size / 5 + 1; }
+float super_shift(const FontMetrics& parent) { return parent.font_size / 3 + 1; }
+
 bool is_inline_level(StyleDisplay d) {
   return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
          d == StyleDisplay::InlineTable || d == StyleDisplay::InlineText ||
@@ -388,8 +393,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       float o = parent.offset;
       const VerticalAlign eva = css(e).vertical_align;
       switch (eva) {
-        case VerticalAlign::Sub: o += parent.m.sub_shift; break;
-        case VerticalAlign::Super: o -= parent.m.super_shift; break;
+        case VerticalAlign::Sub: o += sub_shift(parent.m); break;
+        case VerticalAlign::Super: o -= super_shift(parent.m); break;
         case VerticalAlign::TextTop:
           o = o - (parent.m.height - parent.m.descent) + (em.height - em.descent);
           break;
@@ -430,8 +435,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const VerticalAlign own = is_text_kind(doc.el(e).kind) ? VerticalAlign::Baseline
                                                            : css(e).vertical_align;
     switch (own) {
-      case VerticalAlign::Sub: t = c.offset + c.m.sub_shift - (h - c.m.descent); break;
-      case VerticalAlign::Super: t = c.offset - c.m.super_shift - (h - c.m.descent); break;
+      case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - (h - c.m.descent); break;
+      case VerticalAlign::Super: t = c.offset - super_shift(c.m) - (h - c.m.descent); break;
       case VerticalAlign::TextTop: t = c.offset - c.m.ascent; break;
       case VerticalAlign::Middle: t = c.offset - c.m.x_height * 0.5f - h * 0.5f; break;
       case VerticalAlign::TextBottom: t = c.offset + c.m.descent - h; break;
