@@ -137,6 +137,10 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "c</span> <span id=u style='vertical-align:bottom'>d</span></div>",
        {{"p", 0, 0, 800, 30}, {"t", 60, 0, 10, 10}, {"u", 80, 20, 10, 10}},
        1.0f},
+      {"super and sub against the baseline",
+       "<div id=p>a <span style='vertical-align:super'>b</span> "
+       "<span id=t style='vertical-align:sub'>c</span></div>",
+       {{"p", 0, 0, 800, 17.328125f}, {"t", 40, 7.328125f, 10, 10}}},
       {"a line break is a zero-width box in its line",
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
