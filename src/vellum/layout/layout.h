@@ -165,6 +165,8 @@ class Layout {
   bool collapses(ElementId e) const;
   // A br, or a white-space element of exactly one kept line feed.
   bool is_forced_break(ElementId e) const;
+  // How far a vertical-align length or percentage raises an inline box's baseline.
+  float raised_by(ElementId e);
   bool has_tag(ElementId e, std::string_view tag) const;
 
   // --- Arena (render_item.cpp) ---

@@ -238,6 +238,12 @@ void Layout::line_box_y_shift(LineBox& line, float d) {
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
 }
 
+float Layout::raised_by(ElementId e) {
+  const CssProperties& p = css(e);
+  if (p.vertical_align_length.is_predefined()) return 0;
+  return resolve_length(p.vertical_align_length, p.line_height_px);
+}
+
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
@@ -404,6 +410,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         case VerticalAlign::TextBottom: o = o + parent.m.descent - em.descent; break;
         default: break;
       }
+      o -= raised_by(e);
       const bool detached = eva == VerticalAlign::Top || eva == VerticalAlign::Bottom ||
                             stack.back().detached;
       const bool aligns_to_line = detached && !stack.back().detached;
@@ -445,7 +452,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const float base = is_text_kind(doc.el(e).kind)
                                ? font_metrics(e).height - font_metrics(e).descent
                                : get_last_baseline(i.box);
-        t = c.offset - base;
+        // A vertical-align length raises an atomic inline (text moves with its inline box).
+        t = c.offset - base - (is_text_kind(doc.el(e).kind) ? 0 : raised_by(e));
         break;
       }
     }

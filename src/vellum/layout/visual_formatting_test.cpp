@@ -137,6 +137,11 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "c</span> <span id=u style='vertical-align:bottom'>d</span></div>",
        {{"p", 0, 0, 800, 30}, {"t", 60, 0, 10, 10}, {"u", 80, 20, 10, 10}},
        1.0f},
+      {"vertical-align lengths and percentages of the line height",
+       "<div id=p>a <span id=s style='vertical-align:5px'>b</span> "
+       "<span id=t style='vertical-align:-50%'>c</span> "
+       "<span style='vertical-align:100%'>d</span></div>",
+       {{"p", 0, 0, 800, 25}, {"s", 20, 5, 10, 10}, {"t", 40, 15, 10, 10}}},
       {"super and sub against the baseline",
        "<div id=p>a <span style='vertical-align:super'>b</span> "
        "<span id=t style='vertical-align:sub'>c</span></div>",
