@@ -1,5 +1,6 @@
 # The two commands of the README, plus developer targets. Each installs what a fresh Debian 12
-# machine lacks when it runs as root.
+# machine lacks when it runs as root; with everything present none touches the network, and only
+# `bench` installs the optional packages (benchmark peers, ccache).
 #
 # Warnings are errors only when asked for (CI runs with WERROR=1), so a newer compiler's new
 # warning does not break a user's build. CMAKE_ARGS passes further options to every configure.
@@ -59,7 +60,8 @@ fuzz: deps
 
 # Builds every benchmark in a folder of its own, without the script engine's self-checks (which
 # the product, `test` and `asan` builds keep); run them from $(BENCHDIR)/bench/.
-bench: deps
+bench:
+	@bash tools/install-deps.sh --bench
 	cmake -S . -B $(BENCHDIR) $(CONFIGURE) -DVEMLA_CHECKED=OFF
 	cmake --build $(BENCHDIR) -j $(JOBS) --target zw_benchmarks
 

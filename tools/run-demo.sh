@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the main job: the demo application peer starts the helper, sends it the demo widget on a
-# plain stream and shows every frame both ways, then says what the helper could do with it.
+# plain stream with the project's test bundles, taps it, changes its width and theme, shows every
+# frame both ways, then says what the helper did with it.
 # Its status is the demo's: non-zero when the helper fails.
 set -euo pipefail
 build=${1:-build/release}
@@ -12,5 +13,4 @@ for program in "$peer" "$helper"; do
     exit 1
   fi
 done
-exec "$peer" --plain --sandbox testdata/engine/sandbox-bundle.js \
-  --validator testdata/engine/validator-bundle.js "$helper" testdata/demo/widget.html
+exec "$peer" --plain "$helper" testdata/demo/widget.html

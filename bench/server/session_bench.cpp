@@ -14,7 +14,6 @@
 
 #include "entry/posix_stream.h"
 #include "server/session.h"
-#include "server/unrendered_runtime.h"
 #include "stream/frame.h"
 
 namespace {

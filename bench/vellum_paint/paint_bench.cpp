@@ -35,11 +35,10 @@
 // cards 24 to 17 ms, about 150 ns a box.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "bench_pages.h"
 #include "vellum/layout/layout.h"
 #include "vellum/paint/paint.h"
 #include "vellum/paint/paint_records.h"
@@ -48,32 +47,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const std::string& master() {
-  static const std::string text = read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
-  return text;
-}
-
-std::string news() { return read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/news.html"); }
-
-// 2,000 cards of 10 elements each.
-std::string cards() {
-  std::string s =
-      "<html><head><style>.card{border:1px solid #ccc;border-radius:6px;margin:8px;padding:8px;"
-      "box-shadow:0 2px 4px rgba(0,0,0,.2);background:linear-gradient(#fff,#eef)}"
-      "h2{font-size:18px;margin:0}ul{margin:4px 0}a{color:#36c}</style></head><body>";
-  for (int i = 0; i < 2000; ++i)
-    s += "<div class=card><h2>Card " + std::to_string(i) +
-         "</h2><p>First paragraph of the card.</p><p>Second one, a little longer, wraps.</p>"
-         "<ul><li>one</li><li>two</li><li>three</li></ul><a href=#>more</a></div>";
-  return s + "</body></html>";
-}
 
 using vellum::testing::CountingHost;
 
@@ -86,7 +59,7 @@ struct Page {
   vellum::paint::PaintState state;
   explicit Page(const std::string& markup) {
     vellum::layout::install_layout_hooks();
-    doc = vellum::Document::create_updatable(markup, master(), cx);
+    doc = vellum::Document::create_updatable(markup, vellum::bench::master(), cx);
     vellum::layout::Layout(doc, cx).layout_document(800);
   }
   // The body's element, for the repaint after a change of its background colour.
@@ -114,8 +87,8 @@ struct Page {
 };
 
 Page& page(const std::string& name) {
-  static Page news_page(news());
-  static Page cards_page(cards());
+  static Page news_page(vellum::bench::news());
+  static Page cards_page(vellum::bench::cards());
   return name == "news" ? news_page : cards_page;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "server/session.h"
-#include "server/unrendered_runtime.h"
+#include "host/hosted.h"
 #include "server/locked_stream.h"
 
 namespace {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto platform = std::make_shared<NullPlatform>();
   std::string text = zwidget_server::serve_hosting(
       stream, "7005000", [] { return std::string(); }, platform,
-      zwidget_server::unrendered_runtimes(platform));
+      zwidget_host::hosted_runtimes(platform, nullptr));
   (void)text;
   return 0;
 }

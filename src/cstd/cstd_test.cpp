@@ -123,8 +123,9 @@ TEST(Format, FixedAndGeneral) {
 }
 
 TEST(Format, IgnoresTheProcessLocale) {
-  // A locale with a decimal comma must not change anything.
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  // A locale with a decimal comma must not change anything. tools/install-deps.sh makes it.
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+      << "the de_DE.UTF-8 locale is missing: run tools/install-deps.sh as root";
   EXPECT_EQ(strtod("1.5").value, 1.5);
   EXPECT_EQ(format_fixed(1, 1.5), "1.5");
   std::setlocale(LC_ALL, "C");

@@ -503,7 +503,12 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
   } else if (failure.fatal && deadlines_) {
     die("Engine error: " + cut_bytes(failure.message, 200) + " (" + std::string(context) + ")");
   } else if (auto d = shared_->current_delegate()) {
-    d->on_log(*this, "error", cut_bytes("Uncaught " + failure.message, 4000));
+    std::string at;
+    if (failure.position) {
+      at = " at " + std::string(context) + ":" + std::to_string(failure.position->line) + ":" +
+           std::to_string(failure.position->column);
+    }
+    d->on_log(*this, "error", cut_bytes("Uncaught " + failure.message, 4000 - at.size()) + at);
   }
 }
 

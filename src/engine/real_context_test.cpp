@@ -18,22 +18,7 @@ namespace {
 
 using testing::RecordingDelegate;
 
-// Real clocks: the thread's CPU time and the steady clock.
-class RealPlatform final : public zwidget::EnginePlatform {
- public:
-  double thread_cpu_seconds() override {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-  }
-  int32_t time_zone_offset(int64_t) override { return 0; }
-  void random(uint8_t* bytes, size_t length) override {
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
-  }
-  double steady_seconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-};
+using RealPlatform = testing::SteadyPlatform;
 
 std::string read(const std::string& path) {
   std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + path);

@@ -8,8 +8,7 @@
 #include "base/fatal.h"
 #include "helper_ffi/gate.h"
 #include "helper_ffi/helper_ffi.h"
-#include "server/session.h"
-#include "server/unrendered_runtime.h"
+#include "host/hosted.h"
 
 namespace {
 
@@ -25,16 +24,16 @@ const uint8_t* hand_out(const std::string& text, size_t* result_length) {
   return block;
 }
 
-// The helper's side of a session: the renderer factory and the hosting session. This build has
-// no renderers, so every hosted start fails as one without a renderer factory does.
+// The helper's side of a session: the renderer factory and the hosting session. There is no
+// renderer factory yet, so every hosted start ends with kind 86 once its validator and engine
+// have been built.
 std::string serve_session(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
                           zwidget_server::Lockdown lockdown,
                           std::shared_ptr<zwidget::EnginePlatform> platform,
                           std::shared_ptr<zwidget_helper_ffi::GatedMicrosClock> micros) {
   (void)micros;  // renderers are made plainly or through the tap once they exist
-  auto maker = zwidget_server::unrendered_runtimes(platform);
-  return zwidget_server::serve_hosting(std::move(stream), std::move(build), std::move(lockdown),
-                                       std::move(platform), std::move(maker));
+  return zwidget_host::serve_hosting(std::move(stream), std::move(build), std::move(lockdown),
+                                     std::move(platform), nullptr);
 }
 
 }  // namespace

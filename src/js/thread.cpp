@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <future>
 #include <cstring>
 #include <vector>
 #include <limits>
@@ -58,6 +59,9 @@ std::chrono::nanoseconds until(Instant now, Instant due) {
   int64_t ns = secs * kNanosPerSecond + (static_cast<int64_t>(due.nanos) - now.nanos);
   return std::chrono::nanoseconds(ns);
 }
+
+// The state of the loop that runs on this thread, for current_thread_state().
+thread_local ThreadState* running_state = nullptr;
 
 void run_guarded(Job& job, ThreadState& state) {
   try {
@@ -180,7 +184,20 @@ void ThreadQueue::request_quit() {
   quit_requested_ = true;
 }
 
+ThreadState* current_thread_state() { return running_state; }
+
+void ThreadRef::flush() const {
+  if (on_thread()) return;
+  // The promise is fulfilled when the job runs and broken when the job is dropped unrun; the
+  // wait ends either way.
+  std::promise<void> done;
+  std::future<void> ran = done.get_future();
+  if (!post([done = std::move(done)](ThreadState&) mutable { done.set_value(); })) return;
+  ran.wait();
+}
+
 void ThreadQueue::run_loop(ThreadState& state) {
+  running_state = &state;
   std::unique_lock lock(mutex_);
   for (;;) {
     // A requested quit ends the loop.
@@ -231,6 +248,7 @@ void ThreadQueue::run_loop(ThreadState& state) {
   timers_.clear();
   for (auto& entry : timers) entry.second.handle->cancel();
   lock.unlock();
+  running_state = nullptr;
 }
 
 zw::Result<std::unique_ptr<JsThread>, std::string> JsThread::spawn(const std::string& name,

@@ -10,7 +10,9 @@
 //   at the same instant in the order in which they were scheduled;
 // - a cancelled timer never runs;
 // - after quit, jobs posted before the quit run; everything still queued is dropped unrun and
-//   every later post is refused.
+//   every later post is refused;
+// - while the loop runs, current_thread_state() on its thread is the thread's state, so code
+//   already on the thread can act on the state at once instead of posting to itself.
 
 #include <pthread.h>
 
@@ -102,11 +104,19 @@ class ThreadRef {
   }
   const std::shared_ptr<ThreadQueue>& queue() const { return queue_; }
   pthread_t id() const { return id_; }
+  bool on_thread() const { return pthread_equal(pthread_self(), id_) != 0; }
+  // Waits until every job posted before it has run. Returns at once when the thread has ended
+  // (the post is refused) or when called on the thread itself, which cannot wait for itself.
+  void flush() const;
 
  private:
   std::shared_ptr<ThreadQueue> queue_;
   pthread_t id_;
 };
+
+// The state of the scheduler loop running on the calling thread; null on other threads and
+// once the loop has ended.
+ThreadState* current_thread_state();
 
 // Builds the thread's state on the new thread; may return null for a thread that owns nothing.
 using MakeState = UniqueFunction<std::unique_ptr<ThreadState>(const ThreadRef&)>;
@@ -139,6 +149,8 @@ class JsThread {
   const std::shared_ptr<ThreadQueue>& queue() const { return queue_; }
   pthread_t id() const { return id_; }
   bool on_thread() const;
+  // ThreadRef::flush.
+  void flush() const { ref().flush(); }
 
  private:
   JsThread(std::shared_ptr<ThreadQueue> queue, pthread_t id) : queue_(std::move(queue)), id_(id) {}

@@ -276,5 +276,105 @@ TEST(JsThread, StartsPlainNamedThreads) {
   pthread_join(*r, nullptr);
 }
 
+TEST(JsThread, JobsFromSeveralThreadsRunInTheOrderTheQueueAcceptedThem) {
+  FakeMonotonicClock clock;
+  auto thread = spawn(clock);
+  // Each poster records the acceptance order under one lock together with its post.
+  std::mutex order_mutex;
+  std::vector<int> accepted;
+  Log log;
+  std::vector<std::thread> posters;
+  for (int t = 0; t < 4; ++t) {
+    posters.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        int n = t * 1000 + i;
+        std::lock_guard lock(order_mutex);
+        ASSERT_TRUE(thread->post(record(log, std::to_string(n))));
+        accepted.push_back(n);
+      }
+    });
+  }
+  for (auto& p : posters) p.join();
+  thread->flush();
+  std::vector<std::string> want;
+  for (int n : accepted) want.push_back(std::to_string(n));
+  EXPECT_EQ(log.entries(), want);
+}
+
+TEST(JsThread, FlushWaitsForEveryEarlierJobAndReturnsAtOnceAfterTheEnd) {
+  FakeMonotonicClock clock;
+  auto thread = spawn(clock);
+  Log log;
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  thread->post([&, gate](ThreadState&) {
+    gate.wait();  // a long job
+    log.add("long");
+  });
+  thread->post(record(log, "second"));
+  std::atomic<bool> flushed{false};
+  std::thread prober([&] {
+    thread->flush();
+    flushed = true;
+  });
+  for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+  EXPECT_FALSE(flushed.load());
+  release.set_value();
+  prober.join();
+  EXPECT_TRUE(flushed.load());
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"long", "second"}));
+  // On its own thread a flush cannot wait for itself.
+  thread->post([&](ThreadState&) {
+    thread->flush();
+    log.add("flushed on the thread");
+  });
+  thread->flush();
+  EXPECT_EQ(log.entries().back(), "flushed on the thread");
+  ThreadRef ref = thread->ref();
+  thread->quit();
+  EXPECT_FALSE(ref.post(record(log, "late")));
+  ref.flush();  // returns at once
+  EXPECT_EQ(log.entries().size(), 3u);
+}
+
+TEST(JsThread, TheRunningStateIsReachableOnlyOnItsThreadWhileTheLoopRuns) {
+  struct Named : ThreadState {
+    std::string name = "host state";
+  };
+  auto made = JsThread::spawn("widget.state", [](const ThreadRef&) {
+    return std::unique_ptr<ThreadState>(new Named);
+  });
+  ASSERT_TRUE(made.ok());
+  auto thread = std::move(*made);
+  EXPECT_EQ(current_thread_state(), nullptr);
+  std::promise<std::string> seen;
+  thread->post([&](ThreadState& state) {
+    auto* current = current_thread_state();
+    seen.set_value(current == &state ? static_cast<Named*>(current)->name : "another state");
+  });
+  EXPECT_EQ(seen.get_future().get(), "host state");
+  // A job dropped at the end runs its release after the loop: the state is gone by then.
+  std::promise<bool> gone;
+  struct Probe {
+    std::promise<bool>* out = nullptr;
+    ~Probe() {
+      if (out) out->set_value(current_thread_state() == nullptr);
+    }
+  };
+  auto probe = std::make_shared<Probe>();
+  probe->out = &gone;
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  thread->post([gate](ThreadState&) { gate.wait(); });
+  ThreadRef ref = thread->ref();
+  while (ref.queue()->job_count() != 0) std::this_thread::yield();  // the loop holds it
+  std::thread quitter([&] { thread->quit(); });
+  while (ref.queue()->job_count() != 1) std::this_thread::yield();  // the quit job
+  EXPECT_TRUE(ref.post([p = std::move(probe)](ThreadState&) {}));
+  release.set_value();
+  quitter.join();
+  EXPECT_TRUE(gone.get_future().get());
+}
+
 }  // namespace
 }  // namespace zwidget_js

@@ -20,7 +20,7 @@
 #include "stream/frame_reader.h"
 #include "entry/posix_stream.h"
 #include "server/locked_stream.h"
-#include "server/unrendered_runtime.h"
+#include "host/hosted.h"
 #include "stream/memory_stream.h"
 
 namespace zwidget_server {
@@ -364,13 +364,13 @@ TEST(Session, RoutesAnswersToTheWaitingRoundTrips) {
   App app;
   std::promise<std::shared_ptr<EngineSink>> made;
   auto made_future = made.get_future();
-  auto unrendered = unrendered_runtimes(nullptr);
+  auto hosted = zwidget_host::hosted_runtimes(nullptr, nullptr);
   std::string text = "unset";
   std::thread session([&] {
     text = serve_hosting(app.helper, "7005000", nullptr, nullptr,
                          [&](std::shared_ptr<EngineSink> sink, auto resources) {
                            made.set_value(sink);
-                           return unrendered(sink, resources);
+                           return hosted(sink, resources);
                          });
   });
   app.raw(opening(32));

@@ -129,6 +129,12 @@ class Helper:
         return parse_frames(b"".join(chunks)), status, stderr.decode()
 
 
+def read_testdata(name):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata",
+                           name), "rb") as f:
+        return f.read()
+
+
 def run_helper(data, close=True):
     h = Helper()
     try:
@@ -298,11 +304,27 @@ class Runtimes(unittest.TestCase):
         self.assertEqual(frames[:4], [OPENED, (1, 66), (1, 76, b"bundle-mismatch", frames[2][3]),
                                       (1, 86, b"sandbox bundle failed to load")])
         self.assertEqual((status, err), (0, ""))
+
+    def test_a_hosted_start_without_a_renderer_factory_reports_kind_86(self):
+        no_renderer = (b"the widget could not be built in the engine process: WidgetHost: the "
+                       b"renderer factory returned nothing")
+        start = frame(1, 33, "sss", b"<p>", CONFIG, HOSTED_START)
+        # The stub validator bundle is refused by its stamp, which the validator reports itself;
+        # the build goes on to the engine and finds no renderer.
+        frames, status, err = run_helper(session(32, frame(1, 2), start))
+        self.assertEqual(frames[:2], [OPENED, (1, 76, b"bundle-mismatch", frames[1][3])])
+        self.assertIn(b"has no version stamp", frames[1][3])
+        self.assertEqual(frames[2:], [(1, 86, no_renderer)])
+        self.assertEqual((status, err), (0, ""))
+        # With the repository's bundles the validator boots, and the start still finds no renderer;
+        # later frames for the runtime have no effect.
         frames, status, err = run_helper(
-            session(32, frame(1, 2), frame(1, 33, "sss", b"<p>", CONFIG, HOSTED_START)))
-        self.assertEqual(frames, [OPENED, (1, 86, b"the widget could not be built in the engine "
-                                                  b"process: WidgetHost: the renderer factory "
-                                                  b"returned nothing")])
+            opening(32, bundle=read_testdata("engine/sandbox-bundle.js"),
+                    validator=read_testdata("engine/validator-bundle.js"),
+                    renderer=read_testdata("engine/validator-bundle.js").split(b"\n")[0])
+            + frame(1, 2) + start + frame(1, 34, "s", b'{"colorScheme":"dark"}')
+            + frame(1, 12, "b", 1))
+        self.assertEqual(frames, [OPENED, (1, 86, no_renderer)])
         self.assertEqual((status, err), (0, ""))
 
     def test_probes_are_answered_in_order(self):

@@ -11,60 +11,7 @@ namespace {
 constexpr size_t kWindow = 120;
 constexpr size_t kLead = 40;
 
-// One decoded code point: its value (or nullopt for an invalid byte) and its byte length.
-struct Decoded {
-  std::optional<uint32_t> cp;
-  size_t length;
-};
-
-Decoded decode(std::string_view s, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t b0 = byte(at);
-  if (b0 < 0x80) return {b0, 1};
-  size_t n;
-  uint32_t cp;
-  uint32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return {std::nullopt, 1};
-  }
-  if (at + n > s.size()) return {std::nullopt, 1};
-  for (size_t i = 1; i < n; ++i) {
-    const uint8_t b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return {std::nullopt, 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms and values beyond U+10FFFF are invalid; surrogates are kept (scripts may
-  // hold them in the generalised form).
-  if (cp < min || cp > 0x10FFFF) return {std::nullopt, 1};
-  return {cp, n};
-}
-
-// The length of the line terminator at `at`, or 0.
-size_t terminator_at(std::string_view s, size_t at) {
-  const char c = s[at];
-  if (c == '\n') return 1;
-  if (c == '\r') return at + 1 < s.size() && s[at + 1] == '\n' ? 2 : 1;
-  if (c == '\xE2' && at + 2 < s.size() && s[at + 1] == '\x80' &&
-      (s[at + 2] == '\xA8' || s[at + 2] == '\xA9')) {
-    return 3;  // U+2028 LINE SEPARATOR, U+2029 PARAGRAPH SEPARATOR
-  }
-  return 0;
-}
-
-// The number of code points that start in `line` before byte `until`.
-size_t count_code_points(std::string_view line, size_t until) {
-  size_t count = 0;
-  for (size_t at = 0; at < line.size() && at < until; at += decode(line, at).length) ++count;
-  return count;
-}
-
-void append_shown(std::string& out, const Decoded& d, std::string_view line, size_t at) {
+void append_shown(std::string& out, const zw::DecodedCodePoint& d, std::string_view line, size_t at) {
   if (!d.cp || (*d.cp < 0x20 && *d.cp != '\t') || *d.cp == 0x7F ||
       (*d.cp >= 0x80 && *d.cp < 0xA0) || (*d.cp >= 0xD800 && *d.cp <= 0xDFFF)) {
     out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
@@ -87,8 +34,8 @@ void append_excerpt(std::string& out, const SourceMap& map, size_t line_no,
   for (const SnippetLabel* l : labels) {
     const size_t start = std::min(l->offset - base, line.size());
     const size_t end = std::min(start + l->length, line.size());
-    const size_t from = count_code_points(line, start);
-    size_t to = from + count_code_points(line.substr(start), end - start);
+    const size_t from = zw::count_code_points(line, start);
+    size_t to = from + zw::count_code_points(line.substr(start), end - start);
     if (to == from) to = from + 1;  // an empty span, or one at the line's end: one caret
     cols.push_back({from, to, l});
   }
@@ -96,7 +43,7 @@ void append_excerpt(std::string& out, const SourceMap& map, size_t line_no,
   const size_t first = cols.front().from;
   size_t win_from = 0;
   size_t win_to = SIZE_MAX;
-  if (count_code_points(line, line.size()) > kWindow) {
+  if (zw::count_code_points(line, line.size()) > kWindow) {
     win_from = first > kLead ? first - kLead : 0;
     win_to = win_from + kWindow;
   }
@@ -109,7 +56,7 @@ void append_excerpt(std::string& out, const SourceMap& map, size_t line_no,
   size_t at = 0;
   std::vector<char> marks;  // one per shown column: ' ', '\t', '^', '-'
   for (; at < line.size(); ++index) {
-    const Decoded d = decode(line, at);
+    const zw::DecodedCodePoint d = zw::decode_code_point(line, at);
     if (index >= win_to) {
       cut_after = true;
       break;
@@ -155,47 +102,6 @@ void append_excerpt(std::string& out, const SourceMap& map, size_t line_no,
 
 }  // namespace
 
-SourceMap::SourceMap(std::string_view text) : text_(text) {
-  starts_.push_back(0);
-  for (size_t at = 0; at < text.size();) {
-    const size_t t = terminator_at(text, at);
-    if (t == 0) {
-      ++at;
-      continue;
-    }
-    at += t;
-    starts_.push_back(at);
-  }
-}
-
-size_t SourceMap::line_start(size_t line) const {
-  if (line == 0 || line > starts_.size()) return text_.size();
-  return starts_[line - 1];
-}
-
-std::string_view SourceMap::line_text(size_t line) const {
-  if (line == 0 || line > starts_.size()) return {};
-  const size_t start = starts_[line - 1];
-  size_t end = line < starts_.size() ? starts_[line] : text_.size();
-  // Take the terminator off the end.
-  for (size_t at = start; at < end; ++at) {
-    if (terminator_at(text_, at) != 0) {
-      end = at;
-      break;
-    }
-  }
-  return text_.substr(start, end - start);
-}
-
-LineColumn SourceMap::position(size_t offset) const {
-  offset = std::min(offset, text_.size());
-  const auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
-  const size_t line = static_cast<size_t>(it - starts_.begin());  // at least 1
-  const size_t start = starts_[line - 1];
-  const std::string_view rest = line_text(line);
-  return {line, 1 + count_code_points(rest, offset - start)};
-}
-
 std::string render_diagnostic(std::string_view file, const SourceMap& map,
                               const SnippetDiagnostic& diagnostic) {
   const SnippetLabel* primary = nullptr;
@@ -214,10 +120,10 @@ std::string render_diagnostic(std::string_view file, const SourceMap& map,
     return at.line;
   };
   if (primary == nullptr) {
-    out += ": error: " + diagnostic.message + "\n";
+    out += ": " + diagnostic.severity + ": " + diagnostic.message + "\n";
   } else {
     out.clear();
-    const size_t line = header(*primary, "error", diagnostic.message);
+    const size_t line = header(*primary, diagnostic.severity, diagnostic.message);
     // The label the diagnostic points at gets the carets, even when none was marked primary.
     SnippetLabel pointed = *primary;
     pointed.primary = true;

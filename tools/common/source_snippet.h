@@ -18,34 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/source_map.h"
+
 namespace zw_tools {
 
-// 1-based line and code-point column.
-struct LineColumn {
-  size_t line = 1;
-  size_t column = 1;
-  friend bool operator==(const LineColumn&, const LineColumn&) = default;
-};
-
-// The line index of one text, built once; positions are found by binary search.
-class SourceMap {
- public:
-  // `text` must outlive the map.
-  explicit SourceMap(std::string_view text);
-
-  // The line and column of a byte offset; an offset past the end is taken as the end.
-  LineColumn position(size_t offset) const;
-  // The text of a 1-based line without its terminator.
-  std::string_view line_text(size_t line) const;
-  // The byte offset where a 1-based line starts.
-  size_t line_start(size_t line) const;
-  size_t line_count() const { return starts_.size(); }
-  std::string_view text() const { return text_; }
-
- private:
-  std::string_view text_;
-  std::vector<size_t> starts_;  // byte offset of every line start; starts_[0] == 0
-};
+using zw::LineColumn;
+using zw::SourceMap;
 
 // A span of the text with an optional label. The primary label is where the diagnostic points.
 struct SnippetLabel {
@@ -59,12 +37,13 @@ struct SnippetDiagnostic {
   std::string message;
   std::vector<SnippetLabel> labels;  // may be empty: the diagnostic then has no position
   std::optional<std::string> help;
+  std::string severity = "error";  // the word before the message ("SyntaxError" in vemla-run)
 };
 
-// The text of one diagnostic, ending in a newline: "FILE:LINE:COLUMN: error: MESSAGE" at the
+// The text of one diagnostic, ending in a newline: "FILE:LINE:COLUMN: SEVERITY: MESSAGE" at the
 // primary label (or the first label), the source line with carets under each label's span
 // (secondary labels as "note" lines of their own), then "help: ..." when there is help. Without
-// a label the first line is "FILE: error: MESSAGE".
+// a label the first line is "FILE: SEVERITY: MESSAGE".
 std::string render_diagnostic(std::string_view file, const SourceMap& map,
                               const SnippetDiagnostic& diagnostic);
 

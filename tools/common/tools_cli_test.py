@@ -221,12 +221,13 @@ class Diagnostics(unittest.TestCase):
         path = temp_file("redeclared.js", b"let a;\nlet a;\n")
         status, out, err = run("jyr-check", path)
         self.assertEqual((status, out), (1, ""))
-        # Both places the diagnostic labels: the first as the error, the other as a note.
-        self.assertEqual(err, "%s:1:5: error: Identifier `a` has already been declared\n"
-                              "    1 | let a;\n"
-                              "      |     ^ `a` has already been declared here\n"
-                              "%s:2:5: note: It can not be redeclared here\n"
+        # Both places the diagnostic labels: the second declaration as the error, the first as
+        # a note, as compilers do.
+        self.assertEqual(err, "%s:2:5: error: Identifier `a` has already been declared\n"
                               "    2 | let a;\n"
+                              "      |     ^ It can not be redeclared here\n"
+                              "%s:1:5: note: `a` has already been declared here\n"
+                              "    1 | let a;\n"
                               "      |     -\n" % (path, path))
 
     def test_patterns(self):
@@ -268,7 +269,8 @@ class Demo(unittest.TestCase):
     def test_the_demo_tells_what_happened(self):
         # A hosting stream ends in a Died frame that names what the build lacks (the renderer);
         # the demo says so and counts it as no failure. On the plain stream with the trusted
-        # bundles the widget's script runs: its DOM calls, its log line and its loaded frame.
+        # bundles the widget's script runs: its DOM calls, its log line, its loaded frame, and
+        # the answers to the demo's input.
         size = os.path.getsize(PATHS["widget"])
         testdata = os.path.dirname(os.path.dirname(os.path.abspath(PATHS["widget"])))
         bundles = ["--sandbox", os.path.join(testdata, "engine", "sandbox-bundle.js"),
@@ -294,13 +296,18 @@ class Demo(unittest.TestCase):
                 self.assertIn("(%d bytes)" % size, out)  # the widget as sent
                 self.assertIn(last_words, out.splitlines()[-1])
 
-    def test_a_plain_stream_without_bundles_is_a_failure(self):
-        # Without the trusted bundles the helper's default has no version stamp: the widget dies
-        # with its reason and the demo reports it.
+    def test_bundles_are_found_and_checked(self):
+        # Without --sandbox and --validator the demo sends the project's test bundles; a bundle
+        # without a version stamp is refused before the helper starts, naming the file.
         status, out, err = self.demo(PATHS["helper"], None, "--plain")
-        self.assertEqual(status, 1)
-        self.assertIn("<- [runtime 1] kind 86 Died", out)
-        self.assertIn("died: sandbox bundle failed to load", err)
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("<- [runtime 1] kind 84 Loaded", out)
+        unstamped = temp_file("unstamped.js", b"var x = 1;\n")
+        status, out, err = self.demo(PATHS["helper"], None, "--plain", "--sandbox", unstamped)
+        self.assertEqual((status, out), (1, ""))
+        self.assertIn("demo-peer: %s: the first line is no version stamp; this helper takes "
+                      "`/* kelvarn version=0.6.5 protocol=1 profile=1 sdk=1 */`" % unstamped, err)
+        self.assertNotIn("build-bundles", err)
 
     def test_failures_are_not_ignored(self):
         not_executable = temp_file("not-executable", b"#!/bin/sh\n")

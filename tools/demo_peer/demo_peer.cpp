@@ -1,11 +1,15 @@
 // demo-peer: a small stand-in for the messenger application. It starts the helper with a socket
 // pair as its descriptor 3, opens a session and one runtime, sends a widget, answers the
-// helper's round trips with empty answers, prints every frame in both directions by its kind's
+// helper's round trips with empty answers, plays a short script of input on a plain stream (a
+// tap, a width change, a theme change), prints every frame in both directions by its kind's
 // name, and ends with one line that says what the helper did with the widget.
 //
-// The exchange ends when the helper reports the widget dead, sends an error, ends the stream or
-// goes quiet for two seconds; the demo then ends its side of the stream and waits for the helper
-// to exit, killing it when it has not ended within the timeout.
+// The exchange is paced by the helper's frames, never by a clock: the next input goes out when
+// the helper is idle (the widget has loaded, every task it started has completed and the
+// statistics of the last task have come), and the exchange ends when the script is done and the
+// helper is idle, or when the helper reports the widget dead, sends an error or ends the stream.
+// The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
+// the whole run.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -26,6 +30,7 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "bundle_stamp/bundle_stamp.h"
 #include "js/context/script_context.h"
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
@@ -38,9 +43,13 @@ using zwidget_stream::Kind;
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"plain", "", "open a plain stream (the helper sends DOM operations), not a hosting stream"},
     {"timeout", "SECONDS", "kill the helper when it has not ended SECONDS after its start (default 10)"},
-    {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: none)"},
-    {"validator", "FILE", "send FILE as the validator bundle (a plain stream sends its stamp line only)"},
+    {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: the test bundle)"},
+    {"validator", "FILE", "send FILE as the validator bundle (default: the test bundle; a plain stream sends its stamp line only)"},
 };
+
+// The project's test bundles, sent when no --sandbox or --validator is given.
+constexpr std::string_view kDefaultSandbox = ZW_TEST_BUNDLES "/sandbox-bundle.js";
+constexpr std::string_view kDefaultValidator = ZW_TEST_BUNDLES "/validator-bundle.js";
 
 const zw_tools::ToolSpec kTool{
     "demo-peer", "HELPER WIDGET.html",
@@ -48,6 +57,9 @@ const zw_tools::ToolSpec kTool{
     kOptions, 2, 2,
     "HELPER is the built helper, e.g. build/release/src/entry/ZelkoraVedoveVazuva.\n"
     "Lines starting -> are frames the demo sends, <- frames the helper sends.\n"
+    "On a plain stream, once the widget has loaded, the demo taps the element with id \"tap\",\n"
+    "changes the width to 320 and the theme to dark, each when the helper is idle again.\n"
+    "The run ends when the helper is idle after the last input, or at the timeout.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
@@ -76,8 +88,6 @@ const KnownAbsence* known_absence(std::string_view reason) {
   return nullptr;
 }
 
-// How long the helper may stay silent before the demo ends its side of the stream.
-constexpr int kQuietMs = 2000;
 // The most of a string field a line shows: a glimpse of what the demo sends (the widget's text is
 // the demo's own), and more of what the helper says.
 constexpr size_t kShownSent = 48;
@@ -89,15 +99,15 @@ int64_t now_ms() {
   return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The application's end of the socket pair. A read waits at most until the helper has been
-// quiet for kQuietMs or the deadline has passed, and then reports the end of the stream; a write
-// waits for room at most until the deadline, so a helper that stops reading cannot hold the demo.
+// The application's end of the socket pair. A read waits at most until the deadline and then
+// reports the end of the stream; a write waits for room at most until the deadline, so a helper
+// that stops reading cannot hold the demo.
 class SocketStream final : public zwidget::SandboxRemoteStream {
  public:
   SocketStream(int fd, int64_t deadline_ms) : fd_(fd), deadline_ms_(deadline_ms) {}
   ~SocketStream() override { close(fd_); }
   size_t read(uint8_t* buffer, size_t capacity) override {
-    while (!went_quiet_ && wait_for(POLLIN, kQuietMs)) {
+    while (wait_for(POLLIN)) {
       const ssize_t n = recv(fd_, buffer, capacity, 0);
       if (n < 0 && errno == EINTR) continue;
       return n > 0 ? static_cast<size_t>(n) : 0;
@@ -106,7 +116,7 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   }
   bool write(const uint8_t* bytes, size_t length) override {
     while (length > 0) {
-      if (!wait_for(POLLOUT, INT32_MAX)) return false;
+      if (!wait_for(POLLOUT)) return false;
       const ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) return false;
@@ -119,24 +129,19 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   bool timed_out() const { return timed_out_; }
 
  private:
-  // Waits until the socket is ready for `events`; false when the deadline passed (timed_out_),
-  // the helper stayed quiet for `quiet_ms` (went_quiet_), or the wait failed.
-  bool wait_for(short events, int64_t quiet_ms) {
+  // Waits until the socket is ready for `events`; false when the deadline passed (timed_out_)
+  // or the wait failed.
+  bool wait_for(short events) {
     for (;;) {
       const int64_t left = deadline_ms_ - now_ms();
       if (left <= 0) {
         timed_out_ = true;
         return false;
       }
-      const int64_t wait = left < quiet_ms ? left : quiet_ms;
       pollfd p{fd_, events, 0};
-      const int rc = poll(&p, 1, static_cast<int>(wait));
+      const int rc = poll(&p, 1, static_cast<int>(left < INT32_MAX ? left : INT32_MAX));
       if (rc > 0) return true;
       if (rc < 0 && errno != EINTR) return false;
-      if (rc == 0 && wait == quiet_ms) {
-        went_quiet_ = true;
-        return false;
-      }
       // Interrupted, or the deadline came during the wait: the next round tells which.
     }
   }
@@ -144,7 +149,6 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   int fd_;
   int64_t deadline_ms_;
   bool timed_out_ = false;
-  bool went_quiet_ = false;
 };
 
 // A byte string for the terminal: printable ASCII as is, the rest escaped, long ones cut.
@@ -170,14 +174,23 @@ std::string printable(std::string_view s, size_t shown) {
   return out;
 }
 
-// "-> [runtime 1] kind 33 HostedStart  "<!doctype html>..." (830 bytes)  ..."
+// The fields of a Statistics frame, in wire order (the session server's stats_fields).
+constexpr std::string_view kStatisticsFields[] = {
+    "cpu_ms", "tasks", "memory_bytes", "ops", "queries", "total_query_ms",
+    "cache_hits", "missed", "deferrals", "budget_used_ms", "validator_ms"};
+
+// "-> [runtime 1] kind 33 HostedStart  "<!doctype html>..." (830 bytes)  ..."; the fields of a
+// Statistics frame go with their names ("cpu_ms=0.91").
 std::string describe(std::string_view arrow, uint32_t runtime, Kind kind,
                      const std::vector<FieldValue>& fields) {
   std::string line(arrow);
   line += runtime == 0 ? " [session]   " : " [runtime " + std::to_string(runtime) + "] ";
   line += "kind " + std::to_string(kind.to_u8()) + " " + std::string(zwidget_stream::kind_name(kind));
-  for (const FieldValue& v : fields) {
+  const bool named = kind.id() == Kind::Statistics && fields.size() == std::size(kStatisticsFields);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const FieldValue& v = fields[i];
     line += "  ";
+    if (named) line += std::string(kStatisticsFields[i]) + "=";
     if (const auto* s = std::get_if<std::string_view>(&v)) {
       line += printable(*s, arrow == "->" ? kShownSent : kShownReceived);
     } else if (const auto* i = std::get_if<int64_t>(&v)) {
@@ -291,6 +304,94 @@ std::pair<int, bool> wait_helper(pid_t pid, int64_t deadline_ms) {
   return {status, true};
 }
 
+// The script of input a plain stream plays once the widget has loaded: a tap (an activation, so
+// the SDK calls the tap's handler makes count as made by a tap), a width change and a theme
+// change.
+struct Input {
+  Kind kind;
+  std::vector<FieldValue> fields;
+};
+std::vector<Input> input_script() {
+  return {
+      {Kind::ActivationEvent, {std::string_view(R"({"type":"tap","target":"tap"})"), int64_t{1}}},
+      {Kind::Viewport, {320.0, 300.0, 2.0}},
+      {Kind::Theme, {std::string_view("dark"), std::string_view("{}")}},
+  };
+}
+
+// Whether the helper is idle, as far as its frames tell: the widget has loaded, every task it
+// started has completed, each input sent has been taken up by a task, and the statistics of the
+// last task have come (the helper sends them before the task's end, or once its throttle of a
+// fifth of a second has passed, after it).
+class Pace {
+ public:
+  void sent_input() { awaiting_task_ = true; }
+  void received(Kind kind) {
+    switch (kind.id()) {
+      case Kind::Loaded: loaded_ = true; break;
+      case Kind::TaskStarted: ++open_tasks_; break;
+      case Kind::TaskCompleted:
+        if (open_tasks_ > 0) --open_tasks_;
+        statistics_due_ = last_ != Kind::Statistics;
+        awaiting_task_ = false;
+        break;
+      case Kind::Statistics: statistics_due_ = false; break;
+      default: break;
+    }
+    last_ = kind.id();
+  }
+  bool idle() const { return loaded_ && open_tasks_ == 0 && !awaiting_task_ && !statistics_due_; }
+
+ private:
+  bool loaded_ = false;
+  bool awaiting_task_ = false;
+  bool statistics_due_ = false;
+  uint32_t open_tasks_ = 0;
+  Kind::Id last_ = Kind::Opened;
+};
+
+// The reports by which the SDK policy refuses a widget's call (the Diagnostic frame's kind).
+constexpr std::string_view kPolicyRefusals[] = {
+    "activation-blocked", "preview-blocked", "bridge-rejected", "request-blocked",
+    "haptic-limit",       "storage-rejected"};
+
+// A line under a frame that says what the SDK policy decided, or nothing for other frames.
+std::optional<std::string> policy_verdict(const zwidget_stream::StreamFrame& f) {
+  if (f.kind.id() == Kind::BridgeCall) {
+    return "   the SDK policy passed the widget's " + std::string(f.strings[0]) +
+           " call on to the messenger\n";
+  }
+  if (f.kind.id() == Kind::Diagnostic) {
+    for (std::string_view code : kPolicyRefusals) {
+      if (f.strings[0] == code) return "   the SDK policy refused the widget's call: " + std::string(code) + "\n";
+    }
+  }
+  return std::nullopt;
+}
+
+// A trusted bundle for the opening: the file the option names, else the project's test bundle.
+// Its first line must be a version stamp that this helper's glue takes; otherwise the demo says
+// which file it read and what is wrong with it, and the run ends there.
+std::optional<std::string> read_bundle(const zw_tools::Args& args, std::string_view option,
+                                       std::string_view fallback) {
+  const std::string_view path = args.value(option).value_or(fallback);
+  auto text = zw_tools::read_input(kTool.tool, path);
+  if (!text) return std::nullopt;
+  const zw::BundleStamp glue = zw::BundleStamp::glue();
+  const std::optional<zw::BundleStamp> stamp = zw::BundleStamp::parse(*text);
+  if (!stamp) {
+    zw_tools::report(kTool.tool, std::string(path) + ": the first line is no version stamp; this helper takes `" +
+                                     glue.line() + "`");
+    return std::nullopt;
+  }
+  if (stamp->protocol != glue.protocol || stamp->profile != glue.profile || stamp->sdk != glue.sdk) {
+    zw_tools::report(kTool.tool, std::string(path) + " is stamped " + stamp->describe() +
+                                     ", but this helper's glue is " + glue.describe());
+    return std::nullopt;
+  }
+  return zw::lf_source(std::move(*text));
+}
+
 // What happened, as the closing line says it.
 struct Outcome {
   bool opened = false;             // the opening answer came
@@ -299,6 +400,7 @@ struct Outcome {
   bool loaded = false;
   std::optional<std::string> unreadable;  // a frame the demo could not read
   size_t received = 0;
+  size_t inputs = 0;                      // inputs of the script sent
 };
 
 }  // namespace
@@ -335,22 +437,15 @@ int main(int argc, char** argv) {
       "\"locale\":\"en-US\",\"visible\":true}";
   const std::string hosted_start =
       "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},\"viewportHeight\":300}";
-  // The trusted bundles of the opening, when given.
-  std::string sandbox, validator;
-  if (const auto path = args->value("sandbox")) {
-    auto text = zw_tools::read_input(kTool.tool, *path);
-    if (!text) return 1;
-    sandbox = std::move(*text);
-  }
-  if (const auto path = args->value("validator")) {
-    auto text = zw_tools::read_input(kTool.tool, *path);
-    if (!text) return 1;
-    validator = std::move(*text);
-    if (plain) validator = validator.substr(0, validator.find('\n'));
-  }
+  // The trusted bundles of the opening.
+  std::optional<std::string> sandbox = read_bundle(*args, "sandbox", kDefaultSandbox);
+  if (!sandbox) return 1;
+  std::optional<std::string> validator = read_bundle(*args, "validator", kDefaultValidator);
+  if (!validator) return 1;
+  if (plain) validator = validator->substr(0, validator->find('\n'));
   const Kind open_kind = plain ? Kind::OpenPlain : Kind::OpenHosting;
   const std::vector<FieldValue> open_fields{int64_t{1}, std::string_view("7005000"),
-                                            std::string_view(sandbox), std::string_view(validator),
+                                            std::string_view(*sandbox), std::string_view(*validator),
                                             std::string_view("")};
   const Kind start_kind = plain ? Kind::StartPlain : Kind::HostedStart;
   std::vector<FieldValue> start_fields{std::string_view(page), std::string_view(config)};
@@ -392,8 +487,10 @@ int main(int argc, char** argv) {
               send_frame(app, 1, start_kind, start_fields);
 
   Outcome o;
+  Pace pace;
+  const std::vector<Input> script = plain ? input_script() : std::vector<Input>{};
   zwidget_stream::FrameReader reader(app, zwidget_stream::Side::Engine);
-  for (;;) {
+  while (sent) {
     auto next = reader.next(zwidget_stream::kFrameBound);
     if (!next) {
       o.unreadable = next.error();
@@ -403,6 +500,8 @@ int main(int argc, char** argv) {
     const auto& f = **next;
     ++o.received;
     zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
+    if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
+    pace.received(f.kind);
     switch (f.kind.id()) {
       case Kind::Opened: o.opened = true; break;
       case Kind::Error: o.refused = std::string(f.strings[0]); break;
@@ -422,6 +521,16 @@ int main(int argc, char** argv) {
       default: break;
     }
     if (o.refused || o.died) break;
+    // The next input when the helper is idle; the end when the script is done.
+    if (pace.idle()) {
+      if (o.inputs == script.size()) break;
+      const Input& input = script[o.inputs++];
+      if (!send_frame(app, 1, input.kind, input.fields)) {
+        sent = false;
+        break;
+      }
+      pace.sent_input();
+    }
   }
   app.shutdown();  // a clean end of the stream
   const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
@@ -463,9 +572,15 @@ int main(int argc, char** argv) {
   } else if (!sent) {
     verdict = "the helper opened the stream but stopped taking frames before the " + size;
     failed = true;
+  } else if (o.loaded && o.inputs == script.size() && !app.timed_out()) {
+    verdict = "the helper opened the stream and loaded the " + size +
+              (script.empty() ? "" : ", then answered " + std::to_string(script.size()) + " inputs") +
+              " (" + std::to_string(o.received) + " frames received)";
   } else if (o.loaded) {
-    verdict = "the helper opened the stream and loaded the " + size + " (" +
-              std::to_string(o.received) + " frames received)";
+    verdict = "the helper loaded the " + size + ", but did not answer input " +
+              std::to_string(o.inputs) + " of " + std::to_string(script.size()) +
+              " before the timeout (" + std::to_string(o.received) + " frames received)";
+    failed = true;
   } else {
     verdict = "the helper opened the stream and took the " + size +
               ", but did not report it loaded (" + std::to_string(o.received) +

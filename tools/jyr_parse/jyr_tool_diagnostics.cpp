@@ -48,7 +48,8 @@ zw::Result<ScriptInput, int> read_script_input(const zw_tools::ToolSpec& tool, i
 }
 
 void print_diagnostics(std::string_view file, std::string_view text,
-                       const jyr_diagnostics::ErrorList& errors, size_t max_errors) {
+                       const jyr_diagnostics::ErrorList& errors, size_t max_errors,
+                       std::string_view severity) {
   const zw_tools::SourceMap map(text);
   const std::string name(file == "-" ? "<stdin>" : file);
   std::string out;
@@ -57,6 +58,7 @@ void print_diagnostics(std::string_view file, std::string_view text,
     if (max_errors != 0 && shown == max_errors) break;
     zw_tools::SnippetDiagnostic d;
     d.message = std::string(e.message());
+    d.severity = std::string(severity);
     if (const auto code = e.code().display(); !code.empty()) d.message += " [" + code + "]";
     if (e.labels()) {
       for (const jyr_diagnostics::LabeledSpan& l : *e.labels()) {

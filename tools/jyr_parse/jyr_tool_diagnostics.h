@@ -42,8 +42,10 @@ struct ScriptInput {
 zw::Result<ScriptInput, int> read_script_input(const zw_tools::ToolSpec& tool, int argc,
                                                char** argv);
 
-// Prints up to `max_errors` diagnostics (0: all) on stderr, then how many were left out.
+// Prints up to `max_errors` diagnostics (0: all) on stderr, then how many were left out; each
+// says `severity` before its message.
 void print_diagnostics(std::string_view file, std::string_view text,
-                       const jyr_diagnostics::ErrorList& errors, size_t max_errors);
+                       const jyr_diagnostics::ErrorList& errors, size_t max_errors,
+                       std::string_view severity = "error");
 
 }  // namespace jyr_tool

@@ -1,13 +1,15 @@
 #include "raster/paint_list_raster.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "wire/paint_roles.h"
 
 namespace zw_raster {
 namespace {
 
 using zwidget_wire::PaintCommand;
 using zwidget_wire::PaintKind;
+namespace roles = zwidget_wire::paint_roles;
 
 constexpr int kMaxGroupDepth = 64;
 
@@ -18,11 +20,6 @@ Radii radii(const std::array<float, 8>& r) {
   return out;
 }
 Rgba color(const zwidget_wire::Rgba& c) { return from_bytes(c.r, c.g, c.b, c.a); }
-float word_float(uint32_t w) {
-  float f;
-  std::memcpy(&f, &w, sizeof f);
-  return f;
-}
 
 // Gradient colour at t from the wire stops (offsets ascending as sent).
 Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
@@ -40,11 +37,14 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
 }
 
 // The coverage a fill, image or gradient paints: its rectangle, within the rounded second
-// rectangle when flag1 says it carries one.
+// rectangle (a fill's rounded box, an image tile's visible rectangle) when it is clipped.
 Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
-  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
-  if (c.flag1) {
-    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
+  const bool clipped = roles::use_clip(c);
+  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), clipped ? Radii{} : radii(c.radii));
+  if (clipped) {
+    const zwidget_wire::WireRect second =
+        c.kind == PaintKind::image ? roles::tile_visible(c) : roles::rounded_box(c);
+    const Canvas::Coverage box = canvas.rounded_rect(rect(second), radii(c.radii));
     for (int y = cov.y0; y < cov.y1; ++y)
       for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
   }
@@ -88,6 +88,22 @@ Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>
     }
   }
   return p;
+}
+
+Polygon stroke_outline(const Polygon& outline, float width) {
+  Polygon stroke;
+  const float half = width / 2;
+  for (const auto& contour : outline.contours) {
+    for (size_t i = 1; i < contour.size(); ++i) {
+      const auto p = contour[i - 1], q = contour[i];
+      const float dx = q[0] - p[0], dy = q[1] - p[1], len = std::hypot(dx, dy);
+      if (!(len > 0)) continue;
+      const float nx = -dy / len * half, ny = dx / len * half;
+      stroke.contours.push_back({{p[0] + nx, p[1] + ny}, {q[0] + nx, q[1] + ny},
+                                 {q[0] - nx, q[1] - ny}, {p[0] - nx, p[1] - ny}});
+    }
+  }
+  return stroke;
 }
 
 void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
@@ -135,8 +151,8 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
       case PaintKind::linear_gradient:
       case PaintKind::radial_gradient:
       case PaintKind::conic_gradient: {
-        const float p0 = word_float(c.params[0]), p1 = word_float(c.params[1]);
-        const float p2 = word_float(c.params[2]), p3 = word_float(c.params[3]);
+        const std::array<float, 4> g = roles::gradient_geometry(c);
+        const float p0 = g[0], p1 = g[1], p2 = g[2], p3 = g[3];
         const PaintKind k = c.kind;
         canvas.fill(area_of(canvas, c), [&](float x, float y) {
           float t = 0;
@@ -156,7 +172,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
         break;
       }
       case PaintKind::push_clip:
-        canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a))
+        canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, zwidget_wire::paint_roles::even_odd(*c.path)))
                                 : canvas.rounded_rect(r, radii(c.radii)));
         ++clips;
         break;
@@ -166,17 +182,31 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
           --clips;
         }
         break;
-      case PaintKind::path:
-        if (c.path) canvas.fill(canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a)),
-                                color(c.path->fill_color));
+      case PaintKind::path: {
+        if (!c.path) break;
+        const zwidget_wire::WirePath& p = *c.path;
+        Polygon outline = flatten_path(p.verbs, p.coords, zwidget_wire::paint_roles::even_odd(p));
+        if (!c.transform.is_identity_pattern()) {
+          const zwidget_wire::Affine& m = c.transform;
+          for (auto& contour : outline.contours)
+            for (auto& pt : contour) pt = {m.a * pt[0] + m.c * pt[1] + m.e, m.b * pt[0] + m.d * pt[1] + m.f};
+        }
+        if (zwidget_wire::paint_roles::filled(p)) canvas.fill(canvas.polygon(outline), color(p.fill_color));
+        if (p.stroke && std::isfinite(p.stroke_width) && p.stroke_width > 0) {
+          const Polygon stroke = stroke_outline(outline, p.stroke_width);
+          if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(p.stroke_color));
+        }
         break;
+      }
       case PaintKind::begin_group:
       case PaintKind::begin_filter:
         if (groups >= kMaxGroupDepth) {
           ++skipped_groups;
         } else {
           const zwidget_wire::Affine& m = c.transform;
-          canvas.begin_group(c.kind == PaintKind::begin_group ? c.alpha : 1, {m.a, m.b, m.c, m.d, m.e, m.f}, nullptr);
+          // A hidden group (a mirrored back face, an opacity of 0 in heavy painting) shows nothing.
+          const float opacity = c.kind != PaintKind::begin_group ? 1 : roles::hidden(c) ? 0 : roles::opacity(c);
+          canvas.begin_group(opacity, {m.a, m.b, m.c, m.d, m.e, m.f}, nullptr);
           ++groups;
         }
         break;
@@ -190,9 +220,9 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
         }
         break;
       case PaintKind::box_shadow: {
-        const float ox = word_float(c.params[4]), oy = word_float(c.params[5]);
-        const float blur = word_float(c.params[6]), spread = word_float(c.params[7]);
-        if (c.flag3) break;  // inset shadows: not drawn by this tool
+        const roles::Shadow s = roles::shadow(c);
+        const float ox = s.x, oy = s.y, blur = s.blur, spread = s.spread;
+        if (s.inset) break;  // inset shadows: not drawn by this tool
         Canvas::Coverage cov = canvas.rounded_rect({r.x + ox - spread, r.y + oy - spread, r.w + 2 * spread, r.h + 2 * spread},
                                                    radii(c.radii));
         canvas.blur(cov, std::isfinite(blur) ? blur : 0);

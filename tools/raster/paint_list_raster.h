@@ -1,6 +1,6 @@
 #pragma once
 // Draws a wire paint list (the display list a frame sends to the platform end) into a Canvas:
-// fills, strokes, ovals, text as em squares, images as checkerboards, gradients, clips by
+// fills, strokes, ovals, text as em squares, paths (filled when flagged, stroked, transformed), images as checkerboards, gradients, clips by
 // rectangle or path, groups with opacity and transform, box shadows. Filters and backdrop
 // filters are drawn as plain groups. Unbalanced pops are ignored; groups nest at most 64 deep
 // (deeper ones are drawn into their parent).
@@ -16,6 +16,10 @@ namespace zw_raster {
 // x/y coordinates; curves in eight steps.
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords,
                      bool even_odd);
+
+// A stroke of the outline's segments as one rectangle per segment, all wound the same way so
+// that the non-zero rule unites them (no joins, caps or dashes).
+Polygon stroke_outline(const Polygon& outline, float width);
 
 void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas);
 

@@ -230,20 +230,7 @@ void RasterContainer::draw_path(vellum::DrawContext ctx, const vellum::PathBuild
   const Polygon outline = flatten_path(verbs, path.points, path.fill_even_odd);
   if (path.fill) canvas.fill(canvas.polygon(outline), color(path.fill_color));
   if (!path.stroke || !(path.stroke_width > 0)) return;
-  // The stroke as one rectangle per segment; they all wind the same way, so the non-zero rule
-  // unites them.
-  Polygon stroke;
-  const float half = path.stroke_width / 2;
-  for (const auto& contour : outline.contours) {
-    for (size_t i = 1; i < contour.size(); ++i) {
-      const auto p = contour[i - 1], q = contour[i];
-      const float dx = q[0] - p[0], dy = q[1] - p[1], len = std::hypot(dx, dy);
-      if (!(len > 0)) continue;
-      const float nx = -dy / len * half, ny = dx / len * half;
-      stroke.contours.push_back({{p[0] + nx, p[1] + ny}, {q[0] + nx, q[1] + ny},
-                                 {q[0] - nx, q[1] - ny}, {p[0] - nx, p[1] - ny}});
-    }
-  }
+  const Polygon stroke = stroke_outline(outline, path.stroke_width);
   if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(path.stroke_color));
 }
 

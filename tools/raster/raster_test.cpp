@@ -8,6 +8,7 @@
 #include "raster/paint_list_raster.h"
 #include "raster/png.h"
 #include "wire/paint_list.h"
+#include "wire/paint_roles.h"
 
 namespace zw_raster {
 namespace {
@@ -102,6 +103,36 @@ TEST(PaintList, ImageCheckerAtOrdinaryAndHugeOffsets) {
     EXPECT_EQ(at(c.rgba_over_white(), 16, k.x, k.y), (std::array<uint8_t, 3>{k.grey, k.grey, k.grey}))
         << k.rect.x << " " << k.x << "," << k.y;
   }
+}
+
+// A path fills only when flagged filled, strokes its segments and follows its transform.
+TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
+  using namespace zwidget_wire;
+  auto square = std::make_shared<WirePath>();
+  square->verbs = {0, 1, 1, 1, 4};
+  square->coords = {0, 0, 8, 0, 8, 8, 0, 8};
+  square->fill_color = {255, 0, 0, 255};
+  auto filled = std::make_shared<WirePath>(*square);
+  paint_roles::set_filled(*filled, true);
+  auto line = std::make_shared<WirePath>();
+  line->verbs = {0, 1};
+  line->coords = {0, 20, 30, 20};
+  line->stroke = true;
+  line->stroke_width = 4;
+  line->stroke_color = {0, 0, 255, 255};
+  std::vector<PaintCommand> list(3);
+  for (auto& c : list) c.kind = PaintKind::path;
+  list[0].path = square;  // not filled: nothing
+  list[1].path = filled;
+  list[1].transform = zwidget_wire::Affine{1, 0, 0, 1, 20, 0};
+  list[2].path = line;
+  Canvas c(30, 30, 1);
+  draw_paint_list(list, c);
+  const auto px = c.rgba_over_white();
+  EXPECT_EQ(at(px, 30, 4, 4), (std::array<uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(at(px, 30, 24, 4), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(at(px, 30, 10, 20), (std::array<uint8_t, 3>{0, 0, 255}));
+  EXPECT_EQ(at(px, 30, 10, 25), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
 }  // namespace

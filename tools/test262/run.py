@@ -113,14 +113,22 @@ def judge(job):
             return rel, False, "%s: %s" % (mode, last or "status %d" % status)
         if meta["negative"]:
             want = meta["negative"][1] + ":"
-            if status != 1 or not (err.startswith(want) or ("\n" + want) in err):
+            # A syntax error comes at its place: "FILE:LINE:COLUMN: SyntaxError: ..." (or "FILE:
+            # SyntaxError: ..." when it has none).
+            if status != 1 or not re.search(r"(^|\n)(\S+: )?" + re.escape(want), err):
                 return rel, False, "%s: expected %s, got status %d %s" % (mode, want, status, last)
         elif "async" in flags:
             if "Test262:AsyncTestComplete" not in out:
                 return rel, False, "%s: %s" % (mode, (out.strip().splitlines() or [last])[-1])
-        elif status != 0:
+        elif status != 0 and not (status == 1 and only_unhandled_rejections(err)):
             return rel, False, "%s: %s" % (mode, last)
     return rel, True, ""
+
+
+def only_unhandled_rejections(err):
+    """Whether stderr says nothing but that a promise was left rejected: no failure in test262."""
+    lines = err.strip().splitlines()
+    return bool(lines) and all(": unhandled rejection: " in line for line in lines)
 
 
 def read_expectations(path):

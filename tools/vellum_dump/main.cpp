@@ -7,33 +7,43 @@
 #include <vector>
 
 #include "common/args.h"
+#include "common/default_master.h"
 #include "common/input.h"
+#include "image_size/image_size.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
+#include "vellum/page_dump/page_dump.h"
 #include "vellum/style/font_description.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
 
+using vellum::page_dump::number;
+
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"styles", "", "make the page as an updatable document styled by its own sheets and print, "
                    "under each element, its box fields; generated children are elements too"},
-    {"master", "FILE", "with --styles or --boxes, the master style sheet (default: none)"},
+    {"master", "FILE", "with --styles, --boxes, --rects or --points: the master style sheet (default: the renderer's, testdata/pages/master.css; none: no sheet)"},
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
                    "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"},
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
                    "element (the union of its boxes)"},
     {"points", "W", "lay the page out as --rects does and print the element under each point "
-                    "of a 20 px grid over the 600 px tall viewport (x, y = 10.25, 30.25, ...)"}};
+                    "of a 20 px grid over the 600 px tall viewport (x, y = 10.25, 30.25, ...)"},
+    {"no-ids", "", "with --styles or --boxes: print no element ids (elements indented by depth), "
+                   "so documents built by different histories dump alike"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
     "With --styles each tag element line is followed by one line of its computed display,\n"
     "position, float, colour, font size, margins and paddings, on a 1024 x 768 screen.\n"
+    "With --boxes, --rects and --points the viewport is W wide and 768 (--boxes) or 600 tall, and\n"
+    "vw, vh, vmin and vmax follow it; a data: URL image has the size its PNG, GIF, JPEG or WebP\n"
+    "header gives.\n"
     "With --boxes the output is one line per box of the render tree, depth first and indented\n"
     "by depth: kind, element id and tag (or quoted text), the content box in document\n"
     "coordinates (x, y, width, height) and the margins (left, right, top, bottom), then\n"
@@ -72,50 +82,27 @@ class DumpHost : public vellum::testing::RecordingContainer {
   }
 };
 
-// Text with quotes, backslashes and control bytes escaped, on one line.
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-// The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout; the
-// layout oracle pages (--rects) were recorded in an 800 × 600 viewport, so their viewport is
-// 600 tall.
+// The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout (the
+// viewport units follow it); the layout oracle pages (--rects) were recorded in an 800 × 600
+// viewport, so their viewport is 600 tall.
 class BoxDumpHost : public vellum::testing::BoxFontHost {
  public:
   BoxDumpHost(float width, float height) {
-    media.width = media.device_width = 1024;
-    media.height = media.device_height = 768;
+    media.device_width = 1024;
+    media.device_height = 768;
+    media.width = width;
+    media.height = height;
     viewport = {0, 0, width, height};
   }
   void limit_exceeded(std::string_view) override {}
+  // A data: URL image has the size its header gives, as the platform end answers it.
+  std::pair<float, float> get_image_size(std::string_view src) override {
+    if (auto size = zwidget_image_size::data_url_image_size(src)) {
+      return {static_cast<float>(size->width), static_cast<float>(size->height)};
+    }
+    return BoxFontHost::get_image_size(src);
+  }
 };
-
-std::string number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
 
 // The element under each point of the grid, as the index of its tag element in `order`: a
 // text or anonymous box counts as its nearest listed ancestor, as a browser's
@@ -140,7 +127,7 @@ int dump_points(vellum::Document& d, vellum::layout::Layout& lx,
 enum class DumpMode { Boxes, Rects, Points };
 
 int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
-               DumpMode mode) {
+               DumpMode mode, bool ids) {
   const bool rects = mode != DumpMode::Boxes;
   char* end = nullptr;
   const std::string w(width_text);
@@ -184,33 +171,7 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
   }
-  struct Entry {
-    vl::RenderItemId id;
-    int depth;
-  };
-  std::vector<Entry> stack;
-  if (lx.st.root_render_item) stack.push_back({*lx.st.root_render_item, 0});
-  while (!stack.empty()) {
-    const Entry e = stack.back();
-    stack.pop_back();
-    const vl::RenderItem& r = lx.it(e.id);
-    out.append(static_cast<size_t>(e.depth) * 2, ' ');
-    out += vl::render_item_kind_name(r.kind);
-    out += " " + std::to_string(r.element);
-    const vellum::ElementData& el = d.el(r.element);
-    if (el.parts) out += " <" + d.get_tag_name(names, r.element) + ">";
-    else out += " " + quoted(r.text_data && r.text_data->is_piece ? r.text_data->piece_text : el.text);
-    if (r.skip) out += " skip";
-    const vellum::Position p = lx.get_placement(e.id);
-    out += " " + number(p.x) + " " + number(p.y) + " " + number(p.width) + " " + number(p.height);
-    out += " m " + number(r.margins.left) + " " + number(r.margins.right) + " " +
-           number(r.margins.top) + " " + number(r.margins.bottom) + "\n";
-    std::vector<vl::RenderItemId> kids = r.children;
-    if (r.text_data) kids.insert(kids.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
-    for (size_t k = kids.size(); k-- > 0;)
-      if (lx.st.tree.alive(kids[k])) stack.push_back({kids[k], e.depth + 1});
-  }
-  out += "size: " + number(lx.st.document_width) + " " + number(lx.st.document_height) + "\n";
+  out = vellum::page_dump::boxes(d, lx, names, ids);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
@@ -227,43 +188,21 @@ int main(int argc, char** argv) {
   DumpHost host;
   vellum::Env env{names, host};
   const bool styles = args.value().has("styles");
-  std::string master;
-  if (std::optional<std::string_view> file = args.value().value("master")) {
-    auto text = zw_tools::read_input(kTool.tool, *file);
-    if (!text) return 1;
-    master = text.value();
-  }
+  const bool ids = !args.value().has("no-ids");
+  const std::optional<std::string> read_master = zw_tools::read_master_option(kTool.tool, args.value().value("master"));
+  if (!read_master) return 1;
+  const std::string& master = *read_master;
   if (std::optional<std::string_view> w = args.value().value("boxes"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Boxes);
+    return dump_boxes(page.value(), master, *w, DumpMode::Boxes, ids);
   if (std::optional<std::string_view> w = args.value().value("rects"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Rects);
+    return dump_boxes(page.value(), master, *w, DumpMode::Rects, ids);
   if (std::optional<std::string_view> w = args.value().value("points"))
-    return dump_boxes(page.value(), master, *w, DumpMode::Points);
+    return dump_boxes(page.value(), master, *w, DumpMode::Points, ids);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)
                               : vellum::Document::create_updatable_from_string(page.value(), env);
-  std::string out;
-  for (vellum::ElementId i = 0; i < d.size(); ++i) {
-    const vellum::ElementData& e = d.el(i);
-    out += std::to_string(i);
-    out += ' ';
-    out += vellum::element_kind_name(e.kind);
-    if (e.parts) {
-      out += " <" + d.get_tag_name(names, i) + ">";
-      for (const auto& [n, v] : e.parts->attributes) out += " " + n + "=" + quoted(v);
-      if (!e.parts->class_ids.empty()) {
-        out += " classes";
-        for (vellum::StringId c : e.parts->class_ids) out += " " + std::to_string(c);
-      }
-      if (e.kind == vellum::ElementKind::script) out += " text=" + quoted(e.text);
-    } else {
-      out += " " + quoted(e.text);
-    }
-    if (auto p = e.parent_id()) out += " parent=" + std::to_string(*p);
-    out += '\n';
-    if (styles && e.is_tag()) out += "  " + vellum::css_properties::describe_box(e.parts->css) + "\n";
-  }
+  std::string out = vellum::page_dump::elements(d, names, styles, ids);
   out += "limits:";
   for (const std::string& w : host.limits) out += " " + w;
   out += "\nholes: " + (d.tmpl.is_template ? std::to_string(d.tmpl.holes.size()) : "none");

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "common/args.h"
+#include "common/default_master.h"
 #include "common/input.h"
+#include "image_size/image_size.h"
 #include "raster/cli.h"
 #include "raster/png.h"
 #include "raster/raster_container.h"
@@ -24,16 +26,30 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"height", "H", "the picture's height in CSS pixels (default: the document's, at most 20000)"},
     {"png", "OUT", "write the picture as a PNG file"},
     {"log", "", "print the container calls of the paint, one per line"},
-    {"master", "FILE", "the master style sheet (default: none)"}};
+    {"master", "FILE", zw_tools::kMasterHelp}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-paint", "PAGE", "Paints a page into a PNG picture or a log of its paint calls.",
     kOptions, 1, 1,
-    "The page is made as an updatable document styled by its own sheets on a 1024 x 768 screen\n"
-    "and laid out with box fonts (every character 1 em wide). Text paints as filled em squares\n"
-    "and images as checkerboards.\n"
+    "The page is made as an updatable document styled by the master sheet and its own sheets on\n"
+    "a 1024 x 768 screen, in a viewport W wide and H (else 768) tall that the viewport units\n"
+    "follow, and laid out with box fonts (every character 1 em wide). Text paints as filled em\n"
+    "squares and images as checkerboards; a data: URL image has the size its PNG, GIF, JPEG or\n"
+    "WebP header gives.\n"
     "Exit status: 0 on success, 1 when PAGE or FILE cannot be read or OUT not written, 2 for a\n"
     "usage error."};
 
+// The raster container, with a data: URL image the size its header gives, as the platform end
+// answers it.
+class PaintHost final : public zw_raster::RasterContainer {
+ public:
+  using RasterContainer::RasterContainer;
+  std::pair<float, float> get_image_size(std::string_view src) override {
+    if (auto size = zwidget_image_size::data_url_image_size(src)) {
+      return {static_cast<float>(size->width), static_cast<float>(size->height)};
+    }
+    return RasterContainer::get_image_size(src);
+  }
+};
 
 }  // namespace
 
@@ -60,22 +76,21 @@ int main(int argc, char** argv) {
   if (!png && !log) return zw_tools::usage_error(kTool, "give --png OUT, --log or both");
   auto page = zw_tools::read_input("vellum-paint", args.value().operands()[0]);
   if (!page) return 1;
-  std::string master;
-  if (auto file = args.value().value("master")) {
-    auto text = zw_tools::read_input("vellum-paint", *file);
-    if (!text) return 1;
-    master = text.value();
-  }
+  const std::optional<std::string> read_master = zw_tools::read_master_option("vellum-paint", args.value().value("master"));
+  if (!read_master) return 1;
+  const std::string& master = *read_master;
 
   vellum::layout::install_layout_hooks();
   vellum::paint::install_svg_hooks();
   vellum::layout::install_form_controls();
   vellum::Names names;
   // The picture's size is known only after layout: measure with a throwaway canvas of 1 × 1.
-  zw_raster::RasterContainer layout_host(1, 1, 1);
-  layout_host.media.width = layout_host.media.device_width = 1024;
-  layout_host.media.height = layout_host.media.device_height = 768;
-  layout_host.viewport = {0, 0, *width, 768};
+  PaintHost layout_host(1, 1, 1);
+  layout_host.media.device_width = 1024;
+  layout_host.media.device_height = 768;
+  layout_host.media.width = *width;
+  layout_host.media.height = height.value_or(768);
+  layout_host.viewport = {0, 0, *width, height.value_or(768)};
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, layout_host, cache, {}};
   vellum::Document doc = vellum::Document::create_updatable(page.value(), master, cx);

@@ -2,34 +2,16 @@
 """Compares vellum-paint's pictures of the paint oracle pages (testdata/paint/*.html, 400 x 200,
 no master sheet) with chromium's pixels recorded by tools/oracle/paint_pixels.mjs: every sample
 point of PAGE.chromium.json must match within 3/255 per channel, unless the expectations file
-lists "PAGE x,y # reason". Reads the tool's own PNG (stored deflate) with zlib."""
+lists "PAGE x,y # reason"."""
 import json
 import pathlib
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+from png_reader import read_png
 
 TOLERANCE = 3
-
-
-def read_png(path):
-    data = path.read_bytes()
-    at, width, height, idat = 8, 0, 0, b""
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 4
-    rows = [raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)] for y in range(height)]
-    return width, height, rows
 
 
 def main():
@@ -50,12 +32,12 @@ def main():
         for page in found:
             oracle = json.loads(page.with_suffix(".chromium.json").read_text())
             png = pathlib.Path(tmp) / (page.stem + ".png")
-            subprocess.run([tool, str(page), "--width", str(oracle["width"]), "--height",
+            subprocess.run([tool, str(page), "--master", "none", "--width", str(oracle["width"]), "--height",
                             str(oracle["height"]), "--png", str(png)], check=True)
-            _, _, rows = read_png(png)
+            _, _, pixel = read_png(png)
             bad = []
             for x, y, r, g, b in oracle["samples"]:
-                got = rows[y][x * 4:x * 4 + 3]
+                got = pixel(x, y)
                 if max(abs(got[0] - r), abs(got[1] - g), abs(got[2] - b)) > TOLERANCE:
                     if f"{page.name} {x},{y}" not in expectations:
                         bad.append(f"{x},{y}: {tuple(got)} vs chromium {(r, g, b)}")

@@ -3,6 +3,7 @@
 // queued promise jobs. The conformance runner drives it.
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "jyr_parse/jyr_tool_diagnostics.h"
 #include "test_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"base", "PATH", "resolve the script's dynamic imports beside PATH instead of FILE"},
     {"compiled", "", "parse FILE in a scratch agent, export it as a compiled script and run its instantiation"},
+    {"memory-limit", "BYTES", "end the run when the engine's heap grows past BYTES (default 1073741824, 1 GiB)"},
     {"module", "", "run FILE as a module; ./x.js imports load files relative to the importing file"},
     {"prelude", "PATH", "run the script PATH first (with --module: the test harness)"},
     {"print-bytecode", "", "write compile banners, listings and trace lines to stderr"},
@@ -35,9 +38,17 @@ const zw_tools::ToolSpec kTool{
     "Runs a script with print and $262 (createRealm, evalScript, gc, global, detachArrayBuffer).",
     kOptions, 1, 1,
     "FILE - reads standard input. The engine runs on an 8 MiB thread with a 4,718,592-byte stack budget.\n"
-    "An uncaught exception prints NAME: MESSAGE on stderr.\n"
-    "Exit status: 0 when the script and its jobs complete, 1 on an uncaught exception or an unreadable\n"
-    "FILE, 2 for a usage error, 3 when the engine stops on a broken invariant."};
+    "A syntax error prints FILE:LINE:COLUMN: SyntaxError: MESSAGE with the source line and a caret\n"
+    "(as jyr-parse prints its diagnostics); an uncaught exception prints NAME: MESSAGE; a promise\n"
+    "still rejected without a handler once the jobs are done prints FILE: unhandled rejection:\n"
+    "NAME: MESSAGE; a heap past the memory limit prints Memory limit exceeded (N MB). All on stderr.\n"
+    "Exit status: 0 when the script and its jobs complete, 1 on a syntax error, an uncaught\n"
+    "exception, an unhandled rejection or an unreadable FILE, 2 for a usage error, 3 when the engine\n"
+    "stops on a broken invariant, 4 when the memory limit is exceeded."};
+
+// The status of a run that went past its memory limit.
+constexpr int kMemoryLimitStatus = 4;
+constexpr uint64_t kDefaultMemoryLimit = uint64_t{1} << 30;
 
 constexpr size_t kThreadStack = 8u << 20;
 constexpr uintptr_t kStackBudget = 4718592;
@@ -51,12 +62,26 @@ struct Run {
   std::optional<std::string> prelude;
   bool print_bytecode = false;
   std::optional<double> timeout;
+  uint64_t memory_limit = kDefaultMemoryLimit;
   int status = 0;
 };
 
+// The name FILE goes by in messages.
+std::string shown_path(const Run& run) { return run.path == "-" ? "<stdin>" : run.path; }
+
+// ParseScript of the run's source in `realm`; a syntax error is printed at its place, as the
+// script tools print their diagnostics.
+std::optional<vemla::Script> parse_or_report(vemla::Agent& agent, const Run& run, vemla::Realm realm) {
+  auto parsed = vemla::script::parse_script_source(agent, run.source, realm);
+  if (parsed) return *parsed;
+  jyr_tool::print_diagnostics(run.path, run.source, parsed.error(), 1, "SyntaxError");
+  return std::nullopt;
+}
+
 // The compiled-bundle path: ParseScript in a scratch agent of its own, export, then instantiation
 // in the running realm and ScriptEvaluation. A parse error is the one the plain path throws.
-vemla::JsResult<vemla::Value> run_compiled(vemla::Agent& agent, vemla::GcScope& gc, const std::string& source) {
+// A syntax error is printed at its place and leaves nothing to run.
+std::optional<vemla::JsResult<vemla::Value>> run_compiled(vemla::Agent& agent, vemla::GcScope& gc, const Run& run) {
   using namespace vemla;
   std::optional<scripts::CompiledScript> snapshot;
   {
@@ -64,8 +89,8 @@ vemla::JsResult<vemla::Value> run_compiled(vemla::Agent& agent, vemla::GcScope& 
     GcAgent scratch(AgentOptions{}, scratch_hooks);
     const RealmRoot root = realm::create_default_realm(scratch);
     Agent& a = scratch.agent();
-    auto parsed = script::parse_script(a, String::from_str(a.heap(), source), scratch.get_realm_by_root(root));
-    if (!parsed) return zw::Err(script::diagnostics_error(agent, parsed.error()));
+    std::optional<Script> parsed = parse_or_report(a, run, scratch.get_realm_by_root(root));
+    if (!parsed) return std::nullopt;
     auto exported = scripts::CompiledScript::export_script(a, *parsed);
     if (!exported) return zw::Err(agent.throw_exception(ErrorKind::Error, exported.error().display()));
     snapshot = std::move(*exported);
@@ -87,7 +112,11 @@ int run_engine(Run& run) {
   }
   GcAgent gc_agent(AgentOptions{false, run.print_bytecode}, hooks);
   Agent& agent = gc_agent.agent();
+  // Past the limit the run ends: the script cannot catch it.
+  gc_agent.set_heap_limit(run.memory_limit);
+  agent.out_of_memory_fatal = true;
   int status = 0;
+  bool syntax_error = false;
   try {
     const RealmRoot root = realm::create_default_realm(gc_agent);
     agent.enter_from_host(zw::StackBudget::current());
@@ -105,10 +134,15 @@ int run_engine(Run& run) {
         if (root) module = *root;
         completion = root ? modules::run_module(agent, gc, *root) : zw::Result<Value, JsError>(zw::Err(root.error()));
       } else if (completion && run.compiled) {
-        completion = run_compiled(agent, gc, run.source);
+        auto ran = run_compiled(agent, gc, run);
+        syntax_error = !ran;
+        if (ran) completion = std::move(*ran);
       } else if (completion) {
-        completion = script::run_script(agent, gc, run.source);
+        std::optional<Script> parsed = parse_or_report(agent, run, agent.current_realm());
+        syntax_error = !parsed;
+        if (parsed) completion = script::script_evaluation(agent, gc, *parsed);
       }
+      if (syntax_error) completion = zw::Err(JsError::engine(ErrorKind::SyntaxError, "reported"));
       if (completion) {
         JsResult<void> jobs = hooks.run_queued_jobs(agent, gc);
         if (!jobs) completion = zw::Err(jobs.error());
@@ -119,8 +153,20 @@ int run_engine(Run& run) {
         if (promise_abstract_operations::promise_state(agent.heap(), evaluation) == PromiseStateKind::Rejected)
           completion = zw::Err(JsError::thrown(promise_abstract_operations::promise_result(agent.heap(), evaluation)));
       }
-      if (!completion) {
+      if (agent.termination == TerminationReason::OutOfMemory) {
+        zw_tools::write_stderr("Memory limit exceeded (" + std::to_string(run.memory_limit / 1048576) + " MB)\n");
+        status = kMemoryLimitStatus;
+      } else if (syntax_error) {
+        status = 1;
+      } else if (!completion) {
         zw_tools::write_stderr(vemla_run::describe_thrown(agent, gc, completion.error()) + "\n");
+        status = 1;
+      } else if (!hooks.unhandled_rejections.empty()) {
+        // The first promise still rejected without a handler.
+        const Promise p = Promise::from_id(hooks.unhandled_rejections.front().get(agent.heap()).heap_id());
+        const Value reason = promise_abstract_operations::promise_result(agent.heap(), p);
+        zw_tools::write_stderr(shown_path(run) + ": unhandled rejection: " +
+                               vemla_run::describe_thrown(agent, gc, JsError::thrown(reason)) + "\n");
         status = 1;
       }
     }
@@ -130,6 +176,7 @@ int run_engine(Run& run) {
     status = 3;
   }
   hooks.drop_queued_jobs();
+  hooks.drop_rejections(agent.heap());
   return status;
 }
 
@@ -147,6 +194,15 @@ int main(int argc, char** argv) {
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(seconds > 0)) return zw_tools::usage_error(kTool, "--timeout needs a positive number of seconds");
     run.timeout = seconds;
+  }
+  if (auto m = args->value("memory-limit")) {
+    char* end = nullptr;
+    const std::string text(*m);
+    const unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || bytes == 0 || bytes == ULLONG_MAX) {
+      return zw_tools::usage_error(kTool, "--memory-limit needs a positive number of bytes");
+    }
+    run.memory_limit = bytes;
   }
   run.module = args->has("module");
   if (auto b = args->value("base")) run.base = std::string(*b);

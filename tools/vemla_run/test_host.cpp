@@ -165,6 +165,26 @@ JsResult<void> install_test_globals(Agent& agent, GcScope& gc) {
   return define(agent, gc, global, "$262", *o);
 }
 
+void TestHooks::promise_rejection_tracker(Agent& agent, Value promise, PromiseRejectionOperation op) {
+  Heap& heap = agent.heap();
+  if (op == PromiseRejectionOperation::Reject) {
+    unhandled_rejections.emplace_back(heap, promise);
+    return;
+  }
+  for (auto it = unhandled_rejections.begin(); it != unhandled_rejections.end(); ++it) {
+    if (it->get(heap) == promise) {
+      it->take(heap);
+      unhandled_rejections.erase(it);
+      return;
+    }
+  }
+}
+
+void TestHooks::drop_rejections(Heap& heap) {
+  for (Global& g : unhandled_rejections) g.take(heap);
+  unhandled_rejections.clear();
+}
+
 std::string describe_thrown(Agent& agent, GcScope& gc, const JsError& error) {
   Heap& heap = agent.heap();
   if (error.is_engine_error()) return std::string(error_kind_name(error.kind)) + ": " + agent.error_message(error);

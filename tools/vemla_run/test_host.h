@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/zone_offset_cache.h"
 #include "module_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla_run {
 
@@ -38,6 +40,13 @@ struct TestHooks final : vemla::HostHooks {
     enqueue_promise_job(agent, std::move(job));
   }
   bool runs_finalization_cleanup_jobs() const override { return true; }
+  // The promises rejected with no handler yet, in the order of their rejection (rooted: a
+  // collection may renumber them); what is left at the end of a run is unhandled.
+  std::vector<vemla::Global> unhandled_rejections;
+  void promise_rejection_tracker(vemla::Agent& agent, vemla::Value promise,
+                                 vemla::PromiseRejectionOperation op) override;
+  // Releases the roots of the tracked promises (before the agent goes).
+  void drop_rejections(vemla::Heap& heap);
   bool load_imported_module(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request,
                             std::shared_ptr<void> /*host_defined*/, uint32_t payload) override {
     if (!modules) return false;

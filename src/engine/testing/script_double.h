@@ -11,6 +11,9 @@
 // out of memory at a chosen step, answer a probe (the engine has no String() yet) or hand a
 // handler the host from C++; everything else runs on the real context (recording_context.h).
 
+#include <time.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,6 +52,24 @@ class FakePlatform final : public zwidget::EnginePlatform {
  private:
   zwidget_js::FakeMonotonicClock& clock_;
   std::atomic<double> cpu_{0};
+};
+
+// The process's own clocks (thread CPU time, the steady clock), for tests that run real I/O or
+// the real script context.
+class SteadyPlatform final : public zwidget::EnginePlatform {
+ public:
+  double thread_cpu_seconds() override {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+  }
+  int32_t time_zone_offset(int64_t) override { return 0; }
+  void random(uint8_t* bytes, size_t length) override {
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  }
+  double steady_seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
 };
 
 class ScriptDouble;

@@ -21,13 +21,18 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/source_map.h"
 #include "js/engine_platform.h"
 
 namespace zwidget_js {
 
 struct ScriptFailure {
+  ScriptFailure() = default;
+  ScriptFailure(std::string text, bool is_fatal) : message(std::move(text)), fatal(is_fatal) {}
+
   std::string message;
   bool fatal = false;
+  std::optional<zw::LineColumn> position;  // of a syntax error in the evaluated source
 };
 
 // The result of every evaluation and call: a text (none when the value was not a string), a
@@ -53,7 +58,7 @@ struct ScriptOutcome {
   static ScriptOutcome failed(std::string message, bool fatal) {
     ScriptOutcome o;
     o.kind = Kind::Failed;
-    o.failure = {std::move(message), fatal};
+    o.failure = ScriptFailure(std::move(message), fatal);
     return o;
   }
   bool ok() const { return kind != Kind::Failed; }

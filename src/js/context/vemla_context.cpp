@@ -232,8 +232,11 @@ ScriptOutcome VemlaContext::finish(zw::Result<EmbedValue, Error> result) {
   if (!result) {
     const Error& e = result.error();
     switch (e.kind()) {
-      case Error::Kind::Exception:
-        return ScriptOutcome::failed(e.text().empty() ? "unknown error" : e.text(), false);
+      case Error::Kind::Exception: {
+        ScriptOutcome out = ScriptOutcome::failed(e.text().empty() ? "unknown error" : e.text(), false);
+        out.failure.position = e.position();
+        return out;
+      }
       case Error::Kind::NotAFunction:
         return ScriptOutcome::failed(e.display(), false);
       case Error::Kind::Interrupted:

@@ -14,6 +14,7 @@
 #include "engine/testing/script_double.h"
 #include "server/engine_sink.h"
 #include "server/frame_writer.h"
+#include "server/testing/frame_log.h"
 #include "stream/frame_reader.h"
 
 namespace zwidget_server::plain {
@@ -48,62 +49,17 @@ class FdStream final : public zwidget::SandboxRemoteStream {
   int fd_;
 };
 
-struct Frame {
-  int kind;
-  std::vector<std::string> strings;
-  int64_t integer;
-  bool boolean;
-};
-
 // The application's end: reads every frame the helper writes on its own thread.
 class Application {
  public:
-  explicit Application(int fd) : stream_(fd), reader_thread_([this] { read_all(); }) {}
-  ~Application() {
-    stream_.shutdown();
-    reader_thread_.join();
-  }
-  // Waits (for I/O, at most ten seconds) until a frame of `kind` has arrived `count` times.
-  std::vector<Frame> wait_for(int kind, size_t count = 1) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return of_kind_locked(kind).size() >= count; });
-    return of_kind_locked(kind);
-  }
-  std::vector<Frame> of_kind(int kind) {
-    std::lock_guard lock(mutex_);
-    return of_kind_locked(kind);
-  }
+  explicit Application(int fd) : stream_(fd), log_(stream_) {}
+  ~Application() { stream_.shutdown(); }
+  std::vector<testing::Frame> wait_for(int kind, size_t count = 1) { return log_.wait_for(kind, count); }
+  std::vector<testing::Frame> of_kind(int kind) { return log_.of_kind(kind); }
 
  private:
-  std::vector<Frame> of_kind_locked(int kind) {
-    std::vector<Frame> out;
-    for (auto& f : frames_) {
-      if (f.kind == kind) out.push_back(f);
-    }
-    return out;
-  }
-  void read_all() {
-    zwidget_stream::FrameReader reader(stream_, zwidget_stream::Side::Engine);
-    for (;;) {
-      auto next = reader.next(zwidget_stream::kFrameBound);
-      if (!next || !*next) return;
-      const auto& f = **next;
-      Frame frame{static_cast<int>(f.kind.to_u8()), {}, f.integer, f.boolean};
-      for (auto s : f.strings) {
-        if (!s.empty()) frame.strings.emplace_back(s);
-      }
-      {
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(frame));
-      }
-      cv_.notify_all();
-    }
-  }
   FdStream stream_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<Frame> frames_;
-  std::thread reader_thread_;
+  testing::FrameLog log_;
 };
 
 struct Runtime {

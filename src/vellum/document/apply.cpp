@@ -38,15 +38,17 @@ const std::vector<std::string>* counter_words(const Style& style, StringId prope
   return &words;
 }
 
-// The matcher of this document inside the current pass: the pass's step counter, and the
-// sibling index only while a style sheet is applied.
+// The matcher of this document inside the current pass (style application, refresh or patch):
+// the pass's step counter, and the sibling index only while a style sheet is applied.
 struct PassMatcher {
   DocumentElements view;
   Matcher<DocumentElements> m;
   PassMatcher(Document& doc, StyleCx& cx)
       : view(doc, cx.names),
         m(view, doc.match_names(cx.names),
-          doc.apply_depth > 0 || doc.refresh_depth > 0 ? &doc.select_steps : nullptr,
+          doc.apply_depth > 0 || doc.refresh_depth > 0 || doc.patch_state.depth > 0
+              ? &doc.select_steps
+              : nullptr,
           cx.switches.descendant_prune, doc.apply_depth > 0 && cx.switches.sibling_index) {}
 };
 

@@ -20,6 +20,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
+#include "vellum/document/patch_state.h"
 #include "vellum/document/segmented_array.h"
 #include "vellum/document/templates.h"
 #include "vellum/html5/parser.h"
@@ -65,6 +66,8 @@ struct Switches {
   // Flex layout: a column item whose min-height is auto takes its flex base size from the
   // content height it was just measured at.
   bool column_reuse = true;
+  // The fast paths of in-place patches of updatable documents.
+  PatchSwitches patch;
 };
 
 // The style context: what styling an element needs beyond the document.
@@ -368,6 +371,32 @@ class Document {
   void finalize_from_external_root(StyleCx& cx, std::optional<ElementId> root_id,
                                    std::string_view master_text, std::string_view user_text);
 
+  // --- Updatable documents (library vellum_patch, src/vellum/patch) ---
+  // Whether some selector of the document's sheets tests the style attribute (remembered in
+  // the patch state after the first answer).
+  bool style_attributes_selectable(const Names& names);
+  // Whether a background colour change of the element may recompute its background alone: it
+  // is not anonymous and no child element's block declares background-color as inherit.
+  bool background_color_is_local(ElementId id) const;
+  // Whether a width-only change of the element may restyle it without its subtree.
+  bool can_restyle_width_shallow(const Names& names, ElementId id) const;
+  // Clears the stored boxes of the render items the next layout must place again: those
+  // marked for layout (with the layout cache), else every item of the tree.
+  void forget_positions(StyleCx& cx);
+  // Puts a new text into a text or whitespace element; its measurement, breaker and style go
+  // back to a fresh leaf's and its layout is marked dirty.
+  void set_text(StyleCx& cx, ElementId id, std::string_view text);
+  // Whether the text (up to its first NUL) can be shown by the run of text and whitespace
+  // elements as they are; on true `out` holds the text of each element in order.
+  bool retext_in_place(StyleCx& cx, const std::vector<ElementId>& elements,
+                       std::optional<std::string_view> text, std::vector<std::string>& out);
+  // Reads the src attribute again into the element's image source, not yet requested.
+  void update_src(ElementId id);
+  // Replaces the run `old` of the parent's children by `fresh`; false (nothing changed) when
+  // the run is empty or not found as one consecutive run.
+  bool replace_children(ElementId parent, const std::vector<ElementId>& old,
+                        const std::vector<ElementId>& fresh);
+
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;
   void set_attr(Names& names, ElementId id, std::string_view name, std::string_view value);
@@ -428,6 +457,8 @@ class Document {
   bool finalized = false;
   bool leaf_limit_hit = false;
   Template tmpl;
+  // What in-place patches keep between patches (library vellum_patch).
+  PatchState patch_state;
   // The render tree and layout state, made by the layout library on first use.
   std::shared_ptr<layout::LayoutState> layout;
 

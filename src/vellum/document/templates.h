@@ -14,6 +14,10 @@
 
 namespace vellum {
 
+// The kinds of holes, by what they fill: a run of text, an image source, a class list, an SVG
+// presentation attribute or a style attribute.
+enum class HoleKind : uint8_t { text, src, class_list, svg_attribute, style };
+
 struct Hole {
   std::optional<uint64_t> node;  // the Text node, or the Element node carrying the attribute
   std::string name;              // attribute name; empty for a text hole
@@ -25,6 +29,13 @@ struct Hole {
   bool src_hole = false;
   bool class_hole = false;
   uint8_t quote = 0;
+
+  HoleKind kind() const {
+    if (text_hole) return HoleKind::text;
+    if (src_hole) return HoleKind::src;
+    if (class_hole) return HoleKind::class_list;
+    return attribute.empty() ? HoleKind::style : HoleKind::svg_attribute;
+  }
 };
 
 struct Template {

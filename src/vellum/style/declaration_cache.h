@@ -21,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/keyed_hash.h"
 #include "vellum/style/style.h"
 
 namespace vellum {
@@ -47,18 +48,8 @@ class DeclarationCache {
   uint64_t key_bytes() const;
 
  private:
-  struct KeyHash {
-    uint64_t k0 = 0, k1 = 0;
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const;
-  };
-  struct KeyEq {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-  };
-
   mutable std::mutex mu_;
-  std::unordered_map<std::string, SharedEdits, KeyHash, KeyEq> entries_;
+  zw::KeyedStringMap<SharedEdits> entries_;
   uint64_t key_bytes_ = 0;
 };
 

@@ -253,9 +253,15 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
     // A module runs alone: this host refuses every import, so its first import fails its load
     // with TypeError "modules cannot be imported here". A module left waiting at a top-level
     // await answers undefined and goes on in the promise jobs.
-    JsResult<Value> completion =
-        module ? vemla::modules::run_module_source(agent, gc, source) : vemla::script::run_script(agent, gc, source);
-    return embed_value_of(agent, gc, completion);
+    if (module) return embed_value_of(agent, gc, vemla::modules::run_module_source(agent, gc, source));
+    auto parsed = vemla::script::parse_script_source(agent, source, agent.current_realm());
+    if (!parsed) {
+      Error error = error_of_thrown(agent, gc, vemla::script::diagnostics_error(agent, parsed.error()));
+      const std::optional<uint32_t> offset = vemla::script::diagnostics_offset(parsed.error());
+      if (error.kind() == Error::Kind::Exception && offset) error.set_position(zw::SourceMap(source).position(*offset));
+      return zw::Err(std::move(error));
+    }
+    return embed_value_of(agent, gc, vemla::script::script_evaluation(agent, gc, *parsed));
   });
 }
 

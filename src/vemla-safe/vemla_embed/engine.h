@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/source_map.h"
 #include "vemla-safe/vemla_embed/hooks.h"
 #include "vemla-safe/vemla_embed/host.h"
 
@@ -57,6 +58,9 @@ class Error {
   Kind kind() const { return kind_; }
   // The carried text (the exception text, the function name, the fault or refusal text).
   const std::string& text() const { return text_; }
+  // Where in the evaluated source a syntax error is; nothing for other errors.
+  const std::optional<zw::LineColumn>& position() const { return position_; }
+  void set_position(zw::LineColumn at) { position_ = at; }
   // The display text: "name is not a function", "InternalError: interrupted",
   // "InternalError: out of memory", "engine fault: text", or the carried text.
   std::string display() const;
@@ -65,6 +69,7 @@ class Error {
   Error(Kind k, std::string t) : kind_(k), text_(std::move(t)) {}
   Kind kind_ = Kind::Exception;
   std::string text_;
+  std::optional<zw::LineColumn> position_;
 };
 
 const char* error_kind_name(Error::Kind kind);
@@ -114,7 +119,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Evaluates UTF-8 source as a classic script (a module is refused: modules cannot be loaded
-  // here).
+  // here). A script that does not parse answers its SyntaxError with the error's position.
   zw::Result<EmbedValue, Error> evaluate(std::string_view source, bool module);
   // Instantiates the compiled script in this engine's realm and evaluates it.
   zw::Result<EmbedValue, Error> evaluate_compiled(const CompiledScript& script);

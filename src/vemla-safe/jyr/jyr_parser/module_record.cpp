@@ -109,7 +109,7 @@ jyr_diagnostics::ErrorList ModuleRecordBuilder::build() {
     const Span redeclared = names_.at(name);
     out.push_back(JyrDiagnostic::error("Duplicated export '" + std::string(name) + "'")
                       .with_labels(LabeledSpan::with_label("Export has already been declared here", declared),
-                                   LabeledSpan::with_label("It cannot be redeclared here", redeclared)));
+                                   LabeledSpan::with_label("It cannot be redeclared here", redeclared, true)));
   }
   // Local entries first, then indirect ones (re-exports and re-exported imports).
   std::vector<Span> locals, indirect;

@@ -25,11 +25,12 @@ JyrDiagnostic maybe_help(JyrDiagnostic d, Suggestion suggestion, const char* pre
 
 // ---- Binding and the walk ----
 
+// A redeclaration points at the second declaration, with a note at the first, as compilers do.
 JyrDiagnostic identifier_redeclared(std::string_view name, Span first, Span second) {
   const std::string quoted(name);
   return JyrDiagnostic::error("Identifier `" + quoted + "` has already been declared")
       .with_labels(LabeledSpan::with_label("`" + quoted + "` has already been declared here", first),
-                   LabeledSpan::with_label("It can not be redeclared here", second));
+                   LabeledSpan::with_label("It can not be redeclared here", second, true));
 }
 
 JyrDiagnostic nesting_too_deep(Span span) { return at("Nesting is too deep", span); }
@@ -92,7 +93,7 @@ JyrDiagnostic undefined_label(Suggestion suggestion, Span span) {
 JyrDiagnostic label_redeclared(std::string_view name, Span first, Span second) {
   return JyrDiagnostic::error("Label `" + text(name) + "` has already been declared")
       .with_labels(LabeledSpan::with_label("`" + text(name) + "` has already been declared here", first),
-                   LabeledSpan::with_label("It can not be redeclared here", second));
+                   LabeledSpan::with_label("It can not be redeclared here", second, true));
 }
 
 JyrDiagnostic continue_target_not_loop(Span label, Span target) {

@@ -1,6 +1,7 @@
 // ParseScript, ScriptEvaluation with GlobalDeclarationInstantiation, InstantiateFunctionObject
 // and the agent's run-script entry.
 
+#include <algorithm>
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 #include <cstdio>
@@ -43,6 +44,13 @@ JsError diagnostics_error(Agent& agent, const Diagnostics& diagnostics, std::str
   std::string message(prefix);
   if (!diagnostics.empty()) message += diagnostics[0].message();
   return agent.throw_exception(ErrorKind::SyntaxError, std::move(message));
+}
+
+std::optional<uint32_t> diagnostics_offset(const Diagnostics& diagnostics) {
+  if (diagnostics.empty() || !diagnostics[0].labels() || diagnostics[0].labels()->empty()) return std::nullopt;
+  const auto& labels = *diagnostics[0].labels();
+  const auto primary = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.primary; });
+  return static_cast<uint32_t>((primary != labels.end() ? *primary : labels.front()).offset);
 }
 
 Value name_value(Heap& heap, std::string_view name) { return String::from_str(heap, name).value(); }
@@ -286,10 +294,13 @@ JsResult<Value> script_evaluation(Agent& agent, GcScope& gc, Script script) {
   return finish(zw::Err(r.error));
 }
 
+zw::Result<Script, Diagnostics> parse_script_source(Agent& agent, std::string_view source, Realm realm) {
+  return parse_script_text(agent, std::string(source), realm, false, nullptr);
+}
+
 JsResult<Value> run_script(Agent& agent, GcScope& gc, std::string_view source) {
   // ParseScript in the current realm (the text is repaired when it is not valid UTF-8).
-  std::string text(source);
-  zw::Result<Script, Diagnostics> parsed = parse_script_text(agent, std::move(text), agent.current_realm(), false, nullptr);
+  zw::Result<Script, Diagnostics> parsed = parse_script_source(agent, source, agent.current_realm());
   if (!parsed) return zw::Err(diagnostics_error(agent, parsed.error()));
   return script_evaluation(agent, gc, *parsed);
 }

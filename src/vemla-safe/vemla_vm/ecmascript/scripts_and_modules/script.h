@@ -22,6 +22,10 @@ using source_nesting::Diagnostics;
 zw::Result<Script, Diagnostics> parse_script(Agent& agent, String source, Realm realm, bool strict = false,
                                              std::shared_ptr<void> host_defined = nullptr);
 
+// ParseScript of host text (repaired when it is not valid UTF-8) in `realm`, with no heap copy
+// of the text.
+zw::Result<Script, Diagnostics> parse_script_source(Agent& agent, std::string_view source, Realm realm);
+
 // ScriptEvaluation: GlobalDeclarationInstantiation, then the body, once. The running context is
 // popped on every path; after a failed declaration instantiation the script can run again.
 JsResult<Value> script_evaluation(Agent& agent, GcScope& gc, Script script);
@@ -37,6 +41,9 @@ JsResult<Value> run_script(Agent& agent, GcScope& gc, std::string_view source);
 
 // The error a failed parse or compile reaches script code as.
 JsError diagnostics_error(Agent& agent, const Diagnostics& diagnostics, std::string_view prefix = {});
+// The byte offset in the parsed text that a failed parse points at: its first diagnostic's
+// primary label, else that diagnostic's first label; nothing when it has no label.
+std::optional<uint32_t> diagnostics_offset(const Diagnostics& diagnostics);
 // The error of a declaration check: `before` + the binding name + `after`, of `kind`.
 JsError declaration_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name,
                           std::string_view after);

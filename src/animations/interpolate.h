@@ -1,0 +1,70 @@
+#pragma once
+// Animated values as CSS text and the value between two of them. Interpolation is textual:
+// colours are rewritten to one form, both texts are split into alternating text and number
+// tokens, and numbers are blended while the text between them agrees. Transform lists of
+// different shapes are first brought to a common shape; values that still cannot be paired fall
+// back to weighted translations or to a switch at the midpoint. Parsed pairs are kept in a
+// bounded cache used under the animation caches' lock.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/keyed_hash.h"
+
+namespace zwidget_animations {
+
+struct ValueToken {
+  std::string text;  // literal text, or a number's unit
+  double value = 0;
+  bool is_number = false;
+  friend bool operator==(const ValueToken&, const ValueToken&) = default;
+};
+using ValueTokens = std::vector<ValueToken>;
+
+struct TransformFunction {
+  std::string name;  // trimmed, lower case
+  std::string text;  // the whole function, trimmed
+};
+
+using TokenPair = std::pair<ValueTokens, ValueTokens>;
+
+class InterpolationCache {
+ public:
+  static constexpr size_t kMaxEntries = 2048;
+  static constexpr size_t kMaxKeyBytes = 262144;
+  static constexpr size_t kMaxKey = 4096;
+
+  InterpolationCache();
+  size_t size() const { return entries_.size(); }
+  size_t key_bytes() const { return key_bytes_; }
+
+ private:
+  friend std::string interpolate(InterpolationCache&, std::string_view, std::string_view, double);
+  zw::KeyedStringMap<std::optional<TokenPair>> entries_;
+  size_t key_bytes_ = 0;
+};
+
+// The value at progress t between two texts.
+std::string interpolate(InterpolationCache& cache, std::string_view from, std::string_view to, double t);
+
+ValueTokens interpolation_tokens(std::string_view text);
+ValueTokens addition_tokens(std::string_view text);
+std::string render_tokens(const ValueTokens& tokens);
+
+struct FunctionList {
+  std::vector<TransformFunction> functions;
+  std::string rest;
+};
+FunctionList function_list(std::string_view text);
+std::vector<std::string> function_arguments(std::string_view function);
+std::optional<std::string> canonical_functions(std::string_view text);
+std::string identity_functions(std::string_view text);
+bool is_translate_list(std::string_view text);
+std::string scale_functions(std::string_view text, double factor);
+std::string interpolate_unmatched(std::string_view from, std::string_view to, double t);
+
+}  // namespace zwidget_animations

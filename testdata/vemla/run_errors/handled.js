@@ -1,0 +1,1 @@
+Promise.reject(new Error("late")).then(null, () => print("handled"));

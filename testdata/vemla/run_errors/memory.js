@@ -1,0 +1,2 @@
+const kept = [];
+for (;;) kept.push([1, 2, 3]);

@@ -1,0 +1,2 @@
+Promise.reject(1).catch(() => {});
+Promise.reject(new RangeError("no answer"));

@@ -1,0 +1,5 @@
+let a = 1;
+function f() {
+  throw new TypeError("something broke");
+}
+f();

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The demo end to end: demo-peer against the built helper over small widgets, and the README's
+transcript of `make run` against a real run.
+
+Usage: demo_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
+       demo_test.py --update DEMO-PEER HELPER SOURCE-DIR BUILD-DIR   (rewrites the transcript)
+
+The transcript is compared with what changes between runs masked on both sides: the helper's
+path and pid, the milliseconds of the boot diagnostic and the measured statistics (CPU and
+query times, memory). Every other frame and its order must match. The statistics come at most
+five times a second, so on a loaded machine a task's report may come before its end instead of
+after it, or a report the throttle would have merged may come on its own: the README's reports
+must be among the run's, in order.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+PEER = HELPER = SOURCE = BUILD = None
+
+# Each widget of testdata/demo: lines its run must print, in this order, and the demo's status.
+CASES = [
+    ("cases/throws.html", [
+        '<- [runtime 1] kind 75 Log  "error"  "Uncaught TypeError: the count is not ready"',
+        "<- [runtime 1] kind 84 Loaded",
+    ], 0),
+    ("cases/syntax-error.html", [
+        '<- [runtime 1] kind 75 Log  "error"  "Uncaught SyntaxError: Unexpected token at inline-script-1.js:3:16"',
+        "<- [runtime 1] kind 84 Loaded",
+    ], 0),
+    ("cases/endless-loop.html", [
+        '<- [runtime 1] kind 86 Died  "CPU limit exceeded: more than 500 ms of continuous execution'
+        ' (inline-script-1.js)"',
+    ], 1),
+    ("cases/memory-hog.html", [
+        '<- [runtime 1] kind 86 Died  "Memory limit exceeded (8 MB)"',
+    ], 1),
+    # The tap runs the widget's listener: its DOM operation holds the new count, and the haptic
+    # call it makes passes the SDK policy.
+    ("widget.html", [
+        "<- [runtime 1] kind 84 Loaded",
+        '-> [runtime 1] kind 5 ActivationEvent  "{\\"type\\":\\"tap\\",\\"target\\":\\"tap\\"}"  1',
+        '<- [runtime 1] kind 77 BridgeCall  "haptic"',
+        "   the SDK policy passed the widget's haptic call on to the messenger",
+        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"text\\",\\"node\\":\\"count\\",\\"text\\":\\"1\\"}]"',
+        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"text\\",\\"node\\":\\"width\\",\\"text\\":\\"320\\"}]"',
+        "then answered 3 inputs",
+    ], 0),
+    # A link opened outside a tap is refused, and the demo names the policy's reason code.
+    ("cases/policy-refusal.html", [
+        '<- [runtime 1] kind 76 Diagnostic  "activation-blocked"  "openLink ignored:',
+        "   the SDK policy refused the widget's call: activation-blocked",
+        "<- [runtime 1] kind 84 Loaded",
+    ], 0),
+]
+
+
+def demo(widget):
+    done = subprocess.run([PEER, "--plain", "--timeout", "30", HELPER, widget],
+                          capture_output=True, text=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+def in_order(lines, expected):
+    """The first expected line not found (each searched after the previous one), or None."""
+    at = 0
+    for want in expected:
+        while at < len(lines) and want not in lines[at]:
+            at += 1
+        if at == len(lines):
+            return want
+        at += 1
+    return None
+
+
+class Widgets(unittest.TestCase):
+    def test_each_widget_ends_as_its_row_says(self):
+        for widget, expected, status in CASES:
+            with self.subTest(widget=widget):
+                got, out, err = demo(os.path.join(SOURCE, "testdata", "demo", widget))
+                self.assertEqual(got, status, out + err)
+                missing = in_order(out.splitlines(), expected)
+                self.assertIsNone(missing, "not printed (in this order): %s\n%s" % (missing, out))
+
+
+MASKS = [
+    (re.compile(r"started \S+ \(pid \d+\)"), "started HELPER (pid N)"),
+    (re.compile(r"eval \d+ ms"), "eval N ms"),
+    (re.compile(r"\b(cpu_ms|memory_bytes|total_query_ms|budget_used_ms|validator_ms)=\S+"), r"\1=N"),
+]
+
+
+def masked(text):
+    for pattern, replacement in MASKS:
+        text = pattern.sub(replacement, text)
+    return text
+
+
+def split_statistics(text):
+    """(the lines but the statistics, the statistics lines)."""
+    lines = text.splitlines()
+    stats = [line for line in lines if " kind 85 Statistics " in line]
+    return [line for line in lines if " kind 85 Statistics " not in line], stats
+
+
+def is_subsequence(wanted, lines):
+    it = iter(lines)
+    return all(any(w == line for line in it) for w in wanted)
+
+
+def readme_transcript(readme):
+    """The first code block after the demo's heading: (its text, its start and end offsets)."""
+    heading = readme.index("### The demo")
+    start = readme.index("```\n", heading) + 4
+    end = readme.index("```\n", start)
+    return readme[start:end], start, end
+
+
+def run_demo():
+    done = subprocess.run(["bash", "tools/run-demo.sh", os.path.relpath(BUILD, SOURCE)], cwd=SOURCE,
+                          capture_output=True, text=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+class Transcript(unittest.TestCase):
+    def test_the_readme_shows_the_demo_as_it_runs(self):
+        status, out, err = run_demo()
+        self.assertEqual((status, err), (0, ""))
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            shown, _, _ = readme_transcript(f.read())
+        hint = ("the README's transcript has drifted: run tools/demo_peer/demo_test.py --update "
+                "with the test's arguments")
+        shown_frames, shown_stats = split_statistics(masked(shown))
+        run_frames, run_stats = split_statistics(masked(out))
+        self.assertEqual(shown_frames, run_frames, hint)
+        self.assertTrue(shown_stats, hint)
+        self.assertTrue(is_subsequence(shown_stats, run_stats), "%s\n%s" % (hint, "\n".join(run_stats)))
+
+
+def update():
+    status, out, err = run_demo()
+    if status != 0:
+        sys.exit("the demo failed (%d): %s" % (status, err))
+    path = os.path.join(SOURCE, "README.md")
+    with open(path, encoding="utf-8") as f:
+        readme = f.read()
+    _, start, end = readme_transcript(readme)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(readme[:start] + out + readme[end:])
+
+
+def main():
+    global PEER, HELPER, SOURCE, BUILD
+    args = sys.argv[1:]
+    updating = bool(args) and args[0] == "--update"
+    if updating:
+        args = args[1:]
+    if len(args) != 4:
+        sys.exit(__doc__)
+    PEER, HELPER, SOURCE, BUILD = (os.path.abspath(a) for a in args)
+    if updating:
+        update()
+        return
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

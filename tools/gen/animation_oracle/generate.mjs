@@ -1,0 +1,142 @@
+#!/usr/bin/env node
+// Records the outside answers the animation value tests compare with; run once by a developer,
+// the files are committed and the tests never run a browser or node:
+//   testdata/animations/bezier.json      10,000 random cubic Bezier easings evaluated by the npm
+//                                        package bezier-easing: [x1, y1, x2, y2, x, y]
+//   testdata/animations/web_timing.json  about 2,000 random Web Animation timings played in
+//                                        Debian's chromium-headless-shell, with the progress and
+//                                        currentIteration of getComputedTiming() at whole
+//                                        milliseconds, forwards and backwards (null: no effect)
+//   testdata/animations/interpolation.json  paused two-keyframe animations of opacity, colours of
+//                                        equal alpha, transform lists of one shape, filters and
+//                                        box shadows: [property, from, to, t, computed value]
+//
+//   apt-get install chromium-headless-shell
+//   cd <scratch dir> && npm install bezier-easing puppeteer-core
+//   cp <repo>/tools/gen/animation_oracle/generate.mjs . && node generate.mjs <repo>
+import fs from "node:fs";
+import path from "node:path";
+import BezierEasing from "bezier-easing";
+import puppeteer from "puppeteer-core";
+
+const repo = path.resolve(process.argv[2] ?? ".");
+const out = path.join(repo, "testdata", "animations");
+fs.mkdirSync(out, { recursive: true });
+
+// A small seeded generator, so that a run can be repeated.
+function mulberry32(seed) {
+  return () => {
+    seed |= 0;
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+const round = (x) => Math.round(x * 1e6) / 1e6;
+
+{
+  const rand = mulberry32(20261017);
+  const rows = [];
+  for (let i = 0; i < 10000; i++) {
+    const x1 = round(rand()), y1 = round(rand() * 3 - 1), x2 = round(rand()), y2 = round(rand() * 3 - 1);
+    const x = round(rand());
+    rows.push([x1, y1, x2, y2, x, BezierEasing(x1, y1, x2, y2)(x)]);
+  }
+  fs.writeFileSync(path.join(out, "bezier.json"), JSON.stringify(rows) + "\n");
+}
+
+{
+  const rand = mulberry32(424242);
+  const pick = (list) => list[Math.floor(rand() * list.length)];
+  const easings = ["linear", "ease", "ease-in", "ease-out", "ease-in-out", "step-start", "step-end",
+                   "steps(3)", "steps(3, jump-start)", "steps(3, jump-end)", "steps(3, jump-both)",
+                   "steps(3, jump-none)", "steps(1, start)", "linear(0, 0.25 75%, 1)",
+                   "linear(0, 1 50%, 0.5)", "cubic-bezier(0.1, 0.7, 1, 0.1)",
+                   "cubic-bezier(0.3, -0.5, 0.7, 1.5)"];
+  const cases = [];
+  for (let i = 0; i < 2000; i++) {
+    const timing = {
+      duration: pick([0, 100, 250, 1000, 1000, 1500, Math.floor(rand() * 2000)]),
+      delay: pick([0, 0, 200, -300, Math.floor(rand() * 2000) - 1000]),
+      endDelay: pick([0, 0, 300, -200]),
+      iterations: pick([1, 1, 2, 0.5, 2.5, 3, 0, null]),
+      iterationStart: pick([0, 0, 0.5, 1, 1.25]),
+      direction: pick(["normal", "reverse", "alternate", "alternate-reverse"]),
+      fill: pick(["none", "forwards", "backwards", "both", "auto"]),
+      easing: pick(easings),
+    };
+    const backwards = rand() < 0.3;
+    const times = [];
+    for (let k = 0; k < 12; k++) times.push(Math.floor(rand() * 7000) - 1500);
+    times.push(0, timing.delay, timing.delay + timing.duration);
+    cases.push({ timing, backwards, times });
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
+    headless: "shell",
+    args: ["--no-sandbox", "--disable-gpu"],
+  });
+  const page = await browser.newPage();
+  await page.setContent("<div id=t></div>");
+  const results = await page.evaluate((cases) => {
+    const el = document.getElementById("t");
+    return cases.map(({ timing, backwards, times }) => {
+      const t = { ...timing, iterations: timing.iterations === null ? Infinity : timing.iterations };
+      const anim = el.animate([{ opacity: 0 }, { opacity: 1 }], t);
+      anim.pause();
+      if (backwards) anim.playbackRate = -1;
+      const samples = times.map((ms) => {
+        anim.currentTime = ms;
+        const c = anim.effect.getComputedTiming();
+        const iteration = c.currentIteration === Infinity ? "inf" : c.currentIteration;
+        return [ms, c.progress, iteration];
+      });
+      anim.cancel();
+      return { timing, backwards, samples };
+    });
+  }, cases);
+  fs.writeFileSync(path.join(out, "web_timing.json"), JSON.stringify(results) + "\n");
+  console.log(`${results.length} timings`);
+
+  // Interpolation: channel steps that are multiples of 4 keep colours whole at quarter progress,
+  // as the computed style writes them.
+  const irand = mulberry32(777);
+  const int = (lo, hi) => lo + Math.floor(irand() * (hi - lo + 1));
+  const channel = () => 4 * int(0, 63);
+  const colour = (alpha) => `rgba(${channel()}, ${channel()}, ${channel()}, ${alpha})`;
+  const pairs = [];
+  const ts = [0.25, 0.5, 0.75];
+  for (let i = 0; i < 60; i++) {
+    const a = [0.2, 0.5, 1][i % 3];
+    pairs.push(["opacity", String(int(0, 100) / 100), String(int(0, 100) / 100)]);
+    pairs.push(["color", colour(a), colour(a)]);
+    pairs.push(["transform", `translate(${int(-50, 50)}px, ${int(-50, 50)}px) rotate(${int(-180, 180)}deg)`,
+                `translate(${int(-50, 50)}px, ${int(-50, 50)}px) rotate(${int(-180, 180)}deg)`]);
+    pairs.push(["transform", `scale(${int(1, 20) / 10}) translateX(${int(-40, 40)}px)`,
+                `scale(${int(1, 20) / 10}) translateX(${int(-40, 40)}px)`]);
+    pairs.push(["filter", `blur(${int(0, 20)}px) brightness(${int(50, 150) / 100})`,
+                `blur(${int(0, 20)}px) brightness(${int(50, 150) / 100})`]);
+    pairs.push(["box-shadow", `${colour(1)} ${int(-8, 8) * 4}px ${int(-8, 8) * 4}px ${int(0, 8) * 4}px ${int(0, 4) * 4}px`,
+                `${colour(1)} ${int(-8, 8) * 4}px ${int(-8, 8) * 4}px ${int(0, 8) * 4}px ${int(0, 4) * 4}px`]);
+  }
+  const icases = pairs.flatMap(([p, from, to]) => ts.map((t) => [p, from, to, t]));
+  const values = await page.evaluate((cases) => {
+    const el = document.getElementById("t");
+    el.style.width = "100px";
+    el.style.height = "50px";
+    return cases.map(([p, from, to, t]) => {
+      const anim = el.animate([{ [p === "box-shadow" ? "boxShadow" : p]: from },
+                               { [p === "box-shadow" ? "boxShadow" : p]: to }], { duration: 1000, fill: "both" });
+      anim.pause();
+      anim.currentTime = t * 1000;
+      const v = getComputedStyle(el).getPropertyValue(p);
+      anim.cancel();
+      return v;
+    });
+  }, icases);
+  await browser.close();
+  fs.writeFileSync(path.join(out, "interpolation.json"),
+                   JSON.stringify(icases.map((c, i) => [...c, values[i]])) + "\n");
+  console.log(`${icases.length} interpolations`);
+}
