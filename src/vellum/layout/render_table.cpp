@@ -434,14 +434,33 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (keep_widths && !same_floats(kept, table_widths_made(g)))
       raise_counter(st.cache_mismatches);
   }
-  // 7. The table width.
+  // 7. The table width. An automatic table is at least as wide as its widest caption's
+  // minimum width (its margin box at the narrowest width its content takes), and the columns
+  // share what that adds.
   const std::vector<float> columns_before = column_places(g);
   const float avail = self.content_width.value - h;
+  float caption_min = 0;
+  if (!fixed)
+    for (RenderItemId c : g.captions) {
+      if (!st.tree.alive(c)) continue;
+      calc_outlines(c, self.content_width.value);
+      const RenderItem& cr = it(c);
+      ContainingBlockContext narrow =
+          narrowed_context(self, cr.margins.left + cr.margins.right + cr.padding.left +
+                                     cr.padding.right + cr.borders.left + cr.borders.right);
+      narrow.size_mode = 0;
+      const float w = measure(c, narrow, fmt, 0, 0, false, nullptr).preferred;
+      if (len_gt(w, caption_min)) caption_min = w;
+    }
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
-  min_table += h;
-  max_table += h;
+  if (len_gt(caption_min - h, table_width)) {
+    if (cols > 0) table_width = g.calc_table_width(false, caption_min - h, min_table, max_table);
+    else table_width = caption_min - h;
+  }
+  min_table = std::max(min_table + h, caption_min);
+  max_table = std::max(max_table + h, caption_min);
   const float wt = table_width + h;
   // 8.
   g.calc_horizontal_positions(borders.left, collapse, sx);

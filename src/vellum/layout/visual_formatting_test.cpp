@@ -117,7 +117,7 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
       {"an empty item without a marker",
        "<ul style='list-style:none'><li><div>one</div></li><li id=b></li><li id=c>c</li></ul>",
        {{"b", 0, 10, 800, 0}, {"c", 0, 10, 800, 10}}},
-      // 7. Tables: row groups and border spacing, fixed columns with padding and borders.
+      // 7. Tables: row groups and border spacing, fixed columns with padding and borders, captions.
       {"row groups with border spacing",
        "<table style='border-spacing:5px 3px'><thead id=h><tr><td id=c0>a</td><td>b</td></tr>"
        "</thead><tbody id=g><tr><td>c</td><td>d</td></tr><tr><td>e</td><td>f</td></tr></tbody>"
@@ -129,6 +129,10 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<td id=b style='padding:3px'>b</td><td id=c style='width:40px;border:1px solid'>c</td>"
        "</tr></table>",
        {{"a", 0, 0, 64, 24}, {"b", 64, 0, 92, 24}, {"c", 156, 0, 44, 24}}},
+      {"a caption wider than its grid widens the table and its column",
+       "<table id=t><caption id=d style='caption-side:bottom;padding:2px'>bot</caption>"
+       "<tr><td id=c>c</td></tr></table>",
+       {{"t", 0, 0, 34, 30}, {"d", 0, 16, 34, 14}, {"c", 2, 2, 30, 12}}},
       // 8. Inline formatting.
       {"a taller line-height on a span grows the line",
        "<div id=p>a <span style='line-height:30px'>b</span> c</div>", {{"p", 0, 0, 800, 30}}},
