@@ -401,13 +401,21 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       switch (eva) {
         case VerticalAlign::Sub: o += sub_shift(parent.m); break;
         case VerticalAlign::Super: o -= super_shift(parent.m); break;
-        case VerticalAlign::TextTop:
-          o = o - (parent.m.height - parent.m.descent) + (em.height - em.descent);
+        // text-top and text-bottom put the inline box's layout bounds (its font grown to its
+        // line-height) at the parent's text top or bottom.
+        case VerticalAlign::TextTop: {
+          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          o = o - (parent.m.height - parent.m.descent) - bt;
           break;
+        }
         case VerticalAlign::Middle:
           o = o - parent.m.x_height * 0.5f + (em.height - 2 * em.descent) * 0.5f;
           break;
-        case VerticalAlign::TextBottom: o = o + parent.m.descent - em.descent; break;
+        case VerticalAlign::TextBottom: {
+          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          o = o + parent.m.descent - bb;
+          break;
+        }
         default: break;
       }
       o -= raised_by(e);

@@ -141,6 +141,11 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "c</span> <span id=u style='vertical-align:bottom'>d</span></div>",
        {{"p", 0, 0, 800, 30}, {"t", 60, 0, 10, 10}, {"u", 80, 20, 10, 10}},
        1.0f},
+      {"text-top and text-bottom put the inline box's leading at the parent's text edges",
+       "<div id=p style='line-height:20px'>a<span id=t style='vertical-align:text-top;"
+       "font-size:5px'>t</span><span id=u style='vertical-align:text-bottom;font-size:5px'>u"
+       "</span></div>",
+       {{"p", 0, 0, 800, 30}, {"t", 10, 17, 5, 5}, {"u", 15, 7, 5, 5}}},
       {"vertical-align lengths and percentages of the line height",
        "<div id=p>a <span id=s style='vertical-align:5px'>b</span> "
        "<span id=t style='vertical-align:-50%'>c</span> "
