@@ -72,7 +72,10 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // below the previous border box by the largest positive margin plus the most negative one.
   const bool collapse = collapse_top_margin(parent) && state.is_first;
   const MarginStrut pmt = top_strut(parent);
-  const bool has_clearance = !len_eq(cleared, state.child_top);
+  // Below the first child, clearance is measured from the child's hypothetical border edge
+  // (its margins collapsed with those above): only when that lies above the floats it clears
+  // does the border edge move down to their bottom.
+  bool has_clearance = !len_eq(cleared, state.child_top);
   auto collapsed_top = [&](const MarginStrut& own, MarginStrut& new_pmt) {
     const float mt = own.value();
     new_pmt = pmt;
@@ -80,10 +83,12 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
       new_pmt.add(own);
       return cleared - mt;
     }
-    if (has_clearance) return len_ge(mt, kTolerance) ? cleared - len_min(state.last_margin, mt) : cleared;
     MarginStrut adjoining = state.margins;
     adjoining.add(own);
-    return state.child_top - state.last_margin + adjoining.value() - mt;
+    const float border = state.child_top - state.last_margin + adjoining.value();
+    const float below = fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, border) : border;
+    has_clearance = !len_eq(below, border);
+    return below - mt;
   };
   const float mt = it(child).margins.top;
   MarginStrut new_pmt = pmt;

@@ -70,6 +70,12 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=a style='overflow:hidden;height:10px;margin-left:15px'></div>"
        "<div id=b style='overflow:hidden;height:10px;margin-left:200px'></div></div>",
        {{"g", 110, 0, 50, 20}, {"a", 160, 0, 140, 10}, {"b", 200, 10, 100, 10}}},
+      {"no clearance when the collapsed margins already put the border edge below the floats",
+       "<div style='width:200px'><p style='margin:10px 0'>aa bb cc</p>"
+       "<div id=f style='float:left;width:50px;height:30px;margin:5px'></div>"
+       "<p style='margin:20px 0 5px'>dd ee ff gg hh ii jj kk</p>"
+       "<div id=c style='clear:both;margin-top:15px'>x</div></div>",
+       {{"f", 5, 35, 50, 30}, {"c", 0, 75, 200, 10}}},
       // 2. A unitless line-height is inherited as the number.
       {"an inherited line-height number",
        "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
