@@ -28,7 +28,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
                    "under each element, its box fields; generated children are elements too"},
     {"master", "FILE", "with --styles, --boxes, --rects or --points: the master style sheet (default: the renderer's, testdata/pages/master.css; none: no sheet)"},
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
-                   "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"},
+                   "character 1 em wide, ascent 0.8 em, descent 0.2 em, in whole pixels) and print its boxes"},
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
                    "element (the union of its boxes)"},
     {"points", "W", "lay the page out as --rects does and print the element under each point "
