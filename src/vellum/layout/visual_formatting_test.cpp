@@ -85,6 +85,10 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
        {{"s", 20, 10, 20, 20}},
        1.0f},
+      {"font ascents and descents in whole pixels",
+       "<div id=p style='font-size:12px;line-height:18px'><span id=s style='font-size:24px'>a"
+       "</span></div>",
+       {{"p", 0, 0, 800, 21}, {"s", 0, -3, 24, 24}}},
       // 3. A percentage of a content-sized height is auto.
       {"a percentage of an auto height", "<div><div id=a style='height:50%'>x</div></div>",
        {{"a", 0, 0, 800, 10}}},
