@@ -330,8 +330,14 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     it(id).pos.height = context.height.value;
   } else {
     it(id).pos.height = state.child_top;
-    if (collapse_bottom_margin(id)) {
-      it(id).pos.height = state.child_top - state.last_margin;
+    // The last child's bottom margin collapses through the box only when its min-height or
+    // max-height leaves the height at its content's.
+    const float collapsed = state.child_top - state.last_margin;
+    const bool resized =
+        (!context.min_height.is(LengthKind::None) && len_gt(context.min_height.value, collapsed)) ||
+        (!context.max_height.is(LengthKind::None) && len_lt(context.max_height.value, collapsed));
+    if (!resized && collapse_bottom_margin(id)) {
+      it(id).pos.height = collapsed;
       MarginStrut bottom = bottom_strut(id);
       bottom.add(state.margins);
       it(id).margins.bottom = bottom.value();
