@@ -613,12 +613,15 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       const CssProperties& cp = css(it(*cell.cell_box).element);
       if (cp.specified_width.is_predefined()) continue;
       g.columns[c].css_width = cp.specified_width;
-      if (cp.specified_width.units() == CssUnits::Percentage) continue;
       calc_outlines(*cell.cell_box, self.width.value);
-      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) +
-                               (cp.box_sizing == BoxSizing::ContentBox
-                                    ? offset_width(*cell.cell_box)
-                                    : 0);
+      const float offsets =
+          cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
+      // A percentage column keeps the cell's padding and borders, added to its share.
+      if (cp.specified_width.units() == CssUnits::Percentage) {
+        g.columns[c].max_width = offsets;
+        continue;
+      }
+      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) + offsets;
     }
     return reads;
   }

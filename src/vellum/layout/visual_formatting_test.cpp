@@ -143,6 +143,11 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<td id=b style='padding:3px'>b</td><td id=c style='width:40px;border:1px solid'>c</td>"
        "</tr></table>",
        {{"a", 0, 0, 64, 24}, {"b", 64, 0, 92, 24}, {"c", 156, 0, 44, 24}}},
+      {"a fixed table's percentage column adds its cell's padding and borders to its share",
+       "<table style='table-layout:fixed;width:300px;border-spacing:0'><tr>"
+       "<td id=a style='width:100px'>a</td><td id=b style='width:20%'>b</td><td id=c>c</td>"
+       "</tr></table>",
+       {{"a", 0, 0, 102, 12}, {"b", 102, 0, 62, 12}, {"c", 164, 0, 136, 12}}},
       {"a caption wider than its grid widens the table and its column",
        "<table id=t><caption id=d style='caption-side:bottom;padding:2px'>bot</caption>"
        "<tr><td id=c>c</td></tr></table>",
