@@ -21,6 +21,16 @@
 
 namespace {
 
+// A rectangle coordinate to 1/10,000 px, so that lengths in 1/64 px keep their value.
+std::string rect_number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
 using vellum::page_dump::number;
 
 constexpr zw_tools::OptionSpec kOptions[] = {
@@ -164,8 +174,8 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     for (vellum::ElementId e : order) {
       out += std::to_string(index++) + " " + d.get_tag_name(names, e);
       if (const std::optional<vellum::Position> r = lx.element_rect(e))
-        out += " " + number(r->x) + " " + number(r->y) + " " + number(r->width) + " " +
-               number(r->height) + "\n";
+        out += " " + rect_number(r->x) + " " + rect_number(r->y) + " " + rect_number(r->width) +
+               " " + rect_number(r->height) + "\n";
       else out += " none\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
