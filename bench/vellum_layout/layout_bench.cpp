@@ -17,6 +17,15 @@
 // peer's width change places every float again (with a fixed 600 px container it reused them:
 // 0.3 ms). Floats are kept in bands of the float area, so each float walks only the bands
 // between its top and its place.
+// 2026-12-31 04:04 UTC, load average 8-13, the peer's figures of that minute (chromium_figures.txt)
+// beside ours (medians of 3, wall): news cold 126 ms against 62.7 ms (2.0x), news width change
+// 88 ms (1.4x), 10,000 paragraphs 125 ms against 97 ms (1.3x), staircase 1.04 ms against 1.8 ms
+// (0.58x), 10,000 floats 18.2 ms against 51.4 ms (0.35x). Callgrind counts 7.58M instructions
+// for the 1,000-float pass and 77.97M for the 10,000-float one (10.3x: placement is linear; the
+// time grows 11-17x with the larger working set, the peer's 28x). Where the cold news pass goes
+// (callgrind, 805M instructions): inline layout 66% (line boxes 21%, opening and closing lines
+// 18%), the pre-passes over the tree that find positioned boxes (9%) and auto-height readers
+// (12%), the document size walk (8%), allocation about 10%; no single function passes 5%.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
