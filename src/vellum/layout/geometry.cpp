@@ -172,7 +172,15 @@ void Layout::split_block_boxes(ElementId e, const std::function<void(const Posit
         split_block_boxes(c, sink);
         break;
       }
-      if (it(h).kind != RenderItemKind::InlineText) get_rendering_boxes(h, sink);
+      if (it(h).kind == RenderItemKind::InlineText) continue;
+      // The anonymous block around a split-out block spans its container's content width
+      // from the block's left margin edge.
+      const Edges m = it(h).margins;
+      const std::optional<RenderItemId> up = st.tree.parent(h);
+      const float across = up ? it(*up).pos.width : 0;
+      get_rendering_boxes(h, [&](const Position& b) {
+        sink({b.x - m.left, b.y, len_max(b.width + m.left + m.right, across), b.height});
+      });
     }
   }
 }

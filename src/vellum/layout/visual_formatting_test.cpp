@@ -124,6 +124,10 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p>xx <span id=s>aa<div id=a>bb</div>cc</span> yy</div>",
        {{"s", 0, 0, 800, 30}, {"a", 0, 10, 800, 10}},
        1.0f},
+      {"block-in-inline around a narrow block spans the container",
+       "<div><span id=s>g<div id=a style='width:100px'>h</div>i</span></div>",
+       {{"s", 0, 0, 800, 30}, {"a", 0, 10, 100, 10}},
+       1.0f},
       // 6. List items.
       {"an inside marker before a block",
        "<ul style='list-style-position:inside'><li id=a><div id=d>one</div></li></ul>",
