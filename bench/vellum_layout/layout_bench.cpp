@@ -1,19 +1,40 @@
 // Layout speed: cold layout (a fresh document each iteration, only the pass is timed) of the
-// news page of the page corpus, 10,000 paragraphs, 1,000 staircase floats and a 100 KB
-// unbreakable word; the second pass of an unchanged document (one cache hit); and the container
-// calls (text widths and breakers) of one cold layout as counters.
+// news page of the page corpus, 10,000 paragraphs, staircases of 1,000 and 10,000 floats and a
+// 100 KB unbreakable word; the news page laid out at 900 px and then timed at 800 px (a width
+// change, what the peer measures); the second pass of an unchanged document (one cache hit); and
+// the container calls (text widths and breakers) of one cold layout as counters.
 //
 // The peer is headless Chromium's forced layout of the same pages (performance.now() around
-// offsetHeight after the root's width changes), measured by tools/oracle/bench_chromium.mjs and
-// compared as a ratio. On the shared build machine (2026-12-17, chromium-headless-shell 156,
-// medians): news 57 ms, 10,000 paragraphs 108 ms, staircase 0.3 ms, 100 KB word 0.8 ms; ours
-// (medians of 3, CPU) 102 ms (1.8x), 112 ms (1.04x), 154 ms and 0.010 ms. The staircase takes up
-// to F + 2 placement rounds per float as specified; the renderer's render budget, charged for
-// every extra round, ends such a page in the layout limit.
+// offsetHeight after the root's width changes from 900 to 800 px), measured by
+// tools/oracle/bench_chromium.mjs --write, which commits its medians to chromium_figures.txt
+// beside this file; every row prints ours_ms (the median of its iterations' layout passes),
+// chromium_ms from that file and their ratio, and the 10,000-float staircase prints
+// over_1k_floats, its time over the 1,000-float one's (10 when placement is linear).
+//
+// Earlier figures on the shared build machine (2026-12-17, chromium-headless-shell 156, medians):
+// news 57 ms, 10,000 paragraphs 108 ms, 100 KB word 0.8 ms; ours (medians of 3, CPU) 102 ms
+// (1.8x), 112 ms (1.04x) and 0.010 ms. The staircase's container is 75% of the root, so the
+// peer's width change places every float again (with a fixed 600 px container it reused them:
+// 0.3 ms). Floats are kept in bands of the float area, so each float walks only the bands
+// between its top and its place.
+// 2026-12-31 04:04 UTC, load average 8-13, the peer's figures of that minute (chromium_figures.txt)
+// beside ours (medians of 3, wall): news cold 126 ms against 62.7 ms (2.0x), news width change
+// 88 ms (1.4x), 10,000 paragraphs 125 ms against 97 ms (1.3x), staircase 1.04 ms against 1.8 ms
+// (0.58x), 10,000 floats 18.2 ms against 51.4 ms (0.35x). Callgrind counts 7.58M instructions
+// for the 1,000-float pass and 77.97M for the 10,000-float one (10.3x: placement is linear; the
+// time grows 11-17x with the larger working set, the peer's 28x). Where the cold news pass goes
+// (callgrind, 805M instructions): inline layout 66% (line boxes 21%, opening and closing lines
+// 18%), the pre-passes over the tree that find positioned boxes (9%) and auto-height readers
+// (12%), the document size walk (8%), allocation about 10%; no single function passes 5%.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "vellum/layout/layout.h"
 #include "bench_page.h"
@@ -33,9 +54,10 @@ std::string paragraphs() {
   return s + "</body>";
 }
 
-std::string staircase() {
-  std::string s = "<body><div style='width:600px'>";
-  for (int i = 0; i < 1000; ++i)
+std::string staircase(int floats) {
+  // 75% of the root (600 px at 800): the peer's width change then places every float again.
+  std::string s = "<body><div style='width:75%'>";
+  for (int i = 0; i < floats; ++i)
     s += "<div style='float:left;width:" + std::to_string(10 + i % 500) + "px;height:" +
          std::to_string(1 + i % 13) + "px'></div>";
   return s + "</div></body>";
@@ -43,19 +65,63 @@ std::string staircase() {
 
 std::string long_word() { return "<body><p>" + std::string(100 * 1024, 'w') + "</p></body>"; }
 
+// The peer's committed medians in ms by page name (chromium_figures.txt; lines "NAME MS",
+// comments start with #).
+const std::map<std::string, double>& chromium_figures() {
+  static const std::map<std::string, double> figures = [] {
+    std::map<std::string, double> out;
+    std::istringstream in(
+        read_file(std::string(ZW_SOURCE_DIR) + "/bench/vellum_layout/chromium_figures.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream row(line);
+      std::string name;
+      double ms = 0;
+      if (row >> name >> ms) out[name] = ms;
+    }
+    return out;
+  }();
+  return figures;
+}
 
-void cold(benchmark::State& state, const std::string& markup) {
+// The median layout pass of the last 1,000-float staircase row, for the 10,000-float row.
+double staircase_1k_ms = 0;
+
+
+// Prints ours beside the peer's committed figure for `peer`; returns ours.
+double beside_peer(benchmark::State& state, std::vector<double> times, const char* peer) {
+  std::sort(times.begin(), times.end());
+  const double ours = times.empty() ? 0 : times[times.size() / 2];
+  const auto found = chromium_figures().find(peer);
+  const double theirs = found == chromium_figures().end() ? 0 : found->second;
+  state.counters["ours_ms"] = ours;
+  state.counters["chromium_ms"] = theirs;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  return ours;
+}
+
+// Cold layout at 800 px; with `first_width` the page is laid out at that width first (untimed),
+// so the timed pass is a width change.
+double cold(benchmark::State& state, const std::string& markup, const char* peer,
+            float first_width = 0) {
   uint64_t widths = 0, breakers = 0, passes = 0;
+  std::vector<double> times;
   std::unique_ptr<Page> p;
   for (auto _ : state) {
     // Making and dropping the document stay outside the timed region.
     state.PauseTiming();
     p.reset();
     p = std::make_unique<Page>(markup);
+    Layout lx(p->doc, p->cx);
+    if (first_width > 0) lx.layout_document(first_width);
     const uint64_t w0 = p->host.text_widths, b0 = p->host.breakers;
+    const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    Layout(p->doc, p->cx).layout_document(800);
+    lx.layout_document(800);
     state.PauseTiming();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     widths += p->host.text_widths - w0;
     breakers += p->host.breakers - b0;
     ++passes;
@@ -63,6 +129,7 @@ void cold(benchmark::State& state, const std::string& markup) {
   }
   state.counters["text_widths"] = static_cast<double>(widths) / static_cast<double>(passes);
   state.counters["breakers"] = static_cast<double>(breakers) / static_cast<double>(passes);
+  return beside_peer(state, std::move(times), peer);
 }
 
 void second_pass(benchmark::State& state, const std::string& markup) {
@@ -73,15 +140,25 @@ void second_pass(benchmark::State& state, const std::string& markup) {
   state.counters["cache_hits"] = static_cast<double>(lx.st.cache_hits);
 }
 
-void BM_ColdNews(benchmark::State& s) { cold(s, news()); }
-void BM_ColdParagraphs(benchmark::State& s) { cold(s, paragraphs()); }
-void BM_ColdStaircase(benchmark::State& s) { cold(s, staircase()); }
-void BM_ColdLongWord(benchmark::State& s) { cold(s, long_word()); }
+void BM_ColdNews(benchmark::State& s) { cold(s, news(), "news"); }
+void BM_WidthChangeNews(benchmark::State& s) { cold(s, news(), "news", 900); }
+void BM_ColdParagraphs(benchmark::State& s) { cold(s, paragraphs(), "paragraphs"); }
+void BM_ColdStaircase(benchmark::State& s) {
+  staircase_1k_ms = cold(s, staircase(1000), "staircase");
+}
+// Ten times the floats: placement is linear when the time is ten times the 1,000-float one.
+void BM_ColdStaircase10k(benchmark::State& s) {
+  const double ours = cold(s, staircase(10000), "staircase_10k");
+  s.counters["over_1k_floats"] = staircase_1k_ms > 0 ? ours / staircase_1k_ms : 0;
+}
+void BM_ColdLongWord(benchmark::State& s) { cold(s, long_word(), "long_word"); }
 void BM_SecondPassNews(benchmark::State& s) { second_pass(s, news()); }
 
 BENCHMARK(BM_ColdNews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChangeNews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdParagraphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStaircase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStaircase10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdLongWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecondPassNews)->Unit(benchmark::kMicrosecond);
 

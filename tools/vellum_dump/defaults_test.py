@@ -19,17 +19,17 @@ CASES = [
     # the body's 8 px margin; both images are 20 x 10, as their PNG and GIF headers say.
     (["--rects", "375"],
      "0 html 0 0 375 92\n1 head none\n2 body 8 8 359 76\n3 div 8 8 187.5 60\n"
-     "4 img 8 70.8 20 10\n5 img 44 70.8 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
     (["--rects", "375", "--master", "testdata/pages/master.css"],
      "0 html 0 0 375 92\n1 head none\n2 body 8 8 359 76\n3 div 8 8 187.5 60\n"
-     "4 img 8 70.8 20 10\n5 img 44 70.8 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
     # The bare document: every element inline.
     (["--rects", "375", "--master", "none"],
      "0 html 0 0 375 16\n1 head 0 0 0 16\n2 body 0 0 56 16\n3 div 0 0 0 16\n"
-     "4 img 0 2.8 20 10\n5 img 36 2.8 20 10\n"),
+     "4 img 0 3 20 10\n5 img 36 3 20 10\n"),
     (["--rects", "1000"],
      "0 html 0 0 1000 92\n1 head none\n2 body 8 8 984 76\n3 div 8 8 500 60\n"
-     "4 img 8 70.8 20 10\n5 img 44 70.8 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
 ]
 
 

@@ -21,6 +21,16 @@
 
 namespace {
 
+// A rectangle coordinate to 1/10,000 px, so that lengths in 1/64 px keep their value.
+std::string rect_number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
 using vellum::page_dump::number;
 
 constexpr zw_tools::OptionSpec kOptions[] = {
@@ -28,7 +38,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
                    "under each element, its box fields; generated children are elements too"},
     {"master", "FILE", "with --styles, --boxes, --rects or --points: the master style sheet (default: the renderer's, testdata/pages/master.css; none: no sheet)"},
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
-                   "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"},
+                   "character 1 em wide, ascent 0.8 em, descent 0.2 em, in whole pixels) and print its boxes"},
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
                    "element (the union of its boxes)"},
     {"points", "W", "lay the page out as --rects does and print the element under each point "
@@ -162,23 +172,10 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
     if (mode == DumpMode::Points) return dump_points(d, lx, order, width);
     size_t index = 0;
     for (vellum::ElementId e : order) {
-      bool any = false;
-      float l = 0, t = 0, r = 0, b = 0;
-      if (e < lx.st.element_items.size()) {
-        for (vl::RenderItemId h : lx.live_items(lx.st.element_items[e])) {
-          lx.get_rendering_boxes(h, [&](const vellum::Position& p) {
-            if (!any) {
-              l = p.x, t = p.y, r = p.x + p.width, b = p.y + p.height;
-              any = true;
-              return;
-            }
-            l = std::min(l, p.x), t = std::min(t, p.y);
-            r = std::max(r, p.x + p.width), b = std::max(b, p.y + p.height);
-          });
-        }
-      }
       out += std::to_string(index++) + " " + d.get_tag_name(names, e);
-      if (any) out += " " + number(l) + " " + number(t) + " " + number(r - l) + " " + number(b - t) + "\n";
+      if (const std::optional<vellum::Position> r = lx.element_rect(e))
+        out += " " + rect_number(r->x) + " " + rect_number(r->y) + " " + rect_number(r->width) +
+               " " + rect_number(r->height) + "\n";
       else out += " none\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

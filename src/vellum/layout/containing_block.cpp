@@ -28,6 +28,8 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   r.margins.right = resolve_length(p.margins.right, base);
   r.margins.top = resolve_length(p.margins.top, base);
   r.margins.bottom = resolve_length(p.margins.bottom, base);
+  r.top_negative = std::min(r.margins.top, 0.0f);
+  r.bottom_negative = std::min(r.margins.bottom, 0.0f);
   r.padding.left = resolve_length(p.paddings.left, base);
   r.padding.right = resolve_length(p.paddings.right, base);
   r.padding.top = resolve_length(p.paddings.top, base);
@@ -74,6 +76,17 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const bool has_parent = live_parent(id, parent);
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
   const bool flex_parent = pp && is_flex_display(pp->display);
+  // A percentage of a containing block whose height depends on its content is auto (for
+  // heights and minimum heights) or none (maximum heights); flex and grid items and boxes out
+  // of the flow have their own containing blocks.
+  const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
+                          !(pp && (is_flex_display(pp->display) ||
+                                   pp->display == StyleDisplay::Grid ||
+                                   pp->display == StyleDisplay::InlineGrid));
+  auto percent_of_indefinite = [&](const CssLength& l) {
+    return indefinite && !l.is_predefined() &&
+           (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+  };
   auto basis_definite = [&] {
     if (p.flex_basis.is_predefined()) return false;
     return !(length_value(p.flex_basis) < 0);
@@ -93,7 +106,7 @@ ContainingBlockContext Layout::calculate_containing_block_context(
       out.height = {c.height.value, LengthKind::Absolute};
     } else if (flex_parent && basis_definite() && !is_row(pp->flex_direction)) {
       out.height = {0, LengthKind::Auto};
-    } else {
+    } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
     }
     // 6. Tables and the root take their outlines out of a definite size.
@@ -106,8 +119,10 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   // 9.
   resolve_context_length(e, p.min_width, c.width.value, out.min_width);
   resolve_context_length(e, p.max_width, c.width.value, out.max_width);
-  resolve_context_length(e, p.min_height, c.height.value, out.min_height);
-  resolve_context_length(e, p.max_height, c.height.value, out.max_height);
+  if (!percent_of_indefinite(p.min_height))
+    resolve_context_length(e, p.min_height, c.height.value, out.min_height);
+  if (!percent_of_indefinite(p.max_height))
+    resolve_context_length(e, p.max_height, c.height.value, out.max_height);
   // 10. Box sizing.
   const float bw = box_sizing_width(id), bh = box_sizing_height(id);
   if (!out.width.is(LengthKind::Auto)) out.content_width.value = out.width.value - bw;
@@ -190,8 +205,7 @@ bool Layout::collapse_top_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.top) && len_zero(r.padding.top) && !is_out_of_flow(p.position) &&
          p.display != StyleDisplay::None && p.float_side == ElementFloat::None &&
-         !len_lt(r.margins.top, 0) && !is_flex_item(id) && !render_is_root(id) &&
-         !clips_or_contains(p);
+         !is_flex_item(id) && !render_is_root(id) && !clips_or_contains(p);
 }
 
 bool Layout::collapse_bottom_margin(RenderItemId id) {
@@ -199,8 +213,7 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !len_lt(r.margins.bottom, 0) &&
-         !render_is_root(id) && !clips_or_contains(p);
+         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p);
 }
 
 bool Layout::is_flex_item(RenderItemId id) {

@@ -1,6 +1,9 @@
 #include "vellum/layout/formatting_context.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "vellum/layout/lengths.h"
 
@@ -8,231 +11,231 @@ namespace vellum::layout {
 
 namespace {
 
-// A float covers y: not of zero height, y at or below its top (within the tolerance) and above
-// its bottom.
-bool covers(const FloatBox& f, float y) {
-  return !len_zero(f.pos.height) && len_ge(y, f.pos.y) && len_gt(f.bottom(), y);
-}
-
-// The float's extent overlaps the band [y, y + h).
-bool overlaps_band(const FloatBox& f, float y, float h) {
-  return !len_zero(f.pos.height) && len_gt(f.bottom(), y) && len_lt(f.pos.y, y + h);
-}
-
-// Strict-edge rectangle intersection.
-bool intersects(const Position& a, float x, float y, float w, float h) {
-  return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
-}
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNone = -kInfinity;
 
 float clamp_edge(float v) { return len_lt(v, 0) ? 0 : v; }
 
 }  // namespace
 
+void FormattingContext::reset_summary() {
+  lowest_left_ = lowest_right_ = clear_left_top_ = clear_right_top_ = float_floor_ = kNone;
+  deepest_ = -1;
+}
+
+void FormattingContext::index(const FloatBox& f) {
+  const bool left = f.float_side == ElementFloat::Left;
+  float& lowest = left ? lowest_left_ : lowest_right_;
+  lowest = std::max(lowest, f.bottom());
+  if (f.clear == ElementClear::Left || f.clear == ElementClear::Both)
+    clear_left_top_ = std::max(clear_left_top_, f.pos.y);
+  if (f.clear == ElementClear::Right || f.clear == ElementClear::Both)
+    clear_right_top_ = std::max(clear_right_top_, f.pos.y);
+  float_floor_ = std::max(float_floor_, f.pos.y);
+  deepest_ = std::max(deepest_, f.context);
+  // A zero-height float never narrows a line.
+  if (len_zero(f.pos.height)) return;
+  const float top = f.pos.y, bottom = f.bottom();
+  auto split = [this](float at) {
+    auto next = bands_.lower_bound(at);
+    if (next != bands_.end() && next->first == at) return;
+    bands_.emplace_hint(next, at, std::prev(next)->second);
+  };
+  split(top);
+  split(bottom);
+  for (auto at = bands_.find(top); at != bands_.end() && at->first < bottom; ++at) {
+    Band& b = at->second;
+    if (left) {
+      b.left = b.has_left ? std::max(b.left, f.right()) : f.right();
+      b.has_left = true;
+    } else {
+      b.right = b.has_right ? std::min(b.right, f.pos.x) : f.pos.x;
+      b.has_right = true;
+    }
+  }
+}
+
+void FormattingContext::rebuild() {
+  bands_.clear();
+  bands_.emplace(kNone, Band{});
+  reset_summary();
+  for (const auto* list : {&left_floats, &right_floats})
+    for (const FloatBox& f : *list) index(f);
+}
+
 void FormattingContext::add_float(FloatBox f) {
+  if (f.float_side != ElementFloat::Left && f.float_side != ElementFloat::Right) return;
   f.pos.x += current_left;
   f.pos.y += current_top;
-  if (f.float_side == ElementFloat::Left) {
-    auto at = std::find_if(left_floats.begin(), left_floats.end(),
-                           [&](const FloatBox& e) { return f.right() > e.right(); });
-    left_floats.insert(at, f);
-    left_cache.valid = false;
-  } else if (f.float_side == ElementFloat::Right) {
-    auto at = std::find_if(right_floats.begin(), right_floats.end(),
-                           [&](const FloatBox& e) { return f.pos.x < e.pos.x; });
-    right_floats.insert(at, f);
-    right_cache.valid = false;
-  }
+  f.order = added_++;
+  (f.float_side == ElementFloat::Left ? left_floats : right_floats).push_back(f);
+  index(f);
 }
 
 void FormattingContext::clear_floats(int32_t depth) {
-  auto drop = [depth](std::vector<FloatBox>& list, LineCache& cache) {
-    const size_t before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [depth](const FloatBox& f) { return f.context >= depth; }),
-               list.end());
-    if (list.size() != before) cache.valid = false;
-  };
-  drop(left_floats, left_cache);
-  drop(right_floats, right_cache);
+  if (depth > deepest_) return;
+  for (auto* list : {&left_floats, &right_floats})
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [depth](const FloatBox& f) { return f.context >= depth; }),
+                list->end());
+  rebuild();
 }
 
-float FormattingContext::get_line_left(float y) {
-  y += current_top;
-  float w;
-  if (left_cache.valid && len_eq(left_cache.y, y)) {
-    w = left_cache.value;
-  } else {
-    w = 0;
-    for (const FloatBox& f : left_floats)
-      if (covers(f, y)) w = len_max(w, f.right());
-    left_cache = {y, w, true, false};
-  }
-  return clamp_edge(w - current_left);
+void FormattingContext::forget_floats_since(uint64_t mark) {
+  if (mark >= added_) return;
+  // Both lists are in placement order: the floats to forget are their tails.
+  for (auto* list : {&left_floats, &right_floats})
+    while (!list->empty() && list->back().order >= mark) list->pop_back();
+  added_ = mark;
+  rebuild();
 }
 
-float FormattingContext::get_line_right(float y, float default_right) {
-  y += current_top;
-  const float r = default_right + current_left;
-  float w;
-  if (right_cache.valid && len_eq(right_cache.y, y)) {
-    if (right_cache.is_default) return default_right;
-    w = len_min(right_cache.value, r);
-  } else {
-    bool is_default = true;
-    w = r;
-    for (const FloatBox& f : right_floats) {
-      if (!covers(f, y)) continue;
-      is_default = false;
-      w = len_min(w, f.pos.x);
+void FormattingContext::move_floats_since(uint64_t mark, float dx, float dy) {
+  if (mark >= added_ || (dx == 0 && dy == 0)) return;
+  for (auto* list : {&left_floats, &right_floats})
+    for (size_t i = list->size(); i-- > 0 && (*list)[i].order >= mark;) {
+      (*list)[i].pos.x += dx;
+      (*list)[i].pos.y += dy;
     }
-    right_cache = {y, w, true, is_default};
+  rebuild();
+}
+
+// A float covers the heights y with top < y + tolerance <= bottom: the band holding y is the
+// last one starting below y + tolerance.
+std::map<float, FormattingContext::Band>::const_iterator FormattingContext::band_at(
+    float y) const {
+  // Past 1024 the tolerance is below a float's step: the next float above y stands for it.
+  return std::prev(bands_.lower_bound(std::max(y + kTolerance, std::nextafter(y, kInfinity))));
+}
+
+FormattingContext::Room FormattingContext::room(float y, float h) const {
+  Room out;
+  const float last = std::max(y + h - kTolerance, y + kTolerance);
+  auto at = band_at(y);
+  auto next = std::next(at);
+  if (next != bands_.end()) {
+    out.next = next->first;
+    out.last = false;
   }
+  for (bool first = true; at != bands_.end() && (first || at->first < last); ++at, first = false) {
+    const Band& b = at->second;
+    if (b.has_left) {
+      out.left = out.has_left ? std::max(out.left, b.left) : b.left;
+      out.has_left = true;
+    }
+    if (b.has_right) {
+      out.right = out.has_right ? std::min(out.right, b.right) : b.right;
+      out.has_right = true;
+    }
+  }
+  return out;
+}
+
+float FormattingContext::get_line_left(float y) const {
+  const Band& b = band_at(y + current_top)->second;
+  const float w = b.has_left ? len_max(0.0f, b.left) : 0.0f;
   return clamp_edge(w - current_left);
+}
+
+float FormattingContext::get_line_right(float y, float default_right) const {
+  const Band& b = band_at(y + current_top)->second;
+  if (!b.has_right) return default_right;
+  return clamp_edge(len_min(default_right + current_left, b.right) - current_left);
 }
 
 float FormattingContext::get_floats_height(int side) const {
   float h = current_top;
-  for (const auto* list : {&left_floats, &right_floats}) {
-    for (const FloatBox& f : *list) {
-      if (side == 0) {
-        h = len_max(h, f.bottom());
-      } else {
-        const ElementClear want = side == 1 ? ElementClear::Left : ElementClear::Right;
-        if (f.clear == want || f.clear == ElementClear::Both) h = len_max(h, f.pos.y);
-      }
-    }
-  }
+  if (side == 0) h = len_max(len_max(h, lowest_left_), lowest_right_);
+  else h = len_max(h, side == 1 ? clear_left_top_ : clear_right_top_);
   return std::max(h - current_top, 0.0f);
 }
 
 float FormattingContext::get_cleared_top(ElementClear clear, ElementFloat float_side,
                                          float line_top) const {
   float fh = 0;
-  auto lowest = [this](const std::vector<FloatBox>& list) {
-    float h = 0;
-    for (const FloatBox& f : list) h = len_max(h, f.bottom());
-    return h - current_top;
-  };
   switch (clear) {
-    case ElementClear::Left: fh = lowest(left_floats); break;
-    case ElementClear::Right: fh = lowest(right_floats); break;
+    case ElementClear::Left: fh = len_max(0.0f, lowest_left_) - current_top; break;
+    case ElementClear::Right: fh = len_max(0.0f, lowest_right_) - current_top; break;
     case ElementClear::Both: fh = get_floats_height(0); break;
     case ElementClear::None:
       if (float_side == ElementFloat::None) return line_top;
       fh = get_floats_height(float_side == ElementFloat::Left ? 1 : 2);
+      // A float's top is never above the top of an earlier float.
+      fh = len_max(fh, float_floor_ - current_top);
       break;
   }
   return !len_zero(fh) && len_gt(fh, line_top) ? fh : line_top;
 }
 
-FloatPlacement FormattingContext::found(FloatPlacement out, float x, float y, float left_edge,
-                                        float right_edge, bool left_overlap, bool right_overlap,
-                                        const FloatRequest& r) const {
-  // 4. The place: the margin-box origin in the laid-out box's coordinates and the room between
+FloatPlacement FormattingContext::found(FloatPlacement out, float x, float y, const Room& m,
+                                        float L, float R, const FloatRequest& r,
+                                        bool from_left) const {
+  // The place: the margin-box origin in the laid-out box's coordinates and the room between
   // the floats beside the band, with the margins on the sides that floats narrow.
   out.top = y - current_top - r.margin_top;
   out.left = x - current_left - r.margin_left;
-  out.width = right_edge - left_edge + (left_overlap ? r.margin_left : 0) +
-              (right_overlap ? r.margin_right : 0);
+  if (from_left) {
+    // The border box runs from x to the first right float or to the limit less the right
+    // margin; the margins may lie over floats.
+    const float limit = m.has_right ? len_min(R - r.margin_right, m.right) : R - r.margin_right;
+    out.width = limit - x + r.margin_left + r.margin_right;
+    return out;
+  }
+  const float left_edge = m.has_left ? len_max(L, m.left) : L;
+  const float right_edge = m.has_right ? len_min(R, m.right) : R;
+  out.width = right_edge - left_edge + (m.has_left ? r.margin_left : 0) +
+              (m.has_right ? r.margin_right : 0);
   return out;
 }
 
+// Both placers walk down the bands from the asked top: at each band they push the box's border
+// box clear of the floats on their side and take it when it fits there without meeting a float
+// of the other side; else they go on at the next band start. A band without floats takes the
+// box whatever its width.
 FloatPlacement FormattingContext::place_to_left(const FloatRequest& r) {
   const float L = current_left, R = L + r.available;
   const float w = r.width - r.margin_left - r.margin_right, h = r.height;
-  float x = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
+  float start = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
   FloatPlacement out;
-  for (size_t round = 0; round < rounds(); ++round) {
-    if (round > 0) ++extra_rounds;
-    // 1. Left pass.
-    float left_edge = L;
-    const FloatBox* pusher = nullptr;
-    bool left_overlap = false;
-    for (const FloatBox& f : left_floats) {
-      if (!overlaps_band(f, y, h)) continue;
-      left_overlap = true;
-      left_edge = len_max(left_edge, f.right());
-      if (len_gt(f.right(), x)) {
-        x = f.right();
-        out.moved = true;
-        pusher = &f;
-      }
+  for (size_t step = 0;; ++step) {
+    if (step > 0) ++extra_rounds;
+    const Room m = room(y, h);
+    float x = start;
+    const bool pushed = m.has_left && len_gt(m.left, x);
+    if (pushed) {
+      x = m.left;
+      out.moved = true;
     }
-    // 2. Pushed past the right limit: below the pusher.
-    if (pusher && len_gt(x + w, R)) {
-      x = L + r.margin_left;
-      y = pusher->bottom();
-      out.moved = out.went_down = true;
-      continue;
-    }
-    // 3. Right pass.
-    float right_edge = R;
-    bool right_overlap = false, down = false;
-    for (const FloatBox& f : right_floats) {
-      if (!overlaps_band(f, y, h)) continue;
-      right_overlap = true;
-      right_edge = len_min(right_edge, f.pos.x);
-      if (intersects(f.pos, x, y, w, h)) {
-        x = L + r.margin_left;
-        out.moved = out.went_down = true;
-        y = pusher ? len_min(pusher->bottom(), f.bottom()) : f.bottom();
-        down = true;
-        break;
-      }
-    }
-    if (down) continue;
-    return found(out, x, y, left_edge, right_edge, left_overlap, right_overlap, r);
+    const bool fits = !(pushed && len_gt(x + w, R)) && !(m.has_right && len_lt(m.right, x + w));
+    if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
+      return found(out, x, y, m, L, R, r, true);
+    y = m.next;
+    start = L + r.margin_left;
+    out.moved = out.went_down = true;
   }
-  return FloatPlacement{r.y, r.x, r.available, false, false};
 }
 
 FloatPlacement FormattingContext::place_to_right(const FloatRequest& r) {
   const float L = current_left, R = L + r.available;
   const float w = r.width - r.margin_left - r.margin_right, h = r.height;
-  float x = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
+  float start = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
   FloatPlacement out;
-  for (size_t round = 0; round < rounds(); ++round) {
-    if (round > 0) ++extra_rounds;
-    // 1. Right pass.
-    float right_edge = R;
-    const FloatBox* pusher = nullptr;
-    bool right_overlap = false;
-    for (const FloatBox& f : right_floats) {
-      if (!overlaps_band(f, y, h)) continue;
-      right_overlap = true;
-      right_edge = len_min(right_edge, f.pos.x);
-      if (len_gt(x + w, f.pos.x)) {
-        x = f.pos.x - w;
-        out.moved = true;
-        pusher = &f;
-      }
+  for (size_t step = 0;; ++step) {
+    if (step > 0) ++extra_rounds;
+    const Room m = room(y, h);
+    float x = start;
+    const bool pushed = m.has_right && len_gt(x + w, m.right);
+    if (pushed) {
+      x = m.right - w;
+      out.moved = true;
     }
-    // 2. Pushed past the left limit: below the pusher, flush right.
-    if (pusher && len_lt(x, L)) {
-      x = R - w - r.margin_right;
-      y = pusher->bottom();
-      out.moved = out.went_down = true;
-      continue;
-    }
-    // 3. Left pass.
-    float left_edge = L;
-    bool left_overlap = false, down = false;
-    for (const FloatBox& f : left_floats) {
-      if (!overlaps_band(f, y, h)) continue;
-      left_overlap = true;
-      left_edge = len_max(left_edge, f.right());
-      if (intersects(f.pos, x, y, w, h)) {
-        x = R - w - r.margin_right;
-        out.moved = out.went_down = true;
-        y = pusher ? len_min(pusher->bottom(), f.bottom()) : f.bottom();
-        down = true;
-        break;
-      }
-    }
-    if (down) continue;
-    return found(out, x, y, left_edge, right_edge, left_overlap, right_overlap, r);
+    const bool fits = !(pushed && len_lt(x, L)) && !(m.has_left && len_gt(m.left, x));
+    if (fits || m.last || !(m.next > y) || (!m.has_left && !m.has_right))
+      return found(out, x, y, m, L, R, r, false);
+    y = m.next;
+    start = R - w - r.margin_right;
+    out.moved = out.went_down = true;
   }
-  return FloatPlacement{r.y, r.x, r.available, false, false};
 }
 
 }  // namespace vellum::layout

@@ -79,7 +79,12 @@ Position Layout::element_placement(ElementId e) {
 
 std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
   const RenderItem& r = it(id);
-  if (r.kind == RenderItemKind::Inline) return r.boxes;
+  if (r.kind == RenderItemKind::Inline) {
+    // A line break is a zero-width box at its place in the line, as tall as its font.
+    if (r.boxes.empty() && is_forced_break(r.element))
+      return std::vector<Position>{{r.pos.x, r.pos.y, 0, font_metrics(r.element).height}};
+    return r.boxes;
+  }
   if (r.kind == RenderItemKind::TableRowBox) {
     std::vector<Position> out;
     for (RenderItemId c : r.children) {
@@ -91,6 +96,20 @@ std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
                          r.borders.bottom});
     }
     return out;
+  }
+  if (r.kind == RenderItemKind::TablePart) {
+    // A row group covers its rows.
+    std::optional<Position> u;
+    for (RenderItemId c : r.children) {
+      if (it(c).kind != RenderItemKind::TableRowBox) continue;
+      const std::optional<std::vector<Position>> rows = item_boxes(c);
+      if (!rows) continue;
+      for (const Position& b : *rows) u = u ? unite(*u, b) : b;
+    }
+    if (!u) return std::nullopt;
+    u->x += r.pos.x;
+    u->y += r.pos.y;
+    return std::vector<Position>{*u};
   }
   return std::nullopt;
 }
@@ -121,12 +140,49 @@ void Layout::get_rendering_boxes(RenderItemId id,
       b.y += oy - sy;
       sink(b);
     }
+    if (it(id).kind == RenderItemKind::Inline) split_block_boxes(it(id).element, sink);
     return;
   }
   Position b = border_box(id);
   b.x += ox;
   b.y += oy;
   sink(b);
+}
+
+std::optional<Position> Layout::element_rect(ElementId e) {
+  if (e >= st.element_items.size()) return std::nullopt;
+  std::optional<Position> u;
+  for (RenderItemId h : live_items(st.element_items[e]))
+    get_rendering_boxes(h, [&](const Position& p) { u = u ? unite(*u, p) : p; });
+  return u;
+}
+
+void Layout::split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink) {
+  // The element depth bounds the recursion.
+  const ElementData& el = doc.el(e);
+  if (!el.parts) return;
+  for (ElementId c : el.parts->children) {
+    if (c >= st.element_items.size()) continue;
+    const CssProperties& p = css(c);
+    if (p.float_side != ElementFloat::None || p.position == ElementPosition::Absolute ||
+        p.position == ElementPosition::Fixed)
+      continue;
+    for (RenderItemId h : live_items(st.element_items[c])) {
+      if (it(h).kind == RenderItemKind::Inline) {
+        split_block_boxes(c, sink);
+        break;
+      }
+      if (it(h).kind == RenderItemKind::InlineText) continue;
+      // The anonymous block around a split-out block spans its container's content width
+      // from the block's left margin edge.
+      const Edges m = it(h).margins;
+      const std::optional<RenderItemId> up = st.tree.parent(h);
+      const float across = up ? it(*up).pos.width : 0;
+      get_rendering_boxes(h, [&](const Position& b) {
+        sink({b.x - m.left, b.y, len_max(b.width + m.left + m.right, across), b.height});
+      });
+    }
+  }
 }
 
 bool Layout::is_visible(RenderItemId id) {

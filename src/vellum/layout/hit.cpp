@@ -28,12 +28,6 @@ bool in_bounds(float x, float y, const Position& b) {
 constexpr float kHuge = 1e30f;
 const Position kUnbounded{-kHuge, -kHuge, 2 * kHuge, 2 * kHuge};
 
-Position unite(const Position& a, const Position& b) {
-  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-  return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
-          std::max(a.y + a.height, b.y + b.height) - y};
-}
-
 bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
 
 // The inline-level displays whose boxes the hit test takes in its inline pass.
@@ -346,7 +340,8 @@ bool Hit::is_point_inside(RenderItemId item, float x, float y) {
       if (in_rect(x, y, b)) return true;
     return false;
   }
-  if (r.kind == RenderItemKind::TableRowBox) {
+  if (r.kind == RenderItemKind::TableRowBox || r.kind == RenderItemKind::TablePart) {
+    // Rows by their cells, row groups by their rows.
     if (auto boxes = lx_.item_boxes(item))
       for (const Position& b : *boxes)
         if (in_rect(x, y, b)) return true;

@@ -429,6 +429,10 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // 6-7.
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
+  if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
+    set_top_margin(id, kept_top_margin_);
+    has_kept_top_margin_ = false;
+  }
   {
     RenderItem& r = it(id);
     r.pos.width = r.pos.height = 0;
@@ -440,6 +444,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   std::unique_ptr<FormattingContext> own;
   FormattingContext* use = fmt;
   float dx = 0, dy = 0;
+  const uint64_t floats_before = fmt ? fmt->mark() : 0;
   if (fmt == nullptr || establishes_formatting_context(e)) {
     own = std::make_unique<FormattingContext>();
     use = own.get();
@@ -479,6 +484,10 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   } else {
     fmt->current_left -= dx;
     fmt->current_top -= dy;
+    // A box whose margin grew while its content was laid out (a child's margin collapsing
+    // through it) ends below where its floats were placed: they move with it.
+    const RenderItem& r = it(id);
+    fmt->move_floats_since(floats_before, r.pos.x - dx, r.pos.y - dy);
   }
   --render_depth_;
   // 11.

@@ -165,6 +165,8 @@ class Layout {
   bool collapses(ElementId e) const;
   // A br, or a white-space element of exactly one kept line feed.
   bool is_forced_break(ElementId e) const;
+  // How far a vertical-align length or percentage raises an inline box's baseline.
+  float raised_by(ElementId e);
   bool has_tag(ElementId e, std::string_view tag) const;
 
   // --- Arena (render_item.cpp) ---
@@ -437,8 +439,28 @@ class Layout {
   std::pair<float, float> get_content_size(ElementId e, float available);
   Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
                             FormattingContext* fmt, bool second_pass, float x, float y);
+  // Adjoining vertical margins: the largest positive one and the most negative one.
+  struct MarginStrut {
+    float positive = 0, negative = 0;
+    void add(float m) {
+      positive = std::max(positive, m);
+      negative = std::min(negative, m);
+    }
+    void add(const MarginStrut& s) {
+      positive = std::max(positive, s.positive);
+      negative = std::min(negative, s.negative);
+    }
+    float value() const { return positive + negative; }
+  };
+  MarginStrut top_strut(RenderItemId id);
+  MarginStrut bottom_strut(RenderItemId id);
+  void set_top_margin(RenderItemId id, const MarginStrut& s);
+  // An empty block whose top and bottom margins adjoin, so that margins collapse through it.
+  bool collapses_through(RenderItemId id);
   struct BlockFlowState {
     float child_top = 0, last_margin = 0, preferred = 0, minimum = 0;
+    // The margins that adjoin the next child's top: last_margin is their collapsed value.
+    MarginStrut margins;
     bool is_first = true;
   };
   BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
@@ -515,6 +537,12 @@ class Layout {
   Position element_placement(ElementId e);
   std::pair<float, float> calc_placement(RenderItemId id, float x, float y);
   void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
+  // The boxes of the block-level descendants of an inline element, split out of its lines: a
+  // browser's rectangle of the inline covers them.
+  void split_block_boxes(ElementId e, const std::function<void(const Position&)>& sink);
+  // The union of an element's rendering boxes in document coordinates (a browser's
+  // getBoundingClientRect), or none when it has no box.
+  std::optional<Position> element_rect(ElementId e);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   // With `reuse` off every box is walked (what the check below compares with).
   void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
@@ -542,6 +570,11 @@ class Layout {
   // count rise is incomplete; a measurement puts it back when it ends).
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
+  // A box laid out again after a descendant's top margin collapsed through it starts with the
+  // collapsed margin, so that its content is laid out where the box ends up.
+  RenderItemId kept_top_margin_item_{};
+  MarginStrut kept_top_margin_;
+  bool has_kept_top_margin_ = false;
 };
 
 }  // namespace vellum::layout

@@ -184,16 +184,31 @@ TEST(LayoutPass, TheBudgetStopsThePassAtTheNextRender) {
   }
 }
 
-TEST(LayoutPass, AStaircaseOfFloatsEndsInTheLayoutLimit) {
+TEST(LayoutPass, AStaircaseOfFloatsWalksFewBandsPerFloat) {
   LayoutPage p;
   std::string markup = "<div style='width:300px'>";
   for (int i = 0; i < 300; ++i)
-    markup += "<div style='float:left;width:" + std::to_string(1 + i % 290) + "px;height:" +
-              std::to_string(1 + i % 7) + "px'></div>";
+    markup += "<div id=f" + std::to_string(i) + " style='float:left;width:" +
+              std::to_string(1 + i % 290) + "px;height:" + std::to_string(1 + i % 7) +
+              "px'></div>";
   p.load(markup + "</div>");
+  // Every band step is charged like a render: the page fits a budget of a few per float.
   p.st().render_budget = 2000;
   p.layout(300);
-  EXPECT_TRUE(p.st().layout_aborted);
+  EXPECT_FALSE(p.st().layout_aborted);
+  // No float starts above an earlier one, and none overlaps the one placed before it.
+  float last_top = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Position b = p.placement("f" + std::to_string(i));
+    EXPECT_GE(b.y, last_top) << i;
+    if (i > 0) {
+      const Position a = p.placement("f" + std::to_string(i - 1));
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                         a.y + a.height <= b.y || b.y + b.height <= a.y;
+      EXPECT_TRUE(apart) << i;
+    }
+    last_top = b.y;
+  }
 }
 
 TEST(LayoutPass, SizeContainedBoundaryIsQueuedOnce) {

@@ -4,11 +4,13 @@
 // greater. Every comparison of lengths in layout goes through these helpers, never through bare
 // operators, so the tolerance is applied the same way everywhere.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "vellum/container/records.h"
 #include "vellum/css/css_length.h"
 
 namespace vellum::layout {
@@ -61,6 +63,13 @@ inline float length_value(const CssLength& l) {
   if (l.units() == CssUnits::Calc)
     return finite_or_zero(css_length::calc_evaluate(l.calc(), nullptr, 0));
   return l.val();
+}
+
+// The smallest rectangle holding both.
+inline Position unite(const Position& a, const Position& b) {
+  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
+          std::max(a.y + a.height, b.y + b.height) - y};
 }
 
 }  // namespace vellum::layout

@@ -10,6 +10,11 @@ namespace vellum::layout {
 
 namespace {
 
+// The baseline shifts of sub and super: a fifth and a third of the parent's font size, plus a
+// pixel, as browsers move them.
+float sub_shift(const FontMetrics& parent) { return parent.font_size / 5 + 1; }
+float super_shift(const FontMetrics& parent) { return parent.font_size / 3 + 1; }
+
 // strong_direction: 1 right to left, -1 left to right, 0 without a deciding character.
 int32_t strong_direction(std::string_view s) {
   size_t i = 0;
@@ -227,6 +232,12 @@ void Layout::line_box_y_shift(LineBox& line, float d) {
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
 }
 
+float Layout::raised_by(ElementId e) {
+  const CssProperties& p = css(e);
+  if (p.vertical_align_length.is_predefined()) return 0;
+  return resolve_length(p.vertical_align_length, p.line_height_px);
+}
+
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
@@ -344,9 +355,16 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   const FontMetrics& lm = line.font_metrics;
   // Lines hold few items and fewer nested inline boxes: the lists below stay off the heap.
   zw::SmallVector<Ctx, 4> stack{{lm, 0, {}, false}};
-  const float half_leading = std::trunc((line.line_height_px - lm.height) * 0.5f);
-  float top = -(lm.height - lm.descent) - half_leading;
-  float bottom = lm.descent + (line.line_height_px - lm.height) - half_leading;
+  // The layout bounds of an inline box whose baseline is at o: its font's height grown (or
+  // shrunk) to its line-height, the leading shared between above and below.
+  auto bounds = [](const FontMetrics& m, float line_height, float o) {
+    const float half_leading = std::floor((line_height - m.height) * 0.5f);
+    return std::pair{o - (m.height - m.descent) - half_leading,
+                     o + m.descent + (line_height - m.height) - half_leading};
+  };
+  // The root inline box's bounds (the strut) start the line; every inline box adds its own, and
+  // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
+  auto [top, bottom] = bounds(lm, line.line_height_px, 0);
   // Baseline-relative tops of every item, applied once the line's top is known.
   zw::SmallVector<float, 8> rel;
   zw::SmallVector<int, 8> aligned;  // 1 top, 2 bottom
@@ -358,6 +376,14 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     RenderItemId box;
     size_t item;
   };
+  // Inline boxes aligned with the line box's top or bottom: their items [begin, end) and
+  // their layout bounds, which move with them once the line's height is known.
+  struct ToEdge {
+    size_t begin, end;
+    float top, bottom;
+    bool at_top;
+  };
+  zw::SmallVector<ToEdge, 2> to_edges;
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
     const ElementId e = it(i.box).element;
@@ -367,23 +393,47 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       float o = parent.offset;
       const VerticalAlign eva = css(e).vertical_align;
       switch (eva) {
-        case VerticalAlign::Sub: o += parent.m.sub_shift; break;
-        case VerticalAlign::Super: o -= parent.m.super_shift; break;
-        case VerticalAlign::TextTop:
-          o = o - (parent.m.height - parent.m.descent) + (em.height - em.descent);
+        case VerticalAlign::Sub: o += sub_shift(parent.m); break;
+        case VerticalAlign::Super: o -= super_shift(parent.m); break;
+        // text-top and text-bottom put the inline box's layout bounds (its font grown to its
+        // line-height) at the parent's text top or bottom.
+        case VerticalAlign::TextTop: {
+          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          o = o - (parent.m.height - parent.m.descent) - bt;
           break;
+        }
         case VerticalAlign::Middle:
           o = o - parent.m.x_height * 0.5f + (em.height - 2 * em.descent) * 0.5f;
           break;
-        case VerticalAlign::TextBottom: o = o + parent.m.descent - em.descent; break;
+        case VerticalAlign::TextBottom: {
+          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          o = o + parent.m.descent - bb;
+          break;
+        }
         default: break;
       }
-      stack.push_back({em, o, i.box, eva == VerticalAlign::Top || eva == VerticalAlign::Bottom});
+      o -= raised_by(e);
+      const bool detached = eva == VerticalAlign::Top || eva == VerticalAlign::Bottom ||
+                            stack.back().detached;
+      const bool aligns_to_line = detached && !stack.back().detached;
+      stack.push_back({em, o, i.box, detached});
       rel[k] = o - (em.height - em.descent);
+      const auto [bt, bb] = bounds(em, css(e).line_height_px, o);
+      if (aligns_to_line) {
+        to_edges.push_back({k, n, bt, bb, eva == VerticalAlign::Top});
+      } else if (!detached) {
+        top = std::min(top, bt);
+        bottom = std::max(bottom, bb);
+      }
       continue;
     }
     if (i.kind == LineItemKind::End) {
-      if (stack.size() > 1) stack.pop_back();
+      if (stack.size() > 1) {
+        if (!to_edges.empty() && to_edges.back().end == n && stack.back().box == i.box &&
+            stack.back().detached && !stack[stack.size() - 2].detached)
+          to_edges.back().end = k + 1;
+        stack.pop_back();
+      }
       const FontMetrics& em = font_metrics(e);
       rel[k] = stack.back().offset - (em.height - em.descent);
       continue;
@@ -394,8 +444,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const VerticalAlign own = is_text_kind(doc.el(e).kind) ? VerticalAlign::Baseline
                                                            : css(e).vertical_align;
     switch (own) {
-      case VerticalAlign::Sub: t = c.offset + c.m.sub_shift - (h - c.m.descent); break;
-      case VerticalAlign::Super: t = c.offset - c.m.super_shift - (h - c.m.descent); break;
+      case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - (h - c.m.descent); break;
+      case VerticalAlign::Super: t = c.offset - super_shift(c.m) - (h - c.m.descent); break;
       case VerticalAlign::TextTop: t = c.offset - c.m.ascent; break;
       case VerticalAlign::Middle: t = c.offset - c.m.x_height * 0.5f - h * 0.5f; break;
       case VerticalAlign::TextBottom: t = c.offset + c.m.descent - h; break;
@@ -404,14 +454,15 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const float base = is_text_kind(doc.el(e).kind)
                                ? font_metrics(e).height - font_metrics(e).descent
                                : get_last_baseline(i.box);
-        t = c.offset - base;
+        // A vertical-align length raises an atomic inline (text moves with its inline box).
+        t = c.offset - base - (is_text_kind(doc.el(e).kind) ? 0 : raised_by(e));
         break;
       }
     }
     if (own == VerticalAlign::Top) aligned[k] = 1;
     if (own == VerticalAlign::Bottom) aligned[k] = 2;
     rel[k] = t;
-    if (aligned[k] == 0) {
+    if (aligned[k] == 0 && !is_text_kind(doc.el(e).kind) && !c.detached) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
     }
@@ -419,6 +470,11 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   float height = bottom - top;
   for (size_t k = 0; k < n; ++k)
     if (aligned[k] != 0) height = std::max(height, lbi_height(line.items[k]));
+  for (const ToEdge& t : to_edges) height = std::max(height, t.bottom - t.top);
+  for (const ToEdge& t : to_edges) {
+    const float shift = t.at_top ? top - t.top : top + height - t.bottom;
+    for (size_t k = t.begin; k < t.end && k < n; ++k) rel[k] += shift;
+  }
   line.height = height;
   line.baseline = bottom;
   // Place every item at its top; top- and bottom-aligned leaves against the line's edges.
@@ -484,10 +540,18 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
   std::vector<Open> open;
-  auto close = [&](const Open& o, float right) {
+  // A fragment is the inline's border box on this line: its content area grown by its vertical
+  // padding and borders, and by the horizontal ones where the inline starts and ends.
+  auto close = [&](const Open& o, float right, bool ends) {
     const LineBoxItem& s = line.items[o.item];
-    const float left = s.x;
-    add_inline_box(o.box, {left, s.y, right - left, s.height});
+    const RenderItem& r = it(o.box);
+    float left = s.x;
+    if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
+    if (ends) right += r.padding.right + r.borders.right;
+    const float top = s.y - r.padding.top - r.borders.top;
+    const float height =
+        s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+    add_inline_box(o.box, {left, top, right - left, height});
   };
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
@@ -497,7 +561,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     } else if (i.kind == LineItemKind::End) {
       for (size_t o = open.size(); o-- > 0;) {
         if (open[o].box == i.box) {
-          close(open[o], i.x);
+          close(open[o], i.x, true);
           open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
           break;
         }
@@ -507,7 +571,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   for (const Open& o : open) {
     float right = line.items[o.item].x;
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
-    close(o, right);
+    close(o, right, false);
   }
   // 7.
   return carried;

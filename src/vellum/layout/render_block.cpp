@@ -47,8 +47,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (size_contained || inline_contained) content = {};
   float content_width = content.preferred;
   const float content_min = content.minimum;
-  // 4. An empty list item is one line tall.
-  if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height))
+  // 4. An empty list item with a marker is one line tall.
+  if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
+      (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
     it(id).pos.height = p.line_height_px;
   RenderItemId parent{};
   const bool has_parent = live_parent(id, parent);
@@ -286,8 +287,24 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   it(id).vertical_shift = 0;
   BlockFlowState state;
   std::optional<RenderItemId> last_box;
-  // 2.
   const std::vector<RenderItemId> kids = it(id).children;
+  // An inside marker before a block of a list item stands on a line of its own.
+  if (list_offset(it(id).element) > 0) {
+    for (RenderItemId c : kids) {
+      const ElementId ce = it(c).element;
+      const CssProperties& cp = css(ce);
+      if (cp.float_side != ElementFloat::None || display(ce) == StyleDisplay::None ||
+          cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed)
+        continue;
+      const ElementData& el = doc.el(ce);
+      if (!(el.parts && el.parts->anonymous && it(c).kind == RenderItemKind::InlineContext)) {
+        state.child_top = css(it(id).element).line_height_px;
+        state.is_first = false;
+      }
+      break;
+    }
+  }
+  // 2.
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& cp = css(ce);
@@ -313,10 +330,22 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     it(id).pos.height = context.height.value;
   } else {
     it(id).pos.height = state.child_top;
-    if (collapse_bottom_margin(id)) {
-      it(id).pos.height = state.child_top - state.last_margin;
-      it(id).margins.bottom = len_max(it(id).margins.bottom, state.last_margin);
-      if (last_box) it(*last_box).margins.bottom = 0;
+    // The last child's bottom margin collapses through the box only when its min-height or
+    // max-height leaves the height at its content's.
+    const float collapsed = state.child_top - state.last_margin;
+    const bool resized =
+        (!context.min_height.is(LengthKind::None) && len_gt(context.min_height.value, collapsed)) ||
+        (!context.max_height.is(LengthKind::None) && len_lt(context.max_height.value, collapsed));
+    if (!resized && collapse_bottom_margin(id)) {
+      it(id).pos.height = collapsed;
+      MarginStrut bottom = bottom_strut(id);
+      bottom.add(state.margins);
+      it(id).margins.bottom = bottom.value();
+      it(id).bottom_negative = bottom.negative;
+      if (last_box) {
+        it(*last_box).margins.bottom = 0;
+        it(*last_box).bottom_negative = 0;
+      }
     }
   }
   // 4.

@@ -21,6 +21,42 @@ bool is_out_of_flow(ElementPosition p) {
 
 }  // namespace
 
+namespace {
+// The adjoining margins a collapsed margin stands for, given the most negative of them.
+Layout::MarginStrut strut_of(float margin, float negative) {
+  Layout::MarginStrut s;
+  s.negative = std::min({negative, margin, 0.0f});
+  s.positive = std::max(margin - s.negative, 0.0f);
+  return s;
+}
+}  // namespace
+
+Layout::MarginStrut Layout::top_strut(RenderItemId id) {
+  return strut_of(it(id).margins.top, it(id).top_negative);
+}
+
+Layout::MarginStrut Layout::bottom_strut(RenderItemId id) {
+  return strut_of(it(id).margins.bottom, it(id).bottom_negative);
+}
+
+void Layout::set_top_margin(RenderItemId id, const MarginStrut& s) {
+  it(id).margins.top = s.value();
+  it(id).top_negative = s.negative;
+}
+
+bool Layout::collapses_through(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (r.kind != RenderItemKind::BlockContext && r.kind != RenderItemKind::InlineContext)
+    return false;
+  if (r.kind == RenderItemKind::InlineContext && r.inline_context &&
+      !r.inline_context->lines.empty())
+    return false;
+  const CssProperties& p = css(r.element);
+  return len_zero(r.pos.height) && collapse_top_margin(id) && collapse_bottom_margin(id) &&
+         !establishes_formatting_context(r.element) && !is_replaced_element(r.element) &&
+         p.display != StyleDisplay::ListItem && (p.height.is_predefined() || len_zero(r.pos.height));
+}
+
 Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderItemId child,
                                                   const ContainingBlockContext& context,
                                                   FormattingContext* fmt, BlockFlowState state) {
@@ -31,38 +67,57 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
       fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, state.child_top) : state.child_top;
   // 2.
   calc_outlines(child, context.width.value);
-  // 3. Collapsing with the parent's top margin or the previous sibling's bottom margin.
+  // 3. Collapsing with the parent's top margin or with the margins above (the previous
+  // sibling's bottom margin and those of empty blocks between): the child's border box starts
+  // below the previous border box by the largest positive margin plus the most negative one.
   const bool collapse = collapse_top_margin(parent) && state.is_first;
-  const float pmt = it(parent).margins.top;
-  auto collapsed_top = [&](float mt, float& new_pmt) {
-    float top = cleared;
+  const MarginStrut pmt = top_strut(parent);
+  // Below the first child, clearance is measured from the child's hypothetical border edge
+  // (its margins collapsed with those above): only when that lies above the floats it clears
+  // does the border edge move down to their bottom.
+  bool has_clearance = !len_eq(cleared, state.child_top);
+  auto collapsed_top = [&](const MarginStrut& own, MarginStrut& new_pmt) {
+    const float mt = own.value();
     new_pmt = pmt;
-    if (collapse && len_ge(mt, kTolerance)) {
-      top -= mt;
-      new_pmt = len_max(mt, pmt);
-    } else if (!collapse && len_ge(mt, kTolerance)) {
-      top -= len_min(state.last_margin, mt);
+    if (collapse) {
+      new_pmt.add(own);
+      return cleared - mt;
     }
-    return top;
+    MarginStrut adjoining = state.margins;
+    adjoining.add(own);
+    const float border = state.child_top - state.last_margin + adjoining.value();
+    const float below = fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, border) : border;
+    has_clearance = !len_eq(below, border);
+    return below - mt;
   };
   const float mt = it(child).margins.top;
-  float new_pmt = pmt;
-  float top = collapsed_top(mt, new_pmt);
-  // 4.
+  MarginStrut new_pmt = pmt;
+  float top = collapsed_top(top_strut(child), new_pmt);
+  // 4. A render of the child again replaces the floats its earlier render placed.
+  const uint64_t floats_before = fmt ? fmt->mark() : 0;
+  auto render_again = [&](const ContainingBlockContext& c, float x) {
+    if (fmt) fmt->forget_floats_since(floats_before);
+    return render(child, c, fmt, x, top, false);
+  };
   const ContainingBlockContext inner = narrowed(context, context.content_width.value);
   Widths w = render(child, inner, fmt, 0, top, false);
   // 5. The child's own first child may have raised its top margin.
   if (!len_eq(it(child).margins.top, mt)) {
-    const float again = collapsed_top(it(child).margins.top, new_pmt);
+    const MarginStrut raised = top_strut(child);
+    const float again = collapsed_top(raised, new_pmt);
     if (!len_eq(again, top)) {
       top = again;
-      w = render(child, inner, fmt, 0, top, false);
+      kept_top_margin_item_ = child;
+      kept_top_margin_ = raised;
+      has_kept_top_margin_ = true;
+      w = render_again(inner, 0);
+      has_kept_top_margin_ = false;
     }
   }
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
-    w = render(child, narrowed(context, w.preferred), fmt, 0, top, false);
+    w = render_again(narrowed(context, w.preferred), 0);
   }
   float counted = w.preferred;
   // 7. Boxes with their own formatting context are placed beside the floats.
@@ -77,10 +132,11 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
       m.pos.y = a.top + m.margins.top + m.padding.top + m.borders.top;
       top = a.top;
       if (state.is_first && a.went_down && collapse_top_margin(parent))
-        new_pmt = it(parent).margins.top;
+        new_pmt = top_strut(parent);
     }
     if (!len_eq(a.width, context.content_width.value) && cp.width.is_predefined()) {
-      w = render(child, narrowed(context, a.width), fmt, a.left, a.top, false);
+      top = a.top;
+      w = render_again(narrowed(context, a.width), a.left);
     }
     counted = w.preferred + (context.content_width.value - a.width);
   }
@@ -94,15 +150,35 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
     const float left = r.pos.x - r.margins.left - r.padding.left - r.borders.left;
     r.pos.x += context.content_width.value - (left + margin_box_width(child));
   }
-  // 9.
-  it(parent).margins.top = new_pmt;
   // 11. Read before the relative shift moves the box.
   BlockFlowState out;
   out.child_top = top + margin_box_height(child);
   out.last_margin = it(child).margins.bottom;
+  out.margins = bottom_strut(child);
   out.preferred = len_max(state.preferred, counted);
   out.minimum = len_max(state.minimum, w.minimum);
   out.is_first = false;
+  if (!has_clearance && collapses_through(child)) {
+    // The child's top and bottom margins adjoin: they join the parent's top margin (and the
+    // next child is still the first), or the margins above the next child.
+    MarginStrut all = top_strut(child);
+    all.add(bottom_strut(child));
+    if (collapse) {
+      new_pmt.add(all);
+      out.child_top = state.child_top;
+      out.last_margin = state.last_margin;
+      out.margins = state.margins;
+      out.is_first = true;
+    } else {
+      MarginStrut adjoining = state.margins;
+      adjoining.add(all);
+      out.child_top = state.child_top - state.last_margin + adjoining.value();
+      out.last_margin = adjoining.value();
+      out.margins = adjoining;
+    }
+  }
+  // 9.
+  set_top_margin(parent, new_pmt);
   // 10.
   if (cp.position == ElementPosition::Relative) apply_relative_shift(child, context);
   return out;

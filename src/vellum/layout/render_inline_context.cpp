@@ -37,7 +37,8 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
 
 float Layout::list_offset(ElementId e) {
   const CssProperties& p = css(e);
-  if (p.list_style_type == ListStyleType::None ||
+  // Only a list item has a marker.
+  if (p.display != StyleDisplay::ListItem || p.list_style_type == ListStyleType::None ||
       p.list_style_position != ListStylePosition::Inside)
     return 0;
   return length_value(p.font_size);
@@ -128,12 +129,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 7.
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
-  if (!state.lines.empty()) {
-    // A collapsing top margin is never negative, so floats need no move here.
-    if (collapse_top_margin(id)) it(id).margins.top = len_max(it(id).margins.top, 0);
-    if (collapse_bottom_margin(id)) it(id).margins.bottom = len_max(it(id).margins.bottom, 0);
-    it(id).pos.height = state.lines.back().bottom();
-  }
+  if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
   // 9.
   const Widths out{state.max_width, state.min_width};
   it(id).inline_context = std::move(owned);
@@ -431,7 +427,9 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   // 3. Placement.
   FloatPlacement found{top, 0, cw, false, false};
   if (fmt) {
+    // Floats keep their margin boxes clear of each other: the request is the margin box.
     FloatRequest q = float_request(box, margin_box_width(box), cw);
+    q.margin_left = q.margin_right = q.margin_top = q.margin_bottom = 0;
     q.y = top;
     if (p.float_side == ElementFloat::Left) {
       q.x = 0;

@@ -196,6 +196,10 @@ struct RenderItem {
   float render_origin_x = 0, render_origin_y = 0;
   // Geometry.
   Edges margins, padding, borders;
+  // The most negative of the margins collapsed into margins.top and margins.bottom (0 when none
+  // is): adjoining margins collapse to the largest positive one plus the most negative one.
+  // (The flags below are bit fields to keep the record compact.)
+  float top_negative = 0, bottom_negative = 0;
   Position pos;
   float vertical_shift = 0;
   // What painting needs to keep a box's ink across layout passes (Layout::note_ink_change):
@@ -219,28 +223,28 @@ struct RenderItem {
   // left, 2 top, 4 right, 8 bottom.
   uint8_t collapsed_border_sides = 0;
   RenderItemKind kind = RenderItemKind::Block;
-  bool relayout_pending = true;
-  bool relayout_queued = false;
-  bool not_cacheable = true;
+  bool relayout_pending : 1 = true;
+  bool relayout_queued : 1 = false;
+  bool not_cacheable : 1 = true;
   // Nothing in the subtree resolves a length against the containing block's height, so the
   // value of an auto height (carried down for percentages) cannot change this box's layout and
   // its cache lookups leave it out. Set by the layout pass (Layout::find_auto_height_readers).
-  bool auto_height_unread = false;
+  bool auto_height_unread : 1 = false;
   // The subtree is blocks, flex containers and inline content whose horizontal lengths are all
   // absolute (no percentage or calc(), floats, scrollers, tables, grids or replaced elements):
   // its preferred width is its content's, capped by the width it is given and otherwise the
   // same at any width (Layout::fitting_preferred_width).
-  bool width_stable = false;
+  bool width_stable : 1 = false;
   // Width-stable, and nothing in the subtree wraps (no white space, break-anywhere text,
   // atomic inlines, wrapping flex lines or two inline items in one box, between which lines
   // break): content that does not fit a width overflows it.
-  bool unbreakable = false;
+  bool unbreakable : 1 = false;
   // Unbreakable, with no flex container, auto horizontal margin or width keyword in the
   // subtree: laid out without a size mode, its widths and height are the same at every width
   // (only horizontal placements differ), so one measurement serves them all
   // (Layout::width_free_measure).
-  bool width_free = false;
-  bool skip = false;
+  bool width_free : 1 = false;
+  bool skip : 1 = false;
   bool alive = true;
 };
 

@@ -379,6 +379,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     RenderItem& r = it(id);
     r.margins.top = resolve_length(p.margins.top, containing.width.value);
     r.margins.bottom = resolve_length(p.margins.bottom, containing.width.value);
+    r.top_negative = std::min(r.margins.top, 0.0f);
+    r.bottom_negative = std::min(r.margins.bottom, 0.0f);
     r.padding.top = resolve_length(p.paddings.top, containing.width.value);
     r.padding.bottom = resolve_length(p.paddings.bottom, containing.width.value);
   }
@@ -432,14 +434,33 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (keep_widths && !same_floats(kept, table_widths_made(g)))
       raise_counter(st.cache_mismatches);
   }
-  // 7. The table width.
+  // 7. The table width. An automatic table is at least as wide as its widest caption's
+  // minimum width (its margin box at the narrowest width its content takes), and the columns
+  // share what that adds.
   const std::vector<float> columns_before = column_places(g);
   const float avail = self.content_width.value - h;
+  float caption_min = 0;
+  if (!fixed)
+    for (RenderItemId c : g.captions) {
+      if (!st.tree.alive(c)) continue;
+      calc_outlines(c, self.content_width.value);
+      const RenderItem& cr = it(c);
+      ContainingBlockContext narrow =
+          narrowed_context(self, cr.margins.left + cr.margins.right + cr.padding.left +
+                                     cr.padding.right + cr.borders.left + cr.borders.right);
+      narrow.size_mode = 0;
+      const float w = measure(c, narrow, fmt, 0, 0, false, nullptr).preferred;
+      if (len_gt(w, caption_min)) caption_min = w;
+    }
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
-  min_table += h;
-  max_table += h;
+  if (len_gt(caption_min - h, table_width)) {
+    if (cols > 0) table_width = g.calc_table_width(false, caption_min - h, min_table, max_table);
+    else table_width = caption_min - h;
+  }
+  min_table = std::max(min_table + h, caption_min);
+  max_table = std::max(max_table + h, caption_min);
   const float wt = table_width + h;
   // 8.
   g.calc_horizontal_positions(borders.left, collapse, sx);
@@ -592,12 +613,15 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       const CssProperties& cp = css(it(*cell.cell_box).element);
       if (cp.specified_width.is_predefined()) continue;
       g.columns[c].css_width = cp.specified_width;
-      if (cp.specified_width.units() == CssUnits::Percentage) continue;
       calc_outlines(*cell.cell_box, self.width.value);
-      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) +
-                               (cp.box_sizing == BoxSizing::ContentBox
-                                    ? offset_width(*cell.cell_box)
-                                    : 0);
+      const float offsets =
+          cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
+      // A percentage column keeps the cell's padding and borders, added to its share.
+      if (cp.specified_width.units() == CssUnits::Percentage) {
+        g.columns[c].max_width = offsets;
+        continue;
+      }
+      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) + offsets;
     }
     return reads;
   }

@@ -191,10 +191,11 @@ float TableGrid::calc_fixed_table_width(float a) {
   if (n == 0) return 0;
   // An explicit unset flag: a negative fixed width (calc(10% - 100px)) counts as 0, never as
   // an auto column, so the shares below never divide by a count of 0.
-  std::vector<float> w(n, 0), p(n, 0);
+  // A percentage column's max_width holds its cell's padding and borders, added to its share.
+  std::vector<float> w(n, 0), p(n, 0), off(n, 0);
   std::vector<bool> unset(n, false);
   size_t na = 0;
-  float ps = 0, pw = 0, fs = 0;
+  float ps = 0, pw = 0, fs = 0, po = 0;
   // 1.
   for (size_t i = 0; i < n; ++i) {
     const TableColumn& c = columns[i];
@@ -203,8 +204,10 @@ float TableGrid::calc_fixed_table_width(float a) {
       ++na;
     } else if (c.css_width->units() == CssUnits::Percentage) {
       p[i] = std::max(finite_or_zero(c.css_width->val()), 0.0f);
-      w[i] = p[i] * a / 100;
+      off[i] = std::max(finite_or_zero(c.max_width), 0.0f);
+      w[i] = p[i] * a / 100 + off[i];
       ps += p[i];
+      po += off[i];
       pw += w[i];
     } else {
       w[i] = std::max(finite_or_zero(c.max_width), 0.0f);
@@ -243,7 +246,7 @@ float TableGrid::calc_fixed_table_width(float a) {
         float sum = 0;
         for (size_t i = 0; i < n; ++i)
           if (p[i] > 0) {
-            w[i] = p[i] * (t - fs) / ps;
+            w[i] = p[i] * std::max(t - fs - po, 0.0f) / ps + off[i];
             sum += w[i];
           }
         pw = sum;

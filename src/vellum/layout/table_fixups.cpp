@@ -11,6 +11,11 @@ bool is_row_group(StyleDisplay d) {
          d == StyleDisplay::TableFooterGroup;
 }
 
+// Header and footer groups are row groups wherever a row group is wanted.
+bool is_wanted(StyleDisplay d, StyleDisplay want) {
+  return d == want || (want == StyleDisplay::TableRowGroup && is_row_group(d));
+}
+
 }  // namespace
 
 void Layout::fix_tables_layout() {
@@ -49,7 +54,7 @@ bool table_skip(const Layout& lx, ElementId e) {
 void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_view keyword) {
   // 1.
   RenderItemId p;
-  if (!live_parent(id, p) || display(it(p).element) == want) return;
+  if (!live_parent(id, p) || is_wanted(display(it(p).element), want)) return;
   // 2.
   const std::vector<RenderItemId> kids = it(p).children;
   auto at = std::find(kids.begin(), kids.end(), id);
@@ -102,7 +107,7 @@ void Layout::fix_table_children(RenderItemId id, StyleDisplay want, std::string_
     const ElementId ce = it(c).element;
     const StyleDisplay d = display(ce);
     const bool caption = want == StyleDisplay::TableRowGroup && d == StyleDisplay::TableCaption;
-    if (d == want) {
+    if (is_wanted(d, want)) {
       if (!run.empty()) {
         wrap(i);
         continue;

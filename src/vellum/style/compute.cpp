@@ -73,8 +73,12 @@ void compute_direction(CssProperties& p, const Get& g) {
 // Step 4: the other keyword fields of text.
 void compute_text_keywords(CssProperties& p, const Get& g) {
   using P = CssProperties;
-  p.vertical_align =
-      g.keyword(props::vertical_align, false, VerticalAlign::Baseline, &P::vertical_align);
+  p.vertical_align_length =
+      g.length(props::vertical_align, false, keyword_length(0),
+               [](const CssProperties& q) -> const CssLength& { return q.vertical_align_length; });
+  p.vertical_align = p.vertical_align_length.is_predefined()
+                         ? static_cast<VerticalAlign>(p.vertical_align_length.predef())
+                         : VerticalAlign::Baseline;
   p.text_transform =
       g.keyword(props::text_transform, true, TextTransform::None, &P::text_transform);
   p.font_smoothing =

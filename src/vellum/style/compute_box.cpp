@@ -161,6 +161,7 @@ void compute_content_cursor(CssProperties& p, const Get& g) {
 void compute_text_lengths(CssProperties& p, const Get& g, float font_size) {
   p.text_indent = g.length(props::text_indent, true, px_length(0), VELLUM_LENGTH_FIELD(text_indent));
   g.resolve_units(p, p.text_indent);
+  g.resolve_units(p, p.vertical_align_length);
   p.line_height =
       g.length(props::line_height, true, keyword_length(0), VELLUM_LENGTH_FIELD(line_height));
   if (p.line_height.is_predefined()) {

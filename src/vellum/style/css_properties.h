@@ -124,6 +124,9 @@ struct CssProperties {
   Resize resize = Resize::None;
   UserSelect user_select = UserSelect::Auto;
   VerticalAlign vertical_align = VerticalAlign::Baseline;
+  // A vertical-align length or percentage (of the element's line height), raising the baseline;
+  // a keyword leaves it predefined and names itself in vertical_align.
+  CssLength vertical_align_length = keyword_length(0);
   int32_t order = 0;
 
   // --- Box model ---

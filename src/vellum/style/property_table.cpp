@@ -183,7 +183,7 @@ constexpr PropertyInfo kRows[] = {
     keyword_row(word_break, keywords<WordBreak>(), true, "normal"),
     keyword_row(text_align, keywords<TextAlign>(), true, "start"),
     keyword_row(direction, keywords<Direction>(), true, "ltr"),
-    keyword_row(vertical_align, keywords<VerticalAlign>(), false, "baseline"),
+    row(vertical_align, G::Length, false, "baseline", kLengthsPercentages, keywords<VerticalAlign>()),
     row(color, G::ColorProperty, true, "canvastext"),
     row(width, G::Length, false, "auto", kNonNegativeLp, kWidthKeywords),
     row(height, G::Length, false, "auto", kNonNegativeLp, kAuto),

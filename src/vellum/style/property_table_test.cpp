@@ -121,7 +121,7 @@ const Row kRows[] = {
     {"word-break", "keep-all", "", "Integer(2)", "normal normal"},
     {"text-align", "-internal-th-center", "", "Integer(6)", "match-parent"},
     {"direction", "rtl", "", "Integer(1)", "auto"},
-    {"vertical-align", "text-bottom", "", "Integer(7)", "10px"},
+    {"vertical-align", "-25%", "", "Length(-25.000000{%})", "auto"},
     {"color", "currentColor", "", "Inherit()", "10px"},
     {"width", "fit-content", "", "Length(def(3))", "-1px"},
     {"height", "50%", "", "Length(50.000000{%})", "min-content"},

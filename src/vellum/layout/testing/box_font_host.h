@@ -1,10 +1,12 @@
 #pragma once
 // A host for layout tests whose fonts are boxes: every code point advances 1 em, the ascent is
-// 0.8 em and the descent 0.2 em, so a line of text in a 10 px font is 10 px tall and a word of
-// n characters is 10·n px wide. Its line breaker may break between any two code points (the
-// narrowest piece is one character). Text measurement is not recorded, so large pages stay
-// cheap; `text_widths` and `breakers` count the calls.
+// 0.8 em and the descent 0.2 em, each rounded to a whole pixel as the browser's font system
+// rounds the box font's metrics (a 16 px font: ascent 13, descent 3), so a line of text in a
+// 10 px font is 10 px tall and a word of n characters is 10·n px wide. Its line breaker may
+// break between any two code points (the narrowest piece is one character). Text measurement is
+// not recorded, so large pages stay cheap; `text_widths` and `breakers` count the calls.
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,8 +47,9 @@ class BoxFontHost : public TestHost {
     m.font_id = sizes_.size();
     m.font_size = size;
     m.height = size;
-    m.ascent = size * 0.8f;
-    m.descent = size * 0.2f;
+    m.ascent = std::round(size * 0.8f);
+    m.descent = std::round(size * 0.2f);
+    m.height = m.ascent + m.descent;
     m.x_height = size * 0.5f;
     m.ch_width = size;
     m.sub_shift = size / 5;

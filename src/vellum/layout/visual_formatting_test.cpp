@@ -1,0 +1,203 @@
+// Small pages of everyday CSS 2 layout, each against the border boxes headless Chromium gives the
+// same markup with the box font (every glyph 1 em wide, ascent 0.8 em, descent 0.2 em): floats
+// beside margins that collapse through their parent, inherited line-height numbers, percentage
+// heights, margin collapsing, block-in-inline, list items, table geometry and inline alignment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+constexpr std::string_view kSheet =
+    "body { margin: 0; font-size: 10px }\n"
+    "thead { display: table-header-group } tfoot { display: table-footer-group }\n"
+    "table { border-spacing: 2px } td { padding: 1px; vertical-align: inherit }\n"
+    "thead, tbody, tfoot, tr { vertical-align: middle }\n"
+    "span, b { display: inline } br { display: inline }\n";
+
+struct Box {
+  const char* id;
+  float x, y, width, height;
+};
+
+struct Case {
+  const char* what;
+  const char* markup;
+  std::vector<Box> boxes;
+  float vertical = 1.0f / 64;  // 1 px for inline-level boxes
+};
+
+// The union of an element's rendering boxes in document coordinates, as a browser's
+// getBoundingClientRect.
+Position rect_of(LayoutPage& p, std::string_view id) {
+  const std::optional<Position> r = p.lx().element_rect(p.by_id(id));
+  EXPECT_TRUE(r.has_value()) << id << " has a box";
+  return r.value_or(Position{});
+}
+
+TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
+  const std::vector<Case> cases = {
+      // 1. A float before a block whose top margin collapses through its parent starts at the
+      // parent's content edge, and the text beside it takes the rest of the line.
+      {"float beside a collapsed-through margin",
+       "<div id=p style='width:100px'><div id=f style='float:left;width:30px;height:20px'></div>"
+       "<p id=a style='margin-top:10px'>ab cd</p></div>",
+       {{"p", 0, 10, 100, 10}, {"f", 0, 10, 30, 20}, {"a", 0, 10, 100, 10}}},
+      {"two left floats beside a collapsed-through margin",
+       "<div id=p style='width:100px'><div id=f style='float:left;width:30px;height:20px'></div>"
+       "<div id=g style='float:left;width:30px;height:20px'></div>"
+       "<p id=a style='margin-top:10px'>ab cd</p></div>",
+       {{"f", 0, 10, 30, 20}, {"g", 30, 10, 30, 20}, {"a", 0, 10, 100, 20}}},
+      {"a right float beside a collapsed-through margin",
+       "<div id=p style='width:100px'><div id=f style='float:right;width:30px;height:20px'></div>"
+       "<p id=a style='margin-top:10px'>ab cd</p></div>",
+       {{"f", 70, 10, 30, 20}, {"a", 0, 10, 100, 10}}},
+      {"a float never starts above an earlier float",
+       "<div style='width:100px'><div style='float:left;width:60px;height:10px'></div>"
+       "<div id=b style='float:left;width:60px;height:20px'></div>"
+       "<div id=c style='float:left;width:30px;height:10px'></div></div>",
+       {{"b", 0, 10, 60, 20}, {"c", 60, 10, 30, 10}}},
+      {"float margin boxes stay apart; a new context's margins may lie over floats",
+       "<div style='width:300px'><div style='float:left;width:100px;height:20px'></div>"
+       "<div id=g style='float:left;width:50px;height:20px;margin-left:10px'></div>"
+       "<div id=a style='overflow:hidden;height:10px;margin-left:15px'></div>"
+       "<div id=b style='overflow:hidden;height:10px;margin-left:200px'></div></div>",
+       {{"g", 110, 0, 50, 20}, {"a", 160, 0, 140, 10}, {"b", 200, 10, 100, 10}}},
+      {"no clearance when the collapsed margins already put the border edge below the floats",
+       "<div style='width:200px'><p style='margin:10px 0'>aa bb cc</p>"
+       "<div id=f style='float:left;width:50px;height:30px;margin:5px'></div>"
+       "<p style='margin:20px 0 5px'>dd ee ff gg hh ii jj kk</p>"
+       "<div id=c style='clear:both;margin-top:15px'>x</div></div>",
+       {{"f", 5, 35, 50, 30}, {"c", 0, 75, 200, 10}}},
+      // 2. A unitless line-height is inherited as the number.
+      {"an inherited line-height number",
+       "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
+       {{"p", 0, 0, 800, 40}},
+       1.0f / 64},
+      {"an inherited line-height number (the span)",
+       "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
+       {{"s", 20, 10, 20, 20}},
+       1.0f},
+      {"font ascents and descents in whole pixels",
+       "<div id=p style='font-size:12px;line-height:18px'><span id=s style='font-size:24px'>a"
+       "</span></div>",
+       {{"p", 0, 0, 800, 21}, {"s", 0, -3, 24, 24}}},
+      // 3. A percentage of a content-sized height is auto.
+      {"a percentage of an auto height", "<div><div id=a style='height:50%'>x</div></div>",
+       {{"a", 0, 0, 800, 10}}},
+      {"a percentage of a definite height",
+       "<div style='height:100px'><div id=a style='height:50%'>x</div></div>",
+       {{"a", 0, 0, 800, 50}}},
+      // 4. Margin collapsing with negative margins, through empty blocks, and between a parent
+      // and its last child.
+      {"negative sibling margins",
+       "<div id=p style='border:1px solid'><div id=a style='height:10px;margin-bottom:-10px'>"
+       "</div><div id=b style='height:10px;margin-top:-20px;margin-bottom:-10px'></div>"
+       "<div id=c style='height:10px;margin-top:-20px'></div></div>",
+       {{"p", 0, 0, 800, 2}, {"a", 1, 1, 798, 10}, {"b", 1, -9, 798, 10}, {"c", 1, -19, 798, 10}}},
+      {"margins collapse through an empty block",
+       "<div id=a style='margin-bottom:10px'>a</div>"
+       "<div id=e style='margin-top:20px;margin-bottom:30px'></div>"
+       "<div id=b style='margin-top:5px'>b</div>",
+       {{"e", 0, 30, 800, 0}, {"b", 0, 40, 800, 10}}},
+      {"a last child's margin collapses through its parent",
+       "<div id=p><div id=a style='margin-bottom:20px'>a</div></div>"
+       "<div id=b style='margin-top:5px'>b</div>",
+       {{"p", 0, 0, 800, 10}, {"b", 0, 30, 800, 10}}},
+      {"a min-height that raises the box keeps its last child's margin inside",
+       "<div id=p style='min-height:50px'><p style='margin-bottom:20px'>a</p></div>"
+       "<p id=b style='margin-top:10px'>b</p>",
+       {{"p", 0, 0, 800, 50}, {"b", 0, 60, 800, 10}}},
+      {"positive and negative margins through nested last children",
+       "<div id=p style='margin-bottom:5px'><div id=q style='margin-bottom:-15px'>"
+       "<div id=a style='margin-bottom:30px'>a</div></div></div><div id=b>b</div>",
+       {{"p", 0, 0, 800, 10}, {"b", 0, 25, 800, 10}}},
+      // 5. An inline split around a block covers the block.
+      {"block-in-inline",
+       "<div id=p>xx <span id=s>aa<div id=a>bb</div>cc</span> yy</div>",
+       {{"s", 0, 0, 800, 30}, {"a", 0, 10, 800, 10}},
+       1.0f},
+      {"block-in-inline around a narrow block spans the container",
+       "<div><span id=s>g<div id=a style='width:100px'>h</div>i</span></div>",
+       {{"s", 0, 0, 800, 30}, {"a", 0, 10, 100, 10}},
+       1.0f},
+      // 6. List items.
+      {"an inside marker before a block",
+       "<ul style='list-style-position:inside'><li id=a><div id=d>one</div></li></ul>",
+       {{"a", 0, 0, 800, 20}, {"d", 0, 10, 800, 10}}},
+      {"an empty item without a marker",
+       "<ul style='list-style:none'><li><div>one</div></li><li id=b></li><li id=c>c</li></ul>",
+       {{"b", 0, 10, 800, 0}, {"c", 0, 10, 800, 10}}},
+      // 7. Tables: row groups and border spacing, fixed columns with padding and borders, captions.
+      {"row groups with border spacing",
+       "<table style='border-spacing:5px 3px'><thead id=h><tr><td id=c0>a</td><td>b</td></tr>"
+       "</thead><tbody id=g><tr><td>c</td><td>d</td></tr><tr><td>e</td><td>f</td></tr></tbody>"
+       "</table>",
+       {{"h", 5, 3, 29, 12}, {"c0", 5, 3, 12, 12}, {"g", 5, 18, 29, 27}}},
+      {"fixed columns with padding and borders",
+       "<table style='table-layout:fixed;width:200px;border-spacing:0'><tr>"
+       "<td id=a style='width:50px;padding:5px;border:2px solid'>a</td>"
+       "<td id=b style='padding:3px'>b</td><td id=c style='width:40px;border:1px solid'>c</td>"
+       "</tr></table>",
+       {{"a", 0, 0, 64, 24}, {"b", 64, 0, 92, 24}, {"c", 156, 0, 44, 24}}},
+      {"a fixed table's percentage column adds its cell's padding and borders to its share",
+       "<table style='table-layout:fixed;width:300px;border-spacing:0'><tr>"
+       "<td id=a style='width:100px'>a</td><td id=b style='width:20%'>b</td><td id=c>c</td>"
+       "</tr></table>",
+       {{"a", 0, 0, 102, 12}, {"b", 102, 0, 62, 12}, {"c", 164, 0, 136, 12}}},
+      {"a caption wider than its grid widens the table and its column",
+       "<table id=t><caption id=d style='caption-side:bottom;padding:2px'>bot</caption>"
+       "<tr><td id=c>c</td></tr></table>",
+       {{"t", 0, 0, 34, 30}, {"d", 0, 16, 34, 14}, {"c", 2, 2, 30, 12}}},
+      // 8. Inline formatting.
+      {"a taller line-height on a span grows the line",
+       "<div id=p>a <span style='line-height:30px'>b</span> c</div>", {{"p", 0, 0, 800, 30}}},
+      {"top and bottom alignment against the line box",
+       "<div id=p>a <span style='font-size:30px'>b</span> <span id=t style='vertical-align:top'>"
+       "c</span> <span id=u style='vertical-align:bottom'>d</span></div>",
+       {{"p", 0, 0, 800, 30}, {"t", 60, 0, 10, 10}, {"u", 80, 20, 10, 10}},
+       1.0f},
+      {"text-top and text-bottom put the inline box's leading at the parent's text edges",
+       "<div id=p style='line-height:20px'>a<span id=t style='vertical-align:text-top;"
+       "font-size:5px'>t</span><span id=u style='vertical-align:text-bottom;font-size:5px'>u"
+       "</span></div>",
+       {{"p", 0, 0, 800, 30}, {"t", 10, 17, 5, 5}, {"u", 15, 7, 5, 5}}},
+      {"vertical-align lengths and percentages of the line height",
+       "<div id=p>a <span id=s style='vertical-align:5px'>b</span> "
+       "<span id=t style='vertical-align:-50%'>c</span> "
+       "<span style='vertical-align:100%'>d</span></div>",
+       {{"p", 0, 0, 800, 25}, {"s", 20, 5, 10, 10}, {"t", 40, 15, 10, 10}}},
+      {"super and sub against the baseline",
+       "<div id=p>a <span style='vertical-align:super'>b</span> "
+       "<span id=t style='vertical-align:sub'>c</span></div>",
+       {{"p", 0, 0, 800, 17.328125f}, {"t", 40, 7.328125f, 10, 10}}},
+      {"a line break is a zero-width box in its line",
+       "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
+       {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
+       1.0f},
+  };
+  for (const Case& c : cases) {
+    // Standards mode, as the browser laid the pages out.
+    LayoutPage p;
+    p.load(std::string("<!DOCTYPE html>") + c.markup, kSheet);
+    p.layout(800);
+    for (const Box& b : c.boxes) {
+      const Position r = rect_of(p, b.id);
+      SCOPED_TRACE(std::string(c.what) + ": #" + b.id);
+      EXPECT_NEAR(r.x, b.x, 1.0f / 64);
+      EXPECT_NEAR(r.width, b.width, 1.0f / 64);
+      EXPECT_NEAR(r.y, b.y, c.vertical);
+      EXPECT_NEAR(r.height, b.height, c.vertical);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellum::layout
