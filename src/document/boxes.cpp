@@ -244,10 +244,10 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
   if (!vellum::layout::keeps_fragments(r.kind) || r.boxes.empty()) return out;
   const Position placement = lx.get_placement(*item);
   const float dx = placement.x - r.pos.x, dy = placement.y - r.pos.y;
-  // Layout keeps each fragment as the content box of one line, as tall as the font's line
-  // height. Script sees border boxes as browsers report them: the content area (ascent plus
-  // descent, centred in that height) grown by the vertical padding and border, the first
-  // fragment grown by the left ones and the last by the right ones.
+  // Layout keeps each fragment as the inline's box on one line, grown by the horizontal padding
+  // and border where the inline starts and ends, and as tall as the line height grown by the
+  // vertical ones. Script sees border boxes as browsers report them: vertically the content
+  // area (ascent plus descent, centred in that height) grown by the vertical padding and border.
   const vellum::FontMetrics& fm = lx.font_metrics(e);
   const float area = fm.ascent + fm.descent;
   const std::vector<Position>& fragments = r.boxes;
@@ -263,11 +263,6 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
       b.y += (f.height - area) / 2 - (r.padding.top + r.borders.top);
       b.height = area + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
     }
-    if (k == first) {
-      b.x -= r.padding.left + r.borders.left;
-      b.width += r.padding.left + r.borders.left;
-    }
-    if (k + 1 == last) b.width += r.padding.right + r.borders.right;
     out.push_back(b);
   }
   return out;
