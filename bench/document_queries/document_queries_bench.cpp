@@ -3,7 +3,8 @@
 // getBoundingClientRect and offsetTop), the animation pass's declaration scan answered from
 // its cache and computed afresh, an occlusion test over 1,000 boxes (its list built once per
 // render-list stamp, and built afresh), the text runs of the news page, the sampled bounds of a
-// 10,000-curve path, and CursorStyles::pointer per pointer move (same generation, hover moving).
+// 10,000-curve path, and CursorStyles::pointer per pointer move (same generation, hover moving;
+// and a new generation with one changed text before each question).
 //
 // The peer is headless Chromium running getBoundingClientRect and offsetTop over every element
 // of the same pages (tools/oracle/bench_document_queries_chromium.mjs, run by hand; the card
@@ -16,6 +17,9 @@
 // its cache, 29 ms afresh; an occlusion test 3.2 us, 218 us with its list rebuilt; the news
 // page's 184,904 text runs 90 ms; the bounds of a 10,000-curve path 17 ms; CursorStyles::pointer
 // with the hover moving 0.87 ms per move (a restyle of the 20,000-element cursor document).
+// Rerun 2026-12-31 04:37 UTC (load about 20): 0.65 to 0.87 ms per move, as before; with one
+// text of the card page changed before each question, 0.57 to 0.64 ms with the cursor document
+// updated in place, against 115 ms when it was built anew from each markup.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -194,6 +198,32 @@ void BM_CursorPointerPerMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CursorPointerPerMove)->Unit(benchmark::kMicrosecond);
+
+// A renderer whose document changes between moves: each question sees a new generation and a
+// markup whose one text differs, which the cursor document takes in place.
+class ChangingSource final : public zwidget_helper_cursor::CursorSource {
+ public:
+  std::string a, b;
+  uint32_t gen = 1;
+  uint32_t generation() override { return gen; }
+  zwidget_helper_cursor::CursorSnapshot snapshot() override {
+    return {gen % 2 ? a : b, "a:hover, .card:hover { cursor: pointer }", 800, 600};
+  }
+};
+
+void BM_CursorPointerAfterTextChange(benchmark::State& state) {
+  ChangingSource source;
+  source.a = numbered_cards();
+  source.b = source.a;
+  source.b.replace(source.b.find(">w0<"), 4, ">x0<");
+  zwidget_helper_cursor::CursorStyles styles(
+      std::make_shared<zwidget_helper_cursor::StyleConfig>(), 1);
+  for (auto _ : state) {
+    ++source.gen;
+    benchmark::DoNotOptimize(styles.pointer(source, 2, 2, 0));
+  }
+}
+BENCHMARK(BM_CursorPointerAfterTextChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

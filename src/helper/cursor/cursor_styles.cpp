@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "document/engine.h"
+#include "vellum/layout/layout.h"
+#include "base/fatal.h"
 
 namespace zwidget_helper_cursor {
 
@@ -25,13 +27,10 @@ bool CursorStyles::pointer(CursorSource& source, int64_t target, int64_t hover, 
                               snap.viewport_width == viewport_width_ &&
                               snap.viewport_height == viewport_height_;
     if (!same_setting || snap.markup != markup_) {
-      // 3. A new markup alone refreshes the document; anything else creates it.
+      // 3. A new markup alone updates the document in place; anything else, or a refused
+      // update, creates it.
       markup_ = snap.markup;
-      if (same_setting) {
-        refresh_markup(snap);
-      } else {
-        create(snap);
-      }
+      if (!same_setting || !update_markup(marks_changed)) create(snap);
     }
   }
   if (!document_) return false;
@@ -62,7 +61,64 @@ void CursorStyles::create(const CursorSnapshot& snapshot) {
   rebuild_nodes();
 }
 
-void CursorStyles::refresh_markup(const CursorSnapshot& snapshot) { create(snapshot); }
+namespace {
+
+// Anonymous elements in a held chain must outlive the update; their use count is raised here
+// and lowered by the layout's release afterwards.
+void take_anonymous_use(vellum::Document& doc, vellum::ElementId e) {
+  vellum::TagParts* parts = doc.el(e).parts;
+  if (parts == nullptr || !parts->anonymous) return;
+  if (parts->anon_refs == UINT32_MAX) ::zw::fatal("an anonymous use count within u32");
+  ++parts->anon_refs;
+}
+
+}  // namespace
+
+bool CursorStyles::update_markup(bool& marks_changed) {
+  // 4a. The chains of both marks, held across the update.
+  const std::vector<vellum::ElementId> hover_chain = chain_of(hover_node_);
+  const std::vector<vellum::ElementId> active_chain = chain_of(active_node_);
+  for (const auto* chain : {&hover_chain, &active_chain})
+    for (vellum::ElementId e : *chain) take_anonymous_use(*document_, e);
+  // 4b-c.
+  vellum::StyleCx cx = style_cx();
+  bool changed = false;
+  const bool updated = document_->update_from_string(cx, markup_, changed);
+  // 4d. A paint-only patch keeps every element where it was.
+  if (updated && changed && !document_->patch_state.last_patch_paint_only) {
+    rebuild_nodes();
+    marks_changed = clear_stale(hover_chain, hover_node_, vellum::name_ids::hover) || marks_changed;
+    marks_changed =
+        clear_stale(active_chain, active_node_, vellum::name_ids::active) || marks_changed;
+  }
+  // 4d-e.
+  vellum::layout::Layout lx(*document_, cx);
+  for (const auto* chain : {&hover_chain, &active_chain})
+    for (vellum::ElementId e : *chain) lx.release_anonymous(e);
+  return updated;
+}
+
+std::vector<vellum::ElementId> CursorStyles::chain_of(int64_t node) const {
+  std::vector<vellum::ElementId> chain;
+  const auto it = nodes_.find(node);
+  if (it == nodes_.end()) return chain;
+  for (std::optional<vellum::ElementId> a = it->second; a; a = document_->parent(*a))
+    chain.push_back(*a);
+  return chain;
+}
+
+bool CursorStyles::clear_stale(const std::vector<vellum::ElementId>& old_chain, int64_t& slot,
+                               vellum::StringId pseudo_class) {
+  // 1. The marked element kept its node and its ancestors.
+  const bool known = nodes_.count(slot) != 0;
+  if (known && chain_of(slot) == old_chain) return false;
+  // 2.
+  if (known || !old_chain.empty()) slot = 0;
+  bool changed = false;
+  for (vellum::ElementId e : old_chain)
+    changed = document_->set_pseudo_class(e, pseudo_class, false) || changed;
+  return changed;
+}
 
 void CursorStyles::rebuild_nodes() {
   nodes_.clear();

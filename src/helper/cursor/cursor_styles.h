@@ -7,7 +7,8 @@
 //
 // It reads the renderer only through a CursorSource, and only asks it for a snapshot when the
 // source's generation moved. A changed style sheet or viewport creates the document anew and
-// forgets both marks; a changed markup alone refreshes it (see refresh_markup).
+// forgets both marks; a changed markup alone updates it in place, keeping the marks of elements
+// that stay where they were, and creates it anew only when the update is refused.
 //
 // One CursorStyles belongs to one thread at a time (the glue's closures); it owns its document
 // and container, and the style configuration it shares with the renderer must not be used by
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "helper/cursor/cursor_container.h"
 #include "vellum/document/document.h"
@@ -64,11 +66,17 @@ class CursorStyles {
  private:
   vellum::StyleCx style_cx();
   void create(const CursorSnapshot& snapshot);
-  // The markup changed alone. Until the document can be updated in place from a new markup
-  // text, the document is built anew from it with the kept style sheet, which forgets the
-  // marks exactly as a refused in-place update would; the next marks step sets them again.
-  void refresh_markup(const CursorSnapshot& snapshot);
+  // The markup changed alone: the document is brought in line with `markup_` in place. False,
+  // the document as it was, when the update is refused and a new document must be built.
+  // `marks_changed` is set when the update took a stale mark off.
+  bool update_markup(bool& marks_changed);
   void rebuild_nodes();
+  // The element of `node` and its ancestors, nearest first; empty when `node` is unknown.
+  std::vector<vellum::ElementId> chain_of(int64_t node) const;
+  // After an update: a mark whose element left its place (or the document) is taken off the
+  // old chain, and the slot reset so that the next marks step sets it afresh.
+  bool clear_stale(const std::vector<vellum::ElementId>& old_chain, int64_t& slot,
+                   vellum::StringId pseudo_class);
   // Moves the class from the slot's node to `node`; whether a mark changed.
   bool move_mark(int64_t& slot, int64_t node, vellum::StringId pseudo_class);
   bool set_chain(vellum::ElementId e, vellum::StringId pseudo_class, bool on);
