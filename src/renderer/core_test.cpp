@@ -154,6 +154,32 @@ TEST(RenderPass, TheEventsCodeOpensAndFinishesPasses) {
   EXPECT_TRUE(f.core.repaint && f.core.layers_dirty && f.core.layers.limits_dirty);
 }
 
+TEST(RenderPass, TakingTheEventsTwiceAppendsNothingTheSecondTime) {
+  CoreFixture f;
+  Core::open(f.host);
+  zwidget_shadow::Messages out;
+  f.core.take_events(out);
+  out.clear();
+  for (const char* type : {"event", "size"}) {
+    zwidget_json::Json m = zwidget_json::Json::object();
+    m.set("type", type);
+    f.core.outbox.push_back(m);
+  }
+  zwidget_json::Json earlier = zwidget_json::Json::object();
+  earlier.set("type", "earlier");
+  out.push_back(earlier);
+  f.core.take_events(out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0]["type"].as_string(), "earlier");
+  EXPECT_EQ(out[1]["type"].as_string(), "event");
+  EXPECT_EQ(out[2]["type"].as_string(), "size");
+  // The queue is empty: the second call leaves the list as it was.
+  f.core.take_events(out);
+  EXPECT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2]["type"].as_string(), "size");
+  EXPECT_TRUE(f.core.outbox.empty());
+}
+
 TEST(LayerGate, TheSwitchedOffTreeKeepsNoLayers) {
   CoreFixture f;
   f.core.layers.next_wake = 3;
