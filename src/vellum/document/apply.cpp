@@ -337,38 +337,43 @@ void Document::flush_declarations(StyleCx& cx) {
     ElementData& e = el(id);
     if (!e.parts) continue;
     TagParts& parts = *e.parts;
-    if (!parts.declarations.empty()) {
-      // Flushed entries are dropped: nothing reads them again, and patched documents queue
-      // more on every attribute pass. The count keeps every declaration ever flushed.
-      std::vector<RawDeclaration> taken = std::move(parts.declarations);
-      parts.declarations.clear();
-      parts.declarations_flushed += taken.size();
-      Style flushed;
-      for (RawDeclaration& d : taken) {
-        DocumentContainer* host = d.host_checked ? &cx.container : nullptr;
-        if (auto* text = std::get_if<std::string>(&d.value)) {
-          CssTokens tokens = css_parser::normalize(
-              css_parser::filter_code_points(*text),
-              css_parser::kComponentize | css_parser::kRemoveWhitespace);
-          flushed.parse_property_owned(cx.names, d.name, std::move(tokens), d.base_url,
-                                       d.important, host);
-        } else {
-          flushed.parse_property_owned(cx.names, d.name, std::move(std::get<CssTokens>(d.value)),
-                                       d.base_url, d.important, host);
-        }
-      }
-      parts.style.combine(flushed);
-      // Kept for re-applications of the matched rules, which rebuild the block.
-      parts.presentational.combine(flushed);
-      // A block written by presentational attributes or patches is the element's own: it never
-      // shares a computed style.
-      parts.own_declarations = true;
-    }
+    flush_queued_declarations(cx, id);
     if (parts.late_master_sheet && !parts.late_master_applied) {
       parts.late_master_applied = true;
       apply_stylesheet(cx, id, sheets[sheet_slot(SheetOrigin::master)].selectors);
     }
   }
+}
+
+void Document::flush_queued_declarations(StyleCx& cx, ElementId id) {
+  TagParts* p = el(id).parts;
+  if (p == nullptr || p->declarations.empty()) return;
+  TagParts& parts = *p;
+  // Flushed entries are dropped: nothing reads them again, and patched documents queue
+  // more on every attribute pass. The count keeps every declaration ever flushed.
+  std::vector<RawDeclaration> taken = std::move(parts.declarations);
+  parts.declarations.clear();
+  parts.declarations_flushed += taken.size();
+  Style flushed;
+  for (RawDeclaration& d : taken) {
+    DocumentContainer* host = d.host_checked ? &cx.container : nullptr;
+    if (auto* text = std::get_if<std::string>(&d.value)) {
+      CssTokens tokens = css_parser::normalize(
+          css_parser::filter_code_points(*text),
+          css_parser::kComponentize | css_parser::kRemoveWhitespace);
+      flushed.parse_property_owned(cx.names, d.name, std::move(tokens), d.base_url,
+                                   d.important, host);
+    } else {
+      flushed.parse_property_owned(cx.names, d.name, std::move(std::get<CssTokens>(d.value)),
+                                   d.base_url, d.important, host);
+    }
+  }
+  parts.style.combine(flushed);
+  // Kept for re-applications of the matched rules, which rebuild the block.
+  parts.presentational.combine(flushed);
+  // A block written by presentational attributes or patches is the element's own: it never
+  // shares a computed style.
+  parts.own_declarations = true;
 }
 
 }  // namespace vellum

@@ -20,6 +20,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
+#include "vellum/document/hole_values.h"
 #include "vellum/document/patch_state.h"
 #include "vellum/document/segmented_array.h"
 #include "vellum/document/templates.h"
@@ -260,6 +261,8 @@ class Document {
   bool media_changed(StyleCx& cx);
   // Parses the declarations queued on every element since the last flush into its block.
   void flush_declarations(StyleCx& cx);
+  // The same for one element's queued declarations.
+  void flush_queued_declarations(StyleCx& cx, ElementId id);
 
   // --- Style (select_elements.cpp, cascade.cpp) ---
   // The interned names the selector matcher tests, made on first use.
@@ -396,6 +399,66 @@ class Document {
   // the run is empty or not found as one consecutive run.
   bool replace_children(ElementId parent, const std::vector<ElementId>& old,
                         const std::vector<ElementId>& fresh);
+
+  // Retagging (retag.cpp). A retag gives one element a complete new attribute set and matches
+  // it alone again (its children set aside); computed styles wait for the restyle pass. With
+  // `classify`, true when the matched rules changed only paint-only properties (never with
+  // generated children, nor when an attribute other than "class" changed). Leaves, script and
+  // style: false, nothing changed.
+  bool apply_retag(StyleCx& cx, ElementId id, const AttributeList& attributes, bool classify);
+  // Replaces the element's attributes (and the id and classes derived from them).
+  void reset_attributes(Names& names, ElementId id, const AttributeList& attributes);
+  // Drops what the last matching put on the element: its generated children (retired, their
+  // charge given back), its block, its base copy, its counter increments and matched rules.
+  void forget_matched_styles(Env env, ElementId id);
+  // Matches the element against the master, author and user rules (its attributes flushed
+  // between the first two), or replays the match memo of a leaf matched under the same
+  // attributes and serial.
+  void apply_matching(StyleCx& cx, ElementId id, uint64_t serial);
+  // Parses the element's attributes and flushes the declarations they queued into its block.
+  void flush_element_declarations(StyleCx& cx, ElementId id);
+  // The element's matched rules sorted by rule identity, then by whether they apply.
+  std::vector<MatchedRule> matched_snapshot(ElementId id) const;
+
+  // Selector scope (scope.cpp). The dependency flags of the document's rules (computed on the
+  // first call; see SelectorScope) and whether one element may take a new tag and attribute
+  // set without any other element's matches changing.
+  int32_t selector_scope(StyleCx& cx);
+  bool retag_allowed(StyleCx& cx, ElementId id, std::string tag, bool in_svg,
+                     const AttributeList& attributes, bool refuse);
+
+  // Class flips (flips.cpp). flip_class swaps a remembered state back in when the element
+  // returns to a class text whose switch from `old_text` proved paint-only under the same
+  // serial, parent style, child count and other attributes; false otherwise, with only the
+  // memory changed (the state being left is remembered). note_flip records a proven
+  // paint-only switch; forget_flips empties the memory.
+  bool flip_class(StyleCx& cx, ElementId id, std::string_view old_text, std::string_view new_text,
+                  uint64_t serial);
+  void note_flip(ElementId id, std::string_view old_text, std::string_view new_text);
+  void forget_flips(ElementId id);
+  // Whether the element's attributes other than "class" equal `saved` (byte equality).
+  bool same_attributes_except_class(ElementId id, const AttributeList& saved) const;
+
+  // The patch driver (driver.cpp): screens the hole changes (a refusal, -1 or -2, before
+  // anything changes; -2 also stops a source update), applies them in place, restyles what they
+  // touched and records whether the patch needs layout; 1 when applied. `changed` is set once
+  // the document is about to change. The caller holds a patch bracket.
+  int32_t apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>& changes, bool& changed);
+
+  // Hole and style updates (holes.cpp): new values for holes, or new style attribute texts,
+  // each named by its element; false, nothing applied, when a value cannot be applied in place.
+  bool update_holes(StyleCx& cx, const std::vector<HoleValue>& values, bool& changed);
+  bool update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& values, bool& changed);
+  // The source update (source_update.cpp): the document brought in line with a whole new
+  // markup text, through the template's holes or a diff of the new parse against the kept one;
+  // false, the document as it was, when the caller must build a new document instead.
+  bool update_from_string(StyleCx& cx, std::string_view markup, bool& changed);
+  // Gives back the generated-content charge of every element no root reaches any more.
+  void release_dead_generated();
+  // Hole indexes by element (an attribute hole's element, a text hole's parent) and the first
+  // style hole of each element; emptied when the template is rebuilt, made on first use.
+  std::map<ElementId, std::vector<uint32_t>> element_holes;
+  std::map<ElementId, uint32_t> style_holes;
 
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;

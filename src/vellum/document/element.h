@@ -21,6 +21,7 @@
 #include "vellum/css/css_token.h"
 #include "vellum/names/string_id.h"
 #include "vellum/css/css_selector.h"
+#include "vellum/document/patch_memory.h"
 #include "vellum/style/css_properties.h"
 #include "vellum/style/style.h"
 
@@ -155,6 +156,8 @@ struct TagParts {
   Style presentational;
   KindData kind_data;
   std::optional<FormState> form_state;
+  // The flip memory and match memo of in-place patches, made on first use.
+  std::unique_ptr<PatchMemory> patch_memory;
   uint64_t declarations_flushed = 0;
   uint32_t increments_applied = 0;
   uint32_t anon_refs = 0;

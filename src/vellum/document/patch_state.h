@@ -5,6 +5,7 @@
 // depth of open patch brackets. The patch library reads and writes these fields; a new
 // document starts with the values below.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,17 @@ struct PatchState {
   // Open patch brackets (PatchBracket); a third style-pass depth beside apply_depth and
   // refresh_depth.
   int32_t depth = 0;
+  // The element table's size when the first update entry point ran after a full build (0
+  // before): the update entry points refuse once the table grew far past it.
+  size_t built_size = 0;
+  // Counts the source updates that took the structure path.
+  uint64_t style_change_counter = 0;
+  // How often each fast path was taken (tests and benchmarks read them).
+  struct PathCounts {
+    uint64_t replay = 0, retag = 0, property_patch = 0, background_only = 0, shallow_width = 0;
+    uint64_t text_in_place = 0, relink = 0, template_path = 0, structure_path = 0;
+    uint64_t keyed_move = 0;
+  } paths;
 };
 
 }  // namespace vellum

@@ -48,6 +48,8 @@ void Document::build_template() {
   std::string kept = std::move(tmpl.kept_css);
   tmpl = Template{};
   tmpl.kept_css = std::move(kept);
+  element_holes.clear();
+  style_holes.clear();
   // 2. The template is made from the kept parse tree.
   if (!parse_tree) return;
   const html5::ParseOutput& parse = *parse_tree;
