@@ -333,42 +333,42 @@ constexpr std::string_view kCards = R"([
   {"op":"el","id":40,"tag":"textarea"},{"op":"ins","id":40,"parent":8}])";
 
 // How a pass brought the document up to date.
-enum class Path { holes, markup_patch, fresh_build };
+enum class UpdatePath { holes, markup_patch, fresh_build };
 
 TEST(Rebuild, EachChangeTakesTheCheapestExactPath) {
   struct Case {
     const char* name;
     std::string_view change;
-    Path path;
+    UpdatePath path;
   };
   const Case cases[] = {
       {"a class change", R"([{"op":"attr","id":10,"name":"class","value":"card on"}])",
-       Path::holes},
+       UpdatePath::holes},
       {"a class change that grows the page",
-       R"([{"op":"attr","id":10,"name":"class","value":"card big"}])", Path::holes},
-      {"a text", R"([{"op":"data","id":11,"data":"one, longer now"}])", Path::holes},
+       R"([{"op":"attr","id":10,"name":"class","value":"card big"}])", UpdatePath::holes},
+      {"a text", R"([{"op":"data","id":11,"data":"one, longer now"}])", UpdatePath::holes},
       {"an inline declaration", R"([{"op":"style","id":20,"name":"color","value":"blue"}])",
-       Path::holes},
+       UpdatePath::holes},
       {"an emptied inline style", R"([{"op":"style","id":20,"name":"color","value":""}])",
-       Path::markup_patch},
+       UpdatePath::markup_patch},
       {"a text field's value", R"([{"op":"prop","id":40,"name":"value","value":"abc"}])",
-       Path::markup_patch},
+       UpdatePath::markup_patch},
       // The parser drops the first line feed of a textarea, which no hole can show.
       {"a text field's value after a line feed",
-       R"([{"op":"prop","id":40,"name":"value","value":"\nabc"}])", Path::markup_patch},
+       R"([{"op":"prop","id":40,"name":"value","value":"\nabc"}])", UpdatePath::markup_patch},
       {"a removed attribute", R"([{"op":"rattr","id":10,"name":"title"}])",
-       Path::markup_patch},
+       UpdatePath::markup_patch},
       {"an attribute without a hole", R"([{"op":"attr","id":10,"name":"title","value":"x"}])",
-       Path::markup_patch},
+       UpdatePath::markup_patch},
       {"a new element", R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":8},
           {"op":"text","id":31,"data":"three"},{"op":"ins","id":31,"parent":30}])",
-       Path::markup_patch},
-      {"a removed element", R"([{"op":"rm","id":20}])", Path::markup_patch},
+       UpdatePath::markup_patch},
+      {"a removed element", R"([{"op":"rm","id":20}])", UpdatePath::markup_patch},
       {"a new style sheet", R"([{"op":"css","id":5,"text":".card{padding:9px}"}])",
-       Path::fresh_build},
+       UpdatePath::fresh_build},
       // A child list of the body that holds the style element is built afresh.
       {"a new element beside the style sheet",
-       R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":1}])", Path::fresh_build},
+       R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":1}])", UpdatePath::fresh_build},
   };
   for (const Case& c : cases) {
     Page p(kCards);
@@ -379,11 +379,11 @@ TEST(Rebuild, EachChangeTakesTheCheapestExactPath) {
     p.core.render(p.host, true);
     EXPECT_FALSE(p.shadow.stopped) << c.name;
     EXPECT_EQ(p.core.generation, generation + 1) << c.name;
-    EXPECT_EQ(p.core.in_place_updates, in_place + (c.path == Path::fresh_build ? 0 : 1))
+    EXPECT_EQ(p.core.in_place_updates, in_place + (c.path == UpdatePath::fresh_build ? 0 : 1))
         << c.name;
     // The hole update writes into the document and leaves the markup as it was.
-    EXPECT_EQ(p.core.html_stale, c.path == Path::holes) << c.name;
-    if (c.path == Path::holes) {
+    EXPECT_EQ(p.core.html_stale, c.path == UpdatePath::holes) << c.name;
+    if (c.path == UpdatePath::holes) {
       EXPECT_EQ(p.core.html, html) << c.name;
     } else {
       EXPECT_NE(p.core.html, html) << c.name;
