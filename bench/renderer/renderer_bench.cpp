@@ -3,8 +3,8 @@
 // each holding a text, and a text of its own) under a style element, 200 and 2,000 nodes, at a
 // width of 320 over a fake platform. Rows: a class change of one card rendered with patches
 // (the hole update's path), the removal or return of an attribute of one card rendered with
-// patches (the markup patch's path: serialisation, then the diff), and a pass without patches
-// (the fresh build). Counters per pass: documents built afresh and in-place updates.
+// patches (the markup patch's path: serialisation, then the diff), and a pass without a
+// document (the fresh build). Counters per pass: documents built afresh and in-place updates.
 //
 // The peer is headless Chromium's UpdateLayoutTree and Layout trace events for the same changes
 // on the same markup at 320 px (tools/oracle/bench_renderer_chromium.mjs, run by hand). On the
@@ -12,13 +12,15 @@
 // (200 nodes) and 0.16 ms (2,000); attribute removal 0.12 and 0.09 ms; the body written again
 // 2.1 and 15.5 ms.
 //
-// Ours (2026-12-31, loaded machine, RelWithDebInfo, CPU time, one run): class change 7.8 ms
-// (200 nodes) and 63 ms (2,000); attribute removal 5.7 and 53 ms; without patches 5.2 and 58 ms,
-// so 2.5 and 3.8 times chromium's fresh build. The hole update and the markup patch of the
-// updatable document are not yet part of the engine, so both patch paths still end in a fresh
-// build (the counters say so: one fresh build a pass, nothing in place); the rows measure that
-// fallback and will show the in-place paths once they land. Of a fresh build, a third of the
-// time goes to the allocator (elements, styles and render items made and dropped again).
+// Ours (2026-12-31, loaded machine, RelWithDebInfo, CPU time, medians of 5): class change
+// 0.85 ms (200 nodes) and 17.6 ms (2,000), in place by the hole update; attribute removal 1.3
+// and 21 ms, in place by the markup patch; the fresh build 3.3 to 6.0 and 40 ms, so 1.6 to 2.8
+// and 2.6 times chromium's. The hole update is 5 times chromium's class change at 200 nodes and
+// 110 times at 2,000: the rule that `.card.on` adds declares the `background` shorthand, whose
+// longhands the class switch's paint-only test does not all count as paint, so every switch
+// restyles the card, makes the render tree again and lays the whole page out (with
+// `background-color` the switch is paint-only and no layout runs). The rows count the path of
+// each pass: fresh builds and in-place updates.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,9 +45,9 @@ zwidget_json::Json ops_of(const std::string& text) {
 // div of id 100 + 10 i.
 std::string widget_ops(int nodes) {
   std::string ops = R"([{"op":"el","id":1,"adopt":"body"},{"op":"el","id":2,"tag":"style"},)"
-                    R"({"op":"text","id":3,"data":".card{margin:6px 0;padding:6px;border:1px )"
+                    R"({"op":"css","id":2,"text":".card{margin:6px 0;padding:6px;border:1px )"
                     R"(solid #ccc}.card.on{background:#eef}h3{margin:0;font-size:16px}p{margin:)"
-                    R"(2px 0}"},{"op":"ins","id":3,"parent":2},{"op":"ins","id":2,"parent":1})";
+                    R"(2px 0}"},{"op":"ins","id":2,"parent":1})";
   auto el = [&](int id, const char* tag, int parent) {
     ops += R"(,{"op":"el","id":)" + std::to_string(id) + R"(,"tag":")" + tag +
            R"("},{"op":"ins","id":)" + std::to_string(id) + R"(,"parent":)" +
@@ -126,7 +128,11 @@ void BM_RenderAfterAttributeRemoval(benchmark::State& state) {
 void BM_RenderWithoutPatches(benchmark::State& state) {
   const std::string on = R"([{"op":"attr","id":130,"name":"class","value":"card on"}])";
   const std::string off = R"([{"op":"attr","id":130,"name":"class","value":"card"}])";
-  run_passes(state, false, [&](Widget& w, int64_t n) { w.apply(n % 2 ? off : on); });
+  // Without a document (as after a new master sheet) the pass builds one afresh.
+  run_passes(state, false, [&](Widget& w, int64_t n) {
+    w.apply(n % 2 ? off : on);
+    w.core.drop_document();
+  });
 }
 
 BENCHMARK(BM_RenderAfterClassChange)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

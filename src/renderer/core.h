@@ -294,6 +294,8 @@ class Core {
   uint64_t box_limit_base = kBaseBoxLimit;
   uint64_t box_limit_per_element = kBoxesPerElement;
   std::vector<Hole> holes;  // reused by every hole update
+  std::vector<vellum::HoleValue> hole_values;         // the holes as the document takes them
+  std::vector<vellum::StyleHoleValue> style_values;  // reused by every restyle
   // The style context of serialisation and restyle: `animated` (the declarations running
   // animations give each node) and `edited` (the node id of the edited text field).
   zwidget_shadow::StyleContext style;

@@ -163,12 +163,31 @@ bool Core::collect_holes(const zwidget_shadow::Document& shadow,
   return true;
 }
 
-bool Core::apply_holes(zwidget_shadow::Document& /*shadow*/) {
-  // 1.-2.
+bool Core::apply_holes(zwidget_shadow::Document& shadow) {
+  // 1. The holes as the document names them, the layout element from the node index (their
+  // texts move over; `holes` is collected afresh by the next update).
+  hole_values.resize(holes.size());
+  for (size_t i = 0; i < holes.size(); ++i) {
+    vellum::HoleValue& v = hole_values[i];
+    v.name.swap(holes[i].name);
+    v.value.swap(holes[i].value);
+    const auto at = node_index.find(holes[i].node);
+    v.element = at == node_index.end() ? std::nullopt : std::optional(at->second);
+    v.text = holes[i].kind == 1;
+  }
+  // 2.
   if (!document) return false;
-  // 3.-4. The updatable document writes hole values in place once its hole updates are part of
-  // the engine; until then every hole update is refused and the rebuild builds from markup.
-  return false;
+  // 3.
+  bool changed = false;
+  if (!document->update_holes(cx, hole_values, changed)) return false;
+  // 4.
+  patched = true;
+  if (changed && !document->patch_state.last_patch_paint_only) {
+    const LayoutOutcome outcome = layout(shadow, built_width);
+    if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
+    ++layouts;
+  }
+  return true;
 }
 
 LayoutOutcome Core::layout(zwidget_shadow::Document& /*shadow*/, float layout_width) {
@@ -269,11 +288,27 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
     uses_viewport_units = vu;
     try_patch = has_document;
   }
-  // 4. A markup patch diffs the new markup into the document once the updatable document
-  // offers it (within the stale-record allowance); until then every patch is refused and falls
-  // through to the fresh build.
-  const bool patch = try_patch && document && in_place_allowed();
-  static_cast<void>(patch);
+  // 4. The markup patch, within the stale-record allowance.
+  if (try_patch && document && in_place_allowed()) {
+    bool changed = false;
+    if (document->update_from_string(cx, html, changed)) {
+      patched = true;
+      const bool width_same = static_cast<float>(layout_width) == built_width;
+      const bool paint_only = document->patch_state.last_patch_paint_only;
+      if (height == old) {
+        if (!changed && width_same) return false;
+        if (paint_only && width_same) return true;
+      } else {
+        document->media_changed(cx);
+      }
+      const LayoutOutcome outcome = layout(shadow, static_cast<float>(layout_width));
+      if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
+      built_width = static_cast<float>(layout_width);
+      ++layouts;
+      if (!paint_only) index_nodes();
+      return true;
+    }
+  }
   // 5. Fresh build.
   drop_document();
   container.clear_cache();
@@ -385,11 +420,71 @@ void Core::restyle(zwidget_shadow::Document& shadow,
                    std::map<int64_t, zwidget_shadow::NameValues> next) {
   // 1. An equal map does no work at all.
   if (next == style.animated) return;
-  // 2.-3. Style patches apply once the updatable document offers them; until then a change of
-  // the animated declarations rebuilds the document from markup.
+  // 2. The nodes whose animated declarations changed, in ascending order.
+  std::vector<int64_t> changed_ids;
+  {
+    auto a = style.animated.begin();
+    auto b = next.begin();
+    while (a != style.animated.end() || b != next.end()) {
+      if (b == next.end() || (a != style.animated.end() && a->first < b->first)) {
+        changed_ids.push_back((a++)->first);
+      } else if (a == style.animated.end() || b->first < a->first) {
+        changed_ids.push_back((b++)->first);
+      } else {
+        if (a->second != b->second) changed_ids.push_back(a->first);
+        ++a;
+        ++b;
+      }
+    }
+  }
   style.animated = std::move(next);
-  sync_from_shadow(shadow);
-  hand_over_violations(shadow);
+  // 3. Each changed node's whole style text.
+  style_values.clear();
+  bool patchable = true;
+  for (const int64_t id : changed_ids) {
+    const std::optional<uint32_t> slot = shadow.node(id);
+    const auto at = node_index.find(id);
+    if (!slot || at == node_index.end()) {
+      patchable = false;
+      break;
+    }
+    vellum::StyleHoleValue& v = style_values.emplace_back();
+    v.element = at->second;
+    shadow.write_style(*slot, style, v.style);
+  }
+  bool applied = false;
+  if (patchable) {
+    // 4.
+    sync_from_shadow(shadow);
+    if (has_document && document && in_place_allowed()) {
+      bool changed = false;
+      applied = document->update_styles(cx, style_values, changed);
+      if (applied) {
+        patched = true;
+        if (changed && !document->patch_state.last_patch_paint_only) {
+          built_width = static_cast<float>(width);
+          const LayoutOutcome outcome = layout(shadow, built_width);
+          if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
+          ++layouts;
+        }
+      }
+    }
+    // 5.
+    hand_over_violations(shadow);
+    // 6. The patch stands while the layout height does.
+    if (applied && !shadow.stopped && candidate_height() == layout_height) {
+      content_height = std::ceil(static_cast<double>(
+          static_cast<float>(vellum::layout::layout_state(*document).document_height)));
+      ZW_ASSERT(generation < UINT32_MAX && in_place_updates < UINT32_MAX,
+                "document generations within u32");
+      ++generation;
+      ++in_place_updates;
+      repaint = true;
+      html_stale = true;
+      repaint_nodes.insert(changed_ids.begin(), changed_ids.end());
+      return;
+    }
+  }
   // 7.
   rebuild(shadow, false);
 }

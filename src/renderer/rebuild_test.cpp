@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "renderer/core.h"
 #include "renderer/testing_fixture.h"
 #include "shadow/test_support.h"
 #include "vellum/layout/layout.h"
+#include "vellum/patch/testing/hole_changes.h"
 
 namespace zwidget_renderer {
 namespace {
@@ -36,11 +39,24 @@ struct Page : CoreFixture {
       return std::nullopt;
     return core.holes;
   }
+  // The documents built afresh so far.
+  uint32_t fresh_builds() const { return core.generation - core.in_place_updates; }
+  // A pass that builds the document afresh.
+  void fresh() {
+    core.drop_document();
+    core.render(host, false);
+  }
+  vellum::ElementId element(int64_t id) const { return core.node_index.at(id); }
 };
 
 TEST(Rebuild, FirstPassBuildsAFreshDocumentWithItsIndex) {
   Page p(R"([{"op":"el","id":2,"tag":"p"},{"op":"ins","id":2,"parent":1},
              {"op":"text","id":3,"data":"hello"},{"op":"ins","id":3,"parent":2}])");
+  // Open built the empty body afresh; the ops reached that document by a markup patch.
+  EXPECT_EQ(p.fresh_builds(), 1u);
+  EXPECT_EQ(p.core.in_place_updates, 1u);
+  p.fresh();
+  EXPECT_EQ(p.fresh_builds(), 2u);
   ASSERT_TRUE(p.core.has_document);
   EXPECT_TRUE(p.core.node_index.count(1));
   EXPECT_TRUE(p.core.node_index.count(2));
@@ -150,6 +166,7 @@ TEST(Rebuild, StaleElementRecordsBoundTheInPlaceUpdates) {
            std::to_string(10 + i) + R"(,"parent":1})";
   }
   Page p(ops + "]");
+  p.fresh();
   const uint64_t records = p.core.element_state_count();
   ASSERT_GT(records, 4'097u);
   EXPECT_EQ(p.core.built_state_count, records);
@@ -299,6 +316,246 @@ TEST(Restyle, AnEqualMapDoesNoWork) {
   p.core.restyle(p.shadow, {{2, {{"opacity", "0.25"}}}});
   EXPECT_EQ(p.core.generation, generation + 1);
   EXPECT_NE(p.core.html.find("opacity"), std::string::npos);
+}
+
+
+// In-place updates on the real engine. The widget: a style sheet and a list of cards.
+constexpr std::string_view kCards = R"([
+  {"op":"el","id":5,"tag":"style"},
+  {"op":"css","id":5,"text":".card{padding:4px}.card.on{padding:20px}.big{height:300px}"},
+  {"op":"ins","id":5,"parent":1},{"op":"el","id":8,"tag":"div"},{"op":"ins","id":8,"parent":1},
+  {"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"card"},
+  {"op":"attr","id":10,"name":"title","value":"first"},{"op":"ins","id":10,"parent":8},
+  {"op":"text","id":11,"data":"one"},{"op":"ins","id":11,"parent":10},
+  {"op":"el","id":20,"tag":"div"},{"op":"attr","id":20,"name":"class","value":"card"},
+  {"op":"style","id":20,"name":"color","value":"red"},{"op":"ins","id":20,"parent":8},
+  {"op":"text","id":21,"data":"two"},{"op":"ins","id":21,"parent":20},
+  {"op":"el","id":40,"tag":"textarea"},{"op":"ins","id":40,"parent":8}])";
+
+// How a pass brought the document up to date.
+enum class UpdatePath { holes, markup_patch, fresh_build };
+
+TEST(Rebuild, EachChangeTakesTheCheapestExactPath) {
+  struct Case {
+    const char* name;
+    std::string_view change;
+    UpdatePath path;
+  };
+  const Case cases[] = {
+      {"a class change", R"([{"op":"attr","id":10,"name":"class","value":"card on"}])",
+       UpdatePath::holes},
+      {"a class change that grows the page",
+       R"([{"op":"attr","id":10,"name":"class","value":"card big"}])", UpdatePath::holes},
+      {"a text", R"([{"op":"data","id":11,"data":"one, longer now"}])", UpdatePath::holes},
+      {"an inline declaration", R"([{"op":"style","id":20,"name":"color","value":"blue"}])",
+       UpdatePath::holes},
+      {"an emptied inline style", R"([{"op":"style","id":20,"name":"color","value":""}])",
+       UpdatePath::markup_patch},
+      {"a text field's value", R"([{"op":"prop","id":40,"name":"value","value":"abc"}])",
+       UpdatePath::markup_patch},
+      // The parser drops the first line feed of a textarea, which no hole can show.
+      {"a text field's value after a line feed",
+       R"([{"op":"prop","id":40,"name":"value","value":"\nabc"}])", UpdatePath::markup_patch},
+      {"a removed attribute", R"([{"op":"rattr","id":10,"name":"title"}])",
+       UpdatePath::markup_patch},
+      {"an attribute without a hole", R"([{"op":"attr","id":10,"name":"title","value":"x"}])",
+       UpdatePath::markup_patch},
+      {"a new element", R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":8},
+          {"op":"text","id":31,"data":"three"},{"op":"ins","id":31,"parent":30}])",
+       UpdatePath::markup_patch},
+      {"a removed element", R"([{"op":"rm","id":20}])", UpdatePath::markup_patch},
+      {"a new style sheet", R"([{"op":"css","id":5,"text":".card{padding:9px}"}])",
+       UpdatePath::fresh_build},
+      // A child list of the body that holds the style element is built afresh.
+      {"a new element beside the style sheet",
+       R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":1}])", UpdatePath::fresh_build},
+  };
+  for (const Case& c : cases) {
+    Page p(kCards);
+    const std::string html = p.core.html;
+    const uint32_t generation = p.core.generation;
+    const uint32_t in_place = p.core.in_place_updates;
+    p.apply(c.change);
+    p.core.render(p.host, true);
+    EXPECT_FALSE(p.shadow.stopped) << c.name;
+    EXPECT_EQ(p.core.generation, generation + 1) << c.name;
+    EXPECT_EQ(p.core.in_place_updates, in_place + (c.path == UpdatePath::fresh_build ? 0 : 1))
+        << c.name;
+    // The hole update writes into the document and leaves the markup as it was.
+    EXPECT_EQ(p.core.html_stale, c.path == UpdatePath::holes) << c.name;
+    if (c.path == UpdatePath::holes) {
+      EXPECT_EQ(p.core.html, html) << c.name;
+    } else {
+      EXPECT_NE(p.core.html, html) << c.name;
+    }
+    // The document shows what a fresh build of the same markup shows.
+    const std::string patched = vellum::patch::testing::snapshot(*p.core.document, p.core.cx);
+    const double height = p.core.content_height;
+    const int32_t layout_height = p.core.layout_height;
+    p.fresh();
+    EXPECT_EQ(patched, vellum::patch::testing::snapshot(*p.core.document, p.core.cx)) << c.name;
+    EXPECT_EQ(height, p.core.content_height) << c.name;
+    EXPECT_EQ(layout_height, p.core.layout_height) << c.name;
+  }
+}
+
+TEST(Rebuild, ASeriesOfInPlaceUpdatesKeepsShowingTheMarkup) {
+  // One page takes every change in place where it can; its twin is built afresh after each.
+  const std::string_view steps[] = {
+      R"([{"op":"attr","id":10,"name":"class","value":"card on"}])",
+      R"([{"op":"prop","id":40,"name":"value","value":"abc"}])",
+      R"([{"op":"prop","id":40,"name":"value","value":"abd"}])",
+      R"([{"op":"attr","id":10,"name":"class","value":"card"}])",
+      R"([{"op":"attr","id":10,"name":"class","value":"card on"}])",
+      R"([{"op":"data","id":21,"data":"two words"}])",
+      R"([{"op":"el","id":30,"tag":"p"},{"op":"ins","id":30,"parent":8,"before":20},
+          {"op":"text","id":31,"data":"between"},{"op":"ins","id":31,"parent":30}])",
+      R"([{"op":"style","id":30,"name":"height","value":"40px"}])",
+      R"([{"op":"attr","id":20,"name":"class","value":"card big"},
+          {"op":"data","id":31,"data":"in between"}])",
+      R"([{"op":"rm","id":10}])",
+      R"([{"op":"attr","id":20,"name":"class","value":"card"}])",
+  };
+  Page patched(kCards);
+  Page fresh(kCards);
+  for (const std::string_view step : steps) {
+    patched.apply(step);
+    patched.core.render(patched.host, true);
+    fresh.apply(step);
+    fresh.fresh();
+    EXPECT_EQ(vellum::patch::testing::snapshot(*patched.core.document, patched.core.cx),
+              vellum::patch::testing::snapshot(*fresh.core.document, fresh.core.cx))
+        << step;
+    EXPECT_EQ(patched.core.content_height, fresh.core.content_height) << step;
+    EXPECT_EQ(patched.core.layout_height, fresh.core.layout_height) << step;
+  }
+  // Only the opening build was fresh.
+  EXPECT_EQ(patched.fresh_builds(), 2u);
+  EXPECT_EQ(patched.core.in_place_updates, std::size(steps));
+}
+
+TEST(Rebuild, AClassChangeIsOneHoleWithoutSerialisation) {
+  Page p(kCards);
+  const std::string::const_pointer text = p.core.html.data();
+  const size_t capacity = p.core.html.capacity();
+  const uint32_t generation = p.core.generation;
+  const uint32_t in_place = p.core.in_place_updates;
+  const uint64_t layouts = p.core.layouts;
+  const double height = p.core.content_height;
+  p.apply(R"([{"op":"attr","id":10,"name":"class","value":"card on"}])");
+  const auto holes = p.holes();
+  ASSERT_TRUE(holes.has_value());
+  ASSERT_EQ(holes->size(), 1u);
+  p.core.render(p.host, true);
+  EXPECT_EQ(p.core.generation, generation + 1);
+  EXPECT_EQ(p.core.in_place_updates, in_place + 1);
+  EXPECT_TRUE(p.core.patched);
+  EXPECT_TRUE(p.core.html_stale);
+  // `html` was not written: same text, same buffer.
+  EXPECT_EQ(p.core.html.data(), text);
+  EXPECT_EQ(p.core.html.capacity(), capacity);
+  EXPECT_EQ(p.core.html.find("card on"), std::string::npos);
+  EXPECT_EQ(p.core.document->get_attr(p.element(10), "class"), "card on");
+  // The padding grew, so the page was laid out again and is taller.
+  EXPECT_EQ(p.core.layouts, layouts + 1);
+  EXPECT_GT(p.core.content_height, height);
+  EXPECT_EQ(p.core.repaint_nodes, (std::set<int64_t>{10}));
+  EXPECT_TRUE(p.core.repaint);
+  // The cursor's snapshot serialises again after the in-place update.
+  zwidget_renderer::CursorSource cursor(p.host);
+  EXPECT_NE(std::string(cursor.snapshot().html).find("card on"), std::string::npos);
+  EXPECT_FALSE(p.core.html_stale);
+}
+
+TEST(Rebuild, AHoleUpdateTheDocumentRefusesGoesByMarkup) {
+  // A class value with a quote reaches the document as an entity, which no hole takes.
+  Page p(kCards);
+  const uint32_t fresh = p.fresh_builds();
+  p.apply(R"([{"op":"attr","id":10,"name":"class","value":"a\"b"}])");
+  p.core.render(p.host, true);
+  EXPECT_FALSE(p.core.html_stale);
+  EXPECT_NE(p.core.html.find("class=\"a&quot;b\""), std::string::npos);
+  EXPECT_EQ(p.core.document->get_attr(p.element(10), "class"), "a\"b");
+  EXPECT_EQ(p.fresh_builds(), fresh);  // the markup patch took it
+}
+
+TEST(Rebuild, ThePatchesStopAtTheStaleRecordAllowance) {
+  Page p(kCards);
+  // As if in-place updates had left 4,097 records of replaced elements behind.
+  p.core.built_state_count = p.core.element_state_count() - 4'097;
+  const uint32_t fresh = p.fresh_builds();
+  p.apply(R"([{"op":"attr","id":10,"name":"class","value":"card on"}])");
+  p.core.render(p.host, true);
+  EXPECT_EQ(p.fresh_builds(), fresh + 1);
+  EXPECT_FALSE(p.core.html_stale);
+  EXPECT_EQ(p.core.built_state_count, p.core.element_state_count());
+  // The next change is in place again.
+  p.apply(R"([{"op":"attr","id":10,"name":"class","value":"card"}])");
+  p.core.render(p.host, true);
+  EXPECT_EQ(p.fresh_builds(), fresh + 1);
+  EXPECT_TRUE(p.core.html_stale);
+}
+
+TEST(Rebuild, AMarkupPatchWithoutChangeLeavesTheDocumentAsItWas) {
+  Page p(kCards);
+  const uint64_t layouts = p.core.layouts;
+  const uint32_t fresh = p.fresh_builds();
+  p.core.repaint = p.core.layers_dirty = false;
+  p.core.render(p.host, true);
+  EXPECT_EQ(p.core.layouts, layouts);
+  EXPECT_EQ(p.fresh_builds(), fresh);
+  EXPECT_FALSE(p.core.layers_dirty);
+}
+
+TEST(Restyle, AnimatedDeclarationsPatchTheStyleInPlace) {
+  Page p(kCards);
+  const std::string html = p.core.html;
+  const uint32_t generation = p.core.generation;
+  const uint32_t in_place = p.core.in_place_updates;
+  p.core.restyle(p.shadow, {{20, {{"opacity", "0.5"}}}});
+  EXPECT_EQ(p.core.generation, generation + 1);
+  EXPECT_EQ(p.core.in_place_updates, in_place + 1);
+  EXPECT_TRUE(p.core.html_stale);
+  EXPECT_EQ(p.core.html, html);
+  EXPECT_EQ(p.core.repaint_nodes, (std::set<int64_t>{20}));
+  const vellum::ElementId e = p.element(20);
+  EXPECT_FLOAT_EQ(p.core.document->el(e).parts->css.opacity, 0.5f);
+  EXPECT_NE(p.core.document->get_attr(e, "style")->find("opacity"), std::string_view::npos);
+  // An animation that ends gives the element its own declarations back.
+  p.core.restyle(p.shadow, {});
+  EXPECT_EQ(p.core.in_place_updates, in_place + 2);
+  EXPECT_FLOAT_EQ(p.core.document->el(e).parts->css.opacity, 1.0f);
+}
+
+TEST(Restyle, WhatTheStylePatchCannotTakeIsRebuilt) {
+  struct Case {
+    const char* name;
+    std::map<int64_t, zwidget_shadow::NameValues> animated;
+    std::vector<int64_t> faded;  // the cards shown at opacity 0.5 afterwards
+  };
+  const Case cases[] = {
+      // Card 10 was built without a style attribute: its declarations have no hole.
+      {"an element without a style hole", {{10, {{"opacity", "0.5"}}}}, {10}},
+      {"a node that is not in the document", {{99, {{"opacity", "0.5"}}}}, {}},
+      {"one of two that cannot", {{10, {{"opacity", "0.5"}}}, {20, {{"opacity", "0.5"}}}},
+       {10, 20}},
+  };
+  for (const Case& c : cases) {
+    Page p(kCards);
+    const uint32_t in_place = p.core.in_place_updates;
+    const uint32_t fresh = p.fresh_builds();
+    p.core.restyle(p.shadow, c.animated);
+    EXPECT_FALSE(p.core.html_stale) << c.name;
+    // The rebuild brings the new style attributes by a markup patch.
+    EXPECT_EQ(p.core.in_place_updates, in_place + 1) << c.name;
+    EXPECT_EQ(p.fresh_builds(), fresh) << c.name;
+    EXPECT_EQ(p.core.style.animated, c.animated) << c.name;
+    for (const int64_t id : {10, 20}) {
+      const bool faded = std::find(c.faded.begin(), c.faded.end(), id) != c.faded.end();
+      EXPECT_FLOAT_EQ(p.core.document->el(p.element(id)).parts->css.opacity, faded ? 0.5f : 1.0f)
+          << c.name << " " << id;
+    }
+  }
 }
 
 }  // namespace
