@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,6 +89,12 @@ class EventsView {
   virtual void call(zwidget_shadow::Document& /*shadow*/, int64_t /*id*/,
                     std::string_view /*method*/, const zwidget_json::Json& /*args*/,
                     zwidget_shadow::Messages& /*out*/) {}
+  // A frame is about to be painted.
+  virtual void paint_begins(zwidget_shadow::Document& /*shadow*/) {}
+  // Appends the selection paint of node `node` (0: the whole document) to `paint`.
+  virtual void paint_selection(Core& /*core*/, const zwidget_shadow::Document& /*shadow*/,
+                               int64_t /*node*/, bool /*highlight*/,
+                               std::vector<zwidget_wire::PaintCommand>& /*paint*/) {}
 };
 
 // The three records of one hosted runtime that an operation of the core works on.
@@ -247,6 +254,22 @@ class Core {
   }
   // The candidate layout height of the current document between the height bounds.
   int32_t candidate_height() const;
+
+  // ---- Frames (paint_frame.cpp) ----
+  // The document's paint list of one frame; clears `repaint` and drains `repaint_nodes`.
+  std::vector<zwidget_wire::PaintCommand> paint_frame(const zwidget_shadow::Document& shadow,
+                                                      EventsView& events);
+  // The digest of a layer's paint with the paint counts of the canvases it draws folded in.
+  uint64_t layer_digest(std::span<const zwidget_wire::PaintCommand> paint) const;
+  // Whether a canvas was repainted since the last frame (membership in `painted_canvases`).
+  zwidget_compositor::CanvasTest damage_canvas_test() const;
+  // The device size of the frame: width and layout height times the ratio, rounded up.
+  std::pair<int32_t, int32_t> device_size() const;
+  // The paint entry of one frame: renders a pending change (its size report into `out`),
+  // paints or reuses the last list, drops inert clips, adds the document's selection, and
+  // leaves the summary and the damage against the last frame in `layers`.
+  std::vector<zwidget_wire::PaintCommand> produce_frame(Host& host,
+                                                        zwidget_shadow::Messages& out);
 
   // ---- Master style sheet (master_css.cpp) ----
   void reload_master_css(const zwidget_shadow::NameValues& vars);
