@@ -271,6 +271,27 @@ class Core {
   std::vector<zwidget_wire::PaintCommand> produce_frame(Host& host,
                                                         zwidget_shadow::Messages& out);
 
+  // ---- Ops batches (ops.cpp) ----
+  // The hosted renderer's "ops" sequence after a batch of DOM operations: the layers-only
+  // path, the streaks, then a render at once or, for a heavy batch, at the next tick.
+  // `last_activation` is the time of the last user activation in seconds.
+  void receive_ops(Host& host, zwidget_shadow::DocumentHost& doc_host,
+                   const zwidget_json::Json& ops, double last_activation,
+                   zwidget_shadow::Messages& out);
+  // The nodes of a batch that only writes compositor properties of script-transform layers.
+  std::optional<std::vector<int64_t>> scan_style_writes(const zwidget_shadow::Document& shadow,
+                                                        const zwidget_json::Json& ops) const;
+  // The matrix and opacity an element's inline style gives a layer, or none.
+  std::optional<std::pair<zwidget_wire::Affine, float>> styled_transform(
+      const zwidget_shadow::Document& shadow, int64_t id, const layers::Layer& layer) const;
+  // Applies the new transforms and opacity to the layers; false (nothing changed) when a
+  // relayout is needed.
+  bool patch_layers(const zwidget_shadow::Document& shadow, const std::vector<int64_t>& ids);
+  void note_style_writes(const zwidget_json::Json& ops, double now);
+  void after_ops(const zwidget_shadow::Document& shadow, const zwidget_json::Json& ops);
+  // The {"type":"policy"} message: "compat" is lenient, any other policy strict.
+  void set_policy(const zwidget_json::Json& message);
+
   // ---- Master style sheet (master_css.cpp) ----
   void reload_master_css(const zwidget_shadow::NameValues& vars);
 
