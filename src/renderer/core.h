@@ -292,6 +292,16 @@ class Core {
   // The {"type":"policy"} message: "compat" is lenient, any other policy strict.
   void set_policy(const zwidget_json::Json& message);
 
+  // ---- Hit testing (hit.cpp) ----
+  // The matrix that maps an element's untransformed document coordinates to where the
+  // compositor shows it at time `t` (seconds), with the product of its layers' opacities;
+  // none without a layer or when the chain of layers breaks.
+  std::optional<std::pair<zwidget_wire::Affine, float>> element_transform(int64_t id,
+                                                                          double t) const;
+  // The node id of the element at a document point, 0 for none; `box` (when given) receives
+  // the border box of that element.
+  int64_t element_at_point(std::optional<layers::Rect>* box, double x, double y);
+
   // ---- Master style sheet (master_css.cpp) ----
   void reload_master_css(const zwidget_shadow::NameValues& vars);
 
