@@ -302,6 +302,14 @@ class Core {
   // the border box of that element.
   int64_t element_at_point(std::optional<layers::Rect>* box, double x, double y);
 
+  // ---- DOM query answers (answer.cpp) ----
+  // Answers one layout query of the widget's script; every problem is an error answer.
+  zwidget_json::Json answer(const zwidget_shadow::Document& shadow, const zwidget_json::Json& query);
+  // The canvas font of a CSS font text, from the cache or the platform; 0 when none came.
+  uint32_t canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics);
+  // The Base64 pixels of the last "imageData" answer, moved into the answer message.
+  std::string pending_binary;
+
   // ---- Master style sheet (master_css.cpp) ----
   void reload_master_css(const zwidget_shadow::NameValues& vars);
 
