@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,6 +89,12 @@ class EventsView {
   virtual void call(zwidget_shadow::Document& /*shadow*/, int64_t /*id*/,
                     std::string_view /*method*/, const zwidget_json::Json& /*args*/,
                     zwidget_shadow::Messages& /*out*/) {}
+  // A frame is about to be painted.
+  virtual void paint_begins(zwidget_shadow::Document& /*shadow*/) {}
+  // Appends the selection paint of node `node` (0: the whole document) to `paint`.
+  virtual void paint_selection(Core& /*core*/, const zwidget_shadow::Document& /*shadow*/,
+                               int64_t /*node*/, bool /*highlight*/,
+                               std::vector<zwidget_wire::PaintCommand>& /*paint*/) {}
 };
 
 // The three records of one hosted runtime that an operation of the core works on.
@@ -247,6 +254,61 @@ class Core {
   }
   // The candidate layout height of the current document between the height bounds.
   int32_t candidate_height() const;
+
+  // ---- Frames (paint_frame.cpp) ----
+  // The document's paint list of one frame; clears `repaint` and drains `repaint_nodes`.
+  std::vector<zwidget_wire::PaintCommand> paint_frame(const zwidget_shadow::Document& shadow,
+                                                      EventsView& events);
+  // The digest of a layer's paint with the paint counts of the canvases it draws folded in.
+  uint64_t layer_digest(std::span<const zwidget_wire::PaintCommand> paint) const;
+  // Whether a canvas was repainted since the last frame (membership in `painted_canvases`).
+  zwidget_compositor::CanvasTest damage_canvas_test() const;
+  // The device size of the frame: width and layout height times the ratio, rounded up.
+  std::pair<int32_t, int32_t> device_size() const;
+  // The paint entry of one frame: renders a pending change (its size report into `out`),
+  // paints or reuses the last list, drops inert clips, adds the document's selection, and
+  // leaves the summary and the damage against the last frame in `layers`.
+  std::vector<zwidget_wire::PaintCommand> produce_frame(Host& host,
+                                                        zwidget_shadow::Messages& out);
+
+  // ---- Ops batches (ops.cpp) ----
+  // The hosted renderer's "ops" sequence after a batch of DOM operations: the layers-only
+  // path, the streaks, then a render at once or, for a heavy batch, at the next tick.
+  // `last_activation` is the time of the last user activation in seconds.
+  void receive_ops(Host& host, zwidget_shadow::DocumentHost& doc_host,
+                   const zwidget_json::Json& ops, double last_activation,
+                   zwidget_shadow::Messages& out);
+  // The nodes of a batch that only writes compositor properties of script-transform layers.
+  std::optional<std::vector<int64_t>> scan_style_writes(const zwidget_shadow::Document& shadow,
+                                                        const zwidget_json::Json& ops) const;
+  // The matrix and opacity an element's inline style gives a layer, or none.
+  std::optional<std::pair<zwidget_wire::Affine, float>> styled_transform(
+      const zwidget_shadow::Document& shadow, int64_t id, const layers::Layer& layer) const;
+  // Applies the new transforms and opacity to the layers; false (nothing changed) when a
+  // relayout is needed.
+  bool patch_layers(const zwidget_shadow::Document& shadow, const std::vector<int64_t>& ids);
+  void note_style_writes(const zwidget_json::Json& ops, double now);
+  void after_ops(const zwidget_shadow::Document& shadow, const zwidget_json::Json& ops);
+  // The {"type":"policy"} message: "compat" is lenient, any other policy strict.
+  void set_policy(const zwidget_json::Json& message);
+
+  // ---- Hit testing (hit.cpp) ----
+  // The matrix that maps an element's untransformed document coordinates to where the
+  // compositor shows it at time `t` (seconds), with the product of its layers' opacities;
+  // none without a layer or when the chain of layers breaks.
+  std::optional<std::pair<zwidget_wire::Affine, float>> element_transform(int64_t id,
+                                                                          double t) const;
+  // The node id of the element at a document point, 0 for none; `box` (when given) receives
+  // the border box of that element.
+  int64_t element_at_point(std::optional<layers::Rect>* box, double x, double y);
+
+  // ---- DOM query answers (answer.cpp) ----
+  // Answers one layout query of the widget's script; every problem is an error answer.
+  zwidget_json::Json answer(const zwidget_shadow::Document& shadow, const zwidget_json::Json& query);
+  // The canvas font of a CSS font text, from the cache or the platform; 0 when none came.
+  uint32_t canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics);
+  // The Base64 pixels of the last "imageData" answer, moved into the answer message.
+  std::string pending_binary;
 
   // ---- Master style sheet (master_css.cpp) ----
   void reload_master_css(const zwidget_shadow::NameValues& vars);

@@ -15,6 +15,7 @@ void Layers::canvas_released(uint32_t canvas_id) {
 
 void Layers::trim() {
   std::vector<SummaryEntry>().swap(last_summary);
+  std::vector<SummaryEntry>().swap(next_summary);
   std::vector<zwidget_wire::PaintCommand>().swap(last_paint);
   has_last_paint = false;
   has_last_summary = false;

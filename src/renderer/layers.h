@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "compositor/summary.h"
+#include "compositor/track.h"
 #include "wire/values.h"
 
 namespace zwidget_shadow {
@@ -40,13 +42,8 @@ inline constexpr uint64_t kGrowingKey = 0x5f6;
 inline constexpr uint64_t kCanvasKey = 0xca9;
 inline constexpr uint64_t kOverlapKey = 0x57a71c;
 
-// One transform sample: the affine matrix (x' = a·x + c·y + e, y' = b·x + d·y + f), the
-// sample's place in the layer's cycle and the opacity there.
-struct LayerSample {
-  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-  float progress = 0;
-  float opacity = 1;
-};
+// One transform sample of a layer's track (the compositor's record).
+using LayerSample = zwidget_compositor::LayerSample;
 
 struct Layer {
   std::vector<LayerSample> samples;  // never empty in a map
@@ -76,20 +73,24 @@ struct Layer {
 
 // The paint record of one visible layer of the last layered frame.
 struct LayerPaint {
-  int64_t node = 0;
-  uint64_t digest = 0;
+  std::vector<zwidget_wire::PaintCommand> paint;  // document coordinates
   std::vector<LayerSample> samples;
   double start = 0;
   double duration = 0;
   bool repeats = false;
+  int64_t node = 0;
+  Rect bounds{};
+  uint64_t digest = 0;
+  Rect clip{};
+  Radii clip_radii{};
   uint64_t serial = 0;
+  int64_t parent = 0;
+  float scale = 1;
+  bool clipped = false;
 };
 
-// One entry of a frame's summary, as the compositor makes it: a painted box and its digest.
-struct SummaryEntry {
-  Rect rect{};
-  uint64_t digest = 0;
-};
+// One entry of a frame's summary (the compositor's record).
+using SummaryEntry = zwidget_compositor::SummaryEntry;
 
 struct RestyleStreak {
   uint64_t batch = 0;
@@ -118,6 +119,9 @@ struct Layers {
   bool has_last_paint = false;
   std::vector<SummaryEntry> last_summary;
   bool has_last_summary = false;
+  // The summary being made; swapped with `last_summary`, so both keep their capacity.
+  std::vector<SummaryEntry> next_summary;
+  zwidget_compositor::DamageScratch damage_scratch;
   uint64_t painted_layouts = 0;
   // What the last frame was painted for.
   uint64_t frame_container = 0;

@@ -70,7 +70,7 @@ void RendererHost::canvas_painted(uint32_t id) {
   if (layer != l.map.end() && layer->second.canvas) {
     for (layers::LayerPaint& paint : l.layer_paints) {
       if (paint.node != static_cast<int64_t>(id)) continue;
-      // The layer digest comes with the compositor; the record's serial marks the change.
+      paint.digest = core_.layer_digest(paint.paint);
       l.paints_generation = l.draw_serial();
       if (!repaint_before) l.canvas_only = true;
       return;
