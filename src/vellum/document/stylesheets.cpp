@@ -3,6 +3,8 @@
 // and the declarations queued on elements turned into their blocks.
 #include <algorithm>
 
+#include "base/ascii.h"
+
 #include "vellum/css/css_parser.h"
 #include "vellum/css/media_query.h"
 #include "vellum/document/document.h"
@@ -12,17 +14,6 @@
 namespace vellum {
 
 namespace {
-
-bool equal_ascii_i(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -49,7 +40,7 @@ bool selector_uses_id(const Names& names, const CssSelector& selector) {
     for (const CssSelector* s = complex; s; s = s->left.get()) {
       for (const CssAttributeSelector& item : s->right.attrs) {
         if (item.kind == SelectorKind::Id) return true;
-        if (item.kind == SelectorKind::Attribute && equal_ascii_i(*names.s(item.name), "id"))
+        if (item.kind == SelectorKind::Attribute && zw::ascii_iequal(*names.s(item.name), "id"))
           return true;
         if (item.kind == SelectorKind::PseudoClass && item.selector_list)
           for (const auto& inner : *item.selector_list)

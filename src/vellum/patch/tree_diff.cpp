@@ -2,6 +2,8 @@
 // when their lists keep their shape and by data-vl-id key when they do not.
 #include "vellum/patch/tree_diff.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -30,17 +32,6 @@ const std::vector<uint32_t>& diff_node_children(const html5::ParseOutput& tree, 
 
 bool carries_text(const html5::Html5Node& node) {
   return std::holds_alternative<html5::TextInfo>(node.data);
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool raw_text_tag(html5::TagId t) {
@@ -147,7 +138,7 @@ std::string vl_id_of(const html5::ParseOutput& tree, uint32_t node) {
   constexpr std::string_view kKey = "data-vl-id";
   if (cut_at_nul(attrs[0].name) == kKey) return std::string(cut_at_nul(attrs[0].value));
   for (const html5::Html5Attr& a : attrs)
-    if (ascii_iequal(cut_at_nul(a.name), kKey)) return std::string(cut_at_nul(a.value));
+    if (zw::ascii_iequal(cut_at_nul(a.name), kKey)) return std::string(cut_at_nul(a.value));
   return "";
 }
 
