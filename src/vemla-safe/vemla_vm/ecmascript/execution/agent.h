@@ -41,7 +41,11 @@ class Agent {
   static constexpr uint32_t kPollInterval = 0x800;
   static constexpr uint64_t kInitialCollectionBudget = 0x200000;
   static constexpr uint64_t kMaxAllocation = 0x80000000ull;
+  // The string length cap in UTF-16 units (2^30): no string reaches it. An agent may hold a lower
+  // cap (set_max_string_length), never under kMinStringLengthCap: joins of up to kConcatSkipBytes
+  // skip the length test.
   static constexpr uint64_t kMaxStringLength = 0x40000000ull;
+  static constexpr uint64_t kMinStringLengthCap = 0x10000;
   static constexpr uint64_t kConcatSkipBytes = 4096;
   static constexpr size_t kMaxExecutionContexts = 3500;
 
@@ -80,6 +84,12 @@ class Agent {
   JsResult<void> poll_interrupt_now();
   JsError termination_error() const;
   JsError throw_out_of_memory(std::string_view message);
+  // This agent's string length cap: kMaxStringLength unless lowered. Only the paths that build
+  // long strings read it.
+  uint64_t max_string_length() const { return max_string_length_; }
+  // Sets the cap, clamped to [kMinStringLengthCap, kMaxStringLength]: a lower cap reaches the
+  // refusals of the length checks with small strings.
+  void set_max_string_length(uint64_t units);
   JsResult<void> check_string_length(uint64_t length);
   JsResult<void> check_string_size(uint64_t utf16_length, uint64_t byte_size);
   // The join test for two strings of the given WTF-8 byte lengths; `join_bytes` is what the join
@@ -284,6 +294,7 @@ class Agent {
   friend class GcAgent;
   HostHooks* host_hooks_;
   AgentOptions options_;
+  uint64_t max_string_length_ = kMaxStringLength;
   Heap heap_;
   std::vector<ExecutionContext> execution_context_stack_;
   Environments environments_{heap_, execution_context_stack_, global_symbol_registry};
@@ -321,6 +332,7 @@ class GcAgent {
   Realm get_realm_by_root(RealmRoot root) const;
   size_t realm_root_slots() const { return realm_roots_.size(); }
   void set_heap_limit(std::optional<uint64_t> limit) { agent_.set_heap_limit(limit); }
+  void set_max_string_length(uint64_t units) { agent_.set_max_string_length(units); }
   uint64_t heap_size() { return agent_.heap_size(); }
   // A full collection whose realm roots are exactly the rooted realms; nothing with disable_gc.
   void gc();

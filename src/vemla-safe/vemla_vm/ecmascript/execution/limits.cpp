@@ -119,13 +119,17 @@ JsResult<void> Agent::check_allocation(uint64_t n) {
   return check_heap_limit(n);
 }
 
+void Agent::set_max_string_length(uint64_t units) {
+  max_string_length_ = std::clamp(units, kMinStringLengthCap, kMaxStringLength);
+}
+
 JsResult<void> Agent::check_string_length(uint64_t length) {
-  if (length >= kMaxStringLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  if (length >= max_string_length_) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
   return check_allocation(length);
 }
 
 JsResult<void> Agent::check_string_size(uint64_t utf16_length, uint64_t byte_size) {
-  if (utf16_length >= kMaxStringLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  if (utf16_length >= max_string_length_) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
   return check_allocation(std::max(utf16_length, byte_size));
 }
 
@@ -136,7 +140,7 @@ JsResult<void> Agent::check_concat_pair(uint64_t a, uint64_t b, std::optional<ui
   const uint64_t total = sat_add(a, b);
   if (total <= kConcatSkipBytes) return zw::Ok();
   // 3. The string cap.
-  if (total > kMaxStringLength - 1) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  if (total > max_string_length_ - 1) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
   // 4. Against the limit itself.
   if (!heap_limit) return zw::Ok();
   if (total > *heap_limit) return zw::Err(throw_out_of_memory(kOverHeapLimit));

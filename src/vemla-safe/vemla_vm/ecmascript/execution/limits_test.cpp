@@ -55,6 +55,31 @@ TEST(Limits, AllocationAndStringCaps) {
   EXPECT_EQ(outcome(a.check_concat_pair(0x20000000, 0x1fffffff)), "");
   const uint64_t three[] = {0x20000000, 0x10000000, 0x10000000};
   EXPECT_EQ(outcome(a.check_concat_lengths(three)), "RangeError: Invalid string length");
+  // The cap every agent starts with is the engine's: 2^30 units.
+  EXPECT_EQ(Agent::kMaxStringLength, 1ull << 30);
+  EXPECT_EQ(a.max_string_length(), 1ull << 30);
+}
+
+// A lowered cap moves every string test to it, and is never set under the smallest cap nor over
+// the engine's own.
+TEST(Limits, LoweredStringCap) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  ga.set_max_string_length(1u << 20);
+  EXPECT_EQ(a.max_string_length(), 1u << 20);
+  EXPECT_EQ(outcome(a.check_string_length((1u << 20) - 1)), "");
+  EXPECT_EQ(outcome(a.check_string_length(1u << 20)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_string_size(1u << 20, 1)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_concat_pair(1u << 19, 1u << 19)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_concat_pair(1u << 19, (1u << 19) - 1)), "");
+  const uint64_t three[] = {1u << 19, 1u << 18, 1u << 18};
+  EXPECT_EQ(outcome(a.check_concat_lengths(three)), "RangeError: Invalid string length");
+  a.set_max_string_length(1);
+  EXPECT_EQ(a.max_string_length(), Agent::kMinStringLengthCap);
+  a.set_max_string_length(UINT64_MAX);
+  EXPECT_EQ(a.max_string_length(), Agent::kMaxStringLength);
+  EXPECT_EQ(outcome(a.check_string_length(0x3fffffff)), "");
 }
 
 TEST(Limits, SmallJoinsSkipTheHeapLimit) {

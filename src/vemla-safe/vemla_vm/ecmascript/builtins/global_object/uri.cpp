@@ -100,7 +100,7 @@ JsResult<Value> encode(Agent& agent, std::span<const Value> a, UriSet unescaped,
   std::string_view bytes = uri.as_wtf8(agent.heap()).bytes();
   // The result's size is known before it is built: a result past the string caps is the
   // RangeError, never a buffer of that size.
-  const uint64_t cap = Agent::kMaxStringLength - 1;
+  const uint64_t cap = agent.max_string_length() - 1;
   auto outcome = encode_text(bytes, unescaped, cap);
   if (!outcome) return zw::Err(JsError::engine(ErrorKind::RangeError, "Invalid string length"));
   if (outcome->kind == UriOutcome::Kind::Text) {

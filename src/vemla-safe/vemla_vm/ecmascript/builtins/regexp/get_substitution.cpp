@@ -26,12 +26,12 @@ JsResult<void> ResultText::check_room(uint64_t units, uint64_t bytes) {
   const uint64_t total_units = utf16_ + units, total_bytes = buf_.size() + bytes;
   // The length cap on every append; the heap limit only when the buffer must grow, the one time
   // an append takes memory (an append into room already held takes none).
-  if (total_units < Agent::kMaxStringLength && total_bytes <= buf_.capacity()) return zw::Ok();
+  if (total_units < cap_ && total_bytes <= buf_.capacity()) return zw::Ok();
   return agent_.check_string_size(total_units, total_bytes);
 }
 
 void ResultText::reserve_if_room(uint64_t bytes) {
-  if (bytes <= buf_.capacity() || bytes > Agent::kMaxStringLength) return;
+  if (bytes <= buf_.capacity() || bytes > cap_) return;
   if (agent_.heap_limit && agent_.heap_size() + bytes > *agent_.heap_limit) return;
   buf_.reserve(static_cast<size_t>(bytes));
 }

@@ -17,7 +17,7 @@ namespace vemla::regexp {
 // cap after every append.
 class ResultText {
  public:
-  explicit ResultText(Agent& agent) : agent_(agent) {}
+  explicit ResultText(Agent& agent) : agent_(agent), cap_(agent.max_string_length()) {}
   // Room for `bytes` taken ahead when the heap limit has it to spare (a result about the size of
   // its subject then grows its buffer once); nothing happens otherwise, and nothing is thrown.
   void reserve_if_room(uint64_t bytes);
@@ -25,7 +25,7 @@ class ResultText {
   // Bytes whose UTF-16 length the caller already knows (ASCII text, a template measured once).
   // An append under the cap into room already held goes straight in.
   JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units) {
-    if (__builtin_expect(utf16_ + utf16_units < Agent::kMaxStringLength && buf_.size() + wtf8.size() <= buf_.capacity(),
+    if (__builtin_expect(utf16_ + utf16_units < cap_ && buf_.size() + wtf8.size() <= buf_.capacity(),
                          1)) {
       buf_.push_wtf8(wtf8);
       utf16_ += utf16_units;
@@ -42,6 +42,7 @@ class ResultText {
   JsResult<void> check_room(uint64_t units, uint64_t bytes);
   JsResult<void> append_checked(std::string_view wtf8, uint64_t units);
   Agent& agent_;
+  uint64_t cap_;  // the agent's string length cap
   Wtf8Buf buf_;
   uint64_t utf16_ = 0;
 };

@@ -341,10 +341,13 @@ TEST_F(RegExpObjects, MatchAllStepsThatChangeTheRegExp) {
 }
 
 // Results past the string length cap are refused after every append, template expansions
-// included.
+// included. Under a cap of 2^20 units: two expansions of 2^19 units each reach it.
 TEST_F(RegExpObjects, StringLengthCap) {
+  agent.set_max_string_length(1u << 20);
   const Case cases[] = {
-      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
+      {"var t = 'y'.repeat(2 ** 19 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
+      {"var t = 'y'.repeat(2 ** 19 - 3) + '$&$&'; S('xx'.replace(/x/g, t).length)", "1048574"},
+      {"var t = 'y'.repeat(2 ** 19 - 2) + '$&$&'; 'xx'.replaceAll('x', t)", "RangeError: Invalid string length"},
   };
   check(cases);
 }
@@ -369,15 +372,16 @@ TEST_F(RegExpObjects, NativeMatchListsStayUnderTheHeapLimit) {
 
 // A replace with a text substitutes each match as it is found, yet a result past the length cap
 // is reported only when the exec loop has ended, as the general steps (an exec of the RegExp's
-// own) report it: a run stopped later in the loop comes first.
+// own) report it: a run stopped later in the loop comes first. Under a cap of 2^20 units.
 TEST_F(RegExpObjects, ResultErrorsWaitForTheExecLoop) {
+  agent.set_max_string_length(1u << 20);
   const Case cases[] = {
-      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&', s = 'xx' + 'a'.repeat(30) + 'b';"
+      {"var t = 'y'.repeat(2 ** 19 - 2) + '$&$&', s = 'xx' + 'a'.repeat(30) + 'b';"
        "var own = /x|(a+)+$/g, exec = RegExp.prototype.exec; own.exec = function (v) { return exec.call(this, v); };"
        "var m = []; [/x|(a+)+$/g, own].forEach(function (re) {"
        "  try { s.replace(re, t); } catch (e) { m.push(e.name + ': ' + e.message + ' ' + re.lastIndex); } }); m.join('; ')",
        "RangeError: regular expression is too complex to match 2; RangeError: regular expression is too complex to match 2"},
-      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
+      {"var t = 'y'.repeat(2 ** 19 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
   };
   check(cases);
 }

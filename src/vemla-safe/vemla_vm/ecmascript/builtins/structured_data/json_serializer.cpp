@@ -401,7 +401,7 @@ JsResult<void> Serializer::quote(Value string) {
   // text less the bytes it replaces, for a long one (and near the length cap).
   constexpr size_t kSlack = 16;
   size_t length = n + 2 + 5 * (n - first);
-  const bool exact = n - first > 4096 || at + length + kSlack >= Agent::kMaxStringLength;
+  const bool exact = n - first > 4096 || at + length + kSlack >= agent_.max_string_length();
   if (exact) {
     uint64_t extra = 0;
     for (size_t i = first; i < n; ++i) {
@@ -438,11 +438,12 @@ JsResult<void> Serializer::write_integer(int64_t n, bool quoted) {
 
 JsResult<void> Serializer::make_room(size_t n) {
   const uint64_t need = static_cast<uint64_t>(len_) + n;
-  if (need >= Agent::kMaxStringLength) return zw::Err(agent_.check_string_length(need).error());
+  const uint64_t max = agent_.max_string_length();
+  if (need >= max) return zw::Err(agent_.check_string_length(need).error());
   if (need > out_.size()) {
     uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.size()));
     cap = std::max<uint64_t>(cap, 64);
-    if (cap >= Agent::kMaxStringLength) cap = Agent::kMaxStringLength - 1;
+    if (cap >= max) cap = max - 1;
     if (auto ok = agent_.check_allocation(cap - out_.size()); !ok) return zw::Err(ok.error());
     heap_.grow([&] { out_.grow(static_cast<size_t>(cap)); });
   }

@@ -679,9 +679,17 @@ TEST(Vm, Termination) {
   EXPECT_EQ(testing::run_script("var n = 0; for (;;) n++;", once), "Uncaught Error: Script terminated: interrupted");
 }
 
+// A doubling string stops at the length cap (lowered to 2^20 units to keep the test small): the
+// join that reaches it is refused, the one before it was not.
 TEST(Vm, StringLengthCap) {
-  EXPECT_EQ(testing::run_script("var s = 'abcdefghijklmnop'; for (var i = 0; i < 40; i++) s = s + s; s.length"),
+  testing::HarnessOptions options;
+  options.max_string_length = 1u << 20;
+  EXPECT_EQ(testing::run_script("var s = 'abcdefghijklmnop'; for (var i = 0; i < 40; i++) s = s + s; s.length",
+                                options),
             "Uncaught RangeError: Invalid string length");
+  EXPECT_EQ(testing::run_script("var s = 'abcdefghijklmnop', n = 0; try { for (;;) { s = s + s; n++; } } catch (e) {} "
+                                "n + ':' + s.length", options),
+            "\"15:524288\"");
 }
 
 }  // namespace

@@ -325,6 +325,24 @@ TEST_F(StringObjects, BoundedGrowth) {
   check(cases);
 }
 
+// Every path that builds a long string refuses one at the agent's cap, here lowered to 2^20 units.
+TEST_F(StringObjects, LoweredLengthCap) {
+  agent.set_max_string_length(1u << 20);
+  const Case cases[] = {
+      {"String('x'.repeat(2 ** 20 - 1).length)", "1048575"},
+      {"'x'.repeat(2 ** 20)", "RangeError: Invalid string length"},
+      {"'x'.padEnd(2 ** 20)", "RangeError: Invalid string length"},
+      {"var h = 'x'.repeat(2 ** 19); String((h + h.slice(1)).length)", "1048575"},
+      {"var h = 'x'.repeat(2 ** 19); h + h", "RangeError: Invalid string length"},
+      {"var h = 'x'.repeat(2 ** 19); `${h}${h}`", "RangeError: Invalid string length"},
+      {"var h = 'x'.repeat(2 ** 18); h.concat(h, h, h)", "RangeError: Invalid string length"},
+      {"new Array(2 ** 19 + 1).join('xx')", "RangeError: Invalid string length"},
+      {"JSON.stringify('x'.repeat(2 ** 20))", "RangeError: Invalid string length"},
+      {"encodeURI('\\u00e9'.repeat(2 ** 18))", "RangeError: Invalid string length"},
+  };
+  check(cases);
+}
+
 TEST_F(StringObjects, BoundedGrowthOfMappings) {
   agent.set_heap_limit(64u << 20);
   const Case cases[] = {

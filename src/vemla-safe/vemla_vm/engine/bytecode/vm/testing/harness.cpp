@@ -113,6 +113,7 @@ Harness::Harness(HarnessOptions options) : state_(new State(options)) {
   Vm::tiers(agent) = options.tiers;
   Vm::set_poll_counter(agent, &state_->polls);
   Vm::set_trace_stream(agent, options.trace);
+  if (options.max_string_length) agent.set_max_string_length(*options.max_string_length);
   if (options.heap_limit) {
     state_->gc_agent.set_heap_limit(options.heap_limit);
     agent.out_of_memory_fatal = true;

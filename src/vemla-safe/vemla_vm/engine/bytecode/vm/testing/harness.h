@@ -19,6 +19,8 @@ namespace vemla::bytecode::testing {
 struct HarnessOptions {
   VmTiers tiers;
   std::optional<uint64_t> heap_limit;
+  // A string length cap under the engine's (none: the engine's).
+  std::optional<uint64_t> max_string_length;
   // The host asks to stop at this many interpreter polls (none: never).
   std::optional<uint64_t> interrupt_after_polls;
   // Called at every check of the host's interrupt, the interpreter's and the built-ins' alike

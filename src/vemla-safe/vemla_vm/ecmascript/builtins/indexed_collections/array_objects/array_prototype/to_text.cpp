@@ -67,8 +67,9 @@ JsResult<Value> join_elements(Agent& agent, const Scoped<Object>& o, int64_t len
   // A join whose separators alone reach the string limit fails before it builds anything.
   if (len > 1 && sep_len > 0) {
     const uint64_t separators = static_cast<uint64_t>(len - 1);
-    if (separators >= Agent::kMaxStringLength || separators * sep_len >= Agent::kMaxStringLength) {
-      return zw::Err(agent.check_string_length(Agent::kMaxStringLength).error());
+    const uint64_t cap = agent.max_string_length();
+    if (separators >= cap || separators * sep_len >= cap) {
+      return zw::Err(agent.check_string_length(cap).error());
     }
   }
   if (being_joined(heap, o.get(heap))) return String::empty().value();
