@@ -28,6 +28,7 @@
 #include "../vellum_paint/bench_pages.h"
 #include "document/events_host.h"
 #include "document/testing/bridge_page.h"
+#include "document/testing/page_host.h"
 #include "helper/cursor/cursor_styles.h"
 
 namespace {
@@ -134,36 +135,13 @@ void BM_Occluders(benchmark::State& state) {
 }
 BENCHMARK(BM_Occluders)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-class Host final : public DocumentEventsHost {
- public:
-  explicit Host(BridgePage& p) : p_(p) {}
-  BridgeView bridge() override { return p_.view(); }
-  double now_ms() override { return 0; }
-  double width() override { return 0; }
-  bool render_if_dirty(ShadowDocument&, MessageList&) override { return false; }
-  void begin_render(ShadowDocument&, bool) override {}
-  void report_size(MessageList&) override {}
-  void animate_now(ShadowDocument&) override {}
-  void request_paint() override {}
-  void set_pointer(uint64_t, double, double) override {}
-  int64_t element_at_point(Position*, double, double) override { return 0; }
-  void take_events(MessageList&) override {}
-  std::optional<Affine> element_transform(int64_t, double) override { return std::nullopt; }
-  void set_platform(std::shared_ptr<PlatformRequests>) override {}
-  void finish_pass(ShadowDocument&, MessageList&) override {}
-  void finish_pass_quiet(ShadowDocument&) override {}
-
- private:
-  BridgePage& p_;
-};
-
 void BM_TextRunsNews(benchmark::State& state) {
   static BridgePage* page = [] {
     auto* p = new BridgePage;
     p->open(vellum::bench::news(), 800);
     return p;
   }();
-  Host host(*page);
+  zwidget_document::testing::PageHost host(*page);
   size_t runs = 0;
   for (auto _ : state) runs = host.text_runs_of().size();
   state.counters["runs"] = static_cast<double>(runs);

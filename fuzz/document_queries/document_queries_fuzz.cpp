@@ -16,35 +16,13 @@
 #include "base/fatal.h"
 #include "document/events_host.h"
 #include "document/testing/bridge_page.h"
+#include "document/testing/page_host.h"
 #include "vellum/text/cxx.h"
 
 namespace {
 
 constexpr size_t kMaxInput = 8192;
 using namespace zwidget_document;
-
-class Host final : public DocumentEventsHost {
- public:
-  explicit Host(zwidget_document::testing::BridgePage& p) : p_(p) {}
-  BridgeView bridge() override { return p_.view(); }
-  double now_ms() override { return 0; }
-  double width() override { return 0; }
-  bool render_if_dirty(ShadowDocument&, MessageList&) override { return false; }
-  void begin_render(ShadowDocument&, bool) override {}
-  void report_size(MessageList&) override {}
-  void animate_now(ShadowDocument&) override {}
-  void request_paint() override {}
-  void set_pointer(uint64_t, double, double) override {}
-  int64_t element_at_point(Position*, double, double) override { return 0; }
-  void take_events(MessageList&) override {}
-  std::optional<Affine> element_transform(int64_t, double) override { return std::nullopt; }
-  void set_platform(std::shared_ptr<PlatformRequests>) override {}
-  void finish_pass(ShadowDocument&, MessageList&) override {}
-  void finish_pass_quiet(ShadowDocument&) override {}
-
- private:
-  zwidget_document::testing::BridgePage& p_;
-};
 
 void check(bool ok, const char* what) {
   if (!ok) ::zw::fatal(what);
@@ -83,7 +61,7 @@ void queries(std::string_view markup, std::string_view script) {
   zwidget_document::testing::BridgePage p;
   p.open(markup, 300);
   p.record_paint_order();
-  Host host(p);
+  zwidget_document::testing::PageHost host(p);
   BridgeView v = p.view();
   const std::vector<std::pair<int64_t, vellum::ElementId>>& index = p.state.index;
   const std::vector<std::string> qualifying = {"animation", "transition", "filter"};
