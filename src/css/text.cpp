@@ -1,5 +1,7 @@
 #include "css/text.h"
 
+#include "base/ascii.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -23,12 +25,7 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (to_ascii_lower(a[i]) != to_ascii_lower(b[i])) return false;
-  return true;
-}
+bool iequals(std::string_view a, std::string_view b) { return zw::ascii_iequal(a, b); }
 
 bool istarts_with(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);

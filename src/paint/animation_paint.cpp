@@ -1,5 +1,7 @@
 #include "paint/animation_paint.h"
 
+#include "base/ascii.h"
+
 #include <vector>
 
 #include "cstd/cstd.h"
@@ -17,14 +19,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // Layers at commas outside parentheses (the depth never below 0), empty ones skipped.
@@ -76,7 +70,7 @@ bool length_token(std::string_view t) {
 void AnimationPaint::property(std::string_view name, std::optional<std::string_view> value) {
   // 1. Keyframe keys.
   for (const std::string_view key : {"offset", "computedoffset", "easing", "composite"}) {
-    if (iequals(name, key)) return;
+    if (zw::ascii_iequal(name, key)) return;
   }
   // 2. CSS spelling.
   std::string css;
@@ -132,8 +126,8 @@ bool shadow_layer_blurred(std::string_view layer) {
         if (layer[k] == ')' && --depth == 0) break;
       }
       end = k < layer.size() ? k + 1 : layer.size();
-      counted_function = iequals(fname, "calc") || iequals(fname, "min") || iequals(fname, "max") ||
-                         iequals(fname, "clamp");
+      counted_function = zw::ascii_iequal(fname, "calc") || zw::ascii_iequal(fname, "min") || zw::ascii_iequal(fname, "max") ||
+                         zw::ascii_iequal(fname, "clamp");
       is_length = counted_function;
     } else {
       token = layer.substr(i, end - i);
@@ -169,18 +163,18 @@ std::string box_shadow_without_blur(std::string_view text) {
 
 bool is_none_or_empty(std::string_view text) {
   const std::string_view t = trim(text);
-  return t.empty() || iequals(t, "none");
+  return t.empty() || zw::ascii_iequal(t, "none");
 }
 
-bool hides_subtree(std::string_view display) { return iequals(trim(display), "none"); }
+bool hides_subtree(std::string_view display) { return zw::ascii_iequal(trim(display), "none"); }
 
 BoxPaint box_paint(const BoxStyle& style, bool generated) {
   // 1-2.
   const std::string_view display = trim(style.display);
-  if (iequals(display, "none") || (!generated && iequals(display, "contents"))) return BoxPaint::NoBox;
+  if (zw::ascii_iequal(display, "none") || (!generated && zw::ascii_iequal(display, "contents"))) return BoxPaint::NoBox;
   if (generated) {
     const std::string_view content = trim(style.content);
-    if (content.empty() || iequals(content, "none") || iequals(content, "normal")) return BoxPaint::NoBox;
+    if (content.empty() || zw::ascii_iequal(content, "none") || zw::ascii_iequal(content, "normal")) return BoxPaint::NoBox;
   }
   // 3.
   if (!is_none_or_empty(style.filter) || !is_none_or_empty(style.backdrop_filter)) return BoxPaint::Heavy;
