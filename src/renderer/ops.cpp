@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "css/text.h"
 #include "css/transform.h"
 #include "renderer/core.h"
 
@@ -21,20 +22,13 @@ constexpr double kActivationQuiet = 0.25;
 constexpr size_t kMaxStreakIds = 256;
 constexpr size_t kMaxStreakEntries = 4'096;
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-  return out;
-}
-
 std::string_view text_field(const Json& op, std::string_view key) {
   const Json& v = op[key];
   return v.is_string() ? v.as_string() : std::string_view{};
 }
 
 bool is_compositor_property(std::string_view name) {
-  const std::string n = lower_ascii(name);
+  const std::string n = zwidget_css::lower(name);
   return n == "scale" || n == "rotate" || n == "opacity" || n == "translate" || n == "transform";
 }
 
