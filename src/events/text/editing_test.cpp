@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "events/text/fake_host_test_support.h"
+#include "events/text/testing/fake_host.h"
 #include "json/parse.h"
 
 namespace zwidget_events {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "events/text/fake_host_test_support.h"
+#include "events/text/testing/fake_host.h"
 
 namespace zwidget_events {
 namespace {
