@@ -37,26 +37,30 @@ std::optional<std::pair<double, double>> map_to_run(const Affine& m, double x, d
   return std::make_pair(static_cast<double>(rx), static_cast<double>(ry));
 }
 
-// The offset in a measured run nearest to `local` pixels from its left edge.
-uint64_t measured_offset(TextRunCache& cache, TextRun& run, EventsHost& host, double local) {
-  std::vector<uint32_t>& c = cache.candidates;
-  c.clear();
-  c.push_back(0);
-  for (uint32_t i = 1; i < run.text.size(); ++i)
-    if (starts_character(run.text[i])) c.push_back(i);
-  if (!run.text.empty()) c.push_back(static_cast<uint32_t>(run.text.size()));
-  if (c.size() == 1) return 0;
-  // The first candidate whose prefix reaches `local`, the last when none does.
-  size_t lo = 0, hi = c.size() - 1;
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (prefix_width(run, host, c[mid]) >= local) hi = mid;
-    else lo = mid + 1;
+// The offset in a measured run nearest to `local` pixels from its left edge. The candidates
+// are 0, every character start and the text's length; the binary search runs over byte offsets
+// snapped to character starts, so no candidate list is built.
+uint64_t measured_offset(TextRun& run, EventsHost& host, double local) {
+  const std::string& text = run.text;
+  const size_t length = text.size();
+  // The first candidate whose prefix reaches `local`: 0 when the first does.
+  if (length == 0 || prefix_width(run, host, 0) >= local) return 0;
+  // lo is a candidate short of `local`; hi the first candidate known to reach it, or the last.
+  size_t lo = 0, hi = length;
+  for (;;) {
+    size_t mid = lo + (hi - lo) / 2;
+    while (mid > lo && !starts_character(text[mid])) --mid;
+    if (mid == lo) {
+      mid = lo + 1;
+      while (mid < hi && !starts_character(text[mid])) ++mid;
+    }
+    if (mid >= hi) break;  // no candidate between them: hi follows lo
+    if (prefix_width(run, host, mid) >= local) hi = mid;
+    else lo = mid;
   }
   // The previous boundary wins when it is at least as near (the middle goes left).
-  if (lo > 0 && prefix_width(run, host, c[lo]) - local >= local - prefix_width(run, host, c[lo - 1]))
-    --lo;
-  return c[lo];
+  if (prefix_width(run, host, hi) - local >= local - prefix_width(run, host, lo)) return lo;
+  return hi;
 }
 
 // The offset in a long run in proportion to `local`, moved back to a character start.
@@ -178,7 +182,7 @@ std::optional<TextPosition> text_position_at(TextRunCache& cache, EventsHost& ho
   TextRun& run = cache.runs[*best];
   const double local = best_x - run.rect.x;
   const uint64_t offset = run.text.size() <= kMeasuredRunBytes
-                              ? measured_offset(cache, run, host, local)
+                              ? measured_offset(run, host, local)
                               : proportional_offset(run, local);
   // 7. The offset counts in the node's whole text.
   return TextPosition{run.node, run.start + offset};

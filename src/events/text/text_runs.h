@@ -43,8 +43,6 @@ struct TextRunCache {
   // The paint walk that last paired each run, against `walk`.
   std::vector<uint32_t> paired_in;
   uint32_t walk = 0;
-  // Candidate offsets of the run under a point, reused between calls.
-  std::vector<uint32_t> candidates;
 };
 
 // A place in a text node: its node id and a byte offset into its whole text.

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
-#include "events/text/fake_host_test_support.h"
+#include "events/text/testing/fake_host.h"
 
 namespace zwidget_events {
 namespace {
@@ -185,6 +186,46 @@ TEST(TextRuns, RepeatedHitsMeasureEachPrefixOnce) {
   for (int x = 0; x < 1000; x += 7) (void)text_position_at(cache, host, x, 10);
   EXPECT_EQ(host.measures, first);
   EXPECT_LE(first, 99);
+}
+
+// The rule as written: the candidate list 0, every character start, the length; the first
+// candidate reaching the point by binary search; the previous one when at least as near.
+uint64_t reference_offset(TextRun& run, FakeHost& host, double local) {
+  std::vector<uint64_t> c{0};
+  for (size_t i = 1; i < run.text.size(); ++i)
+    if (starts_character(run.text[i])) c.push_back(i);
+  if (!run.text.empty()) c.push_back(run.text.size());
+  if (c.size() == 1) return 0;
+  size_t lo = 0, hi = c.size() - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (prefix_width(run, host, c[mid]) >= local) hi = mid;
+    else lo = mid + 1;
+  }
+  if (lo > 0 && prefix_width(run, host, c[lo]) - local >= local - prefix_width(run, host, c[lo - 1])) --lo;
+  return c[lo];
+}
+
+TEST(TextRuns, MeasuredSearchAgreesWithTheCandidateList) {
+  std::mt19937 random(7);
+  const char* pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int characters = static_cast<int>(random() % 40);
+    for (int i = 0; i < characters; ++i) text += pieces[random() % 5];
+    FakeHost host;
+    host.char_width = 1 + random() % 9;
+    TextRunCache cache;
+    host.lay_out({run_of(text, 1, 0, 0, 0, static_cast<float>(host.text_width(text, 7)))});
+    update_text_runs(cache, host);
+    for (int k = 0; k < 20; ++k) {
+      const double x = static_cast<double>(random() % 4000) / 10 - 20;
+      TextRun copy = cache.runs[0];
+      const auto got = text_position_at(cache, host, x, 10);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->offset, reference_offset(copy, host, x)) << "text of " << text.size() << " bytes at " << x;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Test fixture: an events host whose laid-out text is a list of runs the test writes, measured
+// Test and benchmark fixture: an events host whose laid-out text is a list of runs the test writes, measured
 // by a fixed width per character, with a settable clock, element transforms and fonts. Every
 // other operation does nothing.
 
@@ -85,7 +85,7 @@ class FakeHost : public zwidget_document::EventsHost {
   // Every character (UTF-8 start byte) is `char_width` wide.
   double text_width(std::string_view text, uint64_t) override {
     ++measures;
-    measured.emplace_back(text);
+    if (record_measures) measured.emplace_back(text);
     double w = 0;
     for (char c : text)
       if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) w += char_width;
@@ -115,6 +115,7 @@ class FakeHost : public zwidget_document::EventsHost {
   double now = 0;
   double widget_width = 300;
   double char_width = 10;
+  bool record_measures = true;
   std::vector<TextRun> runs;
   TextStamp stamp;
   LayoutStamp layout;
