@@ -167,14 +167,7 @@ void Events::fire_input_event(const ShadowDoc& doc, std::string_view type, int64
   Json event = Json::object(4);
   event.set("type", type);
   event.set("targetId", node);
-  if (const Node* target = node_of(doc, node)) {
-    if (target->tag == "textarea") {
-      event.set("value", target->data);
-    } else {
-      const std::string* value = last_attribute(*target, "value");
-      event.set("value", value != nullptr ? *value : std::string());
-    }
-  }
+  if (const std::optional<uint32_t> slot = doc.node(node)) event.set("value", value_of(doc, *slot));
   if (input_type) event.set("inputType", *input_type);
   emit(false, std::move(event), out, true);
 }

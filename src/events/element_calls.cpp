@@ -43,7 +43,14 @@ bool Events::focus_window_open(EventsHost& host) const {
 
 void Events::call(ShadowDoc& doc, EventsHost& host, int64_t node, std::string_view method,
                   const Json& args, Messages& out) {
-  if (method == "select" || method == "setSelectionRange") {
+  Editor& editor = editing.editor;
+  if (method == "focus") {
+    // Only within a second of the last input, and only on a field itself.
+    if (focus_window_open(host) && editable_target(doc, node) == node)
+      begin_editing(doc, host, node, out);
+  } else if (method == "blur") {
+    if (node != 0 && node == editor.node) stop_editing(doc, host, out);
+  } else if (method == "select" || method == "setSelectionRange") {
     // Only the edited field has a selection range.
     if (node == 0 || node != editor.node) return;
     const int32_t length = utf16_length(editor.text);
@@ -55,7 +62,7 @@ void Events::call(ShadowDoc& doc, EventsHost& host, int64_t node, std::string_vi
     }
     editor.selection_start = start;
     editor.selection_end = end;
-    editor.generation = ++edit_counter;
+    editing.next_generation();
   } else if (method == "setPointerCapture" || method == "releasePointerCapture") {
     const int64_t id = int_argument(args, 0).value_or(0);
     const bool capture = method == "setPointerCapture";

@@ -26,6 +26,47 @@ TEST(ElementCalls, FocusIsAllowedForOneSecondAfterInput) {
   EXPECT_TRUE(p.events.focus_window_open(p.host)) << "a touch report counts too";
 }
 
+TEST(ElementCalls, FocusBeginsEditingOnlyInsideTheWindowAndOnlyOnAField) {
+  struct Case {
+    double after_ms;
+    int64_t node;
+    int64_t edited;
+  };
+  const Case cases[] = {{500, 4, 4}, {1500, 4, 0}, {500, 7, 0}};
+  for (const Case& c : cases) {
+    Page p(kPage);
+    p.host.now = 10000;
+    p.hover(0, 500, 500);
+    p.host.now = 10000 + c.after_ms;
+    Messages out;
+    p.events.call(p.doc, p.host, c.node, "focus", Json(), out);
+    EXPECT_EQ(p.events.editing.editor.node, c.edited) << c.after_ms << " " << c.node;
+    EXPECT_TRUE(out.empty()) << "focus and focusin never reach the script";
+    // blur ends editing on the edited node only.
+    p.events.call(p.doc, p.host, 7, "blur", Json(), out);
+    EXPECT_EQ(p.events.editing.editor.node, c.edited);
+    p.events.call(p.doc, p.host, 4, "blur", Json(), out);
+    EXPECT_EQ(p.events.editing.editor.node, 0);
+  }
+}
+
+TEST(ElementCalls, AClickOnAFieldEditsItAndAClickElsewhereStops) {
+  Page p(kPage);
+  p.box(4, 0, 0, 100, 20);
+  p.box(7, 0, 50, 100, 20);
+  p.touch(0, 5, 5);
+  p.touch(2, 5, 5);
+  EXPECT_EQ(p.events.editing.editor.node, 4);
+  EXPECT_EQ(p.events.editing.editor.input_type, "text");
+  const uint64_t generation = p.events.editing.editor.generation;
+  EXPECT_NE(generation, 0u);
+  EXPECT_EQ(p.events.editor_json().substr(0, 1), "{");
+  p.touch(0, 5, 55);
+  p.touch(2, 5, 55);
+  EXPECT_EQ(p.events.editing.editor.node, 0);
+  EXPECT_EQ(p.events.editor_json(), "null");
+}
+
 TEST(ElementCalls, SelectionRangesOfTheEditedField) {
   struct Case {
     const char* text;
@@ -46,26 +87,26 @@ TEST(ElementCalls, SelectionRangesOfTheEditedField) {
   };
   for (const Case& c : cases) {
     Page p(kPage);
-    p.events.editor.node = 4;
-    p.events.editor.text = c.text;
+    p.events.editing.editor.node = 4;
+    p.events.editing.editor.text = c.text;
     Messages out;
     p.events.call(p.doc, p.host, 4, c.method, json(c.args), out);
-    EXPECT_EQ(p.events.editor.selection_start, c.start) << c.args;
-    EXPECT_EQ(p.events.editor.selection_end, c.end) << c.args;
-    EXPECT_EQ(p.events.editor.generation, 1u);
+    EXPECT_EQ(p.events.editing.editor.selection_start, c.start) << c.args;
+    EXPECT_EQ(p.events.editing.editor.selection_end, c.end) << c.args;
+    EXPECT_EQ(p.events.editing.editor.generation, 1u);
     EXPECT_TRUE(out.empty());
   }
   // select() counts a generation even when the range stays; other nodes change nothing.
   Page p(kPage);
-  p.events.editor.node = 4;
-  p.events.editor.text = "ab";
+  p.events.editing.editor.node = 4;
+  p.events.editing.editor.text = "ab";
   Messages out;
   p.events.call(p.doc, p.host, 4, "select", Json(), out);
   p.events.call(p.doc, p.host, 4, "select", Json(), out);
-  EXPECT_EQ(p.events.editor.generation, 2u);
+  EXPECT_EQ(p.events.editing.editor.generation, 2u);
   p.events.call(p.doc, p.host, 7, "select", Json(), out);
   p.events.call(p.doc, p.host, 4, "Select", Json(), out);
-  EXPECT_EQ(p.events.editor.generation, 2u);
+  EXPECT_EQ(p.events.editing.editor.generation, 2u);
   EXPECT_EQ(utf16_length("a\xF0\x9F\x98\x80"), 3);
 }
 

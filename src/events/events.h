@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "document/events_host.h"
-#include "events/editor_state.h"
+#include "events/text/editing.h"
+#include "events/text/selection.h"
 #include "events/text/text_runs.h"
 #include "gesture/gesture_arbiter.h"
 #include "json/json.h"
@@ -183,6 +184,27 @@ class Events {
   // Whether a focus() now falls within the window after the last input.
   bool focus_window_open(EventsHost& host) const;
 
+  // ---- Editing and selection, for the hosted object ----
+  // Text the platform edited for the editor state `generation`.
+  Messages edit(ShadowDoc& doc, EventsHost& host, uint64_t generation, std::string_view text,
+                std::string_view input_type);
+  Messages end_editing(ShadowDoc& doc, EventsHost& host);
+  std::string editor_json() const { return zwidget_events::editor_json(editing.editor); }
+  std::string selected_text(EventsHost& host) {
+    return zwidget_events::selected_text(text_runs, selection, host);
+  }
+  // Clears the selection; whether a non-empty one was cleared.
+  bool clear_selection(EventsHost& host) {
+    return zwidget_events::clear_selection(selection, selecting_pointer, host);
+  }
+  // The start of every frame's paint, and the selection's part of a paint list.
+  void paint_begins(EventsHost& host) { zwidget_events::paint_begins(selectable, text_runs, host); }
+  void paint_selection(const ShadowDoc& doc, EventsHost& host, int64_t layer, bool highlight,
+                       std::vector<zwidget_wire::PaintCommand>& paint) {
+    zwidget_events::paint_selection(selectable, text_runs, selection, host, doc.root_vars, paint,
+                                    layer, highlight);
+  }
+
   // ---- Image events ----
   void load_images(ShadowDoc& doc, EventsHost& host, Messages& out);
   Messages image_ready(ShadowDoc& doc, EventsHost& host, uint32_t image_id, float width,
@@ -193,14 +215,15 @@ class Events {
   // ---- State ----
   zwidget_gesture::GestureArbiter arbiter;
   std::vector<std::pair<std::string, Json>> pending_moves;
-  Editor editor;
+  // The edited field, its generation counter and its value when editing began.
+  EditingState editing;
   std::unordered_set<std::string> listened_types;
   std::unordered_set<std::string> prevented;
   std::unordered_map<uint32_t, std::vector<int64_t>> image_waits;
   std::map<int32_t, PointerState> pointers;
   HoverState hover_state;
-  uint64_t edit_counter = 0;
   TextRunCache text_runs;
+  SelectableTextCache selectable;
   SelectionState selection;
   int32_t selecting_pointer = -1;
   std::map<int64_t, std::pair<float, float>> observed;
@@ -229,6 +252,10 @@ class Events {
   void catch_up(ShadowDoc& doc, EventsHost& host, Messages* out, std::optional<bool> force);
   void hover_event(const ShadowDoc& doc, EventsHost& host, std::string_view type, int64_t node,
                    const PointerEventInput& input, Messages& out);
+
+  friend class EditingLink;
+  void begin_editing(ShadowDoc& doc, EventsHost& host, int64_t node, Messages& out);
+  void stop_editing(ShadowDoc& doc, EventsHost& host, Messages& out);
 
   // Reused for the keys of `pending_moves` and `prevented`.
   mutable std::string key_;

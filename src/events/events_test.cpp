@@ -144,20 +144,20 @@ TEST(EventsGate, ControlMessagesAreReadFieldByField) {
 
 TEST(EventsGate, ValueSetChangesTheEditedFieldOnlyForANewText) {
   Events e;
-  e.editor.node = 4;
-  e.editor.text = "abc";
-  e.editor.selection_start = e.editor.selection_end = 1;
+  e.editing.editor.node = 4;
+  e.editing.editor.text = "abc";
+  e.editing.editor.selection_start = e.editing.editor.selection_end = 1;
   e.value_set(4, "abc");
-  EXPECT_EQ(e.editor.generation, 0u);
-  EXPECT_EQ(e.editor.selection_start, 1);
+  EXPECT_EQ(e.editing.editor.generation, 0u);
+  EXPECT_EQ(e.editing.editor.selection_start, 1);
   e.value_set(5, "xyz");
-  EXPECT_EQ(e.editor.text, "abc");
+  EXPECT_EQ(e.editing.editor.text, "abc");
   e.value_set(4, "xyz");
-  EXPECT_EQ(e.editor.text, "xyz");
-  EXPECT_EQ(e.editor.selection_start, -1);
-  EXPECT_EQ(e.editor.selection_end, -1);
-  EXPECT_EQ(e.editor.generation, 1u);
-  EXPECT_EQ(e.edit_counter, 1u);
+  EXPECT_EQ(e.editing.editor.text, "xyz");
+  EXPECT_EQ(e.editing.editor.selection_start, -1);
+  EXPECT_EQ(e.editing.editor.selection_end, -1);
+  EXPECT_EQ(e.editing.editor.generation, 1u);
+  EXPECT_EQ(e.editing.edit_counter, 1u);
 }
 
 TEST(EventsFlush, ResizeReportsOnlyChangedSizesOfACurrentLayout) {

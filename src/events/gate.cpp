@@ -132,11 +132,8 @@ void Events::on_frozen() {
 }
 
 void Events::value_set(int64_t node, std::string_view text) {
-  if (node == 0 || node != editor.node || text == editor.text) return;
-  editor.text.assign(text);
-  editor.selection_start = -1;
-  editor.selection_end = -1;
-  editor.generation = ++edit_counter;
+  // Node id 0 names no node, even while nothing is edited.
+  if (node != 0) editor_value_set(editing, node, text);
 }
 
 }  // namespace zwidget_events

@@ -84,12 +84,10 @@ void Events::touch_down(ShadowDoc& doc, EventsHost& host, const TouchReport& r, 
   if (r.is_primary) {
     const double now = host.now_ms();
     host.set_pointer(static_cast<uint64_t>(target), r.y, now / 1000);
-    const bool had_selection = !selection.collapsed();
-    selection = SelectionState{};
-    selecting_pointer = -1;
+    // A non-empty selection cleared asks for a repaint.
+    zwidget_events::clear_selection(selection, selecting_pointer, host);
     const bool selecting = button == 0 && is_mouse && target != 0 &&
                            start_selection(doc, host, target, r.x, r.y, r.pointer_id);
-    if (had_selection) host.request_paint();
     const Claim claim =
         selecting ? Claim{true, false, false} : prevent_keys_at(doc, host, target);
     out.push_back(claim_message(claim));
@@ -273,8 +271,13 @@ void Events::touch_click(ShadowDoc& doc, EventsHost& host, const PointerState& s
   if (is_double)
     fire_pointer_event(doc, "dblclick", click_target, state, origin.x, origin.y, Phase::release,
                        out);
-  // The click's default actions.
+  // The click's default actions: the details toggle, then the focus of a text field.
   toggle_details(doc, host, click_target, out);
+  if (const int64_t field = editable_target(doc, click_target); field != 0) {
+    begin_editing(doc, host, field, out);
+  } else if (editing.editor.node != 0) {
+    stop_editing(doc, host, out);
+  }
   if (doc.render_pending) {
     force_render(doc, host, true);
     host.report_size(out);
