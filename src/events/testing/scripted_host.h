@@ -85,7 +85,7 @@ class ScriptedHost : public EventsHost {
   }
   bool selectable(int64_t node) override { return selectable_nodes.count(node) != 0; }
   bool pointer_to_document(uint32_t kind, bool keep_hover, double, double) override {
-    log.push_back("doc " + std::to_string(kind) + (keep_hover ? " keep" : ""));
+    if (logging) log.push_back("doc " + std::to_string(kind) + (keep_hover ? " keep" : ""));
     return styles_change;
   }
   bool pointer_leave() override {
@@ -154,6 +154,7 @@ class ScriptedHost : public EventsHost {
   TextStamp stamp;
   std::vector<std::string> log;
   int renders = 0, animations = 0, paint_requests = 0;
+  bool logging = true;  // off for benchmarks and fuzzing, which never read the log
   bool styles_change = false;
   bool size_changed = false;
   bool freeze_on_animate = false;
