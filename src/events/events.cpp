@@ -83,8 +83,8 @@ void Events::sync_render(ShadowDoc& doc, EventsHost& host, Messages& out) {
   catch_up(doc, host, &out, std::nullopt);
 }
 
-void Events::force_render(ShadowDoc& doc, EventsHost& host, bool full) {
-  catch_up(doc, host, nullptr, full);
+void Events::force_render(ShadowDoc& doc, EventsHost& host, bool allow_patch) {
+  catch_up(doc, host, nullptr, allow_patch);
 }
 
 // The catch-up pass: renders a pending change (always when `force` is given), then reacts to a

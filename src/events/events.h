@@ -166,8 +166,9 @@ class Events {
   Messages touch(ShadowDoc& doc, EventsHost& host, const TouchReport& report);
   // The catch-up pass every input entry point runs first.
   void sync_render(ShadowDoc& doc, EventsHost& host, Messages& out);
-  // The same with an unconditional render pass and no size report.
-  void force_render(ShadowDoc& doc, EventsHost& host, bool full);
+  // The same with an unconditional render pass (with patches when `allow_patch`) and no size
+  // report.
+  void force_render(ShadowDoc& doc, EventsHost& host, bool allow_patch);
   // Releases a press into the layout document; whether styles changed.
   static bool release_in_document(ShadowDoc& doc, EventsHost& host, uint32_t phase, double x,
                                   double y, bool is_mouse);
