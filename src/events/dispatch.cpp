@@ -2,6 +2,7 @@
 // cancellation with the hand-off of a gesture to the platform, the arbiter's decisions, the
 // claim test of a press, the details toggle and the tree walks of touch and hover.
 
+#include "css/text.h"
 #include "events/events.h"
 #include "events/shadow_document.h"
 #include "gesture/touch_action.h"
@@ -38,13 +39,6 @@ const std::string* last_attribute(const Node& node, std::string_view name) {
   return found;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lowered;
-}
-
 bool is_form_tag(std::string_view tag) {
   for (std::string_view t : kFormTags)
     if (t == tag) return true;
@@ -54,7 +48,7 @@ bool is_form_tag(std::string_view tag) {
 // The "checked" and "value" keys of a form element.
 void add_form_fields(const Node& node, Json& event) {
   if (const std::string* type = last_attribute(node, "type")) {
-    const std::string lowered = ascii_lower(*type);
+    const std::string lowered = zwidget_css::lower(*type);
     if (lowered == "radio" || lowered == "checkbox")
       event.set("checked", last_attribute(node, "checked") != nullptr);
   }

@@ -8,7 +8,7 @@ namespace {
 using testing::json;
 using testing::Page;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 constexpr std::string_view kForm = R"([
   {"op":"el","id":1,"adopt":"body"},

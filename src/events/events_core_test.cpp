@@ -10,7 +10,7 @@ namespace {
 using testing::CorePage;
 using testing::json;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 constexpr std::string_view kWidget = R"([
   {"op":"el","id":1,"adopt":"body"},

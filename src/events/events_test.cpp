@@ -8,7 +8,7 @@ namespace {
 using testing::json;
 using testing::Page;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 Json move(std::string_view type, double pointer_id, double mx, double my = 0) {
   Json ev = Json::object();

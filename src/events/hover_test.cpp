@@ -7,7 +7,7 @@ namespace {
 
 using testing::Page;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 // body 1 > div 2 > (span 3, span 5).
 struct HoverPage : Page {

@@ -7,7 +7,7 @@ namespace {
 
 using testing::Page;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 constexpr std::string_view kImages = R"([{"op":"el","id":1,"adopt":"body"},
   {"op":"el","id":2,"tag":"img","attrs":[["src","ready.png"]]},

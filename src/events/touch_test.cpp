@@ -10,7 +10,7 @@ namespace {
 using testing::json;
 using testing::Page;
 using testing::summaries;
-using Lines = std::vector<std::string>;
+using testing::Lines;
 
 // body 1 > div 2 > (span 3, span 5); body 1 > div 4 (the sibling of 2); div 7 for captures.
 constexpr std::string_view kWidget = R"([

@@ -107,18 +107,10 @@ struct CorePage {
     events.load_images(shadow, events_host, out);
     return out;
   }
-  Messages touch(uint32_t phase, double x, double y, bool mouse = false, uint32_t button = 0) {
-    TouchReport r;
-    r.phase = phase;
-    r.x = x;
-    r.y = y;
-    r.is_mouse = mouse;
-    r.button = button;
-    return events.touch(shadow, events_host, r);
+  Messages touch(uint32_t phase, double x, double y, bool mouse = false) {
+    return events.touch(shadow, events_host, touch_report(phase, x, y, 0, mouse));
   }
-  void listen(std::string_view types) {
-    events.receive(json(std::string(R"({"type":"listen","types":)") + std::string(types) + "}"));
-  }
+  void listen(std::string_view types) { events.receive(listen_message(types)); }
 
   vellum::Names names;
   std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =

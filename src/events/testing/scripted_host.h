@@ -31,10 +31,30 @@ using zwidget_document::ShadowDocument;
 using zwidget_document::TextRun;
 using zwidget_document::TextStamp;
 
+using Lines = std::vector<std::string>;
+
 inline Json json(std::string_view text) {
   auto parsed = zwidget_json::parse(text, 512, false);
   if (!parsed.ok()) return Json();
   return std::move(parsed).value();
+}
+
+// {"type":"listen","types":<types>} from the JSON text of the array.
+inline Json listen_message(std::string_view types) {
+  return json(std::string(R"({"type":"listen","types":)") + std::string(types) + "}");
+}
+
+inline TouchReport touch_report(uint32_t phase, double x, double y, int32_t pointer = 0,
+                                bool mouse = false, uint32_t button = 0, bool primary = true) {
+  TouchReport r;
+  r.phase = phase;
+  r.x = x;
+  r.y = y;
+  r.pointer_id = pointer;
+  r.is_mouse = mouse;
+  r.button = button;
+  r.is_primary = primary;
+  return r;
 }
 
 class ScriptedHost : public EventsHost {
@@ -179,20 +199,10 @@ struct Page {
   void box(int64_t node, float x, float y, float w, float h) {
     host.boxes.emplace_back(node, Position{x, y, w, h});
   }
-  void listen(std::string_view types) {
-    events.receive(json(std::string(R"({"type":"listen","types":)") + std::string(types) + "}"));
-  }
+  void listen(std::string_view types) { events.receive(listen_message(types)); }
   Messages touch(uint32_t phase, double x, double y, int32_t pointer = 0, bool mouse = false,
                  uint32_t button = 0, bool primary = true) {
-    TouchReport r;
-    r.phase = phase;
-    r.x = x;
-    r.y = y;
-    r.pointer_id = pointer;
-    r.is_mouse = mouse;
-    r.button = button;
-    r.is_primary = primary;
-    return events.touch(doc, host, r);
+    return events.touch(doc, host, touch_report(phase, x, y, pointer, mouse, button, primary));
   }
   Messages hover(uint32_t phase, double x, double y) {
     return events.hover(doc, host, phase, x, y, 0);
