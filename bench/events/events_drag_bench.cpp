@@ -2,10 +2,15 @@
 // div holding nine spans), then 1,000 moves past the slop with pointermove and mousemove
 // listened, over a scripted layout whose hit test is one box lookup. Rows: the time of one move
 // report (coalesced into the pending moves) and of one tick's flush after 16 moves (the moves
-// of one 60 Hz frame of a 1 kHz digitiser). No peer: a browser's input pipeline cannot be run
-// in isolation on this machine.
+// of one 60 Hz frame of a 1 kHz digitiser), and the whole drag with a flush every 16 moves. No
+// peer: a browser's input pipeline cannot be run in isolation on this machine.
+//
+// On the shared build machine (2026-12-31, loaded, RelWithDebInfo, medians of 3): 1.5 µs per
+// move report (two event objects of 19 keys built and coalesced), 1.5 µs per flush of the two
+// coalesced moves with the pending messages, 2.6 ms for the 1,000-move drag.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "events/testing/scripted_host.h"
@@ -83,16 +88,18 @@ BENCHMARK(BM_DragFlushAfter16Moves);
 
 // The whole drag: press, 1,000 moves with a flush every 16, lift.
 void BM_ThousandMoveDrag(benchmark::State& state) {
+  std::optional<Drag> drag;
   for (auto _ : state) {
     state.PauseTiming();
-    Drag drag;
+    drag.reset();  // the widget's teardown stays out of the timing
+    drag.emplace();
     state.ResumeTiming();
     Messages out;
     for (int i = 0; i < 1000; ++i) {
-      out = drag.page.touch(1, 30 + (i % 270), 10 + i * 0.1);
-      if (i % 16 == 15) drag.page.events.flush_moves(out);
+      out = drag->page.touch(1, 30 + (i % 270), 10 + i * 0.1);
+      if (i % 16 == 15) drag->page.events.flush_moves(out);
     }
-    out = drag.page.touch(2, 30, 10);
+    out = drag->page.touch(2, 30, 10);
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * 1000);
