@@ -61,6 +61,12 @@ TEST(ElementCalls, AClickOnAFieldEditsItAndAClickElsewhereStops) {
   const uint64_t generation = p.events.editing.editor.generation;
   EXPECT_NE(generation, 0u);
   EXPECT_EQ(p.events.editor_json().substr(0, 1), "{");
+  // The platform's edit of that state reaches the field; one of an older state does not.
+  p.events.edit(p.doc, p.host, generation, "hi", "insertText");
+  EXPECT_EQ(p.events.editing.editor.text, "hi");
+  EXPECT_EQ(value_of(p.doc, *p.doc.node(4)), "hi");
+  p.events.edit(p.doc, p.host, generation - 1, "stale", "insertText");
+  EXPECT_EQ(p.events.editing.editor.text, "hi");
   p.touch(0, 5, 55);
   p.touch(2, 5, 55);
   EXPECT_EQ(p.events.editing.editor.node, 0);

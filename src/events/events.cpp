@@ -95,13 +95,13 @@ void Events::catch_up(ShadowDoc& doc, EventsHost& host, Messages* out, std::opti
   zwidget_document::ShadowDocument shadow(doc);
   if (force) {
     host.begin_render(shadow, *force);
-    refresh_editor(editing, doc, host);
+    zwidget_events::refresh_editor(editing, doc, host);
     host.finish_pass_quiet(shadow);
   } else {
     Messages scratch;
     Messages& sink = out ? *out : scratch;
     if (host.render_if_dirty(shadow, sink)) {
-      refresh_editor(editing, doc, host);
+      zwidget_events::refresh_editor(editing, doc, host);
       host.finish_pass(shadow, sink);
     }
   }

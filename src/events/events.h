@@ -190,6 +190,10 @@ class Events {
   Messages edit(ShadowDoc& doc, EventsHost& host, uint64_t generation, std::string_view text,
                 std::string_view input_type);
   Messages end_editing(ShadowDoc& doc, EventsHost& host);
+  // Keeps the editor in step with the layout after a render pass of the core's own.
+  void refresh_editor(ShadowDoc& doc, EventsHost& host) {
+    zwidget_events::refresh_editor(editing, doc, host);
+  }
   std::string editor_json() const { return zwidget_events::editor_json(editing.editor); }
   std::string selected_text(EventsHost& host) {
     return zwidget_events::selected_text(text_runs, selection, host);
