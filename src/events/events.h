@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -224,6 +225,8 @@ class Events {
   EditingState editing;
   std::unordered_set<std::string> listened_types;
   std::unordered_set<std::string> prevented;
+  // Each node waits at most once per image: while nothing reports image sizes, repeated source
+  // writes would otherwise grow the lists without bound.
   std::unordered_map<uint32_t, std::vector<int64_t>> image_waits;
   std::map<int32_t, PointerState> pointers;
   HoverState hover_state;
@@ -262,6 +265,8 @@ class Events {
   void begin_editing(ShadowDoc& doc, EventsHost& host, int64_t node, Messages& out);
   void stop_editing(ShadowDoc& doc, EventsHost& host, Messages& out);
 
+  // The (image, node) pairs of `image_waits`.
+  std::set<std::pair<uint32_t, int64_t>> waiting_;
   // Reused for the keys of `pending_moves` and `prevented`.
   mutable std::string key_;
 };

@@ -54,8 +54,9 @@ void Events::load_images(ShadowDoc& doc, EventsHost& host, Messages& out) {
       // 5. Known and sized.
       fire_image_event(doc.frozen, "load", id, out, size->width, size->height);
     } else {
-      // 6. Known but not sized yet: wait for it.
-      image_waits[size->platform_image].push_back(id);
+      // 6. Known but not sized yet: wait for it, once.
+      if (waiting_.emplace(size->platform_image, id).second)
+        image_waits[size->platform_image].push_back(id);
     }
   }
 }
@@ -68,6 +69,7 @@ Messages Events::image_ready(ShadowDoc& doc, EventsHost& host, uint32_t image_id
     const std::vector<int64_t> waiting = std::move(it->second);
     image_waits.erase(it);
     for (int64_t id : waiting) {
+      waiting_.erase({image_id, id});
       if (sized(width, height)) {
         fire_image_event(doc.frozen, "load", id, out, width, height);
       } else {

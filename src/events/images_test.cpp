@@ -35,6 +35,10 @@ TEST(Images, LoadErrorAndWaits) {
   EXPECT_TRUE(p.doc.new_images.empty());
   EXPECT_EQ(p.doc.violations, (Lines{"image limit"}));
   EXPECT_EQ(p.events.image_waits.at(12), (std::vector<int64_t>{4, 6}));
+  // Writing the same unsized source again does not add a second wait.
+  p.apply(R"([{"op":"attr","id":4,"name":"src","value":"later.png"}])");
+  p.events.load_images(p.doc, p.host, out);
+  EXPECT_EQ(p.events.image_waits.at(12), (std::vector<int64_t>{4, 6}));
   // An img given its source later gets its event then.
   p.apply(R"([{"op":"attr","id":5,"name":"src","value":"ready.png"}])");
   out.clear();
