@@ -221,6 +221,12 @@ TEST(Selection, PaintWalkPairsEachRunOnce) {
   f.paint = {text_command(0, 0, "Hello"), text_command(0, 0, "Hello"), text_command(0.06f, 30, "world")};
   EXPECT_EQ(f.run(range(1, 0, 2, 5)), "4 Hello\n0 0,0,50,20 rgba 51,144,236,77\n4 Hello\n4 world\n");
   EXPECT_FALSE(f.runs.runs[1].kept);
+  // A run already paired ends the search: a second run at nearly the same place is not taken.
+  f.host.lay_out({run_of("Hello", 1, 0, 0, 0, 50), run_of("Hallo", 3, 0, 0.02f, 0, 50)});
+  f.paint = {text_command(0, 0, "Hello"), text_command(0, 0, "Hallo")};
+  f.run(SelectionState{}, {}, false);
+  EXPECT_TRUE(f.runs.runs[0].kept);
+  EXPECT_FALSE(f.runs.runs[1].kept);
   // The next walk pairs afresh.
   f.paint = {text_command(0, 0, "Hello")};
   f.run(SelectionState{}, {}, false);
