@@ -49,7 +49,8 @@ constexpr const char* kMethods[] = {"setPointerCapture", "releasePointerCapture"
                                     "unobserveResize", "select", "setSelectionRange", "focus",
                                     "blur"};
 
-// body 1 > div 2 > (span 3, details 4 > summary 5 > b 6), div 7, img 8, img 9; boxes overlap.
+// body 1 > div 2 > (span 3, details 4 > summary 5 > b 6, textarea 11), checkbox 7, img 8, img 9,
+// text input 10; boxes overlap.
 constexpr std::string_view kWidget = R"([
   {"op":"el","id":1,"adopt":"body"},
   {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
@@ -60,7 +61,9 @@ constexpr std::string_view kWidget = R"([
   {"op":"el","id":7,"tag":"input","attrs":[["type","checkbox"],["value","v"]]},
   {"op":"ins","id":7,"parent":1},
   {"op":"el","id":8,"tag":"img","attrs":[["src","a.png"]]},{"op":"ins","id":8,"parent":1},
-  {"op":"el","id":9,"tag":"img","attrs":[["src","b.png"]]},{"op":"ins","id":9,"parent":1}])";
+  {"op":"el","id":9,"tag":"img","attrs":[["src","b.png"]]},{"op":"ins","id":9,"parent":1},
+  {"op":"el","id":10,"tag":"input","attrs":[["maxlength","4"]]},{"op":"ins","id":10,"parent":1},
+  {"op":"el","id":11,"tag":"textarea"},{"op":"ins","id":11,"parent":2}])";
 
 // Whether a type belongs to a family the gate can admit: listened with every type named.
 bool gate_type(std::string_view type) {
@@ -129,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   page.box(5, 0, 100, 200, 20);
   page.box(6, 5, 105, 30, 10);
   page.box(7, 0, 250, 100, 30);
+  page.box(10, 0, 300, 100, 30);
+  page.box(11, 100, 150, 100, 40);
   host.images["a.png"] = {1, 20, 10};
   host.images["b.png"] = {2, 0, 0};
   host.selectable_nodes = {3, 6};
@@ -138,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Events& events = page.events;
   for (int steps = 0; steps < 200 && !in.done(); ++steps) {
     Messages out;
-    switch (in.byte() % 14) {
+    switch (in.byte() % 17) {
       case 0: {
         zwidget_events::TouchReport r;
         r.phase = in.byte() % 4;
@@ -207,6 +212,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 12: page.doc.render_pending = in.flag(); break;
       case 13: host.styles_change = in.flag(); break;
+      case 14: {
+        // A platform edit of the current editor state, or of another.
+        const uint64_t generation = events.editing.editor.generation + (in.flag() ? 0 : 1);
+        const std::string text(in.byte() % 9, static_cast<char>('a' + in.byte() % 26));
+        out = events.edit(page.doc, host, generation, text, in.flag() ? "insertText" : "");
+        break;
+      }
+      case 15:
+        if (in.flag()) {
+          if (events.selected_text(host).size() > 64) std::abort();
+        } else {
+          events.clear_selection(host);
+        }
+        break;
+      case 16: out = events.end_editing(page.doc, host); break;
     }
     check(events, out);
     if (events.cursor(page.doc, host).empty()) std::abort();
