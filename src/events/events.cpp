@@ -75,7 +75,7 @@ void Events::check_hold(ShadowDoc& doc, EventsHost& host, Messages& out) {
   if (primary_pointer < 0 || doc.frozen || arbiter.idle()) return;
   if (arbiter.owner != Owner::kUndecided || arbiter.kind == PointerKind::kMouse) return;
   const double now = host.now_ms();
-  if (!(now >= arbiter.press_time + kHoldDelayMs)) return;
+  if (!(now >= arbiter.press_time + zwidget_gesture::kHoldMs)) return;
   if (auto decision = arbiter.tick(now)) apply_decision(doc, host, *decision, primary_pointer, out);
 }
 

@@ -98,10 +98,6 @@ struct TouchReport {
 // The phases of a fired pointer event, which decide its button fields.
 enum class Phase : uint32_t { press = 0, move = 1, release = 2, cancel = 3 };
 
-// The hold threshold the periodic check waits for, in milliseconds.
-inline constexpr double kHoldDelayMs = 500;
-// The pointer slop: a pointer that stays within it fires no move events.
-inline constexpr double kSlopPx = 10;
 // A focus() call is honoured this long after the last input, in seconds.
 inline constexpr double kFocusWindowSeconds = 1;
 

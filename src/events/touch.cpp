@@ -133,7 +133,7 @@ void Events::touch_move(ShadowDoc& doc, EventsHost& host, const TouchReport& r, 
   }
   // 4. Inside the slop no DOM event is fired.
   PointerState& state = it->second;
-  if (!state.moved && std::hypot(r.x - state.start_x, r.y - state.start_y) <= kSlopPx) {
+  if (!state.moved && std::hypot(r.x - state.start_x, r.y - state.start_y) <= zwidget_gesture::kSlopPx) {
     if (decision) apply_decision(doc, host, *decision, r.pointer_id, out);
     return;
   }
