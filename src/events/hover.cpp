@@ -40,7 +40,7 @@ Messages Events::hover(ShadowDoc& doc, EventsHost& host, uint32_t phase, double 
   if (doc.frozen) return out;
   // A move to a point that is not one is no move.
   if (phase == 0 && !(std::isfinite(x) && std::isfinite(y))) return out;
-  // 2.
+  // 2. The node under the mouse before this report.
   int64_t old_node = hover_state.node;
   PointerEventInput input;
   input.modifiers = static_cast<int32_t>(modifiers);
@@ -103,7 +103,7 @@ Messages Events::hover(ShadowDoc& doc, EventsHost& host, uint32_t phase, double 
     hover_event(doc, host, "pointermove", new_node, input, out);
     hover_event(doc, host, "mousemove", new_node, input, out);
   }
-  // 7.
+  // 7. The core's queued messages and the violations.
   flush_pending(doc, host, out);
   return out;
 }

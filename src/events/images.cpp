@@ -82,7 +82,7 @@ Messages Events::image_ready(ShadowDoc& doc, EventsHost& host, uint32_t image_id
     force_render(doc, host, false);
     host.report_size(out);
   }
-  // 3.
+  // 3. The events and any size report.
   return out;
 }
 

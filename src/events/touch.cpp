@@ -106,7 +106,7 @@ void Events::touch_down(ShadowDoc& doc, EventsHost& host, const TouchReport& r, 
   }
   // 7. A right click is decided at once.
   if (decision) apply_decision(doc, host, *decision, r.pointer_id, out);
-  // 8.
+  // 8. Resize observations, the core's queued messages and the violations.
   flush_pending(doc, host, out);
 }
 
@@ -165,7 +165,7 @@ void Events::touch_move(ShadowDoc& doc, EventsHost& host, const TouchReport& r, 
   // 9. The base of the next movement.
   it->second.prev_x = r.x;
   it->second.prev_y = r.y;
-  // 10.
+  // 10. The arbiter's decision of this move.
   if (decision) apply_decision(doc, host, *decision, r.pointer_id, out);
 }
 
