@@ -230,6 +230,30 @@ TEST(EventsHold, AHoldFiresOnce500MsAfterATouchPress) {
   }
 }
 
+TEST(EventsHold, AHoldLiftedBeforeAnyTickIsDecidedAtTheLift) {
+  struct Case {
+    bool claim_hold;
+    Lines up;
+  };
+  const Case cases[] = {
+      // The widget's hold decided at pointerup fires no contextmenu, and its tap still clicks.
+      {true, {"pointerup@3", "click@3"}},
+      // The host's hold cancels the pointer and hands the press over.
+      {false, {"pointercancel@3", "bubble menu hold"}},
+  };
+  for (const Case& c : cases) {
+    Page p(R"([{"op":"el","id":1,"adopt":"body"},{"op":"el","id":3,"tag":"div"},
+               {"op":"ins","id":3,"parent":1}])");
+    p.box(3, 0, 0, 100, 100);
+    p.listen(R"(["contextmenu","pointerup","pointercancel"])");
+    p.events.receive(json(R"({"type":"arbitrate","bubble":true})"));
+    if (c.claim_hold) p.host.touch_actions[3] = "none";
+    p.touch(0, 50, 50);
+    p.host.now = 700;
+    EXPECT_EQ(summaries(p.touch(2, 50, 50)), c.up) << c.claim_hold;
+  }
+}
+
 TEST(EventsHold, AHeldPointerDoesNotClick) {
   Page p(R"([{"op":"el","id":1,"adopt":"body"},{"op":"el","id":3,"tag":"div"},
              {"op":"ins","id":3,"parent":1}])");
