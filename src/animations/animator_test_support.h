@@ -1,0 +1,48 @@
+#pragma once
+// Small builders shared by the animator's tests: rules from sheet text, styles per element,
+// JSON from text.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "animations/animator.h"
+#include "json/parse.h"
+
+namespace zwidget_animations::testing {
+
+inline void set_rules(Animator& a, std::string_view sheet) {
+  auto guard = lock(*a.caches());
+  KeyframesTable table = zw::make_keyed_string_map<std::vector<Keyframe>>();
+  parse_keyframes(guard.timing(), sheet, table);
+  a.set_keyframes(std::move(table));
+}
+
+inline Declarations decl(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  Declarations d;
+  for (const auto& [k, v] : pairs) d[k] = v;
+  return d;
+}
+
+inline Styles one(int64_t element, Declarations d) {
+  Styles s;
+  s.assign(element, std::move(d));
+  return s;
+}
+
+inline zwidget_json::Json json(std::string_view text) {
+  auto parsed = zwidget_json::parse(text, 64, false);
+  EXPECT_TRUE(parsed.ok()) << text;
+  return parsed.ok() ? std::move(parsed).value() : zwidget_json::Json();
+}
+
+inline std::string dump(const ValueList& list) {
+  std::string s;
+  for (const auto& [p, v] : list) s += (s.empty() ? "" : "; ") + p + ": " + v;
+  return s;
+}
+
+}  // namespace zwidget_animations::testing
