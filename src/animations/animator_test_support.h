@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "animations/animator.h"
 #include "json/parse.h"
@@ -37,6 +38,13 @@ inline zwidget_json::Json json(std::string_view text) {
   auto parsed = zwidget_json::parse(text, 64, false);
   EXPECT_TRUE(parsed.ok()) << text;
   return parsed.ok() ? std::move(parsed).value() : zwidget_json::Json();
+}
+
+// Applies one {"type":"anim"} batch of the given entries.
+inline void batch(Animator& a, const std::vector<std::string>& entries, double origin = 0) {
+  std::string s = R"({"type":"anim","now":0,"anims":[)";
+  for (size_t i = 0; i < entries.size(); ++i) s += (i ? "," : "") + entries[i];
+  a.apply_web(json(s + "]}"), origin);
 }
 
 inline std::string dump(const ValueList& list) {

@@ -57,7 +57,7 @@ TEST(Compose, ComposeValue) {
   }
 }
 
-WebAnimation web(const std::string& keyframes, const std::string& extra = "") {
+WebAnimation parsed_web(const std::string& keyframes, const std::string& extra = "") {
   TimingCache cache;
   auto a = WebAnimation::parse(
       cache, json(R"({"aid":1,"target":2,"startTime":0,"timing":{"duration":1000}, "keyframes":)" + keyframes + extra + "}"), 0);
@@ -93,7 +93,7 @@ TEST(Compose, WebValue) {
       {R"([{"offset":0,"values":{"width":"0"}}])", 0.5, std::nullopt},
   };
   for (const Case& c : cases) {
-    const WebAnimation w = web(c.keyframes);
+    const WebAnimation w = parsed_web(c.keyframes);
     calls = 0;
     EXPECT_EQ(web_value(cache, w, "opacity", provider, c.progress, 0), c.want) << c.keyframes << " at " << c.progress;
     // The provider is called once when a keyframe names the property, never otherwise.
@@ -104,7 +104,7 @@ TEST(Compose, WebValue) {
 TEST(Compose, IterationComposite) {
   InterpolationCache cache;
   const auto provider = [](std::string_view) { return std::string("none"); };
-  const WebAnimation w = web(R"j([{"offset":0,"values":{"transform":"translateX(0px)"}},{"offset":1,"values":{"transform":"translateX(10px)"}}])j",
+  const WebAnimation w = parsed_web(R"j([{"offset":0,"values":{"transform":"translateX(0px)"}},{"offset":1,"values":{"transform":"translateX(10px)"}}])j",
                              R"(,"iterationComposite":"accumulate")");
   ASSERT_EQ(w.iteration_composite, "accumulate");
   EXPECT_EQ(web_value(cache, w, "transform", provider, 0.5, 2), "translateX(25px)");
