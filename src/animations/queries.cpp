@@ -68,7 +68,9 @@ std::vector<std::string> Animator::web_properties(int64_t element) const {
 std::vector<int64_t> Animator::animated_ids(double now) const {
   std::vector<int64_t> out;
   // 1. CSS animations that move.
-  for (const auto& [element, list] : animations) {
+  for (const auto& entry : animations) {
+    const int64_t element = entry.first;
+    const std::vector<RunningAnimation>& list = entry.second;
     const bool moves = std::any_of(list.begin(), list.end(), [&](const RunningAnimation& r) {
       if (r.ended || !keyframes_.contains(r.spec.name)) return false;
       if (const CssControl* c = override_in(controls, element, key(kAnimationKeyPrefix, r.spec.name))) {
