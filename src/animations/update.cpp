@@ -81,6 +81,33 @@ class RecordsByName {
   std::optional<zw::KeyedStringMap<size_t>> index_;
 };
 
+// The start times of an element's running animations by name, for matching its controls; a
+// long list goes through a hash index.
+class StartsByName {
+ public:
+  explicit StartsByName(const std::vector<RunningAnimation>* runs) : runs_(runs) {
+    if (runs == nullptr || runs->size() <= kLinear) return;
+    index_.emplace(zw::make_keyed_string_map<std::vector<double>>());
+    for (const RunningAnimation& r : *runs) (*index_)[r.spec.name].push_back(r.start);
+  }
+  // Whether an animation of that name started within the match distance of `origin`.
+  bool any_near(std::string_view name, double origin) const {
+    const auto near = [&](double start) { return std::abs(start - origin) < Animator::kControlMatch; };
+    if (index_) {
+      auto it = index_->find(name);
+      return it != index_->end() && std::any_of(it->second.begin(), it->second.end(), near);
+    }
+    if (runs_ == nullptr) return false;
+    return std::any_of(runs_->begin(), runs_->end(),
+                       [&](const RunningAnimation& r) { return r.spec.name == name && near(r.start); });
+  }
+
+ private:
+  static constexpr size_t kLinear = 16;
+  const std::vector<RunningAnimation>* runs_;
+  std::optional<zw::KeyedStringMap<std::vector<double>>> index_;
+};
+
 RunningAnimation fresh_animation(const AnimationSpec& spec, double now) {
   RunningAnimation r;
   r.spec = spec;
@@ -110,6 +137,8 @@ void Animator::update(const Styles& styles, double now) {
   // 1.
   auto guard = lock(*caches_);
   IdMap<std::vector<RunningAnimation>> next;
+  IdMap<Declarations> next_bases;
+  IdMap<TransitionMap> next_transitions;
   std::vector<int64_t> motion;
   // 2. Each element of the pass.
   for (const auto& [element, d] : styles) {
@@ -135,34 +164,43 @@ void Animator::update(const Styles& styles, double now) {
         }
       }
     }
-    // 2.2 CSS transitions.
+    // 2.2 CSS transitions. The element's base style and transitions move into the new maps,
+    // which are built in ascending order: a pass costs time linear in its elements.
     const std::vector<TransitionSpec> tspecs = TransitionSpec::list(guard.timing(), d);
     Declarations* recorded = bases.find(element);
     const bool known = recorded != nullptr;
-    Declarations prev = known ? *recorded : Declarations{};
-    TransitionMap* running = transitions.find(element);
+    Declarations prev = known ? std::move(*recorded) : Declarations{};
+    TransitionMap* old_running = transitions.find(element);
+    TransitionMap running = old_running != nullptr ? std::move(*old_running) : TransitionMap{};
+    const auto record = [&prev](std::string_view property, const std::string& value) {
+      if (auto it = prev.find(property); it != prev.end()) {
+        it->second = value;
+      } else {
+        prev.emplace(std::string(property), value);
+      }
+    };
     for (const std::string_view property : kAnimatedProperties) {
       const std::string* cur = find_value(d, property);
       auto before_it = prev.find(property);
       // 1. Not declared: no transition, nothing recorded.
       if (cur == nullptr) {
-        if (running != nullptr) running->erase(property);
+        running.erase(property);
         if (before_it != prev.end()) prev.erase(before_it);
         continue;
       }
       // 2. Nothing recorded: from the initial value on a known element, else no transition.
-      std::string before;
+      std::string_view before;
       if (before_it != prev.end()) {
         before = before_it->second;
       } else if (auto initial = initial_value(property); known && initial) {
-        before = std::string(*initial);
+        before = *initial;
       } else {
-        prev.insert_or_assign(std::string(property), *cur);
+        record(property, *cur);
         continue;
       }
       // 3. Unchanged.
       if (before == *cur) {
-        prev.insert_or_assign(std::string(property), *cur);
+        if (before_it == prev.end()) record(property, *cur);
         continue;
       }
       // 4. The last transition entry that names the property or "all".
@@ -175,20 +213,20 @@ void Animator::update(const Styles& styles, double now) {
       }
       // 5. No entry: the running transition goes.
       if (match == nullptr) {
-        if (running != nullptr) running->erase(property);
-        prev.insert_or_assign(std::string(property), *cur);
+        running.erase(property);
+        record(property, *cur);
         continue;
       }
       // 6. The start value: where a running transition stands now, else the recorded value.
-      std::string from = before;
-      if (const RunningTransition* x = running != nullptr ? running->find(property) : nullptr) {
+      std::string from(before);
+      if (const RunningTransition* x = running.find(property)) {
         const double elapsed = now - x->start - x->delay;
         if (elapsed <= 0) {
           from = x->from;
         } else {
           const double t = std::min(elapsed / x->duration, 1.0);
           std::string current = interpolate(guard.interpolation(), x->from, x->to, x->timing ? x->timing->css(t) : t);
-          from = current.size() > kMaxStartValue ? before : std::move(current);
+          if (current.size() <= kMaxStartValue) from = std::move(current);
         }
       }
       // 7.-8. The new transition, replacing any running one without an event.
@@ -201,22 +239,16 @@ void Animator::update(const Styles& styles, double now) {
       t.duration = match->duration;
       t.delay = match->delay;
       t.start = now;
-      if (running == nullptr) running = &transitions.get_or_insert(element);
-      running->assign(std::string(property), std::move(t));
-      prev.insert_or_assign(std::string(property), *cur);
+      running.assign(property, std::move(t));
+      record(property, *cur);
     }
-    // 2.2.3
-    if (recorded != nullptr) {
-      *recorded = std::move(prev);
-    } else {
-      bases.assign(element, std::move(prev));
-    }
-    // 2.2.4
-    if (running != nullptr && running->empty()) transitions.erase(element);
+    // 2.2.3-2.2.4
+    next_bases.assign(element, std::move(prev));
+    if (!running.empty()) next_transitions.assign(element, std::move(running));
   }
   // 3. Departed elements lose their base style and transitions.
-  bases.erase_if([&](const auto& e) { return !styles.contains(e.first); });
-  transitions.erase_if([&](const auto& e) { return !styles.contains(e.first); });
+  bases = std::move(next_bases);
+  transitions = std::move(next_transitions);
   // 4.
   animations = std::move(next);
   motion_declared_ = std::move(motion);
@@ -225,18 +257,14 @@ void Animator::update(const Styles& styles, double now) {
     const int64_t element = c->first;
     const std::vector<RunningAnimation>* runs = animations.find(element);
     const TransitionMap* trans = transitions.find(element);
+    const StartsByName starts(runs);
     auto& map = c->second;
     for (auto it = map.begin(); it != map.end();) {
       const std::string_view k = it->first;
       const CssControl& q = it->second;
       bool keep = false;
       if (k.size() > 9 && k.starts_with(kAnimationKeyPrefix)) {
-        const std::string_view name = k.substr(kAnimationKeyPrefix.size());
-        if (runs != nullptr) {
-          keep = std::any_of(runs->begin(), runs->end(), [&](const RunningAnimation& r) {
-            return r.spec.name == name && std::abs(r.start - q.origin) < kControlMatch;
-          });
-        }
+        keep = starts.any_near(k.substr(kAnimationKeyPrefix.size()), q.origin);
       } else {
         const std::string_view property = k.size() > kTransitionKeyPrefix.size() ? k.substr(kTransitionKeyPrefix.size()) : "";
         const RunningTransition* t = trans != nullptr ? trans->find(property) : nullptr;
