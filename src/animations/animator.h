@@ -58,7 +58,7 @@ class Animator {
 
   // Animator::new: everything empty, caches of its own.
   Animator();
-  // Everything empty, sharing `caches`.
+  // Everything empty, sharing `caches` (caches of its own when null).
   static Animator with_caches(std::shared_ptr<AnimationCaches> caches);
 
   // Whether any animation still needs ticks.
@@ -162,6 +162,7 @@ class Animator {
   size_t web_keyframe_bytes_ = 0;
   std::vector<int64_t> motion_declared_;  // ascending
   mutable zw::KeyedStringMap<RuleMemo> memo_;
+  mutable SampleScratch scratch_;
   bool memo_on_ = true;
 };
 
