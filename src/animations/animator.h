@@ -6,9 +6,17 @@
 //
 // Use: on the renderer thread only ("zwidget-host"); the animator has no lock of its own. The
 // caches' lock is taken for the whole of update, sample, peek and apply_web; the queries take
-// none. After every style pass the renderer core calls update(); every frame sample(); for
-// script it answers getAnimations with css_animations() and hands {"type":"anim",...} batches
-// to apply_web(). It takes `events` whole after each pass and turns them into DOM events.
+// none. The renderer core:
+//   - after every style pass: update(styles, now) with each element's animation-*, transition-*
+//     and animated property declarations, then take_events() into DOM events;
+//   - every frame: web_bases refilled for web_targets() / web_properties(), then
+//     sample(now, result) and take_events(); it samples through nothing else;
+//   - for layers and paint limits: animated_ids, declares_motion, animated_properties,
+//     base_value, plan, heavy_motion and signature;
+//   - for script: peek(element, now) before computed-style answers, css_animations(ids, now)
+//     for the "anims" query.
+// The hosted glue hands each {"type":"anim",...} batch to apply_web(message, origin), the origin
+// being the renderer clock's milliseconds minus the message's "now" (0 when not a number).
 //
 // Times are seconds on the renderer's clock (its millisecond clock / 1000), except inside
 // WebAnimation records, which keep script's milliseconds. Element ids order as signed numbers.
