@@ -159,6 +159,11 @@ class Animator {
  private:
   friend struct AnimatorSampling;
   explicit Animator(int);
+  // The steps of update(): an element's running animations after a style pass, and the
+  // pruning of script controls.
+  std::vector<RunningAnimation> next_animations(const std::vector<AnimationSpec>& specs,
+                                                const std::vector<RunningAnimation>* old, int64_t element, double now);
+  void prune_controls();
   // The rule's stops per property, from the memo (built on first use) or, with the memo off,
   // built into `scratch`.
   const RuleMemo& rule_memo(std::string_view name, const std::vector<Keyframe>& keyframes, RuleMemo& scratch) const;
