@@ -164,6 +164,10 @@ class Animator {
   std::vector<RunningAnimation> next_animations(const std::vector<AnimationSpec>& specs,
                                                 const std::vector<RunningAnimation>* old, int64_t element, double now);
   void prune_controls();
+  // The two kinds of entry of a script batch.
+  void apply_css_control(const zwidget_json::Json& entry, const zwidget_json::Json& css, double origin, size_t& count,
+                         size_t& key_bytes);
+  void apply_web_animation(TimingCache& cache, const zwidget_json::Json& entry, int64_t id, double origin);
   // The rule's stops per property, from the memo (built on first use) or, with the memo off,
   // built into `scratch`.
   const RuleMemo& rule_memo(std::string_view name, const std::vector<Keyframe>& keyframes, RuleMemo& scratch) const;
