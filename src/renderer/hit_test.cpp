@@ -134,5 +134,39 @@ TEST(ElementTransform, FollowsTheChainOfLayers) {
   EXPECT_FALSE(p.core.element_transform(3, 0));
 }
 
+// The default body margin leaves a band of the root element around the body, and a short page
+// leaves the rest of the viewport to the root: Chromium's elementFromPoint answers html there.
+TEST(ElementAtPoint, TheViewportOutsideEveryBoxIsTheRoot) {
+  CoreFixture f;
+  zwidget_shadow::testing::RecordingHost doc_host;
+  Core::open(f.host);
+  zwidget_shadow::Messages out;
+  f.shadow.receive_ops(json(R"([{"op":"el","id":100,"adopt":"html"},
+      {"op":"el","id":1,"adopt":"body"},
+      {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
+      {"op":"style","id":2,"name":"height","value":"20px"}])"),
+                       doc_host, out);
+  f.core.render(f.host, true);
+  ASSERT_EQ(f.core.layout_height, 50);
+  struct Case {
+    double x, y;
+    int64_t id;
+  };
+  const Case cases[] = {
+      {2, 2, 100},    // the body's margin
+      {20, 15, 2},    // the div
+      {20, 40, 100},  // below the page, inside the viewport
+      {299, 49, 100}, {300, 10, 0}, {20, 50, 0}, {-1, 5, 0},  // the viewport's edges
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(f.core.element_at_point(nullptr, c.x, c.y), c.id) << c.x << "," << c.y;
+  // With an unnamed root the band names nothing.
+  CoreFixture g;
+  Core::open(g.host);
+  g.shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"}])"), doc_host, out);
+  g.core.render(g.host, true);
+  EXPECT_EQ(g.core.element_at_point(nullptr, 2, 2), 0);
+}
+
 }  // namespace
 }  // namespace zwidget_renderer
