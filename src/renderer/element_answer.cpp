@@ -37,6 +37,14 @@ struct OneElement {
   }
 };
 
+// Whether the element's box is a non-replaced inline box (its content flows in line fragments).
+bool is_inline_box(vellum::layout::Layout& lx, vellum::ElementId e) {
+  const vellum::StyleDisplay d = lx.display(e);
+  const vellum::ElementKind k = lx.doc.el(e).kind;
+  return (d == vellum::StyleDisplay::Inline || d == vellum::StyleDisplay::InlineText) &&
+         k != vellum::ElementKind::image && k != vellum::ElementKind::svg;
+}
+
 // "box": the offset, client and scroll metrics of the element.
 Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_t slot, int64_t id,
                      std::optional<vellum::ElementId> element) {
@@ -82,6 +90,8 @@ Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_
                                client_w, client_h, t,       l,         scroll_w,
                                scroll_h, 0,        0};
     std::copy(std::begin(filled), std::end(filled), values);
+    // An inline box has no client or scroll area: CSSOM and Chromium answer 0 for all six.
+    if (is_inline_box(lx, *element)) std::fill(values + 5, values + 11, 0.0);
   }
   Json o = Json::object(13);
   for (size_t i = 0; i < 13; ++i) o.set(kKeys[i], values[i]);

@@ -143,13 +143,19 @@ TEST(ElementAnswer, ComputedStyleAnswersEveryProperty) {
   EXPECT_EQ(cs["border-top-width"].as_string(), "10px");
 }
 
-TEST(ElementAnswer, ClientRectsOfAnInlineSplitOverTwoLines) {
+TEST(ElementAnswer, AnInlineSplitOverTwoLines) {
   ElementPage p;
   const zwidget_json::Json rects = p.core.answer(p.shadow, json(R"({"q":"rects","id":6})"));
   ASSERT_EQ(rects.size(), 2u) << rects.dump();
   EXPECT_LT(rects.at(0)["top"].as_number(), rects.at(1)["top"].as_number());
   const zwidget_json::Json rect = p.core.answer(p.shadow, json(R"({"q":"rect","id":6})"));
   EXPECT_EQ(rect["width"].as_number(), 60) << rect.dump();
+  // An inline box has offsets but no client or scroll area.
+  const zwidget_json::Json box = p.core.answer(p.shadow, json(R"({"q":"box","id":6})"));
+  EXPECT_EQ(box["offsetWidth"].as_number(), 60) << box.dump();
+  for (const char* key : {"clientWidth", "clientHeight", "clientTop", "clientLeft",
+                          "scrollWidth", "scrollHeight"})
+    EXPECT_EQ(box[key].as_number(), 0) << key;
 }
 
 TEST(ElementAnswer, AnimationWalkVisitsTheSubtreeInOrder) {
