@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "computed_style/answer.h"
+#include "document/engine.h"
 #include "renderer/core.h"
 #include "renderer/testing_fixture.h"
 #include "shadow/test_support.h"
@@ -156,6 +158,32 @@ TEST(ElementAnswer, AnInlineSplitOverTwoLines) {
   for (const char* key : {"clientWidth", "clientHeight", "clientTop", "clientLeft",
                           "scrollWidth", "scrollHeight"})
     EXPECT_EQ(box[key].as_number(), 0) << key;
+}
+
+TEST(ElementAnswer, ATextFieldScrollsOverItsText) {
+  CoreFixture f;
+  zwidget_shadow::testing::RecordingHost doc_host;
+  Core::open(f.host);
+  zwidget_shadow::Messages out;
+  f.shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"},
+      {"op":"el","id":2,"tag":"textarea"},{"op":"ins","id":2,"parent":1},
+      {"op":"style","id":2,"name":"height","value":"20px"},
+      {"op":"style","id":2,"name":"width","value":"40px"},
+      {"op":"prop","id":2,"name":"value","value":"a\nb\nc\nd\ne\nf aaaaaaaaaaaaaaaaaaaa"}])"),
+                       doc_host, out);
+  f.core.render(f.host, true);
+  const zwidget_json::Json box = f.core.answer(f.shadow, json(R"({"q":"box","id":2})"));
+  // The scroll size is the text's extent with the field's padding.
+  zwidget_document::IndexState state;
+  state.index.emplace_back(2, f.core.node_index.at(2));
+  zwidget_document::BridgeView view{&*f.core.document, f.core.cx, f.core.container, state};
+  const auto text = zwidget_document::engine::text_length(view, 2);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(box["scrollHeight"].as_number(),
+            double(std::max(float(box["clientHeight"].as_number()),
+                            text->padding_top + text->padding_bottom + text->height)))
+      << box.dump();
+  EXPECT_GT(box["scrollHeight"].as_number(), box["clientHeight"].as_number());
 }
 
 TEST(ElementAnswer, AnimationWalkVisitsTheSubtreeInOrder) {
