@@ -26,12 +26,8 @@ using zwidget_shadow::testing::json;
 // 10  a canvas with one rectangle path and a line dash;
 // 11  a detached div (in the shadow document, not laid out);
 // 12  a div carrying the custom property --gap.
-struct ElementPage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
-  ElementPage() {
-    Core::open(host);
-    zwidget_shadow::Messages out;
-    shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"},
+struct ElementPage : testing::PageFixture {
+  ElementPage() : PageFixture(R"([{"op":"el","id":1,"adopt":"body"},
         {"op":"style","id":1,"name":"margin","value":"0"},
         {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
         {"op":"style","id":2,"name":"box-sizing","value":"border-box"},
@@ -62,10 +58,7 @@ struct ElementPage : CoreFixture {
         {"op":"canvas","id":10,"cmds":[["c","rect",0,0,10,10],["c","setLineDash",[1,2]]]},
         {"op":"el","id":11,"tag":"div"},
         {"op":"el","id":12,"tag":"div"},{"op":"ins","id":12,"parent":1},
-        {"op":"style","id":12,"name":"--gap","value":"5px"}])"),
-                       doc_host, out);
-    core.render(host, true);
-  }
+        {"op":"style","id":12,"name":"--gap","value":"5px"}])") {}
   std::string ask(std::string_view query) { return core.answer(shadow, json(query)).dump(); }
 };
 
@@ -161,17 +154,11 @@ TEST(ElementAnswer, AnInlineSplitOverTwoLines) {
 }
 
 TEST(ElementAnswer, ATextFieldScrollsOverItsText) {
-  CoreFixture f;
-  zwidget_shadow::testing::RecordingHost doc_host;
-  Core::open(f.host);
-  zwidget_shadow::Messages out;
-  f.shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"},
+  testing::PageFixture f(R"([{"op":"el","id":1,"adopt":"body"},
       {"op":"el","id":2,"tag":"textarea"},{"op":"ins","id":2,"parent":1},
       {"op":"style","id":2,"name":"height","value":"20px"},
       {"op":"style","id":2,"name":"width","value":"40px"},
-      {"op":"prop","id":2,"name":"value","value":"a\nb\nc\nd\ne\nf aaaaaaaaaaaaaaaaaaaa"}])"),
-                       doc_host, out);
-  f.core.render(f.host, true);
+      {"op":"prop","id":2,"name":"value","value":"a\nb\nc\nd\ne\nf aaaaaaaaaaaaaaaaaaaa"}])");
   const zwidget_json::Json box = f.core.answer(f.shadow, json(R"({"q":"box","id":2})"));
   // The scroll size is the text's extent with the field's padding.
   zwidget_document::IndexState state;

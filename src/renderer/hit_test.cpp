@@ -13,11 +13,9 @@ using testing::CoreFixture;
 using zwidget_shadow::testing::json;
 
 // A body (1) with two 100 × 20 boxes stacked at the top: 2 at y 0, 3 at y 20.
-struct HitPage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
+struct HitPage : testing::PageFixture {
   explicit HitPage(std::string_view extra = "[]") {
-    Core::open(host);
-    apply(R"([{"op":"el","id":1,"adopt":"body"},
+    receive(R"([{"op":"el","id":1,"adopt":"body"},
               {"op":"style","id":1,"name":"margin","value":"0"},
               {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
               {"op":"style","id":2,"name":"width","value":"100px"},
@@ -26,11 +24,6 @@ struct HitPage : CoreFixture {
               {"op":"style","id":3,"name":"width","value":"100px"},
               {"op":"style","id":3,"name":"height","value":"20px"}])");
     apply(extra);
-    core.render(host, true);
-  }
-  void apply(std::string_view ops) {
-    zwidget_shadow::Messages out;
-    shadow.receive_ops(json(ops), doc_host, out);
   }
   // A layer that shows node `id` (laid out at y `top`) moved right by `dx`.
   layers::Layer& layer(int64_t id, float top, float dx, uint64_t order = 1) {
@@ -137,16 +130,10 @@ TEST(ElementTransform, FollowsTheChainOfLayers) {
 // The default body margin leaves a band of the root element around the body, and a short page
 // leaves the rest of the viewport to the root: Chromium's elementFromPoint answers html there.
 TEST(ElementAtPoint, TheViewportOutsideEveryBoxIsTheRoot) {
-  CoreFixture f;
-  zwidget_shadow::testing::RecordingHost doc_host;
-  Core::open(f.host);
-  zwidget_shadow::Messages out;
-  f.shadow.receive_ops(json(R"([{"op":"el","id":100,"adopt":"html"},
+  testing::PageFixture f(R"([{"op":"el","id":100,"adopt":"html"},
       {"op":"el","id":1,"adopt":"body"},
       {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
-      {"op":"style","id":2,"name":"height","value":"20px"}])"),
-                       doc_host, out);
-  f.core.render(f.host, true);
+      {"op":"style","id":2,"name":"height","value":"20px"}])");
   ASSERT_EQ(f.core.layout_height, 50);
   struct Case {
     double x, y;
@@ -161,10 +148,7 @@ TEST(ElementAtPoint, TheViewportOutsideEveryBoxIsTheRoot) {
   for (const auto& c : cases)
     EXPECT_EQ(f.core.element_at_point(nullptr, c.x, c.y), c.id) << c.x << "," << c.y;
   // With an unnamed root the band names nothing.
-  CoreFixture g;
-  Core::open(g.host);
-  g.shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"}])"), doc_host, out);
-  g.core.render(g.host, true);
+  testing::PageFixture g(R"([{"op":"el","id":1,"adopt":"body"}])");
   EXPECT_EQ(g.core.element_at_point(nullptr, 2, 2), 0);
 }
 

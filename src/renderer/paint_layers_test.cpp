@@ -18,12 +18,8 @@ using zwidget_wire::PaintCommand;
 
 // A body (1) without margins holding a red box (2) with a green child (5) and a canvas (7), a
 // blue box (3), a hidden box (8), a box that is not displayed (9) and a detached div (6).
-struct LayerPage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
-  zwidget_shadow::Messages out;
-  LayerPage() {
-    Core::open(host);
-    apply(R"([{"op":"el","id":1,"adopt":"body"},
+struct LayerPage : testing::PageFixture {
+  LayerPage() : PageFixture(R"([{"op":"el","id":1,"adopt":"body"},
               {"op":"style","id":1,"name":"margin","value":"0"},
               {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
               {"op":"style","id":2,"name":"background-color","value":"red"},
@@ -47,12 +43,7 @@ struct LayerPage : CoreFixture {
               {"op":"style","id":10,"name":"height","value":"4px"},
               {"op":"el","id":9,"tag":"div"},{"op":"ins","id":9,"parent":1},
               {"op":"style","id":9,"name":"display","value":"none"},
-              {"op":"el","id":6,"tag":"div"}])");
-  }
-  void apply(std::string_view ops) {
-    shadow.receive_ops(json(ops), doc_host, out);
-    core.render(host, true);
-  }
+              {"op":"el","id":6,"tag":"div"}])") {}
   layers::Layer& add_layer(int64_t id, uint64_t paint_order) {
     layers::Layer& l = core.layers.map[id];
     l.samples.assign(1, layers::LayerSample{});
