@@ -185,30 +185,33 @@ Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, i
                                    pseudo.is_string() ? pseudo.as_string() : std::string_view{});
 }
 
+// The records of the CSS animations and transitions of `ids` now. Until the core runs an
+// animator no element has any.
+Json css_animations(Core& /*core*/, const std::vector<int64_t>& /*ids*/) { return Json::array(); }
+
 // "anims": the CSS animations and transitions of the element or its subtree.
-Json animations_answer(const zwidget_shadow::Document& shadow, std::optional<uint32_t> slot,
-                       const Json& query) {
-  std::vector<uint64_t> ids;
+Json animations_answer(Core& core, const zwidget_shadow::Document& shadow,
+                       std::optional<uint32_t> slot, const Json& query) {
+  std::vector<int64_t> ids;
   if (slot) {
     const Json& subtree = query["subtree"];
     visit(shadow, *slot, subtree.is_bool() && subtree.as_bool(), ids);
   }
-  // The renderer runs no animations yet: the list of those elements' animations is empty.
   Json o = Json::object(1);
-  o.set("list", Json::array());
+  o.set("list", css_animations(core, ids));
   return o;
 }
 
 }  // namespace
 
 void visit(const zwidget_shadow::Document& shadow, uint32_t slot, bool subtree,
-           std::vector<uint64_t>& ids) {
+           std::vector<int64_t>& ids) {
   std::vector<uint32_t> stack{slot};
   while (!stack.empty() && ids.size() < kMaxAnimationIds) {
     const uint32_t at = stack.back();
     stack.pop_back();
     const zwidget_shadow::Node& node = shadow.get(at);
-    if (node.id != 0) ids.push_back(uint64_t(node.id));
+    if (node.id != 0) ids.push_back(node.id);
     if (!subtree) break;
     // Children in order: pushed last to first.
     for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) stack.push_back(*c);
@@ -221,7 +224,7 @@ std::optional<Json> answer_element(Core& core, const zwidget_shadow::Document& s
   if (q.slot)
     if (const auto at = core.node_index.find(q.id); at != core.node_index.end())
       element = at->second;
-  if (q.kind == "anims") return animations_answer(shadow, q.slot, q.query);
+  if (q.kind == "anims") return animations_answer(core, shadow, q.slot, q.query);
   if (q.kind == "cs") return computed_style_answer(core, shadow, q.id, element, q.query);
   if (q.kind == "box") {
     if (!q.slot) return element_metrics(core, shadow, 0, 0, std::nullopt);

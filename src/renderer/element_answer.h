@@ -30,6 +30,6 @@ std::optional<zwidget_json::Json> answer_element(Core& core, const zwidget_shado
 // The node ids of the node at `slot` and, with `subtree`, of its descendants in document order,
 // appended to `ids` while it holds fewer than 100,000. An explicit stack: no depth costs native stack.
 void visit(const zwidget_shadow::Document& shadow, uint32_t slot, bool subtree,
-           std::vector<uint64_t>& ids);
+           std::vector<int64_t>& ids);
 
 }  // namespace zwidget_renderer

@@ -176,20 +176,20 @@ TEST(ElementAnswer, ATextFieldScrollsOverItsText) {
 TEST(ElementAnswer, AnimationWalkVisitsTheSubtreeInOrder) {
   ElementPage p;
   const uint32_t body = *p.shadow.node(1);
-  std::vector<uint64_t> ids;
+  std::vector<int64_t> ids;
   visit(p.shadow, *p.shadow.node(3), true, ids);
-  EXPECT_EQ(ids, (std::vector<uint64_t>{3, 4}));
+  EXPECT_EQ(ids, (std::vector<int64_t>{3, 4}));
   ids.clear();
   visit(p.shadow, body, false, ids);
-  EXPECT_EQ(ids, std::vector<uint64_t>{1});
+  EXPECT_EQ(ids, std::vector<int64_t>{1});
   ids.clear();
   visit(p.shadow, body, true, ids);
-  EXPECT_EQ(ids, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 20, 7, 8, 9, 10, 12}));
+  EXPECT_EQ(ids, (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 20, 7, 8, 9, 10, 12}));
   // A full list takes no more.
   ids.assign(99'999, 0);
   visit(p.shadow, body, true, ids);
   EXPECT_EQ(ids.size(), 100'000u);
-  EXPECT_EQ(ids.back(), 1u);
+  EXPECT_EQ(ids.back(), 1);
 }
 
 }  // namespace
