@@ -501,6 +501,9 @@ class Document {
   }
   size_t size() const { return elements_.size(); }
   void bump_generation() { generation = generation == UINT32_MAX ? 1 : generation + 1; }
+  // Nothing painted before this call may stand for a later frame (the renderer calls it when
+  // a paint limit changes how the document is drawn); 0 is skipped when the counter wraps.
+  void advance_paint_epoch() { paint_epoch = paint_epoch == UINT32_MAX ? 1 : paint_epoch + 1; }
 
   // Fields read and written across the engine.
   std::optional<html5::ParseOutput> parse_tree;
@@ -513,6 +516,8 @@ class Document {
   uint64_t generated_bytes = 0;
   uint64_t leaves = 0;
   uint32_t generation = 1;
+  // The paint epoch: what a renderer's frame reuse compares (advance_paint_epoch).
+  uint32_t paint_epoch = 0;
   int32_t depth = 0;
   int32_t element_count = 0;
   int32_t generated_pieces = 0;
