@@ -33,8 +33,8 @@ bool rule_less(const MatchedRule& a, const MatchedRule& b) {
   return a.applies < b.applies;
 }
 
-// Whether every property the rule declares is on the paint-only list (raw copies by the name
-// of the property they copy).
+// Whether every property the rule declares is paint-only (raw copies by the name of the
+// property they copy; a paint-only shorthand by the longhands it stored).
 bool declares_paint_only(const Names& names, const CssSelector& rule) {
   if (!rule.style) return false;
   constexpr std::string_view kRawPrefix = "-vl-raw-";
@@ -44,7 +44,7 @@ bool declares_paint_only(const Names& names, const CssSelector& rule) {
     std::string_view name = *names.s(property);
     if (name.size() >= kRawPrefix.size() && name.substr(0, kRawPrefix.size()) == kRawPrefix)
       name.remove_prefix(kRawPrefix.size());
-    if (!patch::paint_only_property(name)) paint_only = false;
+    if (!patch::paint_only_longhand(name)) paint_only = false;
   });
   return paint_only;
 }
