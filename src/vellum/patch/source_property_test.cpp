@@ -1,7 +1,8 @@
 // Random documents from a small grammar and random edit sequences through the renderer's road:
 // every edit goes through update_from_string (its template path runs the patch driver), a new
-// document when it answers false; the element tree, every computed record and every box must
-// equal a fresh build of the edited markup, with no layout after a paint-only verdict.
+// document when it answers false; the element tree, every computed record, every box and the
+// paint commands must equal a fresh build of the edited markup, with no layout after a
+// paint-only verdict.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,8 +197,8 @@ bool run_source_edits(const Sheet& sheet, uint32_t seed, int rounds, Paths& path
     }
     PatchPage fresh(markup, sheet.css);
     fresh.layout(400);
-    const std::string want = testing::snapshot(fresh.doc, fresh.cx);
-    const std::string got = testing::snapshot(page.doc, page.cx);
+    const std::string want = testing::dump_page(fresh.doc, fresh.cx, fresh.host);
+    const std::string got = testing::dump_page(page.doc, page.cx, page.host);
     if (want != got) {
       if (std::getenv("ZW_PATCH_DUMP")) {
         FILE* f = std::fopen("/tmp/source_want.txt", "w");
