@@ -106,6 +106,20 @@ BENCHMARK(BM_ClassSwitchReplayed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassSwitchFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassSwitchMovingBoxes)->Unit(benchmark::kMicrosecond);
 
+// A layout pass after a change that touched one box: the floor of a switch that moves boxes
+// (the whole-tree walks of a pass beside the boxes laid out again).
+void BM_LayoutAfterOneDirtyBox(benchmark::State& state) {
+  const std::string markup = update_page(555);
+  vellum::testing::PatchPage p(markup, kUpdateCss);
+  p.layout(800);
+  const vellum::ElementId t = p.by_id("t");
+  for (auto _ : state) {
+    p.doc.layout_dirty.push_back(t);
+    benchmark::DoNotOptimize(p.layout(800));
+  }
+}
+BENCHMARK(BM_LayoutAfterOneDirtyBox)->Unit(benchmark::kMicrosecond);
+
 // update_from_string on 19,800 elements (20,000 is the most the structure path takes): one title outside the holes goes back and forth.
 void BM_UpdateFromString20000(benchmark::State& state) {
   std::string a = update_page(2200);
