@@ -210,6 +210,9 @@ class Document {
   ElementId new_text(std::string_view text, bool is_space);
   void set_data(ElementId id, std::string_view text);
   bool append_child(ElementId parent, ElementId child);
+  // Whether a table takes the element as a child: row groups and captions only (rows reach it
+  // through a row group; white space and anything else stays unlinked).
+  bool table_takes(ElementId child) const;
   bool remove_child(ElementId parent, ElementId child);
   ElementId add_before_after(ElementId id, bool after);
   std::optional<ElementId> parent(ElementId id) const { return el(id).parent_id(); }

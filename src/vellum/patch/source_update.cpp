@@ -218,6 +218,8 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
         std::vector<ElementId> out;
         create_node(cx.env(), parse, kids[i], out, true, true);
         for (ElementId e : out) {
+          // What a fresh build leaves unlinked stays out: a table links row groups and captions.
+          if (el(r.parent).kind == ElementKind::table && !table_takes(e)) continue;
           list.push_back(e);
           in.created.push_back(e);
           if (is_tag_kind(el(e).kind)) fresh_roots.push_back(e);
