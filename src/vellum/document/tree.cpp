@@ -99,9 +99,11 @@ bool Document::append_child(ElementId parent_id, ElementId child) {
   ElementData& c = el(child);
   switch (p.kind) {
     case ElementKind::table: {
-      // A table takes only row groups and captions; rows reach it through a row group.
+      // A table takes only row groups, captions, column groups and columns; rows reach it
+      // through a row group.
       bool part = c.is_tag() && (c.tag == name_ids::tbody || c.tag == name_ids::tfoot ||
-                                 c.tag == name_ids::thead || c.tag == name_ids::caption);
+                                 c.tag == name_ids::thead || c.tag == name_ids::caption ||
+                                 c.tag == name_ids::colgroup || c.tag == name_ids::col);
       if (!part) return false;
       break;
     }
