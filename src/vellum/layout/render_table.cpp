@@ -447,12 +447,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   calc_outlines(id, containing.width.value);
   {
     RenderItem& r = it(id);
-    r.margins.top = resolve_length(p.margins.top, containing.width.value);
-    r.margins.bottom = resolve_length(p.margins.bottom, containing.width.value);
+    r.margins.top = box_edge_length(p.margins.top, containing.width.value);
+    r.margins.bottom = box_edge_length(p.margins.bottom, containing.width.value);
     r.top_negative = std::min(r.margins.top, 0.0f);
     r.bottom_negative = std::min(r.margins.bottom, 0.0f);
-    r.padding.top = resolve_length(p.paddings.top, containing.width.value);
-    r.padding.bottom = resolve_length(p.paddings.bottom, containing.width.value);
+    r.padding.top = box_edge_length(p.paddings.top, containing.width.value);
+    r.padding.bottom = box_edge_length(p.paddings.bottom, containing.width.value);
   }
   const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const bool collapse = p.border_collapse != BorderCollapse::Separate;

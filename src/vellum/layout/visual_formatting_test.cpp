@@ -77,6 +77,13 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<p style='margin:20px 0 5px'>dd ee ff gg hh ii jj kk</p>"
        "<div id=c style='clear:both;margin-top:15px'>x</div></div>",
        {{"f", 5, 35, 50, 30}, {"c", 0, 75, 200, 10}}},
+      {"margins and paddings lie on the 1/64 px grid, cut toward zero; so does a super shift",
+       "<div id=a style='font-size:20px;margin:0.67em 0'>one</div>"
+       "<div id=b style='padding-top:0.83em'>x</div>"
+       "<div id=c style='margin-left:33.3%;padding-left:1.3px'>y "
+       "<span style='vertical-align:super;font-size:7px'>s</span></div>",
+       {{"a", 0, 13.390625f, 800, 20}, {"b", 0, 46.78125f, 800, 18.296875f},
+        {"c", 266.390625f, 65.078125f, 533.609375f, 12.328125f}}},
       // 2. A unitless line-height is inherited as the number.
       {"an inherited line-height number",
        "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
