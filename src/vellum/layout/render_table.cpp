@@ -233,11 +233,27 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
   g.rows_count = static_cast<int32_t>(g.cells.size());
   size_t longest = 0;
   for (const auto& row : g.cells) longest = std::max(longest, row.size());
-  // Column elements make columns of their own, also past the cells.
+  // Column elements make columns of their own, also past the cells. The column cap below
+  // counts them with the rows' placeholders; without it each such column takes one slot of
+  // the document's limit.
+  size_t wanted = longest;
   for (const TableColumnBox& b : g.column_boxes)
-    longest = std::max(longest, static_cast<size_t>(std::min<int64_t>(
-                                    int64_t{b.first} + b.count, kMaxTableColumns)));
-  g.cols_count = static_cast<int32_t>(longest);
+    wanted = std::max(wanted, static_cast<size_t>(std::min<int64_t>(
+                                  int64_t{b.first} + b.count, kMaxTableColumns)));
+  if (wanted > longest && !(wanted >= 2 && !g.rows.empty() && g.rows.front().row_box)) {
+    const int64_t room = std::max<int64_t>(int64_t{kMaxTableSlots} - st.table_slots_used, 0);
+    int64_t extra = static_cast<int64_t>(wanted - longest);
+    if (extra > room) {
+      extra = room;
+      if (!st.table_limit_reported) {
+        st.table_limit_reported = true;
+        cx.container.limit_exceeded("table");
+      }
+    }
+    st.table_slots_used += static_cast<int32_t>(extra);
+    wanted = longest + static_cast<size_t>(extra);
+  }
+  g.cols_count = static_cast<int32_t>(wanted);
   // 2. The column cap: the largest column count whose padding fits the slot limit.
   int64_t w = g.cols_count;
   if (g.cols_count >= 2 && !g.rows.empty() && g.rows.front().row_box) {
