@@ -96,8 +96,9 @@ void Document::set_data(ElementId id, std::string_view text) {
 
 bool Document::table_takes(ElementId child) const {
   const ElementData& c = el(child);
-  return c.is_tag() && (c.tag == name_ids::tbody || c.tag == name_ids::tfoot ||
-                        c.tag == name_ids::thead || c.tag == name_ids::caption);
+  // Row groups, captions, column groups and columns; rows reach a table through a row group.
+  return c.is_tag() && (c.tag == name_ids::tbody || c.tag == name_ids::tfoot || c.tag == name_ids::thead ||
+                        c.tag == name_ids::caption || c.tag == name_ids::colgroup || c.tag == name_ids::col);
 }
 
 bool Document::append_child(ElementId parent_id, ElementId child) {
