@@ -4,9 +4,12 @@
 // paint-limit check as a full recount of the document against the incremental check that only
 // looks at the heavy-motion digest.
 //
-// Ours (2026-12-31, loaded shared machine, RelWithDebInfo, one run): see the README's table;
-// headless Chromium's style recalculation per animation frame of the same page is not yet
-// measured beside it.
+// Ours (2026-12-31, loaded shared machine, RelWithDebInfo, one run): Core::animate 4.1 ms (the
+// declaration scan of every element runs again after each restyle), one tick 1.0 ms, the
+// paint-limit recount 172 us against 2 us for the incremental check (ratio 86). Headless
+// Chromium on the same page (tools/gen/widget_animation_oracle/style_recalc.mjs, same
+// machine): one UpdateLayoutTree per animation frame, 2.26 ms each over 121 frames; our tick
+// is 0.45 of it, our full animation run 1.8 times it.
 #include <benchmark/benchmark.h>
 
 #include <memory>

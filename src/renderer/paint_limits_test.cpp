@@ -121,6 +121,12 @@ TEST(PaintLimits, SixteenHeavyBoxesPassAndTheSeventeenthStops) {
   EXPECT_EQ(zwidget_paint::PaintLimit::message(zwidget_paint::PaintLimit::Kind::Paint,
                                                over.core.layers.paint_limits.limit_hit->count),
             "Paint limit exceeded: 17 boxes with shadows, filters or transparency (max 16)");
+  // The next frame is painted whole and carries no damage.
+  zwidget_shadow::Messages out;
+  over.core.produce_frame(over.host, out);
+  EXPECT_FALSE(over.core.layers.damage_valid);
+  over.core.produce_frame(over.host, out);
+  EXPECT_TRUE(over.core.layers.has_last_summary);
   // A limited document is never checked again.
   over.core.layers.limits_dirty = true;
   over.core.check_paint_limits(over.shadow);
