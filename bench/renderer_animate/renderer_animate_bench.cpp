@@ -19,17 +19,12 @@
 #include "json/parse.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
+#include "renderer/testing_fixture.h"
 #include "vellum/names/string_id.h"
 
 namespace {
 
 using zwidget_renderer::Core;
-
-class BenchClock final : public zwidget_ends::Clock {
- public:
-  double ms = 1000;
-  double now_ms() override { return ms; }
-};
 
 zwidget_json::Json ops_of(const std::string& text) {
   auto parsed = zwidget_json::parse(text, 512, false);
@@ -71,7 +66,8 @@ struct AnimatedWidget {
   vellum::Names names;
   std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
       std::make_shared<zwidget_ends::testing::FakePlatform>();
-  std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
+  std::shared_ptr<zwidget_renderer::testing::FakeClock> clock =
+      std::make_shared<zwidget_renderer::testing::FakeClock>();
   zwidget_shadow::Document shadow{false};
   zwidget_renderer::EventsView events;
   zwidget_renderer::DetachedHost doc_host;
@@ -79,6 +75,7 @@ struct AnimatedWidget {
   zwidget_renderer::Host host{core, shadow, events};
 
   AnimatedWidget() {
+    clock->ms = 1000;
     Core::open(host);
     zwidget_shadow::Messages out;
     shadow.receive_ops(ops_of(page_ops()), doc_host, out);

@@ -132,18 +132,23 @@ bool Core::count_heavy_motion(double now) {
   for (const zwidget_animations::HeavyMotion& m : p.motion_scratch)
     next.push_back({motion_key(m), box_key(m.element, BoxPart::Element), m.paint_class != 0,
                     m.backdrop != 0});
-  const auto same = [](const MotionRecord& a, const MotionRecord& b) {
-    return a.box == b.box && a.key == b.key;
+  // Both lists in (box, key) order (`motion` was sorted when it was stored), so that one merge
+  // walk finds what ended and what began, a record repeated in a list matched once per copy.
+  const auto before = [](const MotionRecord& a, const MotionRecord& b) {
+    return a.box != b.box ? a.box < b.box : a.key < b.key;
   };
-  const auto holds = [&](const std::vector<MotionRecord>& list, const MotionRecord& r) {
-    return std::any_of(list.begin(), list.end(), [&](const MotionRecord& x) { return same(x, r); });
-  };
-  // 4. Records that ended leave their boxes.
-  for (const MotionRecord& r : p.motion)
-    if (!holds(next, r)) p.remove_motion(r);
-  // 5. Records that began join theirs.
-  for (const MotionRecord& r : next)
-    if (!holds(p.motion, r)) p.add_motion(r);
+  std::sort(next.begin(), next.end(), before);
+  // 4. Records that ended leave their boxes; 5. records that began join theirs.
+  size_t i = 0, j = 0;
+  while (i < p.motion.size() || j < next.size()) {
+    if (j == next.size() || (i < p.motion.size() && before(p.motion[i], next[j]))) {
+      p.remove_motion(p.motion[i++]);
+    } else if (i == p.motion.size() || before(next[j], p.motion[i])) {
+      p.add_motion(next[j++]);
+    } else {
+      ++i, ++j;
+    }
+  }
   // 6.
   p.motion = std::move(next);
   return true;
