@@ -256,6 +256,15 @@ TEST(Animate, ACancelledTransitionStopsTheTicks) {
   EXPECT_FALSE(p.core.animation_due(p.host));
 }
 
+TEST(Animate, AnimatedValuesStartNoTransitions) {
+  // The animated declarations restyle writes are not declared values: the running animation
+  // of opacity never starts the element's opacity transition.
+  AnimPage p(".a{transition:opacity 1s linear;animation:k 1s linear}@keyframes k{to{opacity:0}}");
+  for (double ms = 1100; ms <= 1500; ms += 100) p.at(ms);
+  EXPECT_TRUE(p.core.animator.transitions.empty());
+  EXPECT_NEAR(p.number("opacity"), 0.5, 1e-6);
+}
+
 TEST(Animate, UnderlyingValuePrefersTheDeclaredRecord) {
   AnimPage p(".a{opacity:0.4;animation:k 1s}@keyframes k{to{opacity:0}}");
   EXPECT_EQ(Core::underlying_value(p.core.animator, 10, "opacity"), "0.4");
