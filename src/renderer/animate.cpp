@@ -184,6 +184,7 @@ void Core::animate(zwidget_shadow::Document& shadow) {
   const std::vector<int64_t> targets = animator.web_targets();
   if (targets.empty()) {
     if (declared.stamp == 0 || declared.stamp != declared_stamp) {
+      animator.web_bases.clear();  // the base values are taken afresh from the declared ones
       zwidget_animations::Styles styles;
       add_declared(*declared.map, styles);
       animator.update(styles, t);
@@ -191,6 +192,7 @@ void Core::animate(zwidget_shadow::Document& shadow) {
     }
   } else {
     declared_stamp = 0;
+    animator.web_bases.clear();
     std::vector<std::string> wanted = animatable_properties();
     for (const int64_t target : targets)
       for (std::string& p : animator.web_properties(target))

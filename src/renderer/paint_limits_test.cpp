@@ -218,6 +218,28 @@ TEST(PaintLimits, RunningHeavyAnimationsCountWhileTheyRun) {
   EXPECT_FALSE(p.core.layers.paint_limits.has_animation(box_key(10, BoxPart::Element), "a:f"));
 }
 
+TEST(PaintLimits, TheHeavyMotionDigestDecidesWhenNothingMoved) {
+  LimitPage p({{""}});
+  p.core.animator.apply_web(
+      json(R"J({"anims":[{"aid":7,"target":10,"keyframes":[{"offset":0,"values":{"backdropFilter":"blur(1px)"}},)J"
+           R"J({"offset":1,"values":{"backdropFilter":"blur(4px)"}}],"timing":{"duration":1000},"startTime":1000}]})J"),
+      0);
+  p.clock->ms = 1100;
+  p.core.animate(p.shadow);
+  const PaintLimits& limits = p.core.layers.paint_limits;
+  EXPECT_TRUE(limits.has_animation(box_key(10, BoxPart::Element), "w:7"));
+  EXPECT_EQ(limits.backdrop_count, 1);
+  EXPECT_EQ(limits.heavy_count, 1);
+  // The same running set: the digest alone answers.
+  EXPECT_FALSE(p.core.count_heavy_motion(1.2));
+  // Past its end the script animation leaves the box, and with it the counts.
+  p.clock->ms = 2500;
+  p.core.animate(p.shadow);
+  EXPECT_FALSE(limits.has_animation(box_key(10, BoxPart::Element), "w:7"));
+  EXPECT_EQ(limits.backdrop_count, 0);
+  EXPECT_EQ(limits.heavy_count, 0);
+}
+
 TEST(PaintLimits, OneReportPerChangeAndAgainAfterAPolicy) {
   LimitPage p(copies(2, "opacity:0.5"));
   EXPECT_EQ(p.messages("paint").back(), R"({"type":"paint","heavy":2,"backdrop":0})");
