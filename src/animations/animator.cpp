@@ -8,7 +8,7 @@ Animator::Animator() : Animator(with_caches(AnimationCaches::create())) {}
 
 Animator Animator::with_caches(std::shared_ptr<AnimationCaches> caches) {
   Animator a(0);
-  a.caches_ = std::move(caches);
+  a.caches_ = caches ? std::move(caches) : AnimationCaches::create();
   return a;
 }
 

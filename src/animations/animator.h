@@ -6,9 +6,17 @@
 //
 // Use: on the renderer thread only ("zwidget-host"); the animator has no lock of its own. The
 // caches' lock is taken for the whole of update, sample, peek and apply_web; the queries take
-// none. After every style pass the renderer core calls update(); every frame sample(); for
-// script it answers getAnimations with css_animations() and hands {"type":"anim",...} batches
-// to apply_web(). It takes `events` whole after each pass and turns them into DOM events.
+// none. The renderer core:
+//   - after every style pass: update(styles, now) with each element's animation-*, transition-*
+//     and animated property declarations, then take_events() into DOM events;
+//   - every frame: web_bases refilled for web_targets() / web_properties(), then
+//     sample(now, result) and take_events(); it samples through nothing else;
+//   - for layers and paint limits: animated_ids, declares_motion, animated_properties,
+//     base_value, plan, heavy_motion and signature;
+//   - for script: peek(element, now) before computed-style answers, css_animations(ids, now)
+//     for the "anims" query.
+// The hosted glue hands each {"type":"anim",...} batch to apply_web(message, origin), the origin
+// being the renderer clock's milliseconds minus the message's "now" (0 when not a number).
 //
 // Times are seconds on the renderer's clock (its millisecond clock / 1000), except inside
 // WebAnimation records, which keep script's milliseconds. Element ids order as signed numbers.
@@ -58,7 +66,7 @@ class Animator {
 
   // Animator::new: everything empty, caches of its own.
   Animator();
-  // Everything empty, sharing `caches`.
+  // Everything empty, sharing `caches` (caches of its own when null).
   static Animator with_caches(std::shared_ptr<AnimationCaches> caches);
 
   // Whether any animation still needs ticks.
@@ -151,6 +159,15 @@ class Animator {
  private:
   friend struct AnimatorSampling;
   explicit Animator(int);
+  // The steps of update(): an element's running animations after a style pass, and the
+  // pruning of script controls.
+  std::vector<RunningAnimation> next_animations(const std::vector<AnimationSpec>& specs,
+                                                const std::vector<RunningAnimation>* old, int64_t element, double now);
+  void prune_controls();
+  // The two kinds of entry of a script batch.
+  void apply_css_control(const zwidget_json::Json& entry, const zwidget_json::Json& css, double origin, size_t& count,
+                         size_t& key_bytes);
+  void apply_web_animation(TimingCache& cache, const zwidget_json::Json& entry, int64_t id, double origin);
   // The rule's stops per property, from the memo (built on first use) or, with the memo off,
   // built into `scratch`.
   const RuleMemo& rule_memo(std::string_view name, const std::vector<Keyframe>& keyframes, RuleMemo& scratch) const;
@@ -162,6 +179,7 @@ class Animator {
   size_t web_keyframe_bytes_ = 0;
   std::vector<int64_t> motion_declared_;  // ascending
   mutable zw::KeyedStringMap<RuleMemo> memo_;
+  mutable SampleScratch scratch_;
   bool memo_on_ = true;
 };
 

@@ -164,17 +164,11 @@ TEST(AnimatorProperties, AnAnimatorAtRestStaysAtRest) {
     }
     if (a.active(now)) continue;  // an infinite animation never rests
     ++rested;
-    a.sample(now, out);
+    const std::string values = testing::sampled(a, now);
     const std::string state = state_of(a);
-    std::string values;
-    for (const auto& [id, list] : out) values += std::to_string(id) + dump(list);
     for (double later : {now + 0.01, now + 1, now + 100}) {
-      SampleResult again;
-      a.sample(later, again);
-      std::string v;
-      for (const auto& [id, list] : again) v += std::to_string(id) + dump(list);
+      EXPECT_EQ(testing::sampled(a, later), values) << "seed " << seed;
       EXPECT_EQ(state_of(a), state) << "seed " << seed;
-      EXPECT_EQ(v, values) << "seed " << seed;
       EXPECT_FALSE(a.active(later));
     }
   }

@@ -69,6 +69,10 @@ TEST(Animator, CssAnimationsThatCount) {
   h.apply_web(json(R"({"anims":[{"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0},"holdTime":250}]})"), 0);
   ASSERT_EQ(h.controls.size(), 1u);
   EXPECT_TRUE(h.active(0.5));
+  // Cancelled by script: still active, as the controls are not looked at.
+  h.apply_web(json(R"({"anims":[{"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0},"cancelled":true}]})"), 0);
+  EXPECT_TRUE(override_in(h.controls, 1, "animation:fade")->cancelled);
+  EXPECT_TRUE(h.active(0.5));
 }
 
 TEST(Animator, WebAnimationsThatCount) {

@@ -53,4 +53,18 @@ inline std::string dump(const ValueList& list) {
   return s;
 }
 
+// A sample result as text: "#id property: value; ..." a line per element.
+inline std::string dump(const SampleResult& out) {
+  std::string s;
+  for (const auto& [id, list] : out) s += "#" + std::to_string(id) + " " + dump(list) + "\n";
+  return s;
+}
+
+// One sample() at `now`, as text.
+inline std::string sampled(Animator& a, double now) {
+  SampleResult out;
+  a.sample(now, out);
+  return dump(out);
+}
+
 }  // namespace zwidget_animations::testing

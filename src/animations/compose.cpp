@@ -129,29 +129,40 @@ std::optional<std::string> web_value(InterpolationCache& cache, const WebAnimati
   state.property = property;
   state.current_iteration = n;
   // 1. One entry per keyframe that names the property: its last pair of that name.
-  for (const WebKeyframe& k : animation.keyframes) {
+  const auto value_in = [&](const WebKeyframe& k) -> const std::string* {
     for (auto it = k.values.rbegin(); it != k.values.rend(); ++it) {
-      if (it->first != property) continue;
-      const std::string_view composite = k.composite.empty() ? std::string_view(animation.composite)
-                                                             : std::string_view(k.composite);
-      state.entries.push_back({k.easing.get(), composite, k.offset, std::string_view(it->second)});
-      break;
+      if (it->first == property) return &it->second;
     }
+    return nullptr;
+  };
+  bool named = false, at_start = false, at_end = false;
+  for (const WebKeyframe& k : animation.keyframes) {
+    if (value_in(k) == nullptr) continue;
+    named = true;
+    at_start = at_start || k.offset == 0;
+    at_end = at_end || k.offset == 1;
   }
-  if (state.entries.empty()) return std::nullopt;
+  if (!named) return std::nullopt;
   auto& entries = state.entries;
   // 2. Neutral entries at 0 and 1 where no keyframe stands.
+  if (!at_start) entries.push_back(KeyframeEntry{nullptr, "replace", 0, std::nullopt});
+  for (const WebKeyframe& k : animation.keyframes) {
+    const std::string* v = value_in(k);
+    if (v == nullptr) continue;
+    const std::string_view composite = k.composite.empty() ? std::string_view(animation.composite)
+                                                           : std::string_view(k.composite);
+    entries.push_back({k.easing.get(), composite, k.offset, std::string_view(*v)});
+  }
+  if (!at_end) entries.push_back(KeyframeEntry{nullptr, "replace", 1, std::nullopt});
   const auto at = [&](double offset) {
     return std::count_if(entries.begin(), entries.end(), [&](const KeyframeEntry& e) { return e.offset == offset; });
   };
-  if (at(0) == 0) entries.insert(entries.begin(), KeyframeEntry{nullptr, "replace", 0, std::nullopt});
-  if (at(1) == 0) entries.push_back(KeyframeEntry{nullptr, "replace", 1, std::nullopt});
   // 3. The underlying value, asked once.
   state.underlying = provider(property);
   // 4. The final value: the last entry at offset 1.
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->offset == 1) {
-      state.final_value = it->value;
+  for (size_t i = entries.size(); i-- > 0;) {
+    if (entries[i].offset == 1) {
+      state.final_value = entries[i].value;
       break;
     }
   }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "animations/records.h"
+#include "base/small_vector.h"
 
 namespace zwidget_animations {
 
@@ -57,7 +58,8 @@ struct WebValueState {
   std::string underlying;
   std::optional<std::string_view> final_value;
   double current_iteration = 0;
-  std::vector<KeyframeEntry> entries;
+  // Inline for the usual handful of keyframes: a frame's web_value calls allocate no list.
+  zw::SmallVector<KeyframeEntry, 8> entries;
 };
 
 // The value of one entry after iteration and keyframe composition.

@@ -183,7 +183,7 @@ bool near_all(const std::string& property, const std::vector<double>& a, const s
 
 TEST(AnimationOracle, CssAnimationsAndTransitionsAgreeWithChromium) {
   const Json cases = read_json("css_animations.json");
-  ASSERT_GE(cases.size(), 300u);
+  ASSERT_GE(cases.size(), 340u);
   const std::set<std::string> listed = expectations();
   size_t samples = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -192,6 +192,7 @@ TEST(AnimationOracle, CssAnimationsAndTransitionsAgreeWithChromium) {
     const std::string property(c["property"].as_string());
     Animator a;
     std::string declared;
+    double reversed_at = 0;
     if (c["kind"].as_string() == "animation") {
       {
         auto guard = lock(*a.caches());
@@ -211,12 +212,20 @@ TEST(AnimationOracle, CssAnimationsAndTransitionsAgreeWithChromium) {
       declared = std::string(c["to"].as_string());
       styles.assign(1, Declarations{{property, declared}, {"transition", std::string(c["transition"].as_string())}});
       a.update(styles, 0);
+      // Sent back to the start value: the reversed transition starts then, and the samples
+      // count from it.
+      if (c["reverse_at"].is_number()) {
+        reversed_at = c["reverse_at"].as_number();
+        declared = std::string(c["from"].as_string());
+        styles.assign(1, Declarations{{property, declared}, {"transition", std::string(c["transition"].as_string())}});
+        a.update(styles, reversed_at / 1000);
+      }
     }
     std::string mismatch;
     for (const Json& s : c["samples"].items()) {
       ++samples;
       const double ms = s.at(0).as_number();
-      const ValueList values = a.peek(1, ms / 1000);
+      const ValueList values = a.peek(1, (reversed_at + ms) / 1000);
       const std::string* v = last_value(values, property);
       // Without an animated value the element shows its declared one.
       const std::string ours = v != nullptr ? *v : declared;

@@ -38,6 +38,7 @@ constexpr size_t kIndexFrom = 32;
 // live pair of a property.
 class ListWriter {
  public:
+  explicit ListWriter(std::vector<uint8_t>& dead) : dead_(dead) {}
   void reset(ValueList& list) {
     list_ = &list;
     dead_.assign(list.size(), 0);
@@ -95,16 +96,10 @@ class ListWriter {
   }
 
   ValueList* list_ = nullptr;
-  std::vector<uint8_t> dead_;
+  std::vector<uint8_t>& dead_;
   size_t dead_count_ = 0;
   std::optional<zw::KeyedStringMap<size_t>> index_;
   bool indexed_ = false;
-};
-
-struct Stop {
-  std::string_view value;
-  const Timing* easing = nullptr;
-  double offset = 0;
 };
 
 const Timing& ease_timing() {
@@ -146,17 +141,31 @@ const Animator::RuleMemo& Animator::rule_memo(std::string_view name, const std::
 // The sampling pass over one animator; `writable` is the animator itself for sample() and null
 // for peek(), which changes nothing.
 struct AnimatorSampling {
+  AnimatorSampling(const Animator& animator, Animator* own, AnimationCaches::Guard& guard, double at)
+      : a(animator),
+        writable(own),
+        caches(guard),
+        now(at),
+        writer(animator.scratch_.dead),
+        stops(animator.scratch_.stops),
+        key(animator.scratch_.key),
+        transition_ends(animator.scratch_.transition_ends),
+        dropped(animator.scratch_.dropped),
+        collected(animator.scratch_.collected) {
+    transition_ends.clear();
+  }
+
   const Animator& a;
   Animator* writable;
   AnimationCaches::Guard& caches;
   double now;
   ListWriter writer;
-  std::vector<Stop> stops;
+  std::vector<Stop>& stops;
   Animator::RuleMemo scratch_memo;
-  std::string key;
-  std::vector<AnimationEvent> transition_ends;
-  std::vector<std::string> dropped;
-  ValueList collected;
+  std::string& key;
+  std::vector<AnimationEvent>& transition_ends;
+  std::vector<std::string>& dropped;
+  ValueList& collected;
 
   // The value of one property of a CSS animation at progress p.
   std::optional<std::string> css_value(const Animator::PropertyStops& property, const std::vector<Keyframe>& rule,
@@ -316,16 +325,16 @@ std::span<const WebAnimation* const> group_of(const std::vector<const WebAnimati
 void Animator::sample(double now, SampleResult& out) {
   out.clear();
   auto guard = lock(*caches_);
-  AnimatorSampling pass{*this, this, guard, now, {}, {}, {}, {}, {}, {}, {}};
+  AnimatorSampling pass(*this, this, guard, now);
   // The Web Animations grouped by target, each target's in id order.
-  std::vector<const WebAnimation*> by_target;
-  by_target.reserve(web_.size());
+  std::vector<const WebAnimation*>& by_target = scratch_.by_target;
+  by_target.clear();
   for (const auto& [id, w] : web_) by_target.push_back(&w);
   std::stable_sort(by_target.begin(), by_target.end(),
                    [](const WebAnimation* x, const WebAnimation* y) { return x->target < y->target; });
   // Every element that anything animates, ascending.
-  std::vector<int64_t> ids;
-  ids.reserve(animations.size() + transitions.size() + by_target.size());
+  std::vector<int64_t>& ids = scratch_.ids;
+  ids.clear();
   if (!keyframes_.empty()) {
     for (const auto& [id, list] : animations) ids.push_back(id);
   }
@@ -340,12 +349,14 @@ void Animator::sample(double now, SampleResult& out) {
   }
   // Transition ends follow the events of CSS animations.
   for (AnimationEvent& e : pass.transition_ends) events.push_back(std::move(e));
+  pass.transition_ends.clear();
 }
 
 ValueList Animator::peek(int64_t element, double now) const {
   auto guard = lock(*caches_);
-  AnimatorSampling pass{*this, nullptr, guard, now, {}, {}, {}, {}, {}, {}, {}};
-  std::vector<const WebAnimation*> group;
+  AnimatorSampling pass(*this, nullptr, guard, now);
+  std::vector<const WebAnimation*>& group = scratch_.by_target;
+  group.clear();
   for (const auto& [id, w] : web_) {
     if (w.target == element) group.push_back(&w);
   }

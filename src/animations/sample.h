@@ -6,12 +6,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "animations/compose.h"
 
 namespace zwidget_animations {
+
+namespace sampling {
+// One stop of one property of a CSS animation: its value, its easing (null: the animation's) and
+// its offset.
+struct Stop {
+  std::string_view value;
+  const Timing* easing = nullptr;
+  double offset = 0;
+};
+}  // namespace sampling
+
+// The buffers a sampling pass reuses from frame to frame, so that a steady pass allocates only
+// its value texts.
+struct SampleScratch {
+  std::vector<int64_t> ids;
+  std::vector<const WebAnimation*> by_target;
+  std::vector<uint8_t> dead;
+  std::vector<sampling::Stop> stops;
+  std::string key;
+  std::vector<AnimationEvent> transition_ends;
+  std::vector<std::string> dropped;
+  ValueList collected;
+};
 
 class SampleResult {
  public:

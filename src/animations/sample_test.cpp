@@ -10,15 +10,8 @@ using testing::decl;
 using testing::dump;
 using testing::json;
 using testing::one;
+using testing::sampled;
 using testing::set_rules;
-
-std::string sampled(Animator& a, double now) {
-  SampleResult out;
-  a.sample(now, out);
-  std::string s;
-  for (const auto& [id, list] : out) s += "#" + std::to_string(id) + " " + dump(list) + "\n";
-  return s;
-}
 
 TEST(AnimatorSampling, CssAnimationValues) {
   struct Case {

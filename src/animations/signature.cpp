@@ -14,6 +14,10 @@ namespace {
 // The transform-related properties whose base values enter the digest, in this order.
 constexpr std::string_view kSignatureBases[] = {"transform", "opacity", "translate", "rotate", "scale", "transform-origin"};
 
+std::string_view source_text(const std::shared_ptr<const Timing>& timing) {
+  return timing ? std::string_view(timing->text) : std::string_view();
+}
+
 void digest_optional(uint64_t& state, const std::optional<double>& value) { digest_number(state, value.value_or(-1)); }
 
 // The control under the key, when the element has one: the key, its times and its flag.
@@ -63,7 +67,7 @@ uint64_t Animator::signature(int64_t element) {
       digest_number(state, t.start);
       digest_number(state, t.duration);
       digest_number(state, t.delay);
-      digest_text(state, t.timing ? std::string_view(t.timing->text) : std::string_view());
+      digest_text(state, source_text(t.timing));
       k.assign(kTransitionKeyPrefix);
       k += property;
       digest_control(state, controls, element, k);
@@ -81,11 +85,11 @@ uint64_t Animator::signature(int64_t element) {
     digest_number(state, w.iterations);
     digest_text(state, w.direction);
     digest_text(state, w.fill);
-    digest_text(state, w.easing ? std::string_view(w.easing->text) : std::string_view());
+    digest_text(state, source_text(w.easing));
     digest_text(state, w.composite);
     for (const WebKeyframe& f : w.keyframes) {
       digest_number(state, f.offset);
-      digest_text(state, f.easing ? std::string_view(f.easing->text) : std::string_view());
+      digest_text(state, source_text(f.easing));
       for (const auto& [property, value] : f.values) {
         digest_text(state, property);
         digest_text(state, value);

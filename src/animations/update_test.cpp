@@ -249,3 +249,32 @@ TEST(AnimatorUpdate, LongNameListsStayLinear) {
 
 }  // namespace
 }  // namespace zwidget_animations
+
+namespace zwidget_animations {
+namespace {
+
+TEST(AnimatorUpdate, AValueEqualToTheInitialOneIsRecorded) {
+  Animator a;
+  a.update(testing::one(1, testing::decl({{"color", "red"}})), 0);
+  a.update(testing::one(1, testing::decl({{"opacity", "1"}, {"transition", "opacity 1s"}})), 1);
+  EXPECT_TRUE(a.transitions.empty());
+  EXPECT_EQ(a.bases.find(1)->at("opacity"), "1");
+}
+
+TEST(AnimatorUpdate, InterleavedElementsKeepTheirState) {
+  Animator a;
+  Styles evens, all;
+  for (int i = 0; i < 2000; i += 2) evens.assign(i, testing::decl({{"opacity", "1"}, {"transition", "opacity 1s"}}));
+  for (int i = 0; i < 2000; ++i) all.assign(i, testing::decl({{"opacity", "0"}, {"transition", "opacity 1s"}}));
+  a.update(evens, 0);
+  a.update(all, 1);
+  ASSERT_EQ(a.bases.size(), 2000u);
+  ASSERT_EQ(a.transitions.size(), 1000u);  // the evens changed; the odds were first seen
+  for (const auto& [id, map] : a.transitions) EXPECT_EQ(id % 2, 0);
+  a.update(evens, 2);
+  EXPECT_EQ(a.bases.size(), 1000u);
+  EXPECT_EQ(a.transitions.size(), 1000u);  // 0 back to 1
+}
+
+}  // namespace
+}  // namespace zwidget_animations

@@ -191,6 +191,19 @@ if (!only || only === "css") {
     cases.push({ kind: "transition", property, from: value[property](), to: value[property](), transition,
                  times: [0, 50, 150, 250, 400, 600, 800, 1000, 1500] });
   }
+  // Colours of different alphas (Chromium interpolates them premultiplied) and transitions that
+  // are sent back to their start value half way (Chromium shortens the reversed one).
+  const alpha = () => `rgba(${4 * int(0, 63)}, ${4 * int(0, 63)}, ${4 * int(0, 63)}, ${pick([0.2, 0.5, 0.8])})`;
+  for (let i = 0; i < 10; i++) {
+    cases.push({ kind: "transition", property: "background-color", from: alpha(), to: alpha(),
+                 transition: "background-color 1000ms linear", times: [0, 250, 500, 750] });
+  }
+  for (let i = 0; i < 12; i++) {
+    const property = properties[i % properties.length];
+    cases.push({ kind: "transition", property, from: value[property](), to: value[property](),
+                 transition: `${property} 1000ms linear`, reverse_at: pick([300, 500, 700]),
+                 times: [0, 100, 250, 500, 750] });
+  }
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
     headless: "shell",
@@ -224,9 +237,20 @@ if (!only || only === "css") {
         getComputedStyle(el).getPropertyValue(c.property);
         el.style.setProperty(c.property, c.to);
         getComputedStyle(el).getPropertyValue(c.property);
-        const anim = document.getAnimations()[0];
+        let anim = document.getAnimations()[0];
         if (!anim) return { ...c, samples: [] };
         anim.pause();
+        if (c.reverse_at !== undefined) {
+          // Back to the start value at reverse_at: the reversed transition is the one sampled,
+          // its times counted from the reversal.
+          anim.currentTime = c.reverse_at;
+          getComputedStyle(el).getPropertyValue(c.property);
+          el.style.setProperty(c.property, c.from);
+          getComputedStyle(el).getPropertyValue(c.property);
+          anim = document.getAnimations()[0];
+          if (!anim) return { ...c, samples: [] };
+          anim.pause();
+        }
         samples = read(c, anim);
         anim.cancel();
         el.style.transition = "none";
