@@ -12,6 +12,7 @@
 #include "animations/compose.h"
 #include "animations/keyframes.h"
 #include "css/rewrite.h"
+#include "css/text.h"
 #include "document/engine.h"
 #include "renderer/core.h"
 
@@ -98,6 +99,64 @@ void build_style_key(const zwidget_shadow::Document& doc, std::vector<uint32_t>&
   }
 }
 
+// Whether an @media prelude asks for the colour scheme the document does not show. Only a plain
+// condition is decided (no query list, no "not", no "or"): anything else may still match.
+bool asks_other_scheme(std::string_view prelude, bool dark) {
+  const std::string p = zwidget_css::lower(prelude);
+  if (p.find(',') != std::string::npos || p.find("not") != std::string::npos ||
+      p.find(" or ") != std::string::npos || p.find(")or") != std::string::npos)
+    return false;
+  constexpr std::string_view kFeature = "prefers-color-scheme";
+  const size_t at = p.find(kFeature);
+  if (at == std::string::npos) return false;
+  size_t k = at + kFeature.size();
+  while (k < p.size() && (p[k] == ' ' || p[k] == '\t' || p[k] == '\n' || p[k] == ':')) ++k;
+  size_t end = k;
+  while (end < p.size() && p[end] >= 'a' && p[end] <= 'z') ++end;
+  const std::string_view value = std::string_view(p).substr(k, end - k);
+  return (value == "dark" && !dark) || (value == "light" && dark);
+}
+
+// The sheet without the @media blocks that ask for the other colour scheme. @keyframes are read
+// wherever they stand, conditions unread, so the rules of the scheme not shown are taken out
+// first; otherwise a dark-only @keyframes rule would replace the light one in a light widget.
+std::string without_other_scheme(std::string_view css, bool dark) {
+  constexpr std::string_view kMedia = "@media";
+  std::string out;
+  out.reserve(css.size());
+  size_t next_open = 0;  // a forward cursor on the next "{", so no prelude is searched twice
+  size_t i = 0;
+  while (i < css.size()) {
+    if (const size_t after = zwidget_css::skip_opaque(css, i); after > i) {
+      out.append(css.substr(i, after - i));
+      i = after;
+      continue;
+    }
+    if (css.size() - i < kMedia.size() || !zwidget_css::iequals(css.substr(i, kMedia.size()), kMedia)) {
+      out += css[i++];
+      continue;
+    }
+    if (next_open != std::string_view::npos && next_open < i) next_open = css.find('{', i);
+    if (next_open == std::string_view::npos ||
+        !asks_other_scheme(css.substr(i + kMedia.size(), next_open - i - kMedia.size()), dark)) {
+      out += css[i++];
+      continue;
+    }
+    // The block to its matching "}" (or the end of an unclosed one) goes.
+    size_t depth = 0, k = next_open;
+    for (; k < css.size(); ++k) {
+      if (const size_t after = zwidget_css::skip_opaque(css, k); after > k) {
+        k = after - 1;
+        continue;
+      }
+      if (css[k] == '{') ++depth;
+      if (css[k] == '}' && --depth == 0) break;
+    }
+    i = k < css.size() ? k + 1 : css.size();
+  }
+  return out;
+}
+
 // Reads the @keyframes rules of every style element for the document's colour scheme.
 void parse_keyframes_of(const zwidget_shadow::Document& doc, const std::vector<uint32_t>& slots,
                         zwidget_animations::Animator& animator) {
@@ -105,7 +164,7 @@ void parse_keyframes_of(const zwidget_shadow::Document& doc, const std::vector<u
   texts.reserve(slots.size());
   for (const uint32_t slot : slots)
     texts.push_back(zwidget_css::resolve_light_dark(
-        doc.rewrite_color_scheme(doc.get(slot).data), doc.dark));
+        doc.rewrite_color_scheme(without_other_scheme(doc.get(slot).data, doc.dark)), doc.dark));
   auto guard = zwidget_animations::lock(*animator.caches());
   zwidget_animations::KeyframesTable table =
       zw::make_keyed_string_map<std::vector<zwidget_animations::Keyframe>>();

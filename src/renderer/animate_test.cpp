@@ -97,6 +97,55 @@ TEST(Animate, TheStyleKeyDecidesWhenKeyframesAreReadAgain) {
   EXPECT_EQ(color_of_k(), "blue");
 }
 
+TEST(Animate, SchemeRulesAreChosenForTheNewScheme) {
+  AnimPage p(".a{animation:k 1s linear}@keyframes k{to{opacity:0}}"
+             "@media (prefers-color-scheme: dark){@keyframes k{to{opacity:0.5}}}",
+             1000, true);
+  p.at(1500);
+  EXPECT_NEAR(p.number("opacity"), 0.75, 1e-6);  // the dark rule
+  p.shadow.set_dark(false);
+  p.at(1500);
+  EXPECT_NEAR(p.number("opacity"), 0.5, 1e-6);  // the light one, read again
+}
+
+TEST(Animate, OnlyPlainSchemeConditionsHideKeyframes) {
+  struct Case {
+    std::string media;
+    bool dark;
+    double opacity;  // at 50%: 0.5 for the plain rule (to 0), 0.75 for the media one (to 0.5)
+  };
+  const Case cases[] = {
+      {"(prefers-color-scheme: dark)", false, 0.5},
+      {"(prefers-color-scheme: dark)", true, 0.75},
+      {"(PREFERS-COLOR-SCHEME:light)", false, 0.75},
+      {"(prefers-color-scheme: light)", true, 0.5},
+      {"screen and (prefers-color-scheme: dark)", false, 0.5},
+      // A list or a negation may still match: kept, the later rule wins.
+      {"(prefers-color-scheme: dark), print", false, 0.75},
+      {"not all and (prefers-color-scheme: dark)", false, 0.75},
+      {"(min-width: 10px)", false, 0.75},
+  };
+  for (const Case& c : cases) {
+    AnimPage p(".a{animation:k 1s linear}@keyframes k{to{opacity:0}}@media " + c.media +
+                   "{@keyframes k{to{opacity:0.5}}}.b{content:'@media (prefers-color-scheme: dark){'}",
+               1000, c.dark);
+    p.at(1500);
+    EXPECT_NEAR(p.number("opacity"), c.opacity, 1e-6) << c.media << " dark " << c.dark;
+  }
+}
+
+TEST(Animate, AnUnchangedStyleKeyReadsNoKeyframes) {
+  AnimPage p(".a{animation:k 1s linear infinite}@keyframes k{to{opacity:0}}");
+  ASSERT_EQ(p.core.animator.keyframes().size(), 1u);
+  p.core.animator.set_keyframes(zw::make_keyed_string_map<std::vector<zwidget_animations::Keyframe>>());
+  p.at(1100);
+  EXPECT_TRUE(p.core.animator.keyframes().empty());
+  // Any change of a style element's text reads them again.
+  p.apply(R"([{"op":"css","id":5,"text":".a{animation:k 1s linear infinite}@keyframes k{to{opacity:0.5}}"}])");
+  p.core.render(p.host, true);
+  EXPECT_EQ(p.core.animator.keyframes().size(), 1u);
+}
+
 TEST(Animate, ImplicitStopsComeFromDeclaredOrDefaultValuesOnly) {
   struct Case {
     std::string css;
