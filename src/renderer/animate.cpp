@@ -99,9 +99,14 @@ void build_style_key(const zwidget_shadow::Document& doc, std::vector<uint32_t>&
   }
 }
 
+constexpr size_t kMaxMediaPrelude = 512;
+
 // Whether an @media prelude asks for the colour scheme the document does not show. Only a plain
 // condition is decided (no query list, no "not", no "or"): anything else may still match.
 bool asks_other_scheme(std::string_view prelude, bool dark) {
+  // A longer prelude is no plain condition; the bound keeps a sheet of many "@media" words
+  // before one "{" linear.
+  if (prelude.size() > kMaxMediaPrelude) return false;
   const std::string p = zwidget_css::lower(prelude);
   if (p.find(',') != std::string::npos || p.find("not") != std::string::npos ||
       p.find(" or ") != std::string::npos || p.find(")or") != std::string::npos)

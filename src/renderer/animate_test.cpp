@@ -134,6 +134,16 @@ TEST(Animate, OnlyPlainSchemeConditionsHideKeyframes) {
   }
 }
 
+TEST(Animate, ManyMediaWordsCostLinearTime) {
+  // 200,000 "@media" words before one "{": each prelude is looked at only up to its bound.
+  std::string css = ".a{animation:k 1s linear}";
+  for (int i = 0; i < 200'000; ++i) css += "@media";
+  css += "(prefers-color-scheme: dark){@keyframes k{to{opacity:0.5}}}@keyframes k{to{opacity:0}}";
+  AnimPage p(css);
+  p.at(1500);
+  EXPECT_NEAR(p.number("opacity"), 0.5, 1e-6);
+}
+
 TEST(Animate, AnUnchangedStyleKeyReadsNoKeyframes) {
   AnimPage p(".a{animation:k 1s linear infinite}@keyframes k{to{opacity:0}}");
   ASSERT_EQ(p.core.animator.keyframes().size(), 1u);
