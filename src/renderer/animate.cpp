@@ -222,20 +222,17 @@ void Core::animate(zwidget_shadow::Document& shadow) {
   // 1. Never nested, never on a frozen, stopped or limited document.
   if (animating || shadow.frozen || shadow.stopped || shadow.limited) return;
   animating = true;
-  // 2.
   const double now = now_ms();
-  // 3-4. The keyframes are read again only when the style key changed.
+  // 2. The keyframes are read again only when the style key changed.
   std::vector<uint32_t> style_slots;
   build_style_key(shadow, style_slots, style_key);
   if (style_key != keyframes_key) {
     keyframes_key = style_key;
     parse_keyframes_of(shadow, style_slots, animator);
   }
-  // 5.
   drop_departed(shadow, animator);
-  // 6.
   const double t = now / 1000;
-  // 7. The declared values of the elements that animate. A markup patch keeps the layout
+  // 3. The declared values of the elements that animate. A markup patch keeps the layout
   // document's own generation, so the bridge's cached scans are dropped at every update.
   if (bridge_generation != generation) {
     bridge_state.declarations.clear();
@@ -244,7 +241,7 @@ void Core::animate(zwidget_shadow::Document& shadow) {
   zwidget_document::BridgeView view{document ? &*document : nullptr, cx, container, bridge_state};
   const zwidget_document::Declared declared =
       zwidget_document::engine::elements_declaring(view, animatable_properties(), motion_triggers(), {});
-  // 8. Plan; while Web Animations exist, with their targets' values of their properties too.
+  // 4. Plan; while Web Animations exist, with their targets' values of their properties too.
   const std::vector<int64_t> targets = animator.web_targets();
   if (targets.empty()) {
     if (declared.stamp == 0 || declared.stamp != declared_stamp) {
@@ -268,9 +265,8 @@ void Core::animate(zwidget_shadow::Document& shadow) {
     add_declared(*web.map, styles);
     animator.update(styles, t);
   }
-  // 9-12.
+  // 5. The sampling step; the paint limits follow once the run is closed.
   sample_animations(shadow, t);
-  // 13-14.
   animating = false;
   check_paint_limits(shadow);
 }
@@ -311,10 +307,9 @@ std::string Core::underlying_value(const zwidget_animations::Animator& animator,
 }
 
 void Core::animation_events() {
-  // 1.
   std::vector<zwidget_animations::AnimationEvent> events = animator.take_events();
   if (events.empty()) return;
-  // 2. animationiteration only for a listener; the others always, in recorded order.
+  // animationiteration only for a listener; the others always, in recorded order.
   const bool iterations = listeners.count("animationiteration") != 0;
   for (const zwidget_animations::AnimationEvent& e : events) {
     if (e.kind == zwidget_animations::AnimationEventKind::Iteration && !iterations) continue;

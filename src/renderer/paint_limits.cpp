@@ -39,16 +39,13 @@ void adjust(int32_t& count, bool before, bool after) {
 }  // namespace
 
 void PaintLimits::count_box(uint64_t key, bool heavy, bool backdrop) {
-  // 1.
   BoxCount& box = boxes[key];
   box.epoch = epoch;
-  // 2.
+  // The box's share moves from what it was to what it is now.
   const bool heavy_old = box.counts_heavy();
   const bool backdrop_old = box.counts_backdrop();
-  // 3.
   box.heavy = heavy;
   box.backdrop = backdrop;
-  // 4.
   adjust(heavy_count, heavy_old, box.counts_heavy());
   adjust(backdrop_count, backdrop_old, box.counts_backdrop());
 }
@@ -122,10 +119,9 @@ bool Core::count_heavy_motion(double now) {
   // 1. Nothing moved: the digest decides in time proportional to the animations.
   const uint64_t digest = animator.heavy_motion(nullptr, now);
   if (!l.summary_dirty && digest == p.heavy_motion_digest) return false;
-  // 2.
   l.summary_dirty = false;
   p.heavy_motion_digest = digest;
-  // 3. The running heavy animations, as motion records.
+  // 2. The running heavy animations, as motion records.
   animator.heavy_motion(&p.motion_scratch, now);
   std::vector<MotionRecord> next;
   next.reserve(p.motion_scratch.size());
@@ -138,7 +134,7 @@ bool Core::count_heavy_motion(double now) {
     return a.box != b.box ? a.box < b.box : a.key < b.key;
   };
   std::sort(next.begin(), next.end(), before);
-  // 4. Records that ended leave their boxes; 5. records that began join theirs.
+  // 3. Records that ended leave their boxes, records that began join theirs.
   size_t i = 0, j = 0;
   while (i < p.motion.size() || j < next.size()) {
     if (j == next.size() || (i < p.motion.size() && before(p.motion[i], next[j]))) {
@@ -149,7 +145,6 @@ bool Core::count_heavy_motion(double now) {
       ++i, ++j;
     }
   }
-  // 6.
   p.motion = std::move(next);
   return true;
 }
@@ -239,16 +234,16 @@ void Core::check_paint_limits(zwidget_shadow::Document& shadow) {
   PaintLimits& p = l.paint_limits;
   // 1. Only the strict policy counts, and only a live document.
   if (!l.strict || shadow.frozen || shadow.limited || shadow.stopped) return;
-  // 2.
+  // 2. A change of the running heavy animations forces a recount.
   const double now = now_s();
   if (count_heavy_motion(now)) l.limits_dirty = true;
-  // 3-5. The full recount.
+  // 3. The full recount, which drops the boxes it no longer sees.
   if (l.limits_dirty) {
     recount_boxes();
     if (p.drop_unseen()) l.summary_dirty = true;
     count_heavy_motion(now);
   }
-  // 6. One report per change of the counts.
+  // 4. One report per change of the counts.
   const uint64_t key = (uint64_t{static_cast<uint32_t>(p.heavy_count)} << 32) |
                        static_cast<uint32_t>(p.backdrop_count);
   if (l.paint_reports && key != l.limits_key) {
@@ -259,7 +254,7 @@ void Core::check_paint_limits(zwidget_shadow::Document& shadow) {
     report.set("backdrop", Json(static_cast<double>(p.backdrop_count)));
     outbox.push_back(std::move(report));
   }
-  // 7. The limit.
+  // 5. The limit, set once.
   if (!p.limit_hit) {
     if (p.heavy_count > zwidget_paint::kMaxHeavyBoxes)
       p.limit_hit = LimitHit{static_cast<uint32_t>(p.heavy_count), false};
@@ -276,22 +271,21 @@ void Core::stop_for_paint_limit(zwidget_shadow::Document& shadow, double now) {
   const LimitHit hit = *l.paint_limits.limit_hit;
   const auto kind = hit.backdrop ? zwidget_paint::PaintLimit::Kind::Backdrop
                                  : zwidget_paint::PaintLimit::Kind::Paint;
-  // 7.1-7.2
+  // The document stops taking operations, and the host is told which limit it passed.
   shadow.limited = true;
   Json message = Json::object(3);
   message.set("type", Json("limit"));
   message.set("code", Json(zwidget_paint::PaintLimit::code(kind)));
   message.set("count", Json(static_cast<double>(hit.count)));
   outbox.push_back(std::move(message));
-  // 7.3 The reduced-effects mode, once; nothing painted before it is reused.
+  // The reduced-effects mode, once; nothing painted before it is reused.
   if (!container.heavy) {
     container.heavy = true;
     container.clear_cache();
     if (document) l.paint_epoch = l.paint_epoch == UINT32_MAX ? 1 : l.paint_epoch + 1;
   }
-  // 7.4
   update_layers(shadow, now);
-  // 7.5 The next frame is painted whole and sent without damage.
+  // The next frame is painted whole and sent without damage.
   shadow.render_pending = false;
   repaint = layers_dirty = true;
   l.canvas_only = false;
