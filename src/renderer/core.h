@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "animations/animator.h"
+#include "document/engine.h"
 #include "document/hosted_container.h"
 #include "ends/interfaces.h"
 #include "ends/platform_requests.h"
@@ -207,8 +209,34 @@ class Core {
   void release_fonts();
   // Refreshes `canvas_sizes` from the shadow document's canvases.
   void sync_from_shadow(const zwidget_shadow::Document& shadow);
-  // The animation run; the declarations of running animations reach `animated` by restyle.
+  // ---- Animations (animate.cpp) ----
+  // One planning and sampling step: keyframes read again when the style elements or the colour
+  // scheme changed, the animator planned from the declared values, then the sampling step.
+  // Nothing while the document is frozen, stopped or limited, or inside another call.
   void animate(zwidget_shadow::Document& shadow);
+  // The sampling step alone (the host's tick): layer update, sampling into `style.animated`,
+  // the animation events, restyle and the paint limits.
+  void sample_animations(zwidget_shadow::Document& shadow, double t);
+  // The declarations every running animation imposes at `t` seconds, per node id, without the
+  // properties that the element's layer moves; records transitionend events and drops finished
+  // and cancelled transitions.
+  static std::map<int64_t, zwidget_shadow::NameValues> run_animations(
+      zwidget_animations::Animator& animator, const std::map<int64_t, layers::Layer>& map, double t);
+  // The declared value of the property on the element when the animator's record of declared
+  // values holds one, else the animator's underlying value.
+  static std::string underlying_value(const zwidget_animations::Animator& animator, int64_t node,
+                                      std::string_view property);
+  // Moves the animator's recorded events, in order, to `outbox` as trusted DOM events;
+  // animationiteration only when the script listens to it.
+  void animation_events();
+
+  // ---- Paint limits (paint_limits.cpp) ----
+  // Counts heavy and backdrop boxes under the strict policy, reports changes of the counts and
+  // stops the widget past a limit.
+  void check_paint_limits(zwidget_shadow::Document& shadow);
+  // Feeds the animator's running heavy animations into the counts; false when they did not
+  // change since the last pass.
+  bool count_heavy_motion(double now);
   // The gate of the layer update pass: nothing while the layer tree is switched off.
   void update_layers(zwidget_shadow::Document& shadow, double now);
 
@@ -364,6 +392,17 @@ class Core {
   std::set<std::string> listeners;
   zwidget_shadow::Messages outbox;
 
+  // ---- Animation state ----
+  zwidget_animations::Animator animator;
+  bool animating = false;
+  std::string keyframes_key;   // the style key of the last keyframes parse
+  std::string style_key;       // the style key being built, reused
+  uint64_t declared_stamp = 0;  // of the declared values the animator last planned with
+  // The state of the document bridge's scans (their cache and stamps), and the document
+  // update (`generation`) its cached scans belong to.
+  zwidget_document::IndexState bridge_state;
+  uint32_t bridge_generation = 0;
+
   // ---- Geometry ----
   double width = 0;
   double dpr = 1;
@@ -391,6 +430,10 @@ class Core {
   std::unordered_map<std::string, FontEntry> font_cache;
 
  private:
+  // The full recount of the laid-out document's boxes into the paint-limit counts.
+  void recount_boxes();
+  // The stop at a paint limit that `layers.paint_limits.limit_hit` holds.
+  void stop_for_paint_limit(zwidget_shadow::Document& shadow, double now);
   // The name counters of the calling thread.
   static std::pair<uint64_t, uint64_t> thread_names();
 };

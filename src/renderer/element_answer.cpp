@@ -162,10 +162,11 @@ Json svg_answer(Core& core, int64_t id, vellum::ElementId element, const Json& q
 }
 
 // The declarations the element's animations give it now. A frozen, stopped or limited page
-// shows its cascade alone; until the core runs an animator nothing else animates either.
+// shows its cascade alone.
 std::vector<std::pair<std::string, std::string>> animated_values(
-    Core& /*core*/, const zwidget_shadow::Document& /*shadow*/, int64_t /*id*/) {
-  return {};
+    Core& core, const zwidget_shadow::Document& shadow, int64_t id) {
+  if (shadow.frozen || shadow.stopped || shadow.limited) return {};
+  return core.animator.peek(id, core.now_s());
 }
 
 // "cs": the computed style, or one custom property.
@@ -185,9 +186,8 @@ Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, i
                                    pseudo.is_string() ? pseudo.as_string() : std::string_view{});
 }
 
-// The records of the CSS animations and transitions of `ids` now. Until the core runs an
-// animator no element has any.
-Json css_animations(Core& /*core*/, const std::vector<int64_t>& /*ids*/) { return Json::array(); }
+// The records of the CSS animations and transitions of `ids` now.
+Json css_animations(Core& core, const std::vector<int64_t>& ids) { return core.animator.css_animations(ids, core.now_s()); }
 
 // "anims": the CSS animations and transitions of the element or its subtree.
 Json animations_answer(Core& core, const zwidget_shadow::Document& shadow,
