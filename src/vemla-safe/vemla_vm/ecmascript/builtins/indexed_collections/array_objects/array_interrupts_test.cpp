@@ -193,6 +193,33 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
   for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
 }
 
+// Long texts (repeat, padStart, padEnd) are written a slice at a time with a poll before each: a
+// stop asked for before the call ends it at its first slice, and texts of many slices come out
+// whole, surrogate pairs joined at their seams as copy-by-copy appends would join them.
+TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
+  const char* calls[] = {"'ab'.repeat(1 << 22)", "''.padEnd(1 << 23, 'x')", "'x'.padStart(1 << 23, 'abc')",
+                         "'\\uDE00\\uD83D'.repeat(1 << 20)"};
+  for (const char* call : calls) {
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"var s = 'abc'.repeat(1000001); [s.length, s.slice(-4), s.indexOf('cab'), s.lastIndexOf('abc')].join()",
+       "3000003,cabc,2,3000000"},
+      {"var s = 'x'.padEnd(5 << 20, 'yz'); [s.length, s.slice(0, 3), s.slice(-3)].join()", "5242880,xyz,yzy"},
+      {"var s = 'x'.padStart(5 << 20, 'yz'); [s.length, s.slice(0, 3), s.slice(-3)].join()", "5242880,yzy,zyx"},
+      {"var s = '\\uDE00\\uD83D'.repeat(600000); [s.length, s.codePointAt(0), s.codePointAt(1), s.codePointAt(s.length - 1)].join()",
+       "1200000,56832,128512,55357"},
+      {"var s = '\\uD83D'.padEnd(3 << 20, '\\uDE00x'); [s.length, s.codePointAt(0), s.charCodeAt(2), s.charCodeAt(3)].join()",
+       "3145728,128512,120,56832"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+}
+
 // splice moves a plain Array's elements in runs, each ending short of the next poll: a stop asked
 // for before the call ends both move loops within an interval, the array left as far as the
 // loop got (moved indices hold their new values, the rest and the length are untouched).
