@@ -398,7 +398,7 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   if (arg(a, 0).is_undefined()) {
-    sort_default(heap, o.get(heap), len);
+    if (auto sorted = sort_default(agent, o.get(heap), len); !sorted) return zw::Err(sorted.error());
     return o.get(heap).value();
   }
   Scoped<> comparator(heap, arg(a, 0));
@@ -421,7 +421,7 @@ JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value>
   Scoped<Object> result(heap, *made);
   copy_elements(heap, result.get(heap), 0, o.get(heap), 0, len);
   if (comparator.get(heap).is_undefined()) {
-    sort_default(heap, result.get(heap), len);
+    if (auto sorted = sort_default(agent, result.get(heap), len); !sorted) return zw::Err(sorted.error());
   } else if (auto sorted = sort_with_comparator(agent, result, len, comparator, gc); !sorted) {
     return zw::Err(sorted.error());
   }
