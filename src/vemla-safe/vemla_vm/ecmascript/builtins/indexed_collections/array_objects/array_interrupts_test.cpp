@@ -143,14 +143,15 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
-// array's bytes (fill, reverse, the searches, set from another buffer, the default sort) go slice by slice, each slice charged first: a stop asked for
+// array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
                          "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
                          "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
                          "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
-                         "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()"};
+                         "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
+                         "doubles.slice(1)",     "bytes.join()"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
     hooks.stop = true;
