@@ -263,6 +263,18 @@ uint64_t binding_bytes(const BindingMap& b) {
   return n;
 }
 
+uint64_t environment_record_bytes(const Environments& env) {
+  uint64_t sum = 0;
+  for (const DeclarativeEnvironmentRecord& d : env.declarative) {
+    sum = sat_add(sum, sizeof(DeclarativeEnvironmentRecord) + binding_bytes(d.bindings));
+  }
+  sum = sat_add(sum, records_of(env.function));
+  sum = sat_add(sum, records_of(env.global));
+  sum = sat_add(sum, records_of(env.object));
+  sum = sat_add(sum, records_of(env.module));
+  return sat_add(sum, records_of(env.private_));
+}
+
 uint64_t other_record_bytes(const KindRecords& k, const Environments& env, const Heap& heap, uint64_t queued_jobs) {
   uint64_t sum = 0;
   sum = sat_add(sum, sat_mul(k.arrays.size(), sizeof(ElementsVector) + sizeof(uint32_t) + sizeof(void*)));
@@ -285,14 +297,7 @@ uint64_t other_record_bytes(const KindRecords& k, const Environments& env, const
   sum = sat_add(sum, records_of(k.promises.resolving_functions));
   sum = sat_add(sum, records_of(k.promises.finally_functions));
   sum = sat_add(sum, records_of(k.promises.groups));
-  for (const DeclarativeEnvironmentRecord& d : env.declarative) {
-    sum = sat_add(sum, sizeof(DeclarativeEnvironmentRecord) + binding_bytes(d.bindings));
-  }
-  sum = sat_add(sum, records_of(env.function));
-  sum = sat_add(sum, records_of(env.global));
-  sum = sat_add(sum, records_of(env.object));
-  sum = sat_add(sum, records_of(env.module));
-  sum = sat_add(sum, records_of(env.private_));
+  sum = sat_add(sum, environment_record_bytes(env));
   sum = sat_add(sum, records_of(heap.roots().globals));
   return sat_add(sum, sat_mul(queued_jobs, sizeof(Job)));
 }
@@ -327,6 +332,8 @@ uint64_t live_string_bytes(const Heap& heap) {
 }
 
 }  // namespace
+
+uint64_t Agent::environment_bytes() const { return environment_record_bytes(environments_); }
 
 void Agent::recount_heap_size() {
   // 1. Fresh counters.
