@@ -263,6 +263,8 @@
         ZelkoraWidget.storage.local = copy(config.storage.local);
         ZelkoraWidget.storage.session = copy(config.storage.session);
         collectScripts(boot.html);
+        // The widget's markup, for a validator that mirrors it into a document.
+        append(ops, { op: 'mirror', html: boot.html });
         return '';
       }
       case 'nextScript':
