@@ -6,11 +6,12 @@ Usage: demo_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
        demo_test.py --update DEMO-PEER HELPER SOURCE-DIR BUILD-DIR   (rewrites the transcript)
 
 The transcript is compared with what changes between runs masked on both sides: the helper's
-path and pid, the milliseconds of the boot diagnostic and the measured statistics (CPU and
-query times, memory). Every other frame and its order must match. The statistics come at most
-five times a second, so on a loaded machine a task's report may come before its end instead of
-after it, or a report the throttle would have merged may come on its own: the README's reports
-must be among the run's, in order.
+path and pid, the milliseconds of the boot diagnostic, the measured statistics (CPU and query
+times, memory), frame numbers, message sizes, damage counts and the answers' bytes. The engine's
+frames and the renderer's run on threads of their own and the demo asks for a frame every 16 ms,
+so how many frames a stage takes and where the engine's frames fall between them changes from
+run to run: the README shows the run with repeated lines dropped, and every line it shows must
+be one the run prints, its closing line the run's.
 """
 
 import os
@@ -97,7 +98,12 @@ class Widgets(unittest.TestCase):
 MASKS = [
     (re.compile(r"started \S+ \(pid \d+\)"), "started HELPER (pid N)"),
     (re.compile(r"eval \d+ ms"), "eval N ms"),
-    (re.compile(r"\b(cpu_ms|memory_bytes|total_query_ms|budget_used_ms|validator_ms)=\S+"), r"\1=N"),
+    (re.compile(r"\b(cpu_ms|memory_bytes|total_query_ms|budget_used_ms|validator_ms|tasks|ops)=\S+"), r"\1=N"),
+    (re.compile(r"\b(id|base|cursor) \d+"), r"\1 N"),
+    (re.compile(r"\(\d+ bytes\)"), "(N bytes)"),
+    (re.compile(r"damage \d+ rects?"), "damage N rects"),
+    (re.compile(r"in \d+ frames"), "in N frames"),
+    (re.compile(r'(kind 36 PlatformAnswer  )".*'), r'\1"..."'),
 ]
 
 
@@ -105,18 +111,6 @@ def masked(text):
     for pattern, replacement in MASKS:
         text = pattern.sub(replacement, text)
     return text
-
-
-def split_statistics(text):
-    """(the lines but the statistics, the statistics lines)."""
-    lines = text.splitlines()
-    stats = [line for line in lines if " kind 85 Statistics " in line]
-    return [line for line in lines if " kind 85 Statistics " not in line], stats
-
-
-def is_subsequence(wanted, lines):
-    it = iter(lines)
-    return all(any(w == line for line in it) for w in wanted)
 
 
 def readme_transcript(readme):
@@ -133,6 +127,16 @@ def run_demo():
     return done.returncode, done.stdout, done.stderr
 
 
+def collapsed(lines):
+    """The lines with each one that repeats an earlier line dropped."""
+    seen, out = set(), []
+    for line in lines:
+        if line not in seen:
+            seen.add(line)
+            out.append(line)
+    return out
+
+
 class Transcript(unittest.TestCase):
     def test_the_readme_shows_the_demo_as_it_runs(self):
         status, out, err = run_demo()
@@ -141,11 +145,12 @@ class Transcript(unittest.TestCase):
             shown, _, _ = readme_transcript(f.read())
         hint = ("the README's transcript has drifted: run tools/demo_peer/demo_test.py --update "
                 "with the test's arguments")
-        shown_frames, shown_stats = split_statistics(masked(shown))
-        run_frames, run_stats = split_statistics(masked(out))
-        self.assertEqual(shown_frames, run_frames, hint)
-        self.assertTrue(shown_stats, hint)
-        self.assertTrue(is_subsequence(shown_stats, run_stats), "%s\n%s" % (hint, "\n".join(run_stats)))
+        shown_lines = masked(shown).splitlines()
+        run_lines = masked(out).splitlines()
+        self.assertTrue(shown_lines, hint)
+        missing = [line for line in shown_lines if line not in set(run_lines)]
+        self.assertEqual(missing, [], hint)
+        self.assertEqual(shown_lines[-1], run_lines[-1], hint)
 
 
 def update():
@@ -156,8 +161,9 @@ def update():
     with open(path, encoding="utf-8") as f:
         readme = f.read()
     _, start, end = readme_transcript(readme)
+    shown = "\n".join(collapsed(masked(out).splitlines())) + "\n"
     with open(path, "w", encoding="utf-8") as f:
-        f.write(readme[:start] + out + readme[end:])
+        f.write(readme[:start] + shown + readme[end:])
 
 
 def main():
