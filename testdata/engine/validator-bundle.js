@@ -4,9 +4,10 @@
 // "create" operations as the document's nodes. Refusals are reported through __diag.
 //
 // On a hosting stream it also turns the test sandbox bundle's operations into the shadow
-// document's: the "mirror" operation (the widget's markup) becomes elements and texts numbered
-// from 1 under the adopted html, head and body, and the text and attribute operations on named
-// elements (by their id attribute) become "data" and "attr" operations on those numbers.
+// document's: the "mirror" operation (the widget's markup) becomes elements, texts and style
+// sheets numbered from 1 under the adopted html, head and body, and the text and attribute
+// operations on named elements (by their id attribute) become "data" and "attr" operations on
+// those numbers. The markup goes first whatever its place in the batch.
 globalThis.__zwValidator = (function () {
   'use strict';
   let nodes = 0;
@@ -159,7 +160,9 @@ globalThis.__zwValidator = (function () {
     for (let k = 0; k < ops.length; k++) if (ops[k] && (typeof ops[k].node === 'string' || ops[k].op === 'mirror')) ours = true;
     if (!ours) return j;
     const out = [];
-    for (let k = 0; k < ops.length; k++) translate(ops[k], out);
+    // The markup first, so that operations on its elements find them.
+    for (let k = 0; k < ops.length; k++) if (ops[k] && ops[k].op === 'mirror') translate(ops[k], out);
+    for (let k = 0; k < ops.length; k++) if (ops[k] && ops[k].op !== 'mirror') translate(ops[k], out);
     return JSON.stringify(out);
   }
 

@@ -518,7 +518,7 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
       default: break;
     }
     if (f.kind.id() == Kind::PlatformRequest) {
-      const std::optional<std::string> answer = demo_peer::answer_request(f.strings[0], fonts);
+      const std::optional<std::string> answer = zwidget_ends::testing::answer_request(f.strings[0], fonts);
       const std::string reply = answer.value_or("");
       send_frame(app, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
       continue;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "helper/wire.h"
-#include "image_size/image_size.h"
 #include "raster/canvas.h"
 #include "raster/cli.h"
 #include "raster/paint_list_raster.h"
@@ -26,7 +25,6 @@ ByteView view_of(std::string_view s) {
   return ByteView(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
-std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 std::string state_text(const zwidget_remote::State& s) {
   char buf[128];
@@ -99,62 +97,6 @@ PlatformNote read_report(ByteView m) {
 }
 
 }  // namespace
-
-std::optional<std::string> answer_request(std::string_view request,
-                                          zwidget_ends::testing::FakePlatform& fonts) {
-  const ByteView m = view_of(request);
-  const zwidget_wire::WireCaps caps;
-  Bytes out;
-  switch (zwidget_remote::kind_of(m).value_or(Kind::frame)) {
-    case Kind::font_request: {
-      auto r = zwidget_remote::FontRequest::decode(m, caps);
-      if (!r.ok()) return std::nullopt;
-      zwidget_remote::FontAnswer a;
-      a.font = r->canvas ? fonts.canvas_font(r->family, r->weight, r->italic, a.metrics, r->size)
-                         : fonts.font(r->family, r->weight, r->italic, r->features, r->size, a.metrics);
-      if (!a.encode(caps, out)) return std::nullopt;
-      break;
-    }
-    case Kind::width_request: {
-      auto r = zwidget_remote::WidthRequest::decode(m, caps);
-      if (!r.ok()) return std::nullopt;
-      zwidget_remote::WidthAnswer a;
-      a.width = fonts.width(r->font, r->text);
-      if (!a.encode(caps, out)) return std::nullopt;
-      break;
-    }
-    case Kind::widths_request: {
-      auto r = zwidget_remote::WidthsRequest::decode(m, caps);
-      if (!r.ok()) return std::nullopt;
-      zwidget_remote::WidthsAnswer a;
-      a.widths = fonts.widths(r->entries);
-      if (!a.encode(caps, out)) return std::nullopt;
-      break;
-    }
-    case Kind::image_request: {
-      auto r = zwidget_remote::ImageRequest::decode(m, caps);
-      if (!r.ok()) return std::nullopt;
-      zwidget_remote::ImageAnswer a;
-      if (const auto size = zwidget_image_size::data_url_image_size(r->source)) {
-        a.ok = true;
-        a.width = float(size->width);
-        a.height = float(size->height);
-      }
-      if (!a.encode(caps, out)) return std::nullopt;
-      break;
-    }
-    case Kind::pixels_request: {
-      auto r = zwidget_remote::PixelsRequest::decode(m, caps);
-      if (!r.ok()) return std::nullopt;
-      zwidget_remote::PixelsAnswer a;
-      a.pixels = Bytes(size_t(r->width) * size_t(r->height) * 4, 0);
-      if (!a.encode(caps, out)) return std::nullopt;
-      break;
-    }
-    default: return std::nullopt;
-  }
-  return text_of(out);
-}
 
 PlatformNote PlatformView::read(std::string_view message) {
   const ByteView m = view_of(message);

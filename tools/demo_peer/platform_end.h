@@ -11,15 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ends/testing/fake_platform.h"
+#include "ends/testing/answers.h"
 #include "remote/frame.h"
 #include "wire/values.h"
 
 namespace demo_peer {
-
-// The answer bytes of one platform request; none for a request of no known kind.
-std::optional<std::string> answer_request(std::string_view request,
-                                          zwidget_ends::testing::FakePlatform& fonts);
 
 // What one platform message said.
 struct PlatformNote {
