@@ -42,7 +42,7 @@ inline std::string_view type_of(const Json& m) {
 
 inline constexpr double kWorkBudgetSeconds = 0.25;
 inline constexpr double kHoldDelayMs = 500;
-inline constexpr size_t kOpsBatchLimit = 200'000;
+inline constexpr size_t kOpsBatchLimit = zwidget_shadow::kMaxOpsPerBatch;
 
 // What `Hosted` asks of the widget's events beyond what the renderer core asks (EventsView).
 class HostedEvents : public zwidget_renderer::EventsView {
