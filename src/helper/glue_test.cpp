@@ -1,6 +1,11 @@
-// The canvas font gate: allowances, the one refusal report, unresolvable fonts and em heights.
+// The glue: its serial posting and close, and the canvas font gate: allowances, the one refusal
+// report, unresolvable fonts and em heights.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
 
 #include "helper/testing/recording_platform.h"
 
@@ -75,6 +80,77 @@ TEST(CanvasFontGate, AStoppedGlueReportsNoRefusal) {
   }
   EXPECT_EQ(f.ask(std::string(600, 'a')), 0u);
   EXPECT_EQ(f.refusals(), 0u);
+}
+
+}  // namespace
+}  // namespace zwidget_helper::glue
+
+namespace zwidget_helper::glue {
+namespace {
+
+TEST(GluePosting, ClosingWhileAnotherThreadDrainsRunsNothingAfterTheCurrentClosure) {
+  auto platform = std::make_shared<testing::RecordingPlatform>();
+  auto glue = std::make_shared<Glue>(
+      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr}, 300, false);
+  std::mutex m;
+  std::condition_variable cv;
+  bool entered = false, release = false;
+  std::vector<int> ran;
+  std::thread drainer([&] {
+    post(glue, [&](Glue&, GlueState&) {
+      std::unique_lock<std::mutex> lock(m);
+      entered = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+      ran.push_back(1);
+    });
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return entered; });
+  }
+  // Queued behind the running closure, then the glue closes under it.
+  post(glue, [&](Glue&, GlueState&) { ran.push_back(2); });
+  close(*glue);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  drainer.join();
+  EXPECT_EQ(ran, std::vector<int>{1});
+  // A closed glue runs nothing more.
+  post(glue, [&](Glue&, GlueState&) { ran.push_back(3); });
+  EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+TEST(GluePosting, ClosuresPostedFromManyThreadsRunOneAtATimeInTheirOrder) {
+  auto platform = std::make_shared<testing::RecordingPlatform>();
+  auto glue = std::make_shared<Glue>(
+      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr}, 300, false);
+  std::atomic<int> running{0};
+  std::atomic<bool> overlapped{false};
+  std::vector<std::pair<int, int>> order;  // (thread, sequence), touched under the glue only
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        post(glue, [&, t, i](Glue&, GlueState&) {
+          if (running.fetch_add(1) != 0) overlapped = true;
+          order.emplace_back(t, i);
+          running.fetch_sub(1);
+        });
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_FALSE(overlapped.load());
+  ASSERT_EQ(order.size(), 2'000u);
+  std::vector<int> last(4, -1);
+  for (const auto& [t, i] : order) {
+    EXPECT_GT(i, last[size_t(t)]);
+    last[size_t(t)] = i;
+  }
 }
 
 }  // namespace
