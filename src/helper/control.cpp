@@ -81,7 +81,7 @@ void ready_check(Glue& glue, GlueState& state) {
   if (!pending.empty() && !glue.shared->is_over()) send_text_to_engine(glue, std::move(pending));
 }
 
-// Hands a local query to the renderer: its outputs, the answer taken out when `keep_answer`.
+// Hands a local query (number 0) to the renderer and gives all its outputs.
 Messages local_query(GlueState& state, Json query) {
   Hosted& h = *state.hosted;
   return zwidget_ends::renderer_end::receive_step(h.end(), h.layout(),
