@@ -12,6 +12,12 @@ namespace {
 
 using namespace zwidget_remote;
 
+// The decoder of an answer that needs nothing of its request.
+template <typename Answer>
+zwidget_remote::Decoded<Answer> decode_alone(ByteView bytes, const WireCaps& caps) {
+  return Answer::decode(bytes, caps);
+}
+
 class EndRequests final : public PlatformRequests {
  public:
   explicit EndRequests(std::shared_ptr<EndState> state) : end_(std::move(state)) {}
@@ -42,9 +48,7 @@ class EndRequests final : public PlatformRequests {
     request.font = font;
     request.text = std::string(text);
     std::lock_guard<std::mutex> lock(end_->mutex);
-    auto answer = round_trip<WidthAnswer>(request, [](ByteView bytes, const WireCaps& caps) {
-      return WidthAnswer::decode(bytes, caps);
-    });
+    auto answer = round_trip<WidthAnswer>(request, decode_alone<WidthAnswer>);
     return answer ? answer->width : 0.0f;
   }
   std::vector<float> widths(std::span<const WidthsEntry> entries) override {
@@ -88,9 +92,7 @@ class EndRequests final : public PlatformRequests {
     request.image = image;
     request.source = std::string(source);
     std::lock_guard<std::mutex> lock(end_->mutex);
-    auto answer = round_trip<ImageAnswer>(request, [](ByteView bytes, const WireCaps& caps) {
-      return ImageAnswer::decode(bytes, caps);
-    });
+    auto answer = round_trip<ImageAnswer>(request, decode_alone<ImageAnswer>);
     if (!answer) return false;
     width = answer->width;
     height = answer->height;
@@ -123,9 +125,7 @@ class EndRequests final : public PlatformRequests {
  private:
   uint32_t ask_font(const FontRequest& request, WireFontMetrics& metrics) {
     std::lock_guard<std::mutex> lock(end_->mutex);
-    auto answer = round_trip<FontAnswer>(request, [](ByteView bytes, const WireCaps& caps) {
-      return FontAnswer::decode(bytes, caps);
-    });
+    auto answer = round_trip<FontAnswer>(request, decode_alone<FontAnswer>);
     if (!answer) return 0;
     metrics = answer->metrics;
     return answer->font;
