@@ -16,6 +16,7 @@ be one the run prints, its closing line the run's.
 
 import os
 import re
+import struct
 import subprocess
 import sys
 import unittest
@@ -151,6 +152,20 @@ class Transcript(unittest.TestCase):
         missing = [line for line in shown_lines if line not in set(run_lines)]
         self.assertEqual(missing, [], hint)
         self.assertEqual(shown_lines[-1], run_lines[-1], hint)
+        # The first and last frames' pictures are what paint-png draws from their saved lists.
+        paint_png = os.path.join(BUILD, "tools", "paint_png", "paint-png")
+        if not os.path.exists(paint_png):
+            self.skipTest("paint-png is not built")
+        for name in ("first", "last"):
+            with open(os.path.join(BUILD, "demo", name + ".png"), "rb") as f:
+                picture = f.read()
+            width, height = struct.unpack(">II", picture[16:24])
+            out = os.path.join(BUILD, "demo", name + "-again.png")
+            subprocess.run([paint_png, "--width", str(width / 2), "--height", str(height / 2),
+                            "--scale", "2", os.path.join(BUILD, "demo", name + ".list"), out],
+                           check=True)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), picture, name)
 
 
 def update():
