@@ -15,6 +15,7 @@ be one the run prints, its closing line the run's.
 """
 
 import os
+import pathlib
 import re
 import struct
 import subprocess
@@ -128,6 +129,44 @@ def run_demo():
     return done.returncode, done.stdout, done.stderr
 
 
+TOLERANCE = 3
+UNIFORM = 4
+TEXT_COLOURS = [(0x22, 0x22, 0x22), (0xff, 0xff, 0xff)]
+
+
+def compare_pictures(ours_path, oracle_path):
+    """(the samples compared, those that differ by more than TOLERANCE per channel): the points
+    of a 5 px grid where both pictures' 3 x 3 neighbourhoods are uniform within UNIFORM and
+    neither shows a text colour."""
+    sys.path.insert(0, os.path.join(SOURCE, "tools", "vellum_paint"))
+    from png_reader import read_png
+    width, height, oracle = read_png(pathlib.Path(oracle_path))
+    w, h, ours = read_png(pathlib.Path(ours_path))
+    if (w, h) != (width, height):
+        return 0, [("size", (w, h), (width, height))]
+
+    def uniform(pixel, x, y):
+        c = pixel(x, y)
+        return all(max(abs(v - q) for v, q in zip(pixel(x + dx, y + dy), c)) <= UNIFORM
+                   for dy in (-1, 0, 1) for dx in (-1, 0, 1))
+
+    def near(c, t):
+        return max(abs(a - b) for a, b in zip(c[:3], t)) <= UNIFORM
+
+    checked, bad = 0, []
+    for y in range(2, height - 2, 5):
+        for x in range(2, width - 2, 5):
+            if not (uniform(oracle, x, y) and uniform(ours, x, y)):
+                continue
+            c, o = oracle(x, y), ours(x, y)
+            if any(near(c, t) or near(o, t) for t in TEXT_COLOURS):
+                continue
+            checked += 1
+            if max(abs(v - q) for v, q in zip(o, c)) > TOLERANCE:
+                bad.append((x, y, o, c))
+    return checked, bad
+
+
 def collapsed(lines):
     """The lines with each one that repeats an earlier line dropped."""
     seen, out = set(), []
@@ -152,6 +191,16 @@ class Transcript(unittest.TestCase):
         missing = [line for line in shown_lines if line not in set(run_lines)]
         self.assertEqual(missing, [], hint)
         self.assertEqual(shown_lines[-1], run_lines[-1], hint)
+        # The first frame is the widget as headless Chromium draws it (recorded once by
+        # tools/oracle/demo_widget_chromium.mjs), at every point away from edges and text; the
+        # dark last frame is not.
+        oracle = os.path.join(SOURCE, "testdata", "demo", "widget.chromium.png")
+        first = os.path.join(BUILD, "demo", "first.png")
+        last = os.path.join(BUILD, "demo", "last.png")
+        checked, bad = compare_pictures(first, oracle)
+        self.assertGreater(checked, 5000)
+        self.assertEqual(bad[:10], [], "%d of %d samples differ" % (len(bad), checked))
+        self.assertTrue(compare_pictures(last, oracle)[1])
         # The first and last frames' pictures are what paint-png draws from their saved lists.
         paint_png = os.path.join(BUILD, "tools", "paint_png", "paint-png")
         if not os.path.exists(paint_png):
