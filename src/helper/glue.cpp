@@ -86,7 +86,10 @@ Glue::Glue(std::shared_ptr<seams::Platform> platform_in, Services services_in, d
   if (services.shared) cursor_config->switches = services.shared->switches;
 }
 
-void post(const std::shared_ptr<Glue>& glue, Closure closure) {
+void post(const std::shared_ptr<Glue>& posted, Closure closure) {
+  // A closure may drop the last handle of its glue (the host tears the runtime down from inside
+  // a report); the glue lives until this drain ends.
+  const std::shared_ptr<Glue> glue = posted;
   GlueShared& shared = *glue->shared;
   // 1. Another thread drains: it runs this one after those before it.
   {

@@ -161,7 +161,8 @@ class Hosted final : public zwidget_ends::Renderer {
   zwidget_shadow::Document& shadow() { return shadow_; }
   zwidget_renderer::Host& host() { return host_; }
   uint32_t generation() const { return core_->generation; }
-  uint64_t reused_frames() const { return reused_frames_; }
+  // Ops batches applied in place (without a render).
+  uint64_t in_place_batches() const { return in_place_; }
 
  private:
   class Scope;
@@ -179,7 +180,6 @@ class Hosted final : public zwidget_ends::Renderer {
   zwidget_ends::renderer_end::RendererEnd end_;
   int32_t work_depth_ = 0;
   double work_start_ = 0;
-  uint64_t reused_frames_ = 0;
   uint64_t in_place_ = 0;
 };
 
