@@ -281,3 +281,47 @@ TEST(GlueRules, HitTestAnswersAndEmHeights) {
 
 }  // namespace
 }  // namespace zwidget_helper::glue
+
+namespace zwidget_helper::glue {
+namespace {
+
+TEST(ControlLoop, ARequestedFrameIsTakenByTheNextTickingFrameRequest) {
+  testing::GlueFixture f;
+  f.clock_ms = 1500;
+  f.open();
+  f.renderer->load();
+  f.renderer->send(R"({"type":"requestFrame"})");
+  const auto states = f.platform->of_kind(zwidget_remote::Kind::state);
+  ASSERT_FALSE(states.empty());
+  auto last = zwidget_remote::State::decode(states.back(), zwidget_wire::WireCaps{});
+  ASSERT_TRUE(last.ok());
+  EXPECT_TRUE(last->frame_requested);
+  // A frame request that does not tick leaves the flag; one that ticks takes it.
+  zwidget_remote::FrameRequest r;
+  r.id = 1;
+  r.mode = 0;
+  f.deliver(r);
+  for (const std::string& m : f.engine_messages()) EXPECT_EQ(m.find(R"("type":"frame")"), std::string::npos);
+  r.id = 2;
+  r.tick = true;
+  f.deliver(r);
+  EXPECT_EQ(f.engine_messages().back(), R"({"type":"frame","time":1500})");
+}
+
+TEST(ControlLoop, AClaimQueryIsAnsweredWithItsNumberBeforeTheState) {
+  testing::GlueFixture f;
+  f.open();
+  const size_t before = f.platform->sent.size();
+  zwidget_remote::ClaimQuery q;
+  q.id = 77;
+  q.x = 5;
+  q.y = 5;
+  f.deliver(q);
+  ASSERT_GT(f.platform->sent.size(), before);
+  auto answer = zwidget_remote::ClaimAnswer::decode(f.platform->sent[before], zwidget_wire::WireCaps{});
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer->id, 77u);
+}
+
+}  // namespace
+}  // namespace zwidget_helper::glue
