@@ -212,7 +212,7 @@ TEST(ControlLoop, MessagesAfterTheHandleIsDroppedAreIgnored) {
 
 TEST(ControlLoop, WithoutAPlatformNoRendererIsMade) {
   auto shared = std::make_shared<serve::HostedRendererShared>();
-  EXPECT_EQ(make_hosted_renderer("light", nullptr, Services{shared, nullptr}, 300), nullptr);
+  EXPECT_EQ(make_hosted_renderer("light", nullptr, Services{shared, nullptr, {}}, 300), nullptr);
 }
 
 // The fill colours of the last frame the renderer sent whole.

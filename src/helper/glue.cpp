@@ -14,11 +14,6 @@ namespace zwidget_helper::glue {
 
 namespace {
 
-Parts& parts_record() {
-  static Parts parts;
-  return parts;
-}
-
 // What the handle's send parses: one JSON value, nested at most this deep.
 constexpr int32_t kEngineMessageDepth = 128;
 
@@ -72,8 +67,6 @@ void drop_renderer(GlueState& state) {
 
 }  // namespace
 
-void set_hosted_parts(Parts parts) { parts_record() = std::move(parts); }
-const Parts& hosted_parts() { return parts_record(); }
 
 Glue::Glue(std::shared_ptr<seams::Platform> platform_in, Services services_in, double width,
            bool dark)

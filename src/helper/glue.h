@@ -62,20 +62,18 @@ struct GlueState {
   rules::LoadFlags load;
 };
 
-// The services every renderer of a session gets from the factory.
-struct Services {
-  std::shared_ptr<serve::HostedRendererShared> shared;
-  serve::MsClock clock;  // milliseconds
-};
-
 // Makes the events code and the animator of a new `Hosted`; the inert ones when empty.
 struct Parts {
   std::function<std::unique_ptr<HostedEvents>()> events;
   std::function<std::unique_ptr<HostedAnimator>()> animator;
 };
-// The parts every glue made from now on uses (set once, before serving).
-void set_hosted_parts(Parts parts);
-const Parts& hosted_parts();
+
+// The services every renderer of a session gets from the factory.
+struct Services {
+  std::shared_ptr<serve::HostedRendererShared> shared;
+  serve::MsClock clock;  // milliseconds
+  Parts parts;
+};
 
 class Glue {
  public:

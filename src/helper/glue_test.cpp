@@ -14,7 +14,7 @@ namespace {
 
 struct GateFixture {
   std::shared_ptr<testing::RecordingPlatform> platform = std::make_shared<testing::RecordingPlatform>();
-  Glue glue{platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr}, 300, false};
+  Glue glue{platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr, {}}, 300, false};
   zwidget_ends::testing::FakePlatform requests;
   uint32_t ask(const std::string& font) {
     zwidget_canvas::FontMetrics metrics{};
@@ -91,7 +91,7 @@ namespace {
 TEST(GluePosting, ClosingWhileAnotherThreadDrainsRunsNothingAfterTheCurrentClosure) {
   auto platform = std::make_shared<testing::RecordingPlatform>();
   auto glue = std::make_shared<Glue>(
-      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr}, 300, false);
+      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr, {}}, 300, false);
   std::mutex m;
   std::condition_variable cv;
   bool entered = false, release = false;
@@ -127,7 +127,7 @@ TEST(GluePosting, ClosingWhileAnotherThreadDrainsRunsNothingAfterTheCurrentClosu
 TEST(GluePosting, ClosuresPostedFromManyThreadsRunOneAtATimeInTheirOrder) {
   auto platform = std::make_shared<testing::RecordingPlatform>();
   auto glue = std::make_shared<Glue>(
-      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr}, 300, false);
+      platform, Services{std::make_shared<serve::HostedRendererShared>(), nullptr, {}}, 300, false);
   std::atomic<int> running{0};
   std::atomic<bool> overlapped{false};
   std::vector<std::pair<int, int>> order;  // (thread, sequence), touched under the glue only

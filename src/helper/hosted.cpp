@@ -74,6 +74,7 @@ Hosted::Hosted(HostedOptions options)
   state_->caps = options.caps;
   end_.state = state_;
   end_.renderer = this;
+  events_->bind(*core_);
   // The master style sheet, then the first render pass.
   Core::open(host_);
 }
@@ -221,7 +222,7 @@ JsonMessages Hosted::receive(const Json& m) {
     }
     const uint32_t in_place_before = core_->in_place_updates;
     core_->receive_ops(host_, doc_host_, m, work_start_, out);
-    events_->load_images(host_);
+    events_->load_images(host_, out);
     if (core_->in_place_updates != in_place_before) ++in_place_;
   } else if (type == "anim") {
     core_->render_if_pending(host_, out);

@@ -47,6 +47,8 @@ inline constexpr size_t kOpsBatchLimit = zwidget_shadow::kMaxOpsPerBatch;
 // What `Hosted` asks of the widget's events beyond what the renderer core asks (EventsView).
 class HostedEvents : public zwidget_renderer::EventsView {
  public:
+  // The renderer core the events code answers through, once it exists (before any other call).
+  virtual void bind(zwidget_renderer::Core& /*core*/) {}
   // Pointer moves waiting to be flushed, or queued DOM events.
   virtual bool has_pending_input() { return false; }
   // Other work that wants a tick (timers of the events code).
@@ -56,7 +58,7 @@ class HostedEvents : public zwidget_renderer::EventsView {
   virtual void check_hold(zwidget_renderer::Host& /*host*/, JsonMessages& /*out*/) {}
   virtual void flush_moves(zwidget_renderer::Host& /*host*/, JsonMessages& /*out*/) {}
   virtual void flush_pending(zwidget_renderer::Host& /*host*/, JsonMessages& /*out*/) {}
-  virtual void load_images(zwidget_renderer::Host& /*host*/) {}
+  virtual void load_images(zwidget_renderer::Host& /*host*/, JsonMessages& /*out*/) {}
   virtual JsonMessages touch(zwidget_renderer::Host& /*host*/, const zwidget_remote::Touch&) {
     return {};
   }

@@ -560,6 +560,7 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
           }
           zwidget_remote::Touch t;
           t.mouse = true;
+          t.flag26 = true;  // the primary pointer
           t.x = centre->first;
           t.y = centre->second;
           char at[64];

@@ -96,8 +96,9 @@ struct GlueFixture {
   std::shared_ptr<EngineRecord> engine = std::make_shared<EngineRecord>();
   std::unique_ptr<seams::Renderer> renderer;
 
-  explicit GlueFixture(std::string_view theme = "light", double width = 300) {
-    glue::Services services{shared, [this] { return clock_ms; }};
+  explicit GlueFixture(std::string_view theme = "light", double width = 300,
+                       glue::Parts parts = {}) {
+    glue::Services services{shared, [this] { return clock_ms; }, std::move(parts)};
     renderer = glue::make_hosted_renderer(theme, platform, services, width);
     seams::Link link;
     link.message = [e = engine](std::string_view text) {
