@@ -577,8 +577,10 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
         }
         break;
       case Stage::tapped:
-        if (has_text(paint, "1") || stage_frames > kStageFrames / 5) {
-          if (has_text(paint, "1")) h.tap_answered = true;
+        if (!has_text(paint, "1") && stage_frames > kStageFrames) {
+          fail("the tap did not count: no frame reads \"1\"");
+        } else if (has_text(paint, "1")) {
+          h.tap_answered = true;
           zwidget_remote::SetWidth w;
           w.width = 320;
           if (!send_platform(app, encoded(w), "SetWidth 320")) fail("the helper stopped taking frames");
@@ -618,10 +620,7 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
   }
   if (!h.failed) {
     h.verdict = "the helper rendered the widget in " + std::to_string(h.frames) +
-                " frames: loaded, tapped (" +
-                (h.tap_answered ? std::string("the count went to 1")
-                                : std::string("no answer: this build has no events code yet")) +
-                "), 320 px wide, then dark";
+                " frames: loaded, tapped (the count went to 1), 320 px wide, then dark";
   }
   return h;
 }
