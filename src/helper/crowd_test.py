@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A hundred hosted widgets in one helper: 95 copies of the demo widget and five hostile ones (a
 CPU loop, a memory bomb, a batch of 200,001 operations, a document past its limits and a
-requestAnimationFrame flood). Every demo widget answers every frame request and shows its own
-texts; each hostile widget is contained alone; the helper exits cleanly. Progress is checked by
+requestAnimationFrame flood). Every demo widget answers every frame request, shows its own
+texts and counts its own taps; each hostile widget is contained alone; the helper exits cleanly. Progress is checked by
 counts and contents, never by time.
 
 Usage: crowd_test.py <path to ZelkoraVedoveVazuva> [widgets]
@@ -76,6 +76,10 @@ class Crowd:
         """Asks each live widget for up to `frames_each` more frames, each after its last one
         came, until `done()`; false when the helper ends the stream first."""
         budget = {r: frames_each for r in self.ends}
+        # Widgets whose every request was answered are asked again, so that something comes.
+        for r in self.ends:
+            if self.alive(r) and len(self.ends[r].frames) == self.requested[r]:
+                self.request(r)
         while not done():
             chunk = self.h.app.recv(1 << 20)
             if not chunk:
@@ -138,6 +142,13 @@ class HundredWidgets(unittest.TestCase):
             if reason:
                 got = crowd.died.get(r, b"") or crowd.stopped.get(r, "").encode()
                 self.assertIn(reason, got, name)
+        # Each demo widget counts its own taps: widget r is tapped 1 + r % 3 times.
+        for r in benign:
+            for _ in range(1 + r % 3):
+                crowd.h.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
+                             + frame(r, 35, "s", hosting.touch(2, 51, 109)))
+        self.assertTrue(crowd.pump(lambda: all(
+            hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign)))
         # Every live widget answers every frame request it was sent.
         def answered():
             return all(len(crowd.ends[r].frames) == crowd.requested[r] for r in benign)

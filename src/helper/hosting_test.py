@@ -49,6 +49,11 @@ def set_width(width):
     return struct.pack("<BBd", SET_WIDTH, 1, width)
 
 
+def touch(phase, x, y, mouse=True, button=0):
+    # word22 the pointer id, flag26 the primary pointer, word28 the modifiers.
+    return struct.pack("<BBIddIBBII", TOUCH, 1, phase, x, y, 0, 1, 1 if mouse else 0, 0, button)
+
+
 def hover(x, y, leave=0):
     return struct.pack("<BBIddI", HOVER, 1, leave, x, y, 0)
 
@@ -240,15 +245,22 @@ class HostedWidget(unittest.TestCase):
         # Content before loaded, each once.
         tags = [k for k, _ in run.end.reports if k in (CONTENT, LOADED)]
         self.assertEqual(tags, [CONTENT, LOADED])
-        # The pointer over the button shows the pointer cursor, beside it the arrow.
+        # The pointer over the button shows the pointer cursor, beside it the arrow: the
+        # renderer's pointer messages say so, and its cursor reports never contradict them.
+        shown = len(run.end.reports)
         run.platform(hover(51, 109))
-        self.assertTrue(run.pump(lambda: (CURSOR, "pointer") in run.end.reports and answered()))
-        # Beside it the cursor is the arrow: the renderer's pointer message says so, and no
-        # pointer cursor is reported again.
+        self.assertTrue(run.pump(lambda: (POINTER, "pointer") in run.end.reports[shown:] and answered()))
+        self.assertNotIn((CURSOR, "auto"), run.end.reports[shown:])
         shown = len(run.end.reports)
         run.platform(hover(380, 20))
         self.assertTrue(run.pump(lambda: (POINTER, "auto") in run.end.reports[shown:] and answered()))
         self.assertNotIn((CURSOR, "pointer"), run.end.reports[shown:])
+        # A mouse tap on the button: the renderer reports the click with the press's number, and
+        # a later frame reads "1".
+        run.platform(touch(0, 51, 109))
+        run.platform(touch(2, 51, 109))
+        self.assertTrue(run.pump(lambda: has_text(run.end.base, "1") and answered()))
+        self.assertIn((CLICKED, 1), run.end.reports)
         # SetWidth 320: the next State is 320 wide.
         run.platform(set_width(320))
         self.assertTrue(run.pump(lambda: run.end.frames[-1][2]["width"] == 320 and answered()))
