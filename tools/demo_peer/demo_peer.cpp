@@ -469,7 +469,8 @@ struct FrameSaver {
 };
 
 HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
-                            std::optional<std::string> frames_dir) {
+                            std::optional<std::string> frames_dir, size_t widget_bytes) {
+  const std::string size = std::to_string(widget_bytes) + "-byte widget";
   HostingOutcome h;
   zwidget_ends::testing::FakePlatform fonts;
   demo_peer::PlatformView view;
@@ -550,6 +551,17 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
         last_painted ? last_painted->commands : n.commands;
     switch (stage) {
       case Stage::loading:
+        // A widget that draws nothing is never reported loaded by the renderer; the host's
+        // Loaded and a few frames after it stand for that.
+        if ((loaded || (o.loaded && stage_frames > 30)) && last_painted &&
+            !has_text(paint, "Counter")) {
+          // Another widget than the demo's: nothing of the demo's script applies to it.
+          if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
+          h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
+                      " frames (it shows no demo counter, so the demo plays no input)";
+          stage = Stage::done;
+          continue;
+        }
         if (loaded && last_painted && has_text(paint, "Counter")) {
           if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
           const auto centre = demo_peer::centre_of_fill(paint, kButtonFill);
@@ -618,8 +630,8 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
     usleep(16000);  // one display frame
     if (!request_frame()) fail("the helper stopped taking frames");
   }
-  if (!h.failed) {
-    h.verdict = "the helper rendered the widget in " + std::to_string(h.frames) +
+  if (!h.failed && h.verdict.empty()) {
+    h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
                 " frames: loaded, tapped (the count went to 1), 320 px wide, then dark";
   }
   return h;
@@ -716,7 +728,7 @@ int main(int argc, char** argv) {
       frames_dir = std::string(*d);
       mkdir(frames_dir->c_str(), 0755);
     }
-    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir);
+    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir, page.size());
     app.shutdown();
     const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
     bool failed = h.failed || o.unreadable || o.refused || o.died;
@@ -725,19 +737,28 @@ int main(int argc, char** argv) {
       ended = "did not end within " + std::to_string(timeout_s) + " s and was killed";
       failed = true;
     } else if (WIFSIGNALED(status)) {
-      ended = "was ended by signal " + std::to_string(WTERMSIG(status));
+      ended = "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+              strsignal(WTERMSIG(status)) + ")";
       failed = true;
     } else {
       ended = "exited with status " + std::to_string(WEXITSTATUS(status));
       failed = failed || WEXITSTATUS(status) != 0;
     }
     zw_tools::write_stdout("demo-peer: the helper " + ended + "\n");
+    const std::string size = std::to_string(page.size()) + "-byte widget";
     std::string verdict = h.verdict;
-    if (o.unreadable) verdict = "the helper sent a frame the demo cannot read (" + *o.unreadable + ")";
-    if (o.refused) verdict = "the helper refused the stream: " + *o.refused;
-    if (o.died) verdict = "the widget died: " + *o.died;
+    if (o.unreadable) {
+      verdict = "the helper sent a frame the demo cannot read (" + *o.unreadable + ")";
+    } else if (o.refused) {
+      verdict = "the helper refused the stream: " + *o.refused;
+    } else if (!o.opened) {
+      verdict = "the helper sent no opening answer, so it never took the " + size;
+    } else if (o.died) {
+      verdict = "the helper opened the stream, but the " + size + " died: " + *o.died;
+    }
     if (failed) {
-      zw_tools::report(kTool.tool, "failed: " + verdict);
+      const bool helper_failed = killed || WIFSIGNALED(status) || WEXITSTATUS(status) != 0;
+      zw_tools::report(kTool.tool, "failed: " + verdict + (helper_failed ? "; the helper " + ended : ""));
       return zw_tools::finish(kTool.tool, 1);
     }
     zw_tools::write_stdout("demo-peer: " + verdict + "\n");
