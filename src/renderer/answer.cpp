@@ -94,6 +94,7 @@ int32_t image_origin(const Json& v) {
 }  // namespace
 
 uint32_t Core::canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics) {
+  if (canvas_font_hook) return requests ? canvas_font_hook(*requests, font, metrics) : 0;
   // 1. The cache.
   if (const auto hit = font_cache.find(std::string(font)); hit != font_cache.end()) {
     metrics = hit->second.metrics;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -335,6 +336,11 @@ class Core {
   zwidget_json::Json answer(const zwidget_shadow::Document& shadow, const zwidget_json::Json& query);
   // The canvas font of a CSS font text, from the cache or the platform; 0 when none came.
   uint32_t canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics);
+  // When set, canvas fonts are looked up through it instead of the core's own cache (the
+  // hosting glue's allowance gate).
+  std::function<uint32_t(zwidget_ends::PlatformRequests&, std::string_view,
+                         zwidget_canvas::FontMetrics&)>
+      canvas_font_hook;
   // The Base64 pixels of the last "imageData" answer, moved into the answer message.
   std::string pending_binary;
 
