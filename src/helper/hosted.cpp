@@ -75,6 +75,7 @@ Hosted::Hosted(HostedOptions options)
   end_.state = state_;
   end_.renderer = this;
   events_->bind(*core_);
+  animator_->bind(*core_);
   // The master style sheet, then the first render pass.
   Core::open(host_);
 }
@@ -145,8 +146,8 @@ JsonMessages Hosted::tick() {
   if (!shadow_.frozen && !shadow_.stopped && !shadow_.limited) {
     const double t = now_s();
     if (core_->animation_due(host_) || animator_->active(t)) {
-      core_->update_layers(shadow_, t);
-      core_->animate(shadow_);
+      core_->sample_animations(shadow_, t);
+      core_->check_paint_limits(shadow_);
       core_->take_events(out);
       core_->report_size(&out);
     }

@@ -83,6 +83,8 @@ class HostedEvents : public zwidget_renderer::EventsView {
 class HostedAnimator {
  public:
   virtual ~HostedAnimator() = default;
+  // Joins the record to its renderer core, whose animator it drives.
+  virtual void bind(zwidget_renderer::Core& /*core*/) {}
   // Running animations at `t` seconds, all of them or those other than the compositor's.
   virtual bool active(double /*t*/) { return false; }
   virtual bool active_except(double /*t*/) { return false; }
