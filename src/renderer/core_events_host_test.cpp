@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/engine.h"
 #include "events/shadow_document.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
@@ -42,11 +43,17 @@ struct HostPage : testing::CoreFixture {
     message += "}";
     core.receive_ops(host, doc_host, json(message), -100, out);
   }
-  // The index the document queries read agrees with the core's own map.
-  void expect_one_index() const {
+  // The index the document queries read agrees with the core's own map and with an index
+  // built afresh from the document as it stands.
+  void expect_current_index() {
     std::vector<std::pair<int64_t, vellum::ElementId>> map(core.node_index.begin(),
                                                            core.node_index.end());
     EXPECT_EQ(core.index_state.index, map);
+    zwidget_document::IndexState fresh;
+    zwidget_document::BridgeView view{core.document ? &*core.document : nullptr, core.cx,
+                                      core.container, fresh};
+    zwidget_document::engine::index_widget_ids(view);
+    EXPECT_EQ(core.index_state.index, fresh.index);
   }
 };
 
@@ -86,7 +93,7 @@ TEST(CoreEventsHost, TheCoreKeepsItsIndexThroughBatches) {
     if (c.absent) {
       EXPECT_FALSE(p.host_table.find_node(c.absent)) << c.name;
     }
-    p.expect_one_index();
+    p.expect_current_index();
   }
 }
 
@@ -128,7 +135,7 @@ TEST(CoreEventsHost, AFreshBuildIsANewSourceAndAResetClearsIt) {
   EXPECT_EQ(after.source_serial, layout.document_serial + 1);
   EXPECT_NE(after, before);
   EXPECT_TRUE(p.host_table.find_node(4));
-  p.expect_one_index();
+  p.expect_current_index();
 }
 
 TEST(CoreEventsHost, ARestyleIsAnInPlaceUpdate) {
