@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "cards_widget.h"
 #include "events/testing/core_page.h"
 
 namespace {
@@ -66,44 +67,32 @@ class ReindexingHost final : public zwidget_document::DocumentEventsHost {
   zwidget_document::IndexState state_;
 };
 
-// The widget laid out: its one heavy batch is rendered at once, as the next tick would.
-void settle(CorePage& page) {
-  if (page.shadow.render_pending) page.core.render(page.host, true);
-  if (!page.core.events_host.find_node(1992)) std::abort();
-}
-
-// 200 cards of ten elements under the body, each card 20 px high.
-std::string widget_ops() {
-  std::string ops = R"([{"op":"el","id":1,"adopt":"body"})";
-  int64_t id = 2;
-  for (int card = 0; card < 200; ++card) {
-    const int64_t div = id++;
-    ops += R"(,{"op":"el","tag":"div","id":)" + std::to_string(div) +
-           R"(,"attrs":[["style","height:20px;touch-action:pan-y"]]},{"op":"ins","id":)" +
-           std::to_string(div) + R"(,"parent":1})";
-    for (int span = 0; span < 9; ++span) {
-      const int64_t s = id++;
-      ops += R"(,{"op":"el","tag":"span","id":)" + std::to_string(s) + R"(},{"op":"ins","id":)" +
-             std::to_string(s) + R"(,"parent":)" + std::to_string(div) + "}";
-    }
+// The cards laid out (the one heavy batch rendered at once, as the next tick would), each 20 px
+// high, and the host the rows ask: the core's own or the peer.
+template <bool kReindexing>
+struct Cards {
+  Cards() : page(zwidget_events::bench::cards_widget_ops(
+                R"([["style","height:20px;touch-action:pan-y"]])")) {
+    if (page.shadow.render_pending) page.core.render(page.host, true);
+    if (!page.core.events_host.find_node(1992)) std::abort();
   }
-  return ops + "]";
-}
+  CorePage page;
+  ReindexingHost peer{page.core};
+  EventsHost& host = kReindexing ? static_cast<EventsHost&>(peer) : page.core.events_host;
+};
 
-// A drag on the widget through `host`: press, then moves down the cards.
+// A drag on the widget: press, then moves down the cards, a flush every 16.
 template <bool kReindexing>
 void BM_CoreDragMove(benchmark::State& state) {
-  CorePage page(widget_ops());
-  settle(page);
-  ReindexingHost peer(page.core);
-  EventsHost& host = kReindexing ? static_cast<EventsHost&>(peer) : page.core.events_host;
+  Cards<kReindexing> cards;
+  CorePage& page = cards.page;
   page.listen(R"(["pointerdown","pointermove","mousemove","pointerup"])");
-  page.events.touch(page.shadow, host, touch_report(0, 10, 10));
+  page.events.touch(page.shadow, cards.host, touch_report(0, 10, 10));
   Messages out;
   int moves = 0;
   for (auto _ : state) {
     const double y = 10 + (moves % 1000) * 2.0;
-    out = page.events.touch(page.shadow, host, touch_report(1, 10 + (moves % 7), y));
+    out = page.events.touch(page.shadow, cards.host, touch_report(1, 10 + (moves % 7), y));
     benchmark::DoNotOptimize(out);
     if (++moves % 16 == 0) page.events.flush_moves(out);
   }
@@ -114,16 +103,13 @@ void BM_CoreDragMove(benchmark::State& state) {
 BENCHMARK(BM_CoreDragMove<false>)->Name("BM_CoreDragMove/core_index");
 BENCHMARK(BM_CoreDragMove<true>)->Name("BM_CoreDragMove/reindex_per_call");
 
-// One node question (the border box of a card) through `host`.
+// One node question: the border box of a card.
 template <bool kReindexing>
 void BM_CoreNodeBox(benchmark::State& state) {
-  CorePage page(widget_ops());
-  settle(page);
-  ReindexingHost peer(page.core);
-  EventsHost& host = kReindexing ? static_cast<EventsHost&>(peer) : page.core.events_host;
+  Cards<kReindexing> cards;
   int64_t node = 2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host.node_box(node));
+    benchmark::DoNotOptimize(cards.host.node_box(node));
     node = node >= 1992 ? 2 : node + 10;
   }
   state.SetItemsProcessed(state.iterations());
