@@ -97,6 +97,22 @@ TEST(CoreEventsHost, TheCoreKeepsItsIndexThroughBatches) {
   }
 }
 
+// A removed element stays behind, detached, in a patched document, with its data-zwid: the
+// index holds the element in the tree, so a node id used again names its new element.
+TEST(CoreEventsHost, ANodeIdUsedAgainNamesTheElementInTheTree) {
+  HostPage p;
+  p.send(R"([{"op":"rm","id":4}])");
+  p.send(R"([{"op":"el","id":4,"tag":"div","attrs":[["style","height:40px"]]},
+             {"op":"ins","id":4,"parent":1}])");
+  EXPECT_EQ(p.host_table.node_box(4).height, 40);
+  // A hole update reaches the element on the page.
+  const uint64_t builds = p.core.index_builds;
+  p.send(R"([{"op":"attr","id":4,"name":"style","value":"height:80px"}])");
+  EXPECT_EQ(p.core.index_builds, builds);
+  EXPECT_EQ(p.host_table.node_box(4).height, 80);
+  p.expect_current_index();
+}
+
 TEST(CoreEventsHost, QuestionsNeverRebuildTheIndex) {
   HostPage p;
   const uint64_t builds = p.core.index_builds;
