@@ -11,6 +11,7 @@
 #include "css/text.h"
 #include "cstd/cstd.h"
 #include "renderer/core.h"
+#include "renderer/element_answer.h"
 
 namespace zwidget_renderer {
 
@@ -191,8 +192,8 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     if (canvas) {
       if (method == "toDataURL")
         return renderer::error("toDataURL unsupported by the vellum renderer");
-      // The canvas's value calls come with the canvas interpreter.
-      return renderer::error("unsupported");
+      const Json* args = query.get("args");
+      return canvas->call(method, args ? *args : Json());
     }
     if (method == "getLineDash") return Json::array();
     if (method == "getTransform") {
@@ -230,11 +231,8 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     o.set("ideographicBaseline", double(-m[1]));
     return o;
   }
-  // The element geometry, computed-style, animation and SVG answers come with the element box
-  // queries of the document bridge.
-  if (kind == "cs" || kind == "box" || kind == "rect" || kind == "rects" || kind == "anims" ||
-      kind == "svg")
-    return renderer::error("unsupported");
+  if (std::optional<Json> element = answer_element(*this, shadow, {kind, id, slot, query}))
+    return std::move(*element);
   return renderer::error("unknown query");
 }
 
