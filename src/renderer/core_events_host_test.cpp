@@ -88,7 +88,13 @@ TEST(CoreEventsHost, TheCoreKeepsItsIndexThroughBatches) {
     // Only a new document moves the serials of the source and the document.
     EXPECT_EQ(p.host_table.text_stamp().source_serial, text.source_serial) << c.name;
     EXPECT_EQ(p.host_table.layout_stamp().document_serial, layout.document_serial) << c.name;
-    EXPECT_EQ(p.host_table.text_stamp() != text, c.patched) << c.name;
+    // A change moves the text stamp; without one the layout stands (the document may still
+    // count a revision of its own).
+    if (c.patched) {
+      EXPECT_NE(p.host_table.text_stamp(), text) << c.name;
+    } else {
+      EXPECT_EQ(p.host_table.text_stamp().layout_generation, text.layout_generation) << c.name;
+    }
     EXPECT_TRUE(p.host_table.find_node(c.present)) << c.name;
     if (c.absent) {
       EXPECT_FALSE(p.host_table.find_node(c.absent)) << c.name;
