@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "document/engine.h"
 #include "ends/testing/fake_platform.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
@@ -117,10 +118,21 @@ class CoreFuzzClock final : public zwidget_ends::Clock {
   double now_ms() override { return ms; }
 };
 
-void check_core(const Core& core) {
+void check_core(Core& core) {
   ZW_ASSERT(core.render_depth == 0 && core.name_window_depth == 0 && core.pending_checks.empty(),
             "every pass and window is closed");
-  if (!core.document) return;
+  // The index the core keeps is the index of the document as it stands, in both forms.
+  zwidget_document::IndexState fresh;
+  zwidget_document::BridgeView view{core.document ? &*core.document : nullptr, core.cx,
+                                    core.container, fresh};
+  zwidget_document::engine::index_widget_ids(view);
+  ZW_ASSERT(fresh.index == core.index_state.index, "the node index follows the document");
+  ZW_ASSERT(core.node_index.size() == fresh.index.size(), "one node index in two forms");
+  if (!core.document) {
+    ZW_ASSERT(core.index_state.source_serial == 0, "no source without a document");
+    return;
+  }
+  ZW_ASSERT(core.index_state.source_serial != 0, "a document has a source");
   for (const auto& [id, element] : core.node_index)
     ZW_ASSERT(element < core.document->size(), "the node index names elements of the document");
   ZW_ASSERT(core.layout_height >= 50 &&

@@ -33,6 +33,7 @@
 #include "ends/interfaces.h"
 #include "ends/platform_requests.h"
 #include "json/json.h"
+#include "renderer/core_events_host.h"
 #include "renderer/layers.h"
 #include "shadow/document.h"
 #include "vellum/document/document.h"
@@ -270,10 +271,14 @@ class Core {
   // Lays the document out under the box limit.
   LayoutOutcome layout(zwidget_shadow::Document& shadow, float layout_width);
   bool depends_on_height(std::string_view markup);
-  // The index reset: the node index and the document dropped, the next rebuild a fresh build.
+  // The index reset: the node index and the document dropped (its fonts given back), the next
+  // rebuild a fresh build.
   void drop_document();
-  // Rebuilds `node_index` from the elements' data-zwid attributes.
+  // Rebuilds the node index (`index_state` and `node_index`) from the data-zwid attributes of
+  // the document's elements; counted in `index_builds`.
   void index_nodes();
+  // The document, style context, container and node index as the document queries read them.
+  zwidget_document::BridgeView bridge_view();
   // The element records the document holds, live or left behind by in-place updates.
   uint64_t element_state_count() const;
   // In-place updates may go on: at most 4,096 element records beyond those of the last fresh
@@ -367,6 +372,11 @@ class Core {
   // build (`container_violations`) live in the container, behind its borrow cells:
   // `container.live_canvases` and `container.diagnostics`.
   std::map<int64_t, vellum::ElementId> node_index;
+  // The node index as the document queries read it, with the serials of the text and layout
+  // stamps: the source serial (set by a fresh build, zeroed by the reset), the patch counter
+  // (advanced by every in-place update that changed the document) and the document serial.
+  zwidget_document::IndexState index_state;
+  uint64_t index_builds = 0;
   layers::Layers layers;
   std::string master_css;
   std::string html;
@@ -434,6 +444,9 @@ class Core {
   // ---- Fonts ----
   std::vector<uint32_t> font_handles;
   std::unordered_map<std::string, FontEntry> font_cache;
+
+  // The events host over this core, handed to the events record of the hosted runtime.
+  CoreEventsHost events_host{*this};
 
  private:
   // The full recount of the laid-out document's boxes into the paint-limit counts.
