@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include "document/events_host.h"
-#include "document/engine.h"
+#include "renderer/core.h"
 #include "events/events.h"
 #include "events/shadow_document.h"
 
@@ -11,64 +10,12 @@ namespace zwidget_helper::glue {
 
 namespace {
 
-using zwidget_document::BridgeView;
-using zwidget_document::MessageList;
-using zwidget_document::Position;
-using zwidget_document::ShadowDocument;
 using zwidget_renderer::Core;
-
-// The events host over the renderer core: the core's clock, width, render passes, size reports,
-// hit tests and queued messages, and the layout document through the bridge.
-class CoreEventsHost final : public zwidget_document::DocumentEventsHost {
- public:
-  explicit CoreEventsHost(Core& core) : core_(core) {}
-
-  BridgeView bridge() override {
-    BridgeView view{core_.document ? &*core_.document : nullptr, core_.cx, core_.container,
-                    state_, {}, 0};
-    zwidget_document::engine::index_widget_ids(view);
-    return view;
-  }
-  double now_ms() override { return core_.now_ms(); }
-  double width() override { return core_.width; }
-  bool render_if_dirty(ShadowDocument& doc, MessageList&) override {
-    if (!doc.document.render_pending) return false;
-    core_.render_if_dirty(doc.document);
-    return true;
-  }
-  void begin_render(ShadowDocument& doc, bool allow_patch) override {
-    core_.begin_render(doc.document, allow_patch);
-  }
-  void report_size(MessageList& out) override { core_.report_size(&out); }
-  void animate_now(ShadowDocument& doc) override { core_.animate_now(doc.document); }
-  void request_paint() override { core_.request_paint(); }
-  void set_pointer(uint64_t, double, double) override {}
-  int64_t element_at_point(Position* box, double x, double y) override {
-    std::optional<zwidget_renderer::layers::Rect> rect;
-    const int64_t id = core_.element_at_point(box ? &rect : nullptr, x, y);
-    if (box) *box = rect ? Position{(*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]} : Position{};
-    return id;
-  }
-  void take_events(MessageList& out) override { core_.take_events(out); }
-  std::optional<zwidget_document::Affine> element_transform(int64_t node, double time) override {
-    const auto t = core_.element_transform(node, time);
-    if (!t) return std::nullopt;
-    return t->first;
-  }
-  void set_platform(std::shared_ptr<zwidget_document::PlatformRequests>) override {}
-  void finish_pass(ShadowDocument& doc, MessageList& out) override {
-    core_.finish_pass(doc.document, out);
-  }
-  void finish_pass_quiet(ShadowDocument& doc) override { core_.finish_pass_quiet(doc.document); }
-
- private:
-  Core& core_;
-  zwidget_document::IndexState state_;
-};
 
 class EventsRecord final : public HostedEvents {
  public:
-  void bind(Core& core) override { host_.emplace(core); }
+  // The core's own events host: its index is kept by the core's passes, never rebuilt per call.
+  void bind(Core& core) override { host_ = &core.events_host; }
 
   // ---- What the core asks ----
   int64_t editor_node() override { return events_.editing.editor.node; }
@@ -151,7 +98,7 @@ class EventsRecord final : public HostedEvents {
   }
  private:
   zwidget_events::Events events_;
-  std::optional<CoreEventsHost> host_;
+  zwidget_renderer::CoreEventsHost* host_ = nullptr;
   // The shadow document the pointer input came for, which the cursor is read from.
   const zwidget_shadow::Document* shadow_ = nullptr;
 };
