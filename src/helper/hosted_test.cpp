@@ -9,12 +9,14 @@
 #include "ends/testing/answers.h"
 #include "ends/testing/recording_channel.h"
 #include "helper/hosted.h"
+#include "helper/hosted_animator.h"
 #include "json/parse.h"
 
 namespace zwidget_helper::glue {
 namespace {
 
 struct HostedFixture {
+  double clock_ms = 0;
   vellum::Names names;
   std::shared_ptr<zwidget_ends::testing::RecordingChannel> channel =
       std::make_shared<zwidget_ends::testing::RecordingChannel>();
@@ -28,9 +30,11 @@ struct HostedFixture {
     };
     HostedOptions o;
     o.names = &names;
+    o.clock = std::make_shared<GlueClock>([this] { return clock_ms; });
     o.channel = channel;
     o.width = 300;
     o.dpr = 2;
+    o.animator = make_hosted_animator();
     hosted = std::make_unique<Hosted>(std::move(o));
   }
 };
@@ -105,6 +109,36 @@ TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {
                              R"([1,2])", R"({"type":"unknown"})"}) {
     EXPECT_TRUE(f.hosted->receive(parsed(m)).empty()) << m;
   }
+}
+
+// A CSS animation moves on screen: the core plans it in its render pass and the ticks sample it,
+// so the painted colour changes while it runs and the widget stops asking for ticks at its end.
+TEST(HostedEnd, CssAnimationsMoveOnScreenAndStopTicking) {
+  HostedFixture f;
+  const std::string css =
+      ".a{width:10px;height:10px;animation:k 1s linear}"
+      "@keyframes k{from{background-color:rgb(255,0,0)}to{background-color:rgb(0,0,255)}}";
+  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
+                           R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
+                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                           R"({"op":"ins","id":10,"parent":1}]})"));
+  f.hosted->tick();
+  const auto square_colour = [&] {
+    for (const zwidget_wire::PaintCommand& c : f.hosted->paint()) {
+      if (c.kind == zwidget_wire::PaintKind::fill_rect && c.rect.width == 10 && c.rect.height == 10) return c.color;
+    }
+    return zwidget_wire::Rgba{};
+  };
+  const zwidget_wire::Rgba start = square_colour();
+  EXPECT_TRUE(f.hosted->wants_tick());
+  f.clock_ms = 500;
+  f.hosted->tick();
+  const zwidget_wire::Rgba middle = square_colour();
+  EXPECT_NE(middle.r, start.r);
+  EXPECT_GT(middle.b, 0);
+  f.clock_ms = 1500;
+  f.hosted->tick();
+  EXPECT_FALSE(f.hosted->wants_tick());
 }
 
 }  // namespace
