@@ -1,24 +1,42 @@
 // Frame production of the renderer core: one frame request (paint, inert clips, summary and
-// damage) and its encoding by the output step, on a card widget of ~200 elements and a page of
-// 5,000. The counters give the bytes of a whole Frame, of a FrameDelta after one class change,
-// and their ratio. A memcpy of the Frame's bytes is the floor beside them.
+// damage) and its encoding by the output step, on the pages beside this file (cards_200.html, a
+// card widget of ~200 elements, and page_5000.html, a page of 5,000), 320 px wide at ratio 1. The
+// counters give the bytes of a whole Frame, of a FrameDelta after one class change, and their
+// ratio. A memcpy of the Frame's bytes is the floor beside them.
 //
-// Ours (2026-12-31, loaded shared machine, RelWithDebInfo, one run): a frame after a class
-// change 0.38 ms (200 elements) and 21 ms (5,000; of which the unchanged frame's 17 ms is the
-// paint pass of the whole page); a Frame of 1,755 bytes for the visible 600 px and a FrameDelta
-// of 69 bytes after the change (ratio 0.039). Headless Chromium's Paint and PrePaint trace
-// events for the same pages are not yet measured beside them.
+// The peer is headless Chromium on the same pages (tools/oracle/bench_renderer_frames_chromium.mjs,
+// figures committed in chromium_figures.txt, read here into the counters): the Paint and PrePaint
+// trace events of the frame after the same class change, and of a frame that repaints every
+// element beside our unchanged frame (which still runs the whole paint pass). Chromium's figures
+// leave out style, layout and raster; ours leave out style and layout (done before the timing).
+//
+// 2026-12-31, loaded shared machine, RelWithDebInfo, one run; Chromium 15-frame medians:
+//   page        frame                 ours ms   Chromium Paint+PrePaint ms   ratio
+//   200 elts    after a class change   0.234     1.012                        0.23
+//   200 elts    unchanged / repaint    0.302     1.568                        0.19
+//   5,000 elts  after a class change  11.7       1.695                        6.9
+//   5,000 elts  unchanged / repaint   15.1       2.692                        5.6
+// A Frame is 1,755 bytes for the visible 600 px and a FrameDelta after the class change 69 bytes
+// (ratio 0.039); memcpy of the Frame 0.024 us. On the large page our cost is the paint pass of
+// the whole document, where Chromium paints only what changed (and culls to the viewport).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ends/delta.h"
 #include "ends/testing/fake_platform.h"
 #include "json/parse.h"
+#include "json/print.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
+#include "vellum/html5/parser.h"
 #include "vellum/names/string_id.h"
 
 namespace {
@@ -30,29 +48,76 @@ zwidget_json::Json frames_ops_of(const std::string& text) {
   return parsed.ok() ? std::move(parsed).value() : zwidget_json::Json();
 }
 
-// Cards under the body (id 1): card i is the div of id 100 + 10 i with a heading and two
-// paragraphs; `elements` counts the elements made.
-std::string card_ops(int elements) {
-  std::string ops = R"([{"op":"el","id":1,"adopt":"body"},{"op":"el","id":2,"tag":"style"},)"
-                    R"({"op":"text","id":3,"data":".card{margin:6px 0;padding:6px;border:1px )"
-                    R"(solid #ccc}.card.on{background:#eef}h3{margin:0;font-size:16px}"},)"
-                    R"({"op":"ins","id":3,"parent":2},{"op":"ins","id":2,"parent":1})";
-  auto node = [&](int id, const std::string& what, int parent) {
-    ops += R"(,{"op":)" + what + R"(,"id":)" + std::to_string(id) + "},{\"op\":\"ins\",\"id\":" +
-           std::to_string(id) + R"(,"parent":)" + std::to_string(parent) + "}";
+// The shadow-document operations that build `html` (the body's children and the style sheet,
+// as a widget's engine would send them), and the shadow id of the element whose id attribute is
+// "changed". Whitespace between elements is left out.
+struct PageOps {
+  std::string ops;
+  int changed = 0;
+};
+
+PageOps page_ops(const std::string& html) {
+  using namespace vellum::html5;
+  const ParseOutput tree = html5_parse_with_options(ParseOptions{}, html);
+  PageOps out;
+  out.ops = "[";
+  int next_id = 1;
+  auto op = [&](const std::string& body) {
+    if (out.ops.size() > 1) out.ops += ",";
+    out.ops += "{" + body + "}";
   };
-  for (int i = 0; i < elements / 4; ++i) {
-    const int card = 100 + 10 * i;
-    node(card, R"("el","tag":"div")", 1);
-    ops += R"(,{"op":"attr","id":)" + std::to_string(card) + R"(,"name":"class","value":"card"})";
-    node(card + 1, R"("el","tag":"h3")", card);
-    node(card + 2, R"("text","data":"Card )" + std::to_string(i) + "\"", card + 1);
-    node(card + 3, R"("el","tag":"p")", card);
-    node(card + 4, R"("text","data":"A paragraph of the card.")", card + 3);
-    node(card + 5, R"("el","tag":"span")", card);
-    node(card + 6, R"("text","data":"more")", card + 5);
+  // Depth-first, iteratively: (node, shadow id of its parent).
+  std::vector<std::pair<uint32_t, int>> stack;
+  for (auto it = tree.nodes[tree.document].document().children.rbegin();
+       it != tree.nodes[tree.document].document().children.rend(); ++it)
+    stack.push_back({*it, 0});
+  while (!stack.empty()) {
+    const auto [index, parent] = stack.back();
+    stack.pop_back();
+    const Html5Node& node = tree.nodes[index];
+    const int id = next_id++;
+    const std::string ins = R"(,"parent":)" + std::to_string(parent);
+    if (node.node_type == node_type::Text) {
+      std::string data;
+      zwidget_json::quote_to(node.text().text, data);
+      op(R"("op":"text","id":)" + std::to_string(id) + R"(,"data":)" + data);
+      op(R"("op":"ins","id":)" + std::to_string(id) + ins);
+      continue;
+    }
+    if (!node.is_element()) continue;
+    const ElementInfo& element = node.element();
+    const std::string tag(tag_name(element.tag));
+    if (tag == "html" || tag == "head" || tag == "body") {
+      op(R"("op":"el","id":)" + std::to_string(id) + R"(,"adopt":")" + tag + "\"");
+    } else {
+      std::string attrs;
+      for (const Html5Attr& a : element.attributes) {
+        attrs += attrs.empty() ? "" : ",";
+        attrs += "[";
+        zwidget_json::quote_to(a.name, attrs);
+        attrs += ",";
+        zwidget_json::quote_to(a.value, attrs);
+        attrs += "]";
+        if (a.name == "id" && a.value == "changed") out.changed = id;
+      }
+      op(R"("op":"el","id":)" + std::to_string(id) + R"(,"tag":")" + tag + R"(","attrs":[)" +
+         attrs + "]");
+      op(R"("op":"ins","id":)" + std::to_string(id) + ins);
+    }
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it)
+      stack.push_back({*it, id});
   }
-  return ops + "]";
+  out.ops += "]";
+  return out;
+}
+
+// One of the pages beside this file, which the Chromium peer script loads too.
+PageOps read_page(const std::string& name) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/bench/renderer_frames/" + name,
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return page_ops(text.str());
 }
 
 struct FramesWidget {
@@ -68,9 +133,17 @@ struct FramesWidget {
   zwidget_wire::WireCaps caps;
   uint64_t frame_id = 0;
 
-  explicit FramesWidget(int elements) {
+  int changed = 0;  // the shadow id of the card whose class changes
+
+  explicit FramesWidget(const std::string& page) {
     Core::open(host);
-    apply(card_ops(elements));
+    PageOps built = read_page(page);
+    changed = built.changed;
+    apply(built.ops);
+  }
+  std::string class_ops(bool on) const {
+    return R"([{"op":"attr","id":)" + std::to_string(changed) + R"(,"name":"class","value":")" +
+           (on ? "card on" : "card") + "\"}]";
   }
   void apply(const std::string& ops) {
     zwidget_shadow::Messages out;
@@ -96,22 +169,56 @@ struct FramesWidget {
   }
 };
 
-const std::string kOn = R"([{"op":"attr","id":130,"name":"class","value":"card on"}])";
-const std::string kOff = R"([{"op":"attr","id":130,"name":"class","value":"card"}])";
+// Chromium's Paint plus PrePaint milliseconds for a page and change, from the committed figures
+// of tools/oracle/bench_renderer_frames_chromium.mjs; 0 when absent.
+double chromium_ms(const std::string& page, const std::string& change) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/bench/renderer_frames/chromium_figures.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name, what;
+    double paint = 0, prepaint = 0, both = 0;
+    if (fields >> name >> what >> paint >> prepaint >> both && name + ".html" == page &&
+        what == change)
+      return both;
+  }
+  return 0;
+}
+
+// Our milliseconds per frame beside Chromium's, as counters.
+void beside_chromium(benchmark::State& state, const std::string& page, const std::string& change,
+                     double ours_ms) {
+  const double peer = chromium_ms(page, change);
+  state.counters["ours_ms"] = ours_ms;
+  state.counters["chromium_paint_prepaint_ms"] = peer;
+  state.counters["ratio_to_chromium"] = peer > 0 ? ours_ms / peer : 0;
+}
+
+// The pages by the benchmarks' argument: a ~200-element card widget and a 5,000-element page.
+std::string page_of(int64_t elements) {
+  return elements == 200 ? "cards_200.html" : "page_5000.html";
+}
 
 void BM_FrameAfterClassChange(benchmark::State& state) {
-  FramesWidget w(int(state.range(0)));
+  FramesWidget w(page_of(state.range(0)));
+  if (w.changed == 0) return state.SkipWithError("the page has no #changed card");
+  const std::string on = w.class_ops(true), off = w.class_ops(false);
   zwidget_wire::Bytes out;
   bool delta = false;
   const size_t whole = w.frame(out, delta);
   size_t delta_bytes = 0;
   int64_t n = 0;
+  std::chrono::duration<double> spent{0};
   for (auto _ : state) {
     state.PauseTiming();
-    w.apply(n++ % 2 ? kOff : kOn);
+    w.apply(n++ % 2 ? off : on);
     state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
     delta_bytes = w.frame(out, delta);
+    spent += std::chrono::steady_clock::now() - begin;
   }
+  beside_chromium(state, page_of(state.range(0)), "class_change",
+                  spent.count() * 1e3 / double(n ? n : 1));
   state.counters["frame_bytes"] = double(whole);
   state.counters["delta_bytes"] = double(delta_bytes);
   state.counters["delta_ratio"] = double(delta_bytes) / double(whole);
@@ -120,17 +227,27 @@ void BM_FrameAfterClassChange(benchmark::State& state) {
 BENCHMARK(BM_FrameAfterClassChange)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
-  FramesWidget w(int(state.range(0)));
+  FramesWidget w(page_of(state.range(0)));
   zwidget_wire::Bytes out;
   bool delta = false;
   w.frame(out, delta);
-  for (auto _ : state) benchmark::DoNotOptimize(w.frame(out, delta));
+  int64_t n = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(w.frame(out, delta));
+    ++n;
+  }
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
   state.counters["bytes"] = double(out.size());
+  // Our unchanged frame still runs the whole paint pass; Chromium's nearest is a frame that
+  // repaints every element.
+  beside_chromium(state, page_of(state.range(0)), "full_repaint",
+                  spent.count() * 1e3 / double(n ? n : 1));
 }
 BENCHMARK(BM_UnchangedFrame)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfTheFrame(benchmark::State& state) {
-  FramesWidget w(int(state.range(0)));
+  FramesWidget w(page_of(state.range(0)));
   zwidget_wire::Bytes out, copy;
   bool delta = false;
   w.base.reset();
