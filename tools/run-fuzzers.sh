@@ -41,7 +41,7 @@ run_one() {
   [ -d "$seeds" ] && args+=("$seeds")
   local dict
   for dict in fuzz/*/"$name".dict; do
-    [ -f "$dict" ] && args=("-dict=$dict" "${args[@]}")
+    if [ -f "$dict" ]; then args=("-dict=$dict" "${args[@]}"); fi
   done
   status=0
   "$t" -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb="$rss_limit_mb" \
