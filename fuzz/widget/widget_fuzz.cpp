@@ -1,5 +1,6 @@
-// Runs whole widgets in a real plain session: the session server, the widget engine over the
-// script engine and the SDK policy, with the project's test bundles in the opening. The input
+// Runs whole widgets in a real session: the session server, the widget engine over the script
+// engine and the SDK policy, with the project's test bundles in the opening (a plain stream, or
+// a hosting stream with the helper's renderer factory). The input
 // gives the widgets' markup and inline scripts and the later frames the application sends them
 // (taps, width, theme, probes, stops, closes); widget_script.h says how it reads. Every input
 // must end the session without a crash, a hang or a leak, whatever the widgets do.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "bundle_stamp/bundle_stamp.h"
+#include "host/hosted.h"
 #include "js/context/script_context.h"
 #include "js/context/vemla_context.h"
 #include "js/engine_platform.h"
@@ -73,9 +75,7 @@ zw_fuzz::Bundles& bundles() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   bundles().sandbox = read_bundle("sandbox-bundle.js");
-  const std::string validator = read_bundle("validator-bundle.js");
-  // A plain stream's validator is its stamp line only.
-  bundles().validator_stamp = validator.substr(0, validator.find('\n'));
+  bundles().validator = read_bundle("validator-bundle.js");
   zwidget_js::set_default_context_factory(zwidget_js::vemla_context_factory());
   return 0;
 }
@@ -83,11 +83,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return -1;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto stream =
-      std::make_shared<zw_fuzz::PacedStream>(zw_fuzz::read_widget_script(input, bundles()));
+  zw_fuzz::WidgetScript script = zw_fuzz::read_widget_script(input, bundles());
+  const bool hosting = script.hosting;
+  auto stream = std::make_shared<zw_fuzz::PacedStream>(std::move(script));
   auto platform = std::make_shared<FuzzPlatform>();
-  std::string text = zwidget_server::serve(stream, std::string(zw_fuzz::kBuild),
-                                           [] { return std::string(); }, platform);
+  // A hosting session gets the helper's own renderer factory: none yet.
+  std::string text =
+      hosting ? zwidget_host::serve_hosting(stream, std::string(zw_fuzz::kBuild),
+                                            [] { return std::string(); }, platform, nullptr)
+              : zwidget_server::serve(stream, std::string(zw_fuzz::kBuild),
+                                      [] { return std::string(); }, platform);
   if (std::getenv("WIDGET_FUZZ_TRACE") != nullptr) {
     std::fprintf(stderr, "session end: \"%s\"\n", text.c_str());
   }

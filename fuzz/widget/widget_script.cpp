@@ -18,6 +18,10 @@ constexpr std::string_view kDefaultConfig =
     "{\"innerWidth\":400,\"innerHeight\":300,\"devicePixelRatio\":2,\"theme\":\"light\","
     "\"locale\":\"en-US\",\"visible\":true,\"cpuLimitMs\":150}";
 
+// The hosted start of a hosting stream's widgets until a "@@hosting" body gives another.
+constexpr std::string_view kDefaultHostedStart =
+    "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},\"viewportHeight\":300}";
+
 zw::Bytes frame(uint32_t runtime, Kind kind, std::vector<FieldValue> fields) {
   auto bytes = zwidget_stream::encode(runtime, kind.to_u8(), zwidget_stream::kFrameBound,
                                       std::span<const FieldValue>(fields));
@@ -76,9 +80,21 @@ std::vector<Block> blocks(std::string_view input) {
 
 WidgetScript read_widget_script(std::string_view input, const Bundles& bundles) {
   WidgetScript script;
-  script.opening = frame(0, Kind::OpenPlain,
-                         {int64_t{1}, kBuild, std::string_view(bundles.sandbox),
-                          std::string_view(bundles.validator_stamp), std::string_view("")});
+  const std::vector<Block> all = blocks(input);
+  std::string hosted_start(kDefaultHostedStart);
+  for (const Block& b : all) {
+    const std::vector<std::string_view> w = words(b.line);
+    if (w.empty() || w[0] != "hosting") continue;
+    script.hosting = true;
+    if (!b.body.empty()) hosted_start = std::string(b.body);
+  }
+  // A plain stream's validator is its stamp line only.
+  const std::string_view validator =
+      script.hosting ? std::string_view(bundles.validator)
+                     : std::string_view(bundles.validator).substr(0, bundles.validator.find('\n'));
+  script.opening = frame(0, script.hosting ? Kind::OpenHosting : Kind::OpenPlain,
+                         {int64_t{1}, kBuild, std::string_view(bundles.sandbox), validator,
+                          std::string_view("")});
   std::string config(kDefaultConfig);
   uint32_t runtimes = 0;
 
@@ -87,13 +103,17 @@ WidgetScript read_widget_script(std::string_view input, const Bundles& bundles) 
     const uint32_t id = ++runtimes;
     Step s;
     s.frames.push_back(frame(id, Kind::OpenRuntime, {}));
-    s.frames.push_back(frame(id, Kind::StartPlain, {markup, std::string_view(config)}));
+    if (script.hosting) {
+      s.frames.push_back(frame(id, Kind::HostedStart, {markup, std::string_view(config),
+                                                       std::string_view(hosted_start)}));
+    } else {
+      s.frames.push_back(frame(id, Kind::StartPlain, {markup, std::string_view(config)}));
+    }
     s.settle = Settle::Start;
     s.runtime = id;
     script.steps.push_back(std::move(s));
   };
 
-  const std::vector<Block> all = blocks(input);
   start(all[0].body);
   for (size_t i = 1; i < all.size() && script.steps.size() < kMaxSteps; ++i) {
     const Block& b = all[i];

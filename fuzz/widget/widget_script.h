@@ -20,6 +20,9 @@
 //   @@stop N              the body is the stop reason
 //   @@close N             the runtime closes
 //   @@query / @@intl      the body answers the helper's layout queries / formatting requests
+//   @@hosting             anywhere in the input: the session is a hosting one, whose widgets
+//                         start with the body as their hosted start (JSON) and take only the
+//                         steps a hosting stream takes (the others end the session, as they do)
 //
 // N picks one of the runtimes started so far (1 when left out, counted around when larger).
 // Unknown steps and bad numbers are skipped, so every input makes a script.
@@ -47,8 +50,9 @@ struct Step {
 };
 
 struct WidgetScript {
-  // The opening frame: the plain stream, the test bundles.
+  // The opening frame: a plain or a hosting stream, the test bundles.
   zw::Bytes opening;
+  bool hosting = false;
   std::vector<Step> steps;
   std::string query_answer = "{}";
   std::string intl_answer;
@@ -57,7 +61,7 @@ struct WidgetScript {
 // The trusted bundles the opening carries.
 struct Bundles {
   std::string sandbox;
-  std::string validator_stamp;
+  std::string validator;
 };
 
 // The build text of the helper the session pretends to be, as the opening names it.
