@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the main job: the demo application peer starts the helper, sends it the demo widget on a
-# plain stream with the project's test bundles, taps it, changes its width and theme, shows every
-# frame both ways, then says what the helper did with it.
+# hosting stream with the project's test bundles and plays the messenger's platform end: it opens
+# the renderer, answers its font, width and image requests, asks for frames, taps the button,
+# narrows the widget to 320 px and switches the theme to dark, shows every frame both ways and
+# writes the first and last frames as build/release/demo/first.png and last.png.
 # Its status is the demo's: non-zero when the helper fails.
 set -euo pipefail
 build=${1:-build/release}
@@ -13,4 +15,4 @@ for program in "$peer" "$helper"; do
     exit 1
   fi
 done
-exec "$peer" --plain "$helper" testdata/demo/widget.html
+exec "$peer" --timeout 30 --frames "$build/demo" "$helper" testdata/demo/widget.html

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cards_widget.h"
 #include "events/testing/scripted_host.h"
 
 namespace {
@@ -20,25 +21,8 @@ namespace {
 using zwidget_events::Messages;
 using zwidget_events::testing::Page;
 
-// 200 cards of ten elements under the body; the card boxes are stacked 20 px apart.
-std::string widget_ops() {
-  std::string ops = R"([{"op":"el","id":1,"adopt":"body"})";
-  int64_t id = 2;
-  for (int card = 0; card < 200; ++card) {
-    const int64_t div = id++;
-    ops += R"(,{"op":"el","tag":"div","id":)" + std::to_string(div) + R"(},{"op":"ins","id":)" +
-           std::to_string(div) + R"(,"parent":1})";
-    for (int span = 0; span < 9; ++span) {
-      const int64_t s = id++;
-      ops += R"(,{"op":"el","tag":"span","id":)" + std::to_string(s) + R"(},{"op":"ins","id":)" +
-             std::to_string(s) + R"(,"parent":)" + std::to_string(div) + "}";
-    }
-  }
-  return ops + "]";
-}
-
 struct Drag {
-  Drag() : page(widget_ops()) {
+  Drag() : page(zwidget_events::bench::cards_widget_ops()) {
     page.box(1, 0, 0, 320, 4000);
     for (int card = 0; card < 200; ++card)
       page.box(2 + card * 10, 0, static_cast<float>(card) * 20, 320, 20);

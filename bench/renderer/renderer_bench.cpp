@@ -12,15 +12,16 @@
 // (200 nodes) and 0.16 ms (2,000); attribute removal 0.12 and 0.09 ms; the body written again
 // 2.1 and 15.5 ms.
 //
-// Ours (2026-12-31, loaded machine, RelWithDebInfo, CPU time, medians of 5): class change
-// 0.85 ms (200 nodes) and 17.6 ms (2,000), in place by the hole update; attribute removal 1.3
-// and 21 ms, in place by the markup patch; the fresh build 3.3 to 6.0 and 40 ms, so 1.6 to 2.8
-// and 2.6 times chromium's. The hole update is 5 times chromium's class change at 200 nodes and
-// 110 times at 2,000: the rule that `.card.on` adds declares the `background` shorthand, whose
-// longhands the class switch's paint-only test does not all count as paint, so every switch
-// restyles the card, makes the render tree again and lays the whole page out (with
-// `background-color` the switch is paint-only and no layout runs). The rows count the path of
-// each pass: fresh builds and in-place updates.
+// Ours (2026-12-31, loaded machine, RelWithDebInfo, CPU time, medians of 5): attribute removal
+// 1.3 and 21 ms, in place by the markup patch; the fresh build 3.3 to 6.0 and 40 ms, so 1.6 to
+// 2.8 and 2.6 times chromium's. The class change, in place by the hole update: 0.066 ms (200
+// nodes) and 0.060 ms (2,000), 0.4 times chromium's, with the fresh build at 5.6 and 51 ms in
+// the same run. The rule that `.card.on` adds declares the `background` shorthand, whose
+// longhands all paint only: the card has element children, so its flip memory never replays,
+// but each switch is one re-match with a paint-only verdict and no layout. (It was 0.85 and
+// 17.6 ms while the shorthand's size, origin, clip and attachment counted as layout, every
+// switch rebuilding the render tree and laying the page out.) The rows count the path of each
+// pass: fresh builds and in-place updates.
 #include <benchmark/benchmark.h>
 
 #include <memory>

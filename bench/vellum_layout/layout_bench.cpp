@@ -26,6 +26,13 @@
 // (callgrind, 805M instructions): inline layout 66% (line boxes 21%, opening and closing lines
 // 18%), the pre-passes over the tree that find positioned boxes (9%) and auto-height readers
 // (12%), the document size walk (8%), allocation about 10%; no single function passes 5%.
+// 2026-12-31 06:39 UTC, load average 18-20, with the master sheet that gives a browser's element
+// defaults (the peer re-measured in the same minute): news cold 132 ms against 68.8 ms (1.9x),
+// news width change 93 ms (1.35x), 10,000 paragraphs 129 ms against 156 ms (0.83x), staircase
+// 1.16 ms against 2.2 ms (0.53x), 10,000 floats 13.5 ms against 52.9 ms (0.25x). Callgrind of the
+// cold news pass: 829M instructions, the same shape (inline layout 66%: placing items 49%,
+// finishing line boxes 21%; auto-height readers 12%, positioned boxes 8%, document size 8%,
+// tables 8%, allocation 10%).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // - one class switch through update_holes replayed from flip memory, then what the renderer
 //   runs after it (nothing to lay out after a paint-only verdict);
 // - the same switch its first time (re-matched; the flip memory forgotten before each);
-// - a class switch that moves boxes, then the layout;
+// - a class switch that moves boxes, then the layout, beside a layout pass after one box was
+//   marked (what every layout of this page costs when one box changed);
 // - update_from_string of a 20,000-element page with one attribute outside the holes changed
 //   (the structure path), and its fresh build.
 // The peer is headless Chromium: classList.toggle then offsetHeight against body.innerHTML of
@@ -11,11 +12,18 @@
 //
 // On the shared build machine (2026-12-31, one pinned core, process CPU time): a fresh build
 // with its layout 47.6 ms; the replayed paint-only switch 5.0 us (x10,500; Chromium 14 us,
-// x7,700 against its 107 ms innerHTML build), its first, re-matched time 16.3 us (x2,800); the
-// switch that moves boxes 43.5 ms (x0.9; Chromium 569 us, x188): a class switch whose
-// re-match is not paint-only drops the kept render tree, so the render tree is built again
-// and laid out in full. update_from_string of 19,800 elements with one title changed: 215 ms
-// (x0.84 of its fresh build), the attribute retag likewise rebuilding the render tree.
+// x7,700 against its 107 ms innerHTML build), its first, re-matched time 16.3 us (x2,800).
+// update_from_string of 19,800 elements with one title changed: 215 ms (x0.84 of its fresh
+// build), the attribute retag rebuilding the render tree.
+//
+// The switch that moves boxes (2026-12-31, same machine under load, medians of 5, each beside
+// the fresh build of the same run): 12.5 ms against 50.6 ms and 20.1 ms against 80.1 ms, x4.0
+// (it was 43.5 ms, x0.9, while every re-match that was not paint-only rebuilt the render tree;
+// Chromium 569 us, x188). Its rule only sizes a box, so the render tree and the positioned-box
+// walk are kept; nearly all that is left is the layout pass, 10.8 to 13.6 ms after one marked
+// box: the sections in the root's block formatting context are laid out again (the layout
+// cache keeps only boxes that start a formatting context), and the size, outline and
+// height-reader walks visit the whole tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,6 +113,20 @@ void BM_ClassSwitchMovingBoxes(benchmark::State& state) { class_switch(state, "A
 BENCHMARK(BM_ClassSwitchReplayed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassSwitchFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassSwitchMovingBoxes)->Unit(benchmark::kMicrosecond);
+
+// A layout pass after a change that touched one box: the floor of a switch that moves boxes
+// (the whole-tree walks of a pass beside the boxes laid out again).
+void BM_LayoutAfterOneDirtyBox(benchmark::State& state) {
+  const std::string markup = update_page(555);
+  vellum::testing::PatchPage p(markup, kUpdateCss);
+  p.layout(800);
+  const vellum::ElementId t = p.by_id("t");
+  for (auto _ : state) {
+    p.doc.layout_dirty.push_back(t);
+    benchmark::DoNotOptimize(p.layout(800));
+  }
+}
+BENCHMARK(BM_LayoutAfterOneDirtyBox)->Unit(benchmark::kMicrosecond);
 
 // update_from_string on 19,800 elements (20,000 is the most the structure path takes): one title outside the holes goes back and forth.
 void BM_UpdateFromString20000(benchmark::State& state) {

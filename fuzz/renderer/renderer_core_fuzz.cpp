@@ -1,7 +1,8 @@
 // Bytes drive one renderer core through what its host asks of it: DOM operation batches applied
 // through the renderer's document host and rendered with or without patches, widths and maximum
 // heights of any double, surface and safe-area messages, restyles with animated declarations,
-// cursor snapshots and nested passes and name windows under a fake clock. After every step the
+// cursor snapshots, layout queries of every kind, frames (some over hand-made layers) and
+// nested passes and name windows under a fake clock. After every step the
 // pass and window counters are back at zero, the node index names elements of the document, and
 // the layout height lies between its bounds whenever a document stands.
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "document/engine.h"
 #include "ends/testing/fake_platform.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
@@ -85,16 +87,52 @@ Json core_fuzz_op(CoreFuzzInput& in) {
   return op;
 }
 
+// One layout query of any kind, its members of any type.
+Json core_fuzz_query(CoreFuzzInput& in) {
+  static const char* const kKinds[] = {"cs", "box", "rect", "rects", "anims", "svg", "viewport",
+                                       "validity", "imageData", "matchMedia", "canvasCall",
+                                       "measureText", "elementFromPoint", ""};
+  static const char* const kMethods[] = {"getBBox", "getTotalLength", "getPointAtLength",
+                                         "getComputedTextLength", "getLineDash", "getTransform",
+                                         "isPointInPath", "isPointInStroke", "toDataURL", "fill"};
+  Json q = Json::object(12);
+  q.set("q", kKinds[in.byte() % std::size(kKinds)]);
+  if (in.byte() % 5 != 0) q.set("id", in.id());
+  if (in.byte() % 2) q.set("prop", in.byte() % 2 ? "--x" : "color");
+  if (in.byte() % 2) q.set("pseudo", in.byte() % 2 ? "::before" : "::marker");
+  q.set("method", kMethods[in.byte() % std::size(kMethods)]);
+  Json args = Json::array();
+  for (uint8_t n = in.byte() % 4; n > 0; --n) args.push(in.number());
+  q.set("args", std::move(args));
+  for (const char* key : {"w", "h", "x", "y"}) q.set(key, in.number());
+  q.set("subtree", in.byte() % 2 == 0);
+  q.set("query", in.text());
+  q.set("font", in.text());
+  q.set("text", in.text());
+  return q;
+}
+
 class CoreFuzzClock final : public zwidget_ends::Clock {
  public:
   double ms = 0;
   double now_ms() override { return ms; }
 };
 
-void check_core(const Core& core) {
+void check_core(Core& core) {
   ZW_ASSERT(core.render_depth == 0 && core.name_window_depth == 0 && core.pending_checks.empty(),
             "every pass and window is closed");
-  if (!core.document) return;
+  // The index the core keeps is the index of the document as it stands, in both forms.
+  zwidget_document::IndexState fresh;
+  zwidget_document::BridgeView view{core.document ? &*core.document : nullptr, core.cx,
+                                    core.container, fresh};
+  zwidget_document::engine::index_widget_ids(view);
+  ZW_ASSERT(fresh.index == core.index_state.index, "the node index follows the document");
+  ZW_ASSERT(core.node_index.size() == fresh.index.size(), "one node index in two forms");
+  if (!core.document) {
+    ZW_ASSERT(core.index_state.source_serial == 0, "no source without a document");
+    return;
+  }
+  ZW_ASSERT(core.index_state.source_serial != 0, "a document has a source");
   for (const auto& [id, element] : core.node_index)
     ZW_ASSERT(element < core.document->size(), "the node index names elements of the document");
   ZW_ASSERT(core.layout_height >= 50 &&
@@ -127,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (!in.empty()) {
     clock->ms += in.byte() * 7;
-    switch (in.byte() % 10) {
+    switch (in.byte() % 12) {
       case 0:
       case 1:
       case 2: {
@@ -169,6 +207,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.byte() % 2) shadow.render_pending = true;
         core.html_stale = in.byte() % 2 == 0;
         static_cast<void>(core.cursor_snapshot(host));
+        break;
+      }
+      case 9: {
+        const Json q = core_fuzz_query(in);
+        static_cast<void>(core.answer(shadow, q));
+        core.pending_binary.clear();
+        break;
+      }
+      case 10: {
+        // A frame, now and then over a hand-made layer (the layered path the switch keeps off).
+        if (in.byte() % 4 == 0) {
+          zwidget_renderer::layers::Layer& l = core.layers.map[int64_t(in.id())];
+          l.samples.assign(1, zwidget_renderer::layers::LayerSample{});
+          l.samples[0].e = float(in.number());
+          l.paint_order = in.byte();
+          l.shimmer = in.byte() % 5 == 0;
+          l.canvas = in.byte() % 3 == 0;
+          l.serial = core.layers.draw_serial();
+        }
+        if (in.byte() % 3 == 0) core.repaint_nodes.insert(int64_t(in.id()));
+        static_cast<void>(core.produce_frame(host, out));
+        static_cast<void>(core.element_at_point(nullptr, in.number(), in.number()));
         break;
       }
       default: {

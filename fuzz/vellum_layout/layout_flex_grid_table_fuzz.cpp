@@ -25,6 +25,7 @@ constexpr std::string_view kMaster =
     "html, body, div, p, section { display: block }\n"
     "table { display: table } tbody { display: table-row-group } tr { display: table-row }\n"
     "td { display: table-cell } caption { display: table-caption }\n"
+    "colgroup { display: table-column-group } col { display: table-column }\n"
     "head, style, script { display: none }\n";
 
 class Reader {
@@ -111,6 +112,15 @@ std::string build(Reader& r) {
                 pick(r, {"solid", "hidden", "double", "none"});
         out += "<table style='" + style + "'>";
         if (r.byte() % 3 == 0) out += "<caption>c</caption>";
+        // Column groups and columns with spans and widths, before the rows.
+        for (uint8_t k = r.byte() % 4; k > 0; --k) {
+          out += "<colgroup span=" + std::to_string(r.byte() * 5) + " style='width:" +
+                 r.length() + "'>";
+          for (uint8_t c = r.byte() % 3; c > 0; --c)
+            out += "<col span=" + std::to_string(r.byte() * 5) + " style='width:" + r.length() +
+                   "'>";
+          out += "</colgroup>";
+        }
         ++depth;
         break;
       case 3: out += "<tr>"; ++depth; break;

@@ -2,7 +2,7 @@
 // (quotes, "<", "&", NUL, bad UTF-8, long texts, deep nesting) through the renderer's road:
 // update_holes, update_styles or update_from_string, a new document when one answers false.
 // After every accepted update the document equals the same markup built afresh (element
-// records and boxes, no layout after a paint-only verdict), a refused hole update leaves the
+// records, boxes and paint commands, no layout after a paint-only verdict), a refused hole update leaves the
 // template as it was, and once the element table passed twice its size after the build plus
 // 4,096 every update is refused.
 //
@@ -64,8 +64,8 @@ struct Road {
     if (!paint_only) page.layout(400);
     vellum::testing::PatchPage fresh(markup, kCss);
     fresh.layout(400);
-    const std::string want = vp::testing::snapshot(fresh.doc, fresh.cx);
-    const std::string got = vp::testing::snapshot(page.doc, page.cx);
+    const std::string want = vp::testing::dump_page(fresh.doc, fresh.cx, fresh.host);
+    const std::string got = vp::testing::dump_page(page.doc, page.cx, page.host);
     if (want == got) return;
     // ZW_PATCH_DUMP=1 writes both dumps and the markup for a replay.
     if (std::getenv("ZW_PATCH_DUMP")) {

@@ -13,6 +13,11 @@
 
 namespace zwidget_animations {
 
+namespace {
+// The slack of a transition's end (seconds): see css_transitions.
+constexpr double kTransitionEndSlack = 1e-9;
+}  // namespace
+
 const ValueList* SampleResult::find(int64_t element) const {
   const Entry* it = std::lower_bound(begin(), end(), element, [](const Entry& e, int64_t id) { return e.first < id; });
   return it != end() && it->first == element ? &it->second : nullptr;
@@ -247,8 +252,10 @@ struct AnimatorSampling {
       const double x = control != nullptr ? control->elapsed(now) : now - t.start;
       // 2.
       const double elapsed = x - t.delay;
-      // 3. Finished: one transitionend, then the declared value shows.
-      if (elapsed >= t.duration) {
+      // 3. Finished: one transitionend, then the declared value shows. Times are milliseconds
+      // turned into seconds, so an end reached exactly (2.3 - 2.0 against 0.3) may fall a few
+      // units in the last place short: a nanosecond's slack keeps the event on its frame.
+      if (elapsed >= t.duration - kTransitionEndSlack) {
         transition_ends.push_back({property, element, t.duration, AnimationEventKind::TransitionEnd});
         dropped.push_back(property);
         continue;

@@ -87,6 +87,18 @@ TEST(AnimatorSampling, TransitionsAndTheirEnd) {
   EXPECT_FALSE(a.active(1.5));
 }
 
+// A transition started at 2 s that lasts 0.3 s ends on the frame at 2.3 s, though 2.3 - 2.0 is
+// a little under 0.3 in binary floating point.
+TEST(AnimatorSampling, TransitionEndsOnTheFrameOfItsEnd) {
+  Animator a;
+  a.update(one(1, decl({{"opacity", "1"}, {"transition", "opacity 0.3s linear"}})), 2.0);
+  a.update(one(1, decl({{"opacity", "0"}, {"transition", "opacity 0.3s linear"}})), 2.0);
+  EXPECT_EQ(sampled(a, 2.299), "#1 opacity: 0.0033\n");
+  EXPECT_TRUE(a.events.empty());
+  EXPECT_EQ(sampled(a, 2.3), "");
+  EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"opacity", 1, 0.3, AnimationEventKind::TransitionEnd}}));
+}
+
 TEST(AnimatorSampling, ControlledTransitions) {
   Animator a;
   a.update(one(1, decl({{"opacity", "1"}, {"transition", "opacity 1s linear"}})), 0);

@@ -39,6 +39,28 @@ std::vector<PaintCommand> HostedContainer::paint_document(vellum::Document* docu
   return out;
 }
 
+void HostedContainer::paint_element(vellum::Document& document, vellum::StyleCx& cx,
+                                    vellum::ElementId element, vellum::layout::RenderItemId item,
+                                    float dx, float dy) {
+  if (&cx.container != this) ::zw::fatal("a paint pass with another container's context");
+  vellum::paint::Paint painter(document, cx, engine_paint_);
+  painter.draw_element(element, 0, std::nullopt, item, dx, dy);
+  if (!painter.lx.is_visible(item)) return;
+  // The z-indexes of the positioned boxes that belong to this stacking context.
+  std::vector<int32_t>& zs = engine_paint_.z_scratch;
+  const size_t base = zs.size();
+  painter.collect_group_z_indexes(item, zs);
+  painter.draw_in_z_order(item, 0, std::nullopt, dx, dy, base);
+  zs.resize(base);
+}
+
+std::vector<PaintCommand> HostedContainer::take_commands() {
+  if (paint.taken()) ::zw::fatal("the paint state is taken when its commands are handed over");
+  std::vector<PaintCommand> out;
+  std::swap(out, paint.write()->commands);
+  return out;
+}
+
 void HostedContainer::recycle(std::vector<PaintCommand>&& spent) {
   spent.clear();
   if (spent.capacity() > spare_.capacity()) spare_ = std::move(spent);

@@ -141,6 +141,17 @@ class HostedContainer : public vellum::DocumentContainer {
   void clear_cache();
   // Refills the filter colours and the kept-opacity set from the document.
   void prepare_paint(const vellum::Document& document);
+  // The engine's settings of the next paint pass: the elements a pass leaves out
+  // (`skipped_elements`, boxes and subtrees that layers paint) and those it paints with their
+  // background colour alone (`skipped_background_images`).
+  vellum::paint::PaintState& engine_paint() { return engine_paint_; }
+  // Paints one element as a stacking context of its own, into the command list after what it
+  // holds: its box at (dx, dy) without a clip, then, when it is visible, its children pass by
+  // pass (negative z-indexes, blocks, floats, inlines, the others). Call prepare_paint first.
+  void paint_element(vellum::Document& document, vellum::StyleCx& cx, vellum::ElementId element,
+                     vellum::layout::RenderItemId item, float dx, float dy);
+  // Takes the command list over, leaving it empty.
+  std::vector<PaintCommand> take_commands();
   // The engine gave a font back (its document is discarded).
   void give_back_font(uint64_t font);
   // Sends a batch of width questions in one round trip.

@@ -19,6 +19,7 @@
 #include "document/boxes.h"
 #include "document/engine.h"
 #include "document/testing/bridge_page.h"
+#include "document/testing/oracle_pages.h"
 #include "json/parse.h"
 
 namespace zwidget_document {
@@ -27,34 +28,9 @@ namespace {
 constexpr float kBoxTolerance = 1.0f / 64;
 constexpr float kSvgTolerance = 0.05f;
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const std::filesystem::path& oracle_dir() {
-  static const std::filesystem::path dir = std::filesystem::path(ZW_SOURCE_DIR) / "testdata" / "document";
-  return dir;
-}
-
-// "page zwid field reason..." lines; '#' starts a comment.
-std::map<std::string, std::string> read_deviations() {
-  std::map<std::string, std::string> out;
-  std::istringstream in(read_text(oracle_dir() / "deviations.txt"));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string page, zwid, field, reason;
-    fields >> page >> zwid >> field;
-    std::getline(fields, reason);
-    EXPECT_FALSE(reason.empty()) << "a deviation without a reason: " << line;
-    out[page + " " + zwid + " " + field] = reason;
-  }
-  return out;
-}
+using testing::DeviationBook;
+using testing::oracle_dir;
+using testing::read_text;
 
 bool near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
@@ -90,35 +66,18 @@ std::pair<float, float> scroll_size(vellum::layout::Layout& lx, vellum::ElementI
 }
 
 TEST(QueriesOracle, PagesAgreeWithChromium) {
-  const std::map<std::string, std::string> deviations = read_deviations();
-  std::set<std::string> seen;
+  DeviationBook book("deviations.txt");
   const std::string master = read_text(oracle_dir() / "master.css");
-  int pages = 0, checks = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(oracle_dir())) {
-    if (entry.path().extension() != ".html") continue;
-    const std::string name = entry.path().stem().string();
-    std::filesystem::path oracle_path = entry.path();
-    oracle_path.replace_extension(".chromium.json");
-    auto oracle = zwidget_json::parse(read_text(oracle_path), 64, false);
-    ASSERT_TRUE(oracle.ok()) << name << ": no oracle file";
-    const zwidget_json::Json& o = oracle.value();
-
+  const auto check_page = [&](const std::string& name, const std::string& markup,
+                              const zwidget_json::Json& o) {
     testing::BridgePage page;
-    page.load(read_text(entry.path()), float(o["width"].as_number()), master);
+    page.load(markup, float(o["width"].as_number()), master);
     BridgeView v = page.view();
     engine::index_widget_ids(v);
     vellum::layout::Layout lx = page.lx();
-    ++pages;
 
     auto verdict = [&](int64_t zwid, const char* field, bool agrees, const std::string& got,
-                       const std::string& want) {
-      ++checks;
-      const std::string key = name + " " + std::to_string(zwid) + " " + field;
-      const bool listed = deviations.count(key) != 0;
-      if (listed) seen.insert(key);
-      if (agrees && listed) ADD_FAILURE() << key << ": listed as a deviation but agrees";
-      if (!agrees && !listed) ADD_FAILURE() << key << ": got " << got << ", chromium " << want;
-    };
+                       const std::string& want) { book.verdict(name, zwid, field, agrees, got, want); };
 
     const zwidget_json::Json& elements = o["elements"];
     for (size_t i = 0; i < elements.size(); ++i) {
@@ -197,11 +156,11 @@ TEST(QueriesOracle, PagesAgreeWithChromium) {
         verdict(zwid, "points", agrees, got, points.dump());
       }
     }
-  }
+  };
+  const int pages = testing::for_each_page(".chromium.json", check_page);
   EXPECT_GE(pages, 5);
-  EXPECT_GT(checks, 200);
-  for (const auto& [key, reason] : deviations)
-    EXPECT_TRUE(seen.count(key)) << key << ": a listed deviation that no page checks";
+  EXPECT_GT(book.checks, 200);
+  book.expect_all_seen();
 }
 
 }  // namespace

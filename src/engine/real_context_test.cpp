@@ -72,13 +72,18 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool has_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
 TEST(EngineOverVemla, TheDemoWidgetRunsItsScript) {
   Widget w(read("testdata/demo/widget.html"));
   auto lines = w.settle();
   std::string all;
   for (const auto& l : lines) all += l + "\n";
   EXPECT_TRUE(has(lines, "loaded")) << all;
-  EXPECT_TRUE(has(lines, R"(ops [{"op":"text","node":"count","text":"0"}])")) << all;
+  // The test bundle's first batch also mirrors the markup for a hosted renderer.
+  EXPECT_TRUE(has_prefix(lines, R"(ops [{"op":"text","node":"count","text":"0"},{"op":"mirror","html":")")) << all;
   EXPECT_TRUE(has(lines, "log info|counter ready at 0")) << all;
   EXPECT_TRUE(has(lines, R"(listen ["tap"])")) << all;
   EXPECT_EQ(w.died(), "");

@@ -8,7 +8,7 @@
 #include "base/fatal.h"
 #include "helper_ffi/gate.h"
 #include "helper_ffi/helper_ffi.h"
-#include "host/hosted.h"
+#include "helper/serve.h"
 
 namespace {
 
@@ -24,16 +24,16 @@ const uint8_t* hand_out(const std::string& text, size_t* result_length) {
   return block;
 }
 
-// The helper's side of a session: the renderer factory and the hosting session. There is no
-// renderer factory yet, so every hosted start ends with kind 86 once its validator and engine
-// have been built.
+// The helper's side of a session: the renderer factory and the hosting session. With the
+// microsecond clock every renderer is wrapped in the tap.
 std::string serve_session(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
                           zwidget_server::Lockdown lockdown,
                           std::shared_ptr<zwidget::EnginePlatform> platform,
                           std::shared_ptr<zwidget_helper_ffi::GatedMicrosClock> micros) {
-  (void)micros;  // renderers are made plainly or through the tap once they exist
-  return zwidget_host::serve_hosting(std::move(stream), std::move(build), std::move(lockdown),
-                                     std::move(platform), nullptr);
+  zwidget_helper::serve::MsClock micros_clock;
+  if (micros) micros_clock = [micros] { return static_cast<double>(micros->micros()); };
+  return zwidget_helper::serve::serve(std::move(stream), std::move(build), std::move(lockdown),
+                                      std::move(platform), std::move(micros_clock));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "css/text.h"
 #include "cstd/cstd.h"
 #include "renderer/core.h"
+#include "renderer/element_answer.h"
 
 namespace zwidget_renderer {
 
@@ -93,6 +94,7 @@ int32_t image_origin(const Json& v) {
 }  // namespace
 
 uint32_t Core::canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics) {
+  if (canvas_font_hook) return requests ? canvas_font_hook(*requests, font, metrics) : 0;
   // 1. The cache.
   if (const auto hit = font_cache.find(std::string(font)); hit != font_cache.end()) {
     metrics = hit->second.metrics;
@@ -191,8 +193,8 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     if (canvas) {
       if (method == "toDataURL")
         return renderer::error("toDataURL unsupported by the vellum renderer");
-      // The canvas's value calls come with the canvas interpreter.
-      return renderer::error("unsupported");
+      const Json* args = query.get("args");
+      return canvas->call(method, args ? *args : Json());
     }
     if (method == "getLineDash") return Json::array();
     if (method == "getTransform") {
@@ -230,11 +232,8 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     o.set("ideographicBaseline", double(-m[1]));
     return o;
   }
-  // The element geometry, computed-style, animation and SVG answers come with the element box
-  // queries of the document bridge.
-  if (kind == "cs" || kind == "box" || kind == "rect" || kind == "rects" || kind == "anims" ||
-      kind == "svg")
-    return renderer::error("unsupported");
+  if (std::optional<Json> element = answer_element(*this, shadow, {kind, id, slot, query}))
+    return std::move(*element);
   return renderer::error("unknown query");
 }
 

@@ -17,21 +17,15 @@ using zwidget_shadow::testing::json;
 
 // A body (1) without margins holding a div (2), a canvas (3) and a text, rendered once at
 // width 300.
-struct QueryPage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
-  QueryPage() {
-    Core::open(host);
-    zwidget_shadow::Messages out;
-    shadow.receive_ops(json(R"([{"op":"el","id":1,"adopt":"body"},
+struct QueryPage : testing::PageFixture {
+  QueryPage()
+      : PageFixture(R"([{"op":"el","id":1,"adopt":"body"},
         {"op":"style","id":1,"name":"margin","value":"0"},
         {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
         {"op":"style","id":2,"name":"height","value":"20px"},
         {"op":"el","id":3,"tag":"canvas"},{"op":"ins","id":3,"parent":1},
         {"op":"canvas","id":3,"cmds":[]},
-        {"op":"text","id":4,"data":"t"},{"op":"ins","id":4,"parent":1}])"),
-                       doc_host, out);
-    core.render(host, true);
-  }
+        {"op":"text","id":4,"data":"t"},{"op":"ins","id":4,"parent":1}])") {}
   std::string ask(std::string_view query) { return core.answer(shadow, json(query)).dump(); }
 };
 

@@ -205,8 +205,8 @@ bool Core::animation_due(Host& host) {
   const zwidget_shadow::Document& d = host.shadow;
   if (d.frozen || d.limited || d.stopped) return false;
   if (d.render_pending || host.events.has_coalesced_moves()) return true;
-  // The animator joins the core with the animation run; until then nothing animates.
-  return false;
+  std::vector<int64_t> layered(layers.layer_ids.begin(), layers.layer_ids.end());
+  return animator.active_except(layered, now_s());
 }
 
 bool Core::over_budget(double since) {
@@ -228,11 +228,6 @@ void Core::sync_from_shadow(const zwidget_shadow::Document& shadow) {
   for (const auto& [id, canvas] : shadow.canvases)
     sizes->push_back({static_cast<int32_t>(id), saturate<int32_t>(canvas.width()),
                       saturate<int32_t>(canvas.height())});
-}
-
-void Core::animate(zwidget_shadow::Document& /*shadow*/) {
-  // The animation run (CSS animations, transitions and Web Animations) fills `style.animated`
-  // through restyle; a core without it has no running animation.
 }
 
 void Core::update_layers(zwidget_shadow::Document& shadow, double /*now*/) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -26,10 +27,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "animations/animator.h"
+#include "document/engine.h"
 #include "document/hosted_container.h"
 #include "ends/interfaces.h"
 #include "ends/platform_requests.h"
 #include "json/json.h"
+#include "renderer/core_events_host.h"
 #include "renderer/layers.h"
 #include "shadow/document.h"
 #include "vellum/document/document.h"
@@ -207,8 +211,34 @@ class Core {
   void release_fonts();
   // Refreshes `canvas_sizes` from the shadow document's canvases.
   void sync_from_shadow(const zwidget_shadow::Document& shadow);
-  // The animation run; the declarations of running animations reach `animated` by restyle.
+  // ---- Animations (animate.cpp) ----
+  // One planning and sampling step: keyframes read again when the style elements or the colour
+  // scheme changed, the animator planned from the declared values, then the sampling step.
+  // Nothing while the document is frozen, stopped or limited, or inside another call.
   void animate(zwidget_shadow::Document& shadow);
+  // The sampling step alone (the host's tick): layer update, sampling into `style.animated`,
+  // the animation events, restyle and the paint limits.
+  void sample_animations(zwidget_shadow::Document& shadow, double t);
+  // The declarations every running animation imposes at `t` seconds, per node id, without the
+  // properties that the element's layer moves; records transitionend events and drops finished
+  // and cancelled transitions.
+  static std::map<int64_t, zwidget_shadow::NameValues> run_animations(
+      zwidget_animations::Animator& animator, const std::map<int64_t, layers::Layer>& map, double t);
+  // The declared value of the property on the element when the animator's record of declared
+  // values holds one, else the animator's underlying value.
+  static std::string underlying_value(const zwidget_animations::Animator& animator, int64_t node,
+                                      std::string_view property);
+  // Moves the animator's recorded events, in order, to `outbox` as trusted DOM events;
+  // animationiteration only when the script listens to it.
+  void animation_events();
+
+  // ---- Paint limits (paint_limits.cpp) ----
+  // Counts heavy and backdrop boxes under the strict policy, reports changes of the counts and
+  // stops the widget past a limit.
+  void check_paint_limits(zwidget_shadow::Document& shadow);
+  // Feeds the animator's running heavy animations into the counts; false when they did not
+  // change since the last pass.
+  bool count_heavy_motion(double now);
   // The gate of the layer update pass: nothing while the layer tree is switched off.
   void update_layers(zwidget_shadow::Document& shadow, double now);
 
@@ -241,10 +271,14 @@ class Core {
   // Lays the document out under the box limit.
   LayoutOutcome layout(zwidget_shadow::Document& shadow, float layout_width);
   bool depends_on_height(std::string_view markup);
-  // The index reset: the node index and the document dropped, the next rebuild a fresh build.
+  // The index reset: the node index and the document dropped (its fonts given back), the next
+  // rebuild a fresh build.
   void drop_document();
-  // Rebuilds `node_index` from the elements' data-zwid attributes.
+  // Rebuilds the node index (`index_state` and `node_index`) from the data-zwid attributes of
+  // the document's elements; counted in `index_builds`.
   void index_nodes();
+  // The document, style context, container and node index as the document queries read them.
+  zwidget_document::BridgeView bridge_view();
   // The element records the document holds, live or left behind by in-place updates.
   uint64_t element_state_count() const;
   // In-place updates may go on: at most 4,096 element records beyond those of the last fresh
@@ -307,6 +341,11 @@ class Core {
   zwidget_json::Json answer(const zwidget_shadow::Document& shadow, const zwidget_json::Json& query);
   // The canvas font of a CSS font text, from the cache or the platform; 0 when none came.
   uint32_t canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics);
+  // When set, canvas fonts are looked up through it instead of the core's own cache (the
+  // hosting glue's allowance gate).
+  std::function<uint32_t(zwidget_ends::PlatformRequests&, std::string_view,
+                         zwidget_canvas::FontMetrics&)>
+      canvas_font_hook;
   // The Base64 pixels of the last "imageData" answer, moved into the answer message.
   std::string pending_binary;
 
@@ -333,6 +372,11 @@ class Core {
   // build (`container_violations`) live in the container, behind its borrow cells:
   // `container.live_canvases` and `container.diagnostics`.
   std::map<int64_t, vellum::ElementId> node_index;
+  // The node index as the document queries read it, with the serials of the text and layout
+  // stamps: the source serial (set by a fresh build, zeroed by the reset), the patch counter
+  // (advanced by every in-place update that changed the document) and the document serial.
+  zwidget_document::IndexState index_state;
+  uint64_t index_builds = 0;
   layers::Layers layers;
   std::string master_css;
   std::string html;
@@ -364,6 +408,17 @@ class Core {
   std::set<std::string> listeners;
   zwidget_shadow::Messages outbox;
 
+  // ---- Animation state ----
+  zwidget_animations::Animator animator;
+  bool animating = false;
+  std::string keyframes_key;   // the style key of the last keyframes parse
+  std::string style_key;       // the style key being built, reused
+  uint64_t declared_stamp = 0;  // of the declared values the animator last planned with
+  // The state of the document bridge's scans (their cache and stamps), and the document
+  // update (`generation`) its cached scans belong to.
+  zwidget_document::IndexState bridge_state;
+  uint32_t bridge_generation = 0;
+
   // ---- Geometry ----
   double width = 0;
   double dpr = 1;
@@ -390,7 +445,14 @@ class Core {
   std::vector<uint32_t> font_handles;
   std::unordered_map<std::string, FontEntry> font_cache;
 
+  // The events host over this core, handed to the events record of the hosted runtime.
+  CoreEventsHost events_host{*this};
+
  private:
+  // The full recount of the laid-out document's boxes into the paint-limit counts.
+  void recount_boxes();
+  // The stop at a paint limit that `layers.paint_limits.limit_hit` holds.
+  void stop_for_paint_limit(zwidget_shadow::Document& shadow, double now);
   // The name counters of the calling thread.
   static std::pair<uint64_t, uint64_t> thread_names();
 };

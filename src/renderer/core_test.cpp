@@ -150,8 +150,12 @@ TEST(RenderPass, TheEventsCodeOpensAndFinishesPasses) {
   EXPECT_EQ(out[2]["type"].as_string(), "event");
   EXPECT_TRUE(f.core.outbox.empty());
   f.core.repaint = f.core.layers_dirty = f.core.layers.limits_dirty = false;
+  const uint32_t recounts = f.core.layers.paint_limits.epoch;
   f.core.animate_now(f.shadow);
-  EXPECT_TRUE(f.core.repaint && f.core.layers_dirty && f.core.layers.limits_dirty);
+  // The animation run that follows recounts the paint limits at once.
+  EXPECT_TRUE(f.core.repaint && f.core.layers_dirty);
+  EXPECT_EQ(f.core.layers.paint_limits.epoch, recounts + 1);
+  EXPECT_FALSE(f.core.layers.limits_dirty);
 }
 
 TEST(RenderPass, TakingTheEventsTwiceAppendsNothingTheSecondTime) {

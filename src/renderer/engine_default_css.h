@@ -1,6 +1,6 @@
 #pragma once
-// The layout engine's default style sheet: the CSS 2 style defaults of an HTML engine, in 74
-// rules. `vellum_master_css()` (master_css.h) hands it out; the form-control sheet and the
+// The layout engine's default style sheet: the CSS 2 style defaults of an HTML engine, in 76
+// rules (column groups and columns have their table display, as in a browser's sheet). `vellum_master_css()` (master_css.h) hands it out; the form-control sheet and the
 // widget user-agent sheet follow it in the master sheet.
 
 namespace zwidget_renderer::engine_sheet {
@@ -50,6 +50,8 @@ tr { display: table-row; vertical-align: inherit; border-color: inherit; }
 td, th { display: table-cell; vertical-align: inherit; border-width: 1px; padding: 1px; }
 th { font-weight: bold; text-align: -internal-th-center; }
 caption { display: table-caption; }
+colgroup { display: table-column-group; }
+col { display: table-column; }
 td[nowrap], th[nowrap] { white-space: nowrap; }
 tt, code, kbd, samp { font-family: monospace; }
 pre, xmp, plaintext, listing { font-family: monospace; white-space: pre; margin: 1em 0; }

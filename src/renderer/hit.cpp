@@ -139,7 +139,14 @@ int64_t Core::element_at_point(std::optional<layers::Rect>* box, double x, doubl
   }
   // 2. The document.
   if (!state.root_render_item) return 0;
-  return answer(hit.get_element_by_point(*state.root_render_item, {fx, fy, fx, fy}, hit_filter));
+  const vellum::layout::RenderItemId root = *state.root_render_item;
+  if (const auto found = hit.get_element_by_point(root, {fx, fy, fx, fy}, hit_filter))
+    return answer(found);
+  // A point of the viewport that no box holds (below a short page, or where the root's box
+  // ends) belongs to the root element, as Chromium's elementFromPoint answers.
+  if (fx >= 0 && fx < float(width) && fy >= 0 && fy < float(layout_height))
+    return answer(state.tree.item(root).element);
+  return 0;
 }
 
 }  // namespace zwidget_renderer

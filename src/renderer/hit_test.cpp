@@ -13,11 +13,9 @@ using testing::CoreFixture;
 using zwidget_shadow::testing::json;
 
 // A body (1) with two 100 × 20 boxes stacked at the top: 2 at y 0, 3 at y 20.
-struct HitPage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
+struct HitPage : testing::PageFixture {
   explicit HitPage(std::string_view extra = "[]") {
-    Core::open(host);
-    apply(R"([{"op":"el","id":1,"adopt":"body"},
+    receive(R"([{"op":"el","id":1,"adopt":"body"},
               {"op":"style","id":1,"name":"margin","value":"0"},
               {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
               {"op":"style","id":2,"name":"width","value":"100px"},
@@ -26,11 +24,6 @@ struct HitPage : CoreFixture {
               {"op":"style","id":3,"name":"width","value":"100px"},
               {"op":"style","id":3,"name":"height","value":"20px"}])");
     apply(extra);
-    core.render(host, true);
-  }
-  void apply(std::string_view ops) {
-    zwidget_shadow::Messages out;
-    shadow.receive_ops(json(ops), doc_host, out);
   }
   // A layer that shows node `id` (laid out at y `top`) moved right by `dx`.
   layers::Layer& layer(int64_t id, float top, float dx, uint64_t order = 1) {
@@ -132,6 +125,31 @@ TEST(ElementTransform, FollowsTheChainOfLayers) {
   // A cycle of parents answers nothing.
   parent.parent = 3;
   EXPECT_FALSE(p.core.element_transform(3, 0));
+}
+
+// The default body margin leaves a band of the root element around the body, and a short page
+// leaves the rest of the viewport to the root: Chromium's elementFromPoint answers html there.
+TEST(ElementAtPoint, TheViewportOutsideEveryBoxIsTheRoot) {
+  testing::PageFixture f(R"([{"op":"el","id":100,"adopt":"html"},
+      {"op":"el","id":1,"adopt":"body"},
+      {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
+      {"op":"style","id":2,"name":"height","value":"20px"}])");
+  ASSERT_EQ(f.core.layout_height, 50);
+  struct Case {
+    double x, y;
+    int64_t id;
+  };
+  const Case cases[] = {
+      {2, 2, 100},    // the body's margin
+      {20, 15, 2},    // the div
+      {20, 40, 100},  // below the page, inside the viewport
+      {299, 49, 100}, {300, 10, 0}, {20, 50, 0}, {-1, 5, 0},  // the viewport's edges
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(f.core.element_at_point(nullptr, c.x, c.y), c.id) << c.x << "," << c.y;
+  // With an unnamed root the band names nothing.
+  testing::PageFixture g(R"([{"op":"el","id":1,"adopt":"body"}])");
+  EXPECT_EQ(g.core.element_at_point(nullptr, 2, 2), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "compositor/summary.h"
 #include "compositor/track.h"
+#include "renderer/paint_limits.h"
 #include "wire/values.h"
 
 namespace zwidget_shadow {
@@ -136,7 +137,8 @@ struct Layers {
   bool paint_reports = false;
   bool limits_dirty = true;
   bool summary_dirty = true;
-  uint64_t limits_key = ~uint64_t{0};
+  uint64_t limits_key = ~uint64_t{0};  // the counts last reported: heavy << 32 | backdrop
+  PaintLimits paint_limits;
 
   // Draws the next serial number.
   uint64_t draw_serial() { return next_serial++; }

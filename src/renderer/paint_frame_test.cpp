@@ -17,24 +17,14 @@ using zwidget_wire::PaintCommand;
 using zwidget_wire::PaintKind;
 
 // A core opened on a body (id 1) holding two coloured boxes (ids 2 and 3), rendered once.
-struct FramePage : CoreFixture {
-  zwidget_shadow::testing::RecordingHost doc_host;
-  zwidget_shadow::Messages out;
-  FramePage() {
-    Core::open(host);
-    apply(R"([{"op":"el","id":1,"adopt":"body"},
+struct FramePage : testing::PageFixture {
+  FramePage() : PageFixture(R"([{"op":"el","id":1,"adopt":"body"},
               {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
               {"op":"style","id":2,"name":"background-color","value":"red"},
               {"op":"style","id":2,"name":"height","value":"20px"},
               {"op":"el","id":3,"tag":"div"},{"op":"ins","id":3,"parent":1},
               {"op":"style","id":3,"name":"background-color","value":"blue"},
-              {"op":"style","id":3,"name":"height","value":"10px"}])");
-  }
-  // Applies a batch and renders it, as an ops batch is.
-  void apply(std::string_view ops) {
-    shadow.receive_ops(json(ops), doc_host, out);
-    core.render(host, true);
-  }
+              {"op":"style","id":3,"name":"height","value":"10px"}])") {}
   std::vector<PaintCommand> frame() { return core.produce_frame(host, out); }
 };
 

@@ -5,12 +5,12 @@
 #include "renderer/rebuild.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "css/text.h"
+#include "document/engine.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
 #include "shadow/escape.h"
@@ -44,14 +44,6 @@ size_t viewport_unit_at(std::string_view s, size_t i) {
   return k - i;
 }
 
-// The node id a data-zwid attribute carries.
-std::optional<int64_t> zwid_of(std::string_view text) {
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 }  // namespace
 
 bool uses_viewport_units(std::string_view markup) {
@@ -74,19 +66,22 @@ uint64_t Core::element_state_count() const { return document ? document->size() 
 
 void Core::drop_document() {
   node_index.clear();
-  document.reset();
+  zwidget_document::engine::reset_index(index_state, container, document);
   has_document = false;
 }
 
+zwidget_document::BridgeView Core::bridge_view() {
+  return {document ? &*document : nullptr, cx, container, index_state, {}, 0};
+}
+
 void Core::index_nodes() {
+  zwidget_document::BridgeView view = bridge_view();
+  zwidget_document::engine::index_widget_ids(view);
+  ++index_builds;
+  // The index is sorted by node id: every entry goes in at the end.
   node_index.clear();
-  if (!document) return;
-  for (vellum::ElementId e = 0; e < document->size(); ++e) {
-    if (!document->el(e).parts) continue;
-    const std::optional<std::string_view> attr = document->get_attr(e, "data-zwid");
-    if (!attr) continue;
-    if (const std::optional<int64_t> id = zwid_of(*attr)) node_index.emplace(*id, e);
-  }
+  for (const auto& [id, element] : index_state.index)
+    node_index.emplace_hint(node_index.end(), id, element);
 }
 
 void Core::hand_over_violations(zwidget_shadow::Document& shadow) {
@@ -182,6 +177,7 @@ bool Core::apply_holes(zwidget_shadow::Document& shadow) {
   if (!document->update_holes(cx, hole_values, changed)) return false;
   // 4.
   patched = true;
+  if (changed) ++index_state.patch_counter;
   if (changed && !document->patch_state.last_patch_paint_only) {
     const LayoutOutcome outcome = layout(shadow, built_width);
     if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
@@ -293,6 +289,7 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
     bool changed = false;
     if (document->update_from_string(cx, html, changed)) {
       patched = true;
+      if (changed) ++index_state.patch_counter;
       const bool width_same = static_cast<float>(layout_width) == built_width;
       const bool paint_only = document->patch_state.last_patch_paint_only;
       if (height == old) {
@@ -305,7 +302,8 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
       if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
       built_width = static_cast<float>(layout_width);
       ++layouts;
-      if (!paint_only) index_nodes();
+      // Elements stand when nothing changed or the change was paint-only.
+      if (changed && !paint_only) index_nodes();
       return true;
     }
   }
@@ -313,6 +311,8 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
   drop_document();
   container.clear_cache();
   document.emplace(vellum::Document::create_updatable(html, master_css, cx));
+  // A document from a new source: new text and layout stamps.
+  index_state.source_serial = ++index_state.document_serial;
   has_document = true;
   built_width = static_cast<float>(layout_width);
   const LayoutOutcome outcome = layout(shadow, built_width);
@@ -461,6 +461,7 @@ void Core::restyle(zwidget_shadow::Document& shadow,
       applied = document->update_styles(cx, style_values, changed);
       if (applied) {
         patched = true;
+        if (changed) ++index_state.patch_counter;
         if (changed && !document->patch_state.last_patch_paint_only) {
           built_width = static_cast<float>(width);
           const LayoutOutcome outcome = layout(shadow, built_width);

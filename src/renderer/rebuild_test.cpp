@@ -558,5 +558,60 @@ TEST(Restyle, WhatTheStylePatchCannotTakeIsRebuilt) {
   }
 }
 
+
+TEST(Rebuild, AClassSwitchBackAndForthPaintsOnlyAndReplaysFromFlipMemory) {
+  // A card switched card -> card on -> card -> card on by hole updates; the rule it gains paints
+  // only, by the `background` shorthand or its colour. A card whose children are all text takes
+  // every switch after the first two from its flip memory; one with an element child is matched
+  // again each time. No switch lays the page out.
+  struct Case {
+    const char* name;
+    const char* rule;
+    bool element_child;
+    uint64_t replays;
+  };
+  const Case cases[] = {
+      {"the shorthand, text only", ".card.on{background:#eef}", false, 3},
+      {"the colour, text only", ".card.on{background-color:#eef}", false, 3},
+      {"the shorthand with layers", ".card.on{background:url(a.png) 0 0/4px no-repeat #eef}",
+       false, 3},
+      {"the shorthand, an element child", ".card.on{background:#eef}", true, 0},
+  };
+  for (const Case& c : cases) {
+    std::string ops = R"([{"op":"el","id":5,"tag":"style"},{"op":"css","id":5,"text":")";
+    ops += std::string(".card{padding:4px;margin:2px}") + c.rule;
+    ops += R"("},{"op":"ins","id":5,"parent":1},
+      {"op":"el","id":8,"tag":"div"},{"op":"ins","id":8,"parent":1},
+      {"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"card"},
+      {"op":"attr","id":10,"name":"title","value":"card 3"},{"op":"ins","id":10,"parent":8},
+      {"op":"text","id":11,"data":"one"},{"op":"ins","id":11,"parent":10})";
+    if (c.element_child)
+      ops += R"(,{"op":"el","id":12,"tag":"h3"},{"op":"ins","id":12,"parent":10},
+        {"op":"text","id":13,"data":"two"},{"op":"ins","id":13,"parent":12})";
+    ops += "]";
+    Page p(ops);
+    const std::string on = R"([{"op":"attr","id":10,"name":"class","value":"card on"}])";
+    const std::string off = R"([{"op":"attr","id":10,"name":"class","value":"card"}])";
+    const uint64_t layouts = p.core.layouts;
+    const uint32_t fresh = p.fresh_builds();
+    const vellum::PatchState::PathCounts before = p.core.document->patch_state.paths;
+    for (int i = 0; i < 4; ++i) {
+      p.apply(i % 2 ? off : on);
+      p.core.render(p.host, true);
+      EXPECT_TRUE(p.core.html_stale) << c.name << " " << i;
+      EXPECT_TRUE(p.core.document->patch_state.last_patch_paint_only) << c.name << " " << i;
+    }
+    const vellum::PatchState::PathCounts& after = p.core.document->patch_state.paths;
+    EXPECT_EQ(after.replay - before.replay, c.replays) << c.name;
+    EXPECT_EQ(after.retag - before.retag, 4 - c.replays) << c.name;
+    EXPECT_EQ(p.core.layouts, layouts) << c.name;
+    EXPECT_EQ(p.fresh_builds(), fresh) << c.name;
+    // The document shows what a fresh build of the same markup shows.
+    const std::string patched = vellum::patch::testing::snapshot(*p.core.document, p.core.cx);
+    p.fresh();
+    EXPECT_EQ(patched, vellum::patch::testing::snapshot(*p.core.document, p.core.cx)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zwidget_renderer

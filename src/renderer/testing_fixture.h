@@ -1,13 +1,15 @@
 #pragma once
-// Test fixture: a renderer core over a FakePlatform and a fake clock, with its shadow document
-// and an events view that records the transitions.
+// Test fixtures: a renderer core over a FakePlatform and a fake clock, with its shadow document
+// and an events view that records the transitions; and that core opened on a page.
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ends/testing/fake_platform.h"
 #include "renderer/core.h"
+#include "shadow/test_support.h"
 #include "vellum/names/string_id.h"
 
 namespace zwidget_renderer::testing {
@@ -36,6 +38,24 @@ struct CoreFixture {
   RecordingEvents events;
   Core core{names, platform, clock, 300, 2};
   Host host{core, shadow, events};
+};
+
+// A core opened on a page: `receive` hands a batch of DOM operations to the shadow document
+// through a recording document host, `apply` also renders it as an ops batch is rendered.
+struct PageFixture : CoreFixture {
+  zwidget_shadow::testing::RecordingHost doc_host;
+  zwidget_shadow::Messages out;
+  explicit PageFixture(std::string_view ops = "[]") {
+    Core::open(host);
+    apply(ops);
+  }
+  void receive(std::string_view ops) {
+    shadow.receive_ops(zwidget_shadow::testing::json(ops), doc_host, out);
+  }
+  void apply(std::string_view ops) {
+    receive(ops);
+    core.render(host, true);
+  }
 };
 
 }  // namespace zwidget_renderer::testing

@@ -305,26 +305,26 @@ class Runtimes(unittest.TestCase):
                                       (1, 86, b"sandbox bundle failed to load")])
         self.assertEqual((status, err), (0, ""))
 
-    def test_a_hosted_start_without_a_renderer_factory_reports_kind_86(self):
-        no_renderer = (b"the widget could not be built in the engine process: WidgetHost: the "
-                       b"renderer factory returned nothing")
+    def test_a_hosted_start_builds_its_renderer_and_waits_for_the_open(self):
         start = frame(1, 33, "sss", b"<p>", CONFIG, HOSTED_START)
-        # The stub validator bundle is refused by its stamp, which the validator reports itself;
-        # the build goes on to the engine and finds no renderer.
+        # The stub validator bundle is refused by its stamp, which the validator reports itself,
+        # as it does the policy it cannot set; the build goes on to the renderer, which waits for
+        # the application's Open before the engine starts, so nothing more is said.
         frames, status, err = run_helper(session(32, frame(1, 2), start))
         self.assertEqual(frames[:2], [OPENED, (1, 76, b"bundle-mismatch", frames[1][3])])
         self.assertIn(b"has no version stamp", frames[1][3])
-        self.assertEqual(frames[2:], [(1, 86, no_renderer)])
+        self.assertEqual(frames[2:], [(1, 76, b"validator-error",
+                                       b"__v_setPolicy: __v_setPolicy is not a function")])
         self.assertEqual((status, err), (0, ""))
-        # With the repository's bundles the validator boots, and the start still finds no renderer;
-        # later frames for the runtime have no effect.
+        # With the repository's bundles the validator boots; later frames for the runtime reach
+        # the renderer and the engine, which have nothing to say before the Open.
         frames, status, err = run_helper(
             opening(32, bundle=read_testdata("engine/sandbox-bundle.js"),
                     validator=read_testdata("engine/validator-bundle.js"),
                     renderer=read_testdata("engine/validator-bundle.js").split(b"\n")[0])
             + frame(1, 2) + start + frame(1, 34, "s", b'{"colorScheme":"dark"}')
             + frame(1, 12, "b", 1))
-        self.assertEqual(frames, [OPENED, (1, 86, no_renderer)])
+        self.assertEqual(frames, [OPENED])
         self.assertEqual((status, err), (0, ""))
 
     def test_probes_are_answered_in_order(self):

@@ -86,8 +86,29 @@
   let nextCallId = 1;
   let rafQueue = list([]);
 
+  // The widget's markup without its scripts, handed over once at the end of the first batch of
+  // operations (or at the load), for a validator that mirrors it into a document.
+  let mirror = null;
+  function withoutScripts(html) {
+    let out = '';
+    let from = 0;
+    let at = find(html, '<script', 0);
+    while (at >= 0) {
+      out += cut(html, from, at);
+      const end = find(html, '</script', at);
+      if (end < 0) return out;
+      const close = find(html, '>', end);
+      from = close < 0 ? html.length : close + 1;
+      at = find(html, '<script', from);
+    }
+    return out + cut(html, from, html.length);
+  }
   function flushOps() {
     if (ops.length === 0) return;
+    if (mirror !== null) {
+      append(ops, { op: 'mirror', html: mirror });
+      mirror = null;
+    }
     call('ops', ops);
     ops = list([]);
   }
@@ -263,12 +284,19 @@
         ZelkoraWidget.storage.local = copy(config.storage.local);
         ZelkoraWidget.storage.session = copy(config.storage.session);
         collectScripts(boot.html);
+        mirror = withoutScripts(boot.html);
         return '';
       }
       case 'nextScript':
         return scriptHead < scripts.length ? stringify(scripts[scriptHead++]) : '';
       case 'scriptDone':
+        return '';
       case 'loaded':
+        // A widget that changed nothing still hands its markup over.
+        if (mirror !== null) {
+          append(ops, { op: 'mirror', html: mirror });
+          mirror = null;
+        }
         return '';
       case 'endTick':
         flushOps();

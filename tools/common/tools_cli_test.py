@@ -267,18 +267,19 @@ class Demo(unittest.TestCase):
         return run("demo-peer", *options, helper, widget or PATHS["widget"])
 
     def test_the_demo_tells_what_happened(self):
-        # A hosting stream ends in a Died frame that names what the build lacks (the renderer);
-        # the demo says so and counts it as no failure. On the plain stream with the trusted
-        # bundles the widget's script runs: its DOM calls, its log line, its loaded frame, and
-        # the answers to the demo's input.
+        # On a hosting stream the demo is the renderer's platform end: the widget renders, its
+        # frames come back and the demo's input is answered. On the plain stream with the
+        # trusted bundles the widget's script runs: its DOM calls, its log line, its loaded
+        # frame, and the answers to the demo's input.
         size = os.path.getsize(PATHS["widget"])
         testdata = os.path.dirname(os.path.dirname(os.path.abspath(PATHS["widget"])))
         bundles = ["--sandbox", os.path.join(testdata, "engine", "sandbox-bundle.js"),
                    "--validator", os.path.join(testdata, "engine", "validator-bundle.js")]
         cases = [
             ([], ["-> [session]   kind 32 OpenHosting", "-> [runtime 1] kind 33 HostedStart",
-                  "<- [runtime 1] kind 86 Died"],
-             "took the %d-byte widget, but could not run it" % size),
+                  "<- [runtime 1] kind 96 EnginePlatformMessage  Frame id 1",
+                  "<- [runtime 1] kind 96 EnginePlatformMessage  clicked 1"],
+             "rendered the %d-byte widget" % size),
             (["--plain"] + bundles,
              ["-> [session]   kind 1 OpenPlain", "-> [runtime 1] kind 3 StartPlain",
               "<- [runtime 1] kind 68 DomOperations", "<- [runtime 1] kind 75 Log",

@@ -34,6 +34,9 @@
 #include "js/context/script_context.h"
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
+#include "helper/wire.h"
+#include "platform_end.h"
+#include "remote/messages.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"timeout", "SECONDS", "kill the helper when it has not ended SECONDS after its start (default 10)"},
     {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: the test bundle)"},
     {"validator", "FILE", "send FILE as the validator bundle (default: the test bundle; a plain stream sends its stamp line only)"},
+    {"frames", "DIR", "on a hosting stream, write the first and last frames as DIR/first.png and DIR/last.png (with their paint list blobs first.list and last.list)"},
 };
 
 // The project's test bundles, sent when no --sandbox or --validator is given.
@@ -60,6 +64,10 @@ const zw_tools::ToolSpec kTool{
     "On a plain stream, once the widget has loaded, the demo taps the element with id \"tap\",\n"
     "changes the width to 320 and the theme to dark, each when the helper is idle again.\n"
     "The run ends when the helper is idle after the last input, or at the timeout.\n"
+    "On a hosting stream the demo is the renderer's platform end: it sends the Open, asks for\n"
+    "a frame every 16 ms, answers every platform request, taps the middle of the button's\n"
+    "#3a7bfd fill once the widget shows \"Counter\", then sets the width to 320 and the theme to\n"
+    "dark, each when the frames show the last step done.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
@@ -403,6 +411,232 @@ struct Outcome {
   size_t inputs = 0;                      // inputs of the script sent
 };
 
+
+// ---- The hosting stream: demo-peer as the messenger's platform end ----
+
+// The stages of the hosting script, each entered when the frames show the last one done.
+enum class Stage { loading, tapped, narrowed, themed, done };
+
+// The button's fill and the dark card's fill of the demo widget.
+constexpr zwidget_wire::Rgba kButtonFill{0x3a, 0x7b, 0xfd, 255};
+// Frames the script waits at most for each stage's effect (at one frame per 16 ms).
+constexpr int kStageFrames = 250;
+
+struct HostingOutcome {
+  bool failed = false;
+  std::string verdict;
+  size_t frames = 0;
+  bool tap_answered = false;
+};
+
+
+// Sends one remote protocol message or control to the renderer as kind 35, with its line.
+bool send_platform(SocketStream& app, const zwidget_wire::Bytes& bytes, const std::string& what) {
+  const std::string text(bytes.begin(), bytes.end());
+  const std::vector<FieldValue> fields{std::string_view(text)};
+  auto frame = zwidget_stream::encode(1, Kind(Kind::HostPlatformMessage).to_u8(),
+                                      zwidget_stream::kFrameBound, std::span<const FieldValue>(fields));
+  if (!frame) return false;
+  zw_tools::write_stdout("-> [runtime 1] kind 35 HostPlatformMessage  " + what + "\n");
+  return app.write(frame->data(), frame->size());
+}
+
+template <typename Message>
+zwidget_wire::Bytes encoded(const Message& m) {
+  zwidget_wire::Bytes out;
+  m.encode(zwidget_wire::WireCaps{}, out);
+  return out;
+}
+
+bool has_text(const std::vector<zwidget_wire::PaintCommand>& commands, std::string_view text) {
+  for (const std::string& t : demo_peer::texts_of(commands)) {
+    if (t == text) return true;
+  }
+  return false;
+}
+
+struct FrameSaver {
+  std::optional<std::string> dir;
+  bool save(const demo_peer::PlatformNote& n, double width, const std::string& name) {
+    if (!dir) return true;
+    const std::string base = *dir + "/" + name;
+    FILE* f = std::fopen((base + ".list").c_str(), "wb");
+    const bool listed = f && std::fwrite(n.paint_list.data(), 1, n.paint_list.size(), f) == n.paint_list.size();
+    if (f) std::fclose(f);
+    const double height = n.state ? n.state->height : 1;
+    return listed && demo_peer::write_png(n.commands, width, height, 2, base + ".png");
+  }
+};
+
+HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
+                            std::optional<std::string> frames_dir, size_t widget_bytes) {
+  const std::string size = std::to_string(widget_bytes) + "-byte widget";
+  HostingOutcome h;
+  zwidget_ends::testing::FakePlatform fonts;
+  demo_peer::PlatformView view;
+  FrameSaver saver{std::move(frames_dir)};
+  Stage stage = Stage::loading;
+  int stage_frames = 0;
+  uint64_t next_id = 0;
+  double width = 400;
+  bool loaded = false;
+  std::optional<zwidget_wire::Rgba> card_before;
+  std::optional<demo_peer::PlatformNote> last_painted;
+  auto request_frame = [&] {
+    zwidget_remote::FrameRequest r;
+    r.id = ++next_id;
+    r.tick = true;
+    r.mode = 2;
+    return send_platform(app, encoded(r), "FrameRequest id " + std::to_string(r.id) + ", tick, paint");
+  };
+  auto fail = [&](std::string why) {
+    h.failed = true;
+    h.verdict = std::move(why);
+  };
+  if (!send_platform(app, zwidget_helper::wire::encode_open(2.0), "Open, device pixel ratio 2") ||
+      !request_frame()) {
+    fail("the helper stopped taking frames before the Open");
+    return h;
+  }
+  while (!h.failed && stage != Stage::done) {
+    auto next = reader.next(zwidget_stream::kFrameBound);
+    if (!next) {
+      o.unreadable = next.error();
+      return h;
+    }
+    if (!next->has_value()) {
+      fail("the helper ended the stream, went quiet or the time ran out at stage " +
+           std::to_string(int(stage)));
+      return h;
+    }
+    const auto& f = **next;
+    ++o.received;
+    switch (f.kind.id()) {
+      case Kind::Opened: o.opened = true; break;
+      case Kind::Error: o.refused = std::string(f.strings[0]); break;
+      case Kind::Died: o.died = std::string(f.strings[0]); break;
+      case Kind::Loaded: o.loaded = true; break;
+      default: break;
+    }
+    if (f.kind.id() == Kind::PlatformRequest) {
+      const std::optional<std::string> answer = zwidget_ends::testing::answer_request(f.strings[0], fonts);
+      const std::string reply = answer.value_or("");
+      send_frame(app, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
+      continue;
+    }
+    if (f.kind.id() != Kind::EnginePlatformMessage) {
+      zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
+      if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
+      if (o.refused || o.died) return h;
+      continue;
+    }
+    demo_peer::PlatformNote n = view.read(f.strings[0]);
+    zw_tools::write_stdout("<- [runtime 1] kind 96 EnginePlatformMessage  " + n.line + "\n");
+    if (n.unreadable) {
+      fail("the helper sent a platform message the demo cannot read: " + *n.unreadable);
+      return h;
+    }
+    if (n.stopped) {
+      fail("the helper stopped the renderer: " + *n.stopped);
+      return h;
+    }
+    if (n.loaded) loaded = true;
+    if (n.clicked) h.tap_answered = true;
+    if (n.state) width = n.state->width;
+    if (!n.frame) continue;
+    ++h.frames;
+    ++stage_frames;
+    if (n.painted) last_painted = n;
+    const std::vector<zwidget_wire::PaintCommand>& paint =
+        last_painted ? last_painted->commands : n.commands;
+    switch (stage) {
+      case Stage::loading:
+        // A widget that draws nothing is never reported loaded by the renderer; the host's
+        // Loaded and a few frames after it stand for that.
+        if ((loaded || (o.loaded && stage_frames > 30)) && last_painted &&
+            !has_text(paint, "Counter")) {
+          // Another widget than the demo's: nothing of the demo's script applies to it.
+          if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
+          h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
+                      " frames (it shows no demo counter, so the demo plays no input)";
+          stage = Stage::done;
+          continue;
+        }
+        if (loaded && last_painted && has_text(paint, "Counter")) {
+          if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
+          const auto centre = demo_peer::centre_of_fill(paint, kButtonFill);
+          if (!centre) {
+            fail("the first frame shows no button fill of #3a7bfd (" +
+                 std::to_string(paint.size()) + " commands)");
+            break;
+          }
+          zwidget_remote::Touch t;
+          t.mouse = true;
+          t.flag26 = true;  // the primary pointer
+          t.x = centre->first;
+          t.y = centre->second;
+          char at[64];
+          std::snprintf(at, sizeof at, "at %g, %g", double(t.x), double(t.y));
+          t.phase = 0;
+          bool ok = send_platform(app, encoded(t), std::string("Touch down, mouse, ") + at);
+          t.phase = 2;
+          ok = ok && send_platform(app, encoded(t), std::string("Touch up, mouse, ") + at);
+          if (!ok) fail("the helper stopped taking frames at the tap");
+          stage = Stage::tapped;
+          stage_frames = 0;
+        } else if (stage_frames > kStageFrames) {
+          fail("the widget showed no content after " + std::to_string(stage_frames) + " frames");
+        }
+        break;
+      case Stage::tapped:
+        if (!has_text(paint, "1") && stage_frames > kStageFrames) {
+          fail("the tap did not count: no frame reads \"1\"");
+        } else if (has_text(paint, "1")) {
+          h.tap_answered = true;
+          zwidget_remote::SetWidth w;
+          w.width = 320;
+          if (!send_platform(app, encoded(w), "SetWidth 320")) fail("the helper stopped taking frames");
+          stage = Stage::narrowed;
+          stage_frames = 0;
+        }
+        break;
+      case Stage::narrowed:
+        if (width == 320) {
+          card_before = demo_peer::largest_fill(paint);
+          if (!send_frame(app, 1, Kind::HostedTheme,
+                          {std::string_view(R"({"colorScheme":"dark","params":{}})")})) {
+            fail("the helper stopped taking frames");
+          }
+          stage = Stage::themed;
+          stage_frames = 0;
+        } else if (stage_frames > kStageFrames) {
+          fail("the frames never became 320 wide");
+        }
+        break;
+      case Stage::themed:
+        if (demo_peer::largest_fill(paint) != card_before) {
+          if (last_painted && !saver.save(*last_painted, width, "last")) {
+            fail("the last frame could not be written");
+          }
+          stage = Stage::done;
+          continue;
+        } else if (stage_frames > kStageFrames) {
+          fail("the card's fill did not change with the dark theme");
+        }
+        break;
+      case Stage::done: break;
+    }
+    if (h.failed) break;
+    usleep(16000);  // one display frame
+    if (!request_frame()) fail("the helper stopped taking frames");
+  }
+  if (!h.failed && h.verdict.empty()) {
+    h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
+                " frames: loaded, tapped (the count went to 1), 320 px wide, then dark";
+  }
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -487,6 +721,49 @@ int main(int argc, char** argv) {
               send_frame(app, 1, start_kind, start_fields);
 
   Outcome o;
+  if (!plain && sent) {
+    zwidget_stream::FrameReader hosting_reader(app, zwidget_stream::Side::Engine);
+    std::optional<std::string> frames_dir;
+    if (const auto d = args->value("frames")) {
+      frames_dir = std::string(*d);
+      mkdir(frames_dir->c_str(), 0755);
+    }
+    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir, page.size());
+    app.shutdown();
+    const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
+    bool failed = h.failed || o.unreadable || o.refused || o.died;
+    std::string ended;
+    if (killed) {
+      ended = "did not end within " + std::to_string(timeout_s) + " s and was killed";
+      failed = true;
+    } else if (WIFSIGNALED(status)) {
+      ended = "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+              strsignal(WTERMSIG(status)) + ")";
+      failed = true;
+    } else {
+      ended = "exited with status " + std::to_string(WEXITSTATUS(status));
+      failed = failed || WEXITSTATUS(status) != 0;
+    }
+    zw_tools::write_stdout("demo-peer: the helper " + ended + "\n");
+    const std::string size = std::to_string(page.size()) + "-byte widget";
+    std::string verdict = h.verdict;
+    if (o.unreadable) {
+      verdict = "the helper sent a frame the demo cannot read (" + *o.unreadable + ")";
+    } else if (o.refused) {
+      verdict = "the helper refused the stream: " + *o.refused;
+    } else if (!o.opened) {
+      verdict = "the helper sent no opening answer, so it never took the " + size;
+    } else if (o.died) {
+      verdict = "the helper opened the stream, but the " + size + " died: " + *o.died;
+    }
+    if (failed) {
+      const bool helper_failed = killed || WIFSIGNALED(status) || WEXITSTATUS(status) != 0;
+      zw_tools::report(kTool.tool, "failed: " + verdict + (helper_failed ? "; the helper " + ended : ""));
+      return zw_tools::finish(kTool.tool, 1);
+    }
+    zw_tools::write_stdout("demo-peer: " + verdict + "\n");
+    return zw_tools::finish(kTool.tool, 0);
+  }
   Pace pace;
   const std::vector<Input> script = plain ? input_script() : std::vector<Input>{};
   zwidget_stream::FrameReader reader(app, zwidget_stream::Side::Engine);

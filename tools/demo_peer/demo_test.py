@@ -6,15 +6,18 @@ Usage: demo_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
        demo_test.py --update DEMO-PEER HELPER SOURCE-DIR BUILD-DIR   (rewrites the transcript)
 
 The transcript is compared with what changes between runs masked on both sides: the helper's
-path and pid, the milliseconds of the boot diagnostic and the measured statistics (CPU and
-query times, memory). Every other frame and its order must match. The statistics come at most
-five times a second, so on a loaded machine a task's report may come before its end instead of
-after it, or a report the throttle would have merged may come on its own: the README's reports
-must be among the run's, in order.
+path and pid, the milliseconds of the boot diagnostic, the measured statistics (CPU and query
+times, memory), frame numbers, message sizes, damage counts and the answers' bytes. The engine's
+frames and the renderer's run on threads of their own and the demo asks for a frame every 16 ms,
+so how many frames a stage takes and where the engine's frames fall between them changes from
+run to run: the README shows the run with repeated lines dropped, and every line it shows must
+be one the run prints, its closing line the run's.
 """
 
 import os
+import pathlib
 import re
+import struct
 import subprocess
 import sys
 import unittest
@@ -97,7 +100,12 @@ class Widgets(unittest.TestCase):
 MASKS = [
     (re.compile(r"started \S+ \(pid \d+\)"), "started HELPER (pid N)"),
     (re.compile(r"eval \d+ ms"), "eval N ms"),
-    (re.compile(r"\b(cpu_ms|memory_bytes|total_query_ms|budget_used_ms|validator_ms)=\S+"), r"\1=N"),
+    (re.compile(r"\b(cpu_ms|memory_bytes|total_query_ms|budget_used_ms|validator_ms|tasks|ops)=\S+"), r"\1=N"),
+    (re.compile(r"\b(id|base|cursor) \d+"), r"\1 N"),
+    (re.compile(r"\(\d+ bytes\)"), "(N bytes)"),
+    (re.compile(r"damage \d+ rects?"), "damage N rects"),
+    (re.compile(r"in \d+ frames"), "in N frames"),
+    (re.compile(r'(kind 36 PlatformAnswer  )".*'), r'\1"..."'),
 ]
 
 
@@ -105,18 +113,6 @@ def masked(text):
     for pattern, replacement in MASKS:
         text = pattern.sub(replacement, text)
     return text
-
-
-def split_statistics(text):
-    """(the lines but the statistics, the statistics lines)."""
-    lines = text.splitlines()
-    stats = [line for line in lines if " kind 85 Statistics " in line]
-    return [line for line in lines if " kind 85 Statistics " not in line], stats
-
-
-def is_subsequence(wanted, lines):
-    it = iter(lines)
-    return all(any(w == line for line in it) for w in wanted)
 
 
 def readme_transcript(readme):
@@ -133,6 +129,54 @@ def run_demo():
     return done.returncode, done.stdout, done.stderr
 
 
+TOLERANCE = 3
+UNIFORM = 4
+TEXT_COLOURS = [(0x22, 0x22, 0x22), (0xff, 0xff, 0xff)]
+
+
+def compare_pictures(ours_path, oracle_path):
+    """(the samples compared, those that differ by more than TOLERANCE per channel): the points
+    of a 5 px grid where both pictures' 3 x 3 neighbourhoods are uniform within UNIFORM and
+    neither shows a text colour."""
+    sys.path.insert(0, os.path.join(SOURCE, "tools", "vellum_paint"))
+    from png_reader import read_png
+    width, height, oracle = read_png(pathlib.Path(oracle_path))
+    w, h, ours = read_png(pathlib.Path(ours_path))
+    if (w, h) != (width, height):
+        return 0, [("size", (w, h), (width, height))]
+
+    def uniform(pixel, x, y):
+        c = pixel(x, y)
+        return all(max(abs(v - q) for v, q in zip(pixel(x + dx, y + dy), c)) <= UNIFORM
+                   for dy in (-1, 0, 1) for dx in (-1, 0, 1))
+
+    def near(c, t):
+        return max(abs(a - b) for a, b in zip(c[:3], t)) <= UNIFORM
+
+    checked, bad = 0, []
+    for y in range(2, height - 2, 5):
+        for x in range(2, width - 2, 5):
+            if not (uniform(oracle, x, y) and uniform(ours, x, y)):
+                continue
+            c, o = oracle(x, y), ours(x, y)
+            if any(near(c, t) or near(o, t) for t in TEXT_COLOURS):
+                continue
+            checked += 1
+            if max(abs(v - q) for v, q in zip(o, c)) > TOLERANCE:
+                bad.append((x, y, o, c))
+    return checked, bad
+
+
+def collapsed(lines):
+    """The lines with each one that repeats an earlier line dropped."""
+    seen, out = set(), []
+    for line in lines:
+        if line not in seen:
+            seen.add(line)
+            out.append(line)
+    return out
+
+
 class Transcript(unittest.TestCase):
     def test_the_readme_shows_the_demo_as_it_runs(self):
         status, out, err = run_demo()
@@ -141,11 +185,36 @@ class Transcript(unittest.TestCase):
             shown, _, _ = readme_transcript(f.read())
         hint = ("the README's transcript has drifted: run tools/demo_peer/demo_test.py --update "
                 "with the test's arguments")
-        shown_frames, shown_stats = split_statistics(masked(shown))
-        run_frames, run_stats = split_statistics(masked(out))
-        self.assertEqual(shown_frames, run_frames, hint)
-        self.assertTrue(shown_stats, hint)
-        self.assertTrue(is_subsequence(shown_stats, run_stats), "%s\n%s" % (hint, "\n".join(run_stats)))
+        shown_lines = masked(shown).splitlines()
+        run_lines = masked(out).splitlines()
+        self.assertTrue(shown_lines, hint)
+        missing = [line for line in shown_lines if line not in set(run_lines)]
+        self.assertEqual(missing, [], hint)
+        self.assertEqual(shown_lines[-1], run_lines[-1], hint)
+        # The first frame is the widget as headless Chromium draws it (recorded once by
+        # tools/oracle/demo_widget_chromium.mjs), at every point away from edges and text; the
+        # dark last frame is not.
+        oracle = os.path.join(SOURCE, "testdata", "demo", "widget.chromium.png")
+        first = os.path.join(BUILD, "demo", "first.png")
+        last = os.path.join(BUILD, "demo", "last.png")
+        checked, bad = compare_pictures(first, oracle)
+        self.assertGreater(checked, 5000)
+        self.assertEqual(bad[:10], [], "%d of %d samples differ" % (len(bad), checked))
+        self.assertTrue(compare_pictures(last, oracle)[1])
+        # The first and last frames' pictures are what paint-png draws from their saved lists.
+        paint_png = os.path.join(BUILD, "tools", "paint_png", "paint-png")
+        if not os.path.exists(paint_png):
+            self.skipTest("paint-png is not built")
+        for name in ("first", "last"):
+            with open(os.path.join(BUILD, "demo", name + ".png"), "rb") as f:
+                picture = f.read()
+            width, height = struct.unpack(">II", picture[16:24])
+            out = os.path.join(BUILD, "demo", name + "-again.png")
+            subprocess.run([paint_png, "--width", str(width / 2), "--height", str(height / 2),
+                            "--scale", "2", os.path.join(BUILD, "demo", name + ".list"), out],
+                           check=True)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), picture, name)
 
 
 def update():
@@ -156,8 +225,9 @@ def update():
     with open(path, encoding="utf-8") as f:
         readme = f.read()
     _, start, end = readme_transcript(readme)
+    shown = "\n".join(collapsed(masked(out).splitlines())) + "\n"
     with open(path, "w", encoding="utf-8") as f:
-        f.write(readme[:start] + out + readme[end:])
+        f.write(readme[:start] + shown + readme[end:])
 
 
 def main():

@@ -19,7 +19,7 @@
 // [tag, "none"] when the element has no box. Beside it, PAGE.points.json: for each point of a
 // 20 px grid over the viewport (x, y = 10.25, 30.25, ..., row by row), the document-order index
 // of document.elementFromPoint's element, or -1 for none. With --points-only the box files are
-// left as they are.
+// left as they are; with --only=PREFIX only the pages whose names begin with PREFIX are recorded.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -78,7 +78,8 @@ const browser = await puppeteer.launch({
 const page = await browser.newPage();
 await page.setJavaScriptEnabled(false);
 await page.setViewport({ width: 800, height: 600 });
-const files = fs.readdirSync(dir).filter((f) => f.endsWith(".html")).sort();
+const only = process.argv.find((a) => a.startsWith("--only="))?.slice("--only=".length) ?? "";
+const files = fs.readdirSync(dir).filter((f) => f.endsWith(".html") && f.startsWith(only)).sort();
 for (const f of files) {
   await page.goto(pathToFileURL(path.join(dir, f)).href, { waitUntil: "load" });
   await page.evaluate(addSheet, sheet);

@@ -1,7 +1,7 @@
 // vellum-patch: replays a case of the update road. The page is built as an updatable document
 // and laid out; each edit goes the renderer's way (update_holes, update_styles or
 // update_from_string; a new document on false) and is compared with the same markup built
-// afresh.
+// afresh: element records, boxes and paint commands.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +41,11 @@ std::string unescape(std::string_view s) {
     out += s[i];
   }
   return out;
+}
+
+// The element records, boxes and paint commands of a laid-out page.
+std::string dump(vellum::testing::PatchPage& page) {
+  return vellum::patch::testing::dump_page(page.doc, page.cx, page.host);
 }
 
 std::string first_difference(const std::string& want, const std::string& got) {
@@ -150,8 +155,7 @@ int main(int argc, char** argv) {
     fresh.load(markup, css);
     fresh.layout(width);
     const std::string verdict =
-        first_difference(vellum::patch::testing::snapshot(fresh.doc, fresh.cx),
-                         vellum::patch::testing::snapshot(page.doc, page.cx));
+        first_difference(dump(fresh), dump(page));
     if (verdict != "same") status = 1;
     std::printf("%zu %s %s changed=%s paint-only=%s %s\n", number, path.c_str(),
                 ok ? "true" : "false", changed ? "true" : "false", paint_only ? "true" : "false",

@@ -1,9 +1,8 @@
 #pragma once
 // Test fixture: the events record over a real renderer core, its shadow document and its
-// hosted container (a fake platform and a fake clock). `CoreEventsHost` answers the events
-// host's operations from the core, the layout document and a node index it rebuilds on every
-// question; `CoreEvents` is the core's view of the events record. Ops batches go through the
-// core's own entry, image loads follow them as the hosted object's receive does.
+// hosted container (a fake platform and a fake clock), reaching the core through the core's
+// own events host; `CoreEvents` is the core's view of the events record. Ops batches go
+// through the core's own entry, image loads follow them as the hosted object's receive does.
 
 #include <memory>
 #include <optional>
@@ -20,60 +19,13 @@
 
 namespace zwidget_events::testing {
 
-using zwidget_document::BridgeView;
 using zwidget_renderer::Core;
-
-class CoreEventsHost final : public zwidget_document::DocumentEventsHost {
- public:
-  explicit CoreEventsHost(Core& core) : core_(core) {}
-
-  BridgeView bridge() override {
-    BridgeView view{core_.document ? &*core_.document : nullptr, core_.cx, core_.container,
-                    state_, {}, 0};
-    zwidget_document::engine::index_widget_ids(view);
-    return view;
-  }
-  double now_ms() override { return core_.now_ms(); }
-  double width() override { return core_.width; }
-  bool render_if_dirty(ShadowDocument& doc, MessageList&) override {
-    if (!doc.document.render_pending) return false;
-    core_.render_if_dirty(doc.document);
-    return true;
-  }
-  void begin_render(ShadowDocument& doc, bool allow_patch) override {
-    core_.begin_render(doc.document, allow_patch);
-  }
-  void report_size(MessageList& out) override { core_.report_size(&out); }
-  void animate_now(ShadowDocument& doc) override { core_.animate_now(doc.document); }
-  void request_paint() override { core_.request_paint(); }
-  void set_pointer(uint64_t, double, double) override {}
-  int64_t element_at_point(Position* box, double x, double y) override {
-    std::optional<zwidget_renderer::layers::Rect> rect;
-    const int64_t id = core_.element_at_point(box ? &rect : nullptr, x, y);
-    if (box) *box = rect ? Position{(*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]} : Position{};
-    return id;
-  }
-  void take_events(MessageList& out) override { core_.take_events(out); }
-  std::optional<Affine> element_transform(int64_t node, double time) override {
-    const auto t = core_.element_transform(node, time);
-    if (!t) return std::nullopt;
-    return t->first;
-  }
-  void set_platform(std::shared_ptr<zwidget_document::PlatformRequests>) override {}
-  void finish_pass(ShadowDocument& doc, MessageList& out) override {
-    core_.finish_pass(doc.document, out);
-  }
-  void finish_pass_quiet(ShadowDocument& doc) override { core_.finish_pass_quiet(doc.document); }
-
- private:
-  Core& core_;
-  zwidget_document::IndexState state_;
-};
+using zwidget_renderer::CoreEventsHost;
 
 // What the core asks of the events record.
 class CoreEvents final : public zwidget_renderer::EventsView {
  public:
-  CoreEvents(Events& events, CoreEventsHost& host) : events_(events), host_(host) {}
+  CoreEvents(Events& events, zwidget_document::EventsHost& host) : events_(events), host_(host) {}
   int64_t editor_node() override { return events_.editing.editor.node; }
   void on_frozen() override { events_.on_frozen(); }
   void drop_moves() override { events_.drop_moves(); }
@@ -87,7 +39,7 @@ class CoreEvents final : public zwidget_renderer::EventsView {
 
  private:
   Events& events_;
-  CoreEventsHost& host_;
+  zwidget_document::EventsHost& host_;
 };
 
 // A widget on a real core, 300 px wide, its clock at 10 s.
@@ -120,7 +72,7 @@ struct CorePage {
   zwidget_shadow::Document shadow{false};
   Events events;
   Core core{names, platform, clock, 300, 1};
-  CoreEventsHost events_host{core};
+  CoreEventsHost& events_host = core.events_host;
   CoreEvents view{events, events_host};
   zwidget_renderer::Host host{core, shadow, view};
   zwidget_renderer::RendererHost doc_host{core, view};

@@ -210,6 +210,9 @@ class Document {
   ElementId new_text(std::string_view text, bool is_space);
   void set_data(ElementId id, std::string_view text);
   bool append_child(ElementId parent, ElementId child);
+  // Whether a table takes the element as a child: row groups and captions only (rows reach it
+  // through a row group; white space and anything else stays unlinked).
+  bool table_takes(ElementId child) const;
   bool remove_child(ElementId parent, ElementId child);
   ElementId add_before_after(ElementId id, bool after);
   std::optional<ElementId> parent(ElementId id) const { return el(id).parent_id(); }
@@ -413,8 +416,11 @@ class Document {
   // it alone again (its children set aside); computed styles wait for the restyle pass. With
   // `classify`, true when the matched rules changed only paint-only properties (never with
   // generated children, nor when an attribute other than "class" changed). Leaves, script and
-  // style: false, nothing changed.
-  bool apply_retag(StyleCx& cx, ElementId id, const AttributeList& attributes, bool classify);
+  // style: false, nothing changed. `keeps_tree`, when given, learns whether the classified
+  // re-match changed only properties that leave the render tree as it is (tree-neutral for the
+  // element's display, or paint-only); false wherever the result is false for another reason.
+  bool apply_retag(StyleCx& cx, ElementId id, const AttributeList& attributes, bool classify,
+                   bool* keeps_tree = nullptr);
   // Replaces the element's attributes (and the id and classes derived from them).
   void reset_attributes(Names& names, ElementId id, const AttributeList& attributes);
   // Drops what the last matching put on the element: its generated children (retired, their
@@ -501,6 +507,9 @@ class Document {
   }
   size_t size() const { return elements_.size(); }
   void bump_generation() { generation = generation == UINT32_MAX ? 1 : generation + 1; }
+  // Nothing painted before this call may stand for a later frame (the renderer calls it when
+  // a paint limit changes how the document is drawn); 0 is skipped when the counter wraps.
+  void advance_paint_epoch() { paint_epoch = paint_epoch == UINT32_MAX ? 1 : paint_epoch + 1; }
 
   // Fields read and written across the engine.
   std::optional<html5::ParseOutput> parse_tree;
@@ -513,6 +522,8 @@ class Document {
   uint64_t generated_bytes = 0;
   uint64_t leaves = 0;
   uint32_t generation = 1;
+  // The paint epoch: what a renderer's frame reuse compares (advance_paint_epoch).
+  uint32_t paint_epoch = 0;
   int32_t depth = 0;
   int32_t element_count = 0;
   int32_t generated_pieces = 0;

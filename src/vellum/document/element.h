@@ -32,6 +32,8 @@ inline constexpr ElementId kNoElement = UINT32_MAX;
 // Built-in names the tree operations compare against.
 namespace name_ids {
 inline constexpr StringId caption = 20;
+inline constexpr StringId col = 24;
+inline constexpr StringId colgroup = 25;
 inline constexpr StringId link = 65;
 inline constexpr StringId tbody = 104;
 inline constexpr StringId tfoot = 108;

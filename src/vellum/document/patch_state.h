@@ -78,6 +78,7 @@ struct PatchState {
     uint64_t replay = 0, retag = 0, property_patch = 0, background_only = 0, shallow_width = 0;
     uint64_t text_in_place = 0, relink = 0, template_path = 0, structure_path = 0;
     uint64_t keyed_move = 0;
+    uint64_t moving_retag = 0;  // re-matches that moved boxes and kept the render tree
   } paths;
 };
 

@@ -94,17 +94,20 @@ void Document::set_data(ElementId id, std::string_view text) {
   if (e.kind == ElementKind::comment || e.kind == ElementKind::cdata) e.text += cut_at_nul(text);
 }
 
+bool Document::table_takes(ElementId child) const {
+  const ElementData& c = el(child);
+  // Row groups, captions, column groups and columns; rows reach a table through a row group.
+  return c.is_tag() && (c.tag == name_ids::tbody || c.tag == name_ids::tfoot || c.tag == name_ids::thead ||
+                        c.tag == name_ids::caption || c.tag == name_ids::colgroup || c.tag == name_ids::col);
+}
+
 bool Document::append_child(ElementId parent_id, ElementId child) {
   ElementData& p = el(parent_id);
   ElementData& c = el(child);
   switch (p.kind) {
-    case ElementKind::table: {
-      // A table takes only row groups and captions; rows reach it through a row group.
-      bool part = c.is_tag() && (c.tag == name_ids::tbody || c.tag == name_ids::tfoot ||
-                                 c.tag == name_ids::thead || c.tag == name_ids::caption);
-      if (!part) return false;
+    case ElementKind::table:
+      if (!table_takes(child)) return false;
       break;
-    }
     case ElementKind::script: {
       std::string text;
       get_text(child, text);

@@ -72,7 +72,15 @@ TEST(DocumentTree, AppendChildByParentKind) {
   EXPECT_FALSE(d.parent(tr));
   EXPECT_TRUE(d.append_child(table, tbody));
   EXPECT_TRUE(d.append_child(table, caption));
-  EXPECT_EQ(d.el(table).parts->children, (std::vector<ElementId>{tbody, caption}));
+  // Column groups and columns (a script may append a column to the table itself).
+  ElementId colgroup = tag(d, t.names, ElementKind::generic, "colgroup");
+  ElementId col = tag(d, t.names, ElementKind::generic, "col");
+  ElementId div = tag(d, t.names, ElementKind::generic, "div");
+  EXPECT_TRUE(d.append_child(table, colgroup));
+  EXPECT_TRUE(d.append_child(table, col));
+  EXPECT_FALSE(d.append_child(table, div));
+  EXPECT_EQ(d.el(table).parts->children,
+            (std::vector<ElementId>{tbody, caption, colgroup, col}));
   EXPECT_EQ(d.parent(tbody), table);
 
   ElementId leaf = d.new_text("a", false);

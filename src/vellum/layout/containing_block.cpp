@@ -24,16 +24,16 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   const CssProperties& p = css(it(id).element);
   RenderItem& r = it(id);
   if (!doc.el(r.element).parts) return;
-  r.margins.left = resolve_length(p.margins.left, base);
-  r.margins.right = resolve_length(p.margins.right, base);
-  r.margins.top = resolve_length(p.margins.top, base);
-  r.margins.bottom = resolve_length(p.margins.bottom, base);
+  r.margins.left = box_edge_length(p.margins.left, base);
+  r.margins.right = box_edge_length(p.margins.right, base);
+  r.margins.top = box_edge_length(p.margins.top, base);
+  r.margins.bottom = box_edge_length(p.margins.bottom, base);
   r.top_negative = std::min(r.margins.top, 0.0f);
   r.bottom_negative = std::min(r.margins.bottom, 0.0f);
-  r.padding.left = resolve_length(p.paddings.left, base);
-  r.padding.right = resolve_length(p.paddings.right, base);
-  r.padding.top = resolve_length(p.paddings.top, base);
-  r.padding.bottom = resolve_length(p.paddings.bottom, base);
+  r.padding.left = box_edge_length(p.paddings.left, base);
+  r.padding.right = box_edge_length(p.paddings.right, base);
+  r.padding.top = box_edge_length(p.paddings.top, base);
+  r.padding.bottom = box_edge_length(p.paddings.bottom, base);
   r.borders.left = resolve_length(p.borders.left.width, base);
   r.borders.right = resolve_length(p.borders.right.width, base);
 }

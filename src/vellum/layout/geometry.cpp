@@ -85,7 +85,14 @@ std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
       return std::vector<Position>{{r.pos.x, r.pos.y, 0, font_metrics(r.element).height}};
     return r.boxes;
   }
+  return table_part_boxes(id, false);
+}
+
+std::optional<std::vector<Position>> Layout::table_part_boxes(RenderItemId id, bool cells_only) {
+  const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::TableRowBox) {
+    // A row of a table grid spans the grid's columns; a row outside one covers its cells.
+    if (!cells_only && !r.boxes.empty()) return r.boxes;
     std::vector<Position> out;
     for (RenderItemId c : r.children) {
       if (display(it(c).element) != StyleDisplay::TableCell) continue;
@@ -98,14 +105,25 @@ std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
     return out;
   }
   if (r.kind == RenderItemKind::TablePart) {
-    // A row group covers its rows.
+    // A column or column group spans its columns over the rows; without columns it has no box.
+    const StyleDisplay d = display(r.element);
+    if (d == StyleDisplay::TableColumn || d == StyleDisplay::TableColumnGroup) {
+      if (r.boxes.empty()) return std::nullopt;
+      return r.boxes;
+    }
+    // A row group covers its rows (or, for a pointer, is its rows' cells).
     std::optional<Position> u;
+    std::vector<Position> cells;
     for (RenderItemId c : r.children) {
       if (it(c).kind != RenderItemKind::TableRowBox) continue;
-      const std::optional<std::vector<Position>> rows = item_boxes(c);
+      const std::optional<std::vector<Position>> rows = table_part_boxes(c, cells_only);
       if (!rows) continue;
-      for (const Position& b : *rows) u = u ? unite(*u, b) : b;
+      for (const Position& b : *rows) {
+        if (cells_only) cells.push_back({b.x + r.pos.x, b.y + r.pos.y, b.width, b.height});
+        else u = u ? unite(*u, b) : b;
+      }
     }
+    if (cells_only) return cells;
     if (!u) return std::nullopt;
     u->x += r.pos.x;
     u->y += r.pos.y;

@@ -341,8 +341,11 @@ bool Hit::is_point_inside(RenderItemId item, float x, float y) {
     return false;
   }
   if (r.kind == RenderItemKind::TableRowBox || r.kind == RenderItemKind::TablePart) {
-    // Rows by their cells, row groups by their rows.
-    if (auto boxes = lx_.item_boxes(item))
+    // Rows by their cells, row groups by their rows' cells; columns are never hit (their
+    // cells are).
+    const StyleDisplay d = lx_.display(r.element);
+    if (d == StyleDisplay::TableColumn || d == StyleDisplay::TableColumnGroup) return false;
+    if (auto boxes = lx_.table_part_boxes(item, true))
       for (const Position& b : *boxes)
         if (in_rect(x, y, b)) return true;
     return false;

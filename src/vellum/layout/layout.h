@@ -385,6 +385,8 @@ class Layout {
   void table_build_grid(RenderItemId table);
   void table_add_rows(RenderItemId parent, TableGrid& grid);
   void table_add_cells(RenderItemId row, TableGrid& grid);
+  // The table's column groups and columns, with the grid columns each stands for.
+  void table_add_columns(RenderItemId table, TableGrid& grid);
   void table_add_cell(TableGrid& grid, RenderItemId cell);
   void table_finish(RenderItemId table, TableGrid& grid);
   Widths render_table(RenderItemId id, const ContainingBlockContext& context,
@@ -414,6 +416,11 @@ class Layout {
                           FormattingContext* fmt);
   void table_spread_row_spans(TableGrid& grid);
   float table_place_cells(TableGrid& grid);
+  // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
+  void table_row_rectangles(const TableGrid& grid, float captions_height);
+  // The rectangles of the grid's column and column group boxes: across their columns, from the
+  // first row's top to the last row's bottom.
+  void table_column_rectangles(const TableGrid& grid, float captions_height);
 
   // --- Containing block and margins (containing_block.cpp) ---
   void calc_outlines(RenderItemId id, float base_width);
@@ -557,6 +564,9 @@ class Layout {
   float get_scroll_top(RenderItemId id);
   bool is_visible(RenderItemId id);
   std::optional<std::vector<Position>> item_boxes(RenderItemId id);
+  // The boxes of a table row, row group or column (nothing for other kinds); with `cells_only`
+  // rows and row groups are their cells' rectangles (what a pointer hits).
+  std::optional<std::vector<Position>> table_part_boxes(RenderItemId id, bool cells_only);
   // The border box of an item relative to its parent's content origin.
   Position border_box(RenderItemId id);
 

@@ -57,6 +57,18 @@ inline float resolve_length(const CssLength& l, float base) {
   }
 }
 
+// A length on the 1/64 px grid of box edges, cut toward zero as a browser's fixed-point layout
+// units cut it (13.4 px is 857/64 px).
+inline float layout_unit(float v) {
+  if (!(std::fabs(v) < kMaxPixels)) return v;
+  return std::trunc(v * 64.0f) / 64.0f;
+}
+
+// A margin or padding: the resolved length on the grid of box edges.
+inline float box_edge_length(const CssLength& l, float base) {
+  return layout_unit(resolve_length(l, base));
+}
+
 // The value of a length without a percentage base (calc() at base 0, non-finite 0).
 inline float length_value(const CssLength& l) {
   if (l.is_predefined()) return 0;

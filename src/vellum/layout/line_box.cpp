@@ -12,8 +12,13 @@ namespace {
 
 // The baseline shifts of sub and super: a fifth and a third of the parent's font size, plus a
 // pixel, as browsers move them.
-float sub_shift(const FontMetrics& parent) { return parent.font_size / 5 + 1; }
-float super_shift(const FontMetrics& parent) { return parent.font_size / 3 + 1; }
+// The parent's font size in box-edge units, divided there too (a browser's fixed-point units).
+float sub_shift(const FontMetrics& parent) {
+  return layout_unit(layout_unit(parent.font_size) / 5) + 1;
+}
+float super_shift(const FontMetrics& parent) {
+  return layout_unit(layout_unit(parent.font_size) / 3) + 1;
+}
 
 // strong_direction: 1 right to left, -1 left to right, 0 without a deciding character.
 int32_t strong_direction(std::string_view s) {

@@ -72,6 +72,8 @@ void Layout::table_build_grid(RenderItemId table) {
     st.tree.add_ref(c);
     grid->captions.push_back(c);
   }
+  // Column groups and columns.
+  table_add_columns(table, *grid);
   // 4.
   table_finish(table, *grid);
   // 5. Border spacing.
@@ -105,6 +107,61 @@ void Layout::table_add_rows(RenderItemId parent, TableGrid& grid) {
       grid.rows.push_back(row);
       table_add_cells(c, grid);
     }
+  }
+}
+
+void Layout::table_add_columns(RenderItemId table, TableGrid& grid) {
+  // A column stands for `span` grid columns; a group with columns for theirs, a group without
+  // for its own `span` (both 1 to 1000, as colspan).
+  int32_t next = 0;
+  auto width_of = [this](RenderItemId c) -> std::optional<CssLength> {
+    const CssLength& w = css(it(c).element).specified_width;
+    if (w.is_predefined()) return std::nullopt;
+    return w;
+  };
+  auto add_column = [&](RenderItemId c) {
+    const int32_t span = span_attribute(doc.get_attr(it(c).element, "span"));
+    grid.column_boxes.push_back({c, next, span, width_of(c)});
+    next = static_cast<int32_t>(std::min<int64_t>(int64_t{next} + span, kMaxTableColumns));
+  };
+  for (RenderItemId c : it(table).children) {
+    if (!st.tree.alive(c)) continue;
+    const StyleDisplay d = display(it(c).element);
+    if (d == StyleDisplay::TableColumn) {
+      add_column(c);
+    } else if (d == StyleDisplay::TableColumnGroup) {
+      const size_t group = grid.column_boxes.size();
+      grid.column_boxes.push_back({c, next, 0, std::nullopt});
+      for (RenderItemId k : it(c).children)
+        if (st.tree.alive(k) && display(it(k).element) == StyleDisplay::TableColumn) add_column(k);
+      TableColumnBox& g = grid.column_boxes[group];
+      if (grid.column_boxes.size() > group + 1) {
+        g.count = next - g.first;
+      } else {
+        g.width = width_of(c);
+        const int32_t span = span_attribute(doc.get_attr(it(c).element, "span"));
+        g.count = span;
+        next = static_cast<int32_t>(std::min<int64_t>(int64_t{next} + span, kMaxTableColumns));
+      }
+    }
+  }
+}
+
+void Layout::table_column_rectangles(const TableGrid& g, float captions_height) {
+  const bool rows = g.rows_count > 0;
+  const float top = rows ? g.rows.front().top : 0;
+  const float bottom = rows ? g.rows.back().bottom : 0;
+  for (const TableColumnBox& c : g.column_boxes) {
+    if (!st.tree.alive(c.box)) continue;
+    RenderItem& b = it(c.box);
+    b.pos = {0, 0, 0, 0};
+    b.margins = b.padding = b.borders = Edges{};
+    b.boxes.clear();
+    const int64_t last = std::min<int64_t>(int64_t{c.first} + c.count, g.cols_count) - 1;
+    if (c.count < 1 || c.first >= g.cols_count || last < c.first) continue;
+    const float left = g.columns[static_cast<size_t>(c.first)].left;
+    const float right = g.columns[static_cast<size_t>(last)].right;
+    b.boxes.push_back({left, top + captions_height, right - left, bottom - top});
   }
 }
 
@@ -176,7 +233,27 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
   g.rows_count = static_cast<int32_t>(g.cells.size());
   size_t longest = 0;
   for (const auto& row : g.cells) longest = std::max(longest, row.size());
-  g.cols_count = static_cast<int32_t>(longest);
+  // Column elements make columns of their own, also past the cells. The column cap below
+  // counts them with the rows' placeholders; without it each such column takes one slot of
+  // the document's limit.
+  size_t wanted = longest;
+  for (const TableColumnBox& b : g.column_boxes)
+    wanted = std::max(wanted, static_cast<size_t>(std::min<int64_t>(
+                                  int64_t{b.first} + b.count, kMaxTableColumns)));
+  if (wanted > longest && !(wanted >= 2 && !g.rows.empty() && g.rows.front().row_box)) {
+    const int64_t room = std::max<int64_t>(int64_t{kMaxTableSlots} - st.table_slots_used, 0);
+    int64_t extra = static_cast<int64_t>(wanted - longest);
+    if (extra > room) {
+      extra = room;
+      if (!st.table_limit_reported) {
+        st.table_limit_reported = true;
+        cx.container.limit_exceeded("table");
+      }
+    }
+    st.table_slots_used += static_cast<int32_t>(extra);
+    wanted = longest + static_cast<size_t>(extra);
+  }
+  g.cols_count = static_cast<int32_t>(wanted);
   // 2. The column cap: the largest column count whose padding fits the slot limit.
   int64_t w = g.cols_count;
   if (g.cols_count >= 2 && !g.rows.empty() && g.rows.front().row_box) {
@@ -225,6 +302,15 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
   for (auto& row : g.cells) row.resize(static_cast<size_t>(g.cols_count));
   // 5.
   g.columns.assign(static_cast<size_t>(g.cols_count), TableColumn{});
+  // Widths of column elements come first (a group's only when it has no columns).
+  for (const TableColumnBox& b : g.column_boxes) {
+    if (!b.width) continue;
+    const int64_t end = std::min<int64_t>(int64_t{b.first} + b.count, g.cols_count);
+    for (int64_t c = b.first; c < end; ++c) {
+      g.columns[static_cast<size_t>(c)].css_width = b.width;
+      g.columns[static_cast<size_t>(c)].width_of_column_element = true;
+    }
+  }
   // 6. Collapsed border widths and the columns' widths from their cells.
   for (int32_t c = 0; c < g.cols_count; ++c)
     for (int32_t r = 0; r < g.rows_count; ++r) {
@@ -249,7 +335,7 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
     }
   // 7. Cells of one column take its width.
   for (int32_t c = 0; c < g.cols_count; ++c) {
-    if (!g.columns[c].css_width) continue;
+    if (!g.columns[c].css_width || g.columns[c].width_of_column_element) continue;
     for (int32_t r = 0; r < g.rows_count; ++r) {
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box || cell.colspan != 1) continue;
@@ -377,12 +463,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   calc_outlines(id, containing.width.value);
   {
     RenderItem& r = it(id);
-    r.margins.top = resolve_length(p.margins.top, containing.width.value);
-    r.margins.bottom = resolve_length(p.margins.bottom, containing.width.value);
+    r.margins.top = box_edge_length(p.margins.top, containing.width.value);
+    r.margins.bottom = box_edge_length(p.margins.bottom, containing.width.value);
     r.top_negative = std::min(r.margins.top, 0.0f);
     r.bottom_negative = std::min(r.margins.bottom, 0.0f);
-    r.padding.top = resolve_length(p.paddings.top, containing.width.value);
-    r.padding.bottom = resolve_length(p.paddings.bottom, containing.width.value);
+    r.padding.top = box_edge_length(p.paddings.top, containing.width.value);
+    r.padding.bottom = box_edge_length(p.paddings.bottom, containing.width.value);
   }
   const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const bool collapse = p.border_collapse != BorderCollapse::Separate;
@@ -424,9 +510,18 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     // 2.
     if (collapse) table_collapse_borders(id, g);
     // 5.
-    const TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
+    TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
     // 6. Column minimum and maximum widths.
-    if (cols > 0 && !fixed) g.calc_column_min_max();
+    if (cols > 0 && !fixed) {
+      g.calc_column_min_max();
+      // A column element's length is the least its column asks for, cells or not.
+      for (TableColumn& c : g.columns)
+        if (c.width_of_column_element && c.css_width->units() != CssUnits::Percentage) {
+          reads.width = reads.width || c.css_width->units() == CssUnits::Calc;
+          const float w = width_value(*c.css_width, self.width.value);
+          if (len_gt(w, c.max_width)) c.max_width = w;
+        }
+    }
     next.reads_available = reads.available;
     next.reads_width = reads.width || fixed;
     next.reads_offsets = reads.offsets;
@@ -507,12 +602,14 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     t = table_place_cells(g);
     if (!collapse) t += sy;
     else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
-    // Row boxes at the table's content origin.
+    // Row boxes at the table's content origin; each keeps its rectangle across the columns,
+    // from its top to its bottom (set with the top captions below).
     for (int32_t r = 0; r < rows; ++r)
       if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) {
         RenderItem& row = it(*g.rows[r].row_box);
         row.pos = {0, 0, 0, 0};
         row.margins = row.padding = row.borders = Edges{};
+        row.boxes.clear();
       }
     placed = true;
   };
@@ -532,12 +629,16 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Kept cells stand below the top captions of the last pass.
   if (!placed && !same_bits(k, last.captions_height)) place();
   g.captions_height = k;
-  // The cells move down by the top captions (row boxes stay at the origin: their rectangles
-  // are their cells').
+  // The cells move down by the top captions (row boxes stay at the origin; their rectangles
+  // span the columns and move with the cells).
   if (placed && k != 0)
     for (auto& row : g.cells)
       for (const TableCell& cell : row)
         if (cell.cell_box && st.tree.alive(*cell.cell_box)) it(*cell.cell_box).pos.y += k;
+  if (placed) {
+    table_row_rectangles(g, k);
+    table_column_rectangles(g, k);
+  }
   if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
     raise_counter(st.cache_mismatches);
   // Row groups at the table's content origin.
@@ -602,14 +703,20 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   };
   if (fixed) {
     if (cols < 1) return reads;
+    // A column element's width is the column's own; the first row's cells give the others.
     for (TableColumn& c : g.columns) {
-      c.css_width.reset();
       c.min_width = c.max_width = 0;
+      if (!c.width_of_column_element) {
+        c.css_width.reset();
+      } else if (c.css_width->units() != CssUnits::Percentage) {
+        reads.width = reads.width || c.css_width->units() == CssUnits::Calc;
+        c.max_width = width_value(*c.css_width, self.width.value);
+      }
     }
     if (rows < 1) return reads;
     for (int32_t c = 0; c < cols; ++c) {
       const TableCell& cell = g.cells[0][c];
-      if (!cell.cell_box || cell.colspan > 1) continue;
+      if (!cell.cell_box || cell.colspan > 1 || g.columns[c].width_of_column_element) continue;
       const CssProperties& cp = css(it(*cell.cell_box).element);
       if (cp.specified_width.is_predefined()) continue;
       g.columns[c].css_width = cp.specified_width;
@@ -658,8 +765,18 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.max_width = (free ? *free : measure(box, c, fmt, 0, 0, false, nullptr)).preferred;
       } else {
         reads.width = reads.width || cw->units() == CssUnits::Calc;
+        const CssProperties& bp = css(it(box).element);
         float w = width_value(*cw, self.width.value);
-        if (css(it(box).element).box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+        if (!g.columns[c].width_of_column_element) {
+          if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+        } else if (!bp.specified_width.is_predefined() &&
+                   bp.specified_width.units() != CssUnits::Percentage && cell.colspan < 2) {
+          // A wider cell widens the column element's width.
+          reads.width = reads.width || bp.specified_width.units() == CssUnits::Calc;
+          float own = width_value(bp.specified_width, self.width.value);
+          if (bp.box_sizing == BoxSizing::ContentBox) own += offset_width(box);
+          if (len_gt(own, w)) w = own;
+        }
         cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
       }
     }
@@ -723,6 +840,16 @@ void Layout::table_spread_row_spans(TableGrid& g) {
       const float mh = std::min(margin_box_height(*cell.cell_box), kMaxCellHeight);
       if (len_gt(mh, s)) g.rows[e].height += mh - s;
     }
+}
+
+void Layout::table_row_rectangles(const TableGrid& g, float captions_height) {
+  const float left = g.cols_count > 0 ? g.columns.front().left : 0;
+  const float right = g.cols_count > 0 ? g.columns.back().right : 0;
+  for (const TableRow& row : g.rows) {
+    if (!row.row_box || !st.tree.alive(*row.row_box)) continue;
+    RenderItem& b = it(*row.row_box);
+    b.boxes.assign(1, Position{left, row.top + captions_height, right - left, row.bottom - row.top});
+  }
 }
 
 float Layout::table_place_cells(TableGrid& g) {

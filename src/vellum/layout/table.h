@@ -17,6 +17,8 @@ namespace vellum::layout {
 
 // Slots a document may hold over all its tables.
 inline constexpr int32_t kMaxTableSlots = 200000;
+// Column elements make grid columns up to here (beyond it they stand for none).
+inline constexpr int32_t kMaxTableColumns = 16384;
 // Row heights and cell heights clamp here.
 inline constexpr float kMaxCellHeight = 1048576.0f;
 
@@ -31,6 +33,9 @@ struct TableCell {
 
 struct TableColumn {
   std::optional<CssLength> css_width;
+  // The width came from a column or column group element: it is the column's own (cell padding
+  // and borders lie inside it) and the cells keep their declared widths.
+  bool width_of_column_element = false;
   float min_width = 0, max_width = 0;
   float width = 0;  // a multiple of 1/64 px
   float border_left = 0, border_right = 0;
@@ -46,11 +51,22 @@ struct TableRow {
   std::optional<RenderItemId> row_box;
 };
 
+// A column or column group box and the grid columns it stands for (`first` .. `first + count -
+// 1`, which may lie past the grid's columns); `width` is the element's declared width.
+struct TableColumnBox {
+  RenderItemId box;
+  int32_t first = 0, count = 0;
+  std::optional<CssLength> width;
+};
+
 struct TableGrid {
   std::vector<std::vector<TableCell>> cells;
   std::vector<TableColumn> columns;
   std::vector<TableRow> rows;
   std::vector<RenderItemId> captions;
+  // Column groups and columns in child order, a group before its columns (no references held:
+  // the table's children list holds them).
+  std::vector<TableColumnBox> column_boxes;
   int32_t rows_count = 0, cols_count = 0;
   float captions_height = 0;
 

@@ -106,7 +106,11 @@ void Layout::fix_table_children(RenderItemId id, StyleDisplay want, std::string_
     const RenderItemId c = it(id).children[i];
     const ElementId ce = it(c).element;
     const StyleDisplay d = display(ce);
-    const bool caption = want == StyleDisplay::TableRowGroup && d == StyleDisplay::TableCaption;
+    // Captions, column groups and columns stay direct children of a table.
+    const bool caption =
+        want == StyleDisplay::TableRowGroup &&
+        (d == StyleDisplay::TableCaption || d == StyleDisplay::TableColumnGroup ||
+         d == StyleDisplay::TableColumn);
     if (is_wanted(d, want)) {
       if (!run.empty()) {
         wrap(i);

@@ -156,6 +156,25 @@ TEST(TableLayout, SpansAndTheSlotLimit) {
     }
   }
   {
+    // Columns that only column elements make count against the limit too: a table without
+    // rows stops at the document's slots, and the columns of a table with rows are capped.
+    const std::string cols = "<col span=1000>";
+    std::string many;
+    for (int i = 0; i < 17; ++i) many += cols;
+    LayoutPage p;
+    std::string tables;
+    for (int i = 0; i < 14; ++i) tables += "<table id=e" + std::to_string(i) + ">" + many + "</table>";
+    p.load(tables + "<table id=t>" + many + "<tr><td>a</td></tr></table>",
+           "colgroup { display: table-column-group } col { display: table-column }");
+    p.layout(500);
+    EXPECT_EQ(grid_of(p, "e0").cols_count, 16384);
+    EXPECT_EQ(grid_of(p, "e12").cols_count, 200000 - 12 * 16384);
+    EXPECT_EQ(grid_of(p, "e13").cols_count, 0);
+    EXPECT_EQ(grid_of(p, "t").cols_count, 1);
+    EXPECT_EQ(p.st().table_slots_used, 200000);
+    EXPECT_EQ(p.host.limits, (std::vector<std::string>{"table"}));
+  }
+  {
     // A row below a rowspan starts after the placeholder.
     LayoutPage p;
     p.load("<table id=t><tr><td rowspan=2>a</td><td>b</td></tr><tr><td id=c>c</td>"

@@ -20,7 +20,8 @@ constexpr std::string_view kSheet =
     "thead { display: table-header-group } tfoot { display: table-footer-group }\n"
     "table { border-spacing: 2px } td { padding: 1px; vertical-align: inherit }\n"
     "thead, tbody, tfoot, tr { vertical-align: middle }\n"
-    "span, b { display: inline } br { display: inline }\n";
+    "span, b { display: inline } br { display: inline }\n"
+    "colgroup { display: table-column-group } col { display: table-column }\n";
 
 struct Box {
   const char* id;
@@ -76,6 +77,13 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<p style='margin:20px 0 5px'>dd ee ff gg hh ii jj kk</p>"
        "<div id=c style='clear:both;margin-top:15px'>x</div></div>",
        {{"f", 5, 35, 50, 30}, {"c", 0, 75, 200, 10}}},
+      {"margins and paddings lie on the 1/64 px grid, cut toward zero; so does a super shift",
+       "<div id=a style='font-size:20px;margin:0.67em 0'>one</div>"
+       "<div id=b style='padding-top:0.83em'>x</div>"
+       "<div id=c style='margin-left:33.3%;padding-left:1.3px'>y "
+       "<span style='vertical-align:super;font-size:7px'>s</span></div>",
+       {{"a", 0, 13.390625f, 800, 20}, {"b", 0, 46.78125f, 800, 18.296875f},
+        {"c", 266.390625f, 65.078125f, 533.609375f, 12.328125f}}},
       // 2. A unitless line-height is inherited as the number.
       {"an inherited line-height number",
        "<div id=p style='line-height:2'>a <span id=s style='font-size:20px'>b</span></div>",
@@ -156,6 +164,36 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<table id=t><caption id=d style='caption-side:bottom;padding:2px'>bot</caption>"
        "<tr><td id=c>c</td></tr></table>",
        {{"t", 0, 0, 34, 30}, {"d", 0, 16, 34, 14}, {"c", 2, 2, 30, 12}}},
+      {"a row spans the columns from its top to its bottom, beside a row-spanning cell",
+       "<table style='border-spacing:3px 5px'><caption style='height:7px'></caption>"
+       "<tr id=r0><td id=a rowspan=3>a</td><td>b</td><td>c</td></tr><tr id=r1><td>d</td></tr>"
+       "<tr id=r2><td colspan=2 style='height:30px'>e</td></tr><tr id=r3><td>f</td></tr></table>",
+       {{"r0", 3, 12, 42, 12}, {"a", 3, 12, 12, 66}, {"r1", 3, 29, 42, 12},
+        {"r2", 3, 46, 42, 32}, {"r3", 3, 83, 42, 12}}},
+      {"column widths are the columns' own, spans repeat them, columns have rectangles",
+       "<table id=t style='border-spacing:0'><colgroup id=g><col style='width:100px'>"
+       "<col id=s span=2 style='width:30px'></colgroup><col style='width:50px'><tr>"
+       "<td id=a style='padding:5px'>a</td><td>b</td><td>c</td><td>d</td><td id=e>e</td></tr>"
+       "</table>",
+       {{"t", 0, 0, 222, 20}, {"g", 0, 0, 160, 20}, {"s", 100, 0, 60, 20}, {"a", 0, 0, 100, 20},
+        {"e", 210, 0, 12, 20}}},
+      {"a fixed table's column groups: a group's width only without columns",
+       "<table style='border-spacing:0;table-layout:fixed;width:400px'>"
+       "<colgroup id=g span=2 style='width:60px'></colgroup><colgroup id=h style='width:70px'>"
+       "<col id=c><col style='width:20px'></colgroup><tr><td id=a style='padding:5px'>a</td>"
+       "<td>b</td><td>c</td><td>d</td><td id=e>e</td></tr></table>",
+       {{"g", 0, 0, 120, 20}, {"h", 120, 0, 150, 20}, {"c", 120, 0, 130, 20},
+        {"a", 0, 0, 60, 20}, {"e", 270, 0, 130, 20}}},
+      {"columns past the cells and cells wider than their column",
+       "<table id=t><caption>cap</caption><colgroup><col style='width:40px'><col></colgroup>"
+       "<col id=x span=3 style='width:25px'><tr id=r><td>aa bb</td><td>b</td></tr><tr>"
+       "<td id=c style='width:60px'>c</td><td>dd</td></tr></table>",
+       {{"t", 0, 0, 171, 40}, {"x", 90, 12, 79, 26}, {"r", 2, 12, 167, 12},
+        {"c", 2, 26, 62, 12}}},
+      {"a percentage column",
+       "<table style='border-spacing:3px'><col id=p style='width:20%'><col><tr><td>a</td>"
+       "<td id=b>b</td></tr><tr><td colspan=2>cc</td></tr></table>",
+       {{"p", 3, 3, 12, 27}, {"b", 18, 3, 48, 12}}},
       // 8. Inline formatting.
       {"a taller line-height on a span grows the line",
        "<div id=p>a <span style='line-height:30px'>b</span> c</div>", {{"p", 0, 0, 800, 30}}},

@@ -345,8 +345,11 @@ void Paint::add_self_ink(RenderItemId id, PaintInk& ink, float x, float y) {
   const RenderItem& r = it(id);
   const ElementId e = r.element;
   const Position p{x + r.pos.x, y + r.pos.y, r.pos.width, r.pos.height};
-  // 1. Text reaches beyond its box by half its height (at least 4) and its shadows.
+  // 1. Text reaches beyond its box by half its height (at least 4) and its shadows. White
+  // space that layout skipped is not painted, and keeps whatever place an earlier layout gave
+  // it: it has no ink.
   if (doc.is_text(e)) {
+    if (r.skip) return;
     float t = std::max(0.5f * p.height, 4.0f) + 2;
     if (doc.el(e).parent != kNoElement) t += shadow_reach(*css(doc.el(e).parent).text_shadows);
     ink.add_box(p, t);

@@ -159,6 +159,27 @@ TEST(PaintWalk, OpacityGroupBoundsFromInk) {
   EXPECT_EQ(groups[0], "begin_group opacity 0.5 bounds (-7 -7 114 29) from-ink");
 }
 
+TEST(PaintWalk, SkippedWhiteSpaceHasNoInk) {
+  // At 400 the paragraph is one line and its space sits after "alpha"; at 30 the space starts
+  // the second line, is skipped without a place and keeps the old one. Its ink would widen the
+  // group to the old line's end; the group is as wide as on a page laid out at 30 alone.
+  constexpr std::string_view kPage =
+      "<html><body style='margin:0'><div style='width:50%'><p style='opacity:0.5;margin:0'>"
+      "alpha beta</p></div></body></html>";
+  PaintPage twice;
+  twice.load(kPage, "", 400);
+  twice.paint();
+  layout::Layout(twice.doc, twice.cx).layout_document(60);
+  const auto group = twice.paint();
+  PaintPage once;
+  once.load(kPage, "", 60);
+  EXPECT_EQ(group, once.paint());
+  const auto groups = once.host.only({"begin_group"});
+  ASSERT_EQ(groups.size(), 1u);
+  // "alpha" is 50 wide; text ink reaches 7 beyond its box.
+  EXPECT_EQ(groups[0], "begin_group opacity 0.5 bounds (-7 -7 64 34) from-ink");
+}
+
 TEST(PaintWalk, ListMarkers) {
   struct Case {
     std::string css;

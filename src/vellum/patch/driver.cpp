@@ -172,9 +172,9 @@ bool relink_line_box(Document& doc, StyleCx& cx, ElementId parent,
 int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>& changes,
                                      bool& changed) {
   const PatchSwitches& sw = cx.switches.patch;
-  // Phase 1: screening. 1-2.
-  if (style_generation == UINT64_MAX) ::zw::fatal("the style generation does not overflow");
-  ++style_generation;
+  // Phase 1: screening. 1-2. The cascade's generation; the one layout stamps its walks with
+  // moves only when a restyle changes more than paint.
+  bump_generation();
   std::vector<Plan> plans(changes.size());
   std::vector<std::pair<size_t, AttributeList>> class_flips;
   std::vector<size_t> general;
@@ -262,11 +262,15 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     const bool flipped = flip_class(cx, e, h.value, v, patch_state.patch_serial);
     if (!flipped) {
       ++patch_state.paths.retag;
-      if (apply_retag(cx, e, next, true)) {
+      bool keeps_tree = false;
+      if (apply_retag(cx, e, next, true, &keeps_tree)) {
         note_flip(e, h.value, v);
       } else {
         forget_flips(e);
-        keep_tree = false;
+        // Rules that only move boxes (sizes, margins, colours) leave the render tree as it
+        // is: layout places the kept boxes again.
+        if (!keeps_tree) keep_tree = false;
+        else ++patch_state.paths.moving_retag;
         paint_only = false;
       }
       in.restyled.push_back(e);

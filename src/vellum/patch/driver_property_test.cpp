@@ -1,7 +1,7 @@
 // Random hole edits through the renderer's road (update_holes or update_styles, a new document
 // on false) against a document built afresh from the edited markup: the element tree, every
-// computed record and every box agree, and after a paint-only verdict no layout runs before
-// the comparison. Also with each patch switch off and with the layout cache checked.
+// computed record, every box and the paint commands agree, and after a paint-only verdict no
+// layout runs before the comparison. Also with each patch switch off and with the layout cache checked.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,8 +133,8 @@ bool run_road(uint32_t seed, int rounds, void (*tune)(StyleCx&), RoadStats& stat
     PatchPage fresh;
     fresh.load(markup, kRoadCss);
     fresh.layout(400);
-    const std::string want = testing::snapshot(fresh.doc, fresh.cx);
-    const std::string got = testing::snapshot(page.doc, page.cx);
+    const std::string want = testing::dump_page(fresh.doc, fresh.cx, fresh.host);
+    const std::string got = testing::dump_page(page.doc, page.cx, page.host);
     if (want != got) {
       if (std::getenv("ZW_PATCH_DUMP")) {
         FILE* f = std::fopen("/tmp/road_want.txt", "w");

@@ -216,6 +216,60 @@ TEST(ApplyHoleChanges, RelinksTheLineBoxOfStructuralTextOrRebuildsTheTree) {
 }  // namespace vellum::patch
 namespace vellum::patch {
 namespace {
+TEST(ApplyHoleChanges, KeepsTheRenderTreeForAClassSwitchThatOnlyMovesBoxes) {
+  // The rules a switch to class "on" brings: sizes, margins and colours keep the render tree and
+  // need layout; a display, a position, a float or a font size make it again.
+  struct Case {
+    const char* tag;
+    const char* rule;
+    bool paint_only;
+    bool keep_tree;
+  };
+  const Case cases[] = {
+      {"div", "width:50px", false, true},
+      {"div", "margin-left:3px;padding:2px;height:40px", false, true},
+      {"div", "background:#eef;width:40px", false, true},
+      {"div", "background:#eef", true, true},
+      {"div", "display:flex", false, false},
+      {"div", "position:absolute", false, false},
+      {"div", "float:left", false, false},
+      {"div", "font-size:20px", false, false},
+      // An inline box's margins and offsets are laid out by its line: no kept tree.
+      {"span", "margin-left:3px", false, false},
+      {"span", "letter-spacing:2px", false, true},
+      {"td", "width:50px", false, false},
+  };
+  for (const Case& c : cases) {
+    // The element switched, in a table cell's place or in a div, before a paragraph.
+    const std::string tag = c.tag;
+    const std::string element = "<" + tag + " id=a class=\"off\">text</" + tag + ">";
+    const std::string markup =
+        "<!DOCTYPE html>" +
+        (tag == "td" ? "<table><tr>" + element + "</tr></table>" : "<div>" + element + "</div>") +
+        "<p>after</p>";
+    const std::string css = std::string(".on{") + c.rule + "}";
+    PatchPage p(markup, css);
+    p.layout(300);
+    const layout::RenderItemId root = *p.st().root_render_item;
+    const uint32_t hole = hole_of(p, "a", HoleKind::class_list);
+    const Outcome o = run(p, {{hole, "on"}});
+    EXPECT_EQ(o.result, 1) << c.tag << " " << c.rule;
+    EXPECT_EQ(o.paint_only, c.paint_only) << c.tag << " " << c.rule;
+    EXPECT_EQ(*p.st().root_render_item == root, c.keep_tree) << c.tag << " " << c.rule;
+    // No box changed its positioning: the next layout does not look for positioned boxes again.
+    if (c.keep_tree) {
+      EXPECT_EQ(p.st().positioned_generations[1], p.doc.style_generation)
+          << c.tag << " " << c.rule;
+    }
+    if (!o.paint_only) p.layout(300);
+    PatchPage fresh(*p.doc.tmpl.html(), css);
+    fresh.layout(300);
+    EXPECT_EQ(testing::dump_page(p.doc, p.cx, p.host),
+              testing::dump_page(fresh.doc, fresh.cx, fresh.host))
+        << c.tag << " " << c.rule;
+  }
+}
+
 TEST(ApplyHoleChanges, TakesTheBackgroundOnlyPathBehindThePropertyPatch) {
   PatchPage p("<!DOCTYPE html><div id=a style='background-color:red'><p>x</p></div>");
   p.cx.switches.patch.property_patch = false;

@@ -16,8 +16,7 @@ constexpr size_t kRecordGrowthMargin = 4096;
 
 bool common_entry(Document& doc, StyleCx& cx, bool& changed) {
   // 1.
-  if (doc.style_generation == UINT64_MAX) ::zw::fatal("the style generation does not overflow");
-  ++doc.style_generation;
+  doc.bump_generation();
   doc.patch_state.last_patch_paint_only = false;
   changed = false;
   if (doc.patch_state.built_size == 0) doc.patch_state.built_size = doc.size();

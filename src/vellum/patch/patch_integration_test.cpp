@@ -1,7 +1,8 @@
 // Random style-attribute and text edits applied in place, as the patch driver applies them
 // (classified, then patched in place, restyled for the background alone, shallowly or deeply;
 // text put into the existing elements or into new ones), laid out, against a document built
-// afresh from the edited markup: every element's computed record and every box must agree.
+// afresh from the edited markup: every element's computed record, every box and the paint
+// commands must agree.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -166,7 +167,8 @@ std::string run_edits(std::string_view page, std::string_view css, uint32_t seed
     }
     PatchPage fresh(*patched.doc.tmpl.html(), css);
     fresh.layout(400);
-    const std::string want = testing::snapshot(fresh.doc, fresh.cx), got = testing::snapshot(patched.doc, patched.cx);
+    const std::string want = testing::dump_page(fresh.doc, fresh.cx, fresh.host);
+    const std::string got = testing::dump_page(patched.doc, patched.cx, patched.host);
     if (want != got) {
       if (std::getenv("ZW_PATCH_DUMP")) {
         FILE* f = std::fopen("/tmp/patch_want.txt", "w");

@@ -33,28 +33,47 @@ bool rule_less(const MatchedRule& a, const MatchedRule& b) {
   return a.applies < b.applies;
 }
 
-// Whether every property the rule declares is on the paint-only list (raw copies by the name
-// of the property they copy).
-bool declares_paint_only(const Names& names, const CssSelector& rule) {
-  if (!rule.style) return false;
-  constexpr std::string_view kRawPrefix = "-vl-raw-";
+// What the rules that started or stopped matching change: only paint-only properties, and
+// only properties that keep the render tree (tree-neutral for the element's display, or
+// paint-only).
+struct RetagEffect {
   bool paint_only = true;
+  bool keeps_tree = true;
+};
+
+bool is_table_part(StyleDisplay d) {
+  return d >= StyleDisplay::TableCaption && d <= StyleDisplay::TableRowGroup;
+}
+
+// Folds the properties one rule declares (raw copies by the name of the property they copy; a
+// paint-only shorthand by the longhands it stored) into the effect.
+void add_rule(const Names& names, const CssSelector& rule, StyleDisplay display,
+              RetagEffect& effect) {
+  if (!rule.style) {
+    effect = {false, false};
+    return;
+  }
+  constexpr std::string_view kRawPrefix = "-vl-raw-";
+  const bool is_inline = display == StyleDisplay::Inline;
+  const bool table_part = is_table_part(display);
   rule.style->for_each([&](StringId property, const auto&) {
-    if (!paint_only) return;
+    if (!effect.paint_only && !effect.keeps_tree) return;
     std::string_view name = *names.s(property);
     if (name.size() >= kRawPrefix.size() && name.substr(0, kRawPrefix.size()) == kRawPrefix)
       name.remove_prefix(kRawPrefix.size());
-    if (!patch::paint_only_property(name)) paint_only = false;
+    const bool paint = patch::paint_only_longhand(name);
+    if (!paint) effect.paint_only = false;
+    if (!paint && !patch::tree_neutral_property(is_inline, table_part, name))
+      effect.keeps_tree = false;
   });
-  return paint_only;
 }
 
-// Whether the rules that differ between the two sorted snapshots declare paint-only
-// properties alone.
-bool differences_paint_only(const Names& names, const std::vector<MatchedRule>& before,
-                            const std::vector<MatchedRule>& after) {
+// The effect of the rules that differ between the two sorted snapshots.
+RetagEffect differences_effect(const Names& names, const std::vector<MatchedRule>& before,
+                               const std::vector<MatchedRule>& after, StyleDisplay display) {
+  RetagEffect effect;
   size_t i = 0, j = 0;
-  while (i < before.size() || j < after.size()) {
+  while ((i < before.size() || j < after.size()) && (effect.paint_only || effect.keeps_tree)) {
     const MatchedRule* differing = nullptr;
     if (j == after.size() || (i < before.size() && rule_less(before[i], after[j]))) {
       differing = &before[i++];
@@ -65,17 +84,19 @@ bool differences_paint_only(const Names& names, const std::vector<MatchedRule>& 
       ++j;
       continue;
     }
-    if (!declares_paint_only(names, *differing->selector)) return false;
+    add_rule(names, *differing->selector, display, effect);
   }
-  return true;
+  return effect;
 }
 
 }  // namespace
 
 bool Document::apply_retag(StyleCx& cx, ElementId id, const AttributeList& attributes,
-                           bool classify) {
+                           bool classify, bool* keeps_tree) {
+  if (keeps_tree) *keeps_tree = false;
   // 1. Leaves, script and style carry no matched rules.
   if (!el(id).is_tag()) return false;
+  const StyleDisplay display = el(id).parts->css.display;
   // 2. The state before, for the classification.
   const bool before_taken = classify && !has_generated_child(*this, el(id).parts->children);
   std::vector<MatchedRule> before;
@@ -107,7 +128,9 @@ bool Document::apply_retag(StyleCx& cx, ElementId id, const AttributeList& attri
   if (without_class(std::move(before_attributes)) != without_class(el(id).parts->attributes))
     return false;
   // 11-13. The rules that started or stopped matching declare paint-only properties alone.
-  return differences_paint_only(cx.names, before, matched_snapshot(id));
+  const RetagEffect effect = differences_effect(cx.names, before, matched_snapshot(id), display);
+  if (keeps_tree) *keeps_tree = effect.keeps_tree;
+  return effect.paint_only;
 }
 
 void Document::reset_attributes(Names& names, ElementId id, const AttributeList& attributes) {

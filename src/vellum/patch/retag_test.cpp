@@ -27,7 +27,14 @@ TEST(ApplyRetag, LeavesTextAndScriptAlone) {
 TEST(ApplyRetag, ClassifiesWhatTheRematchChanged) {
   constexpr std::string_view kCss =
       ".color{color:red}.bg{background-color:blue}.op{opacity:.5}.wide{width:10px}"
-      ".both{color:red;margin:2px}.a1,.a2{color:green}";
+      ".both{color:red;margin:2px}.a1,.a2{color:green}"
+      // The paint-only shorthands and the longhands they store.
+      ".sh{background:#eef}.shall{background:url(b.png) 1px 2px/3px 4px repeat-x fixed "
+      "content-box padding-box #eef}.grad{background-image:linear-gradient(red,blue)}"
+      ".pos{background-position:10px 0}.size{background-size:10px}"
+      ".clip{background-clip:content-box;background-origin:border-box}"
+      ".fixed{background-attachment:fixed}.ring{outline:1px solid red}"
+      ".bgw{background:#eef;width:4px}";
   struct Case {
     const char* from;
     const char* to;
@@ -44,6 +51,16 @@ TEST(ApplyRetag, ClassifiesWhatTheRematchChanged) {
       {"x", "color", true, false},  // another attribute changed too
       {"a1", "a2", false, true},    // two selectors of one rule, colour only
       {"x", "y", false, true},      // exactly the same rules match
+      {"x", "sh", false, true},
+      {"sh", "x", false, true},
+      {"x", "shall", false, true},
+      {"x", "grad", false, true},
+      {"x", "pos", false, true},
+      {"x", "size", false, true},
+      {"x", "clip", false, true},
+      {"x", "fixed", false, true},
+      {"x", "ring", false, true},
+      {"x", "bgw", false, false},  // the shorthand beside a width
   };
   for (const Case& c : cases) {
     PatchPage p(std::string("<div id=e class=") + c.from + " title=t>text</div>", kCss);

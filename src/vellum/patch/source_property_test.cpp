@@ -1,7 +1,8 @@
 // Random documents from a small grammar and random edit sequences through the renderer's road:
 // every edit goes through update_from_string (its template path runs the patch driver), a new
-// document when it answers false; the element tree, every computed record and every box must
-// equal a fresh build of the edited markup, with no layout after a paint-only verdict.
+// document when it answers false; the element tree, every computed record, every box and the
+// paint commands must equal a fresh build of the edited markup, with no layout after a
+// paint-only verdict.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +124,7 @@ void add_paths(PatchState::PathCounts& to, const PatchState::PathCounts& from) {
   to.template_path += from.template_path;
   to.structure_path += from.structure_path;
   to.keyed_move += from.keyed_move;
+  to.moving_retag += from.moving_retag;
 }
 
 void no_tuning(StyleCx&) {}
@@ -196,8 +198,8 @@ bool run_source_edits(const Sheet& sheet, uint32_t seed, int rounds, Paths& path
     }
     PatchPage fresh(markup, sheet.css);
     fresh.layout(400);
-    const std::string want = testing::snapshot(fresh.doc, fresh.cx);
-    const std::string got = testing::snapshot(page.doc, page.cx);
+    const std::string want = testing::dump_page(fresh.doc, fresh.cx, fresh.host);
+    const std::string got = testing::dump_page(page.doc, page.cx, page.host);
     if (want != got) {
       if (std::getenv("ZW_PATCH_DUMP")) {
         FILE* f = std::fopen("/tmp/source_want.txt", "w");
@@ -240,12 +242,13 @@ TEST(SourceRoad, RandomStructuralEditsMatchAFreshBuild) {
   const PatchState::PathCounts& t = all.taken;
   if (std::getenv("ZW_PATCH_PATHS"))
     std::printf("paint-only %zu replay %lu retag %lu property %lu background %lu shallow %lu "
-                "text %lu relink %lu template %lu structure %lu keyed %lu\n",
+                "text %lu relink %lu template %lu structure %lu keyed %lu moving retag %lu\n",
                 all.paint_only, (unsigned long)t.replay, (unsigned long)t.retag,
                 (unsigned long)t.property_patch, (unsigned long)t.background_only,
                 (unsigned long)t.shallow_width, (unsigned long)t.text_in_place,
                 (unsigned long)t.relink, (unsigned long)t.template_path,
-                (unsigned long)t.structure_path, (unsigned long)t.keyed_move);
+                (unsigned long)t.structure_path, (unsigned long)t.keyed_move,
+                (unsigned long)t.moving_retag);
   EXPECT_GT(all.paint_only, 0u);
   EXPECT_GT(t.replay, 0u) << "replay";
   EXPECT_GT(t.retag, 0u) << "retag";
@@ -257,6 +260,7 @@ TEST(SourceRoad, RandomStructuralEditsMatchAFreshBuild) {
   EXPECT_GT(t.template_path, 0u) << "template path";
   EXPECT_GT(t.structure_path, 0u) << "structure path";
   EXPECT_GT(t.keyed_move, 0u) << "keyed move";
+  EXPECT_GT(t.moving_retag, 0u) << "re-match that moved boxes in the kept tree";
 }
 
 TEST(SourceRoad, RandomStructuralEditsWithEachSwitchOffMatchAFreshBuild) {

@@ -25,10 +25,6 @@ constexpr int32_t kSourceMaxDepth = 127;
 // margin the caller builds a new document.
 constexpr size_t kSourceGrowthMargin = 4096;
 
-void advance_style_generation(Document& doc) {
-  if (doc.style_generation == UINT64_MAX) ::zw::fatal("the style generation does not overflow");
-  ++doc.style_generation;
-}
 
 // Gives back the charge of unreachable generated content on every exit.
 struct SourceUpdateExit {
@@ -104,7 +100,7 @@ void carry_pointer(Document& doc, layout::Layout& lx, std::optional<ElementId>& 
 bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& changed) {
   const PatchSwitches& sw = cx.switches.patch;
   // 1.
-  advance_style_generation(*this);
+  bump_generation();
   patch_state.last_patch_paint_only = false;
   changed = false;
   // 2.
@@ -114,7 +110,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   if (size() > 2 * patch_state.built_size + kSourceGrowthMargin) return false;
   // 3-4. The template path.
   if (tmpl.is_template && sw.template_holes) {
-    advance_style_generation(*this);
+    bump_generation();
     std::vector<HoleChange> changes;
     if (read_template(tmpl, markup, changes)) {
       patch::PatchBracket bracket(*this);
@@ -130,7 +126,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   patch::PatchBracket bracket(*this);
   if (patch_state.patch_serial == UINT64_MAX) ::zw::fatal("the patch serial does not overflow");
   ++patch_state.patch_serial;
-  advance_style_generation(*this);
+  bump_generation();
   if (patch_state.style_change_counter == UINT64_MAX)
     ::zw::fatal("the style change counter does not overflow");
   ++patch_state.style_change_counter;
@@ -222,6 +218,8 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
         std::vector<ElementId> out;
         create_node(cx.env(), parse, kids[i], out, true, true);
         for (ElementId e : out) {
+          // What a fresh build leaves unlinked stays out: a table links row groups and captions.
+          if (el(r.parent).kind == ElementKind::table && !table_takes(e)) continue;
           list.push_back(e);
           in.created.push_back(e);
           if (is_tag_kind(el(e).kind)) fresh_roots.push_back(e);
@@ -246,7 +244,12 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   depth = 0;
   // 18.
   for (const patch::RetagChange& t : diff.retags) {
-    if (!apply_retag(cx, t.element, t.attributes, keep_tree)) keep_tree = false;
+    // A class change whose rules only move boxes keeps the render tree, as in a hole update.
+    bool keeps_tree = false;
+    if (!apply_retag(cx, t.element, t.attributes, keep_tree, &keeps_tree)) {
+      if (keeps_tree) ++patch_state.paths.moving_retag;
+      else keep_tree = false;
+    }
     in.restyled.push_back(t.element);
   }
   // 19.

@@ -78,6 +78,11 @@ TEST(UpdateFromString, AppliesOrRefusesNewMarkup) {
        false},
       {"a var() style", "", "<section><div style=\"color:red\">x</div></section>",
        "<section><div style=\"color:var(--c, blue)\">x</div></section>", true, true},
+      // A table links no white space: the new line stays out of the kept table too.
+      {"white space at a table's start", "", "<table><tr><td>c</td></tr></table>",
+       "<table>\n<tr><td>c</td></tr></table>", true, true},
+      {"white space and a row group in a table", "", "<table><tr><td>c</td></tr></table>",
+       "<table> <tbody><tr><td>d</td></tr></tbody> <tr><td>c</td></tr></table>", true, true},
       {"a class hole in a sibling-sensitive page", ".a + p{color:red}",
        "<div><p class=\"a\">x</p><p>y</p></div>", "<div><p class=\"b\">x</p><p>y</p></div>", true,
        true},

@@ -20,6 +20,12 @@ const std::string_view kPaintOnlyProperties[36] = {
     "border-top-color", "border-right-color", "border-bottom-color", "border-left-color",
     "text-decoration-color", "caret-color", "cursor", "-vl-anim"};
 
+// What the `background` and `background-position` shorthands store beside the listed longhands.
+const std::string_view kBackgroundLonghands[8] = {
+    "background-size",       "background-origin",       "background-clip",
+    "background-attachment", "background-position-x",   "background-position-y",
+    "background-gradient",   "background-image-baseurl"};
+
 const std::string_view kTreeNeutralProperties[63] = {
     "width", "height", "min-width", "min-height", "max-width", "max-height", "left", "top",
     "right", "bottom", "margin", "margin-left", "margin-right", "margin-top", "margin-bottom",
@@ -346,6 +352,12 @@ bool style_change_is_local(std::string_view old_text, std::string_view new_text)
 bool paint_only_property(std::string_view name) {
   return std::find(std::begin(kPaintOnlyProperties), std::end(kPaintOnlyProperties), name) !=
          std::end(kPaintOnlyProperties);
+}
+
+bool paint_only_longhand(std::string_view name) {
+  return paint_only_property(name) ||
+         std::find(std::begin(kBackgroundLonghands), std::end(kBackgroundLonghands), name) !=
+             std::end(kBackgroundLonghands);
 }
 
 bool style_change_is_paint_only(std::string_view old_text, std::string_view new_text) {

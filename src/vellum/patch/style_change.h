@@ -91,6 +91,10 @@ bool style_change_is_paint_only(std::string_view old_text, std::string_view new_
 bool style_change_is_width_only(std::string_view old_text, std::string_view new_text);
 // Whether the name is on the paint-only list (exact bytes).
 bool paint_only_property(std::string_view name);
+// Whether a property a parsed declaration block holds is paint-only: on the paint-only list, or
+// one of the longhands the paint-only `background` and `background-position` shorthands store
+// (size, origin, clip, attachment, the position halves, the gradient and the image's base URL).
+bool paint_only_longhand(std::string_view name);
 
 // Whether the change is an in-place replacement of opacity, transform and background-color
 // declarations; fills `patch` as it goes (its contents are meaningless after false).

@@ -122,6 +122,16 @@ TEST(StyleChangeIsPaintOnly, ListsOnlyPaintProperties) {
   EXPECT_TRUE(paint_only_property("color"));
   EXPECT_FALSE(paint_only_property("Color"));
   EXPECT_FALSE(paint_only_property("width"));
+  // A style text names the shorthand; a parsed rule holds the longhands it stored.
+  EXPECT_FALSE(paint_only_property("background-size"));
+  EXPECT_FALSE(style_change_is_paint_only("", "background-size:4px"));
+  for (std::string_view n : {"background-size", "background-origin", "background-clip",
+                             "background-attachment", "background-position-x",
+                             "background-position-y", "background-gradient",
+                             "background-image-baseurl", "color", "-vl-anim"})
+    EXPECT_TRUE(paint_only_longhand(n)) << n;
+  EXPECT_FALSE(paint_only_longhand("width"));
+  EXPECT_FALSE(paint_only_longhand("Background-size"));
 }
 
 TEST(StyleChangeIsWidthOnly, AcceptsPixelAndPercentWidths) {

@@ -124,6 +124,10 @@ class Wtf8Buf {
   }
   void push_wtf8(std::string_view t) { push_wtf8(Wtf8Str(t)); }
 
+  // Appends again the `n` bytes that begin at `from` (inside the buffer): the copy of a run the
+  // buffer already holds, for a run that joins no surrogate pair at its seams.
+  void push_own(size_t from, size_t n) { bytes_.append(bytes_, from, n); }
+
   Wtf8Str as_str() const { return Wtf8Str(bytes_); }
   std::string_view bytes() const { return bytes_; }
   size_t size() const { return bytes_.size(); }

@@ -1,10 +1,14 @@
 // A test driver of style and text hole changes, and the id-free snapshot of a laid-out document.
 #include "vellum/patch/testing/hole_changes.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "vellum/page_dump/page_dump.h"
+#include "vellum/paint/paint.h"
 #include "vellum/patch/patch_bracket.h"
 #include "vellum/patch/restyle.h"
 
@@ -201,6 +205,37 @@ std::string snapshot(Document& doc, StyleCx& cx) {
     out += line + "\n";
   }
   return out;
+}
+
+std::string paint_log(Document& doc, StyleCx& cx, vellum::testing::PaintLogHost& host) {
+  host.clear();
+  paint::PaintState state;
+  paint::Paint(doc, cx, state).draw(0, std::nullopt, false, 0, 0);
+  host.finish();
+  // Font ids count the fonts made so far; their sizes say what was drawn.
+  constexpr std::string_view kFont = "\" font ";
+  std::string out;
+  for (const std::string& line : host.log) {
+    const size_t at = line.find(kFont);
+    if (at == std::string::npos) {
+      out += line;
+    } else {
+      const size_t from = at + kFont.size();
+      const size_t to = std::min(line.find(' ', from), line.size());
+      const uint64_t font = std::strtoull(line.substr(from, to - from).c_str(), nullptr, 10);
+      char size[32];
+      std::snprintf(size, sizeof size, "size %g", static_cast<double>(host.size_of(font)));
+      out += line.substr(0, from) + size + line.substr(to);
+    }
+    out += '\n';
+  }
+  for (const std::string& fault : host.faults) out += "fault: " + fault + "\n";
+  host.clear();
+  return out;
+}
+
+std::string dump_page(Document& doc, StyleCx& cx, vellum::testing::PaintLogHost& host) {
+  return snapshot(doc, cx) + "paint\n" + paint_log(doc, cx, host);
 }
 
 }  // namespace vellum::patch::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vellum/document/document.h"
+#include "vellum/paint/testing/paint_log_host.h"
 
 namespace vellum::patch::testing {
 
@@ -22,5 +23,12 @@ bool apply_hole_changes(Document& doc, StyleCx& cx, const std::vector<HoleChange
 // (without the fields that count computations or name fonts) and every box (a skipped box
 // without its place, which layout leaves as it was), with no element ids.
 std::string snapshot(Document& doc, StyleCx& cx);
+
+// The paint commands of one full paint of the laid-out document into `host` (the document's
+// container), one line each, fonts named by their size instead of their id; faults of the
+// container's promises end the text.
+std::string paint_log(Document& doc, StyleCx& cx, vellum::testing::PaintLogHost& host);
+// snapshot() and then paint_log(): what a patched page is compared with a fresh build by.
+std::string dump_page(Document& doc, StyleCx& cx, vellum::testing::PaintLogHost& host);
 
 }  // namespace vellum::patch::testing

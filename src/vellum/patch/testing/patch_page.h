@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the patch tests, fuzz target and benchmark: a page made as an updatable document
 // over the box-font host under the layout tests' master sheet (as LayoutPage), whose host also
-// keeps the breakers it released and the image sources it was asked to load.
+// keeps the breakers it released and the image sources it was asked to load, and logs what is
+// painted when a test paints the page.
 
 #include <string>
 #include <string_view>
@@ -9,13 +10,13 @@
 
 #include "vellum/document/document.h"
 #include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
 #include "vellum/layout/testing/layout_page.h"
+#include "vellum/paint/testing/paint_log_host.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace vellum::testing {
 
-class PatchHost : public BoxFontHost {
+class PatchHost : public PaintLogHost {
  public:
   std::vector<uint64_t> released_breakers;
   std::vector<std::string> loaded_images;
@@ -23,7 +24,7 @@ class PatchHost : public BoxFontHost {
   void load_image(std::string_view src, std::optional<std::string_view> base_url,
                   bool redraw) override {
     loaded_images.emplace_back(src);
-    BoxFontHost::load_image(src, base_url, redraw);
+    PaintLogHost::load_image(src, base_url, redraw);
   }
 };
 

@@ -105,6 +105,8 @@ class Agent {
   }
   JsError throw_stack_overflow() const;
   void recount_heap_size();
+  // The bytes the environment records and their binding tables hold, as the recount counts them.
+  uint64_t environment_bytes() const;
   // Whether the collection budget is spent: the interpreter's collection point collects.
   bool collection_due() const {
     const uint64_t blocks = data_block_bytes > 0 ? static_cast<uint64_t>(data_block_bytes) : 0;

@@ -61,6 +61,7 @@ uint64_t Agent::heap_size() {
     n = n > back ? n - back : 0;
   }
   n = sat_add(n, external_bytes);
+  n = sat_add(n, environments_.bytes_since_collection());
   n = sat_add(n, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
   n = sat_add(n, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
   return n;
@@ -238,8 +239,67 @@ uint64_t suspended_code_bytes(const KindRecords& k) {
     sum = sat_add(sum, record_charge::kAsyncGenerator + saved(g.suspended) + sizeof(AsyncGeneratorRequest) * g.queue.size());
   }
   for (const AwaitReactionRecord& a : k.await_reactions) sum = sat_add(sum, record_charge::kAwaitReaction + saved(a.suspended));
-  sum = sat_add(sum, sat_mul(k.promises.promises.size(), record_charge::kPromise));
-  return sat_add(sum, sat_mul(k.promises.reactions.size(), record_charge::kPromiseReaction));
+  sum = sat_add(sum, sat_mul(k.promises.promises.capacity(), std::max<uint64_t>(record_charge::kPromise, sizeof(PromiseHeapData))));
+  return sat_add(sum, sat_mul(k.promises.reactions.capacity(), std::max<uint64_t>(record_charge::kPromiseReaction, sizeof(SpilledPromiseReaction))));
+}
+
+// The records the sums above leave out, at their in-memory size: functions of every kind, arrays,
+// errors, dates, proxies, views, iterators and the promise machinery's functions and groups; the
+// environments with their binding tables; the global roots; and the jobs waiting in the host's
+// queue. Without them a script that keeps closures, environments or queued reactions alive would
+// be measured as holding almost nothing after every collection.
+// A record vector holds its capacity: growth by doubling keeps up to twice the records' room.
+template <typename V>
+uint64_t records_of(const V& v) {
+  return sat_mul(v.capacity(), sizeof(typename V::value_type));
+}
+
+uint64_t binding_bytes(const BindingMap& b) {
+  constexpr uint64_t kBlockOverhead = 16;  // the C allocator's header of each separate block
+  uint64_t n = sat_add(sat_mul(b.keys().capacity(), sizeof(uint64_t)),
+                       sat_mul(b.bindings().capacity(), sizeof(b.bindings()[0])));
+  if (b.keys().capacity() != 0) n = sat_add(n, kBlockOverhead);
+  if (b.bindings().capacity() != 0) n = sat_add(n, kBlockOverhead);
+  return n;
+}
+
+uint64_t environment_record_bytes(const Environments& env) {
+  uint64_t sum = 0;
+  for (const DeclarativeEnvironmentRecord& d : env.declarative) {
+    sum = sat_add(sum, sizeof(DeclarativeEnvironmentRecord) + binding_bytes(d.bindings));
+  }
+  sum = sat_add(sum, records_of(env.function));
+  sum = sat_add(sum, records_of(env.global));
+  sum = sat_add(sum, records_of(env.object));
+  sum = sat_add(sum, records_of(env.module));
+  return sat_add(sum, records_of(env.private_));
+}
+
+uint64_t other_record_bytes(const KindRecords& k, const Environments& env, const Heap& heap, uint64_t queued_jobs) {
+  uint64_t sum = 0;
+  sum = sat_add(sum, sat_mul(k.arrays.size(), sizeof(ElementsVector) + sizeof(uint32_t) + sizeof(void*)));
+  sum = sat_add(sum, records_of(k.dates));
+  sum = sat_add(sum, records_of(k.errors));
+  sum = sat_add(sum, records_of(k.primitive_objects));
+  sum = sat_add(sum, records_of(k.proxies));
+  sum = sat_add(sum, records_of(k.modules));
+  sum = sat_add(sum, records_of(k.weak_sets));
+  sum = sat_add(sum, sat_mul(k.finalization_registries.registrations.size(), record_charge::kFinalizationRegistry));
+  sum = sat_add(sum, records_of(k.data_views));
+  sum = sat_add(sum, records_of(k.typed_arrays));
+  sum = sat_add(sum, records_of(k.builtin_functions));
+  sum = sat_add(sum, records_of(k.bound_functions));
+  sum = sat_add(sum, records_of(k.ecmascript_functions));
+  sum = sat_add(sum, records_of(k.builtin_constructors));
+  sum = sat_add(sum, records_of(k.array_iterators));
+  sum = sat_add(sum, records_of(k.string_iterators));
+  sum = sat_add(sum, records_of(k.reg_exp_string_iterators));
+  sum = sat_add(sum, records_of(k.promises.resolving_functions));
+  sum = sat_add(sum, records_of(k.promises.finally_functions));
+  sum = sat_add(sum, records_of(k.promises.groups));
+  sum = sat_add(sum, environment_record_bytes(env));
+  sum = sat_add(sum, records_of(heap.roots().globals));
+  return sat_add(sum, sat_mul(queued_jobs, sizeof(Job)));
 }
 
 // RegExps: the record, 2 bytes per unit of UTF-16 cache capacity, and each compiled program once
@@ -273,6 +333,8 @@ uint64_t live_string_bytes(const Heap& heap) {
 
 }  // namespace
 
+uint64_t Agent::environment_bytes() const { return environment_record_bytes(environments_); }
+
 void Agent::recount_heap_size() {
   // 1. Fresh counters.
   entered_over_limit = false;
@@ -302,6 +364,7 @@ void Agent::recount_heap_size() {
   // (a flat class's array, every separately grown vector's reservation). They grow in place
   // between collections, charged only as they grow: without them a collection would measure an
   // array of millions of slots, or a million objects' values, as nothing.
+  sum = sat_add(sum, other_record_bytes(heap_.kinds(), environments_, heap_, host_hooks_->queued_job_count()));
   element_bytes = heap_.elements().held_bytes();
   sum = sat_add(sum, element_bytes);
   // 3. The host's count, when it keeps one, and the ratio between the two. The host counts its

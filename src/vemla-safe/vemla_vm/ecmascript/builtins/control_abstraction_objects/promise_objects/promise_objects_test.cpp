@@ -271,5 +271,33 @@ TEST(PromiseRejectionTracker, NotifiesWhereTheLanguageDoes) {
   }
 }
 
+// Without a host allocator count, the engine measures the heap itself after each collection. What
+// it keeps alive besides objects and strings counts too: closures with their environments,
+// promises with their resolving functions, reactions queued as jobs and the combinators' element
+// functions. Each loop here holds tens of megabytes (and ran to its end, or without end, while
+// those went unmeasured); under a 16 MiB limit each ends out of memory.
+TEST_F(PromiseObjects, HeldFunctionsEnvironmentsAndQueuedJobsCountTowardTheHeapLimit) {
+  const char* loops[] = {
+      "var keep = []; for (let i = 0; i < 600000; i++) keep.push(() => i);",
+      "var keep = []; for (var i = 0; i < 600000; i++) keep.push(new Promise(() => {}));",
+      "var keep = []; for (var i = 0; i < 600000; i++) { var r; new Promise(f => { r = f; }); keep.push(r); }",
+      "for (var i = 0; i < 600000; i++) Promise.resolve(i).then(() => {});",
+      "var n = 0; Promise.all({ [Symbol.iterator]() { return { next() { return { done: n++ > 600000, value: n }; } }; } });",
+  };
+  for (const char* loop : loops) {
+    agent.set_heap_limit(16u << 20);
+    auto r = script::run_script(agent, gc, loop);
+    ASSERT_FALSE(r) << loop;
+    // The loop stops at its next poll (a termination) or at an allocation the limit refuses.
+    const std::string error = error_of(r);
+    EXPECT_TRUE(agent.termination == TerminationReason::OutOfMemory || error.find("Out of memory") != std::string::npos)
+        << loop << ": " << error;
+    agent.set_heap_limit(std::nullopt);
+    hooks.drop_queued_jobs();
+    agent.termination = TerminationReason::None;
+    (void)script::run_script(agent, gc, "keep = undefined; 0");
+  }
+}
+
 }  // namespace
 }  // namespace vemla

@@ -143,13 +143,15 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
-// array's bytes (fill, reverse, the searches, set from another buffer) go slice by slice, each slice charged first: a stop asked for
+// array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
                          "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
                          "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
-                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))"};
+                         "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
+                         "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
+                         "doubles.slice(1)",     "bytes.join()"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
     hooks.stop = true;
@@ -189,6 +191,33 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
       {"var t = new Uint16Array(1 << 20); for (var i = 0; i < t.length; i++) t[i] = i; t.reverse();"
        "[t[0], t[1], t[(1 << 19)], t[(1 << 20) - 1]].join()",
        "65535,65534,65535,0"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+}
+
+// Long texts (repeat, padStart, padEnd) are written a slice at a time with a poll before each: a
+// stop asked for before the call ends it at its first slice, and texts of many slices come out
+// whole, surrogate pairs joined at their seams as copy-by-copy appends would join them.
+TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
+  const char* calls[] = {"'ab'.repeat(1 << 22)", "''.padEnd(1 << 23, 'x')", "'x'.padStart(1 << 23, 'abc')",
+                         "'\\uDE00\\uD83D'.repeat(1 << 20)"};
+  for (const char* call : calls) {
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"var s = 'abc'.repeat(1000001); [s.length, s.slice(-4), s.indexOf('cab'), s.lastIndexOf('abc')].join()",
+       "3000003,cabc,2,3000000"},
+      {"var s = 'x'.padEnd(5 << 20, 'yz'); [s.length, s.slice(0, 3), s.slice(-3)].join()", "5242880,xyz,yzy"},
+      {"var s = 'x'.padStart(5 << 20, 'yz'); [s.length, s.slice(0, 3), s.slice(-3)].join()", "5242880,yzy,zyx"},
+      {"var s = '\\uDE00\\uD83D'.repeat(600000); [s.length, s.codePointAt(0), s.codePointAt(1), s.codePointAt(s.length - 1)].join()",
+       "1200000,56832,128512,55357"},
+      {"var s = '\\uD83D'.padEnd(3 << 20, '\\uDE00x'); [s.length, s.codePointAt(0), s.charCodeAt(2), s.charCodeAt(3)].join()",
+       "3145728,128512,120,56832"},
   };
   for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
 }

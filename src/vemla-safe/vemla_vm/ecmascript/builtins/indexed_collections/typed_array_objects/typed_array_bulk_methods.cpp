@@ -398,7 +398,7 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   if (arg(a, 0).is_undefined()) {
-    sort_default(heap, o.get(heap), len);
+    if (auto sorted = sort_default(agent, o.get(heap), len); !sorted) return zw::Err(sorted.error());
     return o.get(heap).value();
   }
   Scoped<> comparator(heap, arg(a, 0));
@@ -421,7 +421,7 @@ JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value>
   Scoped<Object> result(heap, *made);
   copy_elements(heap, result.get(heap), 0, o.get(heap), 0, len);
   if (comparator.get(heap).is_undefined()) {
-    sort_default(heap, result.get(heap), len);
+    if (auto sorted = sort_default(agent, result.get(heap), len); !sorted) return zw::Err(sorted.error());
   } else if (auto sorted = sort_with_comparator(agent, result, len, comparator, gc); !sorted) {
     return zw::Err(sorted.error());
   }
@@ -459,13 +459,22 @@ JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, 
       const uint64_t n = std::min(count, room);
       // Byte by byte in ascending order, as the standard copies: a species result over the same
       // buffer sees the bytes it already wrote.
+      // A slice at a time, each charged first (a poll runs no script, so the pointers stay).
       if (n > 0) {
         uint8_t* to = typed_array::element_pointer(heap, dst, 0);
         const uint8_t* from = typed_array::element_pointer(heap, src, k);
-        if (to <= from || to >= from + n * size) {
-          std::memmove(to, from, n * size);
-        } else {
-          for (uint64_t i = 0; i < n * size; ++i) to[i] = from[i];
+        const bool apart = to <= from || to >= from + n * size;
+        for (uint64_t done = 0; done < n * size;) {
+          const uint64_t step = std::min(kBulkSliceBytes, n * size - done);
+          if (n * size > kBulkSliceBytes) {
+            if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+          }
+          if (apart) {
+            std::memmove(to + done, from + done, step);
+          } else {
+            for (uint64_t i = done; i < done + step; ++i) to[i] = from[i];
+          }
+          done += step;
         }
       }
     } else {

@@ -158,6 +158,8 @@ JsResult<Value> join(Agent& agent, Value this_value, std::span<const Value> a, s
   if (auto ok = agent.check_allocation(std::min<uint64_t>(len * 3, 65536)); !ok) return zw::Err(ok.error());
   out.reserve(std::min<uint64_t>(len * 3, 65536));
   for (uint64_t k = 0; k < len; ++k) {
+    // One unit of work an element: a stop waits for one poll interval of elements.
+    if (auto p = agent.charge(); !p) return zw::Err(p.error());
     if (k > 0) out += sep;
     if (auto ok = agent.check_string_length(out.size()); !ok) return zw::Err(ok.error());
     if (std::optional<Value> v = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k))) {

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/interruptible_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/raw_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
@@ -18,11 +19,11 @@ namespace vemla::typed_array_objects {
 namespace {
 
 template <typename T>
-void sort_elements(uint8_t* data, uint64_t len) {
+JsResult<void> sort_elements(Agent& agent, uint8_t* data, uint64_t len) {
   using E = Raw<T>;
   E* first = raw_elements<T>(data);
   if constexpr (!codecs::kIsFloat<T>) {
-    std::sort(first, first + len);
+    return interruptible_sort(agent, first, len, [](E x, E y) { return x < y; });
   } else {
     // NaNs to the end in one backward pass: each NaN met is swapped just before the NaNs already
     // moved, which came from later positions, so the NaNs keep their order (and payloads).
@@ -32,17 +33,18 @@ void sort_elements(uint8_t* data, uint64_t len) {
     }
     // The rest ascends with -0 before +0. Elements equal under this order are bit-identical, so
     // an unstable sort gives the stable sort's result.
-    std::sort(first, first + end, [](E x, E y) { return x < y || (x == y && std::signbit(x) && !std::signbit(y)); });
+    return interruptible_sort(agent, first, end,
+                              [](E x, E y) { return x < y || (x == y && std::signbit(x) && !std::signbit(y)); });
   }
 }
 
 }  // namespace
 
-void sort_default(Heap& heap, Object o, uint64_t len) {
-  if (len < 2) return;
-  const typed_array::View v = typed_array::see_view(heap, o);
+JsResult<void> sort_default(Agent& agent, Object o, uint64_t len) {
+  if (len < 2) return zw::Ok();
+  const typed_array::View v = typed_array::see_view(agent.heap(), o);
   if (v.out_of_bounds || v.length < len) vemla::engine_fault("typed array sort of a view shorter than its validated length");
-  typed_array::with_element_type(o.kind(), [&]<typename T>() { sort_elements<T>(v.data, len); });
+  return typed_array::with_element_type(o.kind(), [&]<typename T>() { return sort_elements<T>(agent, v.data, len); });
 }
 
 JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint64_t len, const Scoped<>& comparator,

@@ -3,6 +3,10 @@
 // comparator that throws, detaches, shrinks, grows or rewrites the array leaves in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/interruptible_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array_test_support.h"
 
 namespace vemla {
@@ -106,6 +110,51 @@ TEST_F(TypedArraySort, ComparatorsThatChangeTheArray) {
        "t.sort((x, y) => { if (!inner) { inner = true; t.sort((p, q) => q - p); } return x - y; }); String(t)", "1,2,3"},
   };
   check(cases);
+}
+
+// Arrays past a leaf range are split by the sort's own partitions (and heap-sorted where they
+// split badly): every pattern gives the order the comparator sort gives, NaNs last and -0 first.
+TEST_F(TypedArraySort, LargeArraysOfEveryShape) {
+  const char* prelude =
+      "function same(t) { var c = t.slice().sort((a, b) => a < b ? -1 : a > b ? 1 : Object.is(a, -0) && b === 0 ? -1 : 0);"
+      " t.sort(); for (var i = 0; i < t.length; i++) if (!Object.is(t[i], c[i])) return 'differs at ' + i; return 'same'; }\n";
+  const ScriptCase cases[] = {
+      {"var t = new Float64Array(40000); for (var i = 0; i < t.length; i++) t[i] = (i * 7919) % 65536 - 30000; same(t)", "same"},
+      {"var t = new Int32Array(40000); for (var i = 0; i < t.length; i++) t[i] = i; same(t)", "same"},
+      {"var t = new Int32Array(40000); for (var i = 0; i < t.length; i++) t[i] = -i; same(t)", "same"},
+      {"var t = new Uint8Array(40000).fill(7); same(t)", "same"},
+      {"var t = new Int16Array(40000); for (var i = 0; i < t.length; i++) t[i] = i < 20000 ? i : 40000 - i; same(t)",
+       "same"},
+      {"var t = new Uint16Array(40000); for (var i = 0; i < t.length; i++) t[i] = i % 2 ? 1 : 65535 - (i & 1023); same(t)",
+       "same"},
+      {"var t = new Float32Array(40000); for (var i = 0; i < t.length; i++) t[i] = i % 3 == 0 ? -0 : i % 3 == 1 ? 0 : i % 5 ? -i : NaN;"
+       " t.sort(); var nans = t.filter(isNaN).length; var ok = true;"
+       " for (var i = 1; i < t.length - nans; i++) ok = ok && (t[i - 1] < t[i] || (t[i - 1] == t[i] && !(Object.is(t[i - 1], 0) && Object.is(t[i], -0))));"
+       " String([ok, nans, isNaN(t[t.length - 1]), Object.is(t[t.length - nans - 1], 0)])",
+       "true,2667,true,true"},
+  };
+  for (const ScriptCase& c : cases) EXPECT_EQ(run(std::string(prelude) + c.source), c.expected) << c.source;
+}
+
+// The heap sort that takes over a range that splits badly, and the whole sort, on plain vectors:
+// ascending and a permutation of the input for random, sorted, reversed and few-valued data.
+TEST_F(TypedArraySort, HeapSortFallbackAndWholeSortOnVectors) {
+  for (uint32_t shape = 0; shape < 4; ++shape) {
+    std::vector<uint32_t> v(70000);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < v.size(); ++i) {
+      x = x * 1103515245u + 12345u;
+      v[i] = shape == 0 ? x : shape == 1 ? static_cast<uint32_t>(i) : shape == 2 ? static_cast<uint32_t>(v.size() - i) : x % 5;
+    }
+    std::vector<uint32_t> expected = v;
+    std::sort(expected.begin(), expected.end());
+    auto less = [](uint32_t a, uint32_t b) { return a < b; };
+    std::vector<uint32_t> heap_sorted = v;
+    ASSERT_TRUE(typed_array_objects::interruptible_sort_detail::heap_sort(agent, heap_sorted.data(), heap_sorted.size(), less));
+    EXPECT_EQ(heap_sorted, expected) << shape;
+    ASSERT_TRUE(typed_array_objects::interruptible_sort(agent, v.data(), v.size(), less));
+    EXPECT_EQ(v, expected) << shape;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // supplementary character they form. Results that equal the receiver are the receiver.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,66 @@ String repeat_direct(Heap& heap, String s, uint64_t count) {
   return out;
 }
 
+namespace {
+
+// Long texts are built a slice at a time, the host polled before each: a stop asked for while a
+// string of hundreds of megabytes is being written waits for one slice, not the whole text.
+constexpr uint64_t kBuildSliceBytes = uint64_t{1} << 20;
+
+// Appends `count` copies of `unit` (well-formed WTF-8) to `buf`, as push_wtf8 copy by copy would:
+// the first copy may join a surrogate pair with the buffer's end; the others are doubled from the
+// copies already written, a slice at a time, unless each seam joins a pair (then copy by copy,
+// polling as often).
+JsResult<void> push_copies(Agent& agent, Wtf8Buf& buf, std::string_view unit, uint64_t count) {
+  if (count == 0 || unit.empty()) return zw::Ok();
+  buf.push_wtf8(Wtf8Str(unit));
+  if (--count == 0) return zw::Ok();
+  const uint64_t per_slice = std::max<uint64_t>(1, kBuildSliceBytes / unit.size());
+  if (wtf8::ends_with_lead_surrogate(unit) && wtf8::starts_with_trail_surrogate(unit)) {
+    for (uint64_t i = 0; i < count; ++i) {
+      if (i % per_slice == 0) {
+        if (auto p = agent.charge(Agent::kPollInterval); !p) return zw::Err(p.error());
+      }
+      buf.push_wtf8(Wtf8Str(unit));
+    }
+    return zw::Ok();
+  }
+  // No seam joins: the copies from here on are the unit's bytes repeated.
+  const size_t start = buf.size();
+  buf.push_wtf8(Wtf8Str(unit));
+  const uint64_t total = unit.size() * count;
+  const uint64_t slice = per_slice * unit.size();
+  uint64_t filled = unit.size();
+  while (filled < total) {
+    if (auto p = agent.charge(Agent::kPollInterval); !p) return zw::Err(p.error());
+    // A whole number of copies, so the run stays periodic.
+    const uint64_t n = std::min({filled, total - filled, slice});
+    buf.push_own(start, n);
+    filled += n;
+  }
+  return zw::Ok();
+}
+
+// repeat for results past the direct path's size: the same text, built with push_copies.
+JsResult<String> repeat_sliced(Agent& agent, String s, uint64_t count) {
+  Heap& heap = agent.heap();
+  const std::string_view text = string_common::peek(heap, s);
+  String out;
+  std::optional<JsError> stopped;
+  heap.grow([&] {
+    Wtf8Buf buf = Wtf8Buf::with_capacity(text.size() * count);
+    if (auto r = push_copies(agent, buf, text, count); !r) {
+      stopped = r.error();
+      return;
+    }
+    out = string_common::make_string(heap, std::move(buf));
+  });
+  if (stopped) return zw::Err(*stopped);
+  return out;
+}
+
+}  // namespace
+
 JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String filler, bool at_start) {
   Heap& heap = agent.heap();
   // 1. Nothing to add: the receiver.
@@ -146,14 +208,19 @@ JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String f
   if (!allowed) return zw::Err(allowed.error());
   // 5. Build: the receiver after (padStart) or before (padEnd) the fill.
   String out;
+  std::optional<JsError> stopped;
   heap.grow([&] {
     Wtf8Buf buf = Wtf8Buf::with_capacity(capacity);
     if (!at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
-    for (uint64_t i = 0; i < whole; ++i) buf.push_wtf8(Wtf8Str(fb));
+    if (auto r = push_copies(agent, buf, fb, whole); !r) {
+      stopped = r.error();
+      return;
+    }
     if (part > 0) filler.push_utf16_range_to_wtf8(heap, buf, 0, part);
     if (at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
     out = string_common::make_string(heap, std::move(buf));
   });
+  if (stopped) return zw::Err(*stopped);
   return out;
 }
 
@@ -259,7 +326,9 @@ JsResult<Value> repeat(Agent& agent, Value this_value, std::span<const Value> a,
   const auto count = static_cast<uint64_t>(n);
   auto checked = agent.check_string_size(saturating_mul(count, p->s.utf16_len(heap)), saturating_mul(count, p->s.len(heap)));
   if (!checked) return zw::Err(checked.error());
-  return repeat_direct(heap, p->s, count).value();
+  auto r = repeat_sliced(agent, p->s, count);
+  if (!r) return zw::Err(r.error());
+  return r->value();
 }
 
 namespace {

@@ -111,7 +111,17 @@ __attribute__((noinline)) JsResult<String> convert_case(Agent& agent, String s, 
   constexpr uint64_t k80 = 0x8080808080808080ull;
   constexpr size_t kCheckInterval = 64 * 1024, kPollInterval = 4096;
   std::string out;
-  heap.grow([&] { out.resize(n + kWidestMapping); });
+  // The output's room is zeroed a slice at a time with a poll before each: touching hundreds of
+  // megabytes for the first time takes longer than a stop may wait.
+  constexpr size_t kRoomSlice = size_t{1} << 20;
+  heap.grow([&] { out.reserve(n + kWidestMapping); });
+  while (out.size() < n + kWidestMapping) {
+    if (n > kRoomSlice) {
+      auto polled = agent.poll_interrupt_now();
+      if (!polled) return zw::Err(polled.error());
+    }
+    out.append(std::min(kRoomSlice, n + kWidestMapping - out.size()), '\0');  // within the reserved room
+  }
   auto* o = reinterpret_cast<uint8_t*>(out.data());
   std::memcpy(o, bytes, i);
   size_t k = i;

@@ -1,0 +1,111 @@
+// The hosted renderer end's own limits: the ops-batch cap, the width and height clamps and the
+// tick timing of a frozen document.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ends/testing/answers.h"
+#include "ends/testing/recording_channel.h"
+#include "helper/hosted.h"
+#include "json/parse.h"
+
+namespace zwidget_helper::glue {
+namespace {
+
+struct HostedFixture {
+  vellum::Names names;
+  std::shared_ptr<zwidget_ends::testing::RecordingChannel> channel =
+      std::make_shared<zwidget_ends::testing::RecordingChannel>();
+  zwidget_ends::testing::FakePlatform fonts;
+  std::unique_ptr<Hosted> hosted;
+  HostedFixture() {
+    channel->answer = [this](const zw::Bytes& m) -> std::optional<zw::Bytes> {
+      auto a = zwidget_ends::testing::answer_request(std::string(m.begin(), m.end()), fonts);
+      if (!a) return std::nullopt;
+      return zw::Bytes(a->begin(), a->end());
+    };
+    HostedOptions o;
+    o.names = &names;
+    o.channel = channel;
+    o.width = 300;
+    o.dpr = 2;
+    hosted = std::make_unique<Hosted>(std::move(o));
+  }
+};
+
+Json parsed(std::string_view text) { return zwidget_json::parse(text, 64, false).value(); }
+
+// An ops message of `n` operations on a node that does not exist.
+Json ops_of(size_t n) {
+  std::string text = R"({"type":"ops","ops":[)";
+  for (size_t i = 0; i < n; ++i) text += i ? R"(,{"op":"rm","id":7})" : R"({"op":"rm","id":7})";
+  return parsed(text + "]}");
+}
+
+TEST(HostedEnd, ABatchPastTwoHundredThousandIsRefusedWhole) {
+  HostedFixture f;
+  const JsonMessages refused = f.hosted->receive(ops_of(200'001));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].dump(),
+            R"({"type":"violation","detail":"ops limit: 200001 operations in one batch"})");
+  EXPECT_FALSE(f.hosted->shadow().stopped);
+  for (const Json& m : f.hosted->receive(ops_of(200'000))) {
+    EXPECT_EQ(m.dump().find("ops limit: 200000"), std::string::npos);
+  }
+}
+
+TEST(HostedEnd, WidthsAndMaximumHeightsAreClamped) {
+  HostedFixture f;
+  JsonMessages out;
+  f.hosted->set_width(100, out);
+  ASSERT_EQ(f.hosted->core().width, 100);
+  out.clear();
+  f.hosted->set_width(100.004, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(f.hosted->core().width, 100);
+  f.hosted->set_width(-5, out);
+  EXPECT_EQ(f.hosted->core().width, 0);
+  f.hosted->set_width(std::numeric_limits<double>::quiet_NaN(), out);
+  EXPECT_EQ(f.hosted->core().width, 0);
+  struct Case {
+    double given, used;
+  };
+  const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), 50}, {20'000, 16'384},
+                        {10, 50}, {700, 700}};
+  for (const Case& c : cases) {
+    f.hosted->set_max_height(out, c.given);
+    EXPECT_EQ(f.hosted->core().max_height, c.used) << c.given;
+  }
+  // On the profile surface the maximum stops at 4000.
+  f.hosted->receive(parsed(R"({"type":"surface","surface":"profile","viewportHeight":300})"));
+  f.hosted->set_max_height(out, 20'000);
+  EXPECT_EQ(f.hosted->core().max_height, 4'000);
+}
+
+TEST(HostedEnd, AFrozenDocumentNeverWantsATick) {
+  HostedFixture f;
+  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"}]})"));
+  f.hosted->receive(parsed(R"({"type":"frozen","reason":"paused"})"));
+  EXPECT_EQ(f.hosted->next_tick_in(), std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(f.hosted->wants_tick());
+}
+
+TEST(HostedEnd, AQueryWithoutQueryAnswersNoQueryAndCopiesItsQid) {
+  HostedFixture f;
+  const JsonMessages out = f.hosted->receive(parsed(R"({"type":"query"})"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].dump(), R"({"type":"result","qid":null,"result":"no query"})");
+}
+
+TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {
+  HostedFixture f;
+  for (std::string_view m : {R"({"type":"op"})", R"({"type":"fifteen-letters"})", R"({"type":3})",
+                             R"([1,2])", R"({"type":"unknown"})"}) {
+    EXPECT_TRUE(f.hosted->receive(parsed(m)).empty()) << m;
+  }
+}
+
+}  // namespace
+}  // namespace zwidget_helper::glue
