@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ends/testing/answers.h"
 #include "stream/frame.h"
 
 namespace zw_fuzz {
@@ -130,6 +131,16 @@ void PacedStream::seen_frame(uint32_t runtime, uint8_t kind, std::string_view fi
           runtime, Kind(Kind::QueryAnswer).to_u8(), zwidget_stream::kFrameBound,
           {FieldValue(std::string_view(script_.query_answer)), FieldValue(false),
            FieldValue(std::string_view(""))});
+      if (f) append(out_, *f);
+      break;
+    }
+    case Kind::PlatformRequest: {
+      const std::string answer =
+          zwidget_ends::testing::answer_request(fields.size() > 4 ? fields.substr(4) : "", fonts_)
+              .value_or("");
+      auto f = zwidget_stream::encode(runtime, Kind(Kind::PlatformAnswer).to_u8(),
+                                      zwidget_stream::kFrameBound,
+                                      {FieldValue(std::string_view(answer))});
       if (f) append(out_, *f);
       break;
     }

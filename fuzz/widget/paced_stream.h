@@ -4,7 +4,7 @@
 // paces its input. After a step's frames have been read it waits until the step has settled
 // (the widget loaded or died, its task for the input completed, or the helper went quiet), each
 // wait bounded, and the whole run bounded, so a widget that never settles only costs time. It
-// answers the helper's round trips (layout queries, formatting requests) at once, ahead of the
+// answers the helper's round trips (layout queries, formatting and platform requests) at once, ahead of the
 // script, and ends the stream after the last step.
 //
 // The session reads on its main thread and writes from its runtimes' threads.
@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "ends/testing/fake_platform.h"
 #include "stream/remote_stream.h"
 #include "widget_script.h"
 
@@ -47,6 +48,8 @@ class PacedStream final : public zwidget::SandboxRemoteStream {
   void seen_frame(uint32_t runtime, uint8_t kind, std::string_view fields);
 
   WidgetScript script_;
+  // The fonts and widths the platform requests of hosted renderers are answered from.
+  zwidget_ends::testing::FakePlatform fonts_;
   std::mutex mutex_;
   std::condition_variable changed_;
   zw::Bytes out_;  // what the session reads next

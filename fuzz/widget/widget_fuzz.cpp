@@ -1,6 +1,6 @@
 // Runs whole widgets in a real session: the session server, the widget engine over the script
 // engine and the SDK policy, with the project's test bundles in the opening (a plain stream, or
-// a hosting stream with the helper's renderer factory). The input
+// a hosting stream whose widgets the helper's renderers lay out and paint). The input
 // gives the widgets' markup and inline scripts and the later frames the application sends them
 // (taps, width, theme, probes, stops, closes); widget_script.h says how it reads. Every input
 // must end the session without a crash, a hang or a leak, whatever the widgets do.
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bundle_stamp/bundle_stamp.h"
-#include "host/hosted.h"
+#include "helper/serve.h"
 #include "js/context/script_context.h"
 #include "js/context/vemla_context.h"
 #include "js/engine_platform.h"
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool hosting = script.hosting;
   auto stream = std::make_shared<zw_fuzz::PacedStream>(std::move(script));
   auto platform = std::make_shared<FuzzPlatform>();
-  // A hosting session gets the helper's own renderer factory: none yet.
+  // A hosting session renders its widgets with the helper's own renderers.
   std::string text =
-      hosting ? zwidget_host::serve_hosting(stream, std::string(zw_fuzz::kBuild),
-                                            [] { return std::string(); }, platform, nullptr)
+      hosting ? zwidget_helper::serve::serve(stream, std::string(zw_fuzz::kBuild),
+                                             [] { return std::string(); }, platform, nullptr)
               : zwidget_server::serve(stream, std::string(zw_fuzz::kBuild),
                                       [] { return std::string(); }, platform);
   if (std::getenv("WIDGET_FUZZ_TRACE") != nullptr) {

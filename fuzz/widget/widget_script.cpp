@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "helper/wire.h"
+#include "remote/messages.h"
 #include "stream/frame.h"
 
 namespace zw_fuzz {
@@ -22,11 +24,30 @@ constexpr std::string_view kDefaultConfig =
 constexpr std::string_view kDefaultHostedStart =
     "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},\"viewportHeight\":300}";
 
+constexpr std::string_view kDefaultHostedTheme = "{\"colorScheme\":\"dark\",\"params\":{}}";
+
 zw::Bytes frame(uint32_t runtime, Kind kind, std::vector<FieldValue> fields) {
   auto bytes = zwidget_stream::encode(runtime, kind.to_u8(), zwidget_stream::kFrameBound,
                                       std::span<const FieldValue>(fields));
   // The input is bounded far below a frame, so every frame encodes.
   return bytes ? std::move(*bytes) : zw::Bytes{};
+}
+
+// A remote protocol message to a hosted runtime's renderer, as kind 35.
+zw::Bytes platform_message(uint32_t runtime, const zw::Bytes& message) {
+  const std::string text(message.begin(), message.end());
+  return frame(runtime, Kind::HostPlatformMessage, {std::string_view(text)});
+}
+
+// A request for a frame that ticks and paints.
+zw::Bytes frame_request(uint32_t runtime, uint64_t id) {
+  zwidget_remote::FrameRequest r;
+  r.id = id;
+  r.tick = true;
+  r.mode = 2;
+  zw::Bytes out;
+  r.encode(zwidget_wire::WireCaps{}, out);
+  return platform_message(runtime, out);
 }
 
 // The words of a step line, split at spaces.
@@ -97,6 +118,7 @@ WidgetScript read_widget_script(std::string_view input, const Bundles& bundles) 
                           std::string_view("")});
   std::string config(kDefaultConfig);
   uint32_t runtimes = 0;
+  uint64_t frame_requests = 0;
 
   auto start = [&](std::string_view markup) {
     if (runtimes == kMaxRuntimes) return;
@@ -104,12 +126,16 @@ WidgetScript read_widget_script(std::string_view input, const Bundles& bundles) 
     Step s;
     s.frames.push_back(frame(id, Kind::OpenRuntime, {}));
     if (script.hosting) {
+      // The messenger's platform end opens the renderer and asks for its first frame.
       s.frames.push_back(frame(id, Kind::HostedStart, {markup, std::string_view(config),
                                                        std::string_view(hosted_start)}));
+      s.frames.push_back(platform_message(id, zwidget_helper::wire::encode_open(2.0)));
+      s.frames.push_back(frame_request(id, ++frame_requests));
+      s.settle = Settle::Input;
     } else {
       s.frames.push_back(frame(id, Kind::StartPlain, {markup, std::string_view(config)}));
     }
-    s.settle = Settle::Start;
+    if (!script.hosting) s.settle = Settle::Start;
     s.runtime = id;
     script.steps.push_back(std::move(s));
   };
@@ -159,12 +185,18 @@ WidgetScript read_widget_script(std::string_view input, const Bundles& bundles) 
       s.frames.push_back(frame(id, Kind::ActivationEvent, {std::string_view(text), int64_t{1}}));
     } else if (cmd == "event") {
       s.frames.push_back(frame(id, Kind::Event, {b.body}));
+    } else if (cmd == "width" && script.hosting) {
+      s.frames.push_back(frame(id, Kind::ViewportHeight, {number(arg).value_or(480)}));
     } else if (cmd == "width") {
       const double width = number(arg).value_or(320);
       s.frames.push_back(frame(id, Kind::Viewport, {width, 300.0, 2.0}));
+    } else if (cmd == "theme" && script.hosting) {
+      s.frames.push_back(frame(id, Kind::HostedTheme, {b.body.empty() ? kDefaultHostedTheme : b.body}));
     } else if (cmd == "theme") {
       s.frames.push_back(frame(id, Kind::Theme, {arg.empty() ? std::string_view("dark") : arg,
                                                  b.body.empty() ? std::string_view("{}") : b.body}));
+    } else if (cmd == "frame" && script.hosting) {
+      s.frames.push_back(frame_request(id, ++frame_requests));
     } else if (cmd == "frame") {
       s.frames.push_back(frame(id, Kind::FrameTick, {number(arg).value_or(16.0)}));
     } else if (cmd == "visible") {

@@ -21,8 +21,9 @@
 //   @@close N             the runtime closes
 //   @@query / @@intl      the body answers the helper's layout queries / formatting requests
 //   @@hosting             anywhere in the input: the session is a hosting one, whose widgets
-//                         start with the body as their hosted start (JSON) and take only the
-//                         steps a hosting stream takes (the others end the session, as they do)
+//                         start with the body as their hosted start (JSON); there "width N H"
+//                         sends the viewport height H and "theme N" the hosted theme (the body,
+//                         JSON), and the steps a hosting stream does not take end the session
 //
 // N picks one of the runtimes started so far (1 when left out, counted around when larger).
 // Unknown steps and bad numbers are skipped, so every input makes a script.
