@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every built libFuzzer target for a few seconds each, seeded from testdata/fuzz/<name>
-# when that folder exists, several targets at once. Fails when any target finds a crash, a leak,
+# when that folder exists and given the dictionary fuzz/*/<name>.dict when there is one, several
+# targets at once. Fails when any target finds a crash, a leak,
 # an input slower than FUZZ_INPUT_TIMEOUT seconds or one that needs more than 2 GB; what it found
 # is kept under <build>/fuzz-artifacts/.
 #
@@ -38,6 +39,10 @@ run_one() {
   seeds=testdata/fuzz/$name
   local args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
+  local dict
+  for dict in fuzz/*/"$name".dict; do
+    if [ -f "$dict" ]; then args=("-dict=$dict" "${args[@]}"); fi
+  done
   status=0
   "$t" -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb="$rss_limit_mb" \
        -print_final_stats=0 -artifact_prefix="$artifacts/$name-" "${args[@]}" \

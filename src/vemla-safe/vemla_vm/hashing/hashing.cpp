@@ -35,6 +35,8 @@ void fill_random(void* out, size_t n) {
     ssize_t got = ::getrandom(p, n, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
+      // A process-wide guard: the seeds come from the kernel once per process, before any widget
+      // runs, and a process without them cannot hash safely for any engine.
       zw::fatal("getrandom failed");
     }
     p += got;
@@ -357,6 +359,8 @@ uint64_t hash_text_by(const TextHasher& h, uint64_t seed, std::string_view bytes
     case TextHashPath::Table: return h.hash_by_table(seed, p, bytes.size());
     case TextHashPath::Sse2:
     case TextHashPath::Avx2:
+      // A process-wide guard: only the tests and benchmarks name a path, and a processor
+      // without it is the machine's state, not a widget's doing.
       if (!text_hash_path_available(path)) zw::fatal("text hash: path not available on this processor");
       return h.hash_by_chunks(seed, p, bytes.size(), path);
   }

@@ -120,6 +120,8 @@ __attribute__((target("avx2"))) uint64_t chunk_sum_avx2(const uint8_t* p, size_t
 
 bool sse2_available() { return false; }
 bool avx2_available() { return false; }
+// Process-wide guards: a build without the kernels reports them unavailable, so only a caller
+// that ignored that reaches these.
 uint64_t chunk_sum_sse2(const uint8_t*, size_t, const int16_t*) { zw::fatal("text hash: no SSE2 kernel in this build"); }
 uint64_t chunk_sum_avx2(const uint8_t*, size_t, const int16_t*) { zw::fatal("text hash: no AVX2 kernel in this build"); }
 
