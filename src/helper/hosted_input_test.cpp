@@ -342,16 +342,15 @@ TEST(HostedInput, HoverTransitionsFollowTheAncestorChains) {
 TEST(HostedInput, HoverOverEmptySpaceLeavesTheOldChain) {
   Widget w(kHover);
   w.hover(0, 20, 20);
-  const Json& over = w.out.front();
-  EXPECT_EQ(line_of(over), "pointerover@3");
+  EXPECT_EQ(w.lines(), (Lines{"pointerover@3", "mouseover@3", "pointerenter@1", "mouseenter@1",
+                              "pointerenter@2", "mouseenter@2", "pointerenter@3", "mouseenter@3",
+                              "pointermove@3", "mousemove@3"}));
   w.out.clear();
   w.clock_ms += 16;
   w.hover(0, 250, 500);
-  const Lines got = w.lines();
-  ASSERT_GE(got.size(), 4u);
-  EXPECT_EQ(Lines(got.begin(), got.begin() + 4),
-            (Lines{"pointerout@3", "mouseout@3", "pointerleave@3", "mouseleave@3"}));
-  for (const std::string& l : got) EXPECT_EQ(l.find("move"), std::string::npos) << l;
+  EXPECT_EQ(w.lines(), (Lines{"pointerout@3", "mouseout@3", "pointerleave@3", "mouseleave@3",
+                              "pointerleave@2", "mouseleave@2", "pointerleave@1",
+                              "mouseleave@1"}));
 }
 
 TEST(HostedInput, ALeaveWithNoHoverNodeSaysNothing) {
@@ -375,6 +374,146 @@ TEST(HostedInput, AFrozenWidgetTakesNoInputAndShowsTheAutoCursor) {
   EXPECT_EQ(w.claim(20, 20), zwidget_remote::GestureClaim{});
   EXPECT_TRUE(w.out.empty()) << w.lines().front();
   EXPECT_EQ(w.hosted->cursor(), "auto");
+}
+
+// ---- Queueing and the gate ----
+
+TEST(HostedQueue, MovesCoalesceUntilTheNextEventOrTick) {
+  Widget w(R"(["pointermove","pointerup"])");
+  w.touch(0, 20, 20, true);
+  w.clock_ms += 16;
+  w.touch(1, 40, 20, true);
+  EXPECT_EQ(w.event("pointermove")["ev"]["movementX"].dump(), "20") << "the tick flushed it";
+  w.out.clear();
+  // Three moves between two ticks, then the lift.
+  for (double x : {41.0, 43.0, 46.0}) w.keep(w.hosted->touch(1, 0, true, true, x, 20, 0, 0));
+  EXPECT_TRUE(w.out.empty());
+  w.keep(w.hosted->touch(2, 0, true, true, 46, 20, 0, 0));
+  EXPECT_EQ(w.lines(), (Lines{"pointermove@3", "pointerup@3", "click@3"}));
+  EXPECT_EQ(w.out[0]["ev"]["movementX"].dump(), "6");
+  EXPECT_EQ(w.out[0]["ev"]["clientX"].dump(), "46");
+}
+
+TEST(HostedQueue, MovesKeyByTypeAndPointer) {
+  // Two touch pointers, 2 and 3, moving 2, 3, 2 between ticks: one message each, 2 first.
+  Widget w(R"(["pointermove"])");
+  w.keep(w.hosted->touch(0, 2, true, false, 20, 20, 0, 0));
+  w.keep(w.hosted->touch(0, 3, false, false, 120, 20, 0, 0));
+  w.tick();
+  w.out.clear();
+  w.keep(w.hosted->touch(1, 2, true, false, 20, 40, 0, 0));
+  w.keep(w.hosted->touch(1, 3, false, false, 120, 40, 0, 0));
+  w.keep(w.hosted->touch(1, 2, true, false, 20, 45, 0, 0));
+  EXPECT_TRUE(w.out.empty());
+  w.tick();
+  EXPECT_EQ(w.lines(), (Lines{"pointermove@3", "pointermove@5"}));
+  EXPECT_EQ(w.out[0]["ev"]["pointerId"].dump(), "4");
+  EXPECT_EQ(w.out[0]["ev"]["movementY"].dump(), "25");
+  EXPECT_EQ(w.out[1]["ev"]["pointerId"].dump(), "5");
+
+  // A pointermove and a mousemove of one pointer are two keys.
+  Widget m(R"(["pointermove","mousemove"])");
+  m.keep(m.hosted->hover(0, 0, 20, 20));
+  m.keep(m.hosted->hover(0, 0, 25, 20));
+  m.tick();
+  EXPECT_EQ(m.lines(), (Lines{"pointermove@3", "mousemove@3"}));
+  EXPECT_EQ(m.out[0]["ev"]["movementX"].dump(), "25");
+}
+
+TEST(HostedQueue, AFreezeDropsThePendingMoves) {
+  Widget w(R"(["pointermove"])");
+  w.keep(w.hosted->hover(0, 0, 20, 20));
+  w.keep(w.hosted->hover(0, 0, 25, 20));
+  w.control(R"({"type":"frozen","reason":"paused"})");
+  w.tick();
+  EXPECT_TRUE(w.out.empty()) << w.lines().front();
+  EXPECT_FALSE(w.hosted->wants_tick());
+}
+
+TEST(HostedQueue, ResizeObservationsReportOnceALayoutIsCurrent) {
+  Widget w("[]");
+  w.control(R"({"type":"ops","ops":[{"op":"call","id":7,"method":"observeResize"}]})");
+  w.tick();
+  EXPECT_EQ(w.lines(), (Lines{R"({"type":"resize","entries":[{"id":7,"width":200,"height":100}]})"}));
+  w.out.clear();
+  w.clock_ms += 100;
+  w.tick();
+  EXPECT_TRUE(w.out.empty()) << "no change, no report";
+  // A batch of 1000 operations waits for the tick's render: no report from the batch itself.
+  std::string big = R"({"type":"ops","ops":[{"op":"attr","id":7,"name":"style","value":"height:50px"})";
+  for (int i = 0; i < 999; ++i) big += R"(,{"op":"attr","id":4,"name":"title","value":"x"})";
+  w.clock_ms += 100;
+  w.control(big + "]}");
+  ASSERT_TRUE(w.hosted->shadow().render_pending);
+  EXPECT_TRUE(w.out.empty()) << w.lines().front();
+  w.clock_ms += 100;
+  w.tick();
+  EXPECT_EQ(w.lines(),
+            (Lines{R"({"type":"size","width":300,"height":350,"innerWidth":300,"innerHeight":350,"dpr":1})",
+                   R"({"type":"resize","entries":[{"id":7,"width":200,"height":50}]})"}));
+}
+
+TEST(HostedQueue, AHoldFiresAt500MsOnlyForAnUndecidedTouch) {
+  const std::string cancel = "pointercancel@4";
+  const std::string hold =
+      R"({"type":"bubble","action":"menu","gesture":"hold","x":50,"y":250,"edge":false})";
+  struct Case {
+    const char* name;
+    bool mouse, claim, frozen;
+    Lines at_500;
+  };
+  const Case cases[] = {
+      {"the platform's hold", false, false, false, {cancel, hold}},
+      {"the widget's hold", false, true, false, {"contextmenu@4"}},
+      {"a mouse never holds", true, false, false, {}},
+      {"a frozen widget never holds", false, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    Widget w(R"(["pointercancel","contextmenu"])", c.claim ? ".s{touch-action:none}" : "");
+    w.control(R"({"type":"arbitrate","bubble":true})");
+    w.touch(0, 50, 250, c.mouse);
+    if (c.frozen) w.control(R"({"type":"frozen","reason":"paused"})");
+    w.out.clear();
+    if (!c.mouse && !c.frozen) {
+      EXPECT_NEAR(w.hosted->next_tick_in(), 0.5, 1e-9) << c.name;
+    }
+    w.clock_ms += 499;
+    EXPECT_FALSE(w.hosted->wants_tick()) << c.name;
+    w.tick();
+    EXPECT_TRUE(w.out.empty()) << c.name;
+    w.clock_ms += 1;
+    EXPECT_EQ(w.hosted->wants_tick(), !c.at_500.empty()) << c.name;
+    w.tick();
+    EXPECT_EQ(w.lines(), c.at_500) << c.name;
+    w.out.clear();
+    w.clock_ms += 1000;
+    w.tick();
+    EXPECT_TRUE(w.out.empty()) << c.name << ": only once";
+  }
+}
+
+TEST(HostedGate, ListenKeepsTheTextTypesOnly) {
+  Widget w(R"(["click",3,"pointermove"])");
+  EXPECT_EQ(w.hosted->core().listeners, (std::set<std::string>{"click", "pointermove"}));
+  w.hover(0, 20, 20);
+  EXPECT_EQ(w.lines(), (Lines{"pointermove@3"}));
+}
+
+TEST(HostedGate, ArbitrateTouchTurnsMiceIntoTouchOnlyWhenBubbling) {
+  struct Case {
+    const char* arbitrate;
+    const char* pointer_type;
+  };
+  const Case cases[] = {
+      {R"({"type":"arbitrate","bubble":true,"touch":true})", R"("touch")"},
+      {R"({"type":"arbitrate","bubble":false,"touch":true})", R"("mouse")"},
+  };
+  for (const Case& c : cases) {
+    Widget w(kPress);
+    w.control(c.arbitrate);
+    w.touch(0, 20, 20, true);
+    EXPECT_EQ(w.event("pointerdown")["ev"]["pointerType"].dump(), c.pointer_type) << c.arbitrate;
+  }
 }
 
 }  // namespace
