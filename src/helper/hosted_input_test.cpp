@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,53 @@ TEST(HostedGate, ArbitrateTouchTurnsMiceIntoTouchOnlyWhenBubbling) {
     w.touch(0, 20, 20, true);
     EXPECT_EQ(w.event("pointerdown")["ev"]["pointerType"].dump(), c.pointer_type) << c.arbitrate;
   }
+}
+
+// ---- The application's ClaimQuery ----
+
+TEST(HostedClaim, TheClaimFollowsTouchActionAndPreventedPresses) {
+  struct Case {
+    const char* name;
+    const char* css;
+    const char* prevent;  // a "preventDefault" message, or empty
+    double x, y;
+    zwidget_remote::GestureClaim claim;
+  };
+  const Case cases[] = {
+      {"nothing", "", "", 50, 250, {false, false, false}},
+      {"none", ".s{touch-action:none}", "", 50, 250, {true, false, true}},
+      {"pan-y", ".s{touch-action:pan-y}", "", 50, 250, {true, false, false}},
+      {"pan-x", ".s{touch-action:PAN-X}", "", 50, 250, {false, false, false}},
+      {"pan-x under pan-y", ".p{touch-action:pan-y}.a{touch-action:pan-x}", "", 20, 20,
+       {true, false, false}},
+      {"pan-y under none", ".p{touch-action:none}.a{touch-action:pan-y}", "", 20, 20,
+       {true, false, true}},
+      {"a prevented pointerdown", "", R"({"type":"preventDefault","keys":["4:pointerdown"]})",
+       50, 250, {true, false, false}},
+      {"a prevented touchstart on the parent only", "",
+       R"({"type":"preventDefault","keys":["2:touchstart"]})", 20, 20, {false, false, false}},
+      {"empty space", ".s{touch-action:none}", "", 250, 500, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    Widget w(kPress, c.css);
+    if (*c.prevent) w.control(c.prevent);
+    w.out.clear();
+    EXPECT_EQ(w.claim(c.x, c.y), c.claim) << c.name;
+    EXPECT_TRUE(w.out.empty()) << c.name;
+    // The pointerdown's claim message carries the same flags.
+    w.touch(0, c.x, c.y);
+    ASSERT_FALSE(w.out.empty()) << c.name;
+    Json expected = Json::object(5);
+    expected.set("type", "gesture");
+    expected.set("wants", false);
+    expected.set("x", c.claim.x);
+    expected.set("y", false);
+    expected.set("hold", c.claim.hold);
+    EXPECT_EQ(w.out[0].dump(), expected.dump()) << c.name;
+  }
+  // Points that are not numbers claim nothing.
+  Widget w(kPress, ".s{touch-action:none}");
+  EXPECT_EQ(w.claim(std::nan(""), 250), zwidget_remote::GestureClaim{});
 }
 
 }  // namespace
