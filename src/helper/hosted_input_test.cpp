@@ -305,6 +305,37 @@ TEST(HostedInput, ACapturedPointerIsCancelledAtItsCaptureNode) {
             (Lines{std::string(kNoClaim), "pointerdown@3!", "mousedown@3!", "pointercancel@7",
                    R"({"type":"bubble","action":"scroll","gesture":"drag-y","x":20,"y":60,"edge":false})"}));
   EXPECT_EQ(w.event("pointercancel")["ev"]["offsetY"].dump(), "-240");
+
+  // The platform's own cancel of a captured pointer: pointercancel at the capture node only.
+  Widget c(kPress);
+  c.touch(0, 20, 20);
+  c.control(R"({"type":"ops","ops":[{"op":"call","id":7,"method":"setPointerCapture","args":[2]}]})");
+  c.clock_ms += 16;
+  c.touch(3, 20, 20);
+  c.touch(2, 20, 20);
+  EXPECT_EQ(c.lines(),
+            (Lines{std::string(kNoClaim), "pointerdown@3!", "mousedown@3!", "pointercancel@7"}));
+}
+
+TEST(HostedInput, TwoQuickTapsGiveADoubleClickAndAThirdAPlainClick) {
+  Widget w(kPress);
+  for (int tap = 0; tap < 3; ++tap) {
+    w.touch(0, 20 + tap * 10, 20);
+    w.clock_ms += 50;
+    w.touch(2, 20 + tap * 10, 20);
+    w.clock_ms += 100;
+  }
+  const std::string claim(kNoClaim);
+  EXPECT_EQ(w.lines(),
+            (Lines{claim, "pointerdown@3!", "mousedown@3!", "pointerup@3", "mouseup@3", "click@3",
+                   claim, "pointerdown@3!", "mousedown@3!", "pointerup@3", "mouseup@3", "click@3",
+                   "dblclick@3", claim, "pointerdown@3!", "mousedown@3!", "pointerup@3",
+                   "mouseup@3", "click@3"}));
+  Lines details;
+  for (const Json& m : w.out)
+    if (type_of(m) == "event" && m["ev"]["type"].as_string().find("click") != std::string::npos)
+      details.push_back(m["ev"]["detail"].dump());
+  EXPECT_EQ(details, (Lines{"1", "2", "2", "1"}));
 }
 
 constexpr std::string_view kHover =
