@@ -213,7 +213,6 @@ TEST(HostedInput, TwoQuickTapsGiveADoubleClickAndAThirdAPlainClick) {
   EXPECT_EQ(details, (Lines{"1", "2", "2", "1"}));
 }
 
-
 TEST(HostedInput, HoverTransitionsFollowTheAncestorChains) {
   struct Case {
     const char* name;

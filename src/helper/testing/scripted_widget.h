@@ -75,18 +75,18 @@ inline std::string line_of(const Json& m) {
   return m.dump();
 }
 
-struct Widget {
-  double clock_ms = 1000;
+// A hosted renderer end over a recording channel whose font and image requests the fake
+// platform answers, on a clock the test sets.
+struct HostedEnd {
+  double clock_ms = 0;
   vellum::Names names;
   std::shared_ptr<zwidget_ends::testing::RecordingChannel> channel =
       std::make_shared<zwidget_ends::testing::RecordingChannel>();
   zwidget_ends::testing::FakePlatform fonts;
   std::unique_ptr<Hosted> hosted;
-  // Every message of the reports so far, in order.
-  std::vector<Json> out;
 
-  explicit Widget(std::string_view listened, std::string_view extra_css = "",
-                  std::string_view text = "") {
+  HostedEnd(double start_ms, double width, double dpr, std::unique_ptr<HostedEvents> events) {
+    clock_ms = start_ms;
     channel->answer = [this](const zw::Bytes& m) -> std::optional<zw::Bytes> {
       auto a = zwidget_ends::testing::answer_request(std::string(m.begin(), m.end()), fonts);
       if (!a) return std::nullopt;
@@ -96,10 +96,20 @@ struct Widget {
     o.names = &names;
     o.clock = std::make_shared<GlueClock>([this] { return clock_ms; });
     o.channel = channel;
-    o.width = 300;
-    o.dpr = 1;
-    o.events = make_hosted_events();
+    o.width = width;
+    o.dpr = dpr;
+    o.events = std::move(events);
     hosted = std::make_unique<Hosted>(std::move(o));
+  }
+};
+
+struct Widget : HostedEnd {
+  // Every message of the reports so far, in order.
+  std::vector<Json> out;
+
+  explicit Widget(std::string_view listened, std::string_view extra_css = "",
+                  std::string_view text = "")
+      : HostedEnd(1000, 300, 1, make_hosted_events()) {
     hosted->receive(parsed(page_batch(extra_css, text)));
     hosted->receive(parsed(std::string(R"({"type":"listen","types":)") + std::string(listened) +
                            "}"));
