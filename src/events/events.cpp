@@ -69,13 +69,19 @@ void Events::flush_pending(ShadowDoc& doc, EventsHost& host, Messages& out) {
   doc.violations.clear();
 }
 
-void Events::check_hold(ShadowDoc& doc, EventsHost& host, Messages& out) {
+std::optional<double> Events::hold_press_time() const {
   using zwidget_gesture::Owner;
   using zwidget_gesture::PointerKind;
-  if (primary_pointer < 0 || doc.frozen || arbiter.idle()) return;
-  if (arbiter.owner != Owner::kUndecided || arbiter.kind == PointerKind::kMouse) return;
+  if (primary_pointer < 0 || arbiter.idle()) return std::nullopt;
+  if (arbiter.owner != Owner::kUndecided || arbiter.kind == PointerKind::kMouse) return std::nullopt;
+  return arbiter.press_time;
+}
+
+void Events::check_hold(ShadowDoc& doc, EventsHost& host, Messages& out) {
+  const std::optional<double> press_time = hold_press_time();
+  if (!press_time || doc.frozen) return;
   const double now = host.now_ms();
-  if (!(now >= arbiter.press_time + zwidget_gesture::kHoldMs)) return;
+  if (!(now >= *press_time + zwidget_gesture::kHoldMs)) return;
   if (auto decision = arbiter.tick(now)) apply_decision(doc, host, *decision, primary_pointer, out);
 }
 

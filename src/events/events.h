@@ -115,6 +115,9 @@ class Events {
   void flush_pending(ShadowDoc& doc, EventsHost& host, Messages& out);
   // Fires a hold that is due: a touch press undecided for 500 ms.
   void check_hold(ShadowDoc& doc, EventsHost& host, Messages& out);
+  // The press time (milliseconds) of a touch press that may still become a hold, if any; the
+  // hold is due 500 ms later unless the document is frozen.
+  std::optional<double> hold_press_time() const;
 
   // ---- The gate, the script's control messages and the claim ----
   // Whether an event of this type may reach the script.

@@ -41,6 +41,7 @@ class EventsRecord final : public HostedEvents {
 
   // ---- What the hosted renderer end asks ----
   bool has_pending_input() override { return !events_.pending_moves.empty(); }
+  std::optional<double> hold_start() override { return events_.hold_press_time(); }
   void check_hold(zwidget_renderer::Host& h, JsonMessages& out) override {
     events_.check_hold(h.shadow, *host_, out);
   }

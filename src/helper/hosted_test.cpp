@@ -6,40 +6,18 @@
 #include <cmath>
 #include <limits>
 
-#include "ends/testing/answers.h"
-#include "ends/testing/recording_channel.h"
 #include "helper/hosted.h"
-#include "helper/hosted_animator.h"
-#include "json/parse.h"
+#include "helper/testing/scripted_widget.h"
 
 namespace zwidget_helper::glue {
 namespace {
 
-struct HostedFixture {
-  double clock_ms = 0;
-  vellum::Names names;
-  std::shared_ptr<zwidget_ends::testing::RecordingChannel> channel =
-      std::make_shared<zwidget_ends::testing::RecordingChannel>();
-  zwidget_ends::testing::FakePlatform fonts;
-  std::unique_ptr<Hosted> hosted;
-  HostedFixture() {
-    channel->answer = [this](const zw::Bytes& m) -> std::optional<zw::Bytes> {
-      auto a = zwidget_ends::testing::answer_request(std::string(m.begin(), m.end()), fonts);
-      if (!a) return std::nullopt;
-      return zw::Bytes(a->begin(), a->end());
-    };
-    HostedOptions o;
-    o.names = &names;
-    o.clock = std::make_shared<GlueClock>([this] { return clock_ms; });
-    o.channel = channel;
-    o.width = 300;
-    o.dpr = 2;
-    o.animator = make_hosted_animator();
-    hosted = std::make_unique<Hosted>(std::move(o));
-  }
+// The end at 300 px and two device pixels a CSS pixel, with inert events.
+struct HostedFixture : scripted::HostedEnd {
+  HostedFixture() : HostedEnd(0, 300, 2, nullptr) {}
 };
 
-Json parsed(std::string_view text) { return zwidget_json::parse(text, 64, false).value(); }
+using scripted::parsed;
 
 // An ops message of `n` operations on a node that does not exist.
 Json ops_of(size_t n) {
