@@ -1,6 +1,6 @@
 // Bytes drive one animator: rule sheets, style passes, script batches through the JSON parser,
 // samples and peeks at any times, and every query. Checks the caps on what script can make the
-// animator keep, and that a peek changes nothing.
+// animator keep, that a peek changes nothing, and that departed elements leave nothing behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SampleResult out;
   std::vector<HeavyMotion> heavy;
   for (int op = 0; op < 64 && !in.empty(); ++op) {
-    switch (in.byte() % 7) {
+    switch (in.byte() % 8) {
       case 0: {  // a rule sheet
         auto guard = lock(*a.caches());
         KeyframesTable table = zw::make_keyed_string_map<std::vector<Keyframe>>();
@@ -145,6 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)a.heavy_motion(&heavy, now);
         (void)a.heavy_motion(nullptr, now);
         (void)a.signature(id);
+        break;
+      }
+      case 7: {  // the elements of one residue leave the document and take everything along
+        const int m = 1 + in.byte() % 4, r = in.byte() % m;
+        const auto gone = [&](int64_t id) { return ((id % m) + m) % m == r; };
+        a.forget_elements(gone);
+        for (const auto& [id, list] : a.animations) ZW_ASSERT(!gone(id), "a departed element has no animations");
+        for (const auto& [id, map] : a.transitions) ZW_ASSERT(!gone(id), "a departed element has no transitions");
+        for (const auto& [id, d] : a.bases) ZW_ASSERT(!gone(id), "a departed element has no base style");
+        for (const auto& [id, map] : a.controls) ZW_ASSERT(!gone(id), "a departed element has no controls");
+        for (const auto& [id, w] : a.web()) ZW_ASSERT(!gone(w.target), "a departed element has no Web Animations");
+        check_caps(a);
         break;
       }
       default: {  // a batch of many small entries

@@ -38,6 +38,21 @@ bool web_moves(const WebAnimation& w, double now) {
   return true;
 }
 
+// Whether a CSS animation still needs ticks. Without a script control, or under one that holds
+// or cancels it: not ended and not paused by its play state (the control is not looked at).
+// Played by script from a start time: at a non-zero rate until it passes its end in that
+// direction, whatever its play state and end flag say, since script may play a paused or ended
+// animation again.
+bool css_animation_moves(const RunningAnimation& r, const CssControl* control, double now) {
+  const AnimationSpec& spec = r.spec;
+  if (control == nullptr || control->hold || control->cancelled || !control->start)
+    return !r.ended && !spec.paused;
+  if (control->rate == 0) return false;
+  const double elapsed = control->elapsed(now) - spec.delay;
+  if (control->rate > 0) return !(elapsed >= spec.iteration_count * std::max(spec.duration, 0.0001));
+  return elapsed > 0;
+}
+
 }  // namespace
 
 bool web_animation_moves(const WebAnimation& animation, double now) { return web_moves(animation, now); }
@@ -54,14 +69,36 @@ bool Animator::active_except(std::span<const int64_t> except, double now) const 
   for (const auto& [id, w] : web_) {
     if (!excluded(w.target) && web_moves(w, now)) return true;
   }
-  // 3. CSS animations not ended, not paused by their play state, with a rule.
+  // 3. CSS animations with a rule that still move, script controls taken into account.
   for (const auto& [element, list] : animations) {
     if (excluded(element)) continue;
+    const auto controlled = controls.find(element);
     for (const RunningAnimation& r : list) {
-      if (!r.ended && !r.spec.paused && keyframes_.contains(r.spec.name)) return true;
+      if (!keyframes_.contains(r.spec.name)) continue;
+      const CssControl* control = nullptr;
+      if (controlled != controls.end()) {
+        if (auto c = controlled->second.find("animation:" + r.spec.name); c != controlled->second.end())
+          control = &c->second;
+      }
+      if (css_animation_moves(r, control, now)) return true;
     }
   }
   return false;
+}
+
+void Animator::forget_elements(const std::function<bool(int64_t)>& gone) {
+  const auto departed = [&](const auto& entry) { return gone(entry.first); };
+  animations.erase_if(departed);
+  transitions.erase_if(departed);
+  bases.erase_if(departed);
+  web_bases.erase_if(departed);
+  std::erase_if(controls, departed);
+  web_.erase_if([&](const auto& entry) {
+    if (!gone(entry.second.target)) return false;
+    web_keyframe_bytes_ -= keyframe_bytes(entry.second);
+    return true;
+  });
+  std::erase_if(motion_declared_, gone);
 }
 
 size_t keyframe_bytes(const WebAnimation& animation) {

@@ -24,6 +24,7 @@
 // memory within the caps below.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -138,6 +139,11 @@ class Animator {
   void set_keyframe_memo(bool on) { memo_on_ = on; }
 
   const IdMap<WebAnimation>& web() const { return web_; }
+  // Forgets what is kept for every element `gone` answers true for: its running animations,
+  // transitions, base style, Web Animations' underlying values and script controls, and the Web
+  // Animations that target it (their keyframe text leaves the budget). For elements that left
+  // the document; the animator never learns of their departure otherwise.
+  void forget_elements(const std::function<bool(int64_t)>& gone);
   const std::shared_ptr<AnimationCaches>& caches() const { return caches_; }
   // Takes the pending events, leaving none.
   std::vector<AnimationEvent> take_events() { return std::exchange(events, {}); }

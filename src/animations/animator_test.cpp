@@ -75,6 +75,104 @@ TEST(Animator, CssAnimationsThatCount) {
   EXPECT_TRUE(h.active(0.5));
 }
 
+// A CSS animation that script plays again from a start time moves whatever its play state and
+// end flag say, so it keeps the animator active until it passes its end in its direction.
+TEST(Animator, CssAnimationsPlayedByScriptCount) {
+  struct Case {
+    const char* name;
+    const char* animation;
+    double ended_at;  // sampled here first (0: not sampled)
+    std::string control;
+    double now;
+    bool active;
+  };
+  const auto played = [](const char* extra) {
+    return std::string(R"({"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0})") + extra + "}";
+  };
+  const Case cases[] = {
+      {"paused, played", "fade 1s paused", 0, played(R"(,"startTime":0)"), 0.5, true},
+      {"paused, played past its end", "fade 1s paused", 0, played(R"(,"startTime":0)"), 1.5, false},
+      {"ended, played again", "fade 1s", 2, played(R"(,"startTime":2000)"), 2.5, true},
+      {"ended, played again past its end", "fade 1s", 2, played(R"(,"startTime":2000)"), 3.5, false},
+      {"played in its delay", "fade 1s 1s paused", 0, played(R"(,"startTime":0)"), 0.5, true},
+      {"played backwards", "fade 1s", 2, played(R"(,"startTime":3000,"playbackRate":-1)"), 2.5, true},
+      {"played backwards past its start", "fade 1s", 2, played(R"(,"startTime":3000,"playbackRate":-1)"), 3.5, false},
+      {"played at rate 0", "fade 1s", 0, played(R"(,"startTime":0,"playbackRate":0)"), 0.5, false},
+      {"held while paused", "fade 1s paused", 0, played(R"(,"holdTime":250)"), 0.5, false},
+      {"played, infinite", "fade 1s infinite paused", 0, played(R"(,"startTime":0)"), 1e6, true},
+  };
+  for (const Case& c : cases) {
+    Animator a;
+    set_rules(a, "@keyframes fade { from { opacity: 1 } to { opacity: 0 } }");
+    a.update(one(1, decl({{"animation", c.animation}})), 0);
+    SampleResult out;
+    if (c.ended_at > 0) {
+      a.sample(c.ended_at, out);
+      ASSERT_TRUE(a.animations.find(1)->at(0).ended) << c.name;
+      ASSERT_FALSE(a.active(c.ended_at)) << c.name;
+    }
+    a.apply_web(json(R"({"type":"anim","anims":[)" + c.control + "]}"), 0);
+    ASSERT_EQ(a.controls.size(), 1u) << c.name;
+    EXPECT_EQ(a.active(c.now), c.active) << c.name;
+    const int64_t one_id[] = {1};
+    EXPECT_FALSE(a.active_except(one_id, c.now)) << c.name;
+  }
+  // What keeps the animator active also moves: the paused animation played from 0 samples.
+  Animator a;
+  set_rules(a, "@keyframes fade { from { opacity: 1 } to { opacity: 0 } }");
+  a.update(one(1, decl({{"animation", "fade 1s linear paused"}})), 0);
+  a.apply_web(json(R"({"anims":[{"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0},"startTime":0}]})"), 0);
+  SampleResult out;
+  a.sample(0.25, out);
+  const ValueList* list = out.find(1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(last_value(*list, "opacity"), nullptr);
+  EXPECT_EQ(*last_value(*list, "opacity"), "0.75");
+}
+
+// Elements that left the document take everything the animator keeps for them, the Web
+// Animations that target them included, so creating and removing animated elements does not grow
+// the animator.
+TEST(Animator, ForgetsDepartedElements) {
+  Animator a;
+  set_rules(a, "@keyframes fade { to { opacity: 0 } }");
+  for (int round = 0; round < 50; ++round) {
+    const int64_t id = 100 + round;
+    Styles styles;
+    styles.assign(id, decl({{"animation", "fade 1s"}, {"opacity", "1"}, {"transition", "opacity 1s"}}));
+    a.update(styles, round);
+    styles.assign(id, decl({{"animation", "fade 1s"}, {"opacity", "0.5"}, {"transition", "opacity 1s"}}));
+    a.update(styles, round);
+    add_web(a, R"({"aid":)" + std::to_string(round) + R"(,"target":)" + std::to_string(id) +
+                   R"(,"keyframes":[{"offset":0,"values":{"opacity":"0"}},{"offset":1,"values":{"opacity":"1"}}],"timing":{"duration":1000},"startTime":0})");
+    a.apply_web(json(R"({"anims":[{"aid":1,"target":)" + std::to_string(id) +
+                     R"(,"css":{"kind":"transition","name":"opacity","origin":0},"cancelled":true}]})"), 0);
+    a.web_bases.assign(id, decl({{"opacity", "1"}}));
+    ASSERT_EQ(a.web().size(), 1u + (round > 0 ? 1u : 0u));
+    // The element leaves; the one before it is long gone, element 7 stays.
+    a.forget_elements([&](int64_t e) { return e != 7; });
+    EXPECT_TRUE(a.animations.empty());
+    EXPECT_TRUE(a.transitions.empty());
+    EXPECT_TRUE(a.bases.empty());
+    EXPECT_TRUE(a.web_bases.empty());
+    EXPECT_TRUE(a.controls.empty());
+    EXPECT_TRUE(a.web().empty() || (a.web().size() == 1 && a.web().begin()->second.target == 7));
+    EXPECT_FALSE(a.declares_motion(id));
+    if (round == 0) add_web(a, web_entry(9999, R"("duration":1000)", R"(,"startTime":0)"));  // targets 7
+  }
+  EXPECT_EQ(a.web().size(), 1u);
+  EXPECT_FALSE(a.active_except(std::vector<int64_t>{7}, 0.5));
+  // The keyframe text budget is given back: the full budget can be stored again.
+  a.forget_elements([](int64_t) { return true; });
+  EXPECT_TRUE(a.web().empty());
+  const std::string big(Animator::kMaxWebKeyframeBytes / 2, '1');
+  for (int id = 0; id < 2; ++id) {
+    add_web(a, R"({"aid":)" + std::to_string(id) + R"(,"target":3,"keyframes":[{"offset":0,"values":{"opacity":")" +
+                   big.substr(0, big.size() - 64) + R"("}}],"timing":{"duration":1000},"startTime":0})");
+  }
+  EXPECT_EQ(a.web().size(), 2u);
+}
+
 TEST(Animator, WebAnimationsThatCount) {
   struct Case {
     std::string entry;

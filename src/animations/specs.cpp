@@ -39,31 +39,48 @@ std::shared_ptr<const Timing> AnimationSpec::parsed_timing(TimingCache& cache) c
 std::vector<AnimationSpec> AnimationSpec::list(TimingCache& cache, const Declarations& declarations) {
   std::vector<AnimationSpec> specs;
   // 1. The shorthand.
+  // A keyword goes to the first longhand that takes it and has not been given a value yet, as
+  // Chromium reads the shorthand; a keyword identifier whose longhand already has one is the
+  // name while no name was given ("animation: none x" is fill-mode none and name x, and
+  // "animation: x 1s none" is name x and fill-mode none). Past that, a later token replaces an
+  // earlier one of its longhand.
   for (const std::string& part : declared_list(declarations, "animation")) {
     AnimationSpec spec;
     bool had_time = false;
+    bool has_name = false, has_timing = false, has_count = false, has_direction = false, has_fill = false,
+         has_state = false;
+    // Whether a keyword whose longhand was given a value already is taken as the name instead.
+    const auto to_name = [&](bool taken, std::string_view token) {
+      return taken && !has_name && token.find('(') == std::string_view::npos;
+    };
     for (const std::string& token : tokens_of(part)) {
       const std::string lower = zwidget_css::lower(token);
       if (const auto time = zwidget_css::parse_time(lower)) {
         (had_time ? spec.delay : spec.duration) = *time;
         had_time = true;
-      } else if (Timing::parse(cache, lower)) {
+      } else if (Timing::parse(cache, lower) && !to_name(has_timing, lower)) {
         spec.timing = lower;
-      } else if (lower == "infinite") {
+        has_timing = true;
+      } else if (lower == "infinite" && !to_name(has_count, lower)) {
         spec.iteration_count = std::numeric_limits<double>::infinity();
+        has_count = true;
       } else if (const auto count = zwidget_css::number(lower)) {
         spec.iteration_count = *count;
-      } else if (lower == "normal" || lower == "reverse" || lower == "alternate" ||
-                 lower == "alternate-reverse") {
+        has_count = true;
+      } else if ((lower == "normal" || lower == "reverse" || lower == "alternate" || lower == "alternate-reverse") &&
+                 !to_name(has_direction, lower)) {
         spec.direction = lower;
-      } else if (lower == "forwards" || lower == "backwards" || lower == "both") {
+        has_direction = true;
+      } else if ((lower == "none" || lower == "forwards" || lower == "backwards" || lower == "both") &&
+                 !to_name(has_fill, lower)) {
         spec.fill_mode = lower;
-      } else if (lower == "paused") {
-        spec.paused = true;
-      } else if (lower == "running") {
-        spec.paused = false;
+        has_fill = true;
+      } else if ((lower == "paused" || lower == "running") && !to_name(has_state, lower)) {
+        spec.paused = lower == "paused";
+        has_state = true;
       } else {
         spec.name = token;
+        has_name = true;
       }
     }
     specs.push_back(std::move(spec));

@@ -58,6 +58,34 @@ TEST(AnimationSpecs, FromShorthandAndLonghands) {
   }
 }
 
+// A keyword goes to the first longhand that takes it and has no value yet; once that longhand has
+// one, the keyword is the name (as Chromium reads the shorthand).
+TEST(AnimationSpecs, ShorthandKeywordsFillLonghandsFirst) {
+  struct Case {
+    const char* animation;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"x 1s none", "[x 1 0 ease 1 normal none]"},
+      {"x 1s NONE", "[x 1 0 ease 1 normal none]"},
+      {"none x 1s", "[x 1 0 ease 1 normal none]"},
+      {"x 1s none, y 2s both", "[x 1 0 ease 1 normal none][y 2 0 ease 1 normal both]"},
+      {"none 1s", ""},
+      {"none none 1s", ""},
+      {"forwards both 1s", "[both 1 0 ease 1 normal forwards]"},
+      {"ease ease 1s", "[ease 1 0 ease 1 normal none]"},
+      {"linear steps(2) 1s x", "[x 1 0 steps(2) 1 normal none]"},
+      {"infinite infinite 1s", "[infinite 1 0 ease inf normal none]"},
+      {"reverse Reverse 1s", "[Reverse 1 0 ease 1 reverse none]"},
+      {"paused paused 1s", "[paused 1 0 ease 1 normal none paused]"},
+      {"x 1s both none", "[x 1 0 ease 1 normal none]"},
+  };
+  for (const Case& c : cases) {
+    TimingCache cache;
+    EXPECT_EQ(describe(AnimationSpec::list(cache, {{"animation", c.animation}})), c.want) << c.animation;
+  }
+}
+
 TEST(AnimationSpecs, TimingFallsBackToEase) {
   TimingCache cache;
   AnimationSpec spec;

@@ -213,6 +213,8 @@ void open(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
   HostedOptions options;
   options.caps = glue.caps;
   options.names = &glue.services.shared->names;
+  options.declarations =
+      std::shared_ptr<vellum::DeclarationCache>(glue.services.shared, &glue.services.shared->declarations);
   options.clock = std::make_shared<GlueClock>(glue.services.clock);
   options.channel = std::make_shared<GlueChannel>(glue.shared, glue.platform);
   options.width = glue.initial_width;

@@ -269,6 +269,36 @@ TEST(ControlLoop, ThemeChangesReachTheDocumentUnlessFrozen) {
   (void)light;
 }
 
+// Every renderer of a session parses declarations through the session's one cache: the first
+// widget fills it, a second with the same styles finds them there.
+TEST(ControlLoop, RenderersShareTheSessionsDeclarationCache) {
+  zwidget_remote::FrameRequest r;
+  r.id = 1;
+  r.mode = 2;
+  GlueFixture first;
+  ASSERT_TRUE(first.shared->declarations.is_empty());
+  first.open();
+  first.renderer->send(kThemedBlock);
+  first.deliver(r);
+  const size_t filled = first.shared->declarations.len();
+  EXPECT_GT(filled, 0u);
+  GlueFixture second("light", 300, {}, first.shared);
+  second.open();
+  second.renderer->send(kThemedBlock);
+  second.deliver(r);
+  EXPECT_EQ(second.shared, first.shared);
+  EXPECT_EQ(first.shared->declarations.len(), filled);
+  EXPECT_TRUE(first.platform->stopped().empty());
+  EXPECT_TRUE(second.platform->stopped().empty());
+  // A renderer of another session has a cache of its own.
+  GlueFixture other;
+  other.open();
+  other.renderer->send(kThemedBlock);
+  other.deliver(r);
+  EXPECT_EQ(other.shared->declarations.len(), filled);
+  EXPECT_EQ(first.shared->declarations.len(), filled);
+}
+
 TEST(GlueRules, HitTestAnswersAndEmHeights) {
   EXPECT_EQ(element_id_of(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(element_id_of(1e300), std::numeric_limits<int64_t>::max());

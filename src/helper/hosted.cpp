@@ -63,7 +63,7 @@ Hosted::Hosted(HostedOptions options)
       core_(std::make_unique<Core>(*options.names,
                                    zwidget_ends::renderer_end::end_requests(state_),
                                    options.clock, zwidget_renderer::clamp_width(options.width),
-                                   options.dpr)),
+                                   options.dpr, std::move(options.declarations))),
       shadow_(options.dark),
       events_(options.events ? std::move(options.events) : std::make_unique<HostedEvents>()),
       animator_(options.animator ? std::move(options.animator)

@@ -119,6 +119,8 @@ class GlueChannel final : public zwidget_ends::RendererChannel {
 struct HostedOptions {
   zwidget_wire::WireCaps caps;
   vellum::Names* names = nullptr;
+  // The session's shared declaration cache; the core keeps one of its own when null.
+  std::shared_ptr<vellum::DeclarationCache> declarations;
   std::shared_ptr<zwidget_ends::Clock> clock;
   std::shared_ptr<zwidget_ends::RendererChannel> channel;
   double width = 0;

@@ -177,14 +177,10 @@ void parse_keyframes_of(const zwidget_shadow::Document& doc, const std::vector<u
   animator.set_keyframes(std::move(table));
 }
 
-// Forgets what the animator keeps for elements whose node id names no node any more.
+// Forgets what the animator keeps for elements whose node id names no node any more, the Web
+// Animations that target them included.
 void drop_departed(const zwidget_shadow::Document& doc, zwidget_animations::Animator& a) {
-  const auto gone = [&](const auto& entry) { return !doc.node(entry.first).has_value(); };
-  a.animations.erase_if(gone);
-  a.transitions.erase_if(gone);
-  a.bases.erase_if(gone);
-  a.web_bases.erase_if(gone);
-  std::erase_if(a.controls, gone);
+  a.forget_elements([&](int64_t id) { return !doc.node(id).has_value(); });
 }
 
 void add_declared(const zwidget_document::DeclaredMap& from, zwidget_animations::Styles& to) {

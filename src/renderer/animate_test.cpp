@@ -315,6 +315,40 @@ TEST(Animate, ACancelledTransitionStopsTheTicks) {
   EXPECT_FALSE(p.core.animation_due(p.host));
 }
 
+// A widget that keeps making animated elements and removing them: each removed element takes its
+// Web Animations, CSS animations, transitions and controls out of the animator, so it stays the
+// size of what is on the page and stops ticking once nothing moves.
+TEST(Animate, RemovedElementsTakeTheirAnimationsAlong) {
+  AnimPage p(".b{animation:k 10s;transition:opacity 10s}@keyframes k{to{color:red}}");
+  for (int round = 0; round < 40; ++round) {
+    const std::string id = std::to_string(100 + round);
+    const double ms = 2000 + 100.0 * round;
+    p.apply(R"([{"op":"el","id":)" + id + R"(,"tag":"div"},{"op":"attr","id":)" + id +
+            R"(,"name":"class","value":"b"},{"op":"ins","id":)" + id + R"(,"parent":1}])");
+    p.clock->ms = ms;
+    p.core.render(p.host, true);
+    p.apply(R"([{"op":"style","id":)" + id + R"(,"name":"opacity","value":"0"}])");
+    p.core.render(p.host, true);
+    p.core.animator.apply_web(
+        json(R"({"anims":[{"aid":)" + std::to_string(round) + R"(,"target":)" + id +
+             R"(,"keyframes":[{"offset":0,"values":{"opacity":"0"}},{"offset":1,"values":{"opacity":"1"}}],)"
+             R"("timing":{"duration":100000},"startTime":)" + std::to_string(ms) + R"(},)"
+             R"({"aid":1,"target":)" + id + R"(,"css":{"kind":"transition","name":"opacity","origin":0},"cancelled":true}]})"),
+        0);
+    p.at(ms + 10);
+    ASSERT_EQ(p.core.animator.web().size(), 1u) << round;
+    ASSERT_TRUE(p.core.animator.animations.contains(100 + round)) << round;
+    p.apply(R"([{"op":"rm","id":)" + id + "}]");
+    p.core.render(p.host, true);
+    p.at(ms + 20);
+    EXPECT_TRUE(p.core.animator.web().empty()) << round;
+    EXPECT_TRUE(p.core.animator.animations.empty()) << round;
+    EXPECT_TRUE(p.core.animator.transitions.empty()) << round;
+    EXPECT_TRUE(p.core.animator.controls.empty()) << round;
+  }
+  EXPECT_FALSE(p.core.animation_due(p.host));
+}
+
 TEST(Animate, AnimatedValuesStartNoTransitions) {
   // The animated declarations restyle writes are not declared values: the running animation
   // of opacity never starts the element's opacity transition.

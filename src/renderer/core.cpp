@@ -38,10 +38,12 @@ double clamp_width(double width) {
 }
 
 Core::Core(vellum::Names& names, std::shared_ptr<zwidget_ends::PlatformRequests> platform,
-           std::shared_ptr<zwidget_ends::Clock> renderer_clock, double open_width, double open_dpr)
+           std::shared_ptr<zwidget_ends::Clock> renderer_clock, double open_width, double open_dpr,
+           std::shared_ptr<vellum::DeclarationCache> declarations)
     : requests(platform),
       container(std::move(platform)),
-      cx{names, container, declaration_cache, {}},
+      declaration_cache(declarations ? std::move(declarations) : std::make_shared<vellum::DeclarationCache>()),
+      cx{names, container, *declaration_cache, {}},
       clock(std::move(renderer_clock)) {
   // The layout engine's render-tree hooks, installed once for every core of the process.
   static std::once_flag hooks;

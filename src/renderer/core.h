@@ -153,9 +153,12 @@ struct Reported {
 class Core {
  public:
   // A core for a widget opened at `width` (clamped to [0, 1048576]) and `dpr`, over the renderer
-  // factory's shared name table. Without a clock the core reads `steady_ms`.
+  // factory's shared name table. Without a clock the core reads `steady_ms`. Declarations are
+  // parsed through `declarations`, the factory's cache that every renderer of a session shares,
+  // kept alive by the core; without one, through a cache of the core's own.
   Core(vellum::Names& names, std::shared_ptr<zwidget_ends::PlatformRequests> requests,
-       std::shared_ptr<zwidget_ends::Clock> clock, double width, double dpr);
+       std::shared_ptr<zwidget_ends::Clock> clock, double width, double dpr,
+       std::shared_ptr<vellum::DeclarationCache> declarations = nullptr);
   // The fonts the core holds go back to the platform when it is dropped.
   ~Core() { release_fonts(); }
   Core(const Core&) = delete;
@@ -365,7 +368,8 @@ class Core {
   // ---- Document and build state ----
   std::shared_ptr<zwidget_ends::PlatformRequests> requests;
   zwidget_document::HostedContainer container;
-  vellum::DeclarationCache declaration_cache;
+  // The declaration cache the core parses through: the shared one, else one of its own.
+  std::shared_ptr<vellum::DeclarationCache> declaration_cache;
   vellum::StyleCx cx;
   std::optional<vellum::Document> document;
   // The canvas sizes (`canvas_sizes`) and the violation texts the container queued during a

@@ -88,7 +88,8 @@ struct EngineRecord {
   std::vector<std::pair<std::string, std::string>> diags;
 };
 
-// A glued renderer over a recording platform, connected to an engine record.
+// A glued renderer over a recording platform, connected to an engine record; `with` makes it
+// share another fixture's record of what hosted renderers share.
 struct GlueFixture {
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
   std::shared_ptr<serve::HostedRendererShared> shared = std::make_shared<serve::HostedRendererShared>();
@@ -96,8 +97,9 @@ struct GlueFixture {
   std::shared_ptr<EngineRecord> engine = std::make_shared<EngineRecord>();
   std::unique_ptr<seams::Renderer> renderer;
 
-  explicit GlueFixture(std::string_view theme = "light", double width = 300,
-                       glue::Parts parts = {}) {
+  explicit GlueFixture(std::string_view theme = "light", double width = 300, glue::Parts parts = {},
+                       std::shared_ptr<serve::HostedRendererShared> with = nullptr) {
+    if (with) shared = std::move(with);
     glue::Services services{shared, [this] { return clock_ms; }, std::move(parts)};
     renderer = glue::make_hosted_renderer(theme, platform, services, width);
     seams::Link link;
