@@ -45,8 +45,10 @@ bool web_moves(const WebAnimation& w, double now) {
 // animation again.
 bool css_animation_moves(const RunningAnimation& r, const CssControl* control, double now) {
   const AnimationSpec& spec = r.spec;
-  if (control == nullptr || control->hold || control->cancelled || !control->start)
-    return !r.ended && !spec.paused;
+  // Cancelled by script: it shows nothing any more, so it keeps no tick coming (as a cancelled
+  // transition is dropped by sampling).
+  if (control != nullptr && control->cancelled) return false;
+  if (control == nullptr || control->hold || !control->start) return !r.ended && !spec.paused;
   if (control->rate == 0) return false;
   const double elapsed = control->elapsed(now) - spec.delay;
   if (control->rate > 0) return !(elapsed >= spec.iteration_count * std::max(spec.duration, 0.0001));

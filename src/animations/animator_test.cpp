@@ -69,10 +69,11 @@ TEST(Animator, CssAnimationsThatCount) {
   h.apply_web(json(R"({"anims":[{"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0},"holdTime":250}]})"), 0);
   ASSERT_EQ(h.controls.size(), 1u);
   EXPECT_TRUE(h.active(0.5));
-  // Cancelled by script: still active, as the controls are not looked at.
+  // Cancelled by script: no longer active, or the widget would tick for ever for an animation
+  // that shows nothing.
   h.apply_web(json(R"({"anims":[{"aid":1,"target":1,"css":{"kind":"animation","name":"fade","origin":0},"cancelled":true}]})"), 0);
   EXPECT_TRUE(override_in(h.controls, 1, "animation:fade")->cancelled);
-  EXPECT_TRUE(h.active(0.5));
+  EXPECT_FALSE(h.active(0.5));
 }
 
 // A CSS animation that script plays again from a start time moves whatever its play state and
