@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "animations/animator.h"
 #include "animations/interpolate.h"
 #include "animations/web_animation.h"
 #include "css/transform.h"
@@ -158,6 +159,90 @@ TEST(AnimationOracle, InterpolationAgreesWithChromium) {
       EXPECT_NEAR(got[i], want[i], 1e-3) << property << ": ours " << ours << ", chromium " << chromium;
     }
   }
+}
+
+// The numbers a property's value stands for: a transform as its matrix on the oracle's
+// 100 x 50 box, anything else as the numbers of its text.
+std::vector<double> computed_numbers(const std::string& property, const std::string& text) {
+  if (property != "transform" || text.starts_with("matrix")) return numbers_of(text);
+  const auto m = zwidget_css::parse_transform(text, 100, 50);
+  if (!m) return {};
+  return {m->a, m->b, m->c, m->d, m->e, m->f};
+}
+
+// Within 1e-3, except that colour channels (Chromium keeps 8 bits of each) may be half a unit
+// apart.
+bool near_all(const std::string& property, const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  const double tolerance = property == "background-color" ? 0.5 + 1e-9 : 1e-3;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(std::fabs(a[i] - b[i]) <= tolerance)) return false;
+  }
+  return true;
+}
+
+TEST(AnimationOracle, CssAnimationsAndTransitionsAgreeWithChromium) {
+  const Json cases = read_json("css_animations.json");
+  ASSERT_GE(cases.size(), 340u);
+  const std::set<std::string> listed = expectations();
+  size_t samples = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Json& c = cases.at(i);
+    if (c["samples"].size() == 0) continue;  // finished before it began: Chromium lists nothing
+    const std::string property(c["property"].as_string());
+    Animator a;
+    std::string declared;
+    double reversed_at = 0;
+    if (c["kind"].as_string() == "animation") {
+      {
+        auto guard = lock(*a.caches());
+        KeyframesTable table = zw::make_keyed_string_map<std::vector<Keyframe>>();
+        parse_keyframes(guard.timing(), c["sheet"].as_string(), table);
+        a.set_keyframes(std::move(table));
+      }
+      declared = std::string(c["base"].as_string());
+      Styles styles;
+      styles.assign(1, Declarations{{property, declared}, {"animation", std::string(c["animation"].as_string())}});
+      a.update(styles, 0);
+    } else {
+      Styles styles;
+      styles.assign(1, Declarations{{property, std::string(c["from"].as_string())},
+                                    {"transition", std::string(c["transition"].as_string())}});
+      a.update(styles, 0);
+      declared = std::string(c["to"].as_string());
+      styles.assign(1, Declarations{{property, declared}, {"transition", std::string(c["transition"].as_string())}});
+      a.update(styles, 0);
+      // Sent back to the start value: the reversed transition starts then, and the samples
+      // count from it.
+      if (c["reverse_at"].is_number()) {
+        reversed_at = c["reverse_at"].as_number();
+        declared = std::string(c["from"].as_string());
+        styles.assign(1, Declarations{{property, declared}, {"transition", std::string(c["transition"].as_string())}});
+        a.update(styles, reversed_at / 1000);
+      }
+    }
+    std::string mismatch;
+    for (const Json& s : c["samples"].items()) {
+      ++samples;
+      const double ms = s.at(0).as_number();
+      const ValueList values = a.peek(1, (reversed_at + ms) / 1000);
+      const std::string* v = last_value(values, property);
+      // Without an animated value the element shows its declared one.
+      const std::string ours = v != nullptr ? *v : declared;
+      const std::string chromium(s.at(1).as_string());
+      if (!near_all(property, computed_numbers(property, ours), computed_numbers(property, chromium)) && mismatch.empty()) {
+        mismatch = "at " + std::to_string(ms) + " ms ours " + ours + ", chromium " + chromium;
+      }
+    }
+    const std::string key = "css_animation " + std::to_string(i);
+    if (!mismatch.empty()) {
+      EXPECT_TRUE(listed.count(key)) << key << " " << c["kind"].as_string() << " " << c["sheet"].as_string() << " "
+                                     << c["animation"].as_string() << c["transition"].as_string() << ": " << mismatch;
+    } else {
+      EXPECT_FALSE(listed.count(key)) << key << " is listed but agrees now";
+    }
+  }
+  EXPECT_GT(samples, 2500u);
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 
 namespace zwidget_animations {
 
-namespace {
-
-void feed(uint64_t& state, std::string_view bytes) {
+void digest_text(uint64_t& state, std::string_view bytes) {
   for (const char c : bytes) {
     state ^= static_cast<unsigned char>(c);
     state *= kFnvPrime;
@@ -18,13 +16,13 @@ void feed(uint64_t& state, std::string_view bytes) {
   state *= kFnvPrime;
 }
 
-void feed_number(uint64_t& state, double value) {
+void digest_number(uint64_t& state, double value) {
   std::string text;
   zwidget_css::format_number_to(value, 6, text);
-  feed(state, text);
+  digest_text(state, text);
 }
 
-}  // namespace
+void digest_flag(uint64_t& state, bool flag) { digest_text(state, flag ? "1" : "0"); }
 
 bool is_reversed(const AnimationSpec& spec, int32_t iteration) {
   if (spec.direction == "reverse") return true;
@@ -92,15 +90,15 @@ std::optional<double> animation_progress(const Controls& controls, int64_t eleme
 
 void animation_digest(const RunningAnimation& animation, uint64_t& state) {
   const AnimationSpec& spec = animation.spec;
-  feed(state, spec.name);
-  feed_number(state, animation.start + animation.paused_total);
-  feed_number(state, spec.duration);
-  feed(state, spec.timing);
-  feed_number(state, spec.delay);
-  feed_number(state, spec.iteration_count);
-  feed(state, spec.direction);
-  feed(state, spec.fill_mode);
-  feed(state, spec.paused ? "1" : "0");
+  digest_text(state, spec.name);
+  digest_number(state, animation.start + animation.paused_total);
+  digest_number(state, spec.duration);
+  digest_text(state, spec.timing);
+  digest_number(state, spec.delay);
+  digest_number(state, spec.iteration_count);
+  digest_text(state, spec.direction);
+  digest_text(state, spec.fill_mode);
+  digest_text(state, spec.paused ? "1" : "0");
 }
 
 }  // namespace zwidget_animations

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "animations/records.h"
@@ -21,6 +22,12 @@ bool is_reversed(const AnimationSpec& spec, int32_t iteration);
 
 // Feeds the description of one running animation into an FNV-1a 64 state.
 void animation_digest(const RunningAnimation& animation, uint64_t& state);
+
+// FNV-1a 64 mixing of one field and its "|" separator: a text's bytes, a number as its text
+// with at most 6 decimals, a flag as "0" or "1".
+void digest_text(uint64_t& state, std::string_view bytes);
+void digest_number(uint64_t& state, double value);
+void digest_flag(uint64_t& state, bool flag);
 
 inline constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
 inline constexpr uint64_t kFnvPrime = 0x100000001b3ull;

@@ -10,7 +10,14 @@
 //   testdata/animations/interpolation.json  paused two-keyframe animations of opacity, colours of
 //                                        equal alpha, transform lists of one shape, filters and
 //                                        box shadows: [property, from, to, t, computed value]
+//   testdata/animations/css_animations.json  CSS animations (implicit end keyframes, keyframe
+//                                        easings, every direction and fill, negative delays,
+//                                        fractional counts) and CSS transitions of opacity,
+//                                        transform, margin-left and background-color, paused
+//                                        through document.getAnimations() at sampled times, with
+//                                        the computed value at each
 //
+// `node generate.mjs <repo> css` writes only the last file.
 //   apt-get install chromium-headless-shell
 //   cd <scratch dir> && npm install bezier-easing puppeteer-core
 //   cp <repo>/tools/gen/animation_oracle/generate.mjs . && node generate.mjs <repo>
@@ -20,6 +27,7 @@ import BezierEasing from "bezier-easing";
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(process.argv[2] ?? ".");
+const only = process.argv[3];
 const out = path.join(repo, "testdata", "animations");
 fs.mkdirSync(out, { recursive: true });
 
@@ -35,7 +43,7 @@ function mulberry32(seed) {
 }
 const round = (x) => Math.round(x * 1e6) / 1e6;
 
-{
+if (!only) {
   const rand = mulberry32(20261017);
   const rows = [];
   for (let i = 0; i < 10000; i++) {
@@ -46,7 +54,7 @@ const round = (x) => Math.round(x * 1e6) / 1e6;
   fs.writeFileSync(path.join(out, "bezier.json"), JSON.stringify(rows) + "\n");
 }
 
-{
+if (!only) {
   const rand = mulberry32(424242);
   const pick = (list) => list[Math.floor(rand() * list.length)];
   const easings = ["linear", "ease", "ease-in", "ease-out", "ease-in-out", "step-start", "step-end",
@@ -139,4 +147,119 @@ const round = (x) => Math.round(x * 1e6) / 1e6;
   fs.writeFileSync(path.join(out, "interpolation.json"),
                    JSON.stringify(icases.map((c, i) => [...c, values[i]])) + "\n");
   console.log(`${icases.length} interpolations`);
+}
+
+if (!only || only === "css") {
+  const rand = mulberry32(31122026);
+  const pick = (list) => list[Math.floor(rand() * list.length)];
+  const int = (lo, hi) => lo + Math.floor(rand() * (hi - lo + 1));
+  const easings = ["linear", "ease", "ease-in", "ease-out", "ease-in-out", "steps(3)", "steps(2, jump-start)",
+                   "steps(4, jump-none)", "steps(3, jump-both)", "cubic-bezier(0.3, -0.5, 0.7, 1.5)"];
+  const value = {
+    "opacity": () => String(int(0, 100) / 100),
+    "transform": () => `translateX(${int(-50, 50)}px) rotate(${int(-180, 180)}deg)`,
+    "margin-left": () => `${int(-40, 40)}px`,
+    "background-color": () => `rgb(${4 * int(0, 63)}, ${4 * int(0, 63)}, ${4 * int(0, 63)})`,
+  };
+  const base = {
+    "opacity": "0.6", "transform": "translateX(5px) rotate(10deg)", "margin-left": "7px",
+    "background-color": "rgb(40, 80, 120)",
+  };
+  const properties = Object.keys(value);
+  const cases = [];
+  for (let i = 0; i < 240; i++) {
+    const property = properties[i % properties.length];
+    const offsets = [0, 0.3, 0.5, 0.7, 1].filter(() => rand() < 0.6);
+    if (offsets.length === 0) offsets.push(pick([0.25, 0.5, 1]));
+    const blocks = offsets.map((o) => {
+      const easing = rand() < 0.35 ? ` animation-timing-function: ${pick(easings)};` : "";
+      return `${Math.round(o * 100)}% { ${property}: ${value[property]()};${easing} }`;
+    });
+    const sheet = `@keyframes k${i} { ${blocks.join(" ")} }`;
+    const duration = pick([1000, 1500]);
+    const animation = `k${i} ${duration}ms ${pick(easings)} ${pick([0, 200, -300, -1200])}ms ` +
+                      `${pick(["1", "2", "0.5", "2.5", "infinite"])} ` +
+                      `${pick(["normal", "reverse", "alternate", "alternate-reverse"])} ` +
+                      // fill none is left unwritten: the shorthand reads a "none" token as the name
+                      `${pick(["", "forwards", "backwards", "both"])}`;
+    cases.push({ kind: "animation", property, base: base[property], sheet, animation,
+                 times: [0, 100, 333, 500, 750, 999, 1250, 1600, 2600, 4000] });
+  }
+  for (let i = 0; i < 80; i++) {
+    const property = properties[i % properties.length];
+    const transition = `${property} ${pick([500, 1000])}ms ${pick(easings)} ${pick([0, 0, 200, -250])}ms`;
+    cases.push({ kind: "transition", property, from: value[property](), to: value[property](), transition,
+                 times: [0, 50, 150, 250, 400, 600, 800, 1000, 1500] });
+  }
+  // Colours of different alphas (Chromium interpolates them premultiplied) and transitions that
+  // are sent back to their start value half way (Chromium shortens the reversed one).
+  const alpha = () => `rgba(${4 * int(0, 63)}, ${4 * int(0, 63)}, ${4 * int(0, 63)}, ${pick([0.2, 0.5, 0.8])})`;
+  for (let i = 0; i < 10; i++) {
+    cases.push({ kind: "transition", property: "background-color", from: alpha(), to: alpha(),
+                 transition: "background-color 1000ms linear", times: [0, 250, 500, 750] });
+  }
+  for (let i = 0; i < 12; i++) {
+    const property = properties[i % properties.length];
+    cases.push({ kind: "transition", property, from: value[property](), to: value[property](),
+                 transition: `${property} 1000ms linear`, reverse_at: pick([300, 500, 700]),
+                 times: [0, 100, 250, 500, 750] });
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
+    headless: "shell",
+    args: ["--no-sandbox", "--disable-gpu"],
+  });
+  const page = await browser.newPage();
+  await page.setContent("<style id=s></style><div id=t style='width:100px;height:50px'></div>");
+  const results = await page.evaluate((cases) => {
+    const el = document.getElementById("t");
+    const sheet = document.getElementById("s");
+    const read = (c, anim) => c.times.map((ms) => {
+      anim.currentTime = ms;
+      return [ms, getComputedStyle(el).getPropertyValue(c.property)];
+    });
+    return cases.map((c) => {
+      let samples;
+      if (c.kind === "animation") {
+        sheet.textContent = c.sheet;
+        el.style.cssText = `width:100px;height:50px;${c.property}:${c.base};animation:${c.animation}`;
+        getComputedStyle(el).getPropertyValue(c.property);
+        const anim = document.getAnimations()[0];
+        if (!anim) return { ...c, samples: [] };
+        anim.pause();
+        samples = read(c, anim);
+        el.style.animation = "none";
+      } else {
+        // The start value settles first, without a transition.
+        el.style.cssText = `width:100px;height:50px;${c.property}:${c.from};transition:none`;
+        getComputedStyle(el).getPropertyValue(c.property);
+        el.style.transition = c.transition;
+        getComputedStyle(el).getPropertyValue(c.property);
+        el.style.setProperty(c.property, c.to);
+        getComputedStyle(el).getPropertyValue(c.property);
+        let anim = document.getAnimations()[0];
+        if (!anim) return { ...c, samples: [] };
+        anim.pause();
+        if (c.reverse_at !== undefined) {
+          // Back to the start value at reverse_at: the reversed transition is the one sampled,
+          // its times counted from the reversal.
+          anim.currentTime = c.reverse_at;
+          getComputedStyle(el).getPropertyValue(c.property);
+          el.style.setProperty(c.property, c.from);
+          getComputedStyle(el).getPropertyValue(c.property);
+          anim = document.getAnimations()[0];
+          if (!anim) return { ...c, samples: [] };
+          anim.pause();
+        }
+        samples = read(c, anim);
+        anim.cancel();
+        el.style.transition = "none";
+      }
+      getComputedStyle(el).getPropertyValue(c.property);
+      return { ...c, samples };
+    });
+  }, cases);
+  await browser.close();
+  fs.writeFileSync(path.join(out, "css_animations.json"), JSON.stringify(results) + "\n");
+  console.log(`${results.length} CSS animations and transitions`);
 }
