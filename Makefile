@@ -67,10 +67,11 @@ fuzz: deps
 	$(STEP) fuzz-runs bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
 
 # Builds every benchmark in a folder of its own, without the script engine's self-checks (which
-# the product, `test` and `asan` builds keep); run them from $(BENCHDIR)/bench/.
+# the product, `test` and `asan` builds keep) and with the benchmarks' own files optimized (the
+# other builds only keep them compiling); run them from $(BENCHDIR)/bench/.
 bench:
 	@bash tools/install-deps.sh --bench
-	cmake -S . -B $(BENCHDIR) $(CONFIGURE) -DVEMLA_CHECKED=OFF
+	cmake -S . -B $(BENCHDIR) $(CONFIGURE) -DVEMLA_CHECKED=OFF -DZW_BENCH_MEASURE=ON
 	cmake --build $(BENCHDIR) -j $(JOBS) --target zw_benchmarks
 
 clean:

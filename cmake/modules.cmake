@@ -6,7 +6,8 @@
 #                                                         (SEPARATE: no unity build, see below)
 #   zw_program(name SOURCES main.cpp DEPS lib)            executable
 #   zw_bench(name SOURCES a_bench.cpp DEPS lib [SEPARATE]) Google Benchmark binary (built with the rest,
-#                                                         so it keeps compiling; run by hand)
+#                                                         so it keeps compiling; measured from
+#                                                         make bench's folder)
 #   zw_fuzz(name SOURCES a_fuzz.cpp DEPS lib)             libFuzzer target (clang, ZW_FUZZ=ON)
 
 # A library's, a test's or a benchmark's sources compile as one translation unit per
@@ -40,16 +41,15 @@ function(zw_library name)
   cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
+  zw_pch(${name} zw_pch_std)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
-function(zw_test name)
-  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS;ARGS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
+# The flags of a test's or an unmeasured benchmark's own files (see above).
+function(zw_test_flags name)
   if(NOT ZW_SANITIZE)
     if(NOT ZW_TEST_DEBUG_INFO)
       target_compile_options(${name} PRIVATE -g0)
@@ -60,6 +60,59 @@ function(zw_test name)
       target_compile_options(${name} PRIVATE -Og $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     endif()
   endif()
+endfunction()
+
+# Precompiled headers (ZW_PCH): the standard headers most files include, and for tests
+# GoogleTest, are compiled once per set of flags and reused by every target of that set, so a
+# unit no longer parses them (a second a unit). GCC takes a header built under other command-line
+# macros when the header never uses them; clang only refuses a macro defined differently. One
+# donor per set of flags: libraries and programs, tests, unmeasured benchmarks, fuzz targets.
+# A target or file with flags of its own that its header may not match says
+# DISABLE_PRECOMPILE_HEADERS (target) or SKIP_PRECOMPILE_HEADERS (file). Under GCC 12 only the
+# tests' and unmeasured benchmarks' files (-Og) use one: in optimized code that reads the standard
+# headers from a precompiled header it reports false bounds errors inside std::string
+# (-Warray-bounds), which -Werror turns into a failed build.
+set(ZW_PCH_STD_HEADERS
+    <algorithm> <array> <bit> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <limits> <map> <memory> <new> <optional> <set> <span> <string> <string_view>
+    <unordered_map> <utility> <vector>)
+function(zw_pch_donor name)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+if(ZW_PCH)
+  zw_pch_donor(zw_pch_std ${ZW_PCH_STD_HEADERS})
+  zw_pch_donor(zw_pch_test_std ${ZW_PCH_STD_HEADERS})
+  zw_test_flags(zw_pch_test_std)
+  zw_pch_donor(zw_pch_test <gtest/gtest.h> <chrono> <filesystem> <fstream> <random> <sstream>
+               <thread> ${ZW_PCH_STD_HEADERS})
+  zw_test_flags(zw_pch_test)
+  target_link_libraries(zw_pch_test PRIVATE GTest::gtest Threads::Threads)
+  target_compile_definitions(zw_pch_test PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                 ZW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(ZW_FUZZ)
+    zw_pch_donor(zw_pch_fuzz ${ZW_PCH_STD_HEADERS})
+    target_compile_options(zw_pch_fuzz PRIVATE -fsanitize=fuzzer)
+  endif()
+endif()
+function(zw_pch name donor)
+  if(NOT ZW_PCH)
+    return()
+  endif()
+  if(donor STREQUAL "zw_pch_std" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${donor})
+endfunction()
+
+function(zw_test name)
+  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;DEPS;ARGS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
+  zw_test_flags(${name})
+  zw_pch(${name} zw_pch_test)
+  target_link_options(${name} PRIVATE ${ZW_FAST_LINK_OPTIONS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -71,6 +124,7 @@ endfunction()
 function(zw_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  zw_pch(${name} zw_pch_std)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
 endfunction()
@@ -82,6 +136,15 @@ function(zw_bench name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   zw_unity(${name} "${ARG_SEPARATE}" ${ARG_SOURCES})
+  # Outside the measuring build (make bench) a benchmark's own files only need to keep
+  # compiling: they build as a test's do, and the libraries they time keep the build's level.
+  if(ZW_BENCH_MEASURE)
+    zw_pch(${name} zw_pch_std)
+  else()
+    zw_test_flags(${name})
+    zw_pch(${name} zw_pch_test_std)
+  endif()
+  target_link_options(${name} PRIVATE ${ZW_FAST_LINK_OPTIONS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -96,6 +159,8 @@ function(zw_fuzz name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  zw_pch(${name} zw_pch_fuzz)
+  target_link_options(${name} PRIVATE ${ZW_FAST_LINK_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} -fsanitize=fuzzer)
   add_dependencies(zw_fuzzers ${name})
 endfunction()

@@ -13,8 +13,9 @@ case "${1:-}" in
   *) echo "usage: install-deps.sh [--bench]" >&2; exit 2 ;;
 esac
 
-# The packages every build and test run needs (locales: the sources of the test locale below).
-required=(cmake ninja-build g++ clang python3 libgtest-dev libgmock-dev libbenchmark-dev
+# The packages every build and test run needs (locales: the sources of the test locale below;
+# lld: links the tests, benchmarks and fuzz targets, the build falls back to ld without it).
+required=(cmake ninja-build g++ clang lld python3 libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev libgmp-dev locales)
 # Packages that only make the build faster (ccache, used when present) or give benchmarks their
 # peers (duktape-dev, libmujs-dev, rapidjson-dev, libsimdjson-dev, and the duk and mujs shells
