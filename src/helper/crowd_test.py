@@ -24,16 +24,27 @@ frame = session.frame
 
 WIDGETS = 100
 
+# Room for the batch widget to build its one batch: a memory limit and a CPU limit that let the
+# script make 200,000 operations and their JSON before it ends.
+BATCH_CONFIG = (hosting.CONFIG[:-1] + b',"memoryLimitBytes":268435456,"cpuLimitMs":20000}')
+
+# Each hostile widget: its markup, its configuration and how its containment shows on the wire:
+# "died" with the engine's reason, or "runs" when it lives on and answers every frame request.
 HOSTILE = {
-    "cpu": (b"<!doctype html><script>for (;;) {}</script>",
-            b"CPU limit exceeded: more than 500 ms of continuous execution"),
+    "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG,
+            "died", b"CPU limit exceeded: more than 500 ms of continuous execution"),
     "memory": (b"<!doctype html><script>const kept = []; for (;;) kept.push(new Array(1000).fill(1));"
-               b"</script>", b"Memory limit exceeded (8 MB)"),
-    "batch": (b'<!doctype html><p id="count">0</p><script>const l = document.getElementById("count");'
-              b'for (let i = 0; i < 200001; i++) l.textContent = "" + i;</script>', None),
-    "document": (b"<!doctype html>" + b"<div>x</div>" * 2100, None),
+               b"</script>", hosting.CONFIG, "died", b"Memory limit exceeded (8 MB)"),
+    # 200,000 text operations and the markup's mirror after them: one batch of 200,001
+    # operations, built under limits that leave room for it; the widget lives on and answers.
+    "batch": (b'<!doctype html><p id="count">start</p><script>const l = document.getElementById("count");'
+              b'for (let i = 0; i < 200000; i++) l.textContent = "n" + i;</script>', BATCH_CONFIG,
+              "runs", None),
+    # A document of 2,100 elements, which the sandbox bundle cannot take past the document's
+    # limits: it lives on and answers.
+    "document": (b"<!doctype html>" + b"<div>x</div>" * 2100, hosting.CONFIG, "runs", None),
     "frames": (b"<!doctype html><p>f</p><script>function f() { requestAnimationFrame(f); } f();"
-               b"</script>", None),
+               b"</script>", hosting.CONFIG, "runs", None),
 }
 
 
@@ -53,14 +64,14 @@ class Crowd:
                                     renderer=b""))
         names = list(HOSTILE)
         for runtime in range(1, count + 1):
-            html = demo
+            html, config = demo, hosting.CONFIG
             if count - runtime < len(names):
                 name = names[count - runtime]
                 self.hostile[runtime] = name
-                html = HOSTILE[name][0]
+                html, config = HOSTILE[name][0], HOSTILE[name][1]
             self.ends[runtime] = hosting.PlatformEnd()
             self.requested[runtime] = 0
-            self.h.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, hosting.CONFIG,
+            self.h.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, config,
                                                   hosting.HOSTED_START)
                         + frame(runtime, 35, "s", hosting.open_control(2.0)))
             self.request(runtime)
@@ -128,20 +139,27 @@ class HundredWidgets(unittest.TestCase):
         def shows_counter(r):
             return hosting.has_text(crowd.ends[r].base, "Counter")
 
+        def contained(r, name):
+            if HOSTILE[name][2] == "died":
+                return r in crowd.died
+            return len(crowd.ends[r].frames) >= 10  # "runs": its frames keep coming
+
         def settled():
-            hostile_done = all(r in crowd.died or r in crowd.stopped
-                               for r, name in crowd.hostile.items() if HOSTILE[name][1])
-            return hostile_done and all(shows_counter(r) for r in benign)
+            return (all(contained(r, name) for r, name in crowd.hostile.items())
+                    and all(shows_counter(r) for r in benign))
 
         self.assertTrue(crowd.pump(settled))
         for r in benign:
             self.assertTrue(crowd.alive(r), (r, crowd.died.get(r), crowd.stopped.get(r)))
             self.assertTrue(shows_counter(r), r)
         for r, name in crowd.hostile.items():
-            reason = HOSTILE[name][1]
-            if reason:
-                got = crowd.died.get(r, b"") or crowd.stopped.get(r, "").encode()
-                self.assertIn(reason, got, name)
+            _, _, how, what = HOSTILE[name]
+            if how == "died":
+                self.assertIn(what, crowd.died[r], name)
+            else:
+                # Contained without dying: the widget lives on and keeps answering.
+                self.assertTrue(crowd.alive(r), (name, crowd.died.get(r), crowd.stopped.get(r)))
+                self.assertTrue(contained(r, name), name)
         # Each demo widget counts its own taps: widget r is tapped 1 + r % 3 times.
         for r in benign:
             for _ in range(1 + r % 3):
@@ -150,8 +168,10 @@ class HundredWidgets(unittest.TestCase):
         self.assertTrue(crowd.pump(lambda: all(
             hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign)))
         # Every live widget answers every frame request it was sent.
+        living = [r for r, name in crowd.hostile.items() if HOSTILE[name][2] != "died"]
+
         def answered():
-            return all(len(crowd.ends[r].frames) == crowd.requested[r] for r in benign)
+            return all(len(crowd.ends[r].frames) == crowd.requested[r] for r in benign + living)
         self.assertTrue(crowd.pump(answered, frames_each=0))
         frames, status, err = crowd.h.finish()
         self.assertEqual((status, err), (0, ""))
