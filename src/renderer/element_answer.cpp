@@ -26,17 +26,6 @@ constexpr size_t kMaxAnimationIds = 100'000;
 
 std::array<float, 4> as_rect(const vellum::Position& p) { return {p.x, p.y, p.width, p.height}; }
 
-// The bridge's view of one element: the index holds the queried node alone, so every bridge
-// lookup is the one the core already made in `node_index`.
-struct OneElement {
-  zwidget_document::IndexState state;
-  zwidget_document::BridgeView view;
-  OneElement(Core& core, int64_t id, vellum::ElementId e)
-      : view{&*core.document, core.cx, core.container, state} {
-    state.index.emplace_back(id, e);
-  }
-};
-
 // Whether the element's box is a non-replaced inline box (its content flows in line fragments).
 bool is_inline_box(vellum::layout::Layout& lx, vellum::ElementId e) {
   const vellum::StyleDisplay d = lx.display(e);
@@ -80,8 +69,8 @@ Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_
     }
     // A text field scrolls over its text.
     if (shadow.get(slot).tag == "textarea") {
-      OneElement one(core, id, *element);
-      if (const auto text = engine::text_length(one.view, id)) {
+      zwidget_document::BridgeView view = core.bridge_view();
+      if (const auto text = engine::text_length(view, id)) {
         scroll_w = std::max(client_w, text->padding_left + text->padding_right + text->width);
         scroll_h = std::max(client_h, text->padding_top + text->padding_bottom + text->height);
       }
@@ -113,13 +102,13 @@ Json client_rects(Core& core, vellum::ElementId element) {
 }
 
 // "svg": the SVG element methods the bridge can answer.
-Json svg_answer(Core& core, int64_t id, vellum::ElementId element, const Json& query) {
+Json svg_answer(Core& core, int64_t id, const Json& query) {
   const Json& m = query["method"];
   const std::string_view method = m.is_string() ? m.as_string() : std::string_view{};
   if (!core.document) return renderer::error("unsupported");
-  OneElement one(core, id, element);
+  zwidget_document::BridgeView view = core.bridge_view();
   // 1. Text.
-  if (const auto text = engine::svg_text_box(one.view, id)) {
+  if (const auto text = engine::svg_text_box(view, id)) {
     if (method == "getBBox") {
       Json o = Json::object(4);
       o.set("x", double(text->x));
@@ -131,23 +120,23 @@ Json svg_answer(Core& core, int64_t id, vellum::ElementId element, const Json& q
     if (method == "getComputedTextLength") return Json(double(text->width));
   }
   // 2. Shapes.
-  if (engine::has_svg_shape(one.view, id)) {
+  if (engine::has_svg_shape(view, id)) {
     if (method == "getTotalLength")
-      return Json(double(engine::svg_shape_length(one.view, id, -1).length));
+      return Json(double(engine::svg_shape_length(view, id, -1).length));
     if (method == "getPointAtLength") {
       float distance = 0;
       const Json& args = query["args"];
       if (args.is_array() && args.size() > 0 && args.at(0).is_number() &&
           std::isfinite(args.at(0).as_number()))
         distance = float(std::max(0.0, args.at(0).as_number()));
-      const zwidget_document::ShapeLength at = engine::svg_shape_length(one.view, id, distance);
+      const zwidget_document::ShapeLength at = engine::svg_shape_length(view, id, distance);
       Json o = Json::object(2);
       o.set("x", double(at.x));
       o.set("y", double(at.y));
       return o;
     }
     if (method == "getBBox") {
-      if (const auto b = engine::svg_shape_box(one.view, id)) {
+      if (const auto b = engine::svg_shape_box(view, id)) {
         Json o = Json::object(4);
         o.set("x", double(b->min_x));
         o.set("y", double(b->min_y));
@@ -174,15 +163,15 @@ Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, i
                            std::optional<vellum::ElementId> element, const Json& query) {
   const Json* prop = query.get("prop");
   if (!element || !core.document) return prop ? Json::from("") : Json::object();
-  OneElement one(core, id, *element);
+  zwidget_document::BridgeView view = core.bridge_view();
   if (prop) {
     const std::string_view name = prop->is_string() ? prop->as_string() : std::string_view{};
-    return Json::from(engine::custom_property_of(one.view, id, name));
+    return Json::from(engine::custom_property_of(view, id, name));
   }
   const std::vector<std::pair<std::string, std::string>> animated =
       animated_values(core, shadow, id);
   const Json& pseudo = query["pseudo"];
-  return engine::computed_style_of(one.view, id, animated,
+  return engine::computed_style_of(view, id, animated,
                                    pseudo.is_string() ? pseudo.as_string() : std::string_view{});
 }
 
@@ -241,7 +230,7 @@ std::optional<Json> answer_element(Core& core, const zwidget_shadow::Document& s
   }
   if (q.kind == "svg") {
     if (!element) return renderer::error("unsupported");
-    return svg_answer(core, q.id, *element, q.query);
+    return svg_answer(core, q.id, q.query);
   }
   return std::nullopt;
 }
