@@ -5,7 +5,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,42 +103,23 @@ String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64
   return s.substring_utf16(heap, a < b ? a : b, a < b ? b : a);
 }
 
-String repeat_direct(Heap& heap, String s, uint64_t count) {
-  const std::string_view text = string_common::peek(heap, s);
-  String out;
-  heap.grow([&] {
-    if (wtf8::ends_with_lead_surrogate(text) && wtf8::starts_with_trail_surrogate(text)) {
-      // Each seam joins a lead and a trail surrogate: append copy by copy.
-      Wtf8Buf buf = Wtf8Buf::with_capacity(text.size() * count);
-      for (uint64_t i = 0; i < count; ++i) buf.push_wtf8(Wtf8Str(text));
-      out = string_common::make_string(heap, std::move(buf));
-      return;
-    }
-    // One allocation of exactly count copies, filled by doubling.
-    std::string bytes(text.size() * count, '\0');
-    std::memcpy(bytes.data(), text.data(), text.size());
-    size_t filled = text.size();
-    while (filled < bytes.size()) {
-      const size_t n = std::min(filled, bytes.size() - filled);
-      std::memcpy(bytes.data() + filled, bytes.data(), n);
-      filled += n;
-    }
-    out = String::from_string(heap, std::move(bytes));
-  });
-  return out;
-}
-
 namespace {
 
 // Long texts are built a slice at a time, the host polled before each: a stop asked for while a
 // string of hundreds of megabytes is being written waits for one slice, not the whole text.
 constexpr uint64_t kBuildSliceBytes = uint64_t{1} << 20;
 
+// Charges one slice's poll; without an agent (the direct path's small texts) there is none.
+JsResult<void> poll_slice(Agent* agent) {
+  if (agent == nullptr) return zw::Ok();
+  return agent->charge(Agent::kPollInterval);
+}
+
 // Appends `count` copies of `unit` (well-formed WTF-8) to `buf`, as push_wtf8 copy by copy would:
 // the first copy may join a surrogate pair with the buffer's end; the others are doubled from the
 // copies already written, a slice at a time, unless each seam joins a pair (then copy by copy,
 // polling as often).
-JsResult<void> push_copies(Agent& agent, Wtf8Buf& buf, std::string_view unit, uint64_t count) {
+JsResult<void> push_copies(Agent* agent, Wtf8Buf& buf, std::string_view unit, uint64_t count) {
   if (count == 0 || unit.empty()) return zw::Ok();
   buf.push_wtf8(Wtf8Str(unit));
   if (--count == 0) return zw::Ok();
@@ -147,7 +127,7 @@ JsResult<void> push_copies(Agent& agent, Wtf8Buf& buf, std::string_view unit, ui
   if (wtf8::ends_with_lead_surrogate(unit) && wtf8::starts_with_trail_surrogate(unit)) {
     for (uint64_t i = 0; i < count; ++i) {
       if (i % per_slice == 0) {
-        if (auto p = agent.charge(Agent::kPollInterval); !p) return zw::Err(p.error());
+        if (auto p = poll_slice(agent); !p) return zw::Err(p.error());
       }
       buf.push_wtf8(Wtf8Str(unit));
     }
@@ -160,7 +140,7 @@ JsResult<void> push_copies(Agent& agent, Wtf8Buf& buf, std::string_view unit, ui
   const uint64_t slice = per_slice * unit.size();
   uint64_t filled = unit.size();
   while (filled < total) {
-    if (auto p = agent.charge(Agent::kPollInterval); !p) return zw::Err(p.error());
+    if (auto p = poll_slice(agent); !p) return zw::Err(p.error());
     // A whole number of copies, so the run stays periodic.
     const uint64_t n = std::min({filled, total - filled, slice});
     buf.push_own(start, n);
@@ -169,9 +149,8 @@ JsResult<void> push_copies(Agent& agent, Wtf8Buf& buf, std::string_view unit, ui
   return zw::Ok();
 }
 
-// repeat for results past the direct path's size: the same text, built with push_copies.
-JsResult<String> repeat_sliced(Agent& agent, String s, uint64_t count) {
-  Heap& heap = agent.heap();
+// `count` copies of `s` in one allocation, polling through `agent` when there is one.
+JsResult<String> repeat_copies(Heap& heap, Agent* agent, String s, uint64_t count) {
   const std::string_view text = string_common::peek(heap, s);
   String out;
   std::optional<JsError> stopped;
@@ -188,6 +167,8 @@ JsResult<String> repeat_sliced(Agent& agent, String s, uint64_t count) {
 }
 
 }  // namespace
+
+String repeat_direct(Heap& heap, String s, uint64_t count) { return *repeat_copies(heap, nullptr, s, count); }
 
 JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String filler, bool at_start) {
   Heap& heap = agent.heap();
@@ -212,7 +193,7 @@ JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String f
   heap.grow([&] {
     Wtf8Buf buf = Wtf8Buf::with_capacity(capacity);
     if (!at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
-    if (auto r = push_copies(agent, buf, fb, whole); !r) {
+    if (auto r = push_copies(&agent, buf, fb, whole); !r) {
       stopped = r.error();
       return;
     }
@@ -326,7 +307,7 @@ JsResult<Value> repeat(Agent& agent, Value this_value, std::span<const Value> a,
   const auto count = static_cast<uint64_t>(n);
   auto checked = agent.check_string_size(saturating_mul(count, p->s.utf16_len(heap)), saturating_mul(count, p->s.len(heap)));
   if (!checked) return zw::Err(checked.error());
-  auto r = repeat_sliced(agent, p->s, count);
+  auto r = repeat_copies(agent.heap(), &agent, p->s, count);
   if (!r) return zw::Err(r.error());
   return r->value();
 }
