@@ -272,10 +272,11 @@ Declared elements_declaring(BridgeView& view, const std::vector<std::string>& wa
   if (!view.document || !view.document->root) return {std::make_shared<const DeclaredMap>(), 0};
   Document& doc = *view.document;
   IndexState& st = view.state;
-  // 2. A cached answer for the same generation and arguments.
+  // 2. A cached answer for the same document state and arguments.
   for (size_t i = 0; i < st.declarations.size(); ++i) {
     const IndexState::DeclarationEntry& c = st.declarations[i];
-    if (c.generation != doc.generation || c.wanted != wanted || c.qualifying != qualifying ||
+    if (c.generation != doc.generation || c.source_serial != st.source_serial ||
+        c.patch_counter != st.patch_counter || c.wanted != wanted || c.qualifying != qualifying ||
         c.extra != extra)
       continue;
     std::rotate(st.declarations.begin(), st.declarations.begin() + static_cast<ptrdiff_t>(i),
@@ -313,7 +314,7 @@ Declared elements_declaring(BridgeView& view, const std::vector<std::string>& wa
   const Declared result{std::move(map), ++st.declaration_stamps};
   st.declarations.insert(st.declarations.begin(),
                          IndexState::DeclarationEntry{wanted, qualifying, extra, doc.generation,
-                                                      result});
+                                                      st.source_serial, st.patch_counter, result});
   if (st.declarations.size() > IndexState::kDeclarationCacheEntries) st.declarations.pop_back();
   return result;
 }

@@ -70,7 +70,10 @@ struct IndexState {
   struct DeclarationEntry {
     std::vector<std::string> wanted, qualifying;
     std::vector<int64_t> extra;
+    // The layout document's own generation and the core's serials: a markup or style patch
+    // keeps the first and moves the patch counter, a new document moves the source serial.
     uint32_t generation = 0;
+    uint64_t source_serial = 0, patch_counter = 0;
     Declared result;
   };
   std::vector<DeclarationEntry> declarations;

@@ -228,13 +228,8 @@ void Core::animate(zwidget_shadow::Document& shadow) {
   }
   drop_departed(shadow, animator);
   const double t = now / 1000;
-  // 3. The declared values of the elements that animate. A markup patch keeps the layout
-  // document's own generation, so the bridge's cached scans are dropped at every update.
-  if (bridge_generation != generation) {
-    bridge_state.declarations.clear();
-    bridge_generation = generation;
-  }
-  zwidget_document::BridgeView view{document ? &*document : nullptr, cx, container, bridge_state};
+  // 3. The declared values of the elements that animate.
+  zwidget_document::BridgeView view = bridge_view();
   const zwidget_document::Declared declared =
       zwidget_document::engine::elements_declaring(view, animatable_properties(), motion_triggers(), {});
   // 4. Plan; while Web Animations exist, with their targets' values of their properties too.

@@ -418,10 +418,6 @@ class Core {
   std::string keyframes_key;   // the style key of the last keyframes parse
   std::string style_key;       // the style key being built, reused
   uint64_t declared_stamp = 0;  // of the declared values the animator last planned with
-  // The state of the document bridge's scans (their cache and stamps), and the document
-  // update (`generation`) its cached scans belong to.
-  zwidget_document::IndexState bridge_state;
-  uint32_t bridge_generation = 0;
 
   // ---- Geometry ----
   double width = 0;
