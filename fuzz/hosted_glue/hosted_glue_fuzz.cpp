@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "helper/hosted_animator.h"
 #include "helper/hosted_events.h"
 #include "helper/testing/recording_platform.h"
 
@@ -44,11 +43,11 @@ bool known(std::string_view reason) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The glue with the widget's real events code and animator, as the session's factory makes it.
+  // The glue with the widget's real events code (and the core's animator), as the session's factory
+  // makes it.
   zwidget_helper::testing::GlueFixture f(
       "light", 300,
-      zwidget_helper::glue::Parts{zwidget_helper::glue::make_hosted_events,
-                                  zwidget_helper::glue::make_hosted_animator});
+      zwidget_helper::glue::Parts{zwidget_helper::glue::make_hosted_events});
   bool opened = false;
   size_t at = 0;
   while (at + 3 <= size) {

@@ -220,7 +220,6 @@ void open(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
   options.width = glue.initial_width;
   options.dpr = rules::device_ratio(*ratio);
   if (const auto& make = glue.services.parts.events) options.events = make();
-  if (const auto& make = glue.services.parts.animator) options.animator = make();
   auto hosted = std::make_unique<Hosted>(std::move(options));
   hosted->core().cx.switches = glue.services.shared->switches;
   zwidget_ends::renderer_end::output_step(hosted->end(), hosted->layout(), StepInput{});

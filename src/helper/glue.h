@@ -65,7 +65,6 @@ struct GlueState {
 // Makes the events code and the animator of a new `Hosted`; the inert ones when empty.
 struct Parts {
   std::function<std::unique_ptr<HostedEvents>()> events;
-  std::function<std::unique_ptr<HostedAnimator>()> animator;
 };
 
 // The services every renderer of a session gets from the factory.

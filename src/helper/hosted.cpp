@@ -66,8 +66,6 @@ Hosted::Hosted(HostedOptions options)
                                    options.dpr, std::move(options.declarations))),
       shadow_(options.dark),
       events_(options.events ? std::move(options.events) : std::make_unique<HostedEvents>()),
-      animator_(options.animator ? std::move(options.animator)
-                                 : std::make_unique<HostedAnimator>()),
       host_{*core_, shadow_, *events_},
       doc_host_(*core_, *events_) {
   state_->channel = std::move(options.channel);
@@ -75,7 +73,6 @@ Hosted::Hosted(HostedOptions options)
   end_.state = state_;
   end_.renderer = this;
   events_->bind(*core_);
-  animator_->bind(*core_);
   // The master style sheet, then the first render pass.
   Core::open(host_);
 }
@@ -93,7 +90,7 @@ bool Hosted::wants_tick() {
   if (events_->has_pending_input()) return true;
   if (!shadow_.frozen && !shadow_.stopped && !shadow_.limited) {
     if (shadow_.render_pending || events_->has_other_work()) return true;
-    if (animator_->active_except(now_s())) return true;
+    if (core_->animator.active_except({}, now_s())) return true;
   }
   if (const std::optional<double> start = events_->hold_start(); start && !shadow_.frozen) {
     return core_->now_ms() >= *start + kHoldDelayMs;
@@ -145,7 +142,7 @@ JsonMessages Hosted::tick() {
   // 4. Animations that are due.
   if (!shadow_.frozen && !shadow_.stopped && !shadow_.limited) {
     const double t = now_s();
-    if (core_->animation_due(host_) || animator_->active(t)) {
+    if (core_->animation_due(host_) || core_->animator.active(t)) {
       core_->sample_animations(shadow_, t);
       core_->check_paint_limits(shadow_);
       core_->take_events(out);
@@ -229,7 +226,7 @@ JsonMessages Hosted::receive(const Json& m) {
     core_->render_if_pending(host_, out);
     if (!shadow_.frozen && !shadow_.stopped) {
       const Json& now = m["now"];
-      animator_->apply_web(host_, m, now.is_number() ? core_->now_ms() - now.as_number() : 0);
+      core_->animator.apply_web(m, now.is_number() ? core_->now_ms() - now.as_number() : 0);
       core_->animate(shadow_);
       core_->report_size(&out);
     }

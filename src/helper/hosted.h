@@ -9,8 +9,8 @@
 // a tick more than 0.25 s into its work period only flushes input; a press becomes a hold after
 // 500 ms; widths are clamped to [0, 1048576] and requested maximum heights to [50, 16384].
 //
-// The events code and the animator are reached through `HostedEvents` and `HostedAnimator`; the
-// inert implementations answer as a widget with no pending input and no running animation.
+// The events code is reached through `HostedEvents`, whose inert implementation answers as a
+// widget with no pending input; the animator is the renderer core's own.
 // One `Hosted` lives on its glue's closures only; it is never shared between threads.
 
 #include <cstdint>
@@ -79,20 +79,6 @@ class HostedEvents : public zwidget_renderer::EventsView {
   virtual std::set<std::string> listeners() { return {}; }
 };
 
-// What `Hosted` asks of the widget's animator.
-class HostedAnimator {
- public:
-  virtual ~HostedAnimator() = default;
-  // Joins the record to its renderer core, whose animator it drives.
-  virtual void bind(zwidget_renderer::Core& /*core*/) {}
-  // Running animations at `t` seconds, all of them or those other than the compositor's.
-  virtual bool active(double /*t*/) { return false; }
-  virtual bool active_except(double /*t*/) { return false; }
-  // An "anim" message, `lag_ms` after the script sent it.
-  virtual void apply_web(zwidget_renderer::Host& /*host*/, const Json& /*message*/,
-                         double /*lag_ms*/) {}
-};
-
 // The renderer end's clock: the renderer clock in milliseconds.
 class GlueClock final : public zwidget_ends::Clock {
  public:
@@ -127,7 +113,6 @@ struct HostedOptions {
   double dpr = 1;
   bool dark = false;
   std::unique_ptr<HostedEvents> events;
-  std::unique_ptr<HostedAnimator> animator;
 };
 
 class Hosted final : public zwidget_ends::Renderer {
@@ -180,7 +165,6 @@ class Hosted final : public zwidget_ends::Renderer {
   std::unique_ptr<zwidget_renderer::Core> core_;
   zwidget_shadow::Document shadow_;
   std::unique_ptr<HostedEvents> events_;
-  std::unique_ptr<HostedAnimator> animator_;
   zwidget_renderer::Host host_;
   zwidget_renderer::RendererHost doc_host_;
   zwidget_ends::renderer_end::RendererEnd end_;

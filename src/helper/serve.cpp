@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "helper/glue.h"
-#include "helper/hosted_animator.h"
 #include "helper/hosted_events.h"
 #include "helper/tap.h"
 #include "host/hosted.h"
@@ -64,7 +63,7 @@ zwidget_host::RendererFactory hosted_renderers(std::shared_ptr<zwidget::EnginePl
     std::shared_ptr<seams::Platform> seam;
     if (hosted) seam = std::make_shared<HostedPlatformSeam>(std::move(hosted));
     const std::string theme_text(theme);
-    glue::Services services{shared, clock, glue::Parts{glue::make_hosted_events, glue::make_hosted_animator}};
+    glue::Services services{shared, clock, glue::Parts{glue::make_hosted_events}};
     auto maker = [theme_text, services, width](std::shared_ptr<seams::Platform> p) {
       return glue::make_hosted_renderer(theme_text, std::move(p), services, width);
     };

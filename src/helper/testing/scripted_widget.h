@@ -15,7 +15,6 @@
 #include "ends/testing/answers.h"
 #include "ends/testing/recording_channel.h"
 #include "helper/hosted.h"
-#include "helper/hosted_animator.h"
 #include "helper/hosted_events.h"
 #include "json/parse.h"
 
@@ -100,8 +99,6 @@ struct HostedEnd {
     o.width = width;
     o.dpr = dpr;
     o.events = std::move(events);
-    // The core's own animator, as the hosted glue gives it.
-    o.animator = make_hosted_animator();
     hosted = std::make_unique<Hosted>(std::move(o));
   }
 };
