@@ -232,21 +232,6 @@ void Core::sync_from_shadow(const zwidget_shadow::Document& shadow) {
                       saturate<int32_t>(canvas.height())});
 }
 
-void Core::update_layers(zwidget_shadow::Document& shadow, double /*now*/) {
-  // 1.
-  layers.next_wake = std::numeric_limits<double>::infinity();
-  // 2. The gate: with the layer tree switched off the map stays empty.
-  if (!layers.layers_enabled || shadow.frozen || shadow.stopped || shadow.limited) {
-    if (!layers.map.empty()) {
-      layers.map.clear();
-      layers.layer_ids.clear();
-      layers.motion_digest = 0;
-      repaint = true;
-    }
-    return;
-  }
-}
-
 Core::Snapshot Core::cursor_snapshot(Host& host) {
   if (host.shadow.render_pending) {
     render(host, true);

@@ -13,6 +13,7 @@
 // - every float-to-integer conversion goes through `saturate` (NaN gives 0).
 // One core per hosted runtime, used on its "zwidget-host" thread only.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "ends/platform_requests.h"
 #include "json/json.h"
 #include "renderer/core_events_host.h"
+#include "renderer/layer_run.h"
 #include "renderer/layers.h"
 #include "shadow/document.h"
 #include "vellum/document/document.h"
@@ -242,8 +244,46 @@ class Core {
   // Feeds the animator's running heavy animations into the counts; false when they did not
   // change since the last pass.
   bool count_heavy_motion(double now);
-  // The gate of the layer update pass: nothing while the layer tree is switched off.
+  // ---- Layers (layer_update.cpp, animated_layers.cpp, shimmer_layers.cpp, static_layers.cpp) ----
+  // Decides which elements are layers and rebuilds the layer map; an unchanged animation state
+  // returns at its digest, a switched-off tree keeps the map empty.
   void update_layers(zwidget_shadow::Document& shadow, double now);
+  // Whether the animated element `id` keeps its descendants from being layered: anything but a
+  // layerable element animating its background colour alone does.
+  bool ancestor_blocks(int64_t id);
+  // Whether an ancestor of `id` (ids of 0 passed over) blocks; compositable ancestors are
+  // passed over when `pass_compositable`.
+  bool ancestor_blocks_any(const zwidget_shadow::Document& shadow, int64_t id, bool pass_compositable);
+  // The render items in the order the document paints them, recorded again when the document
+  // changed since the last recording.
+  void refresh_paint_order();
+  // An old track of a layer may stand for a plan of this kind, timing, signature and box.
+  static bool reuses_track(const layers::Layer& old, int kind, double start, double duration,
+                           uint64_t signature, const layers::Rect& rect);
+  // The animated transform layer of a candidate into the new map; false for none.
+  bool transform_layer(const layers::TransformCandidate& c);
+  // The shimmer layer of an element sliding its gradient background sideways; false for none.
+  bool shimmer_layer(const zwidget_shadow::Document& shadow, const layers::MotionEntry& m);
+  // The value a style property of a layered element has now: inline, else declared, else the
+  // animator's base value.
+  std::string style_text(const zwidget_shadow::Node& node, const layers::Layer& layer, int64_t id,
+                         std::string_view name) const;
+  // Fills a static layer's sample, timing and bounds (the caller set its rect, clip, kind and
+  // content key); false when its style gives no transform.
+  bool fill_static_layer(const zwidget_shadow::Document& shadow, int64_t id, layers::Layer& layer,
+                         double now);
+  // The layer's one sample: the old layer's when it has one equal sample over the same rect and
+  // `same_kind`, else a new one with a new serial.
+  void keep_or_draw_sample(int64_t id, layers::Layer& layer, const zwidget_wire::Affine& m,
+                           float opacity, bool same_kind, double now);
+  // Whether `id` contains or lies inside a layer of the new map.
+  bool nests_with_layer(const zwidget_shadow::Document& shadow, int64_t id) const;
+  void styled_layers(const zwidget_shadow::Document& shadow, double now);
+  void growing_layers(const zwidget_shadow::Document& shadow, double now);
+  void canvas_layers(const zwidget_shadow::Document& shadow, double now);
+  void overlap_layers(const zwidget_shadow::Document& shadow, double now);
+  // The budget passes: layers with nothing painted above them, at most 256 and 2^24 pixels.
+  void budget_layers(const zwidget_shadow::Document& shadow);
 
   // ---- Size reports (size.cpp) ----
   // Appends a size message to `out` (to `outbox` when none) when the geometry changed.
@@ -382,6 +422,14 @@ class Core {
   zwidget_document::IndexState index_state;
   uint64_t index_builds = 0;
   layers::Layers layers;
+  // The working sets of the layer update, kept between runs for their memory.
+  layers::LayerRun layer_run;
+  // The paint-order list: the render items in painting order, the index of each, and what they
+  // were recorded for (valid, document serial, patch counter, layouts) under a stamp.
+  std::vector<vellum::layout::RenderItemId> paint_order_list;
+  std::unordered_map<uint64_t, size_t> paint_order_index;
+  std::array<uint64_t, 4> paint_order_key{};
+  uint64_t paint_order_stamp = 0;
   std::string master_css;
   std::string html;
   bool html_stale = false;

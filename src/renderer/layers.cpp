@@ -1,12 +1,15 @@
 #include "renderer/layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "cstd/cstd.h"
 #include "shadow/document.h"
 
 namespace zwidget_renderer::layers {
+
+Layers::Layers(const testing::LayersOn& /*on*/) : layers_enabled(true) {}
 
 void Layers::canvas_released(uint32_t canvas_id) {
   canvas_paints.erase(canvas_id);
@@ -54,6 +57,51 @@ bool is_ancestor(const zwidget_shadow::Document& doc, int64_t ancestor, int64_t 
   for (std::optional<uint32_t> p = doc.get(*slot).parent; p; p = doc.get(*p).parent)
     if (doc.get(*p).id == ancestor) return true;
   return false;
+}
+
+Rect corners_box(const Rect& r, const zwidget_wire::Affine& m) {
+  float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+  for (float x : {r[0], r[0] + r[2]})
+    for (float y : {r[1], r[1] + r[3]}) {
+      const float px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
+      lx = std::min(lx, px);
+      ly = std::min(ly, py);
+      hx = std::max(hx, px);
+      hy = std::max(hy, py);
+    }
+  return {lx, ly, hx - lx, hy - ly};
+}
+
+Rect track_box(const Rect& r, const std::vector<LayerSample>& samples) {
+  float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+  for (const LayerSample& s : samples) {
+    const Rect b = corners_box(r, {s.a, s.b, s.c, s.d, s.e, s.f});
+    lx = std::min(lx, b[0]);
+    ly = std::min(ly, b[1]);
+    hx = std::max(hx, b[0] + b[2]);
+    hy = std::max(hy, b[1] + b[3]);
+  }
+  if (samples.empty()) return r;
+  return {lx, ly, hx - lx, hy - ly};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x = std::max(a[0], b[0]), y = std::max(a[1], b[1]);
+  const float r = std::min(a[0] + a[2], b[0] + b[2]), btm = std::min(a[1] + a[3], b[1] + b[3]);
+  return {x, y, std::max(0.0f, r - x), std::max(0.0f, btm - y)};
+}
+
+bool inside_shrunk(const Rect& inner, const Rect& outer, float inset, float tolerance) {
+  return inner[0] >= outer[0] + inset - tolerance && inner[1] >= outer[1] + inset - tolerance &&
+         inner[0] + inner[2] <= outer[0] + outer[2] - inset + tolerance &&
+         inner[1] + inner[3] <= outer[1] + outer[3] - inset + tolerance;
+}
+
+Rect grown(const Rect& r, float by) { return {r[0] - by, r[1] - by, r[2] + 2 * by, r[3] + 2 * by}; }
+
+bool same_motion(const LayerSample& x, const LayerSample& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.f == y.f &&
+         x.opacity == y.opacity;
 }
 
 std::string sampled(const std::vector<std::pair<std::string, std::string>>& samples,

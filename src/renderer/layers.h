@@ -3,8 +3,9 @@
 // move, fade or clip without repainting the rest of the document, and the bookkeeping the
 // compositor keeps between frames.
 //
-// The record's switch `layers_enabled` is false when a renderer opens and nothing sets it, so
-// the layer map stays empty and frames are painted and hit-tested without layers. The helpers
+// The record's switch `layers_enabled` is false when a renderer opens and nothing in the product
+// sets it, so the layer map stays empty and frames are painted and hit-tested without layers;
+// only tests make a record with the switch on (renderer/testing/layers_on.h). The helpers
 // here are the small operations that build, compare and keep the map consistent once layers
 // exist; they are total (no input makes them fail).
 
@@ -30,6 +31,10 @@ class Document;
 }
 
 namespace zwidget_renderer::layers {
+
+namespace testing {
+struct LayersOn;
+}
 
 using Rect = std::array<float, 4>;    // x, y, width, height
 using Radii = std::array<float, 8>;
@@ -100,6 +105,12 @@ struct RestyleStreak {
 };
 
 struct Layers {
+  Layers() = default;
+  // A record with the layer tree switched on; the type is reached from tests only.
+  explicit Layers(const testing::LayersOn& on);
+  // Whether the renderer keeps layers at all.
+  bool enabled() const { return layers_enabled; }
+
   std::map<int64_t, Layer> map;
   std::unordered_set<int64_t> layer_ids;
   double next_wake = std::numeric_limits<double>::infinity();
@@ -132,7 +143,6 @@ struct Layers {
   int32_t frame_device_height = 0;
   std::vector<Rect> damage;
   bool damage_valid = false;
-  bool layers_enabled = false;
   bool strict = true;
   bool paint_reports = false;
   bool limits_dirty = true;
@@ -146,6 +156,9 @@ struct Layers {
   void canvas_released(uint32_t canvas_id);
   // Releases the retained last frame and its summary.
   void trim();
+
+ private:
+  bool layers_enabled = false;
 };
 
 // FNV-1a 64 over the eight little-endian bytes of x, +0 and -0 both as eight zero bytes.
@@ -162,6 +175,19 @@ bool is_ancestor(const zwidget_shadow::Document& doc, int64_t ancestor, int64_t 
 // entry names it (the animator's base text).
 std::string sampled(const std::vector<std::pair<std::string, std::string>>& samples,
                     std::string_view name, std::string_view base);
+// The box around the four corners of `r` under `m`.
+Rect corners_box(const Rect& r, const zwidget_wire::Affine& m);
+// The box around the corners of `r` under the matrix of every sample.
+Rect track_box(const Rect& r, const std::vector<LayerSample>& samples);
+// The intersection of two rectangles, widths and heights not below 0.
+Rect intersect(const Rect& a, const Rect& b);
+// Whether `inner` lies inside `outer` shrunk by `inset` on every side, with `tolerance`.
+bool inside_shrunk(const Rect& inner, const Rect& outer, float inset, float tolerance);
+// The rectangle grown by `by` on every side.
+Rect grown(const Rect& r, float by);
+// The six matrix floats and the opacity are equal as numbers (the progress is not compared).
+bool same_motion(const LayerSample& x, const LayerSample& y);
+
 // Removes nested layers that cannot be composited with their parent layer, until a pass
 // removes nothing.
 void drop_orphans(const zwidget_shadow::Document& doc, std::map<int64_t, Layer>& map);

@@ -47,7 +47,7 @@ TEST(LayersRecord, StartsEmptyAndForgetsCanvasesAndFrames) {
   EXPECT_EQ(l.next_serial, 1u);
   EXPECT_EQ(l.next_wake, std::numeric_limits<double>::infinity());
   EXPECT_EQ(l.motion_digest, 0u);
-  EXPECT_FALSE(l.layers_enabled);
+  EXPECT_FALSE(l.enabled());
   EXPECT_TRUE(l.strict && l.limits_dirty && l.summary_dirty);
   EXPECT_EQ(l.limits_key, ~uint64_t{0});
   l.canvas_paints[7] = 3;

@@ -32,44 +32,10 @@ bool is_compositor_property(std::string_view name) {
   return n == "scale" || n == "rotate" || n == "opacity" || n == "translate" || n == "transform";
 }
 
-// The text of an inline declaration, the last one winning; the property's initial value when
-// absent.
-std::string_view inline_style(const zwidget_shadow::Node& node, std::string_view name,
-                              std::string_view initial) {
-  std::string_view found = initial;
-  for (const auto& [n, v] : node.styles)
-    if (n == name) found = v;
-  return found;
-}
-
-layers::Rect corners_box(const layers::Rect& r, const Affine& m) {
-  float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
-  for (float x : {r[0], r[0] + r[2]})
-    for (float y : {r[1], r[1] + r[3]}) {
-      const float px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
-      lx = std::min(lx, px);
-      ly = std::min(ly, py);
-      hx = std::max(hx, px);
-      hy = std::max(hy, py);
-    }
-  return {lx, ly, hx - lx, hy - ly};
-}
-
-layers::Rect intersect_rects(const layers::Rect& a, const layers::Rect& b) {
-  const float x = std::max(a[0], b[0]), y = std::max(a[1], b[1]);
-  const float r = std::min(a[0] + a[2], b[0] + b[2]), btm = std::min(a[1] + a[3], b[1] + b[3]);
-  return {x, y, std::max(0.0f, r - x), std::max(0.0f, btm - y)};
-}
-
 struct PatchRecord {
   int64_t node = 0;
   layers::LayerSample sample;
 };
-
-bool same_sample(const layers::LayerSample& x, const layers::LayerSample& y) {
-  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.f == y.f &&
-         x.opacity == y.opacity;
-}
 
 }  // namespace
 
@@ -95,28 +61,6 @@ std::optional<std::vector<int64_t>> Core::scan_style_writes(const zwidget_shadow
   return ids;
 }
 
-std::optional<std::pair<Affine, float>> Core::styled_transform(
-    const zwidget_shadow::Document& shadow, int64_t id, const layers::Layer& layer) const {
-  const auto slot = shadow.node(id);
-  if (!slot) return std::nullopt;
-  const zwidget_shadow::Node& node = shadow.get(*slot);
-  const float w = layer.rect[2], h = layer.rect[3];
-  // 1. Every part of the element's motion from its style texts.
-  const auto origin = zwidget_css::parse_origin(inline_style(node, "transform-origin", "50% 50%"), w, h);
-  const auto translate = zwidget_css::parse_translate(inline_style(node, "translate", "none"), w, h);
-  const auto rotate = zwidget_css::parse_rotate(inline_style(node, "rotate", "none"));
-  const auto scale = zwidget_css::parse_scale(inline_style(node, "scale", "none"));
-  const auto transform = zwidget_css::parse_transform(inline_style(node, "transform", "none"), w, h);
-  const auto opacity = zwidget_css::parse_opacity(inline_style(node, "opacity", "1"));
-  if (!origin || !translate || !rotate || !scale || !transform || !opacity) return std::nullopt;
-  // 2. T(p) × translate × rotate × scale × transform × T(−p) around the pivot p.
-  const float px = layer.rect[0] + origin->first, py = layer.rect[1] + origin->second;
-  Affine m{1, 0, 0, 1, px, py};
-  for (const Affine& part : {*translate, *rotate, *scale, *transform}) m = Affine::mul(m, part);
-  m = Affine::mul(m, Affine{1, 0, 0, 1, -px, -py});
-  return std::pair{m, *opacity};
-}
-
 bool Core::patch_layers(const zwidget_shadow::Document& shadow, const std::vector<int64_t>& ids) {
   layers::Layers& l = layers;
   std::vector<PatchRecord> records;
@@ -133,8 +77,8 @@ bool Core::patch_layers(const zwidget_shadow::Document& shadow, const std::vecto
         double(layer->second.scale) + 0.001)
       return false;
     // 3. Still inside the painted bounds.
-    layers::Rect box = corners_box(layer->second.rect, m);
-    if (layer->second.clipped) box = intersect_rects(box, layer->second.clip);
+    layers::Rect box = layers::corners_box(layer->second.rect, m);
+    if (layer->second.clipped) box = layers::intersect(box, layer->second.clip);
     if (box[2] > 0 && box[3] > 0) {
       const layers::Rect& b = layer->second.bounds;
       constexpr float kTolerance = 0.01f;
@@ -151,7 +95,7 @@ bool Core::patch_layers(const zwidget_shadow::Document& shadow, const std::vecto
   bool any_changed = false, all_recorded = true;
   for (const PatchRecord& r : records) {
     layers::Layer& layer = l.map.find(r.node)->second;
-    if (layer.samples.size() == 1 && same_sample(layer.samples[0], r.sample)) continue;
+    if (layer.samples.size() == 1 && layers::same_motion(layer.samples[0], r.sample)) continue;
     layer.samples.assign(1, r.sample);
     layer.start = now;
     layer.duration = 0;
@@ -322,7 +266,7 @@ void Core::receive_ops(Host& host, zwidget_shadow::DocumentHost& doc_host, const
     }
   }
   // 10. Layers follow at once when their inputs changed.
-  if (layers.motion_digest == 0 && layers.layers_enabled && !shadow.render_pending)
+  if (layers.motion_digest == 0 && layers.enabled() && !shadow.render_pending)
     update_layers(shadow, now);
   close_window(shadow, check);
   settle_input(host, was_frozen, was_limited);

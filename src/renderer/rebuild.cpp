@@ -71,7 +71,8 @@ void Core::drop_document() {
 }
 
 zwidget_document::BridgeView Core::bridge_view() {
-  return {document ? &*document : nullptr, cx, container, index_state, {}, 0};
+  return {document ? &*document : nullptr, cx, container, index_state, paint_order_list,
+          paint_order_stamp};
 }
 
 void Core::index_nodes() {
