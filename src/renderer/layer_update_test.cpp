@@ -4,6 +4,7 @@
 #include <string>
 
 #include "renderer/core.h"
+#include "renderer/renderer_host.h"
 #include "renderer/testing/layered_page.h"
 
 namespace zwidget_renderer {
@@ -35,6 +36,42 @@ TEST(LayerUpdate, SwitchedOffTheMapStaysEmptyAndTheDigestUntouched) {
   EXPECT_TRUE(p.core.layers.layer_ids.empty());
   EXPECT_EQ(p.core.layers.motion_digest, 0u);
   EXPECT_TRUE(p.core.repaint);
+}
+
+TEST(LayerUpdate, SwitchedOffNoSourceOfLayersMakesOne) {
+  // Every source fed as the product feeds it: a transform animation, a shimmer, script writes of
+  // a transform, an svg that keeps receiving children and a canvas that keeps repainting.
+  LayeredPage p(std::string(kSlide) +
+                    ".s{width:100px;height:20px;background:linear-gradient(90deg,red,blue) no-repeat;"
+                    "background-size:300px 20px;animation:sh 1s linear infinite}"
+                    "@keyframes sh{from{background-position:0% 0}to{background-position:100% 0}}"
+                    ".e{width:30px;height:30px}canvas{display:block}",
+                element_ops(10, 1, "a") + element_ops(11, 1, "s") + element_ops(12, 1, "e") +
+                    element_ops(13, 1, "", "svg") + element_ops(7, 1, "", "canvas"),
+                false);
+  RendererHost renderer_host(p.core, p.events);
+  for (int i = 0; i < 4; ++i) {
+    const std::string child = std::to_string(100 + i);
+    p.core.receive_ops(p.host, renderer_host,
+                       zwidget_shadow::testing::json(
+                           R"({"type":"ops","ops":[{"op":"style","id":12,"name":"translate","value":")" +
+                           std::to_string(i) + R"(px 0px"},{"op":"el","id":)" + child +
+                           R"(,"tag":"rect"},{"op":"ins","id":)" + child + R"(,"parent":13}]})"),
+                       -100, p.out);
+    p.shadow.receive_ops(zwidget_shadow::testing::json(R"([{"op":"canvas","id":7,"cmds":[["c","fillRect",0,0,5,5]]}])"),
+                         renderer_host, p.out);
+    p.clock->ms += 50;
+    p.core.animate(p.shadow);
+    p.core.produce_frame(p.host, p.out);
+    EXPECT_TRUE(p.core.layers.map.empty()) << i;
+    EXPECT_TRUE(p.core.layers.layer_paints.empty()) << i;
+    EXPECT_EQ(p.core.layers.motion_digest, 0u) << i;
+  }
+  EXPECT_EQ(p.core.layers.busy_canvases.count(7), 1u);
+  EXPECT_EQ(p.core.layers.restyled.count(12), 1u);
+  EXPECT_EQ(p.core.layers.growing_parents.count(13), 1u);
+  // Hit testing finds the element where the restyled document places it.
+  EXPECT_EQ(p.core.element_at_point(nullptr, 30, 10), 10);
 }
 
 TEST(LayerUpdate, ASecondRunWithTheSameAnimationStateReturnsAtTheDigest) {
