@@ -1,20 +1,24 @@
 // `Core::update_layers` with the layer tree switched on, on a widget of 64 animated boxes
-// (translate, rotate about an origin, scale, opacity) among 1,000 plain rows: an unchanged tick,
+// (translate, rotate about an origin, scale, opacity) among 1,000 plain rows, at a device pixel
+// ratio of 2: an unchanged tick,
 // which costs one plan and one signature per animated element and returns at the digest, and a
 // full update with the digest forgotten (candidates, reused tracks, paint order, occlusion and
-// budget passes).
+// budget passes), and the full update with every track built anew.
+//
+// Ours (2026-12-31, loaded shared machine, RelWithDebInfo, one run; 65 layers: the 64 boxes and
+// an overlap layer for the row painted over a growing box): unchanged 21.5 us (0.34 us per
+// animated element), full 0.76 ms (about 60 % of it the occlusion scans of the overlap and budget
+// passes over the 1,000 rows painted later), fresh 11.5 ms (the sampler's animator reads of the
+// eased rotations and the steps() jumps, which refine to the depth limit).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "ends/testing/fake_platform.h"
 #include "json/parse.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
 #include "renderer/testing/layers_on.h"
 #include "renderer/testing_fixture.h"
-#include "vellum/names/string_id.h"
 
 namespace {
 
@@ -52,17 +56,8 @@ std::string page_ops() {
   return ops + "]";
 }
 
-struct LayeredWidget {
-  vellum::Names names;
-  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
-      std::make_shared<zwidget_ends::testing::FakePlatform>();
-  std::shared_ptr<zwidget_renderer::testing::FakeClock> clock =
-      std::make_shared<zwidget_renderer::testing::FakeClock>();
-  zwidget_shadow::Document shadow{false};
-  zwidget_renderer::EventsView events;
+struct LayeredWidget : zwidget_renderer::testing::CoreFixture {
   zwidget_renderer::DetachedHost doc_host;
-  Core core{names, platform, clock, 320, 1};
-  zwidget_renderer::Host host{core, shadow, events};
 
   LayeredWidget() {
     core.layers = zwidget_renderer::layers::Layers(zwidget_renderer::layers::testing::LayersOn{});

@@ -14,49 +14,21 @@
 
 #include "base/fatal.h"
 #include "ends/testing/fake_platform.h"
-#include "json/parse.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
+#include "renderer_fuzz_input.h"
 #include "vellum/names/string_id.h"
 
 namespace {
 
 using zwidget_json::Json;
+using zwidget_renderer::fuzzing::parse_json;
 using zwidget_renderer::Core;
 
-class AnimateFuzzInput {
- public:
-  AnimateFuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  template <size_t N>
-  const char* pick(const char* const (&list)[N]) { return list[byte() % N]; }
-  std::string pieces() {
-    static const char* const kPieces[] = {
-        "opacity:", "0.5", "filter:", "blur(", "3px", ")", "box-shadow:", "0 0 ", "calc(1px + 2px)",
-        "backdrop-filter:", "transition:", "opacity 0.2s", ",", "animation:", "k ", "1s ", "infinite",
-        "-1s", "light-dark(red, blue)", ";", "none", "e", "%", "(", "transform:", "rotate(", "90deg"};
-    std::string s;
-    for (uint8_t n = byte() % 8; n > 0 && !empty(); --n) s += pick(kPieces);
-    return s;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-Json parse_json(std::string_view text) {
-  auto parsed = zwidget_json::parse(text, 64, false);
-  return parsed.ok() ? std::move(parsed).value() : Json();
-}
-
-class AnimateFuzzClock final : public zwidget_ends::Clock {
- public:
-  double ms = 1000;
-  double now_ms() override { return ms; }
-};
+const char* const kPieces[] = {
+    "opacity:", "0.5", "filter:", "blur(", "3px", ")", "box-shadow:", "0 0 ", "calc(1px + 2px)",
+    "backdrop-filter:", "transition:", "opacity 0.2s", ",", "animation:", "k ", "1s ", "infinite",
+    "-1s", "light-dark(red, blue)", ";", "none", "e", "%", "(", "transform:", "rotate(", "90deg"};
 
 constexpr const char* kSheet =
     ".f{animation:k 0.5s linear infinite}.t{transition:opacity 0.3s,filter 0.2s}"
@@ -79,10 +51,10 @@ void check_counts(const zwidget_renderer::PaintLimits& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  AnimateFuzzInput in(data, size);
+  zwidget_renderer::fuzzing::FuzzInput in(data, size);
   vellum::Names names;
   auto platform = std::make_shared<zwidget_ends::testing::FakePlatform>();
-  auto clock = std::make_shared<AnimateFuzzClock>();
+  auto clock = std::make_shared<zwidget_renderer::fuzzing::FuzzClock>();
   zwidget_shadow::Document shadow(in.byte() % 2 == 0);
   zwidget_renderer::EventsView events;
   zwidget_renderer::DetachedHost doc_host;
@@ -130,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         st.set("op", "style");
         st.set("id", static_cast<double>(10 + in.byte() % 40));
         st.set("name", in.byte() % 2 ? "opacity" : "filter");
-        st.set("value", in.pieces());
+        st.set("value", in.pieces(kPieces));
         op.push(std::move(st));
         shadow.receive_ops(op, doc_host, out);
         core.render(host, true);

@@ -14,49 +14,21 @@
 
 #include "base/fatal.h"
 #include "ends/testing/fake_platform.h"
-#include "json/parse.h"
 #include "renderer/core.h"
 #include "renderer/renderer_host.h"
 #include "renderer/testing/layers_on.h"
+#include "renderer_fuzz_input.h"
 #include "vellum/names/string_id.h"
 
 namespace {
 
 using zwidget_json::Json;
+using zwidget_renderer::fuzzing::parse_json;
 using zwidget_renderer::Core;
 
-class LayersFuzzInput {
- public:
-  LayersFuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  template <size_t N>
-  const char* pick(const char* const (&list)[N]) { return list[byte() % N]; }
-  std::string pieces() {
-    static const char* const kPieces[] = {"translate(", "rotate(", "scale(", "skewX(", "matrix(", "1,", "0,",
-                                          "2", "10px", "-5px", "45deg", "0.01deg", ")", " ", "50%",
-                                          "calc(", "+", "1e30", "none", "0.5", "3", "nan"};
-    std::string s;
-    for (uint8_t n = byte() % 8; n > 0 && !empty(); --n) s += pick(kPieces);
-    return s;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-Json parse_json(std::string_view text) {
-  auto parsed = zwidget_json::parse(text, 64, false);
-  return parsed.ok() ? std::move(parsed).value() : Json();
-}
-
-class LayersFuzzClock final : public zwidget_ends::Clock {
- public:
-  double ms = 1000;
-  double now_ms() override { return ms; }
-};
+const char* const kPieces[] = {
+    "translate(", "rotate(", "scale(", "skewX(", "matrix(", "1,", "0,", "2", "10px", "-5px",
+    "45deg", "0.01deg", ")", " ", "50%", "calc(", "+", "1e30", "none", "0.5", "3", "nan"};
 
 constexpr const char* kSheet =
     "div{width:30px;height:12px}.t{animation:t 1s linear infinite}.r{animation:r 0.7s ease infinite alternate}"
@@ -85,10 +57,10 @@ void check_layers(const zwidget_renderer::layers::Layers& l) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LayersFuzzInput in(data, size);
+  zwidget_renderer::fuzzing::FuzzInput in(data, size);
   vellum::Names names;
   auto platform = std::make_shared<zwidget_ends::testing::FakePlatform>();
-  auto clock = std::make_shared<LayersFuzzClock>();
+  auto clock = std::make_shared<zwidget_renderer::fuzzing::FuzzClock>();
   zwidget_shadow::Document shadow(false);
   zwidget_renderer::EventsView events;
   Core core(names, platform, clock, 320, 1 + in.byte() % 3);
@@ -126,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         st.set("op", "style");
         st.set("id", id);
         st.set("name", in.pick(kNames));
-        st.set("value", in.pieces());
+        st.set("value", in.pieces(kPieces));
         Json batch = Json::array();
         batch.push(std::move(st));
         Json message = Json::object();

@@ -158,6 +158,19 @@ bool Core::reuses_track(const layers::Layer& old, int kind, double start, double
   return timing && old.content_key == signature && layers::same_rect(old.rect, rect);
 }
 
+bool Core::new_track(layers::TrackSampler& sampler, const layers::Corners& corners, double start,
+                     double duration, int kind, layers::Layer& layer) {
+  std::vector<layers::LayerSample>& track = layer_run.track;
+  if (!layers::build_track(sampler, corners, track)) return false;
+  layers::compact_track(track);
+  layer.samples = track;
+  layer.serial = layers.draw_serial();
+  layer.start = start;
+  layer.duration = duration;
+  layer.repeats = kind == layers::kRepeating;
+  return true;
+}
+
 bool Core::transform_layer(const layers::TransformCandidate& c) {
   // 1. Laid out, with a clip the compositor can apply.
   const auto element = node_index.find(c.id);
@@ -178,10 +191,7 @@ bool Core::transform_layer(const layers::TransformCandidate& c) {
   const auto old = layers.map.find(c.id);
   if (old != layers.map.end() &&
       reuses_track(old->second, c.kind, c.start, c.duration, c.signature, layer.rect)) {
-    layer.samples = old->second.samples;
-    layer.start = old->second.start;
-    layer.duration = old->second.duration;
-    layer.serial = old->second.serial;
+    layers::copy_track(old->second, layer);
     layer.repeats = c.kind == layers::kRepeating;
   } else {
     // 3. A new track about the element's transform origin.
@@ -190,14 +200,7 @@ bool Core::transform_layer(const layers::TransformCandidate& c) {
     if (!origin) return false;
     const float px = c.box[0] + origin->first, py = c.box[1] + origin->second;
     TransformSampler sampler(animator, c, Affine{1, 0, 0, 1, px, py}, Affine{1, 0, 0, 1, -px, -py});
-    std::vector<layers::LayerSample>& track = layer_run.track;
-    if (!layers::build_track(sampler, layers::corners_of(c.box), track)) return false;
-    layers::compact_track(track);
-    layer.samples = track;
-    layer.serial = layers.draw_serial();
-    layer.start = c.start;
-    layer.duration = c.duration;
-    layer.repeats = c.kind == layers::kRepeating;
+    if (!new_track(sampler, layers::corners_of(c.box), c.start, c.duration, c.kind, layer)) return false;
   }
   // 4.
   layer.bounds = layers::track_box(layer.rect, layer.samples);

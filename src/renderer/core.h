@@ -35,6 +35,7 @@
 #include "ends/platform_requests.h"
 #include "json/json.h"
 #include "renderer/core_events_host.h"
+#include "renderer/animated_layers.h"
 #include "renderer/layer_run.h"
 #include "renderer/layers.h"
 #include "shadow/document.h"
@@ -260,6 +261,10 @@ class Core {
   // An old track of a layer may stand for a plan of this kind, timing, signature and box.
   static bool reuses_track(const layers::Layer& old, int kind, double start, double duration,
                            uint64_t signature, const layers::Rect& rect);
+  // A new compacted track for the layer from the sampler over a plan, with a new serial; false
+  // when a sample failed or the track grew too long.
+  bool new_track(layers::TrackSampler& sampler, const layers::Corners& corners, double start,
+                 double duration, int kind, layers::Layer& layer);
   // The animated transform layer of a candidate into the new map; false for none.
   bool transform_layer(const layers::TransformCandidate& c);
   // The shimmer layer of an element sliding its gradient background sideways; false for none.
@@ -279,8 +284,8 @@ class Core {
   // Whether `id` contains or lies inside a layer of the new map.
   bool nests_with_layer(const zwidget_shadow::Document& shadow, int64_t id) const;
   void styled_layers(const zwidget_shadow::Document& shadow, double now);
-  void growing_layers(const zwidget_shadow::Document& shadow, double now);
-  void canvas_layers(const zwidget_shadow::Document& shadow, double now);
+  // Growing layers from `growing_parents`, or canvas layers from `busy_canvases`.
+  void tracked_layers(const zwidget_shadow::Document& shadow, double now, bool canvases);
   void overlap_layers(const zwidget_shadow::Document& shadow, double now);
   // The budget passes: layers with nothing painted above them, at most 256 and 2^24 pixels.
   void budget_layers(const zwidget_shadow::Document& shadow);

@@ -203,8 +203,8 @@ void Core::update_layers(zwidget_shadow::Document& shadow, double now) {
   for (size_t i : run.shimmers) shimmer_layer(shadow, run.motion[i]);
   refresh_paint_order();
   styled_layers(shadow, now);
-  growing_layers(shadow, now);
-  canvas_layers(shadow, now);
+  tracked_layers(shadow, now, false);
+  tracked_layers(shadow, now, true);
   overlap_layers(shadow, now);
   // 18-19. Paint order and parents.
   for (auto& [id, layer] : run.fresh) {

@@ -4,12 +4,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "compositor/bounds.h"
 #include "cstd/cstd.h"
 #include "shadow/document.h"
 
 namespace zwidget_renderer::layers {
 
 Layers::Layers(const testing::LayersOn& /*on*/) : layers_enabled(true) {}
+
+void copy_track(const Layer& from, Layer& to) {
+  to.samples = from.samples;
+  to.start = from.start;
+  to.duration = from.duration;
+  to.repeats = from.repeats;
+  to.serial = from.serial;
+}
 
 void Layers::canvas_released(uint32_t canvas_id) {
   canvas_paints.erase(canvas_id);
@@ -59,23 +68,10 @@ bool is_ancestor(const zwidget_shadow::Document& doc, int64_t ancestor, int64_t 
   return false;
 }
 
-Rect corners_box(const Rect& r, const zwidget_wire::Affine& m) {
-  float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
-  for (float x : {r[0], r[0] + r[2]})
-    for (float y : {r[1], r[1] + r[3]}) {
-      const float px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
-      lx = std::min(lx, px);
-      ly = std::min(ly, py);
-      hx = std::max(hx, px);
-      hy = std::max(hy, py);
-    }
-  return {lx, ly, hx - lx, hy - ly};
-}
-
 Rect track_box(const Rect& r, const std::vector<LayerSample>& samples) {
   float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
   for (const LayerSample& s : samples) {
-    const Rect b = corners_box(r, {s.a, s.b, s.c, s.d, s.e, s.f});
+    const Rect b = zwidget_compositor::transform_rect(r, {s.a, s.b, s.c, s.d, s.e, s.f});
     lx = std::min(lx, b[0]);
     ly = std::min(ly, b[1]);
     hx = std::max(hx, b[0] + b[2]);

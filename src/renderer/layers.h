@@ -175,8 +175,6 @@ bool is_ancestor(const zwidget_shadow::Document& doc, int64_t ancestor, int64_t 
 // entry names it (the animator's base text).
 std::string sampled(const std::vector<std::pair<std::string, std::string>>& samples,
                     std::string_view name, std::string_view base);
-// The box around the four corners of `r` under `m`.
-Rect corners_box(const Rect& r, const zwidget_wire::Affine& m);
 // The box around the corners of `r` under the matrix of every sample.
 Rect track_box(const Rect& r, const std::vector<LayerSample>& samples);
 // The intersection of two rectangles, widths and heights not below 0.
@@ -185,6 +183,8 @@ Rect intersect(const Rect& a, const Rect& b);
 bool inside_shrunk(const Rect& inner, const Rect& outer, float inset, float tolerance);
 // The rectangle grown by `by` on every side.
 Rect grown(const Rect& r, float by);
+// Copies a layer's track: its samples, timing and serial.
+void copy_track(const Layer& from, Layer& to);
 // The six matrix floats and the opacity are equal as numbers (the progress is not compared).
 bool same_motion(const LayerSample& x, const LayerSample& y);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "css/text.h"
+#include "compositor/bounds.h"
 #include "css/transform.h"
 #include "renderer/core.h"
 
@@ -77,7 +78,7 @@ bool Core::patch_layers(const zwidget_shadow::Document& shadow, const std::vecto
         double(layer->second.scale) + 0.001)
       return false;
     // 3. Still inside the painted bounds.
-    layers::Rect box = layers::corners_box(layer->second.rect, m);
+    layers::Rect box = zwidget_compositor::transform_rect(layer->second.rect, m);
     if (layer->second.clipped) box = layers::intersect(box, layer->second.clip);
     if (box[2] > 0 && box[3] > 0) {
       const layers::Rect& b = layer->second.bounds;

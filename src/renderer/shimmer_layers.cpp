@@ -133,11 +133,7 @@ bool Core::shimmer_layer(const zwidget_shadow::Document& shadow, const layers::M
   const auto old = layers.map.find(m.id);
   if (old != layers.map.end() && old->second.shimmer &&
       reuses_track(old->second, m.kind, m.start, m.duration, m.signature, layer.rect)) {
-    layer.samples = old->second.samples;
-    layer.start = old->second.start;
-    layer.duration = old->second.duration;
-    layer.repeats = old->second.repeats;
-    layer.serial = old->second.serial;
+    layers::copy_track(old->second, layer);
   } else {
     // The positioning area: the padding box.
     const vellum::layout::RenderItem& r = lx.it(*item);
@@ -145,14 +141,7 @@ bool Core::shimmer_layer(const zwidget_shadow::Document& shadow, const layers::M
                             placed.width + r.padding.left + r.padding.right,
                             placed.height + r.padding.top + r.padding.bottom};
     ShimmerSampler sampler(animator, m, area, layer.rect);
-    std::vector<layers::LayerSample>& track = run.track;
-    if (!layers::build_track(sampler, layers::corners_of(layer.rect), track)) return false;
-    layers::compact_track(track);
-    layer.samples = track;
-    layer.serial = layers.draw_serial();
-    layer.start = m.start;
-    layer.duration = m.duration;
-    layer.repeats = m.kind == layers::kRepeating;
+    if (!new_track(sampler, layers::corners_of(layer.rect), m.start, m.duration, m.kind, layer)) return false;
   }
   layer.bounds = layer.clip;
   run.fresh.insert_or_assign(m.id, std::move(layer));

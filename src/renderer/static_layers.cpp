@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/bounds.h"
 #include "css/transform.h"
 #include "renderer/core.h"
 #include "vellum/layout/layout.h"
@@ -71,11 +72,7 @@ void Core::keep_or_draw_sample(int64_t id, layers::Layer& layer, const Affine& m
   const auto old = layers.map.find(id);
   if (old != layers.map.end() && same_kind && layers::same_rect(old->second.rect, layer.rect) &&
       old->second.samples.size() == 1 && layers::same_motion(old->second.samples[0], sample)) {
-    layer.samples = old->second.samples;
-    layer.start = old->second.start;
-    layer.duration = old->second.duration;
-    layer.repeats = old->second.repeats;
-    layer.serial = old->second.serial;
+    layers::copy_track(old->second, layer);
     return;
   }
   layer.samples.assign(1, sample);
@@ -97,7 +94,7 @@ bool Core::fill_static_layer(const zwidget_shadow::Document& shadow, int64_t id,
   keep_or_draw_sample(id, layer, motion->first, motion->second,
                       old != layers.map.end() && old->second.content_key == layer.content_key, now);
   // 4.
-  layer.bounds = layers::corners_box(layer.rect, motion->first);
+  layer.bounds = zwidget_compositor::transform_rect(layer.rect, motion->first);
   if (layer.clipped) layer.bounds = layers::intersect(layer.bounds, layer.clip);
   return true;
 }
@@ -167,7 +164,7 @@ void Core::styled_layers(const zwidget_shadow::Document& shadow, double now) {
     const auto old = layers.map.find(id);
     keep_or_draw_sample(id, layer, m, motion->second, old != layers.map.end() && old->second.styled, now);
     // 5. Room to move in, less where other content is painted above.
-    const layers::Rect t = layers::corners_box(layer.rect, m);
+    const layers::Rect t = zwidget_compositor::transform_rect(layer.rect, m);
     const auto clipped_to = [&](float margin) {
       const layers::Rect g = layers::grown(t, margin);
       return std::pair{g, layer.clipped ? layers::intersect(g, layer.clip) : g};
@@ -190,33 +187,14 @@ void Core::styled_layers(const zwidget_shadow::Document& shadow, double now) {
   }
 }
 
-void Core::growing_layers(const zwidget_shadow::Document& shadow, double now) {
+void Core::tracked_layers(const zwidget_shadow::Document& shadow, double now, bool canvases) {
   layers::LayerRun& run = layer_run;
   zwidget_document::BridgeView view = bridge_view();
-  for (int64_t id : layers.growing_parents) {
-    if (!shadow.node(id) || run.fresh.count(id) || run.animated.count(id) || run.blocked.count(id))
-      continue;
-    if (nests_with_layer(shadow, id) || ancestor_blocks_any(shadow, id, false) || !node_index.count(id))
-      continue;
-    const std::optional<vellum::Position> box = engine::visible_border_box(view, id, nullptr);
-    if (!box) continue;
-    layers::Layer layer;
-    layer.rect = rect_of(*box);
-    if (!take_clip(view, id, layer)) continue;
-    layer.growing = true;
-    layer.content_key = uint64_t(id) ^ layers::kGrowingKey;
-    if (!fill_static_layer(shadow, id, layer, now)) continue;
-    run.fresh.insert_or_assign(id, std::move(layer));
-  }
-}
-
-void Core::canvas_layers(const zwidget_shadow::Document& shadow, double now) {
-  layers::LayerRun& run = layer_run;
-  zwidget_document::BridgeView view = bridge_view();
-  for (int64_t id : layers.busy_canvases) {
+  for (int64_t id : canvases ? layers.busy_canvases : layers.growing_parents) {
+    // A growing container must not be blocked itself; a canvas must still be a canvas.
     const std::optional<uint32_t> slot = shadow.node(id);
-    if (!slot || shadow.get(*slot).tag != "canvas" || run.fresh.count(id) || run.animated.count(id))
-      continue;
+    if (!slot || run.fresh.count(id) || run.animated.count(id)) continue;
+    if (canvases ? shadow.get(*slot).tag != "canvas" : run.blocked.count(id) != 0) continue;
     if (nests_with_layer(shadow, id) || ancestor_blocks_any(shadow, id, false) || !node_index.count(id))
       continue;
     const std::optional<vellum::Position> box = engine::visible_border_box(view, id, nullptr);
@@ -224,8 +202,8 @@ void Core::canvas_layers(const zwidget_shadow::Document& shadow, double now) {
     layers::Layer layer;
     layer.rect = rect_of(*box);
     if (!take_clip(view, id, layer)) continue;
-    layer.canvas = true;
-    layer.content_key = uint64_t(id) ^ layers::kCanvasKey;
+    (canvases ? layer.canvas : layer.growing) = true;
+    layer.content_key = uint64_t(id) ^ (canvases ? layers::kCanvasKey : layers::kGrowingKey);
     if (!fill_static_layer(shadow, id, layer, now)) continue;
     run.fresh.insert_or_assign(id, std::move(layer));
   }
