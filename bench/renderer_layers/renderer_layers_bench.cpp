@@ -1,15 +1,15 @@
 // `Core::update_layers` with the layer tree switched on, on a widget of 64 animated boxes
 // (translate, rotate about an origin, scale, opacity) among 1,000 plain rows, at a device pixel
-// ratio of 2: an unchanged tick,
-// which costs one plan and one signature per animated element and returns at the digest, and a
-// full update with the digest forgotten (candidates, reused tracks, paint order, occlusion and
-// budget passes), and the full update with every track built anew.
+// ratio of 2: an unchanged tick, which costs one plan and one signature per animated element and
+// returns at the digest; a full update with the digest forgotten (candidates, reused tracks,
+// paint order, occlusion and budget passes); and the full update with every track built anew.
 //
 // Ours (2026-12-31, loaded shared machine, RelWithDebInfo, one run; 65 layers: the 64 boxes and
-// an overlap layer for the row painted over a growing box): unchanged 21.5 us (0.34 us per
-// animated element), full 0.76 ms (about 60 % of it the occlusion scans of the overlap and budget
-// passes over the 1,000 rows painted later), fresh 11.5 ms (the sampler's animator reads of the
-// eased rotations and the steps() jumps, which refine to the depth limit).
+// an overlap layer for the first row, which is painted over the boxes that scale into it):
+// unchanged 21.5 us (0.34 us per animated element), full 0.76 ms (about 60 % of it the occlusion
+// scans of the overlap and budget passes over the 1,000 rows painted later), fresh 11.5 ms (the
+// sampler's animator reads of the eased rotations and the steps() jumps, which refine to the
+// depth limit).
 #include <benchmark/benchmark.h>
 
 #include <string>
