@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vellum/layout/testing/layout_page.h"
+#include "vellum/layout/testing/page_corpus.h"
 
 namespace vellum::layout {
 namespace {
@@ -123,6 +124,49 @@ TEST(IncrementalLayout, CleanBlocksAreNotLaidOutAgain) {
     if (c.few) EXPECT_LE(p.st().render_count, 10u) << c.name;
     else EXPECT_GT(p.st().render_count, first / 2) << c.name;
   }
+}
+
+TEST(IncrementalLayout, PagesChangedBoxByBoxEqualFirstLayouts) {
+  // Over the page corpus: a few block boxes of each page take another height one after the
+  // other, each change marked and laid out at once; every pass must equal a first layout of the
+  // page with the same heights.
+  size_t changes = 0;
+  for (const char* dir : {"pages", "layout"}) {
+    const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
+                                                  dir + "/master.css");
+    testing::for_each_corpus_page(dir, [&](const auto& path, const std::string& markup) {
+      LayoutPage kept, fresh;
+      kept.cx.switches.layout_cache_check = kept.check_caches = false;
+      kept.doc = Document::create_updatable(markup, master, kept.cx);
+      kept.layout(800);
+      std::vector<ElementId> blocks;
+      for (ElementId e = 0; e < kept.doc.size(); ++e) {
+        const ElementData& d = kept.doc.el(e);
+        if (d.parts && !d.parts->anonymous && kept.lx().get_render_item(e) &&
+            (d.parts->css.display == StyleDisplay::Block ||
+             d.parts->css.display == StyleDisplay::ListItem))
+          blocks.push_back(e);
+      }
+      const size_t step = blocks.size() / 4 + 1;
+      std::vector<std::pair<ElementId, float>> done;
+      for (size_t i = 1; i < blocks.size(); i += step) {
+        const float h = static_cast<float>(5 + 13 * done.size());
+        kept.doc.el(blocks[i]).parts->css.height = px_length(h);
+        kept.doc.layout_dirty.push_back(blocks[i]);
+        kept.layout(800);
+        done.push_back({blocks[i], h});
+        LayoutPage fresh;
+        fresh.cx.switches.layout_cache_check = fresh.check_caches = false;
+        fresh.doc = Document::create_updatable(markup, master, fresh.cx);
+        for (const auto& [e, v] : done) fresh.doc.el(e).parts->css.height = px_length(v);
+        fresh.layout(800);
+        EXPECT_EQ(kept.placements(), fresh.placements()) << path << " element " << blocks[i];
+        EXPECT_EQ(kept.st().document_height, fresh.st().document_height) << path;
+        ++changes;
+      }
+    });
+  }
+  EXPECT_GT(changes, 300u);
 }
 
 }  // namespace
