@@ -14,16 +14,19 @@
 // with its layout 47.6 ms; the replayed paint-only switch 5.0 us (x10,500; Chromium 14 us,
 // x7,700 against its 107 ms innerHTML build), its first, re-matched time 16.3 us (x2,800).
 // update_from_string of 19,800 elements with one title changed: 215 ms (x0.84 of its fresh
-// build), the attribute retag rebuilding the render tree.
+// build; x1.01 and x1.11 in two runs under load), the attribute retag rebuilding the render
+// tree.
 //
-// The switch that moves boxes (2026-12-31, same machine under load, medians of 5, each beside
-// the fresh build of the same run): 12.5 ms against 50.6 ms and 20.1 ms against 80.1 ms, x4.0
-// (it was 43.5 ms, x0.9, while every re-match that was not paint-only rebuilt the render tree;
-// Chromium 569 us, x188). Its rule only sizes a box, so the render tree and the positioned-box
-// walk are kept; nearly all that is left is the layout pass, 10.8 to 13.6 ms after one marked
-// box: the sections in the root's block formatting context are laid out again (the layout
-// cache keeps only boxes that start a formatting context), and the size, outline and
-// height-reader walks visit the whole tree.
+// The switch that moves boxes: its rule only sizes a box, so the render tree and the
+// positioned-box walk are kept, the scan of what boxes read of their context covers the
+// switched element's subtree and ancestors, and the layout pass lays out the paragraph and its
+// ancestors again while the sections, in-flow blocks of a context without floats, are served
+// from their layout caches. On the shared machine under load (2026-12-31, process CPU time,
+// medians of 5, each beside the fresh build of the same run): 1.79 ms against 45 ms (x25) and
+// 2.24 ms against 50 ms (x22); a quieter single run 0.62 ms against 77 ms (x125). It was
+// 12.5 ms (x4.0) while only boxes that start a formatting context kept their layout and every
+// restyle scanned the whole tree (Chromium 569 us, x188). What is left is mostly the
+// document-size walk: the sections' cache hits mark them, so it looks at their children again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,7 +118,7 @@ BENCHMARK(BM_ClassSwitchFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassSwitchMovingBoxes)->Unit(benchmark::kMicrosecond);
 
 // A layout pass after a change that touched one box: the floor of a switch that moves boxes
-// (the whole-tree walks of a pass beside the boxes laid out again).
+// (0.34 to 1.96 ms under load; 10.8 to 13.6 ms when every section was laid out again).
 void BM_LayoutAfterOneDirtyBox(benchmark::State& state) {
   const std::string markup = update_page(555);
   vellum::testing::PatchPage p(markup, kUpdateCss);

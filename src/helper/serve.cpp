@@ -21,7 +21,7 @@ std::string_view text_of(const zw::Bytes& bytes) {
 vellum::Switches hosted_switches() {
   vellum::Switches s;
   s.style_sharing = s.id_share = s.sibling_index = s.descendant_prune = true;
-  s.layout_cache = s.fixed_layout_reuse = s.positioned_reuse = true;
+  s.layout_cache = s.block_layout_cache = s.fixed_layout_reuse = s.positioned_reuse = true;
   s.layout_cache_check = false;
   s.column_reuse = true;
   s.patch = vellum::PatchSwitches{};  // all fifteen on

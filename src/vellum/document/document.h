@@ -53,10 +53,12 @@ struct Switches {
   bool sibling_index = true;     // adjacent-sibling scans under 17 or more children are free
   bool descendant_prune = true;  // descendant and sibling searches stop at a proven failure
   bool rule_buckets = true;      // style application looks rules up by id, class and tag
-  // Layout: the per-box layout and measurement caches with relayout boundaries; reuse of fixed-size
-  // flex layouts; skipping the positioned-box walk while tree and styles are unchanged; and the
-  // check mode that renders every cache hit again and counts differences.
+  // Layout: the per-box layout and measurement caches with relayout boundaries; the same caches
+  // for in-flow blocks of a context without floats; reuse of fixed-size flex layouts; skipping
+  // the positioned-box walk while tree and styles are unchanged; and the check mode that
+  // renders every cache hit again and counts differences.
   bool layout_cache = true;
+  bool block_layout_cache = true;
   bool fixed_layout_reuse = true;
   bool positioned_reuse = true;
   bool layout_cache_check = false;

@@ -2,6 +2,7 @@
 // dirty marking with relayout boundaries, and the hooks the document calls.
 #include "vellum/layout/layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -44,12 +45,20 @@ bool Layout::establishes_formatting_context(ElementId e) const {
   return (p.contain & (0x04u | 0x10u)) != 0;
 }
 
-bool Layout::uses_layout_cache(RenderItemId id, bool no_formatting_context) {
+bool Layout::uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free) {
   if (!cx.switches.layout_cache || it(id).not_cacheable) return false;
   const ElementId e = it(id).element;
-  if (is_out_of_flow(css(e).position)) return false;
-  if (no_formatting_context) return true;
-  return establishes_formatting_context(e);
+  const CssProperties& p = css(e);
+  if (is_out_of_flow(p.position)) return false;
+  if (no_formatting_context || establishes_formatting_context(e)) return true;
+  // An in-flow block of its parent's context: its margins collapse with its children's inside
+  // its own render, and its parent collapses them with the siblings' around it from what the
+  // render left, so only floats of the shared context could reach into it.
+  const RenderItemKind k = it(id).kind;
+  return float_free && cx.switches.block_layout_cache &&
+         (k == RenderItemKind::BlockContext || k == RenderItemKind::InlineContext) &&
+         (p.display == StyleDisplay::Block || p.display == StyleDisplay::ListItem) &&
+         p.float_side == ElementFloat::None && doc.el(e).parts != nullptr;
 }
 
 bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
@@ -134,24 +143,70 @@ void Layout::find_auto_height_readers(RenderItemId root) {
         if (st.tree.alive(c)) stack.push_back({c, false});
       continue;
     }
-    const CssProperties& p = css(r.element);
-    bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
-                  !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
-                  !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
-    bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
-    bool free = stable && unbreakable && width_free_box(id);
-    for (RenderItemId c : r.children)
-      if (st.tree.alive(c)) {
-        unread = unread && it(c).auto_height_unread;
-        stable = stable && it(c).width_stable;
-        unbreakable = unbreakable && it(c).unbreakable;
-        free = free && it(c).width_free;
-      }
-    it(id).auto_height_unread = unread;
-    it(id).width_stable = stable;
-    it(id).unbreakable = stable && unbreakable;
-    it(id).width_free = free;
+    mark_auto_height_reader(id);
   }
+}
+
+void Layout::rescan_auto_height_readers(const std::vector<ElementId>& roots) {
+  // Each subtree in full, then every ancestor once, deepest first: an ancestor's marks read
+  // its children's, and a child lies deeper than its parent.
+  std::vector<std::pair<uint32_t, RenderItemId>> above;
+  std::vector<bool> queued(st.tree.items.size(), false);
+  for (ElementId e : roots) {
+    if (e >= st.element_items.size()) continue;
+    for (RenderItemId h : live_items(st.element_items[e])) {
+      find_auto_height_readers(h);
+      uint32_t depth = 0;
+      for (RenderItemId at = h, p; live_parent(at, p); at = p) ++depth;
+      for (RenderItemId at = h, p; live_parent(at, p) && !queued[p.slot]; at = p) {
+        queued[p.slot] = true;
+        above.push_back({--depth, p});
+      }
+    }
+  }
+  std::sort(above.begin(), above.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, id] : above) mark_auto_height_reader(id);
+}
+
+void Layout::note_restyled_subtrees(Document& doc, uint64_t before,
+                                    const std::vector<ElementId>& roots) {
+  if (!doc.layout) return;
+  LayoutState& st = *doc.layout;
+  std::vector<ElementId>& list = st.height_scan_roots;
+  const bool continues = st.height_scan_generations[0] == st.tree_generation &&
+                         (list.empty() ? st.height_scan_generations[1] == before
+                                       : st.height_scan_roots_generation == before);
+  // A long list costs more than the full scan it spares.
+  if (!continues || list.size() + roots.size() > 64) {
+    list.clear();
+    st.height_scan_roots_generation = UINT64_MAX;
+    return;
+  }
+  list.insert(list.end(), roots.begin(), roots.end());
+  st.height_scan_roots_generation = doc.style_generation;
+}
+
+void Layout::mark_auto_height_reader(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
+                !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
+                !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
+  bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
+  bool free = stable && unbreakable && width_free_box(id);
+  for (RenderItemId c : r.children)
+    if (st.tree.alive(c)) {
+      unread = unread && it(c).auto_height_unread;
+      stable = stable && it(c).width_stable;
+      unbreakable = unbreakable && it(c).unbreakable;
+      free = free && it(c).width_free;
+    }
+  RenderItem& w = it(id);
+  w.auto_height_unread = unread;
+  w.width_stable = stable;
+  w.unbreakable = stable && unbreakable;
+  w.width_free = free;
 }
 
 bool Layout::width_stable_box(RenderItemId id) {
@@ -352,10 +407,16 @@ float Layout::layout_document_as(RenderType rt, float width) {
   }
   if (st.height_scan_generations[0] != st.tree_generation ||
       st.height_scan_generations[1] != doc.style_generation) {
-    find_auto_height_readers(root);
+    if (st.height_scan_generations[0] == st.tree_generation && cx.switches.block_layout_cache &&
+        !st.height_scan_roots.empty() && st.height_scan_roots_generation == doc.style_generation)
+      rescan_auto_height_readers(st.height_scan_roots);
+    else
+      find_auto_height_readers(root);
     st.height_scan_generations[0] = st.tree_generation;
     st.height_scan_generations[1] = doc.style_generation;
   }
+  st.height_scan_roots.clear();
+  st.height_scan_roots_generation = UINT64_MAX;
   // 8.
   float result = render(root, c, nullptr, 0, 0, false).preferred;
   // 9.
@@ -380,13 +441,15 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
                       FormattingContext* fmt, float x, float y, bool second_pass) {
   // 1-2.
   note_ink_change(id, false);
-  const bool cacheable = uses_layout_cache(id, fmt == nullptr);
+  const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
+  const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
   if (it(id).layout_epoch != st.viewport_epoch)
     it(id).invalidate_measures();
   // 3. A cache hit.
   if (cacheable) {
     const RenderItem& r = it(id);
     if (r.layout_epoch == st.viewport_epoch && !r.relayout_pending &&
+        (!in_flow || r.layout_cache.float_free) &&
         (r.layout_cache.complete || measuring_ > 0) &&
         (holds_context(id, r.layout_cache, context, second_pass) ||
          fixed_layout_reusable(id, context, second_pass))) {
@@ -493,8 +556,9 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // 11.
   RenderItem& r = it(id);
   r.relayout_pending = false;
-  if (cacheable) {
+  if (cacheable && (!in_flow || floats_untouched(fmt, floats_before))) {
     r.layout_cache = {context, out.preferred, out.minimum, 0, second_pass, true};
+    r.layout_cache.float_free = in_flow;
     r.layout_cache.height = margin_box_height(id);
     r.layout_cache.complete = sized_only_ == sized_before;
     r.layout_epoch = st.viewport_epoch;
@@ -586,13 +650,14 @@ Widths Layout::measure(RenderItemId id, const ContainingBlockContext& context,
 
 const RenderItem::MeasureSlot* Layout::served_measurement(RenderItemId id,
                                                           const ContainingBlockContext& context,
-                                                          bool second_pass) {
+                                                          bool second_pass, bool in_flow) {
   const RenderItem& r = it(id);
   if (r.relayout_pending || r.layout_epoch != st.viewport_epoch ||
       cx.switches.layout_cache_check || !r.measure_cache)
     return nullptr;
   for (const RenderItem::MeasureSlot& s : r.measure_cache->slots)
-    if (box_entry_holds(r, s.entry, context, second_pass)) return &s;
+    if ((!in_flow || s.entry.float_free) && box_entry_holds(r, s.entry, context, second_pass))
+      return &s;
   return nullptr;
 }
 
@@ -600,14 +665,18 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
                               FormattingContext* fmt, float x, float y, bool second_pass,
                               float* height) {
   // 1.
-  const bool cacheable = uses_layout_cache(id, fmt == nullptr);
+  const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
+  const uint64_t floats_before = fmt ? fmt->mark() : 0;
+  const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
   if (cacheable) {
     const RenderItem& r = it(id);
     const LayoutCacheEntry* e = nullptr;
     if (!r.relayout_pending && r.layout_epoch == st.viewport_epoch &&
-        !cx.switches.layout_cache_check && holds_context(id, r.layout_cache, context, second_pass))
+        !cx.switches.layout_cache_check && (!in_flow || r.layout_cache.float_free) &&
+        holds_context(id, r.layout_cache, context, second_pass))
       e = &r.layout_cache;
-    else if (const RenderItem::MeasureSlot* s = served_measurement(id, context, second_pass))
+    else if (const RenderItem::MeasureSlot* s =
+                 served_measurement(id, context, second_pass, in_flow))
       e = &s->entry;
     if (e) {
       raise_counter(st.cache_hits);
@@ -620,7 +689,7 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
   const float h = margin_box_height(id);
   if (height) *height = h;
   // 3.
-  if (cacheable) {
+  if (cacheable && (!in_flow || floats_untouched(fmt, floats_before))) {
     RenderItem& r = it(id);
     if (!r.measure_cache) {
       // Most measured boxes (table cells, flex items) meet two contexts.
@@ -628,8 +697,11 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
       r.measure_cache->slots.reserve(2);
     }
     std::vector<RenderItem::MeasureSlot>& slots = r.measure_cache->slots;
-    const RenderItem::MeasureSlot slot{{context, w.preferred, w.minimum, h, second_pass, true},
-                                       {r.pos, r.margins, r.padding, r.borders}, x, y};
+    const RenderItem::MeasureSlot slot{
+        {context, w.preferred, w.minimum, h, second_pass, true, true, in_flow},
+        {r.pos, r.margins, r.padding, r.borders},
+        x,
+        y};
     if (slots.size() < RenderItem::kMeasureSlots) {
       slots.push_back(slot);
     } else {
@@ -654,8 +726,9 @@ Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
                         FormattingContext* fmt, float x, float y) {
   if (holds_context(id, it(id).layout_cache, context, false))
     return render(id, context, fmt, x, y, false);
-  if (uses_layout_cache(id, fmt == nullptr)) {
-    if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false)) {
+  const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
+  if (uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty())) {
+    if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false, in_flow)) {
       const RenderItem::MeasureSlot slot = *s;
       note_ink_change(id, false);
       restore_geometry(it(id), slot.geometry, slot.origin_x, slot.origin_y, x, y);

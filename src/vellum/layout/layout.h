@@ -76,6 +76,11 @@ struct LayoutState {
   uint64_t positioned_generations[2] = {UINT64_MAX, UINT64_MAX};
   // The tree and style generations the boxes' auto_height_unread marks were made for.
   uint64_t height_scan_generations[2] = {UINT64_MAX, UINT64_MAX};
+  // Elements restyled with their subtrees since those generations, the tree kept, and the style
+  // generation that brought: a pass at that generation scans their boxes and the boxes' ancestors
+  // alone (Layout::note_restyled_subtrees).
+  std::vector<ElementId> height_scan_roots;
+  uint64_t height_scan_roots_generation = UINT64_MAX;
   bool layout_snapshot_valid = false;
   // The element under the pointer and the element pressed last (hit.cpp); each holds a use of
   // an anonymous element.
@@ -230,10 +235,11 @@ class Layout {
   // Puts back a box's own geometry saved from a render at (origin_x, origin_y), moved to (x, y).
   static void restore_geometry(RenderItem& r, const BoxGeometry& g, float origin_x,
                                float origin_y, float x, float y);
-  // The measurement slot that may answer for `context`, else null.
+  // The measurement slot that may answer for `context`, else null; `in_flow`: for a box of no
+  // formatting context of its own in its parent's (LayoutCacheEntry::float_free).
   const RenderItem::MeasureSlot* served_measurement(RenderItemId id,
                                                     const ContainingBlockContext& context,
-                                                    bool second_pass);
+                                                    bool second_pass, bool in_flow = false);
   float relayout(RenderItemId id, float previous);
   void mark_layout_dirty(RenderItemId id);
   // Records for painting's kept ink that the box (with `content`: what lies inside it too) may
@@ -252,7 +258,17 @@ class Layout {
   // last render read (a decoded image), and forgets boxes that are gone or read no image.
   void check_image_sizes();
   bool relayout_boundary(RenderItemId id);
-  bool uses_layout_cache(RenderItemId id, bool no_formatting_context);
+  // Whether a render of the box may be served from (and kept in) its layout cache. A box that
+  // starts no formatting context of its own is cacheable only as an in-flow block box laid out
+  // in a context without floats (`float_free`): nothing outside its subtree then reaches its
+  // layout but its containing block, and a render keeps its entry only when its subtree placed
+  // no float either (floats_untouched).
+  bool uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free = false);
+  // Whether the context a box of no formatting context of its own was laid out in still has no
+  // float, none added since `mark`: its entry then holds whatever floats come later.
+  static bool floats_untouched(const FormattingContext* fmt, uint64_t mark) {
+    return fmt != nullptr && fmt->empty() && fmt->mark() == mark;
+  }
   bool establishes_formatting_context(ElementId e) const;
   // With `any_auto_height`, the value of an auto height that no size mode imposes is left out.
   static bool cache_entry_matches(const LayoutCacheEntry& entry, const ContainingBlockContext& c,
@@ -266,6 +282,15 @@ class Layout {
   // top, bottom or flex-basis: only those read the value of an auto containing-block height.
   // Marks the width-stable subtrees (width_stable_box) in the same walk.
   void find_auto_height_readers(RenderItemId root);
+  // The marks of find_auto_height_readers for one box from its own style and its children's.
+  void mark_auto_height_reader(RenderItemId id);
+  // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
+  // and their ancestors: what a restyle of those subtrees can change.
+  void rescan_auto_height_readers(const std::vector<ElementId>& roots);
+  // Tells the next pass that a restyle that kept the render tree recomputed the styles of the
+  // subtrees of `roots` alone, moving the style generation from `before` to the document's.
+  static void note_restyled_subtrees(Document& doc, uint64_t before,
+                                     const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
   bool width_stable_box(RenderItemId id);
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).

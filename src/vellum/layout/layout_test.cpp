@@ -294,15 +294,19 @@ TEST(LayoutPass, CheckModeFindsNoMismatchOnItsOwnCaches) {
 }
 
 TEST(LayoutPass, CheckModeCountsAStaleCache) {
-  LayoutPage p;
-  p.cx.switches.layout_cache_check = true;
-  p.load("<div id=a>words</div>");
-  p.check_caches = false;
-  p.layout(300);
-  // A change that nobody marked: the cached root is stale.
-  p.doc.el(p.by_id("a")).parts->css.height = px_length(77);
-  p.layout(300);
-  EXPECT_EQ(p.st().cache_mismatches, 1u);
+  // A change that nobody marked: every cached box around it is stale. The root always keeps a
+  // cache; body and the div only as in-flow blocks of a context without floats.
+  for (const bool blocks : {true, false}) {
+    LayoutPage p;
+    p.cx.switches.layout_cache_check = true;
+    p.cx.switches.block_layout_cache = blocks;
+    p.load("<div id=a>words</div>");
+    p.check_caches = false;
+    p.layout(300);
+    p.doc.el(p.by_id("a")).parts->css.height = px_length(77);
+    p.layout(300);
+    EXPECT_EQ(p.st().cache_mismatches, blocks ? 3u : 1u) << blocks;
+  }
 }
 
 TEST(DocumentSize, ExtentsAndScrollViews) {

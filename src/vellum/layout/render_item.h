@@ -74,12 +74,15 @@ struct ContainingBlockContext {
 // The result of one render, keyed by the context it was made in. `complete` is false when the
 // render only measured the box: some flex item in it was sized without being laid out, so the
 // subtree's geometry is not final and only another measurement may reuse the entry.
+// `float_free` is set when the render met no float and placed none in the context it shared
+// with its parent: only such an entry serves a box that starts no formatting context of its own.
 struct LayoutCacheEntry {
   ContainingBlockContext context;
   float preferred = 0, minimum = 0, height = 0;
   bool second_pass = false;
   bool valid = false;
   bool complete = true;
+  bool float_free = false;
 };
 
 // Four used edge widths.

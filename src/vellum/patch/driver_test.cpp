@@ -270,6 +270,47 @@ TEST(ApplyHoleChanges, KeepsTheRenderTreeForAClassSwitchThatOnlyMovesBoxes) {
   }
 }
 
+// Per box, its auto-height, width-stable, unbreakable and width-free marks as four bits.
+std::vector<uint8_t> reader_marks(PatchPage& p) {
+  std::vector<uint8_t> out;
+  for (const layout::RenderItem& r : p.st().tree.items)
+    if (r.alive)
+      out.push_back(static_cast<uint8_t>(r.auto_height_unread | r.width_stable << 1 |
+                                         r.unbreakable << 2 | r.width_free << 3));
+  return out;
+}
+
+TEST(ApplyHoleChanges, ClassSwitchesInAKeptTreeLayOutAsAFreshBuild) {
+  // Back and forth between rules that change what a box's subtree reads of its containing block
+  // (percentage heights and offsets, wrapping): each layout after a switch equals a fresh build.
+  const char* const rules[] = {"height:50%",       "min-height:30%;width:40px",
+                               "max-height:10%",   "word-break:break-all;width:20px",
+                               "flex-basis:20%",   "margin-top:7px;padding-top:3px"};
+  for (const char* rule : rules) {
+    const std::string css = std::string(".on{") + rule + "}";
+    PatchPage p("<!DOCTYPE html><div style='height:100px'><div id=a class=\"off\">"
+                "<p>some words</p></div></div><div><p>after</p></div>",
+                css);
+    p.layout(300);
+    const uint32_t hole = hole_of(p, "a", HoleKind::class_list);
+    for (const char* to : {"on", "off", "on"}) {
+      const Outcome o = run(p, {{hole, to}});
+      EXPECT_EQ(o.result, 1) << rule << " " << to;
+      if (!o.paint_only) p.layout(300);
+      PatchPage fresh(*p.doc.tmpl.html(), css);
+      fresh.layout(300);
+      EXPECT_EQ(testing::dump_page(p.doc, p.cx, p.host),
+                testing::dump_page(fresh.doc, fresh.cx, fresh.host))
+          << rule << " " << to;
+      // The marks of what each box reads of its context, kept over the switch, are those a
+      // scan of the whole tree makes.
+      const std::vector<uint8_t> kept = reader_marks(p);
+      layout::Layout(p.doc, p.cx).find_auto_height_readers(*p.st().root_render_item);
+      EXPECT_EQ(kept, reader_marks(p)) << rule << " " << to;
+    }
+  }
+}
+
 TEST(ApplyHoleChanges, TakesTheBackgroundOnlyPathBehindThePropertyPatch) {
   PatchPage p("<!DOCTYPE html><div id=a style='background-color:red'><p>x</p></div>");
   p.cx.switches.patch.property_patch = false;

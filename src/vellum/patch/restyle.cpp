@@ -274,6 +274,7 @@ void restyle_after_patch(Document& doc, StyleCx& cx, const RestyleInputs& in) {
   if (stamps_current)
     for (ElementId id : roots) record_roles(doc, id, deep_root[id], roles_before);
   // 7. Each root.
+  const uint64_t generation_before = doc.style_generation;
   for (ElementId id : roots) {
     const bool tag = doc.el(id).is_tag();
     auto patched = in_place.find(id);
@@ -307,8 +308,11 @@ void restyle_after_patch(Document& doc, StyleCx& cx, const RestyleInputs& in) {
     std::sort(roles_after.begin(), roles_after.end(), by_element);
     if (roles_after == roles_before) st->positioned_generations[1] = doc.style_generation;
   }
-  // 9. The render tree is kept as it is.
-  if (in.keep_tree && st != nullptr && st->root_render_item) return;
+  // 9. The render tree is kept as it is; layout learns which subtrees' styles changed.
+  if (in.keep_tree && st != nullptr && st->root_render_item) {
+    if (in.created.empty()) layout::Layout::note_restyled_subtrees(doc, generation_before, roots);
+    return;
+  }
   // 10. Rebuilt, after the pending releases.
   layout::Layout(doc, cx).recreate_render_tree_after_patch();
   doc.render_tree_rebuilt();
