@@ -63,8 +63,8 @@ std::optional<std::string> add_values(std::string_view a, std::string_view b, bo
       } else if (walk.channel >= 3) {
         sum = std::clamp(sum, 0.0, 1.0);
       }
+      x.text = paired_unit(x, y);
       x.value = sum;
-      if (x.text.empty()) x.text = y.text;
     } else {
       if (!zwidget_css::iequals(x.text, y.text)) return std::nullopt;
       walk.text(x.text);

@@ -21,6 +21,8 @@ TEST(Compose, AddValues) {
       {"10px", "5%", false, std::nullopt},  // units differ, neither is 0
       {"0", "5%", false, "5%"},
       {"10px", "0", false, "10px"},
+      {"0%", "5px", false, "5px"},
+      {"5px", "0%", false, "5px"},
       {"rgba(200, 0, 0, 0.8)", "rgba(100, 50, 0, 0.5)", false, "rgba(255, 50, 0, 1)"},
       {"red", "red", false, "rgba(255, 0, 0, 1)"},  // channels saturate
       {"scale(2)", "scale(3)", false, "scale(5)"},

@@ -448,7 +448,7 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
     if (x.is_number) {
       if (x.text != y.text && x.value != 0 && y.value != 0) return interpolate_unmatched(from, to, t);
       zwidget_css::format_number_to(x.value + (y.value - x.value) * t, 4, out);
-      out += x.text.empty() ? y.text : x.text;
+      out += paired_unit(x, y);
     } else {
       if (x.text != y.text) return interpolate_unmatched(from, to, t);
       out += x.text;

@@ -25,6 +25,16 @@ struct ValueToken {
 };
 using ValueTokens = std::vector<ValueToken>;
 
+// The unit a blend or sum of two paired number tokens carries: the "from" token's when the units
+// agree or "to" has none, else "to"'s when "from" has none. Units that differ pair only when one
+// value is 0, and then the other value's unit is the one that means something (0% to 3px is 1.5px
+// half way, not 1.5%).
+inline const std::string& paired_unit(const ValueToken& from, const ValueToken& to) {
+  if (from.text.empty()) return to.text;
+  if (to.text.empty() || from.text == to.text) return from.text;
+  return from.value == 0 ? to.text : from.text;
+}
+
 struct TransformFunction {
   std::string name;  // trimmed, lower case
   std::string text;  // the whole function, trimmed
