@@ -162,6 +162,16 @@
     }
     append(listeners[type], fn);
   }
+  // A canvas's 2D drawing: each call becomes one canvas operation holding one command.
+  function context(id) {
+    const draw = (cmd) => append(ops, { op: 'canvas', node: id, cmds: list([list(cmd)]) });
+    return {
+      set font(f) { draw(['s', 'font', '' + f]); },
+      set fillStyle(c) { draw(['s', 'fillStyle', '' + c]); },
+      fillRect(x, y, w, h) { draw(['c', 'fillRect', +x, +y, +w, +h]); },
+      fillText(t, x, y) { draw(['c', 'fillText', '' + t, +x, +y]); },
+    };
+  }
   // Elements the widget looks up by id; each change becomes a DOM operation.
   const elements = {};
   function element(id) {
@@ -171,6 +181,7 @@
       set textContent(text) { append(ops, { op: 'text', node: id, text: '' + text }); },
       setAttribute(name, v) { append(ops, { op: 'attr', node: id, name, value: '' + v }); },
       addEventListener: listen,
+      getContext(kind) { return kind === '2d' ? context(id) : null; },
     };
     elements[id] = e;
     return e;
