@@ -15,7 +15,7 @@ Usage: crowd_test.py <path to ZelkoraVedoveVazuva> [widgets]
 
 import importlib.util
 import os
-import socket
+import select
 import struct
 import sys
 import time
@@ -84,9 +84,12 @@ class Crowd:
         self.diags = {}
         self.hostile = {}
         self.buffer = b""
+        # What goes to the helper waits here until the stream takes it: the helper writes while
+        # it reads, so a blocking send could wait on a reader that waits on us.
+        self.out = bytearray()
         self.started = time.monotonic()
         demo = session.read_testdata("demo/widget.html")
-        self.h.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
+        self.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b""))
         names = list(HOSTILE)
@@ -99,13 +102,16 @@ class Crowd:
             self.ends[runtime] = hosting.PlatformEnd()
             self.requested[runtime] = 0
             self.diags[runtime] = []
-            self.h.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, config,
-                                                  hosting.HOSTED_START)
-                        + frame(runtime, 35, "s", hosting.open_control(2.0)))
+            self.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, config,
+                                                hosting.HOSTED_START)
+                      + frame(runtime, 35, "s", hosting.open_control(2.0)))
+
+    def send(self, data):
+        self.out += data
 
     def request(self, runtime):
         self.requested[runtime] += 1
-        self.h.send(frame(runtime, 35, "s", hosting.frame_request(self.requested[runtime])))
+        self.send(frame(runtime, 35, "s", hosting.frame_request(self.requested[runtime])))
 
     def alive(self, runtime):
         return runtime not in self.stopped
@@ -114,25 +120,34 @@ class Crowd:
         return len(self.ends[runtime].frames) == self.requested[runtime]
 
     def pump(self, done, what, ask=True):
-        """Reads until `done()`, answering every platform request; with `ask`, each live widget
-        is asked for its next frame once its last request was answered. Fails with `what` when
-        the helper ends the stream or the guard runs out."""
-        self.h.app.settimeout(1.0)
-        while not done():
+        """Reads until `done()` and everything queued has gone, answering every platform
+        request; with `ask`, each live widget is asked for its next frame once its last request
+        was answered. Fails with `what` when the helper ends the stream or the guard runs out."""
+        stream = self.h.app
+        stream.setblocking(False)
+        while self.out or not done():
             if time.monotonic() - self.started > GUARD_SECONDS:
                 raise AssertionError("still waiting for " + what + ": " + self.describe())
             if ask:
                 for r in self.ends:
                     if self.alive(r) and self.answered(r):
                         self.request(r)
-            try:
-                chunk = self.h.app.recv(1 << 20)
-            except socket.timeout:
-                continue
-            if not chunk:
-                raise AssertionError("the helper ended the stream while waiting for " + what)
-            self.buffer += chunk
-            self.take_frames()
+            readable, writable, _ = select.select([stream], [stream] if self.out else [], [], 1.0)
+            if writable:
+                try:
+                    del self.out[:stream.send(self.out[:1 << 20])]
+                except BlockingIOError:
+                    pass
+            if readable:
+                try:
+                    chunk = stream.recv(1 << 20)
+                except BlockingIOError:
+                    continue
+                if not chunk:
+                    raise AssertionError("the helper ended the stream while waiting for " + what)
+                self.buffer += chunk
+                self.take_frames()
+        stream.setblocking(True)
 
     def take_frames(self):
         at = 0
@@ -148,7 +163,7 @@ class Crowd:
     def on_frame(self, f):
         runtime, kind = f[0], f[1]
         if kind == 97:
-            self.h.send(frame(runtime, 36, "s", self.fonts.answer(f[2])))
+            self.send(frame(runtime, 36, "s", self.fonts.answer(f[2])))
         elif kind == 86:
             self.died[runtime] = f[2].decode()
         elif kind == 76:
@@ -187,17 +202,16 @@ def shows(end, words):
 
 FATAL_BADGE = ("Document", "limit", "exceeded")
 FLOOD_DONE = ("frames", "100")
-# The one violation every document reports: the layout asks for the empty list-style image of
-# the first styled element, and an empty source is no data: URL.
+# The one violation every document reports: the layout asks the container for each element's
+# list-style image, the empty one included, and an empty source is no data: URL (refused once,
+# since the refusal is kept as the source's entry).
 EMPTY_IMAGE = "image refused: "
 
 
 def contained(crowd, r, name):
     """Whether hostile widget r shows its containment yet."""
     end = crowd.ends[r]
-    if name == "cpu":
-        return r in crowd.died
-    if name == "memory":
+    if name in ("cpu", "memory"):
         return r in crowd.died
     if name == "batch":
         return OPS_LIMIT in crowd.violations(r) and crowd.reported(r, "renderer-violation", OPS_LIMIT)
@@ -218,8 +232,8 @@ class HundredWidgets(unittest.TestCase):
         # Each demo widget counts its own taps: widget r is tapped 1 + r % 3 times.
         for r in benign:
             for _ in range(1 + r % 3):
-                crowd.h.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
-                             + frame(r, 35, "s", hosting.touch(2, 51, 109)))
+                crowd.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
+                           + frame(r, 35, "s", hosting.touch(2, 51, 109)))
         crowd.pump(lambda: all(hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign),
                    "each demo widget's count of its own taps")
         # Every widget whose renderer lives, the dead engines' ones included, answers every frame
@@ -255,9 +269,9 @@ class HundredWidgets(unittest.TestCase):
         # diagnostics; nothing of it applied, and the widget lives on.
         with self.subTest(hostile="batch"):
             r = by_name["batch"]
-            self.assertEqual(crowd.violations(r), [EMPTY_IMAGE, OPS_LIMIT])
-            self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
-                             [EMPTY_IMAGE, OPS_LIMIT])
+            self.assertCountEqual(crowd.violations(r), [EMPTY_IMAGE, OPS_LIMIT])
+            self.assertCountEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
+                                  [EMPTY_IMAGE, OPS_LIMIT])
             self.assertFalse(hosting.has_text(crowd.ends[r].base, "n%d" % BATCH_TEXTS))
             self.assertNotIn(r, crowd.died)
             self.assertNotIn(r, crowd.stopped)

@@ -2,8 +2,9 @@
 // A small sandbox bundle for tests and the demo peer. It speaks the engine's protocol: it keeps
 // the host functions the engine registers before it runs (the engine deletes the globals right
 // after), defines __zwDispatch, hands out the widget's inline scripts one at a time through
-// "nextScript", and gives the widget a minimal document, timers, console and the ZelkoraWidget
-// SDK. Besides language features and the host functions it uses only JSON and a few String
+// "nextScript", and gives the widget a minimal document (with a 2D canvas context that sets the
+// font and fill and fills rectangles and texts), timers, console and the ZelkoraWidget SDK.
+// Besides language features and the host functions it uses only JSON and a few String
 // methods (no RegExp, Map or Promise); its scan of the html is its own.
 (function (g) {
   'use strict';
