@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """A hundred hosted widgets in one helper: 95 copies of the demo widget and five hostile ones (a
-CPU loop, a memory bomb, a batch of 200,001 operations, a document past its limits and a
-requestAnimationFrame flood). Every demo widget answers every frame request, shows its own
-texts and counts its own taps; each hostile widget is contained alone; the helper exits cleanly. Progress is checked by
-counts and contents, never by time.
+CPU loop, a memory bomb, a batch of 200,001 operations, a document past its text limits and a
+requestAnimationFrame and canvas-font flood). Every demo widget answers every frame request, shows
+its own texts and counts its own taps; each hostile widget is contained alone, with its reason on
+the wire; the helper exits cleanly.
+
+The platform end here asks each widget for its next frame as soon as its last one came, as a
+display would at every refresh, so that what a widget's engine sends between two frames shows in
+a later one. Progress is checked by counts and contents, never by time; the only clock is a guard
+that fails the test instead of letting it hang.
 
 Usage: crowd_test.py <path to ZelkoraVedoveVazuva> [widgets]
 """
 
 import importlib.util
 import os
+import select
 import struct
 import sys
 import time
@@ -23,28 +29,47 @@ session = hosting.session
 frame = session.frame
 
 WIDGETS = 100
+# A guard, not a measure: the whole run fails rather than hangs when a condition never comes.
+GUARD_SECONDS = 240
+# Widget memory and CPU limits that let a script build very large batches before it ends.
+ROOMY_CONFIG = (hosting.CONFIG[:-1] + b',"memoryLimitBytes":268435456,"cpuLimitMs":20000}')
 
-# Room for the batch widget to build its one batch: a memory limit and a CPU limit that let the
-# script make 200,000 operations and their JSON before it ends.
-BATCH_CONFIG = (hosting.CONFIG[:-1] + b',"memoryLimitBytes":268435456,"cpuLimitMs":20000}')
+# The batch widget: the test validator turns the markup into three operations (the body, the
+# paragraph, its insertion), the first text into two (a text node and its insertion) and every
+# later text into one, so 199,997 texts make one batch of 200,001 operations.
+BATCH_TEXTS = 199997
+BATCH = (b'<!doctype html><p id="count"></p><script>const l = document.getElementById("count");'
+         b'for (let i = 1; i <= %d; i++) l.textContent = "n" + i;</script>' % BATCH_TEXTS)
 
-# Each hostile widget: its markup, its configuration and how its containment shows on the wire:
-# "died" with the engine's reason, or "runs" when it lives on and answers every frame request.
+# The document widget: three texts of 22 MiB, one batch each. The document counts the text of
+# every operation; the third passes its 64 MiB estimate, and a recount cannot take 22 MiB more
+# in one operation, so the document stops and shows its fatal page.
+DOCUMENT = (b'<!doctype html><p id="big">small</p><script>const big = document.getElementById("big");'
+            b'const text = "x".repeat(22 * 1048576); let left = 3;'
+            b'function grow() { big.textContent = text; if (--left > 0) setTimeout(grow, 0); }'
+            b'setTimeout(grow, 0);</script>')
+
+# The flood widget: every animation frame asks for the next one and draws with eight fonts never
+# used before; its counter stops at 100 frames, the flood does not.
+FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"></canvas><script>'
+         b'const n = document.getElementById("n"); const g = document.getElementById("c").getContext("2d");'
+         b'let frames = 0;'
+         b'function f() { frames++; if (frames <= 100) n.textContent = "frames " + frames;'
+         b'  for (let i = 0; i < 8; i++) { g.font = (8 + (frames * 8 + i) % 90) + "px f" + frames + "x" + i;'
+         b'    g.fillText("a", 0, 20); }'
+         b'  requestAnimationFrame(f); }'
+         b'requestAnimationFrame(f);</script>')
+
+OPS_LIMIT = "ops limit: 200001 operations in one batch"
+
+# Each hostile widget: its markup and configuration.
 HOSTILE = {
-    "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG,
-            "died", b"CPU limit exceeded: more than 500 ms of continuous execution"),
+    "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG),
     "memory": (b"<!doctype html><script>const kept = []; for (;;) kept.push(new Array(1000).fill(1));"
-               b"</script>", hosting.CONFIG, "died", b"Memory limit exceeded (8 MB)"),
-    # 200,000 text operations and the markup's mirror after them: one batch of 200,001
-    # operations, built under limits that leave room for it; the widget lives on and answers.
-    "batch": (b'<!doctype html><p id="count">start</p><script>const l = document.getElementById("count");'
-              b'for (let i = 0; i < 200000; i++) l.textContent = "n" + i;</script>', BATCH_CONFIG,
-              "runs", None),
-    # A document of 2,100 elements, which the sandbox bundle cannot take past the document's
-    # limits: it lives on and answers.
-    "document": (b"<!doctype html>" + b"<div>x</div>" * 2100, hosting.CONFIG, "runs", None),
-    "frames": (b"<!doctype html><p>f</p><script>function f() { requestAnimationFrame(f); } f();"
-               b"</script>", hosting.CONFIG, "runs", None),
+               b"</script>", hosting.CONFIG),
+    "batch": (BATCH, ROOMY_CONFIG),
+    "document": (DOCUMENT, ROOMY_CONFIG),
+    "flood": (FLOOD, hosting.CONFIG),
 }
 
 
@@ -56,10 +81,15 @@ class Crowd:
         self.requested = {}
         self.died = {}
         self.stopped = {}
+        self.diags = {}
         self.hostile = {}
-        self.buffer, self.at = b"", 0
+        self.buffer = b""
+        # What goes to the helper waits here until the stream takes it: the helper writes while
+        # it reads, so a blocking send could wait on a reader that waits on us.
+        self.out = bytearray()
+        self.started = time.monotonic()
         demo = session.read_testdata("demo/widget.html")
-        self.h.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
+        self.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b""))
         names = list(HOSTILE)
@@ -68,114 +98,208 @@ class Crowd:
             if count - runtime < len(names):
                 name = names[count - runtime]
                 self.hostile[runtime] = name
-                html, config = HOSTILE[name][0], HOSTILE[name][1]
+                html, config = HOSTILE[name]
             self.ends[runtime] = hosting.PlatformEnd()
             self.requested[runtime] = 0
-            self.h.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, config,
-                                                  hosting.HOSTED_START)
-                        + frame(runtime, 35, "s", hosting.open_control(2.0)))
-            self.request(runtime)
+            self.diags[runtime] = []
+            self.send(frame(runtime, 2) + frame(runtime, 33, "sss", html, config,
+                                                hosting.HOSTED_START)
+                      + frame(runtime, 35, "s", hosting.open_control(2.0)))
+
+    def send(self, data):
+        self.out += data
 
     def request(self, runtime):
         self.requested[runtime] += 1
-        self.h.send(frame(runtime, 35, "s", hosting.frame_request(self.requested[runtime])))
+        self.send(frame(runtime, 35, "s", hosting.frame_request(self.requested[runtime])))
 
     def alive(self, runtime):
-        return runtime not in self.died and runtime not in self.stopped
+        return runtime not in self.stopped
 
-    def pump(self, done, frames_each=40):
-        """Asks each live widget for up to `frames_each` more frames, each after its last one
-        came, until `done()`; false when the helper ends the stream first."""
-        budget = {r: frames_each for r in self.ends}
-        # Widgets whose every request was answered are asked again, so that something comes.
-        for r in self.ends:
-            if self.alive(r) and len(self.ends[r].frames) == self.requested[r]:
-                self.request(r)
-        while not done():
-            chunk = self.h.app.recv(1 << 20)
-            if not chunk:
-                return False
-            self.buffer += chunk
-            got = session.parse_frames_prefix(self.buffer)
-            for f in got[self.at:]:
-                runtime, kind = f[0], f[1]
-                if kind == 97:
-                    self.h.send(frame(runtime, 36, "s", self.fonts.answer(f[2])))
-                elif kind == 86:
-                    self.died[runtime] = f[2]
-                elif kind == 96:
-                    end = self.ends[runtime]
-                    before = len(end.frames)
-                    end.read(f[2])
-                    for k, v in end.reports:
-                        if k == hosting.STOPPED:
-                            self.stopped[runtime] = v
-                    if len(end.frames) > before and self.alive(runtime) and budget[runtime] > 0:
-                        budget[runtime] -= 1
-                        self.request(runtime)
-            self.at = len(got)
-            self.buffer_trim(got)
-            if all(b == 0 for r, b in budget.items() if self.alive(r)) and not done():
-                time.sleep(0.05)
-                for r in budget:
-                    budget[r] = frames_each
-        return True
+    def answered(self, runtime):
+        return len(self.ends[runtime].frames) == self.requested[runtime]
 
-    def buffer_trim(self, got):
-        # Keep the unparsed tail only.
-        consumed = 0
-        for _ in range(self.at):
-            (n,) = struct.unpack_from("<I", self.buffer, consumed)
-            consumed += 4 + n
-        self.buffer = self.buffer[consumed:]
-        self.at = 0
+    def pump(self, done, what, ask=True):
+        """Reads until `done()` and everything queued has gone, answering every platform
+        request; with `ask`, each live widget is asked for its next frame once its last request
+        was answered. Fails with `what` when the helper ends the stream or the guard runs out."""
+        stream = self.h.app
+        stream.setblocking(False)
+        while self.out or not done():
+            if time.monotonic() - self.started > GUARD_SECONDS:
+                raise AssertionError("still waiting for " + what + ": " + self.describe())
+            if ask:
+                for r in self.ends:
+                    if self.alive(r) and self.answered(r):
+                        self.request(r)
+            readable, writable, _ = select.select([stream], [stream] if self.out else [], [], 1.0)
+            if writable:
+                try:
+                    del self.out[:stream.send(self.out[:1 << 20])]
+                except BlockingIOError:
+                    pass
+            if readable:
+                try:
+                    chunk = stream.recv(1 << 20)
+                except BlockingIOError:
+                    continue
+                if not chunk:
+                    raise AssertionError("the helper ended the stream while waiting for " + what)
+                self.buffer += chunk
+                self.take_frames()
+        stream.setblocking(True)
+
+    def take_frames(self):
+        at = 0
+        while len(self.buffer) - at >= 4:
+            (n,) = struct.unpack_from("<I", self.buffer, at)
+            if len(self.buffer) - at - 4 < n:
+                break
+            for f in session.parse_frames(self.buffer[at:at + 4 + n]):
+                self.on_frame(f)
+            at += 4 + n
+        self.buffer = self.buffer[at:]
+
+    def on_frame(self, f):
+        runtime, kind = f[0], f[1]
+        if kind == 97:
+            self.send(frame(runtime, 36, "s", self.fonts.answer(f[2])))
+        elif kind == 86:
+            self.died[runtime] = f[2].decode()
+        elif kind == 76:
+            self.diags[runtime].append((f[2].decode(), f[3].decode()))
+        elif kind == 96:
+            end = self.ends[runtime]
+            end.read(f[2])
+            for k, v in end.reports:
+                if k == hosting.STOPPED:
+                    self.stopped[runtime] = v
+
+    def describe(self):
+        out = []
+        for r, end in self.ends.items():
+            if r in self.hostile or not hosting.has_text(end.base, "Counter"):
+                out.append("%d %s: %d of %d frames, died %r, stopped %r, messages %r" % (
+                    r, self.hostile.get(r, "demo"), len(end.frames), self.requested[r],
+                    self.died.get(r), self.stopped.get(r), end.messages[-3:]))
+        return "; ".join(out)
+
+    # What shows each hostile widget's containment.
+    def violations(self, r):
+        return [m.get("detail") for m in self.ends[r].messages if m.get("type") == "violation"]
+
+    def reported(self, r, kind, detail):
+        return (kind, detail) in self.diags[r]
+
+    def refusals(self, r):
+        return [k for k, _ in self.ends[r].reports if k == hosting.REFUSED]
+
+
+def shows(end, words):
+    """Whether the last frame holds each word as a text run of its own."""
+    return all(hosting.has_text(end.base, w) for w in words)
+
+
+FATAL_BADGE = ("Document", "limit", "exceeded")
+FLOOD_DONE = ("frames", "100")
+# The one violation every document reports: the layout asks the container for each element's
+# list-style image, the empty one included, and an empty source is no data: URL (refused once,
+# since the refusal is kept as the source's entry).
+EMPTY_IMAGE = "image refused: "
+
+
+def contained(crowd, r, name):
+    """Whether hostile widget r shows its containment yet."""
+    end = crowd.ends[r]
+    if name in ("cpu", "memory"):
+        return r in crowd.died
+    if name == "batch":
+        return OPS_LIMIT in crowd.violations(r) and crowd.reported(r, "renderer-violation", OPS_LIMIT)
+    if name == "document":
+        return shows(end, FATAL_BADGE) and any(v.startswith("tree limit: ") for v in crowd.violations(r))
+    if name == "flood":
+        return crowd.refusals(r) and shows(end, FLOOD_DONE)
+    raise KeyError(name)
 
 
 class HundredWidgets(unittest.TestCase):
     def test_every_benign_widget_renders_and_each_hostile_one_is_contained_alone(self):
         crowd = Crowd(WIDGETS)
         benign = [r for r in crowd.ends if r not in crowd.hostile]
-
-        def shows_counter(r):
-            return hosting.has_text(crowd.ends[r].base, "Counter")
-
-        def contained(r, name):
-            if HOSTILE[name][2] == "died":
-                return r in crowd.died
-            return len(crowd.ends[r].frames) >= 10  # "runs": its frames keep coming
-
-        def settled():
-            return (all(contained(r, name) for r, name in crowd.hostile.items())
-                    and all(shows_counter(r) for r in benign))
-
-        self.assertTrue(crowd.pump(settled))
-        for r in benign:
-            self.assertTrue(crowd.alive(r), (r, crowd.died.get(r), crowd.stopped.get(r)))
-            self.assertTrue(shows_counter(r), r)
-        for r, name in crowd.hostile.items():
-            _, _, how, what = HOSTILE[name]
-            if how == "died":
-                self.assertIn(what, crowd.died[r], name)
-            else:
-                # Contained without dying: the widget lives on and keeps answering.
-                self.assertTrue(crowd.alive(r), (name, crowd.died.get(r), crowd.stopped.get(r)))
-                self.assertTrue(contained(r, name), name)
+        crowd.pump(lambda: all(contained(crowd, r, name) for r, name in crowd.hostile.items())
+                   and all(hosting.has_text(crowd.ends[r].base, "Counter") for r in benign),
+                   "the demo widgets' first texts and the hostile widgets' containment")
         # Each demo widget counts its own taps: widget r is tapped 1 + r % 3 times.
         for r in benign:
             for _ in range(1 + r % 3):
-                crowd.h.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
-                             + frame(r, 35, "s", hosting.touch(2, 51, 109)))
-        self.assertTrue(crowd.pump(lambda: all(
-            hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign)))
-        # Every live widget answers every frame request it was sent.
-        living = [r for r, name in crowd.hostile.items() if HOSTILE[name][2] != "died"]
-
-        def answered():
-            return all(len(crowd.ends[r].frames) == crowd.requested[r] for r in benign + living)
-        self.assertTrue(crowd.pump(answered, frames_each=0))
+                crowd.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
+                           + frame(r, 35, "s", hosting.touch(2, 51, 109)))
+        crowd.pump(lambda: all(hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign),
+                   "each demo widget's count of its own taps")
+        # Every widget whose renderer lives, the dead engines' ones included, answers every frame
+        # request it was sent.
+        crowd.pump(lambda: all(crowd.answered(r) for r in crowd.ends if crowd.alive(r)),
+                   "the answers to every frame request", ask=False)
         frames, status, err = crowd.h.finish()
         self.assertEqual((status, err), (0, ""))
-        outcome = {name: (crowd.died.get(r) or crowd.stopped.get(r) or "running")
+
+        for r in benign:
+            with self.subTest(widget=r):
+                end = crowd.ends[r]
+                self.assertNotIn(r, crowd.died)
+                self.assertNotIn(r, crowd.stopped)
+                self.assertEqual(crowd.violations(r), [EMPTY_IMAGE])
+                self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
+                                 [EMPTY_IMAGE])
+                for text in ("Counter", "Tapped", str(1 + r % 3)):
+                    self.assertTrue(hosting.has_text(end.base, text), text)
+                # One count and no other: the neighbours' taps did not reach this widget.
+                for other in {"1", "2", "3"} - {str(1 + r % 3)}:
+                    self.assertFalse(hosting.has_text(end.base, other), other)
+                self.assertEqual(len(end.frames), crowd.requested[r])
+        by_name = {name: r for r, name in crowd.hostile.items()}
+        # The engine deaths, with the engine's reasons; their renderers live on.
+        for name, reason in (("cpu", "CPU limit exceeded: more than 500 ms of continuous execution ("),
+                             ("memory", "Memory limit exceeded (8 MB)")):
+            with self.subTest(hostile=name):
+                r = by_name[name]
+                self.assertTrue(crowd.died[r].startswith(reason), crowd.died[r])
+                self.assertNotIn(r, crowd.stopped)
+        # The batch: refused whole, its violation to the platform and to the application's
+        # diagnostics; nothing of it applied, and the widget lives on.
+        with self.subTest(hostile="batch"):
+            r = by_name["batch"]
+            self.assertCountEqual(crowd.violations(r), [EMPTY_IMAGE, OPS_LIMIT])
+            self.assertCountEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
+                                  [EMPTY_IMAGE, OPS_LIMIT])
+            self.assertFalse(hosting.has_text(crowd.ends[r].base, "n%d" % BATCH_TEXTS))
+            self.assertNotIn(r, crowd.died)
+            self.assertNotIn(r, crowd.stopped)
+        # The document: stopped at its text estimate, the fatal page shown, its one violation.
+        with self.subTest(hostile="document"):
+            r = by_name["document"]
+            tree = [v for v in crowd.violations(r) if v.startswith("tree limit: ")]
+            # The recount: the paragraph's id attribute (2 + 3 bytes) and its text "small" (5);
+            # the two texts before were refused for the text limit, not kept.
+            self.assertEqual(tree, ["tree limit: 10 bytes of text, attributes and styles, "
+                                    "23068672 more in one op"])
+            self.assertEqual(crowd.violations(r).count("text limit"), 2)
+            self.assertIn(("renderer-violation", tree[0]), crowd.diags[r])
+            self.assertTrue(shows(crowd.ends[r], FATAL_BADGE))
+            self.assertFalse(hosting.has_text(crowd.ends[r].base, "small"))
+            self.assertNotIn(r, crowd.died)
+            self.assertNotIn(r, crowd.stopped)
+        # The flood: the fonts past the canvas allowance are refused, reported once; its frames
+        # go on.
+        with self.subTest(hostile="flood"):
+            r = by_name["flood"]
+            self.assertEqual(len(crowd.refusals(r)), 1)
+            self.assertTrue(shows(crowd.ends[r], FLOOD_DONE))
+            self.assertNotIn(r, crowd.died)
+            self.assertNotIn(r, crowd.stopped)
+        outcome = {name: crowd.died.get(r) or
+                   [v for v in crowd.violations(r) if v != EMPTY_IMAGE] or
+                   "%d canvas font refusal" % len(crowd.refusals(r))
                    for r, name in crowd.hostile.items()}
         print("hostile widgets:", outcome, file=sys.stderr)
 

@@ -13,6 +13,7 @@ Usage: hosting_test.py <path to ZelkoraVedoveVazuva>
 """
 
 import importlib.util
+import json
 import os
 import socket
 import struct
@@ -114,6 +115,7 @@ class PlatformEnd:
         self.frames = []       # (id, paint list blob or None, state)
         self.states = []
         self.reports = []      # (kind, value)
+        self.messages = []     # the platform messages, decoded JSON
 
     def read(self, m):
         if m[0] == MARKER:
@@ -163,6 +165,14 @@ class PlatformEnd:
             self.frames.append((number, out, state))
         elif kind == STATE:
             self.states.append(state_of(m[2:25]))
+        elif kind == MESSAGES:
+            (count,) = struct.unpack_from("<I", m, 2)
+            at = 6
+            for _ in range(count):
+                (n,) = struct.unpack_from("<I", m, at)
+                self.messages.append(json.loads(m[at + 4:at + 4 + n]))
+                at += 4 + n
+            assert at == len(m), "a Messages of %d bytes read to %d" % (len(m), at)
         elif kind == POINTER:
             (n,) = struct.unpack_from("<I", m, 2)
             self.reports.append((POINTER, m[6:6 + n].decode()))
@@ -174,13 +184,14 @@ def has_text(blob, text):
 
 
 class Run:
-    """One helper with the demo widget on runtime 1."""
+    """One helper with a widget (the demo widget unless given) on runtime 1."""
 
-    def __init__(self):
+    def __init__(self, widget=None):
         self.h = session.Helper()
         self.fonts, self.end = Fonts(), PlatformEnd()
         self.kinds, self.buffer, self.at, self.requested = [], b"", 0, 0
-        widget = session.read_testdata("demo/widget.html")
+        if widget is None:
+            widget = session.read_testdata("demo/widget.html")
         self.h.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b"")
@@ -275,6 +286,26 @@ class HostedWidget(unittest.TestCase):
         # The session's reports in their order: opened, renderer ready, loaded, rendered.
         order = [k for k in run.kinds if k in (64, 99, 84, 100)]
         self.assertEqual(order[:4], [64, 99, 84, 100])
+
+    def test_later_batches_and_callbacks_show_in_later_frames(self):
+        # Texts set after the first batch, by timers and by animation frames, reach the frames
+        # the platform asks for afterwards.
+        widget = (b'<!doctype html><p id="t">first</p><p id="f">none</p><script>'
+                  b'const t = document.getElementById("t"), f = document.getElementById("f");'
+                  b't.textContent = "flushed";'
+                  b'setTimeout(() => { t.textContent = "timer";'
+                  b'  setTimeout(() => { t.textContent = "second"; }, 0); }, 0);'
+                  b'let n = 0;'
+                  b'function step() { n++; f.textContent = "raf" + n; if (n < 3) requestAnimationFrame(step); }'
+                  b'requestAnimationFrame(step);</script>')
+        run = Run(widget)
+        answered = lambda: len(run.end.frames) == run.requested
+        self.assertTrue(run.pump(lambda: has_text(run.end.base, "second") and
+                                 has_text(run.end.base, "raf3") and answered()))
+        self.assertFalse(has_text(run.end.base, "first"))
+        self.assertFalse(has_text(run.end.base, "none"))
+        status, err = run.finish()
+        self.assertEqual((status, err), (0, ""))
 
 
 if __name__ == "__main__":

@@ -79,9 +79,8 @@ void RendererHost::canvas_painted(uint32_t id) {
   l.canvas_only = false;
 }
 
-uint32_t RendererHost::canvas_font(std::string_view /*font*/, zwidget_canvas::FontMetrics& /*metrics*/) {
-  // Canvas fonts are resolved with the canvas text answers; until then no font is held.
-  return 0;
+uint32_t RendererHost::canvas_font(std::string_view font, zwidget_canvas::FontMetrics& metrics) {
+  return core_.canvas_font(font, metrics);
 }
 
 float RendererHost::text_width(uint32_t font, std::string_view text) {

@@ -107,6 +107,29 @@ class RunRecorder final : public zwidget_ends::testing::FakePlatform {
     messages.push_back(std::move(bytes));
   }
 };
+TEST(RendererHost, CanvasFontsComeFromTheCoresLookup) {
+  CoreFixture f;
+  RendererHost host(f.core, f.events);
+  zwidget_canvas::FontMetrics m{};
+  const uint32_t id = host.canvas_font("20px serif", m);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(f.core.font_handles, std::vector<uint32_t>{id});
+  EXPECT_EQ(f.platform->fonts_asked.size(), 1u);
+  // Asked again: the core's cache answers, the platform is not asked twice.
+  zwidget_canvas::FontMetrics again{};
+  EXPECT_EQ(host.canvas_font("20px serif", again), id);
+  EXPECT_EQ(again, m);
+  EXPECT_EQ(f.platform->fonts_asked.size(), 1u);
+  // An installed hook answers instead, with the core's platform requests.
+  std::string asked;
+  f.core.canvas_font_hook = [&asked](zwidget_ends::PlatformRequests&, std::string_view font,
+                                     zwidget_canvas::FontMetrics&) {
+    asked = std::string(font);
+    return 77u;
+  };
+  EXPECT_EQ(host.canvas_font("9px mono", again), 77u);
+  EXPECT_EQ(asked, "9px mono");
+}
 
 TEST(RendererHost, ABigRunLeavesAsSeveralMessages) {
   vellum::Names names;

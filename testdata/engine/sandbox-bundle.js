@@ -2,8 +2,9 @@
 // A small sandbox bundle for tests and the demo peer. It speaks the engine's protocol: it keeps
 // the host functions the engine registers before it runs (the engine deletes the globals right
 // after), defines __zwDispatch, hands out the widget's inline scripts one at a time through
-// "nextScript", and gives the widget a minimal document, timers, console and the ZelkoraWidget
-// SDK. Besides language features and the host functions it uses only JSON and a few String
+// "nextScript", and gives the widget a minimal document (with a 2D canvas context that sets the
+// font and fill and fills rectangles and texts), timers, console and the ZelkoraWidget SDK.
+// Besides language features and the host functions it uses only JSON and a few String
 // methods (no RegExp, Map or Promise); its scan of the html is its own.
 (function (g) {
   'use strict';
@@ -162,6 +163,16 @@
     }
     append(listeners[type], fn);
   }
+  // A canvas's 2D drawing: each call becomes one canvas operation holding one command.
+  function context(id) {
+    const draw = (cmd) => append(ops, { op: 'canvas', node: id, cmds: list([list(cmd)]) });
+    return {
+      set font(f) { draw(['s', 'font', '' + f]); },
+      set fillStyle(c) { draw(['s', 'fillStyle', '' + c]); },
+      fillRect(x, y, w, h) { draw(['c', 'fillRect', +x, +y, +w, +h]); },
+      fillText(t, x, y) { draw(['c', 'fillText', '' + t, +x, +y]); },
+    };
+  }
   // Elements the widget looks up by id; each change becomes a DOM operation.
   const elements = {};
   function element(id) {
@@ -171,6 +182,7 @@
       set textContent(text) { append(ops, { op: 'text', node: id, text: '' + text }); },
       setAttribute(name, v) { append(ops, { op: 'attr', node: id, name, value: '' + v }); },
       addEventListener: listen,
+      getContext(kind) { return kind === '2d' ? context(id) : null; },
     };
     elements[id] = e;
     return e;

@@ -7,7 +7,8 @@
 // document's: the "mirror" operation (the widget's markup) becomes elements, texts and style
 // sheets numbered from 1 under the adopted html, head and body, and the text and attribute
 // operations on named elements (by their id attribute) become "data" and "attr" operations on
-// those numbers. The markup goes first whatever its place in the batch.
+// those numbers, and their canvas operations canvas operations on those numbers. The markup goes
+// first whatever its place in the batch.
 globalThis.__zwValidator = (function () {
   'use strict';
   let nodes = 0;
@@ -23,11 +24,7 @@ globalThis.__zwValidator = (function () {
   const isList = (j) => typeof j === 'string' && first(j) === '[';
   function count(j, word) {
     let n = 0;
-    for (let i = 0; i + word.length <= j.length; i++) {
-      let same = true;
-      for (let k = 0; k < word.length && same; k++) same = j[i + k] === word[k];
-      if (same) n++;
-    }
+    for (let at = j.indexOf(word); at >= 0; at = j.indexOf(word, at + 1)) n++;
     return n;
   }
 
@@ -151,6 +148,8 @@ globalThis.__zwValidator = (function () {
       }
     } else if (op.op === 'attr') {
       out.push({ op: 'attr', id, name: op.name, value: op.value });
+    } else if (op.op === 'canvas') {
+      out.push({ op: 'canvas', id, cmds: op.cmds });
     }
   }
   // The sandbox bundle's batch in the shadow document's terms; others pass unchanged.
