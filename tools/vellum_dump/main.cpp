@@ -12,6 +12,7 @@
 #include "image_size/image_size.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
@@ -148,6 +149,8 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
   }
   namespace vl = vellum::layout;
   vl::install_layout_hooks();
+  // Form controls and fieldsets get the style step the renderer gives them.
+  vl::install_form_hooks();
   vellum::Names names;
   BoxDumpHost host(width, rects ? 600.0f : 768.0f);
   vellum::DeclarationCache cache;
