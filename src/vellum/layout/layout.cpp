@@ -127,31 +127,37 @@ void Layout::find_auto_height_readers(RenderItemId root) {
   while (!stack.empty()) {
     auto [id, done] = stack.back();
     stack.pop_back();
-    RenderItem& r = it(id);
-    if (!done) {
-      stack.push_back({id, true});
-      for (RenderItemId c : r.children)
-        if (st.tree.alive(c)) stack.push_back({c, false});
+    if (done) {
+      mark_auto_height_reader(id);
       continue;
     }
-    const CssProperties& p = css(r.element);
-    bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
-                  !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
-                  !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
-    bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
-    bool free = stable && unbreakable && width_free_box(id);
-    for (RenderItemId c : r.children)
-      if (st.tree.alive(c)) {
-        unread = unread && it(c).auto_height_unread;
-        stable = stable && it(c).width_stable;
-        unbreakable = unbreakable && it(c).unbreakable;
-        free = free && it(c).width_free;
-      }
-    it(id).auto_height_unread = unread;
-    it(id).width_stable = stable;
-    it(id).unbreakable = stable && unbreakable;
-    it(id).width_free = free;
+    stack.push_back({id, true});
+    for (RenderItemId c : it(id).children)
+      if (st.tree.alive(c)) stack.push_back({c, false});
   }
+}
+
+void Layout::mark_auto_height_reader(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
+                !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
+                !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
+  bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
+  bool free = stable && unbreakable && width_free_box(id);
+  for (RenderItemId c : r.children)
+    if (st.tree.alive(c)) {
+      const RenderItem& k = it(c);
+      unread = unread && k.auto_height_unread;
+      stable = stable && k.width_stable;
+      unbreakable = unbreakable && k.unbreakable;
+      free = free && k.width_free;
+    }
+  RenderItem& w = it(id);
+  w.auto_height_unread = unread;
+  w.width_stable = stable;
+  w.unbreakable = stable && unbreakable;
+  w.width_free = free;
 }
 
 bool Layout::width_stable_box(RenderItemId id) {
@@ -344,15 +350,18 @@ float Layout::layout_document_as(RenderType rt, float width) {
     return 0;
   }
   // 7.
+  // Both scans of the tree in one walk when both are due (a new tree or new styles).
+  const bool heights = st.height_scan_generations[0] != st.tree_generation ||
+                       st.height_scan_generations[1] != doc.style_generation;
   if (!(cx.switches.positioned_reuse && st.positioned_generations[0] == st.tree_generation &&
         st.positioned_generations[1] == doc.style_generation)) {
-    st.has_positioned = fetch_positioned(root);
+    st.has_positioned = fetch_positioned(root, heights);
     st.positioned_generations[0] = st.tree_generation;
     st.positioned_generations[1] = doc.style_generation;
-  }
-  if (st.height_scan_generations[0] != st.tree_generation ||
-      st.height_scan_generations[1] != doc.style_generation) {
+  } else if (heights) {
     find_auto_height_readers(root);
+  }
+  if (heights) {
     st.height_scan_generations[0] = st.tree_generation;
     st.height_scan_generations[1] = doc.style_generation;
   }

@@ -137,18 +137,27 @@ class Layout {
   StyleCx& cx;
   LayoutState& st;
 
+ private:
+  // default_css(), kept at hand for the style lookups of every leaf.
+  const CssProperties& defaults_;
+
+ public:
+
   // --- Elements ---
   // The computed style of a tag element; a leaf's box properties are the defaults.
   const CssProperties& css(ElementId e) const {
     const ElementData& d = doc.el(e);
-    return d.parts ? d.parts->css : default_css();
+    return d.parts ? d.parts->css : defaults_;
   }
   // The style a leaf takes its text properties from (its parent's); a tag element's own.
-  const CssProperties& text_css(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  const CssProperties& text_css(ElementId e) const { return text_css_of(doc.el(e)); }
+  const CssProperties& text_css_of(const ElementData& d) const {
     if (d.parts) return d.parts->css;
-    if (d.parent != kNoElement && doc.el(d.parent).parts) return doc.el(d.parent).parts->css;
-    return default_css();
+    if (d.parent != kNoElement) {
+      const ElementData& parent = doc.el(d.parent);
+      if (parent.parts) return parent.parts->css;
+    }
+    return defaults_;
   }
   StyleDisplay display(ElementId e) const {
     const ElementData& d = doc.el(e);
@@ -266,6 +275,8 @@ class Layout {
   // top, bottom or flex-basis: only those read the value of an auto containing-block height.
   // Marks the width-stable subtrees (width_stable_box) in the same walk.
   void find_auto_height_readers(RenderItemId root);
+  // The same marks for one box whose children are marked.
+  void mark_auto_height_reader(RenderItemId id);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
   bool width_stable_box(RenderItemId id);
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
@@ -304,7 +315,8 @@ class Layout {
   // --- Positioned boxes (positioned.cpp) ---
   // Files every positioned box with its containing block and marks which subtrees may be
   // cached; whether an absolutely or fixed positioned box lies in the tree.
-  bool fetch_positioned(RenderItemId root);
+  // With `mark_height_readers` the same walk also makes find_auto_height_readers' marks.
+  bool fetch_positioned(RenderItemId root, bool mark_height_readers = false);
   void add_positioned(RenderItemId item, RenderItemId box);
   void render_positioned(RenderItemId item, RenderType rt);
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,

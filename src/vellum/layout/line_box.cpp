@@ -156,7 +156,8 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (!is_inline_level(display(e))) return false;
   if (item.kind != LineItemKind::Element) return true;
   // 3.
-  if (is_forced_break(e) && css(e).clear != ElementClear::None) return false;
+  const bool breaks = is_forced_break(e);
+  if (breaks && css(e).clear != ElementClear::None) return false;
   // 4.
   const LineBoxItem* last = nullptr;
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
@@ -165,7 +166,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   const ElementId le = it(last->box).element;
   if (is_forced_break(le) && css(le).clear == ElementClear::None) return false;
   // 5-6.
-  if (is_forced_break(e)) return true;
+  if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && is_space(e)) return true;
   // 7.
