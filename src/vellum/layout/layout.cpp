@@ -171,8 +171,9 @@ bool Layout::width_stable_box(RenderItemId id) {
     case RenderItemKind::InlineText: break;
     default: return false;
   }
-  if (!doc.el(r.element).parts) return true;
-  const CssProperties& p = css(r.element);
+  const ElementData& d = doc.el(r.element);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   if (p.float_side != ElementFloat::None || p.position != ElementPosition::Static ||
       (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) || p.aspect_ratio > 0)
     return false;
@@ -189,9 +190,10 @@ bool Layout::width_stable_box(RenderItemId id) {
 
 bool Layout::unbreakable_box(RenderItemId id) {
   const ElementId e = it(id).element;
-  if (is_space(e)) return false;
-  if (is_text(e)) {
-    const CssProperties& t = text_css(e);
+  const ElementData& d = doc.el(e);
+  if (d.kind == ElementKind::whitespace) return false;
+  if (d.kind == ElementKind::text) {
+    const CssProperties& t = text_css_of(d);
     return t.word_break != WordBreak::BreakAll && t.word_break != WordBreak::BreakWord &&
            t.overflow_wrap != OverflowWrap::Anywhere;
   }
@@ -204,8 +206,8 @@ bool Layout::unbreakable_box(RenderItemId id) {
       if (st.tree.alive(c) && !is_space(it(c).element)) ++items;
     if (items > 1) return false;
   }
-  if (!doc.el(e).parts) return true;
-  const CssProperties& p = css(e);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   switch (p.display) {
     case StyleDisplay::InlineBlock:
     case StyleDisplay::InlineFlex:
@@ -220,9 +222,9 @@ bool Layout::width_free_box(RenderItemId id) {
   // A flex container's lines take the width they are given: its preferred width follows it.
   const RenderItemKind k = it(id).kind;
   if (k == RenderItemKind::Flex || k == RenderItemKind::Inline) return false;
-  const ElementId e = it(id).element;
-  if (!doc.el(e).parts) return true;
-  const CssProperties& p = css(e);
+  const ElementData& d = doc.el(it(id).element);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   // Auto margins and width keywords (fit-content and the like) resolve against the width; a
   // table cell keeps an auto width in its context, so a width of its own gives it the width it
   // is laid out at as its minimum.

@@ -159,8 +159,8 @@ class Layout {
     }
     return defaults_;
   }
-  StyleDisplay display(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  StyleDisplay display(ElementId e) const { return display_of(doc.el(e)); }
+  static StyleDisplay display_of(const ElementData& d) {
     if (d.parts) return d.parts->css.display;
     return is_text_kind(d.kind) ? d.leaf_display : StyleDisplay::None;
   }
