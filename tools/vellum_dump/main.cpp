@@ -149,8 +149,6 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
   }
   namespace vl = vellum::layout;
   vl::install_layout_hooks();
-  // Form controls and fieldsets get the style step the renderer gives them.
-  vl::install_form_hooks();
   vellum::Names names;
   BoxDumpHost host(width, rects ? 600.0f : 768.0f);
   vellum::DeclarationCache cache;
@@ -211,6 +209,8 @@ int main(int argc, char** argv) {
     return dump_boxes(page.value(), master, *w, DumpMode::Rects, ids);
   if (std::optional<std::string_view> w = args.value().value("points"))
     return dump_boxes(page.value(), master, *w, DumpMode::Points, ids);
+  // Styles as a laid-out document has them (a fieldset's legend placed on its top border).
+  if (styles) vellum::layout::install_fieldset_hook();
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)

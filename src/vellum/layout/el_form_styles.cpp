@@ -341,6 +341,18 @@ void compute_form_control(Document& doc, StyleCx& cx, ElementId id, bool recursi
   }
 }
 
+void compute_fieldset_only(Document& doc, StyleCx& cx, ElementId id, bool recursive) {
+  if (doc.el(id).parts != nullptr && doc.el(id).kind == ElementKind::fieldset)
+    el_fieldset_compute_styles(doc, cx, id, recursive);
+  else
+    doc.html_tag_compute_styles(cx, id, recursive);
+}
+
+void install_fieldset_hook() {
+  LayoutHooks& h = layout_hooks();
+  if (h.compute_form_control == nullptr) h.compute_form_control = &compute_fieldset_only;
+}
+
 void install_form_hooks() {
   AttributeHooks& a = attribute_hooks();
   a.input = &el_input_parse_attributes;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/lengths.h"
 
 namespace vellum::layout {
@@ -858,6 +859,9 @@ void install_layout_hooks() {
   h.create_render_tree = &build_hook;
   h.rebuild_for_media = &media_hook;
   h.rendering_boxes = &boxes_hook;
+  // Fieldsets place their legends whether or not form controls are installed (their hook, when
+  // installed first or later, handles fieldsets too and is kept).
+  install_fieldset_hook();
 }
 
 }  // namespace vellum::layout
