@@ -33,6 +33,13 @@
 // cold news pass: 829M instructions, the same shape (inline layout 66%: placing items 49%,
 // finishing line boxes 21%; auto-height readers 12%, positioned boxes 8%, document size 8%,
 // tables 8%, allocation 10%).
+// 2026-12-31 09:30 UTC, load average 30-40 (wall times on the shared machine were two to three
+// times the CPU times and are not comparable): callgrind counts 690M instructions for the cold
+// news pass, 829M before one walk found both positioned boxes and auto-height readers, unsplit
+// line items moved without a list, each style lookup read its element's record once and line
+// item lists were sized from the line before (-17%). The same shape remains (inline layout 66%,
+// the pre-pass walk 18%, document size 9%, tables 9%); element and box record lookups are about
+// a fifth of all instructions, spread over every step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "image_size/image_size.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
     return dump_boxes(page.value(), master, *w, DumpMode::Rects, ids);
   if (std::optional<std::string_view> w = args.value().value("points"))
     return dump_boxes(page.value(), master, *w, DumpMode::Points, ids);
+  // Styles as a laid-out document has them (a fieldset's legend placed on its top border).
+  if (styles) vellum::layout::install_fieldset_hook();
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)

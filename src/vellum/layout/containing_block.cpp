@@ -230,20 +230,25 @@ bool Layout::render_is_root(RenderItemId id) {
 }
 
 void Layout::y_shift(RenderItemId id, float dy) {
-  // Pieces of a split text are shifted with their text: an explicit stack keeps this flat.
-  std::vector<RenderItemId> stack{id};
-  while (!stack.empty()) {
-    const RenderItemId at = stack.back();
-    stack.pop_back();
-    RenderItem& r = it(at);
-    if (keeps_fragments(r.kind)) {
-      if (display(r.element) == StyleDisplay::InlineText) r.pos.y += dy;
-      for (Position& b : r.boxes) b.y += dy;
-      if (r.kind == RenderItemKind::InlineText && r.text_data)
-        stack.insert(stack.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
-    } else {
+  // Shifts one box; true when it has pieces (a split text) to shift with it.
+  auto shift = [&](RenderItem& r) {
+    if (!keeps_fragments(r.kind)) {
       r.pos.y += dy;
+      return false;
     }
+    if (display(r.element) == StyleDisplay::InlineText) r.pos.y += dy;
+    for (Position& b : r.boxes) b.y += dy;
+    return r.kind == RenderItemKind::InlineText && r.text_data && !r.text_data->pieces.empty();
+  };
+  RenderItem& first = it(id);
+  if (!shift(first)) return;
+  // Pieces of a split text are shifted with their text: an explicit stack keeps this flat.
+  std::vector<RenderItemId> stack(first.text_data->pieces.begin(), first.text_data->pieces.end());
+  while (!stack.empty()) {
+    RenderItem& r = it(stack.back());
+    stack.pop_back();
+    if (shift(r))
+      stack.insert(stack.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
   }
 }
 

@@ -13,6 +13,9 @@ namespace vellum::layout {
 namespace {
 
 constexpr float kEpsilon = 0.0001f;
+// The keyword indices of the width properties (auto, min-content, max-content, fit-content).
+constexpr int32_t kWidthAuto = 0;
+constexpr int32_t kWidthFitContent = 3;
 
 constexpr SchemeColor kColors[] = {VELLUM_FORM_STYLE_COLORS(VELLUM_SCHEME_COLOR_ROW)};
 
@@ -250,9 +253,14 @@ void el_fieldset_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool r
   CssProperties& l = doc.el(*legend).parts->css;
   const float h = l.line_height_px + padding_px(l.paddings.top) + padding_px(l.paddings.bottom) +
                   border_width(l.borders.top) + border_width(l.borders.bottom);
-  // 3. The legend sits on the top border; the content starts below the taller of the two.
-  l.margins.top = px_length(-(bt + pt));
-  l.margins.bottom = px_length(pt + std::max(0.0f, bt - h));
+  // 3. The legend sits on the top border, centred on it when the border is the taller; the
+  // content starts below the taller of the two.
+  const float lowered = std::max(0.0f, (bt - h) / 2);
+  l.margins.top = px_length(lowered - (bt + pt));
+  l.margins.bottom = px_length(pt + std::max(0.0f, bt - h) - lowered);
+  // 4. A rendered legend is as wide as its content (shrink-to-fit) unless it has a width.
+  if (l.width.is_predefined() && l.width.predef() == kWidthAuto)
+    l.width.set_predef(kWidthFitContent);
 }
 
 void el_meter_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool recursive) {
@@ -331,6 +339,18 @@ void compute_form_control(Document& doc, StyleCx& cx, ElementId id, bool recursi
     case ElementKind::meter: el_meter_compute_styles(doc, cx, id, recursive); return;
     default: doc.html_tag_compute_styles(cx, id, recursive); return;
   }
+}
+
+void compute_fieldset_only(Document& doc, StyleCx& cx, ElementId id, bool recursive) {
+  if (doc.el(id).parts != nullptr && doc.el(id).kind == ElementKind::fieldset)
+    el_fieldset_compute_styles(doc, cx, id, recursive);
+  else
+    doc.html_tag_compute_styles(cx, id, recursive);
+}
+
+void install_fieldset_hook() {
+  LayoutHooks& h = layout_hooks();
+  if (h.compute_form_control == nullptr) h.compute_form_control = &compute_fieldset_only;
 }
 
 void install_form_hooks() {

@@ -60,6 +60,12 @@ const FormState& form_flags(const Document& doc, ElementId id);
 // and progress): the document's hook for their computation.
 void compute_form_control(Document& doc, StyleCx& cx, ElementId id, bool recursive);
 
+// The style step of those kinds where form controls are not installed: a fieldset still
+// places its rendered legend on its top border; the others take their tag's styles.
+void compute_fieldset_only(Document& doc, StyleCx& cx, ElementId id, bool recursive);
+// Makes compute_fieldset_only the document's hook unless form controls installed theirs.
+void install_fieldset_hook();
+
 // Installs the attribute parsers and the style step in the document's hook tables.
 void install_form_hooks();
 

@@ -157,8 +157,9 @@ TEST(FormStyles, FieldsetLegendMargins) {
   };
   const Case cases[] = {
       {"<fieldset id=f style='border-top:2px solid'><legend id=l>L</legend></fieldset>", -2, 0},
-      {"<fieldset id=f style='border-top:30px solid'><legend id=l>L</legend></fieldset>", -30,
-       10},
+      // A border taller than the legend: the legend is centred on it (5 px below its top).
+      {"<fieldset id=f style='border-top:30px solid'><legend id=l>L</legend></fieldset>", -25,
+       5},
       {"<fieldset id=f style='border-top:2px solid;padding-top:4px'> <legend id=l>L</legend>"
        "</fieldset>",
        -6, 4},
@@ -170,6 +171,22 @@ TEST(FormStyles, FieldsetLegendMargins) {
     const CssProperties& l = p.css("l");
     EXPECT_FLOAT_EQ(px_value(l.margins.top), c.top) << c.markup;
     EXPECT_FLOAT_EQ(px_value(l.margins.bottom), c.bottom) << c.markup;
+  }
+  // The rendered legend shrinks to its content unless it has a width of its own.
+  struct WidthCase {
+    const char* legend_style;
+    bool predefined;
+    int32_t keyword;  // auto 0, min-content 1, max-content 2, fit-content 3
+  };
+  const WidthCase widths[] = {{"", true, 3}, {"width:50px", false, 0}, {"width:max-content", true, 2}};
+  for (const WidthCase& c : widths) {
+    StylePage p;
+    p.load(std::string("<fieldset id=f><legend id=l style='") + c.legend_style +
+               "'>L</legend></fieldset>",
+           "legend { display: block }");
+    const CssLength& w = p.css("l").width;
+    EXPECT_EQ(w.is_predefined(), c.predefined) << c.legend_style;
+    EXPECT_EQ(w.predef(), c.keyword) << c.legend_style;
   }
   // A floated legend, or one after text, is not the rendered legend.
   for (const char* markup : {"<fieldset id=f><legend id=l style='float:left'>L</legend></fieldset>",

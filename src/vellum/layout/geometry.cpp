@@ -205,8 +205,10 @@ void Layout::split_block_boxes(ElementId e, const std::function<void(const Posit
 
 bool Layout::is_visible(RenderItemId id) {
   const RenderItem& r = it(id);
-  return !r.skip && display(r.element) != StyleDisplay::None &&
-         text_css(r.element).visibility == Visibility::Visible;
+  if (r.skip) return false;
+  const ElementData& d = doc.el(r.element);
+  return display_of(d) != StyleDisplay::None &&
+         text_css_of(d).visibility == Visibility::Visible;
 }
 
 Position Layout::get_redraw_box(RenderItemId id, Position box, float x, float y) {

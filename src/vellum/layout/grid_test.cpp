@@ -207,5 +207,47 @@ TEST(GridLayout, CompletesPastTheCellBudget) {
   EXPECT_EQ(p.item("g").records->grid.rows.size(), 601u);
 }
 
+std::string nested_grid(int depth, const std::string& style) {
+  std::string s = "<body>";
+  for (int i = 0; i < depth; ++i) s += "<div style='" + style + "'>y" + std::to_string(i) + " ";
+  s += "x";
+  for (int i = 0; i < depth; ++i) s += "</div>";
+  return s + "</body>";
+}
+
+// An item's content contributions are served by its measurement slots and its render at its
+// track is a render of a box its container places, so nested grids do not render every item
+// again for each way its ancestors reach it (a 20-deep nesting of auto columns made millions of
+// renders when every level rendered its items once per context of its own).
+TEST(GridLayout, NestedContainersDoNotRenderByAFactorPerLevel) {
+  const struct {
+    const char* name;
+    const char* style;
+  } cases[] = {
+      {"auto and fr columns", "display:grid;grid-template-columns:auto 1fr"},
+      {"content keywords in a percentage width",
+       "display:grid;grid-template-columns:min-content max-content;width:50%"},
+      {"auto-fill minmax, centred", "display:grid;grid-template-columns:repeat(auto-fill,minmax(10px,1fr));align-items:center"},
+      {"fr rows in a percentage height", "display:grid;grid-template-columns:1fr 1fr;grid-template-rows:1fr;height:50%"},
+      {"inline grids centred in their columns", "display:inline-grid;grid-template-columns:auto auto;justify-items:center"},
+  };
+  for (const auto& c : cases) {
+    uint64_t renders[2] = {};
+    const int depths[] = {10, 20};
+    for (int k = 0; k < 2; ++k) {
+      LayoutPage p;
+      p.cx.switches.layout_cache_check = p.check_caches = false;
+      p.load(nested_grid(depths[k], c.style));
+      p.layout(400);
+      renders[k] = p.st().render_count;
+    }
+    EXPECT_LT(renders[1], 8 * renders[0]) << c.name << ": " << renders[0] << " then " << renders[1];
+    EXPECT_LT(renders[1], 20000u) << c.name;
+    // The cached contributions equal fresh ones to the bit.
+    testing::expect_cached_layouts_fresh(c.name, nested_grid(6, c.style), "",
+                                         {400.0f, 90.0f, 800.0f});
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/lengths.h"
 
 namespace vellum::layout {
@@ -136,14 +137,13 @@ void Layout::find_auto_height_readers(RenderItemId root) {
   while (!stack.empty()) {
     auto [id, done] = stack.back();
     stack.pop_back();
-    RenderItem& r = it(id);
-    if (!done) {
-      stack.push_back({id, true});
-      for (RenderItemId c : r.children)
-        if (st.tree.alive(c)) stack.push_back({c, false});
+    if (done) {
+      mark_auto_height_reader(id);
       continue;
     }
-    mark_auto_height_reader(id);
+    stack.push_back({id, true});
+    for (RenderItemId c : it(id).children)
+      if (st.tree.alive(c)) stack.push_back({c, false});
   }
 }
 
@@ -197,10 +197,11 @@ void Layout::mark_auto_height_reader(RenderItemId id) {
   bool free = stable && unbreakable && width_free_box(id);
   for (RenderItemId c : r.children)
     if (st.tree.alive(c)) {
-      unread = unread && it(c).auto_height_unread;
-      stable = stable && it(c).width_stable;
-      unbreakable = unbreakable && it(c).unbreakable;
-      free = free && it(c).width_free;
+      const RenderItem& k = it(c);
+      unread = unread && k.auto_height_unread;
+      stable = stable && k.width_stable;
+      unbreakable = unbreakable && k.unbreakable;
+      free = free && k.width_free;
     }
   RenderItem& w = it(id);
   w.auto_height_unread = unread;
@@ -220,8 +221,9 @@ bool Layout::width_stable_box(RenderItemId id) {
     case RenderItemKind::InlineText: break;
     default: return false;
   }
-  if (!doc.el(r.element).parts) return true;
-  const CssProperties& p = css(r.element);
+  const ElementData& d = doc.el(r.element);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   if (p.float_side != ElementFloat::None || p.position != ElementPosition::Static ||
       (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) || p.aspect_ratio > 0)
     return false;
@@ -238,9 +240,10 @@ bool Layout::width_stable_box(RenderItemId id) {
 
 bool Layout::unbreakable_box(RenderItemId id) {
   const ElementId e = it(id).element;
-  if (is_space(e)) return false;
-  if (is_text(e)) {
-    const CssProperties& t = text_css(e);
+  const ElementData& d = doc.el(e);
+  if (d.kind == ElementKind::whitespace) return false;
+  if (d.kind == ElementKind::text) {
+    const CssProperties& t = text_css_of(d);
     return t.word_break != WordBreak::BreakAll && t.word_break != WordBreak::BreakWord &&
            t.overflow_wrap != OverflowWrap::Anywhere;
   }
@@ -253,8 +256,8 @@ bool Layout::unbreakable_box(RenderItemId id) {
       if (st.tree.alive(c) && !is_space(it(c).element)) ++items;
     if (items > 1) return false;
   }
-  if (!doc.el(e).parts) return true;
-  const CssProperties& p = css(e);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   switch (p.display) {
     case StyleDisplay::InlineBlock:
     case StyleDisplay::InlineFlex:
@@ -269,9 +272,9 @@ bool Layout::width_free_box(RenderItemId id) {
   // A flex container's lines take the width they are given: its preferred width follows it.
   const RenderItemKind k = it(id).kind;
   if (k == RenderItemKind::Flex || k == RenderItemKind::Inline) return false;
-  const ElementId e = it(id).element;
-  if (!doc.el(e).parts) return true;
-  const CssProperties& p = css(e);
+  const ElementData& d = doc.el(it(id).element);
+  if (!d.parts) return true;
+  const CssProperties& p = d.parts->css;
   // Auto margins and width keywords (fit-content and the like) resolve against the width; a
   // table cell keeps an auto width in its context, so a width of its own gives it the width it
   // is laid out at as its minimum.
@@ -399,19 +402,25 @@ float Layout::layout_document_as(RenderType rt, float width) {
     return 0;
   }
   // 7.
+  // Both scans of the tree in one walk when both are due (a new tree or new styles).
+  const bool heights = st.height_scan_generations[0] != st.tree_generation ||
+                       st.height_scan_generations[1] != doc.style_generation;
+  // After a restyle that kept the tree, only the restyled subtrees and their ancestors.
+  const bool rescan = heights && st.height_scan_generations[0] == st.tree_generation &&
+                      cx.switches.block_layout_cache && !st.height_scan_roots.empty() &&
+                      st.height_scan_roots_generation == doc.style_generation;
   if (!(cx.switches.positioned_reuse && st.positioned_generations[0] == st.tree_generation &&
         st.positioned_generations[1] == doc.style_generation)) {
-    st.has_positioned = fetch_positioned(root);
+    st.has_positioned = fetch_positioned(root, heights && !rescan);
     st.positioned_generations[0] = st.tree_generation;
     st.positioned_generations[1] = doc.style_generation;
+    if (rescan) rescan_auto_height_readers(st.height_scan_roots);
+  } else if (rescan) {
+    rescan_auto_height_readers(st.height_scan_roots);
+  } else if (heights) {
+    find_auto_height_readers(root);
   }
-  if (st.height_scan_generations[0] != st.tree_generation ||
-      st.height_scan_generations[1] != doc.style_generation) {
-    if (st.height_scan_generations[0] == st.tree_generation && cx.switches.block_layout_cache &&
-        !st.height_scan_roots.empty() && st.height_scan_roots_generation == doc.style_generation)
-      rescan_auto_height_readers(st.height_scan_roots);
-    else
-      find_auto_height_readers(root);
+  if (heights) {
     st.height_scan_generations[0] = st.tree_generation;
     st.height_scan_generations[1] = doc.style_generation;
   }
@@ -920,6 +929,9 @@ void install_layout_hooks() {
   h.create_render_tree = &build_hook;
   h.rebuild_for_media = &media_hook;
   h.rendering_boxes = &boxes_hook;
+  // Fieldsets place their legends whether or not form controls are installed (their hook, when
+  // installed first or later, handles fieldsets too and is kept).
+  install_fieldset_hook();
 }
 
 }  // namespace vellum::layout

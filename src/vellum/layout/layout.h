@@ -142,21 +142,30 @@ class Layout {
   StyleCx& cx;
   LayoutState& st;
 
+ private:
+  // default_css(), kept at hand for the style lookups of every leaf.
+  const CssProperties& defaults_;
+
+ public:
+
   // --- Elements ---
   // The computed style of a tag element; a leaf's box properties are the defaults.
   const CssProperties& css(ElementId e) const {
     const ElementData& d = doc.el(e);
-    return d.parts ? d.parts->css : default_css();
+    return d.parts ? d.parts->css : defaults_;
   }
   // The style a leaf takes its text properties from (its parent's); a tag element's own.
-  const CssProperties& text_css(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  const CssProperties& text_css(ElementId e) const { return text_css_of(doc.el(e)); }
+  const CssProperties& text_css_of(const ElementData& d) const {
     if (d.parts) return d.parts->css;
-    if (d.parent != kNoElement && doc.el(d.parent).parts) return doc.el(d.parent).parts->css;
-    return default_css();
+    if (d.parent != kNoElement) {
+      const ElementData& parent = doc.el(d.parent);
+      if (parent.parts) return parent.parts->css;
+    }
+    return defaults_;
   }
-  StyleDisplay display(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  StyleDisplay display(ElementId e) const { return display_of(doc.el(e)); }
+  static StyleDisplay display_of(const ElementData& d) {
     if (d.parts) return d.parts->css.display;
     return is_text_kind(d.kind) ? d.leaf_display : StyleDisplay::None;
   }
@@ -329,7 +338,8 @@ class Layout {
   // --- Positioned boxes (positioned.cpp) ---
   // Files every positioned box with its containing block and marks which subtrees may be
   // cached; whether an absolutely or fixed positioned box lies in the tree.
-  bool fetch_positioned(RenderItemId root);
+  // With `mark_height_readers` the same walk also makes find_auto_height_readers' marks.
+  bool fetch_positioned(RenderItemId root, bool mark_height_readers = false);
   void add_positioned(RenderItemId item, RenderItemId box);
   void render_positioned(RenderItemId item, RenderType rt);
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,

@@ -156,7 +156,8 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (!is_inline_level(display(e))) return false;
   if (item.kind != LineItemKind::Element) return true;
   // 3.
-  if (is_forced_break(e) && css(e).clear != ElementClear::None) return false;
+  const bool breaks = is_forced_break(e);
+  if (breaks && css(e).clear != ElementClear::None) return false;
   // 4.
   const LineBoxItem* last = nullptr;
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
@@ -165,7 +166,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   const ElementId le = it(last->box).element;
   if (is_forced_break(le) && css(le).clear == ElementClear::None) return false;
   // 5-6.
-  if (is_forced_break(e)) return true;
+  if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && is_space(e)) return true;
   // 7.
@@ -445,9 +446,10 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
     const Ctx& c = stack.back();
     const float h = margin_box_height(i.box);
+    const ElementData& ed = doc.el(e);
+    const bool text = is_text_kind(ed.kind);
     float t;
-    const VerticalAlign own = is_text_kind(doc.el(e).kind) ? VerticalAlign::Baseline
-                                                           : css(e).vertical_align;
+    const VerticalAlign own = text ? VerticalAlign::Baseline : css(e).vertical_align;
     switch (own) {
       case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - (h - c.m.descent); break;
       case VerticalAlign::Super: t = c.offset - super_shift(c.m) - (h - c.m.descent); break;
@@ -456,18 +458,22 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       case VerticalAlign::TextBottom: t = c.offset + c.m.descent - h; break;
       default: {
         // On the baseline: text by its font, atomic inlines by their last baseline.
-        const float base = is_text_kind(doc.el(e).kind)
-                               ? font_metrics(e).height - font_metrics(e).descent
-                               : get_last_baseline(i.box);
+        float base;
+        if (text) {
+          const FontMetrics& fm = text_css_of(ed).font_metrics;
+          base = fm.height - fm.descent;
+        } else {
+          base = get_last_baseline(i.box);
+        }
         // A vertical-align length raises an atomic inline (text moves with its inline box).
-        t = c.offset - base - (is_text_kind(doc.el(e).kind) ? 0 : raised_by(e));
+        t = c.offset - base - (text ? 0 : raised_by(e));
         break;
       }
     }
     if (own == VerticalAlign::Top) aligned[k] = 1;
     if (own == VerticalAlign::Bottom) aligned[k] = 2;
     rel[k] = t;
-    if (aligned[k] == 0 && !is_text_kind(doc.el(e).kind) && !c.detached) {
+    if (aligned[k] == 0 && !text && !c.detached) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
     }

@@ -29,7 +29,7 @@ bool Layout::is_flex_container(ElementId e) const {
   return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex;
 }
 
-bool Layout::fetch_positioned(RenderItemId root) {
+bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   // Pre-order files every positioned box with its containing block (whose list was emptied when
   // the walk passed it); post-order marks which subtrees may use the layout cache. An explicit
   // stack keeps trees of any depth flat; `below` holds, per slot, whether an absolutely or fixed
@@ -38,6 +38,8 @@ bool Layout::fetch_positioned(RenderItemId root) {
     RenderItemId id;
     bool done;
   };
+  // Per slot: bit 0, an out-of-flow box lies below; kOutOfFlow, the box itself is one.
+  constexpr uint8_t kOutOfFlow = 2;
   std::vector<uint8_t> below(st.tree.items.size(), 0);
   std::vector<Entry> stack{{root, false}};
   while (!stack.empty()) {
@@ -49,10 +51,11 @@ bool Layout::fetch_positioned(RenderItemId root) {
       it(at.id).positioned.clear();
       for (RenderItemId b : old) release_render_item(b);
       // 2. A positioned child is filed with its containing block.
+      const ElementPosition position = css(it(at.id).element).position;
       RenderItemId parent{};
-      if (at.id != root && live_parent(at.id, parent) &&
-          css(it(at.id).element).position != ElementPosition::Static)
+      if (at.id != root && position != ElementPosition::Static && live_parent(at.id, parent))
         add_positioned(parent, at.id);
+      if (is_out_of_flow(position)) below[at.id.slot] = kOutOfFlow;
       stack.push_back({at.id, true});
       const std::vector<RenderItemId>& kids = it(at.id).children;
       for (size_t n = kids.size(); n-- > 0;)
@@ -62,14 +65,13 @@ bool Layout::fetch_positioned(RenderItemId root) {
     // 3. The children are done. Images do not block the cache: a box that read an image's size is marked dirty when
     // the size changes (Layout::check_image_sizes).
     bool result = false;
-    for (RenderItemId c : it(at.id).children) {
-      if (!st.tree.alive(c)) continue;
-      if (is_out_of_flow(css(it(c).element).position) || below[c.slot]) result = true;
-    }
-    below[at.id.slot] = result ? 1 : 0;
+    for (RenderItemId c : it(at.id).children)
+      if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
+    below[at.id.slot] = static_cast<uint8_t>((below[at.id.slot] & kOutOfFlow) | (result ? 1 : 0));
     it(at.id).not_cacheable = result;
+    if (mark_height_readers) mark_auto_height_reader(at.id);
   }
-  return below[root.slot] != 0 || is_out_of_flow(css(it(root).element).position);
+  return below[root.slot] != 0;
 }
 
 void Layout::add_positioned(RenderItemId item, RenderItemId box) {

@@ -297,14 +297,14 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       // measured once at an open width (its geometry comes from the render at its track).
       c.size_mode = kContentSize;
       const std::optional<Widths> free = width_free_measure(i.item, c, fmt);
-      const Widths r = free ? *free : render(i.item, c, fmt, 0, 0, false);
+      const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       i.max_content_width = r.preferred;
       i.min_content_width = r.minimum;
       if (is_replaced_element(e) && !p.width.is_predefined()) i.min_content_width = 0;
     } else {
       // 2.
       c.size_mode = 0;
-      render(i.item, c, fmt, 0, 0, false);
+      size_box(i.item, c, fmt, 0, 0);
       i.max_content_width = i.min_content_width = margin_box_width(i.item);
     }
     // 3.
@@ -337,12 +337,12 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
       if (a > 2 && len_gt(w, i.max_content_width)) w = i.max_content_width;
       ContainingBlockContext c = narrowed_context(context, w - render_offset_width(i.item));
       c.size_mode = kExactWidth;
-      render(i.item, c, fmt, 0, 0, false);
+      render_placed(i.item, c, fmt, 0, 0);
     } else {
       // 3.
       ContainingBlockContext c = narrowed_context(context, w);
       c.size_mode = 0;
-      render(i.item, c, fmt, 0, 0, false);
+      render_placed(i.item, c, fmt, 0, 0);
     }
     // 4.
     i.rendered_width = margin_box_width(i.item);
@@ -378,7 +378,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       ContainingBlockContext c = narrowed_context(context, r.pos.width + (bb ? ph : 0));
       c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
       c.size_mode = kExactWidth | kExactHeight;
-      render(i.item, c, fmt, 0, 0, false);
+      render_placed(i.item, c, fmt, 0, 0);
     }
     // 3-5.
     const float dx = offset(j, w, margin_box_width(i.item));

@@ -281,8 +281,11 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.font_metrics = p.font_metrics;
   line.text_align = p.text_align;
   line.rtl = p.direction == Direction::Rtl;
+  // Room for as many items as the line before held: the lines of a paragraph hold about as
+  // many, and growing the list item by item costs an allocation per doubling.
+  if (!state.lines.empty()) line.items.reserve(state.lines.back().items.size() + 2);
   // 6.
-  state.lines.push_back(line);
+  state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
   for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
 }

@@ -104,7 +104,8 @@ LayoutState& layout_state(Document& doc) {
   return *doc.layout;
 }
 
-Layout::Layout(Document& d, StyleCx& c) : doc(d), cx(c), st(layout_state(d)) {}
+Layout::Layout(Document& d, StyleCx& c)
+    : doc(d), cx(c), st(layout_state(d)), defaults_(default_css()) {}
 
 const CssProperties& Layout::default_css() {
   static const CssProperties kDefaults = [] {
@@ -121,17 +122,19 @@ bool Layout::is_replaced_element(ElementId e) const {
 }
 
 bool Layout::collapses(ElementId e) const {
-  if (!is_space(e)) return false;
-  const WhiteSpace w = text_css(e).white_space;
+  const ElementData& d = doc.el(e);
+  if (d.kind != ElementKind::whitespace) return false;
+  const WhiteSpace w = text_css_of(d).white_space;
   return w == WhiteSpace::Normal || w == WhiteSpace::Nowrap || w == WhiteSpace::PreLine;
 }
 
 bool Layout::is_forced_break(ElementId e) const {
-  if (is_br(e)) return true;
-  if (!is_space(e)) return false;
-  const WhiteSpace w = text_css(e).white_space;
+  const ElementData& d = doc.el(e);
+  if (d.kind == ElementKind::line_break) return true;
+  if (d.kind != ElementKind::whitespace) return false;
+  const WhiteSpace w = text_css_of(d).white_space;
   return (w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap) &&
-         doc.el(e).text == "\n";
+         d.text == "\n";
 }
 
 bool Layout::has_tag(ElementId e, std::string_view tag) const {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vellum/layout/lengths.h"
 #include "vellum/paint/borders.h"
 #include "vellum/paint/gradient_points.h"
 #include "vellum/paint/paint.h"
@@ -36,6 +37,17 @@ bool snap_layer(BackgroundLayer& l, float s) {
   l.clip_box = snap_rect(l.clip_box, s);
   l.origin_box = snap_rect(l.origin_box, s);
   return is_finite_rect(l.border_box) && is_finite_rect(l.clip_box) && is_finite_rect(l.origin_box);
+}
+
+bool is_row_group_display(StyleDisplay d) {
+  return d == StyleDisplay::TableRowGroup || d == StyleDisplay::TableHeaderGroup ||
+         d == StyleDisplay::TableFooterGroup;
+}
+
+// Row groups, rows, column groups and columns paint their backgrounds behind the cells only.
+bool is_table_part_display(StyleDisplay d) {
+  return is_row_group_display(d) || d == StyleDisplay::TableRow ||
+         d == StyleDisplay::TableColumn || d == StyleDisplay::TableColumnGroup;
 }
 
 }  // namespace
@@ -196,16 +208,95 @@ void Paint::draw_layer(ElementId owner, int32_t index, DrawContext hdc, const Ba
   }
 }
 
+std::vector<RenderItemId> Paint::cell_background_parts(RenderItemId cell) {
+  std::vector<RenderItemId> out;
+  auto parent = [&](RenderItemId id) -> std::optional<RenderItemId> {
+    const std::optional<RenderItemId> p = lx.st.tree.parent(id);
+    return p && lx.st.tree.alive(*p) ? p : std::nullopt;
+  };
+  // The row and row group the cell starts in (a cell spanning rows paints its first row's).
+  std::optional<RenderItemId> row = parent(cell), group;
+  if (row && lx.display(it(*row).element) != StyleDisplay::TableRow) row.reset();
+  if (row) group = parent(*row);
+  if (group && !is_row_group_display(lx.display(it(*group).element))) group.reset();
+  std::optional<RenderItemId> table = group ? parent(*group) : row ? parent(*row) : std::nullopt;
+  if (table && it(*table).kind != RenderItemKind::Table) table.reset();
+  auto own = [&](RenderItemId id) { return get_background(it(id).element, true).has_value(); };
+  // Columns across the cell, by their rectangles: a group before its columns.
+  const RenderItem* t = table ? &it(*table) : nullptr;
+  if (t && t->records && t->records->table && !t->records->table->column_boxes.empty()) {
+    std::vector<RenderItemId> columns;
+    for (const layout::TableColumnBox& c : t->records->table->column_boxes)
+      if (lx.st.tree.alive(c.box) && own(c.box)) columns.push_back(c.box);
+    if (!columns.empty()) {
+      const Position cb = item_rect(cell);
+      for (RenderItemId c : columns) {
+        const Position r = item_rect(c);
+        if (std::min(r.x + r.width, cb.x + cb.width) - std::max(r.x, cb.x) >= kEpsilon &&
+            std::min(r.y + r.height, cb.y + cb.height) - std::max(r.y, cb.y) >= kEpsilon)
+          out.push_back(c);
+      }
+    }
+  }
+  if (group && own(*group)) out.push_back(*group);
+  if (row && own(*row)) out.push_back(*row);
+  return out;
+}
+
+Position Paint::item_rect(RenderItemId id) {
+  std::optional<Position> u;
+  lx.get_rendering_boxes(id, [&](const Position& p) { u = u ? layout::unite(*u, p) : p; });
+  return u.value_or(Position{});
+}
+
+void Paint::draw_cell_part_backgrounds(RenderItemId cell, const std::vector<RenderItemId>& parts,
+                                       DrawContext hdc, const Position& cell_box) {
+  // Layout's rectangles are in document coordinates; the cell's border box tells how far
+  // painting has moved them (scrolling, groups).
+  const Position at = item_rect(cell);
+  const float dx = cell_box.x - at.x, dy = cell_box.y - at.y;
+  for (RenderItemId part : parts) {
+    const ElementId pe = it(part).element;
+    Position box = item_rect(part);
+    box.x += dx;
+    box.y += dy;
+    const RenderItem& r = it(part);
+    const Position content{box.x + r.borders.left + r.padding.left,
+                           box.y + r.borders.top + r.padding.top,
+                           box.width - r.borders.left - r.borders.right - r.padding.left - r.padding.right,
+                           box.height - r.borders.top - r.borders.bottom - r.padding.top - r.padding.bottom};
+    const CssProperties& bp = css(pe);
+    const int32_t images = static_cast<int32_t>(bp.background_layers->image.size());
+    const int32_t count = images + (color_layer_exists(bp.background_color) ? 1 : 0);
+    for (int32_t i = count - 1; i >= 0; --i) {
+      BackgroundLayer l;
+      if (!get_layer(pe, i, content, pe, part, l)) continue;
+      // The whole cell shows the part's background (a cell spanning rows shows its first row's
+      // all the way down); images stay placed on the part's box.
+      l.border_box = l.clip_box = cell_box;
+      l.border_radius = BorderRadiuses{};
+      if (!snap_layer(l, scale())) continue;
+      draw_layer(pe, i, hdc, l);
+    }
+  }
+}
+
 // draw_background: outer shadows, layers, inset shadows, borders and the outline of one box.
 void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id,
                             float x, float y) {
   const CssProperties& p = css(e);
-  // 1. Only an outline is left without background, borders and shadows.
+  // 1. Only an outline is left without background, borders and shadows. Table parts paint
+  // their backgrounds behind their cells, which paint them first.
+  const StyleDisplay display = lx.display(e);
   const std::optional<ElementId> owner = get_background(e, false);
+  const bool own_layers = owner.has_value() && !is_table_part_display(display);
+  const std::vector<RenderItemId> parts =
+      display == StyleDisplay::TableCell ? cell_background_parts(id) : std::vector<RenderItemId>{};
   const float outline_w = plain_length(p.outline_width);
   const bool outline = std::isfinite(outline_w) && outline_w > 0 && p.outline_style != BorderStyle::None;
   const std::vector<BoxShadow>& shadows = *p.box_shadows;
-  if (!owner && !borders_visible(p.borders) && shadows.empty() && !outline) return;
+  if (!own_layers && parts.empty() && !borders_visible(p.borders) && shadows.empty() && !outline)
+    return;
   const RenderItem& r = it(id);
   // 2. Inline boxes paint per line fragment.
   if (r.kind == RenderItemKind::Inline) {
@@ -235,8 +326,9 @@ void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, Rend
   if (!shadows_off)
     for (auto s = shadows.rbegin(); s != shadows.rend(); ++s)
       if (!s->inset) cx.container.draw_box_shadow(hdc, sb, radii, resolve_box_shadow(*s));
-  // 7. Layers: the colour first, then the images from the last.
-  if (owner) {
+  // 7. Layers: those of the cell's table parts, then the colour, then the images from the last.
+  if (!parts.empty()) draw_cell_part_backgrounds(id, parts, hdc, bb);
+  if (own_layers) {
     const CssProperties& bp = css(*owner);
     const int32_t images = static_cast<int32_t>(bp.background_layers->image.size());
     const int32_t count = images + (color_layer_exists(bp.background_color) ? 1 : 0);
@@ -261,7 +353,7 @@ void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, Rend
     for (auto s = shadows.rbegin(); s != shadows.rend(); ++s)
       if (s->inset) cx.container.draw_box_shadow(hdc, pad, inner, resolve_box_shadow(*s));
   // 9. Borders, unless a collapsed table paints them after its cells.
-  const StyleDisplay d = lx.display(e);
+  const StyleDisplay d = display;
   const bool table = d == StyleDisplay::Table || d == StyleDisplay::InlineTable;
   const bool collapsed_cell = d == StyleDisplay::TableCell && in_collapsed_table(id);
   if (!(table && p.border_collapse != BorderCollapse::Separate) && !collapsed_cell)

@@ -185,6 +185,16 @@ class Paint {
   bool get_layer(ElementId bg_owner, int32_t index, const Position& content, ElementId e,
                  RenderItemId id, BackgroundLayer& out);
   void draw_layer(ElementId bg_owner, int32_t index, DrawContext hdc, const BackgroundLayer& layer);
+  // The table boxes whose backgrounds a cell paints behind its own, in painting order: the
+  // column groups and columns across the cell, then its row group and its row, each only when
+  // it has a background of its own.
+  std::vector<RenderItemId> cell_background_parts(RenderItemId cell);
+  // The union of a box's rectangles in document coordinates.
+  Position item_rect(RenderItemId id);
+  // Paints those backgrounds, each placed on its own box and clipped to the cell's border box
+  // `cell_box` (in paint coordinates).
+  void draw_cell_part_backgrounds(RenderItemId cell, const std::vector<RenderItemId>& parts,
+                                  DrawContext hdc, const Position& cell_box);
 
   // --- Borders (borders.cpp) ---
   void draw_borders(RenderItemId id, DrawContext hdc, Position border_box);

@@ -359,6 +359,46 @@ TEST(PaintWalk, CollapsedTableBordersAfterAllCells) {
   EXPECT_EQ(sep[1].rfind("borders", 0), 0u);
 }
 
+// Row groups, rows, column groups and columns paint their backgrounds behind each cell, clipped
+// to the cell (a cell spanning rows shows its first row's all the way down), never over the
+// spacing between cells; the order is column group, column, row group, row, then the cell's own.
+TEST(PaintWalk, TablePartBackgroundsPaintBehindTheirCells) {
+  struct Case {
+    const char* name;
+    const char* table;  // inside <table style='border-spacing:10px'>
+    std::vector<std::string> fills;  // colours and clips, in painting order
+  };
+  const Case cases[] = {
+      {"a row group and a row under a cell's own background",
+       "<tbody style='background:#ffee88'><tr style='background:#cc3333'>"
+       "<td style='width:40px;height:30px;padding:0;background:#222222'></td></tr></tbody>",
+       {"fill #FFEE88FF clip (10 10 40 30)", "fill #CC3333FF clip (10 10 40 30)",
+        "fill #222222FF clip (10 10 40 30)"}},
+      {"a column group and its second column, each cell painting the ones across it",
+       "<colgroup style='display:table-column-group;background:#88cc88'>"
+       "<col style='display:table-column'><col style='display:table-column;background:#3366cc'>"
+       "</colgroup>"
+       "<tr><td style='width:40px;height:30px;padding:0'></td>"
+       "<td style='width:40px;height:30px;padding:0'></td></tr>",
+       {"fill #88CC88FF clip (10 10 40 30)", "fill #88CC88FF clip (60 10 40 30)",
+        "fill #3366CCFF clip (60 10 40 30)"}},
+      {"a cell spanning two rows shows its first row's background over both",
+       "<tr style='background:#cc6600'><td rowspan=2 style='width:40px;height:30px;padding:0'>"
+       "</td><td style='width:40px;height:30px;padding:0'></td></tr>"
+       "<tr><td style='width:40px;height:30px;padding:0'></td></tr>",
+       {"fill #CC6600FF clip (10 10 40 70)", "fill #CC6600FF clip (60 10 40 30)"}},
+  };
+  for (const Case& c : cases) {
+    PaintPage p;
+    p.load(std::string("<html><body style='margin:0'><table style='border-spacing:10px'>") +
+           c.table + "</table></body></html>");
+    p.paint();
+    std::vector<std::string> fills;
+    for (const std::string& f : p.host.only({"fill"})) fills.push_back(f.substr(0, f.rfind(' ')));
+    EXPECT_EQ(fills, c.fills) << c.name;
+  }
+}
+
 // The first box of a kind in tree order.
 layout::RenderItemId first_of_kind(PaintPage& p, RenderItemKind kind) {
   layout::LayoutState& st = layout::layout_state(p.doc);
