@@ -149,6 +149,41 @@ TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
+// Holes filled and appends in place: each must be what [[Set]] does, so a prototype that gains an
+// integer key (a setter, a read-only element, a plain value) under a warm loop, a non-extensible,
+// sealed or frozen array, a read-only length, an array with a changed prototype and an array used
+// as a prototype all take the general path, and the strict forms throw there.
+TEST(ElementAccess, ArrayHolesAndAppendsInPlace) {
+  const ElementAccessCase cases[] = {
+      {"var a = new Array(6); for (var i = 0; i < 6; i++) a[i] = i * 0.5; a.length + ':' + a.join() + ':' + a.hasOwnProperty(5)",
+       "\"6:0,0.5,1,1.5,2,2.5:true\""},
+      {"var a = []; for (var i = 0; i < 100; i++) a[a.length] = i; a.length + ',' + a[0] + ',' + a[99]", "\"100,0,99\""},
+      {"var a = [1, , 3, , 5]; for (var i = 0; i < 5; i++) if (!(i in a)) a[i] = 'h'; a.join()", "\"1,h,3,h,5\""},
+      // A setter appears on %Array.prototype% and on %Object.prototype% after the loop warmed up.
+      {"var log = [], a = new Array(4); for (var i = 0; i < 4; i++) { if (i == 2) Object.defineProperty(Array.prototype, 3,"
+       " {set(v) { log.push(v); }, configurable: true}); a[i] = i; } delete Array.prototype[3]; log.join() + '/' + a.join()",
+       "\"3/0,1,2,\""},
+      {"var log = [], a = []; for (var i = 0; i < 4; i++) { if (i == 2) Object.defineProperty(Object.prototype, 2,"
+       " {set(v) { log.push(v); }, configurable: true}); a[i] = i; } delete Object.prototype[2]; log.join() + '/' + a.length",
+       "\"2/4\""},
+      {"Object.defineProperty(Object.prototype, 1, {value: 'ro', writable: false, configurable: true}); var a = [];"
+       " for (var i = 0; i < 3; i++) a[i] = i; var r = a.length + ',' + a.hasOwnProperty(1); delete Object.prototype[1]; r",
+       "\"3,false\""},
+      {"Array.prototype[2] = 'p'; var a = []; for (var i = 0; i < 4; i++) a[i] = i; delete Array.prototype[2]; a.join() + ',' + a.hasOwnProperty(2)",
+       "\"0,1,2,3,true\""},
+      {"var a = [1, 2]; Object.preventExtensions(a); for (var i = 0; i < 4; i++) a[i] = 'x'; a.length + ':' + a.join()", "\"2:x,x\""},
+      {"var a = [1, , 3]; Object.seal(a); for (var i = 0; i < 3; i++) a[i] = 'x'; a.join()", "\"x,,x\""},
+      {"'use strict'; var a = [1]; Object.preventExtensions(a); a[1] = 2", "Uncaught TypeError: Could not set property '1'."},
+      {"var a = [1, 2]; Object.defineProperty(a, 'length', {writable: false}); for (var i = 0; i < 4; i++) a[i] = 'x'; a.length + ':' + a.join()",
+       "\"2:x,x\""},
+      {"var proto = {}; Object.defineProperty(proto, 1, {set(v) { this.seen = v; }}); var a = [0];"
+       " Object.setPrototypeOf(a, proto); for (var i = 0; i < 3; i++) a[i] = i; a.length + ',' + a.seen",
+       "\"3,1\""},
+      {"var p = [], o = Object.create(p); for (var i = 0; i < 3; i++) p[i] = i; o[1] + ',' + p.length", "\"1,3\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
 // A primitive string's code units by index and its methods through the key's lookup cache, while
 // %String.prototype% and %Object.prototype% change under a warm cache.
 TEST(ElementAccess, StringIndexesAndMethods) {
