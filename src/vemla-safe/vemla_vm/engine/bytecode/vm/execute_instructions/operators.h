@@ -172,6 +172,20 @@ JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relatio
 // IsLooselyEqual.
 JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right);
 bool strictly_equal(Agent& agent, Value left, Value right);
+// IsLooselyEqual where no conversion runs: undefined or null on either side (equal only to
+// undefined and null), two objects (the same object), or two values of one language type
+// (IsStrictlyEqual). None for the mixed-type pairs, which convert on the general path.
+VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_loosely_equal_fast(Agent& agent, Value left, Value right) {
+  using value_tags::Type;
+  const Type tl = value_tags::type_of(left.tag_byte()), tr = value_tags::type_of(right.tag_byte());
+  if (tl == Type::None || tr == Type::None) return std::nullopt;
+  const bool nullish_l = tl == Type::Undefined || tl == Type::Null, nullish_r = tr == Type::Undefined || tr == Type::Null;
+  if (nullish_l || nullish_r) return nullish_l && nullish_r;
+  const bool object_l = tl == Type::Object || tl == Type::Function, object_r = tr == Type::Object || tr == Type::Function;
+  if (object_l && object_r) return left == right;
+  if (tl == tr) return strictly_equal(agent, left, right);
+  return std::nullopt;
+}
 
 // ToNumeric, then +1 or -1 (Increment and Decrement).
 JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v);

@@ -1,5 +1,6 @@
 // The + operator joining strings through the harness: numbers beside strings at the edges of the
-// inline digit text, inline pieces joined into heap strings, and appends onto a growing string.
+// inline digit text, inline pieces joined into heap strings, and appends onto a growing string;
+// == and != in values and in conditions, with the inline tiers and without.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
@@ -40,6 +41,28 @@ TEST(Operators, AppendsOntoAGrowingString) {
        "1"},
       {"var s = 'h'.repeat(300) + '\\ud83d'; s += '\\ude00'; s.length + ':' + s.codePointAt(300)", "\"302:128512\""},
       {"var s = 'q'.repeat(300); for (var i = 0; i < 3; i++) s += s; s.length", "2400"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Loose equality: the pairs that answer without a conversion (undefined and null, two objects,
+// one type on both sides, numbers in their inline and heap forms, strings by text) and the mixed
+// pairs that convert (valueOf and toString run once, in order, and may throw).
+TEST(Operators, LooseEqualityWithAndWithoutConversions) {
+  const Case cases[] = {
+      {"var vs = [undefined, null, 0, -0, 1, 0.1, NaN, '', '0', '1', 'abcdefghij', true, false, 1n, {}, []], r = '';"
+       " for (var i = 0; i < vs.length; i++) { for (var j = 0; j < vs.length; j++) r += vs[i] == vs[j] ? 1 : 0; r += ' '; } r",
+       "\"1100000000000000 1100000000000000 0011000110001001 0011000110001001 0000100001010100 0000010000000000 "
+       "0000000000000000 0011000100001001 0011000010001000 0000100001010100 0000000000100000 0000100001010100 "
+       "0011000110001001 0000100001010100 0000000000000010 0011000100001001 \""},
+      {"var a = 0.1 + 0.2, b = 0.3 + 0.00000000000000004, o = {}, p = o; [a == b, a != 0.3, o == p, o != {}, 'abcdefghij' == 'abcdefghi' + 'j'].join()",
+       "\"true,true,true,true,true\""},
+      {"var n = 0, log = []; var o = {valueOf() { log.push('v'); return 2; }, toString() { log.push('s'); return 'x'; }};"
+       " for (var i = 0; i < 3; i++) { if (o == 2) n++; if (o != '2') n += 10; } n + ':' + log.join('')", "\"3:vvvvvv\""},
+      {"var o = {valueOf() { throw new Error('boom'); }}; try { o == 1; 'no' } catch (e) { e.message }", "\"boom\""},
+      {"var s = Symbol('k'), t = Symbol('k'); [s == s, s == t, s != t, Object(s) == s].join()", "\"true,false,true,true\""},
+      {"var x, hits = 0; for (var i = 0; i < 4; i++) { if (x == null) hits++; if (x != undefined) hits += 100; x = i ? {} : null; } hits",
+       "202"},
   };
   FAMILY_TABLE(cases);
 }
