@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
 
 namespace vemla::bytecode {
@@ -180,6 +181,26 @@ TEST(ElementAccess, ArrayHolesAndAppendsInPlace) {
        " Object.setPrototypeOf(a, proto); for (var i = 0; i < 3; i++) a[i] = i; a.length + ',' + a.seen",
        "\"3,1\""},
       {"var p = [], o = Object.create(p); for (var i = 0; i < 3; i++) p[i] = i; o[1] + ',' + p.length", "\"1,3\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
+// An Array's length read by key: the compile-time word of "length" is the run-time one, and the
+// read follows pushes, length stores and truncation in a warm loop; other texts, other bases and
+// an array-like object's own "length" still read their properties.
+TEST(ElementAccess, ArrayLengthByKey) {
+  EXPECT_EQ(keyed_named_access::kLengthTextWord, Value::try_from_str("length")->raw());
+  EXPECT_EQ(keyed_named_access::inline_text_word(""), Value::try_from_str("")->raw());
+  EXPECT_EQ(keyed_named_access::inline_text_word("abcdefg"), Value::try_from_str("abcdefg")->raw());
+  const ElementAccessCase cases[] = {
+      {"var a = [], k = 'length', r = []; for (var i = 0; i < 4; i++) { r.push(a[k]); a.push(i); if (i == 2) a[k] = 10; } a.length = 1; r.push(a[k]); r.join()",
+       "\"0,1,2,10,1\""},
+      {"var things = [[1, 2], 'abc', {length: 7}, function (x, y) {}, new Uint8Array(5), {}], k = 'length', r = [];"
+       " for (var i = 0; i < things.length; i++) r.push(things[i][k]); r.join()",
+       "\"2,3,7,2,5,\""},
+      {"var a = [1, 2, 3], ks = ['lengt', 'length', 'lengths', 'Length'], r = []; for (var i = 0; i < ks.length; i++) r.push(a[ks[i]]); r.join()",
+       "\",3,,\""},
+      {"var a = [], k = 'length'; a.length = 100000; a[99999] = 1; a[k]", "100000"},
   };
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
