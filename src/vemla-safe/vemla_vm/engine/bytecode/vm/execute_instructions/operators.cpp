@@ -307,8 +307,8 @@ JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right)
   return testing_and_comparison::is_loosely_equal(agent, left, right, gc);
 }
 
-bool strictly_equal(Agent& agent, Value left, Value right) {
-  return testing_and_comparison::is_strictly_equal_fast(agent.heap(), left, right);
+bool strictly_equal_general(Agent& agent, Value left, Value right) {
+  return testing_and_comparison::is_strictly_equal(agent.heap(), left, right);
 }
 
 JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v) {

@@ -171,7 +171,21 @@ VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent&
 JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right);
 // IsLooselyEqual.
 JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right);
-bool strictly_equal(Agent& agent, Value left, Value right);
+// IsStrictlyEqual of two values whose words differ and that may still be equal: two numbers
+// (0 and -0, heap doubles) or two heap strings or BigInts (by content).
+bool strictly_equal_general(Agent& agent, Value left, Value right);
+// IsStrictlyEqual. The canonical forms decide most pairs by their words alone: equal words are
+// equal values except NaN's (every NaN is the one inline NaN word), and differing words are
+// different values unless both are numbers other than two Integers, both heap strings or both
+// BigInts.
+VEMLA_VM_ALWAYS_INLINE bool strictly_equal(Agent& agent, Value left, Value right) {
+  if (left == right) return left != Value::nan();
+  if (is_number_word(left) && is_number_word(right))
+    return !(left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) && strictly_equal_general(agent, left, right);
+  if ((left.tag() == ValueTag::String && right.tag() == ValueTag::String) || (left.is_bigint() && right.is_bigint()))
+    return strictly_equal_general(agent, left, right);
+  return false;
+}
 // IsLooselyEqual where no conversion runs: undefined or null on either side (equal only to
 // undefined and null), two objects (the same object), or two values of one language type
 // (IsStrictlyEqual). None for the mixed-type pairs, which convert on the general path.

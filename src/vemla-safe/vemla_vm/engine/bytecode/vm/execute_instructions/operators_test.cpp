@@ -1,6 +1,6 @@
 // The + operator joining strings through the harness: numbers beside strings at the edges of the
 // inline digit text, inline pieces joined into heap strings, and appends onto a growing string;
-// == and != in values and in conditions, with the inline tiers and without.
+// == and != in values and in conditions, with the inline tiers and without; === over every word.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
@@ -63,6 +63,25 @@ TEST(Operators, LooseEqualityWithAndWithoutConversions) {
       {"var s = Symbol('k'), t = Symbol('k'); [s == s, s == t, s != t, Object(s) == s].join()", "\"true,false,true,true\""},
       {"var x, hits = 0; for (var i = 0; i < 4; i++) { if (x == null) hits++; if (x != undefined) hits += 100; x = i ? {} : null; } hits",
        "202"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Strict equality over every kind of word: numbers in their inline and heap forms (0 and -0,
+// equal heap doubles made apart, NaN), inline and heap strings (equal texts made apart), inline
+// and heap BigInts, symbols and objects; and in conditions and switch cases.
+TEST(Operators, StrictEqualityOverEveryKindOfWord) {
+  const Case cases[] = {
+      {"var vs = [undefined, null, 0, -0, 1, 0.1, 0.1 * 3, 0.30000000000000004, NaN, '', 'a', 'abcdefgh', 'abcdefg' + 'h', true, false,"
+       " 1n, 2n ** 70n, 2n ** 70n + 0n, Symbol.iterator, {}, []], r = '';"
+       " for (var i = 0; i < vs.length; i++) { for (var j = 0; j < vs.length; j++) r += vs[i] === vs[j] ? 1 : 0; r += ' '; } r",
+       "\"100000000000000000000 010000000000000000000 001100000000000000000 001100000000000000000 000010000000000000000 "
+       "000001000000000000000 000000110000000000000 000000110000000000000 000000000000000000000 000000000100000000000 "
+       "000000000010000000000 000000000001100000000 000000000001100000000 000000000000010000000 000000000000001000000 "
+       "000000000000000100000 000000000000000011000 000000000000000011000 000000000000000000100 000000000000000000010 "
+       "000000000000000000001 \""},
+      {"var n = NaN, c = 0; for (var i = 0; i < 3; i++) { if (n !== n) c++; if (-0 === 0) c += 10; switch ('ab' + 'cdefghij') { case 'abcdefghij': c += 100; } } c",
+       "333"},
   };
   FAMILY_TABLE(cases);
 }
