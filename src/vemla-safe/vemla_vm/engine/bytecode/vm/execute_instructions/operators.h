@@ -5,6 +5,7 @@
 // concatenation. The general forms may run script code and collect: their callers keep every
 // other value they need rooted (the Vm's stacks are roots).
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -83,6 +84,11 @@ VEMLA_VM_ALWAYS_INLINE double number_word_value(const Heap& heap, Value v) {
 // The canonical Number word of a double, as Number::from_f64 makes it: inline when it has an
 // inline form, else a new heap record (counted towards the next collection; none runs here).
 VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
+  // Most computed doubles have a non-zero lowest byte and a magnitude below 2^44, and no integer
+  // does (one below 2^44 has at least 9 zero bits at the bottom): straight to a record, without
+  // the integer test's conversions. NaN fails the compare and takes the full rule.
+  if ((std::bit_cast<uint64_t>(x) & 0xFF) != 0 && __builtin_fabs(x) < 0x1p44)
+    return Value::heap(ValueTag::Number, heap.push_number(x).id());
   if (std::optional<Value> v = Value::try_from_f64(x)) return *v;
   return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }

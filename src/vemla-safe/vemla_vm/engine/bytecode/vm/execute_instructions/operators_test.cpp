@@ -67,6 +67,22 @@ TEST(Operators, LooseEqualityWithAndWithoutConversions) {
   FAMILY_TABLE(cases);
 }
 
+// Double results on both sides of 2^44, where the boxing's shortcut for non-integral doubles
+// ends: integral answers (doubled halves, 2^52 + 1) stay numbers equal to their integer
+// constants, keys and array indexes.
+TEST(Operators, DoubleResultsAroundTheBoxingShortcut) {
+  const Case cases[] = {
+      {"var a = 2 ** 44, b = 0.5, r = []; r.push(a - b, a + b, (a - b) * 2, 2 ** 52 + 1, (2 ** 52 + 1) - 2 ** 52, -(a - b) - 0.25, 0.1 * 3,"
+       " 1 / 3, (2 ** 53 + 2) / 2, 3.5 * 2); r.join()",
+       "\"17592186044415.5,17592186044416.5,35184372088831,4503599627370497,1,-17592186044415.75,0.30000000000000004,"
+       "0.3333333333333333,4503599627370497,7\""},
+      {"var a = 2 ** 44 - 0.5, o = {}, x = [0, 0, 0]; o[(a * 2)] = 'k'; x[1.5 * 2 - 2] = 'i'; [o[35184372088831], (a * 2) === 35184372088831,"
+       " x[1], (2.5 * 2) === 5, Object.is((0.5 - 0.5) * -1, -0)].join()",
+       "\"k,true,i,true,true\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // Strict equality over every kind of word: numbers in their inline and heap forms (0 and -0,
 // equal heap doubles made apart, NaN), inline and heap strings (equal texts made apart), inline
 // and heap BigInts, symbols and objects; and in conditions and switch cases.
