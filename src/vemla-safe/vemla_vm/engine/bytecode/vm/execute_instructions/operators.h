@@ -177,35 +177,22 @@ VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent&
 JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right);
 // IsLooselyEqual.
 JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right);
-// IsStrictlyEqual of two values whose words differ and that may still be equal: two numbers
-// (0 and -0, heap doubles) or two heap strings or BigInts (by content).
+// IsStrictlyEqual of two values whose words differ and that are not two Integers. The canonical
+// forms decide most such pairs by their words alone: they are different values unless both are
+// numbers (0 and -0, heap doubles), both heap strings or both BigInts, which compare by content.
 bool strictly_equal_general(Agent& agent, Value left, Value right);
-// IsStrictlyEqual. The canonical forms decide most pairs by their words alone: equal words are
-// equal values except NaN's (every NaN is the one inline NaN word), and differing words are
-// different values unless both are numbers other than two Integers, both heap strings or both
-// BigInts.
+// IsStrictlyEqual: equal words are equal values except NaN's (every NaN is the one inline NaN
+// word); two Integers with different words differ.
 VEMLA_VM_ALWAYS_INLINE bool strictly_equal(Agent& agent, Value left, Value right) {
   if (left == right) return left != Value::nan();
-  if (is_number_word(left) && is_number_word(right))
-    return !(left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) && strictly_equal_general(agent, left, right);
-  if ((left.tag() == ValueTag::String && right.tag() == ValueTag::String) || (left.is_bigint() && right.is_bigint()))
-    return strictly_equal_general(agent, left, right);
-  return false;
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) return false;
+  return strictly_equal_general(agent, left, right);
 }
 // IsLooselyEqual where no conversion runs: undefined or null on either side (equal only to
 // undefined and null), two objects (the same object), or two values of one language type
-// (IsStrictlyEqual). None for the mixed-type pairs, which convert on the general path.
-VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_loosely_equal_fast(Agent& agent, Value left, Value right) {
-  using value_tags::Type;
-  const Type tl = value_tags::type_of(left.tag_byte()), tr = value_tags::type_of(right.tag_byte());
-  if (tl == Type::None || tr == Type::None) return std::nullopt;
-  const bool nullish_l = tl == Type::Undefined || tl == Type::Null, nullish_r = tr == Type::Undefined || tr == Type::Null;
-  if (nullish_l || nullish_r) return nullish_l && nullish_r;
-  const bool object_l = tl == Type::Object || tl == Type::Function, object_r = tr == Type::Object || tr == Type::Function;
-  if (object_l && object_r) return left == right;
-  if (tl == tr) return strictly_equal(agent, left, right);
-  return std::nullopt;
-}
+// (IsStrictlyEqual). None for the mixed-type pairs, which convert on the general path. Out of
+// line: the loop's body stays small.
+std::optional<bool> try_loosely_equal_fast(Agent& agent, Value left, Value right);
 
 // ToNumeric, then +1 or -1 (Increment and Decrement).
 JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v);
