@@ -308,6 +308,7 @@ JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right)
 }
 
 bool strictly_equal_general(Agent& agent, Value left, Value right) {
+  // (Equal words reach here only as one heap double, which compares by value: NaN differs.)
   if ((is_number_word(left) && is_number_word(right)) || (left.tag() == ValueTag::String && right.tag() == ValueTag::String) ||
       (left.is_bigint() && right.is_bigint())) {
     return testing_and_comparison::is_strictly_equal(agent.heap(), left, right);

@@ -177,14 +177,16 @@ VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent&
 JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right);
 // IsLooselyEqual.
 JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right);
-// IsStrictlyEqual of two values whose words differ and that are not two Integers. The canonical
+// IsStrictlyEqual of two values whose words differ (or one heap double) and that are not two
+// Integers. The canonical
 // forms decide most such pairs by their words alone: they are different values unless both are
 // numbers (0 and -0, heap doubles), both heap strings or both BigInts, which compare by content.
 bool strictly_equal_general(Agent& agent, Value left, Value right);
-// IsStrictlyEqual: equal words are equal values except NaN's (every NaN is the one inline NaN
-// word); two Integers with different words differ.
+// IsStrictlyEqual: equal words are equal values except NaN's (the inline NaN word, or a heap
+// double, which may hold a NaN with its payload, as a typed array's element read keeps it); two
+// Integers with different words differ.
 VEMLA_VM_ALWAYS_INLINE bool strictly_equal(Agent& agent, Value left, Value right) {
-  if (left == right) return left != Value::nan();
+  if (left == right && left.tag() != ValueTag::Number) return left != Value::nan();
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) return false;
   return strictly_equal_general(agent, left, right);
 }

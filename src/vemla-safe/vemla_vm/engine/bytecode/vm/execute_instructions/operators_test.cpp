@@ -96,6 +96,10 @@ TEST(Operators, StrictEqualityOverEveryKindOfWord) {
        "000000000010000000000 000000000001100000000 000000000001100000000 000000000000010000000 000000000000001000000 "
        "000000000000000100000 000000000000000011000 000000000000000011000 000000000000000000100 000000000000000000010 "
        "000000000000000000001 \""},
+      // A NaN with a payload read from a Float64Array is a heap double: equal to nothing, itself included.
+      {"var f = new Float64Array(2), u = new Uint32Array(f.buffer); u[0] = 1; u[1] = 0x7ff00000; f[1] = NaN; var x = f[0], y = f[1], r = [];"
+       " for (var i = 0; i < 2; i++) r.push(x === x, x == x, x !== x, x != x, y === y, [x].includes(x)); r.join()",
+       "\"false,false,true,true,false,true,false,false,true,true,false,true\""},
       {"var n = NaN, c = 0; for (var i = 0; i < 3; i++) { if (n !== n) c++; if (-0 === 0) c += 10; switch ('ab' + 'cdefghij') { case 'abcdefghij': c += 100; } } c",
        "333"},
   };
