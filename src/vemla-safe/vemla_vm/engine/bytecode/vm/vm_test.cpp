@@ -560,6 +560,33 @@ TEST(Vm, ComputedKeysOfEveryType) {
   CHECK_TABLE(cases);
 }
 
+// String keys that no named read uses (so no lookup cache) read by computed member expressions:
+// own and inherited data properties, long keys, absent keys, keys whose text is an index or no
+// index, getters on the object and on its prototypes, a proxy on the chain, a null prototype,
+// and properties that change between reads of a warm loop.
+TEST(Vm, ComputedStringKeysWithoutLookupCaches) {
+  const Case cases[] = {
+      {"var o = {}, r = 0; for (var i = 0; i < 50; i++) o['key number ' + i] = i; for (var j = 0; j < 50; j++) r += o['key number ' + j]; r",
+       "1225"},
+      {"var p = {inheritedLongKeyName: 'p'}, o = Object.create(p), k = 'inheritedLongKeyName', r = []; for (var i = 0; i < 3; i++) {"
+       " r.push(o[k]); if (i == 0) o[k] = 'own'; if (i == 1) delete o[k], delete p[k]; } r.join()",
+       "\"p,own,\""},
+      {"var o = {'01': 'a', '1': 'b'}, ks = ['01', '1', '1.0', 'missingKeyText'], r = []; for (var i = 0; i < ks.length; i++) r.push(o[ks[i]]); r.join()",
+       "\"a,b,,\""},
+      {"var n = 0, o = {get someGetterKey() { return ++n; }}, k = 'someGetterKey'; o[k] + o[k]", "3"},
+      {"var p = Object.create(null, {inheritedGetterKey: {get: function () { return this.v; }}}), o = Object.create(p);"
+       " o.v = 'me'; o['inheritedGetterKey']", "\"me\""},
+      {"var log = [], o = Object.create(new Proxy({}, {get: function (t, k, r) { log.push(k); return r === o; }})); var k = 'throughTheProxy';"
+       " o[k] + ':' + log.join()", "\"true:throughTheProxy\""},
+      {"var o = Object.create(null), k = 'toString'; o[k] === undefined", "true"},
+      {"var o = {}, k = 'hasOwnProperty'; typeof o[k] + ':' + (o[k] === Object.prototype.hasOwnProperty)", "\"function:true\""},
+      {"var o = {}, k = 'lateAddedKeyName', r = []; for (var i = 0; i < 3; i++) { r.push(o[k]); if (i == 0) Object.prototype[k] = 'proto';"
+       " if (i == 1) Object.defineProperty(o, k, {get: function () { return 'getter'; }}); } delete Object.prototype[k]; r.join()",
+       "\",proto,getter\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 TEST(Vm, TryFinallyExits) {
   const Case cases[] = {
       // Function bodies: the normal path, return, break, continue and throw through finally.

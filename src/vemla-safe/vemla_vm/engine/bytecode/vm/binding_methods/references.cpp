@@ -156,12 +156,18 @@ std::optional<std::pair<PropertyKey, PropertyLookupCache>> existing_cache_of(Hea
   return std::pair{*key, cache};
 }
 
+// An ordinary object's [[Get]] of a string key along a chain of ordinary objects when it runs no
+// script: through the key's lookup cache when it has one, else by the shapes alone (no cache is
+// made for a key that only computed reads use, so a dictionary's many keys cost no records).
 Value keyed_ordinary_read(Heap& heap, Value base, Value name) {
-  const auto keyed = existing_cache_of(heap, name);
-  if (!keyed) return Value();
+  const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
+  if (!key || key->is_integer()) return Value();
+  const PropertyLookupCache cache = PropertyLookupCache::get(heap, *key);
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  if (const Value hit = cache_fast_paths::find_value_word(heap, o, keyed->second); hit.is_some()) return hit;
-  const ordinary::GetResult g = ordinary::get(heap, o, keyed->first, keyed->second);
+  if (cache) {
+    if (const Value hit = cache_fast_paths::find_value_word(heap, o, cache); hit.is_some()) return hit;
+  }
+  const ordinary::GetResult g = ordinary::get(heap, o, *key, cache);
   return g.getter || g.next ? Value() : g.value;
 }
 
@@ -209,8 +215,7 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property)
         return proxy::internal_get(agent, Proxy::from_id(base.heap_id()), PropertyKey::from_raw(reference.name.raw()), base, gc);
       // An ordinary object by a string key (`o[k]`) that names a data property, or none, along a
-      // plain chain: read through the key's lookup cache when the key has one (a key never
-      // named by a cached instruction makes none here).
+      // plain chain: read through the key's lookup cache when the key has one, else by shapes.
       if (base.tag() == ValueTag::Object && reference.name.is_string()) {
         if (const Value v = keyed_ordinary_read(agent.heap(), base, reference.name); v.is_some()) return v;
       }

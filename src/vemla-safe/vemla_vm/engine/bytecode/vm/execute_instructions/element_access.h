@@ -10,8 +10,9 @@
 //   is never read): out of bounds, negative, detached or past a shrunk resizable buffer reads
 //   undefined and drops the write.
 // - An Array answers a read of an element that holds a value; a write overwrites such an element
-//   of an array without element descriptors (holes, appends, accessors, frozen arrays and the
-//   prototype's indexed properties are the general path's).
+//   of an array without element descriptors, and fills a hole or appends in place while no
+//   prototype has an integer key (growth, accessors, frozen or non-extensible arrays and the
+//   prototypes' indexed properties are the general path's).
 // - A primitive string answers an index below its length with that code unit.
 //
 // Beside them, a named read of a primitive string (`s.charCodeAt`) through the key's lookup
@@ -93,9 +94,31 @@ namespace vemla::bytecode::element_access {
   return Value();
 }
 
+// An Array's [[Set]] of an element it does not hold: a hole below the length filled, or an
+// append at the length into a slot its storage already has. OrdinarySet then finds no own
+// property and none on the prototypes, so it creates the data property on the array: that holds
+// when holes_read_as_undefined vouches for the array (plain elements, writable length, an
+// extensible, non-prototype backing if any) and for its prototype chain (the realm's
+// %Array.prototype% and %Object.prototype% with no integer key). False, touching nothing, for
+// anything else, growth included (the general path grows and charges the storage).
+[[gnu::noinline]] inline bool put_array_hole_or_append(Agent& agent, Array a, int64_t index, Value value) {
+  Heap& heap = agent.heap();
+  ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, a)];
+  if (index < 0 || static_cast<uint64_t>(index) > ev.len || ev.len >= array::kMaxFastAppendLength ||
+      ev.cap < ElementArrayKey::E1 || !value.is_some()) {
+    return false;
+  }
+  Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
+  if (slot == nullptr || (static_cast<uint64_t>(index) < ev.len && slot->is_some())) return false;
+  if (!array::holes_read_as_undefined(agent, a)) return false;
+  *slot = value;
+  if (static_cast<uint64_t>(index) == ev.len) ++ev.len;
+  return true;
+}
+
 // base[key] = value written without running script: true when done (a typed array's write of a
 // Number, or a BigInt for its BigInt kinds, whether or not the index is valid; an Array's
-// element overwritten in place).
+// element overwritten in place, a hole of it filled or an append in place).
 [[gnu::always_inline]] inline bool put(Agent& agent, Value base, Value key, Value value) {
   if (key.tag() != ValueTag::Integer) return false;
   const int64_t index = key.integer_value();
@@ -105,9 +128,9 @@ namespace vemla::bytecode::element_access {
     const size_t i = array::detail::record_of(heap, Array::from_id(base.heap_id()));
     const ElementsVector& ev = c.elements[i];
     if (static_cast<uint64_t>(index) >= ev.len || ev.cap < ElementArrayKey::E1 || c.descriptors[i] || !value.is_some())
-      return false;
+      return put_array_hole_or_append(agent, Array::from_id(base.heap_id()), index, value);
     Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
-    if (slot == nullptr || !slot->is_some()) return false;
+    if (slot == nullptr || !slot->is_some()) return put_array_hole_or_append(agent, Array::from_id(base.heap_id()), index, value);
     *slot = value;
     return true;
   }

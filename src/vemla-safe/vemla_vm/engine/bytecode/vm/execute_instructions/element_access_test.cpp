@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
 
 namespace vemla::bytecode {
@@ -145,6 +146,61 @@ TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
       {"var a = [1, 2], r = []; Object.defineProperty(a, 1, {get() { return 'g'; }}); for (var i = 0; i < 2; i++) r.push(a[0], a[1]); r.join()",
        "\"1,g,1,g\""},
       {"var a = []; for (var i = 0; i < 4; i++) a[i] = i; a[10] = 1; a.length + ',' + a[9] + ',' + a[-1]", "\"11,undefined,undefined\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
+// Holes filled and appends in place: each must be what [[Set]] does, so a prototype that gains an
+// integer key (a setter, a read-only element, a plain value) under a warm loop, a non-extensible,
+// sealed or frozen array, a read-only length, an array with a changed prototype and an array used
+// as a prototype all take the general path, and the strict forms throw there.
+TEST(ElementAccess, ArrayHolesAndAppendsInPlace) {
+  const ElementAccessCase cases[] = {
+      {"var a = new Array(6); for (var i = 0; i < 6; i++) a[i] = i * 0.5; a.length + ':' + a.join() + ':' + a.hasOwnProperty(5)",
+       "\"6:0,0.5,1,1.5,2,2.5:true\""},
+      {"var a = []; for (var i = 0; i < 100; i++) a[a.length] = i; a.length + ',' + a[0] + ',' + a[99]", "\"100,0,99\""},
+      {"var a = [1, , 3, , 5]; for (var i = 0; i < 5; i++) if (!(i in a)) a[i] = 'h'; a.join()", "\"1,h,3,h,5\""},
+      // A setter appears on %Array.prototype% and on %Object.prototype% after the loop warmed up.
+      {"var log = [], a = new Array(4); for (var i = 0; i < 4; i++) { if (i == 2) Object.defineProperty(Array.prototype, 3,"
+       " {set(v) { log.push(v); }, configurable: true}); a[i] = i; } delete Array.prototype[3]; log.join() + '/' + a.join()",
+       "\"3/0,1,2,\""},
+      {"var log = [], a = []; for (var i = 0; i < 4; i++) { if (i == 2) Object.defineProperty(Object.prototype, 2,"
+       " {set(v) { log.push(v); }, configurable: true}); a[i] = i; } delete Object.prototype[2]; log.join() + '/' + a.length",
+       "\"2/4\""},
+      {"Object.defineProperty(Object.prototype, 1, {value: 'ro', writable: false, configurable: true}); var a = [];"
+       " for (var i = 0; i < 3; i++) a[i] = i; var r = a.length + ',' + a.hasOwnProperty(1); delete Object.prototype[1]; r",
+       "\"3,false\""},
+      {"Array.prototype[2] = 'p'; var a = []; for (var i = 0; i < 4; i++) a[i] = i; delete Array.prototype[2]; a.join() + ',' + a.hasOwnProperty(2)",
+       "\"0,1,2,3,true\""},
+      {"var a = [1, 2]; Object.preventExtensions(a); for (var i = 0; i < 4; i++) a[i] = 'x'; a.length + ':' + a.join()", "\"2:x,x\""},
+      {"var a = [1, , 3]; Object.seal(a); for (var i = 0; i < 3; i++) a[i] = 'x'; a.join()", "\"x,,x\""},
+      {"'use strict'; var a = [1]; Object.preventExtensions(a); a[1] = 2", "Uncaught TypeError: Could not set property '1'."},
+      {"var a = [1, 2]; Object.defineProperty(a, 'length', {writable: false}); for (var i = 0; i < 4; i++) a[i] = 'x'; a.length + ':' + a.join()",
+       "\"2:x,x\""},
+      {"var proto = {}; Object.defineProperty(proto, 1, {set(v) { this.seen = v; }}); var a = [0];"
+       " Object.setPrototypeOf(a, proto); for (var i = 0; i < 3; i++) a[i] = i; a.length + ',' + a.seen",
+       "\"3,1\""},
+      {"var p = [], o = Object.create(p); for (var i = 0; i < 3; i++) p[i] = i; o[1] + ',' + p.length", "\"1,3\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
+// An Array's length read by key: the compile-time word of "length" is the run-time one, and the
+// read follows pushes, length stores and truncation in a warm loop; other texts, other bases and
+// an array-like object's own "length" still read their properties.
+TEST(ElementAccess, ArrayLengthByKey) {
+  EXPECT_EQ(keyed_named_access::kLengthTextWord, Value::try_from_str("length")->raw());
+  EXPECT_EQ(keyed_named_access::inline_text_word(""), Value::try_from_str("")->raw());
+  EXPECT_EQ(keyed_named_access::inline_text_word("abcdefg"), Value::try_from_str("abcdefg")->raw());
+  const ElementAccessCase cases[] = {
+      {"var a = [], k = 'length', r = []; for (var i = 0; i < 4; i++) { r.push(a[k]); a.push(i); if (i == 2) a[k] = 10; } a.length = 1; r.push(a[k]); r.join()",
+       "\"0,1,2,10,1\""},
+      {"var things = [[1, 2], 'abc', {length: 7}, function (x, y) {}, new Uint8Array(5), {}], k = 'length', r = [];"
+       " for (var i = 0; i < things.length; i++) r.push(things[i][k]); r.join()",
+       "\"2,3,7,2,5,\""},
+      {"var a = [1, 2, 3], ks = ['lengt', 'length', 'lengths', 'Length'], r = []; for (var i = 0; i < ks.length; i++) r.push(a[ks[i]]); r.join()",
+       "\",3,,\""},
+      {"var a = [], k = 'length'; a.length = 100000; a[99999] = 1; a[k]", "100000"},
   };
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }

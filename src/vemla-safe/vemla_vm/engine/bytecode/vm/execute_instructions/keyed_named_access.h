@@ -3,10 +3,16 @@
 // integer (`t[k]` and `t[k] = v` with k = "a"), as a named read or store of that key answers
 // them: the inline text is its own property key, and the key's lookup cache, when a named
 // instruction made one, gives the own or inherited data property (or its known absence) and the
-// own writable data property to overwrite. Everything else (heap string keys, numeric texts,
-// symbols, exotic bases, accessors, shapes the cache has not seen, new properties) answers a miss
-// and the instruction goes the general way. Allocation-free, runs no script.
+// own writable data property to overwrite. An Array's "length" by key (`a[k]` with k =
+// "length", as library code reads the length of anything array-like) reads its length: an
+// Array's own data property that nothing can shadow or turn into an accessor. Everything else
+// (heap string keys, numeric texts, symbols, exotic bases, accessors, shapes the cache has not
+// seen, new properties) answers a miss and the instruction goes the general way.
+// Allocation-free, runs no script.
 
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -37,9 +43,23 @@ namespace vemla::bytecode::keyed_named_access {
   return PropertyLookupCache::get(heap, PropertyKey::from_raw(key.raw()));
 }
 
+// The inline string word of a text of at most 7 bytes, made at compile time as
+// Value::try_from_str makes it at run time: the bytes from the lowest payload byte up, 0xFF after.
+constexpr uint64_t inline_text_word(std::string_view text) {
+  uint64_t payload = 0x00FFFFFFFFFFFFFFull;
+  for (size_t i = 0; i < text.size() && i < 7; ++i)
+    payload = (payload & ~(uint64_t{0xFF} << (8 * i))) | (uint64_t{static_cast<uint8_t>(text[i])} << (8 * i));
+  return (payload << 8) | tag_bits(ValueTag::SmallString);
+}
+inline constexpr uint64_t kLengthTextWord = inline_text_word("length");
+
 // base[key] through the key's cache: the value, undefined for a key known absent along the
 // chain, or the empty word (a miss).
 [[gnu::always_inline]] inline Value get(Heap& heap, Value base, Value key) {
+  if (base.tag() == ValueTag::Array && key.raw() == kLengthTextWord) {
+    const ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, Array::from_id(base.heap_id()))];
+    return Value::integer(ev.len);
+  }
   const PropertyLookupCache cache = cache_for(heap, base, key);
   return cache ? own_data_reads::read(heap, base, cache) : Value();
 }

@@ -307,8 +307,25 @@ JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right)
   return testing_and_comparison::is_loosely_equal(agent, left, right, gc);
 }
 
-bool strictly_equal(Agent& agent, Value left, Value right) {
-  return testing_and_comparison::is_strictly_equal_fast(agent.heap(), left, right);
+bool strictly_equal_general(Agent& agent, Value left, Value right) {
+  // (Equal words reach here only as one heap double, which compares by value: NaN differs.)
+  if ((is_number_word(left) && is_number_word(right)) || (left.tag() == ValueTag::String && right.tag() == ValueTag::String) ||
+      (left.is_bigint() && right.is_bigint())) {
+    return testing_and_comparison::is_strictly_equal(agent.heap(), left, right);
+  }
+  return false;
+}
+
+std::optional<bool> try_loosely_equal_fast(Agent& agent, Value left, Value right) {
+  using value_tags::Type;
+  const Type tl = value_tags::type_of(left.tag_byte()), tr = value_tags::type_of(right.tag_byte());
+  if (tl == Type::None || tr == Type::None) return std::nullopt;
+  const bool nullish_l = tl == Type::Undefined || tl == Type::Null, nullish_r = tr == Type::Undefined || tr == Type::Null;
+  if (nullish_l || nullish_r) return nullish_l && nullish_r;
+  const bool object_l = tl == Type::Object || tl == Type::Function, object_r = tr == Type::Object || tr == Type::Function;
+  if (object_l && object_r) return left == right;
+  if (tl == tr) return strictly_equal(agent, left, right);
+  return std::nullopt;
 }
 
 JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v) {

@@ -5,6 +5,7 @@
 // concatenation. The general forms may run script code and collect: their callers keep every
 // other value they need rooted (the Vm's stacks are roots).
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -83,6 +84,11 @@ VEMLA_VM_ALWAYS_INLINE double number_word_value(const Heap& heap, Value v) {
 // The canonical Number word of a double, as Number::from_f64 makes it: inline when it has an
 // inline form, else a new heap record (counted towards the next collection; none runs here).
 VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
+  // Most computed doubles have a non-zero lowest byte and a magnitude below 2^44, and no integer
+  // does (one below 2^44 has at least 9 zero bits at the bottom): straight to a record, without
+  // the integer test's conversions. NaN fails the compare and takes the full rule.
+  if ((std::bit_cast<uint64_t>(x) & 0xFF) != 0 && __builtin_fabs(x) < 0x1p44)
+    return Value::heap(ValueTag::Number, heap.push_number(x).id());
   if (std::optional<Value> v = Value::try_from_f64(x)) return *v;
   return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }
@@ -171,7 +177,24 @@ VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent&
 JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right);
 // IsLooselyEqual.
 JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right);
-bool strictly_equal(Agent& agent, Value left, Value right);
+// IsStrictlyEqual of two values whose words differ (or one heap double) and that are not two
+// Integers. The canonical
+// forms decide most such pairs by their words alone: they are different values unless both are
+// numbers (0 and -0, heap doubles), both heap strings or both BigInts, which compare by content.
+bool strictly_equal_general(Agent& agent, Value left, Value right);
+// IsStrictlyEqual: equal words are equal values except NaN's (the inline NaN word, or a heap
+// double, which may hold a NaN with its payload, as a typed array's element read keeps it); two
+// Integers with different words differ.
+VEMLA_VM_ALWAYS_INLINE bool strictly_equal(Agent& agent, Value left, Value right) {
+  if (left == right && left.tag() != ValueTag::Number) return left != Value::nan();
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) return false;
+  return strictly_equal_general(agent, left, right);
+}
+// IsLooselyEqual where no conversion runs: undefined or null on either side (equal only to
+// undefined and null), two objects (the same object), or two values of one language type
+// (IsStrictlyEqual). None for the mixed-type pairs, which convert on the general path. Out of
+// line: the loop's body stays small.
+std::optional<bool> try_loosely_equal_fast(Agent& agent, Value left, Value right);
 
 // ToNumeric, then +1 or -1 (Increment and Decrement).
 JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v);

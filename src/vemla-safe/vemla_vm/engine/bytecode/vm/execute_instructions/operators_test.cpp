@@ -1,5 +1,6 @@
 // The + operator joining strings through the harness: numbers beside strings at the edges of the
-// inline digit text, inline pieces joined into heap strings, and appends onto a growing string.
+// inline digit text, inline pieces joined into heap strings, and appends onto a growing string;
+// == and != in values and in conditions, with the inline tiers and without; === over every word.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
@@ -40,6 +41,67 @@ TEST(Operators, AppendsOntoAGrowingString) {
        "1"},
       {"var s = 'h'.repeat(300) + '\\ud83d'; s += '\\ude00'; s.length + ':' + s.codePointAt(300)", "\"302:128512\""},
       {"var s = 'q'.repeat(300); for (var i = 0; i < 3; i++) s += s; s.length", "2400"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Loose equality: the pairs that answer without a conversion (undefined and null, two objects,
+// one type on both sides, numbers in their inline and heap forms, strings by text) and the mixed
+// pairs that convert (valueOf and toString run once, in order, and may throw).
+TEST(Operators, LooseEqualityWithAndWithoutConversions) {
+  const Case cases[] = {
+      {"var vs = [undefined, null, 0, -0, 1, 0.1, NaN, '', '0', '1', 'abcdefghij', true, false, 1n, {}, []], r = '';"
+       " for (var i = 0; i < vs.length; i++) { for (var j = 0; j < vs.length; j++) r += vs[i] == vs[j] ? 1 : 0; r += ' '; } r",
+       "\"1100000000000000 1100000000000000 0011000110001001 0011000110001001 0000100001010100 0000010000000000 "
+       "0000000000000000 0011000100001001 0011000010001000 0000100001010100 0000000000100000 0000100001010100 "
+       "0011000110001001 0000100001010100 0000000000000010 0011000100001001 \""},
+      {"var a = 0.1 + 0.2, b = 0.3 + 0.00000000000000004, o = {}, p = o; [a == b, a != 0.3, o == p, o != {}, 'abcdefghij' == 'abcdefghi' + 'j'].join()",
+       "\"true,true,true,true,true\""},
+      {"var n = 0, log = []; var o = {valueOf() { log.push('v'); return 2; }, toString() { log.push('s'); return 'x'; }};"
+       " for (var i = 0; i < 3; i++) { if (o == 2) n++; if (o != '2') n += 10; } n + ':' + log.join('')", "\"3:vvvvvv\""},
+      {"var o = {valueOf() { throw new Error('boom'); }}; try { o == 1; 'no' } catch (e) { e.message }", "\"boom\""},
+      {"var s = Symbol('k'), t = Symbol('k'); [s == s, s == t, s != t, Object(s) == s].join()", "\"true,false,true,true\""},
+      {"var x, hits = 0; for (var i = 0; i < 4; i++) { if (x == null) hits++; if (x != undefined) hits += 100; x = i ? {} : null; } hits",
+       "202"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Double results on both sides of 2^44, where the boxing's shortcut for non-integral doubles
+// ends: integral answers (doubled halves, 2^52 + 1) stay numbers equal to their integer
+// constants, keys and array indexes.
+TEST(Operators, DoubleResultsAroundTheBoxingShortcut) {
+  const Case cases[] = {
+      {"var a = 2 ** 44, b = 0.5, r = []; r.push(a - b, a + b, (a - b) * 2, 2 ** 52 + 1, (2 ** 52 + 1) - 2 ** 52, -(a - b) - 0.25, 0.1 * 3,"
+       " 1 / 3, (2 ** 53 + 2) / 2, 3.5 * 2); r.join()",
+       "\"17592186044415.5,17592186044416.5,35184372088831,4503599627370497,1,-17592186044415.75,0.30000000000000004,"
+       "0.3333333333333333,4503599627370497,7\""},
+      {"var a = 2 ** 44 - 0.5, o = {}, x = [0, 0, 0]; o[(a * 2)] = 'k'; x[1.5 * 2 - 2] = 'i'; [o[35184372088831], (a * 2) === 35184372088831,"
+       " x[1], (2.5 * 2) === 5, Object.is((0.5 - 0.5) * -1, -0)].join()",
+       "\"k,true,i,true,true\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Strict equality over every kind of word: numbers in their inline and heap forms (0 and -0,
+// equal heap doubles made apart, NaN), inline and heap strings (equal texts made apart), inline
+// and heap BigInts, symbols and objects; and in conditions and switch cases.
+TEST(Operators, StrictEqualityOverEveryKindOfWord) {
+  const Case cases[] = {
+      {"var vs = [undefined, null, 0, -0, 1, 0.1, 0.1 * 3, 0.30000000000000004, NaN, '', 'a', 'abcdefgh', 'abcdefg' + 'h', true, false,"
+       " 1n, 2n ** 70n, 2n ** 70n + 0n, Symbol.iterator, {}, []], r = '';"
+       " for (var i = 0; i < vs.length; i++) { for (var j = 0; j < vs.length; j++) r += vs[i] === vs[j] ? 1 : 0; r += ' '; } r",
+       "\"100000000000000000000 010000000000000000000 001100000000000000000 001100000000000000000 000010000000000000000 "
+       "000001000000000000000 000000110000000000000 000000110000000000000 000000000000000000000 000000000100000000000 "
+       "000000000010000000000 000000000001100000000 000000000001100000000 000000000000010000000 000000000000001000000 "
+       "000000000000000100000 000000000000000011000 000000000000000011000 000000000000000000100 000000000000000000010 "
+       "000000000000000000001 \""},
+      // A NaN with a payload read from a Float64Array is a heap double: equal to nothing, itself included.
+      {"var f = new Float64Array(2), u = new Uint32Array(f.buffer); u[0] = 1; u[1] = 0x7ff00000; f[1] = NaN; var x = f[0], y = f[1], r = [];"
+       " for (var i = 0; i < 2; i++) r.push(x === x, x == x, x !== x, x != x, y === y, [x].includes(x)); r.join()",
+       "\"false,false,true,true,false,true,false,false,true,true,false,true\""},
+      {"var n = NaN, c = 0; for (var i = 0; i < 3; i++) { if (n !== n) c++; if (-0 === 0) c += 10; switch ('ab' + 'cdefghij') { case 'abcdefghij': c += 100; } } c",
+       "333"},
   };
   FAMILY_TABLE(cases);
 }

@@ -1304,6 +1304,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (frame_empty() || !result.is_some()) malformed("a comparison without its operands");
         ip = next;
         pc = next;
+        if (const std::optional<bool> eq = tier.inline_operators ? operators::try_loosely_equal_fast(agent, stack.back(), result) : std::nullopt) {
+          stack.pop_back();
+          result = Value::boolean(*eq);
+          VM_NEXT();
+        }
         JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
         stack.pop_back();
         result = Value();
@@ -1369,6 +1374,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(JumpIfLooselyEqual) {
         if (frame_empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
         ip = next;
+        if (const std::optional<bool> eq = tier.inline_operators ? operators::try_loosely_equal_fast(agent, stack.back(), result) : std::nullopt) {
+          stack.pop_back();
+          result = Value();
+          if (*eq == (op == Instruction::JumpIfLooselyEqual)) jump(next, jump_target());
+          else pc = next;
+          VM_NEXT();
+        }
         JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
         stack.pop_back();
         result = Value();
