@@ -110,6 +110,24 @@ TEST_F(ArrayObjects, FastPathsMatchTheGenericAlgorithms) {
   }
 }
 
+TEST_F(ArrayObjects, NaNsWithPayloadsAreTheOneNaN) {
+  // A NaN read from bytes keeps no payload: it is never equal to itself and SameValueZero finds it.
+  const char* setup =
+      "var b = new Uint8Array([1, 2, 3, 4, 5, 6, 0xf8, 0x7f]);"
+      "var x = new Float64Array(b.buffer)[0];";
+  const char* cases[][2] = {
+      {"x !== x", "true"},
+      {"x == x", "false"},
+      {"[x].indexOf(x)", "-1"},
+      {"[x].lastIndexOf(x)", "-1"},
+      {"[x].includes(NaN)", "true"},
+      {"[NaN].includes(x)", "true"},
+      {"Object.is(x, NaN)", "true"},
+      {"new Set([x, NaN]).size", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(std::string(setup) + "S(" + c[0] + ")"), c[1]) << c[0];
+}
+
 TEST_F(ArrayObjects, HolesAndPrototypes) {
   const Case cases[] = {
       {"S([1, , 3].includes(undefined))", "true"},
