@@ -3,6 +3,7 @@
 // them on another, as the helper's main thread does. The Raw rows are the peer: the same bytes
 // through the same socket pair into a loop that only reads them 64 KiB at a time, the most any
 // reader of the stream could reach; the ratio Raw time / session time says how close the loop is.
+// The allocator is tuned as the helper's main tunes it.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/allocator_tuning.h"
 #include "entry/posix_stream.h"
 #include "server/session.h"
 #include "stream/frame.h"
@@ -136,4 +138,11 @@ BENCHMARK(BM_RawMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zw::tune_allocator_for_engine();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
