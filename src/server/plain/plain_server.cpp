@@ -178,7 +178,10 @@ void SandboxRemoteServer::flush_inputs() {
     }
     engine = state_->engine;
   }
-  for (auto& call : batch_) call(*engine);
+  {
+    SandboxEngine::Gathering steps(*engine);
+    for (auto& call : batch_) call(*engine);
+  }
   batch_.clear();
 }
 
