@@ -1,8 +1,8 @@
 #pragma once
 // A move-only callable. Jobs posted to a thread often own values that cannot be copied (reply
-// slots, buffers), which std::function cannot hold. Callables of up to kInlineBytes that move
-// without throwing live inside the object, so posting a small job allocates nothing; larger
-// ones live on the heap.
+// slots, buffers), which std::function cannot hold. Callables of up to kInlineBytes (three
+// words) that move without throwing live inside the object, so posting a small job allocates
+// nothing and a long list of them stays compact; larger ones live on the heap.
 
 #include <cstddef>
 #include <cstring>
@@ -19,7 +19,7 @@ class UniqueFunction;
 template <typename R, typename... Args>
 class UniqueFunction<R(Args...)> {
  public:
-  static constexpr size_t kInlineBytes = 56;
+  static constexpr size_t kInlineBytes = 24;
 
   UniqueFunction() = default;
   UniqueFunction(std::nullptr_t) {}  // NOLINT: implicit by design

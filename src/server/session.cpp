@@ -147,9 +147,9 @@ std::optional<std::string> Session::check_opening(const StreamFrame& f) {
 std::string Session::loop() {
   for (;;) {
     if (!reader_.holds_frame()) flush_inputs();
-    auto next = reader_.next(zwidget_stream::kFrameBound);
+    auto next = reader_.next_view(zwidget_stream::kFrameBound);
     if (!next) return next.error();
-    if (!next->has_value()) return "";
+    if (*next == nullptr) return "";
     if (auto ended = handle(**next)) return *ended;
   }
 }

@@ -72,9 +72,16 @@ bool FrameReader::fill_from_stream(size_t n) {
 }
 
 zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t bound) {
+  auto frame = next_view(bound);
+  if (!frame) return zw::Err(std::move(frame.error()));
+  if (*frame == nullptr) return std::optional<StreamFrame>();
+  return std::optional<StreamFrame>(**frame);
+}
+
+zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t bound) {
   // The size field; an end with nothing unread is a clean end between frames.
   if (!fill(4)) {
-    if (end_ == begin_) return std::optional<StreamFrame>();
+    if (end_ == begin_) return static_cast<const StreamFrame*>(nullptr);
     return zw::Err("the stream ended inside a frame's size");
   }
   // The length against its floor and the bound.
@@ -165,7 +172,7 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
     default:
       break;
   }
-  return std::optional<StreamFrame>(frame);
+  return static_cast<const StreamFrame*>(&frame);
 }
 
 FieldBytes FrameReader::keep(std::string_view field) {

@@ -45,6 +45,9 @@ class FrameReader {
   // cleanly between two frames, or the error text. After an error the reader's state is
   // unspecified; the caller ends the session.
   zw::Result<std::optional<StreamFrame>, std::string> next(uint32_t bound);
+  // As next(), without copying the frame out: the reader's own frame, valid until the next call
+  // of either, or null at a clean end.
+  zw::Result<const StreamFrame*, std::string> next_view(uint32_t bound);
 
   // The bytes of `field`, a string of the frame that next() gave last, as a value of their own.
   FieldBytes keep(std::string_view field);

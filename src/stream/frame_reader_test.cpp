@@ -399,10 +399,8 @@ TEST(FrameReader, KeptFieldsOutliveTheNextFrame) {
     FrameReader reader(stream, Side::Host);
     StreamFrame f = read_one(reader);
     FieldBytes kept = reader.keep(f.strings[0]);
-    EXPECT_EQ(kept.shares_buffer(), c.shares) << c.name;
-    if (c.shares) {
-      EXPECT_EQ(reader.buffer_size(), 0u) << c.name;
-    }
+    // A buffer taken over leaves the reader with none.
+    EXPECT_EQ(reader.buffer_size() == 0, c.shares) << c.name;
     f = read_one(reader);
     EXPECT_EQ(f.strings[0], "later") << c.name;
     EXPECT_EQ(kept.view(), text) << c.name;

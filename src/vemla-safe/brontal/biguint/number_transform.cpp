@@ -132,7 +132,7 @@ std::shared_ptr<const Tables> tables_for(size_t length) {
 // Natural order in, bit-reversed order out; values in [0, 2p) before and after.
 void forward(Digit* a, size_t n, const std::vector<Factor>& table, Digit p) {
   const Digit p2 = 2 * p;
-  for (size_t h = n / 2; h >= 1; h /= 2) {
+  for (size_t h = n / 2; h >= 2; h /= 2) {
     const Factor* tw = table.data() + h;
     for (size_t s = 0; s < n; s += 2 * h) {
       Digit* lo = a + s;
@@ -145,13 +145,27 @@ void forward(Digit* a, size_t n, const std::vector<Factor>& table, Digit p) {
       }
     }
   }
+  // The last level multiplies by 1.
+  for (size_t s = 0; s + 1 < n; s += 2) {
+    const Digit u = a[s];
+    const Digit v = a[s + 1];
+    a[s] = reduce_once(u + v, p2);
+    a[s + 1] = reduce_once(u - v + p2, p2);
+  }
 }
 
 // Bit-reversed order in, natural order out, unscaled (n times the inverse transform); values in
 // [0, 4p) before and after.
 void inverse(Digit* a, size_t n, const std::vector<Factor>& table, Digit p) {
   const Digit p2 = 2 * p;
-  for (size_t h = 1; h < n; h *= 2) {
+  // The first level multiplies by 1.
+  for (size_t s = 0; s + 1 < n; s += 2) {
+    const Digit u = reduce_once(a[s], p2);
+    const Digit v = reduce_once(a[s + 1], p2);
+    a[s] = u + v;
+    a[s + 1] = u - v + p2;
+  }
+  for (size_t h = 2; h < n; h *= 2) {
     const Factor* tw = table.data() + h;
     for (size_t s = 0; s < n; s += 2 * h) {
       Digit* lo = a + s;
