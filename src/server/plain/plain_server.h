@@ -38,9 +38,10 @@ namespace zwidget_server::plain {
 
 using zwidget_engine::EngineStats;
 
-// The runtime state, shared by the server and every ServerDelegate of the runtime.
+// One input kept for the engine: its arguments and the engine operation to call with them.
 using DeferredCall = zwidget_js::UniqueFunction<void(zwidget_engine::SandboxEngine&)>;
 
+// The runtime state, shared by the server and every ServerDelegate of the runtime.
 struct RuntimeState {
   std::mutex mutex;
   // Kept in arrival order: batch by batch, each in its own order.
