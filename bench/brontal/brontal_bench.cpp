@@ -82,8 +82,11 @@ void BM_ParseDecimal_Gmp(benchmark::State& state) {
 }
 
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(1048576)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Mul_Brontal) SIZES;
-BENCHMARK(BM_Mul_Gmp) SIZES;
+// Products also around the step to the transforms (1,800 and 2,048 digits of 64 bits) and at a
+// million bits and 2^22 bits.
+#define MUL_SIZES SIZES->Arg(115200)->Arg(131072)->Arg(1000000)->Arg(4194304)
+BENCHMARK(BM_Mul_Brontal) MUL_SIZES;
+BENCHMARK(BM_Mul_Gmp) MUL_SIZES;
 BENCHMARK(BM_Div_Brontal) SIZES;
 BENCHMARK(BM_Div_Gmp) SIZES;
 BENCHMARK(BM_Decimal_Brontal) SIZES;

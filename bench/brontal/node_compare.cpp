@@ -1,7 +1,8 @@
 // brontal side by side with node's BigInt on the same operands: multiplication (n × n bits),
 // division (2n by n bits), decimal text (n bits) and parsing it back, from 1,000 bits to the
-// largest a script can reach: BigInts stop at 2^20 bits, so a product of two 2^19-bit numbers and
-// a 2^20-bit dividend are the largest operations there are. Operands go to a file that node_bigint.mjs times in node; the
+// largest a script can reach (BigInts stop at 2^20 bits, so a product of two 2^19-bit numbers and
+// a 2^20-bit dividend are the largest operations there) and on to 2^21-bit operands, whose
+// products of 2^22 bits the library's own callers can still ask for. Operands go to a file that node_bigint.mjs times in node; the
 // rounds alternate between node and brontal and each figure is the median of its rounds.
 // usage: brontal_node_compare [--rounds N] [--node PATH]
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const uint64_t sizes[] = {1000, 10000, 100000, 524288};
+  const uint64_t sizes[] = {1000, 10000, 100000, 524288, 1000000, 2097152};
   std::vector<Operands> ops;
   for (uint64_t bits : sizes) {
     Operands o{bits, random_bits(bits, 1), random_bits(bits, 2), random_bits(2 * bits, 3), {}};

@@ -3,15 +3,18 @@
 // them on another, as the helper's main thread does. The Raw rows are the peer: the same bytes
 // through the same socket pair into a loop that only reads them 64 KiB at a time, the most any
 // reader of the stream could reach; the ratio Raw time / session time says how close the loop is.
+// The allocator is tuned as the helper's main tunes it.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "base/allocator_tuning.h"
 #include "entry/posix_stream.h"
 #include "server/session.h"
 #include "stream/frame.h"
@@ -30,18 +33,36 @@ void append(zw::Bytes& out, const zw::Bytes& f) { out.insert(out.end(), f.begin(
 // runtime. Returns the bytes the application wrote.
 // What the helper side does with the bytes: a session whose runtime is open (its inputs wait
 // for the start), a session whose runtime was closed (its inputs are read, checked, routed and
-// dropped: the loop alone), or no session (64 KiB reads dropped).
-enum class Mode { Open, Closed, Raw };
+// dropped: the loop alone), or no session (64 KiB reads dropped, or RawKept: every `kept` bytes
+// read into a fresh buffer of their own and kept to the end, which is what any reader that holds
+// a runtime's inputs until its start must at least do).
+enum class Mode { Open, Closed, Raw, RawKept };
 
 size_t run_session(const zw::Bytes& body, size_t count, Mode mode = Mode::Open) {
-  const bool raw = mode == Mode::Raw;
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) std::abort();
   auto helper = std::make_shared<zwidget_entry::PosixStream>(fds[1]);
-  std::thread session([helper, raw] {
-    if (raw) {
+  const size_t kept = body.size();
+  std::thread session([helper, mode, kept] {
+    if (mode == Mode::Raw) {
       std::vector<uint8_t> buffer(65536);
       while (helper->read(buffer.data(), buffer.size()) > 0) {
+      }
+      helper->shutdown();
+      return;
+    }
+    if (mode == Mode::RawKept) {
+      std::vector<std::unique_ptr<uint8_t[]>> buffers;
+      for (;;) {
+        auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kept);
+        size_t got = 0;
+        while (got < kept) {
+          size_t n = helper->read(buffer.get() + got, kept - got);
+          if (n == 0) break;
+          got += n;
+        }
+        if (got < kept) break;
+        buffers.push_back(std::move(buffer));
       }
       helper->shutdown();
       return;
@@ -134,6 +155,16 @@ BENCHMARK(BM_RawSmallFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RawMiBFrames(benchmark::State& state) { row<256, Mode::Raw>(state, mib_event()); }
 BENCHMARK(BM_RawMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_RawKeptMiBFrames(benchmark::State& state) { row<256, Mode::RawKept>(state, mib_event()); }
+BENCHMARK(BM_RawKeptMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zw::tune_allocator_for_engine();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

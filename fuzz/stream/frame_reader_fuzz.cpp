@@ -2,11 +2,13 @@
 //
 // Input: byte 0 picks the side (bit 0) and the bound (bits 1-4); byte 1 is the most a single
 // read delivers (0: no limit); the rest is the stream. Every frame the reader accepts must
-// encode back to exactly the bytes it was read from.
+// encode back to exactly the bytes it was read from, leave what its shape does not fill empty,
+// and the first string of each frame, kept, must still hold its bytes after the next frame.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/fatal.h"
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryStream stream(input, input_size, chunk);
   FrameReader reader(stream, from);
   size_t at = 0;
+  FieldBytes kept;
+  const uint8_t* kept_at = nullptr;
+  size_t kept_size = 0;
   for (;;) {
     auto r = reader.next(bound);
     if (!r) break;
@@ -52,6 +57,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 'b': values.emplace_back(f.boolean); break;
         default: values.emplace_back(f.strings[strings++]); break;
       }
+    }
+    bool has_integer = false, has_boolean = false;
+    for (const char letter : s.letters) {
+      has_integer |= letter == 'i';
+      has_boolean |= letter == 'b';
+    }
+    for (size_t i = strings; i < f.strings.size(); ++i) ZW_ASSERT(f.strings[i].empty(), "an unfilled string");
+    for (size_t i = doubles; i < f.doubles.size(); ++i) ZW_ASSERT(f.doubles[i] == 0, "an unfilled double");
+    ZW_ASSERT(has_integer || f.integer == 0, "an unfilled integer");
+    ZW_ASSERT(has_boolean || !f.boolean, "an unfilled bool");
+    // The last frame's kept string still holds its bytes; keep this one's first string.
+    if (kept_at != nullptr) {
+      ZW_ASSERT(kept.view() == std::string_view(reinterpret_cast<const char*>(kept_at), kept_size),
+                "a kept string keeps its bytes");
+    }
+    kept_at = nullptr;
+    if (strings != 0) {
+      // Where the first string's bytes sit in the input: after the frame's 9 header bytes, the
+      // fixed fields before it and its 4-byte count.
+      size_t offset = 9;
+      for (const char letter : s.letters) {
+        if (letter == 's') break;
+        offset += letter == 'b' ? 1 : 8;
+      }
+      kept_at = input + at + offset + 4;
+      kept_size = f.strings[0].size();
+      kept = reader.keep(f.strings[0]);
     }
     const std::optional<zw::Bytes> again = encode(f.runtime, f.kind.to_u8(), bound, values);
     ZW_ASSERT(again.has_value(), "an accepted frame encodes");

@@ -111,10 +111,32 @@ SandboxEngine::~SandboxEngine() {
   }
 }
 
+namespace {
+// The innermost gathering of the calling thread.
+thread_local SandboxEngine::Gathering* gathering = nullptr;
+}  // namespace
+
+SandboxEngine::Gathering::Gathering(SandboxEngine& engine) : engine_(engine), outer_(gathering) {
+  gathering = this;
+}
+
+SandboxEngine::Gathering::~Gathering() {
+  gathering = outer_;
+  engine_.thread_->queue()->post_all(jobs_);
+}
+
 bool SandboxEngine::post(zwidget_js::UniqueFunction<void(Engine&)> job) {
-  return thread_->post([job = std::move(job)](zwidget_js::ThreadState& state) mutable {
+  zwidget_js::Job step([job = std::move(job)](zwidget_js::ThreadState& state) mutable {
     job(static_cast<Engine&>(state));
   });
+  for (Gathering* g = gathering; g != nullptr; g = g->outer_) {
+    if (&g->engine_ != this) continue;
+    // Kept for the gathering; a thread that has ended drops it then.
+    if (thread_->queue()->closed()) return false;
+    g->jobs_.push_back(std::move(step));
+    return true;
+  }
+  return thread_->post(std::move(step));
 }
 
 bool SandboxEngine::schedule(double delay_seconds, zwidget_js::UniqueFunction<void(Engine&)> job) {
@@ -211,8 +233,11 @@ bool SandboxEngine::charge_validator(double ms) {
 
 std::string SandboxEngine::probe(std::string_view expression) {
   auto channel = std::make_shared<ReplyChannel>();
-  bool posted = post([sender = ReplySender(channel), expr = std::string(expression)](
-                         Engine& e) mutable { sender.send(e.probe_step(expr)); });
+  // Posted at once, past any gathering: the wait below would otherwise wait for itself.
+  bool posted = thread_->post([sender = ReplySender(channel), expr = std::string(expression)](
+                                  zwidget_js::ThreadState& state) mutable {
+    sender.send(static_cast<Engine&>(state).probe_step(expr));
+  });
   if (!posted) return "ERROR no runtime";
   std::unique_lock lock(channel->mutex);
   channel->cv.wait(lock, [&] { return channel->done; });

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "bundle_stamp/bundle_stamp.h"
@@ -73,6 +74,23 @@ class SandboxEngine {
   void set_delegate(std::shared_ptr<EngineDelegate> delegate);
   // Quits the script thread after the steps posted so far; joins it unless called on it.
   void release();
+
+  // While one lives, the steps that its thread posts to its engine are kept and posted together
+  // when it ends: one hold of the script thread's queue and one wake-up for all of them, in the
+  // order they were made. probe never waits behind it: it posts at once.
+  class Gathering {
+   public:
+    explicit Gathering(SandboxEngine& engine);
+    ~Gathering();
+    Gathering(const Gathering&) = delete;
+    Gathering& operator=(const Gathering&) = delete;
+
+   private:
+    friend class SandboxEngine;
+    SandboxEngine& engine_;
+    Gathering* outer_;
+    std::vector<zwidget_js::Job> jobs_;
+  };
 
   const SandboxConfig& config() const { return shared_->config; }
   // Runs `job` on the script thread with the engine (tests and diagnostics).

@@ -124,6 +124,22 @@ bool ThreadQueue::post(Job job) {
   return true;
 }
 
+bool ThreadQueue::post_all(std::vector<Job>& jobs) {
+  if (jobs.empty()) return true;
+  std::vector<Job> taken = std::move(jobs);
+  jobs.clear();
+  {
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+      lock.unlock();
+      return false;  // `taken` is dropped here, outside the lock
+    }
+    for (Job& job : taken) jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
 std::shared_ptr<Scheduled> ThreadQueue::schedule(double delay_seconds, Job job) {
   auto handle = std::make_shared<Scheduled>();
   Instant due = add(clock_.now(), delay_to_duration(delay_seconds));

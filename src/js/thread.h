@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "js/monotonic.h"
@@ -57,6 +58,10 @@ class ThreadQueue {
 
   // Queues a job; false (the job dropped unrun) once the thread has ended.
   bool post(Job job);
+  // Queues every job of `jobs` in their order with one hold of the lock and one wake-up, as if
+  // each had been posted alone; false (all dropped unrun) once the thread has ended. `jobs` is
+  // left empty.
+  bool post_all(std::vector<Job>& jobs);
   // Runs `job` after `delay_seconds` (negative and NaN count as 0). Returns the timer's handle,
   // already cancelled when the thread has ended.
   std::shared_ptr<Scheduled> schedule(double delay_seconds, Job job);

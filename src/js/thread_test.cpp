@@ -69,6 +69,54 @@ TEST(JsThread, RunsJobsInPostingOrderOnItsOwnThread) {
   EXPECT_FALSE(thread->on_thread());
 }
 
+TEST(JsThread, JobsPostedTogetherRunInOrderAmongSinglePosts) {
+  FakeMonotonicClock clock;
+  auto thread = spawn(clock);
+  Log log;
+  thread->post(record(log, "alone 1"));
+  std::vector<Job> jobs;
+  for (int i = 0; i < 3; ++i) jobs.push_back(record(log, "together " + std::to_string(i)));
+  EXPECT_TRUE(thread->queue()->post_all(jobs));
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_TRUE(thread->queue()->post_all(jobs));  // nothing to post
+  thread->post(record(log, "alone 2"));
+  drain(*thread);
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"alone 1", "together 0", "together 1",
+                                                     "together 2", "alone 2"}));
+  // Once the thread has ended every job is dropped unrun.
+  std::shared_ptr<ThreadQueue> queue = thread->queue();
+  thread->quit();
+  jobs.push_back(record(log, "late"));
+  EXPECT_FALSE(queue->post_all(jobs));
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_EQ(log.entries().size(), 5u);
+}
+
+// Small callables live inside the function object, larger ones on the heap; both move, run and
+// release what they own exactly once.
+TEST(UniqueFunction, InlineAndHeapCallablesMoveRunAndRelease) {
+  auto owned = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = owned;
+  struct Big {
+    char pad[200];
+  };
+  std::vector<UniqueFunction<int(int)>> fs;
+  fs.emplace_back([](int x) { return x + 1; });                        // empty
+  fs.emplace_back([k = 5](int x) { return x * k; });                   // trivially copyable
+  fs.emplace_back([p = std::move(owned)](int x) { return x + *p; });   // owns a reference
+  fs.emplace_back([b = Big{{3}}](int x) { return x - b.pad[0]; });     // too large: heap
+  for (int round = 0; round < 3; ++round) fs.insert(fs.begin(), UniqueFunction<int(int)>());
+  fs.erase(fs.begin(), fs.begin() + 3);  // moves every element down
+  std::vector<int> got;
+  for (auto& f : fs) got.push_back(f(10));
+  EXPECT_EQ(got, (std::vector<int>{11, 50, 17, 7}));
+  UniqueFunction<int(int)> moved = std::move(fs[2]);
+  EXPECT_FALSE(fs[2]);
+  EXPECT_FALSE(watch.expired());
+  moved = nullptr;
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(JsThread, GivesJobsTheStateItsMakerBuilt) {
   struct Counter : ThreadState {
     int count = 0;

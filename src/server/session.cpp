@@ -60,6 +60,12 @@ class Session {
   std::optional<std::string> dispatch_plain(RuntimeRecord& record, const StreamFrame& f);
   std::optional<std::string> dispatch_hosted(RuntimeRecord& record, const StreamFrame& f);
   std::string end(std::string text);
+  // Hands the inputs gathered for the runtime that has them over to it.
+  void flush_inputs() {
+    if (gathering_ == nullptr) return;
+    gathering_->flush_inputs();
+    gathering_ = nullptr;
+  }
 
   void send_error(const std::string& text) {
     writer_->write(0, Kind::Error, {FieldValue(std::string_view(text))});
@@ -77,6 +83,12 @@ class Session {
   std::map<uint32_t, std::shared_ptr<RuntimeRecord>> table_;
   uint32_t last_opened_ = 0;
   std::unique_ptr<zwidget_js::JsThread> reaper_;
+  // The plain server that holds inputs read but not yet handed over, and its runtime id. Inputs
+  // are gathered while frames are already in the reader's buffer, and handed over before the
+  // loop waits for the stream and before any frame that is not an input of that same runtime,
+  // so each runtime sees its frames in stream order and nothing waits behind a gathered input.
+  SandboxRemoteServer* gathering_ = nullptr;
+  uint32_t gathering_id_ = 0;
 };
 
 std::optional<std::string> Session::open() {
@@ -134,15 +146,42 @@ std::optional<std::string> Session::check_opening(const StreamFrame& f) {
 
 std::string Session::loop() {
   for (;;) {
-    auto next = reader_.next(zwidget_stream::kFrameBound);
+    if (!reader_.holds_frame()) flush_inputs();
+    auto next = reader_.next_view(zwidget_stream::kFrameBound);
     if (!next) return next.error();
-    if (!next->has_value()) return "";
+    if (*next == nullptr) return "";
     if (auto ended = handle(**next)) return *ended;
+  }
+}
+
+// The kinds a plain server takes as inputs (gathered by the session).
+bool plain_input(Kind kind) {
+  switch (kind.id()) {
+    case Kind::Event:
+    case Kind::ActivationEvent:
+    case Kind::FrameTick:
+    case Kind::Viewport:
+    case Kind::Resize:
+    case Kind::Theme:
+    case Kind::ContentSafeArea:
+    case Kind::SetData:
+    case Kind::Visible:
+    case Kind::PressBegan:
+    case Kind::PressEnded:
+    case Kind::ChargeValidator:
+    case Kind::Stop:
+    case Kind::DeviceSafeArea:
+      return true;
+    default:
+      return false;
   }
 }
 
 std::optional<std::string> Session::handle(const StreamFrame& f) {
   const uint8_t k = f.kind.to_u8();
+  if (gathering_ != nullptr && !(f.runtime == gathering_id_ && plain_input(f.kind))) {
+    flush_inputs();
+  }
   // A second opening ends the session.
   if (f.kind == Kind::OpenPlain || f.kind == Kind::OpenHosting) {
     return "kind " + std::to_string(k) + " after the opening";
@@ -192,7 +231,9 @@ void Session::open_runtime(uint32_t id) {
   if (hosting_) {
     record->hosted = maker_(sink, resources_);
   } else {
-    record->plain = std::make_shared<SandboxRemoteServer>(sink, resources_, platform_);
+    record->plain = std::make_shared<SandboxRemoteServer>(
+        sink, resources_, platform_, zwidget_engine::EngineOptions{},
+        SandboxRemoteServer::Inputs::Batched);
   }
   table_.emplace(id, std::move(record));
 }
@@ -257,6 +298,10 @@ std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const 
   // (after it left the table), so reading it here needs neither the lock nor a reference.
   SandboxRemoteServer* plain = record.plain.get();
   if (!plain) return std::nullopt;
+  if (plain_input(f.kind)) {
+    gathering_ = plain;
+    gathering_id_ = f.runtime;
+  }
   auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
   const auto& s = f.strings;
   switch (f.kind.id()) {
@@ -266,7 +311,7 @@ std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const 
       plain->start(std::string(s[0]), std::move(*config));
       break;
     }
-    case Kind::Event: plain->event(s[0]); break;
+    case Kind::Event: plain->event(reader_.keep(s[0])); break;
     case Kind::ActivationEvent: plain->activation_event(s[0], static_cast<int32_t>(f.integer)); break;
     case Kind::FrameTick: plain->frame(f.doubles[0]); break;
     case Kind::Viewport: plain->viewport(f.doubles[0], f.doubles[1], f.doubles[2]); break;
@@ -378,7 +423,8 @@ std::optional<std::string> Session::dispatch_hosted(RuntimeRecord& record, const
 }
 
 std::string Session::end(std::string text) {
-  // No frame leaves from now on.
+  // Gathered inputs go where they would have gone one by one; no frame leaves from now on.
+  flush_inputs();
   writer_->mark_broken();
   // Close every runtime; waiting round trips wake with no answer.
   for (auto& [id, record] : table_) record->close();

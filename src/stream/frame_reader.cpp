@@ -23,6 +23,14 @@ namespace {
   return "an unknown kind " + std::to_string(kind);
 }
 
+// A buffer of n bytes, zeroed when asked; running out of memory ends the process, as it does
+// for every allocation.
+ByteBuffer allocate(size_t n, bool zeroed) {
+  void* p = zeroed ? std::calloc(n, 1) : std::malloc(n);
+  if (p == nullptr) zw::fatal("out of memory for a frame buffer");
+  return ByteBuffer(static_cast<uint8_t*>(p));
+}
+
 }  // namespace
 
 FrameReader::FrameReader(zwidget::SandboxRemoteStream& stream, Side from)
@@ -39,15 +47,15 @@ bool FrameReader::fill_from_stream(size_t n) {
   // A small need shrinks a grown buffer back, releasing the memory above 64 KiB. The unread
   // bytes (fewer than n) all fit.
   if (n <= kBufferSize && size_ > kBufferSize) {
-    auto smaller = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
-    std::memcpy(smaller.get(), buffer_.get(), end_);
+    ByteBuffer smaller = allocate(kBufferSize, false);
+    if (end_ != 0) std::memcpy(smaller.get(), buffer_.get(), end_);
     buffer_ = std::move(smaller);
     size_ = kBufferSize;
   }
   // Grow to 64 KiB, or to exactly n for a larger frame.
   if (size_ < n) {
     const size_t grown = n <= kBufferSize ? kBufferSize : n;
-    auto larger = std::make_unique<uint8_t[]>(grown);  // zeroed
+    ByteBuffer larger = allocate(grown, true);
     if (end_ != 0) std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
     size_ = grown;
@@ -64,9 +72,16 @@ bool FrameReader::fill_from_stream(size_t n) {
 }
 
 zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t bound) {
+  auto frame = next_view(bound);
+  if (!frame) return zw::Err(std::move(frame.error()));
+  if (*frame == nullptr) return std::optional<StreamFrame>();
+  return std::optional<StreamFrame>(**frame);
+}
+
+zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t bound) {
   // The size field; an end with nothing unread is a clean end between frames.
   if (!fill(4)) {
-    if (end_ == begin_) return std::optional<StreamFrame>();
+    if (end_ == begin_) return static_cast<const StreamFrame*>(nullptr);
     return zw::Err("the stream ended inside a frame's size");
   }
   // The length against its floor and the bound.
@@ -101,9 +116,15 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
   if (!s->connection && runtime == 0) {
     return zw::Err(kind_error(kind_byte, "on the connection, not a runtime"));
   }
-  // The fields, letter by letter.
-  std::optional<StreamFrame> out(std::in_place);
-  StreamFrame& frame = *out;
+  // The fields, letter by letter, into the kept frame: clearing only what the last frame filled
+  // costs less than a whole new frame.
+  StreamFrame& frame = frame_;
+  for (size_t i = 0; i < filled_strings_; ++i) frame.strings[i] = {};
+  for (size_t i = 0; i < filled_doubles_; ++i) frame.doubles[i] = 0;
+  frame.integer = 0;
+  frame.boolean = false;
+  filled_strings_ = frame.strings.size();  // all of them, until the fields have decoded
+  filled_doubles_ = frame.doubles.size();
   frame.runtime = runtime;
   frame.kind = *kind;
   zw::ByteReader r(p + 9, length - 5);
@@ -127,6 +148,8 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
     }
     if (!ok) return zw::Err(kind_error(kind_byte, "with a field past the frame's end"));
   }
+  filled_strings_ = strings;
+  filled_doubles_ = doubles;
   // Nothing after the last field.
   if (!r.empty()) return zw::Err(kind_error(kind_byte, "with bytes after its fields"));
   // Checks by kind.
@@ -149,7 +172,30 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
     default:
       break;
   }
-  return out;
+  return static_cast<const StreamFrame*>(&frame);
+}
+
+FieldBytes FrameReader::keep(std::string_view field) {
+  const auto* base = reinterpret_cast<const char*>(buffer_.get());
+  // A grown buffer that held this frame alone, and a field that is most of it.
+  const bool alone = size_ > kBufferSize && begin_ == end_ && end_ == size_;
+  if (alone && field.data() >= base && field.data() + field.size() <= base + size_ &&
+      field.size() >= size_ / 2) {
+    const size_t offset = static_cast<size_t>(field.data() - base);
+    FieldBytes kept(std::move(buffer_), offset, field.size());
+    size_ = 0;
+    begin_ = 0;
+    end_ = 0;
+    return kept;
+  }
+  return FieldBytes(field);
+}
+
+bool FrameReader::holds_frame() const {
+  const size_t unread = end_ - begin_;
+  if (unread < 4) return false;
+  const uint32_t length = zw::load_le32(buffer_.get() + begin_);
+  return length <= 4 || unread >= static_cast<size_t>(length) + 4;
 }
 
 std::string FrameReader::debug_string() const {

@@ -10,7 +10,12 @@
 // Memory: the buffer is 64 KiB normally. A frame larger than that grows it to exactly the
 // frame's size; the first later fill that has to read for a frame of at most 64 KiB shrinks it
 // back and releases the rest. Reads are greedy (one read may bring several frames) and nothing
-// is allocated per frame.
+// is allocated per frame. Grown buffers come zeroed from the allocator, which gives fresh pages
+// without writing them.
+//
+// keep() lets a receiver hold a field past the next call to next(). A field that makes up most of
+// a large frame that filled the grown buffer alone takes the buffer over: the reader starts again
+// with no buffer, as after a shrink, and the field's bytes are never copied.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "stream/field_bytes.h"
 #include "stream/frame.h"
 #include "stream/kind.h"
 #include "stream/remote_stream.h"
@@ -39,6 +45,16 @@ class FrameReader {
   // cleanly between two frames, or the error text. After an error the reader's state is
   // unspecified; the caller ends the session.
   zw::Result<std::optional<StreamFrame>, std::string> next(uint32_t bound);
+  // As next(), without copying the frame out: the reader's own frame, valid until the next call
+  // of either, or null at a clean end.
+  zw::Result<const StreamFrame*, std::string> next_view(uint32_t bound);
+
+  // The bytes of `field`, a string of the frame that next() gave last, as a value of their own.
+  FieldBytes keep(std::string_view field);
+
+  // Whether a whole frame (or at least its size field showing a length that cannot be read as
+  // one) is already in the buffer, so that next() will not read from the stream.
+  bool holds_frame() const;
 
   // "FrameReader { from: Host, begin: 0, end: 0 }".
   std::string debug_string() const;
@@ -55,11 +71,15 @@ class FrameReader {
   bool fill_from_stream(size_t n);
 
   zwidget::SandboxRemoteStream& stream_;
-  std::unique_ptr<uint8_t[]> buffer_;
+  ByteBuffer buffer_;
   size_t size_ = 0;
   size_t begin_ = 0;
   size_t end_ = 0;
   Side from_;
+  // The frame being decoded, and how many of its strings and doubles the last one filled.
+  StreamFrame frame_;
+  size_t filled_strings_ = 0;
+  size_t filled_doubles_ = 0;
 };
 
 }  // namespace zwidget_stream

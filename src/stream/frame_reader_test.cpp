@@ -366,3 +366,71 @@ TEST(FrameReader, DebugString) {
 
 }  // namespace
 }  // namespace zwidget_stream
+
+namespace zwidget_stream {
+namespace {
+
+TEST(FrameReader, KeptFieldsOutliveTheNextFrame) {
+  // Whether keep() takes the buffer over: only a grown buffer that held its frame alone, and
+  // only for a field that is most of it; everything else is copied.
+  struct Case {
+    const char* name;
+    size_t field;    // bytes of the kept string
+    size_t padding;  // bytes of a second string in the same frame
+    bool after;      // a small frame arrives with the same read
+    bool shares;
+  };
+  const Case cases[] = {
+      {"small frame", 100, 0, false, false},
+      {"large frame alone", 200000, 0, false, true},
+      {"large frame with a small field", 1000, 200000, false, false},
+      {"large frame, field half of it", 100000, 99980, false, true},
+      // A grown buffer is exactly one frame long, so a later frame never shares it.
+      {"large frame, more bytes ready", 200000, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string text(c.field, 'k');
+    zw::Bytes bytes = frame(1, 8, str(text));
+    if (c.padding != 0) {
+      bytes = frame(1, 9, cat({str(text), str(std::string(c.padding, 'p'))}));
+    }
+    const zw::Bytes small = frame(2, 16, str("later"));
+    MemoryStream stream(cat({bytes, small}), c.after ? static_cast<size_t>(-1) : bytes.size());
+    FrameReader reader(stream, Side::Host);
+    StreamFrame f = read_one(reader);
+    FieldBytes kept = reader.keep(f.strings[0]);
+    // A buffer taken over leaves the reader with none.
+    EXPECT_EQ(reader.buffer_size() == 0, c.shares) << c.name;
+    f = read_one(reader);
+    EXPECT_EQ(f.strings[0], "later") << c.name;
+    EXPECT_EQ(kept.view(), text) << c.name;
+    FieldBytes moved = std::move(kept);
+    EXPECT_EQ(moved.view(), text) << c.name;
+  }
+}
+
+TEST(FrameReader, HoldsFrameOnlyWhenNextNeedsNoRead) {
+  const zw::Bytes one = frame(1, 16, str("stop"));
+  struct Case {
+    size_t bytes;  // of the frame given to the reader before asking
+    bool holds;
+  };
+  const Case cases[] = {{0, false}, {3, false}, {4, false}, {one.size() - 1, false},
+                        {one.size(), true}};
+  for (const Case& c : cases) {
+    // The reader has read a first frame and the next `bytes` bytes of a second one.
+    zw::Bytes input = cat({one, zw::Bytes(one.begin(), one.begin() + static_cast<long>(c.bytes))});
+    MemoryStream stream(input);
+    FrameReader reader(stream, Side::Host);
+    read_one(reader);
+    EXPECT_EQ(reader.holds_frame(), c.holds) << c.bytes;
+  }
+  // A length of at most 4 is an error that needs no more bytes.
+  MemoryStream bad(cat({one, zw::Bytes{4, 0, 0, 0}}));
+  FrameReader reader(bad, Side::Host);
+  read_one(reader);
+  EXPECT_TRUE(reader.holds_frame());
+}
+
+}  // namespace
+}  // namespace zwidget_stream

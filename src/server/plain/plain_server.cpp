@@ -70,11 +70,12 @@ void ServerDelegate::on_bridge_wallet(zwidget_engine::Engine&, const zwidget_sdk
 SandboxRemoteServer::SandboxRemoteServer(std::shared_ptr<zwidget::SandboxRemoteSink> sink,
                                          std::shared_ptr<const zw::SandboxResources> resources,
                                          std::shared_ptr<zwidget::EnginePlatform> platform,
-                                         zwidget_engine::EngineOptions options)
+                                         zwidget_engine::EngineOptions options, Inputs inputs)
     : sink_(std::move(sink)),
       resources_(std::move(resources)),
       platform_(std::move(platform)),
-      options_(std::move(options)) {}
+      options_(std::move(options)),
+      inputs_(inputs) {}
 
 SandboxRemoteServer::~SandboxRemoteServer() {
   close();
@@ -93,6 +94,8 @@ std::shared_ptr<ServerDelegate> SandboxRemoteServer::delegate() {
 }
 
 void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig config) {
+  // Inputs read before the start come before it.
+  flush_inputs();
   // Only the first start of an open runtime counts.
   {
     std::lock_guard lock(state_->mutex);
@@ -105,7 +108,7 @@ void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig 
                                     options_);
   if (!made) {
     // It could not be made: the runtime closes; its inputs are dropped with it.
-    std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> dropped;
+    std::vector<std::vector<DeferredCall>> dropped;
     {
       std::lock_guard lock(state_->mutex);
       state_->closed = true;
@@ -118,7 +121,7 @@ void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig 
   // Install the delegate, store the engine, replay what came before it, start it.
   std::shared_ptr<SandboxEngine> engine(std::move(*made));
   engine->set_delegate(delegate());
-  std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> deferred;
+  std::vector<std::vector<DeferredCall>> deferred;
   std::shared_ptr<SandboxEngine> previous;
   {
     std::lock_guard lock(state_->mutex);
@@ -128,17 +131,25 @@ void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig 
     state_->deferred.clear();
   }
   previous.reset();
-  for (auto& call : deferred) call(*engine);
+  for (auto& batch : deferred) {
+    for (auto& call : batch) call(*engine);
+  }
   engine->start();
 }
 
-void SandboxRemoteServer::input(zwidget_js::UniqueFunction<void(SandboxEngine&)> call) {
+void SandboxRemoteServer::input(DeferredCall call) {
+  if (inputs_ == Inputs::Batched) {
+    batch_.push_back(std::move(call));
+    return;
+  }
   std::shared_ptr<SandboxEngine> engine;
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed) return;  // `call` is dropped after the unlock
     if (!state_->engine) {
-      state_->deferred.push_back(std::move(call));
+      std::vector<DeferredCall> one;
+      one.push_back(std::move(call));
+      state_->deferred.push_back(std::move(one));
       return;
     }
     engine = state_->engine;
@@ -146,8 +157,40 @@ void SandboxRemoteServer::input(zwidget_js::UniqueFunction<void(SandboxEngine&)>
   call(*engine);
 }
 
+void SandboxRemoteServer::flush_inputs() {
+  if (batch_.empty()) return;
+  std::shared_ptr<SandboxEngine> engine;
+  {
+    std::unique_lock lock(state_->mutex);
+    if (state_->closed) {
+      lock.unlock();
+      batch_.clear();  // dropped
+      return;
+    }
+    if (!state_->engine) {
+      // The whole batch joins the deferred list; the next one starts at the same capacity.
+      const size_t capacity = batch_.size();
+      state_->deferred.push_back(std::move(batch_));
+      lock.unlock();
+      batch_ = std::vector<DeferredCall>();
+      batch_.reserve(capacity);
+      return;
+    }
+    engine = state_->engine;
+  }
+  {
+    SandboxEngine::Gathering steps(*engine);
+    for (auto& call : batch_) call(*engine);
+  }
+  batch_.clear();
+}
+
 void SandboxRemoteServer::event(std::string_view event) {
   input([e = std::string(event)](SandboxEngine& engine) { engine.event(e); });
+}
+
+void SandboxRemoteServer::event(zwidget_stream::FieldBytes event) {
+  input([e = std::move(event)](SandboxEngine& engine) { engine.event(e.view()); });
 }
 
 void SandboxRemoteServer::activation_event(std::string_view event, int32_t gesture) {
@@ -242,7 +285,7 @@ std::string SandboxRemoteServer::probe(std::string_view expression) {
 
 void SandboxRemoteServer::close() {
   // Close once: take the deferred inputs, the waiting requests and the engine.
-  std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> dropped;
+  std::vector<std::vector<DeferredCall>> dropped;
   std::map<uint64_t, std::shared_ptr<WidgetRequestResponder>> pending;
   std::shared_ptr<SandboxEngine> engine;
   {

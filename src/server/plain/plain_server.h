@@ -32,15 +32,20 @@
 #include "js/unique_function.h"
 #include "server/coding/coding.h"
 #include "server/remote_sink.h"
+#include "stream/field_bytes.h"
 
 namespace zwidget_server::plain {
 
 using zwidget_engine::EngineStats;
 
+// One input kept for the engine: its arguments and the engine operation to call with them.
+using DeferredCall = zwidget_js::UniqueFunction<void(zwidget_engine::SandboxEngine&)>;
+
 // The runtime state, shared by the server and every ServerDelegate of the runtime.
 struct RuntimeState {
   std::mutex mutex;
-  std::vector<zwidget_js::UniqueFunction<void(zwidget_engine::SandboxEngine&)>> deferred;
+  // Kept in arrival order: batch by batch, each in its own order.
+  std::vector<std::vector<DeferredCall>> deferred;
   std::shared_ptr<zwidget_engine::SandboxEngine> engine;
   uint64_t request_counter = 0;
   std::map<uint64_t, std::shared_ptr<zwidget_engine::WidgetRequestResponder>> pending;
@@ -121,12 +126,16 @@ class RemoteIntl final : public zwidget_engine::IntlProvider {
 
 class SandboxRemoteServer {
  public:
+  // Whether inputs are handed over one by one as they come, or gathered by the main thread and
+  // handed over together by flush_inputs().
+  enum class Inputs { OneByOne, Batched };
+
   // Creates no engine and sends nothing. `options` chooses the engine's script context and clock
   // (the process defaults when empty).
   SandboxRemoteServer(std::shared_ptr<zwidget::SandboxRemoteSink> sink,
                       std::shared_ptr<const zw::SandboxResources> resources,
                       std::shared_ptr<zwidget::EnginePlatform> platform,
-                      zwidget_engine::EngineOptions options = {});
+                      zwidget_engine::EngineOptions options = {}, Inputs inputs = Inputs::OneByOne);
   ~SandboxRemoteServer();
   SandboxRemoteServer(const SandboxRemoteServer&) = delete;
   SandboxRemoteServer& operator=(const SandboxRemoteServer&) = delete;
@@ -135,6 +144,7 @@ class SandboxRemoteServer {
   void start(std::string html, zwidget_engine::SandboxConfig config);
 
   void event(std::string_view event);                                  // Event
+  void event(zwidget_stream::FieldBytes event);                        // Event, kept bytes
   void activation_event(std::string_view event, int32_t gesture);      // ActivationEvent
   void frame(double time);                                             // FrameTick
   void viewport(double width, double height, double dpr);              // Viewport
@@ -148,6 +158,13 @@ class SandboxRemoteServer {
   void charge_validator(double ms);                                    // ChargeValidator
   void stop(std::string_view reason);                                  // Stop
   void safe_area(const zwidget_engine::WidgetSafeArea& area);          // DeviceSafeArea
+
+  // With batched inputs: hands every input gathered since the last call over with one hold of
+  // the state's lock, exactly as if each had been handed over alone, in arrival order (dropped
+  // when closed, run against the engine outside the lock, or deferred until the start). The
+  // caller flushes before it waits for more input and before any other operation, so batching
+  // never reorders an input against anything else. Main thread only; start() flushes first.
+  void flush_inputs();
 
   // Kind 17: answers a pending widget request or wallet call; unknown ids do nothing.
   void answer(int64_t id, coding::SandboxRemoteOutcome outcome);
@@ -164,13 +181,17 @@ class SandboxRemoteServer {
   std::string debug_string();
 
  private:
-  // Runs the input against the engine, keeps it until the engine exists, or drops it.
-  void input(zwidget_js::UniqueFunction<void(zwidget_engine::SandboxEngine&)> call);
+  // Runs the input against the engine, keeps it until the engine exists, or drops it; with
+  // batched inputs, gathers it for flush_inputs().
+  void input(DeferredCall call);
 
   std::shared_ptr<zwidget::SandboxRemoteSink> sink_;
   std::shared_ptr<const zw::SandboxResources> resources_;
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   zwidget_engine::EngineOptions options_;
+  Inputs inputs_;
+  // Gathered inputs, touched by the main thread only.
+  std::vector<DeferredCall> batch_;
   std::shared_ptr<RuntimeState> state_ = std::make_shared<RuntimeState>();
 };
 

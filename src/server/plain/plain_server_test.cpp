@@ -71,7 +71,8 @@ struct Runtime {
   std::shared_ptr<EngineSink> sink;
   std::unique_ptr<SandboxRemoteServer> server;
 
-  explicit Runtime(zwidget_engine::EngineOptions options = {}) {
+  explicit Runtime(zwidget_engine::EngineOptions options = {},
+                   SandboxRemoteServer::Inputs inputs = SandboxRemoteServer::Inputs::OneByOne) {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     app = std::make_unique<Application>(fds[0]);
@@ -80,7 +81,7 @@ struct Runtime {
     if (!options.context_factory) options.context_factory = zwidget_engine::testing::double_factory(script, platform);
     options.clock = &clock;
     server = std::make_unique<SandboxRemoteServer>(sink, zwidget_engine::testing::fitting_resources(),
-                                                   platform, std::move(options));
+                                                   platform, std::move(options), inputs);
   }
   ~Runtime() {
     server.reset();  // joins the script thread
@@ -138,6 +139,43 @@ TEST(PlainServer, InputsBeforeStartAreReplayedInOrder) {
   auto boot = std::find_if(log.begin(), log.end(), [](auto& l) { return l.rfind("boot ", 0) == 0; });
   EXPECT_NE(boot->find(R"("html":"<b>x</b>")"), std::string::npos);
   EXPECT_NE(boot->find(R"("contentSafeArea":{"top":1,)"), std::string::npos);
+}
+
+TEST(PlainServer, BatchedInputsKeepTheirOrderAroundTheStart) {
+  Runtime r({}, SandboxRemoteServer::Inputs::Batched);
+  route_events_to_host(*r.script);
+  // Gathered before the start: the start hands them over first, so they are replayed before it.
+  r.server->viewport(320, 200, 2);
+  r.server->event("log\tinfo:first");
+  r.server->start("", {});
+  r.app->wait_for(84);
+  // Gathered after it: nothing reaches the engine until the flush, then all of it in order,
+  // kept bytes and copies alike.
+  r.server->event("log\tinfo:second");
+  r.server->event(zwidget_stream::FieldBytes(std::string_view("log\tinfo:third")));
+  r.server->flush_inputs();
+  r.server->flush_inputs();  // nothing gathered: nothing happens
+  auto logs = r.app->wait_for(75, 3);
+  ASSERT_EQ(logs.size(), 3u);
+  EXPECT_EQ(logs[0].strings.at(1), "first");
+  EXPECT_EQ(logs[1].strings.at(1), "second");
+  EXPECT_EQ(logs[2].strings.at(1), "third");
+  auto log = r.log();
+  EXPECT_NE(std::find_if(log.begin(), log.end(), [](auto& l) { return l.rfind("viewport ", 0) == 0; }),
+            log.end());
+}
+
+TEST(PlainServer, BatchedInputsOfAClosedRuntimeAreDropped) {
+  Runtime r({}, SandboxRemoteServer::Inputs::Batched);
+  route_events_to_host(*r.script);
+  r.server->start("", {});
+  r.app->wait_for(84);
+  r.server->event("log\tinfo:late");
+  r.server->close();
+  r.server->flush_inputs();
+  EXPECT_EQ(r.app->wait_for(86).at(0).strings, std::vector<std::string>{"terminated"});
+  auto log = r.log();
+  for (auto& l : log) EXPECT_EQ(l.find("late"), std::string::npos) << l;
 }
 
 TEST(PlainServer, RequestIdsAreSharedAndPendingOnesAnsweredOnClose) {

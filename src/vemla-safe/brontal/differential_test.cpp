@@ -14,6 +14,7 @@
 
 #include "vemla-safe/brontal/bigint.h"
 #include "vemla-safe/brontal/biguint/multiplication.h"
+#include "vemla-safe/brontal/biguint/number_transform.h"
 #include "vemla-safe/brontal/convert.h"
 
 namespace brontal {
@@ -174,6 +175,57 @@ TEST(Differential, MultiplicationAcrossEveryThreshold) {
     Mpz ma(a), want;
     mpz_mul(want.get(), ma.get(), ma.get());
     ASSERT_TRUE(Same(mul(a, a), want));
+  }
+}
+
+// Around the step from Toom-3 to the transforms, at the transform's power-of-two lengths (a
+// product that just fills one, one digit past it) and with unbalanced operands; all-ones digits
+// give the largest coefficients and the longest carries of the recombination.
+TEST(Differential, MultiplicationAroundTheTransformStep) {
+  Gen g(21);
+  const size_t t = multiplication::kToomMax;
+  const size_t shorter[] = {t, t + 1, 2048, 2049, 3000, 4097};
+  for (size_t n : shorter) {
+    const size_t longer[] = {n, n + 1, 4096 - n + 1, 2 * n - 1, 3 * n};
+    for (size_t m : longer) {
+      if (m < n) continue;
+      for (Shape shape : {Shape::Random, Shape::AllOnes, Shape::ZeroRuns, Shape::TopHeavy}) {
+        BigInt a = g.big(n, shape);
+        BigInt b = g.big(m, shape == Shape::AllOnes ? Shape::AllOnes : Shape::Random);
+        Mpz ma(a), mb(b), want;
+        mpz_mul(want.get(), ma.get(), mb.get());
+        ASSERT_TRUE(Same(mul(a, b), want)) << n << "x" << m;
+      }
+    }
+  }
+  // Squares transform their operand once.
+  for (size_t n : {t + 1, size_t{2048}, size_t{8192}}) {
+    for (Shape shape : {Shape::Random, Shape::AllOnes}) {
+      BigInt a = g.big(n, shape);
+      Mpz ma(a), want;
+      mpz_mul(want.get(), ma.get(), ma.get());
+      ASSERT_TRUE(Same(mul(a, a), want)) << n;
+    }
+  }
+}
+
+// The transform alone at lengths far below its step, down to one digit: every length of the
+// product from 1 to 64 digits, and sums into an accumulator that already holds a value.
+TEST(Differential, TransformProductsOfShortOperands) {
+  Gen g(22);
+  for (size_t n = 1; n <= 32; ++n) {
+    for (size_t m : {n, n + 1, 2 * n}) {
+      for (Shape shape : {Shape::Random, Shape::AllOnes}) {
+        BigUint a = g.mag(n, shape), b = g.mag(m, shape), c = g.mag(n + m, Shape::Random);
+        std::vector<Digit> acc(n + m + 1, 0);
+        std::copy(c.digits().begin(), c.digits().end(), acc.begin());
+        transform::accumulate_product(acc, a.digits(), b.digits());
+        Mpz want;
+        mpz_mul(want.get(), Mpz(a).get(), Mpz(b).get());
+        mpz_add(want.get(), want.get(), Mpz(c).get());
+        ASSERT_TRUE(Same(BigUint::from_digits(acc), want)) << n << "x" << m;
+      }
+    }
   }
 }
 

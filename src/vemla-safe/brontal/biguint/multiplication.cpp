@@ -9,8 +9,10 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
+#include "vemla-safe/brontal/biguint/number_transform.h"
 
 namespace brontal::multiplication {
+
 namespace {
 
 std::span<const Digit> trim_high(std::span<const Digit> d) {
@@ -192,11 +194,13 @@ void accumulate_product(std::span<Digit> acc, std::span<const Digit> b, std::spa
       c = y.subspan(m);
       continue;
     }
-    // Balanced operands: Karatsuba up to its limit, Toom-3 above it.
+    // Balanced operands: Karatsuba up to its limit, Toom-3 above it, transforms for the longest.
     if (x.size() <= kKaratsubaMax) {
       karatsuba(acc, x, y);
-    } else {
+    } else if (x.size() <= kToomMax || transform::length_for(x.size(), y.size()) == 0) {
       toom3(acc, x, y);
+    } else {
+      transform::accumulate_product(acc, x, y);
     }
     return;
   }

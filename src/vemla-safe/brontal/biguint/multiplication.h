@@ -1,7 +1,8 @@
 #pragma once
 // Products of magnitudes. accumulate_product picks the method by operand length: schoolbook up to
 // 32 digits in the shorter operand, an unbalanced split when the longer has at least twice the
-// digits, Karatsuba up to 256 digits and Toom-3 beyond.
+// digits, Karatsuba up to 256 digits, Toom-3 up to kToomMax digits and number-theoretic
+// transforms beyond.
 
 #include <span>
 #include <utility>
@@ -13,6 +14,7 @@ namespace brontal::multiplication {
 
 inline constexpr size_t kSchoolbookMax = 32;
 inline constexpr size_t kKaratsubaMax = 256;
+inline constexpr size_t kToomMax = 1800;
 
 // a = a × b.
 void scalar_mul(BigUint& a, Digit b);
