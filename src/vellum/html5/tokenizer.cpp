@@ -99,6 +99,9 @@ bool Tokenizer::next_token(Html5Token& t) {
     replay_.reset();
   }
   if (text_runs && !reconsume_ && !cdata_ && read_run(t)) return true;
+  if (state == tok_state::Data && in_.current == '<' && plain_start_tags && !reconsume_ &&
+      !cdata_ && read_plain_start_tag(t))
+    return true;
   // Fast path: a plain printable ASCII character in the data state is its own token.
   if (state == tok_state::Data && !reconsume_ && !cdata_) {
     int32_t c = in_.current;
@@ -191,6 +194,148 @@ bool Tokenizer::read_run(Html5Token& t) {
   t.source_text = Html5StringPiece::of(token_start_, after - token_start_);
   token_start_ = in_.start;
   token_start_pos_ = in_.pos;
+  return true;
+}
+
+namespace {
+
+bool is_ascii_alnum(uint8_t b) { return (b >= '0' && b <= '9') || is_alpha(b); }
+bool is_plain_attribute_name_byte(uint8_t b) {
+  return is_ascii_alnum(b) || b == '-' || b == '_' || b == ':' || b == '.';
+}
+
+}  // namespace
+
+// A start tag of the usual shape read in one pass, at the "<" in the data state: a name of ASCII
+// letters and digits, then at most kPlainAttributes attributes written name="value" after one or
+// more spaces (names of ASCII letters, digits, "-", "_", ":" and "."; values of printable ASCII
+// without '"' or "&"; names all different), then spaces and ">". Every character of such a tag is
+// printable ASCII, so each moves the column by one, and no step of it records an error: the
+// token, the attributes' texts and positions and the tokenizer's fields are set as the states'
+// steps would set them. Returns false, having changed nothing, for any other input.
+bool Tokenizer::read_plain_start_tag(Html5Token& t) {
+  constexpr size_t kPlainAttributes = 8;
+  struct Span {
+    uint32_t name_from, name_to, quote_open, quote_close;
+  };
+  const auto* b = reinterpret_cast<const uint8_t*>(input_.data());
+  const uint64_t n = input_.size();
+  const uint64_t lt = in_.start;
+  uint64_t i = lt + 1;
+  if (i >= n || !is_alpha(b[i])) return false;
+  const uint64_t name_from = i;
+  while (i < n && is_ascii_alnum(b[i])) ++i;
+  const uint64_t name_to = i;
+  Span spans[kPlainAttributes];
+  size_t count = 0;
+  for (;;) {
+    if (i >= n) return false;
+    if (b[i] == '>') break;
+    if (b[i] != ' ') return false;
+    while (i < n && b[i] == ' ') ++i;
+    if (i >= n) return false;
+    if (b[i] == '>') break;
+    if (count == kPlainAttributes || !is_plain_attribute_name_byte(b[i])) return false;
+    Span& sp = spans[count++];
+    sp.name_from = static_cast<uint32_t>(i);
+    while (i < n && is_plain_attribute_name_byte(b[i])) ++i;
+    sp.name_to = static_cast<uint32_t>(i);
+    if (n - i < 2 || b[i] != '=' || b[i + 1] != '"') return false;
+    i += 1;
+    sp.quote_open = static_cast<uint32_t>(i);
+    for (++i; i < n && b[i] != '"'; ++i)
+      if (b[i] < 0x20 || b[i] >= 0x7F || b[i] == '&') return false;
+    if (i >= n) return false;
+    sp.quote_close = static_cast<uint32_t>(i);
+    ++i;
+  }
+  // Names compare folded to lower case; a repeated one is an error the states record.
+  auto same_name = [b](const Span& x, const Span& y) {
+    if (x.name_to - x.name_from != y.name_to - y.name_from) return false;
+    for (uint32_t k = 0; k < x.name_to - x.name_from; ++k)
+      if (lower(b[x.name_from + k]) != lower(b[y.name_from + k])) return false;
+    return true;
+  };
+  for (size_t x = 1; x < count; ++x)
+    for (size_t y = 0; y < x; ++y)
+      if (same_name(spans[x], spans[y])) return false;
+
+  // The steps each state would take: "<" in the data state, the name's first letter in the tag
+  // open state and the rest of it with the character after it in the tag name state; then per
+  // attribute the first space after the name or value in the state before it, further spaces
+  // and the name's first character in the before-attribute-name state, the rest of the name
+  // with the "=" in the attribute name state, the opening quote in the before-value state, the
+  // value with its closing quote in the quoted-value state; at the end the ">" in the state
+  // after the last space (or the state before it when none).
+  if (counters_ != nullptr) {
+    using namespace tok_state;
+    auto add = [this](uint32_t st, uint64_t k) {
+      uint32_t& c = counters_[st];
+      c = k > UINT32_MAX - c ? UINT32_MAX : c + static_cast<uint32_t>(k);
+    };
+    add(Data, 1);
+    add(TagOpen, 1);
+    add(TagName, name_to - name_from - 1);
+    uint32_t before = TagName;  // the state that takes the next character
+    uint64_t at = name_to;
+    for (size_t k = 0; k < count; ++k) {
+      const Span& sp = spans[k];
+      add(before, 1);
+      add(BeforeAttributeName, sp.name_from - at);
+      add(AttributeName, sp.name_to - sp.name_from);
+      add(BeforeAttributeValue, 1);
+      add(AttributeValueDoubleQuoted, sp.quote_close - sp.quote_open);
+      before = AfterAttributeValueQuoted;
+      at = sp.quote_close + 1;
+    }
+    add(before, 1);
+    if (i > at) add(BeforeAttributeName, i - at);
+  }
+  // The "<" step, then the tag's fields as its states leave them.
+  start_buffer();
+  temp_.push_back('<');
+  const SourcePos base = in_.pos;
+  auto pos_at = [&](uint64_t k) {
+    SourcePos p = base;
+    p.offset += static_cast<uint32_t>(k - lt);
+    p.column += static_cast<uint32_t>(k - lt);
+    return p;
+  };
+  auto lowered = [b](std::string& out, uint64_t from, uint64_t to) {
+    out.resize(to - from);
+    for (uint64_t k = from; k < to; ++k) out[k - from] = static_cast<char>(lower(b[k]));
+  };
+  is_start_tag_ = true;
+  drop_next_value_ = false;
+  self_closing_ = false;
+  attrs_.clear();
+  attr_names_.clear();
+  lowered(tag_buffer_, name_from, name_to);
+  tag_ = html5_tagn_enum(tag_buffer_);
+  tag_buffer_.clear();
+  tag_source_offset_ = name_from;
+  tag_start_pos_ = pos_at(name_from);
+  for (size_t k = 0; k < count; ++k) {
+    const Span& sp = spans[k];
+    Html5Attr& a = attrs_.emplace_back();
+    lowered(a.name, sp.name_from, sp.name_to);
+    a.name_text = Html5StringPiece::of(sp.name_from, sp.name_to - sp.name_from);
+    a.name_start = pos_at(sp.name_from);
+    a.name_end = pos_at(sp.name_to);
+    a.value.assign(input_.data() + sp.quote_open + 1, sp.quote_close - sp.quote_open - 1);
+    a.value_text = Html5StringPiece::of(sp.quote_open, sp.quote_close + 1 - sp.quote_open);
+    a.value_start = pos_at(sp.quote_open);
+    a.value_end = pos_at(sp.quote_close);
+    tag_source_offset_ = sp.quote_close;
+    tag_start_pos_ = a.value_end;
+  }
+  // On the ">", whose step emits the tag.
+  in_.start = i;
+  in_.pos = pos_at(i);
+  in_.current = '>';
+  in_.width = 1;
+  emitted_ = false;
+  emit_tag(t);
   return true;
 }
 
