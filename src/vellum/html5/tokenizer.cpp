@@ -1,5 +1,9 @@
 #include "vellum/html5/tokenizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string>
 
 #include "base/fatal.h"
@@ -161,18 +165,13 @@ bool Tokenizer::read_run(Html5Token& t) {
   // in bulk, the iterator placed on the last of them as its own step would leave it, and the
   // ordinary step then decodes what follows.
   uint64_t spaces = 0;
-  auto simple = [refs, &spaces](int32_t b) {
-    if (b == '<' || (refs && b == '&')) return false;
-    spaces += b == ' ';
-    return true;
-  };
   uint64_t after = from;  // the end of the run's last character (the next may start later)
   uint64_t n = 0, ws = 0;
   do {
     const uint64_t i = in_.start;
     if (c >= 0x20) {
       spaces = 0;
-      const uint64_t j = skip_plain(simple);
+      const uint64_t j = skip_text(refs, spaces);
       n += j - i;
       ws += spaces;
       after = j;
@@ -309,7 +308,7 @@ bool Tokenizer::read_plain_start_tag(Html5Token& t) {
   drop_next_value_ = false;
   self_closing_ = false;
   attrs_.clear();
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
   lowered(tag_buffer_, name_from, name_to);
   tag_ = html5_tagn_enum(tag_buffer_);
   tag_buffer_.clear();
@@ -337,6 +336,64 @@ bool Tokenizer::read_plain_start_tag(Html5Token& t) {
   emitted_ = false;
   emit_tag(t);
   return true;
+}
+
+namespace {
+
+// The offset of the first byte from `i` on (before `end`) that is not printable ASCII, or is "<",
+// or "&" when `refs`; `spaces` grows by the number of spaces before it. Sixteen bytes at a time.
+uint64_t scan_text(const uint8_t* b, uint64_t i, uint64_t end, bool refs, uint64_t& spaces) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8(refs ? '&' : '<');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end - i >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // Bytes from 0x80 on are negative as signed bytes, so "below 0x20" takes them too.
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)));
+    const auto stops = static_cast<uint32_t>(_mm_movemask_epi8(stop));
+    const auto blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    if (stops != 0) {
+      const int k = __builtin_ctz(stops);
+      spaces += static_cast<uint64_t>(__builtin_popcount(blanks & ((1u << k) - 1)));
+      return i + static_cast<uint64_t>(k);
+    }
+    spaces += static_cast<uint64_t>(__builtin_popcount(blanks));
+    i += 16;
+  }
+#endif
+  for (; i < end; ++i) {
+    const uint8_t c = b[i];
+    if (c < 0x20 || c >= 0x7F || c == '<' || (refs && c == '&')) break;
+    spaces += c == ' ';
+  }
+  return i;
+}
+
+}  // namespace
+
+// skip_plain for a text run: the characters kept are printable ASCII other than "<" and, when
+// `refs`, "&"; `spaces` grows by the spaces among them.
+uint64_t Tokenizer::skip_text(bool refs, uint64_t& spaces) {
+  const int32_t c = in_.current;
+  const uint64_t i = in_.start;
+  if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || c == '<' || (refs && c == '&'))
+    return i;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
+  spaces += c == ' ';
+  const uint64_t j = scan_text(bytes, i + 1, input_.size(), refs, spaces);
+  if (j - 1 > i) {
+    const auto skip = static_cast<uint32_t>(j - 1 - i);
+    in_.start = j - 1;
+    in_.pos.offset += skip;
+    in_.pos.column += skip;
+    in_.current = bytes[j - 1];
+    in_.width = 1;
+  }
+  return j;
 }
 
 // Places the iterator on the last of the printable ASCII characters, from the current one on,
@@ -468,7 +525,7 @@ void Tokenizer::new_tag(bool start, int32_t c) {
   tag_start_pos_ = in_.pos;
   tag_buffer_.push_back(static_cast<char>(lower(c)));
   attrs_.clear();
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
   drop_next_value_ = false;
   self_closing_ = false;
   tag_ = tag::unknown;
@@ -584,7 +641,7 @@ void Tokenizer::emit_tag(Html5Token& t) {
     emit(t, token_kind::EndTag);
   }
   attrs_.clear();
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
   tag_buffer_.clear();
 }
 

@@ -128,6 +128,7 @@ class Tokenizer {
   bool read_plain_start_tag(Html5Token& t);
   template <typename Keep>
   uint64_t skip_plain(Keep keep);
+  uint64_t skip_text(bool refs, uint64_t& spaces);
   template <typename Keep>
   std::string_view take_plain(Keep keep);
   void count_steps(uint32_t n);
