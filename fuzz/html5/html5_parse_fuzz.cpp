@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the HTML parse entry, as a whole document and, steered by the first
 // byte, as a fragment in some context. Checks the tree's structural promises, that the
 // tokenizer's character runs stand for exactly the single characters they replace, and that
-// start tags read in one pass give the tokens, attributes, errors and step counts of the states.
+// tags read in one pass give the tokens, attributes, errors and step counts of the states.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ std::string pos(const SourcePos& p) {
 
 // The token stream of `input` from `state`, characters joined: text, then every other token's
 // kind, start offset and position (with a start tag's attributes), then the errors and steps.
-// Equal with and without runs, and with and without start tags read in one pass.
+// Equal with and without runs, and with and without tags read in one pass.
 std::string flatten(std::string_view input, uint32_t state, bool runs, bool one_pass) {
   Errors errors;
   Tokenizer t;
@@ -30,7 +30,7 @@ std::string flatten(std::string_view input, uint32_t state, bool runs, bool one_
   t.init(input, 8, &errors, steps);
   t.state = state;
   t.text_runs = runs;
-  t.plain_start_tags = one_pass;
+  t.plain_tags = one_pass;
   Html5Token tok;
   std::string out;
   for (size_t guard = 0; guard < input.size() * 4 + 16; ++guard) {
@@ -100,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZW_ASSERT(stepped == flatten(input, state, true, false),
             "a character run differs from the characters it stands for");
   ZW_ASSERT(stepped == flatten(input, state, false, true),
-            "a start tag read in one pass differs from the states' steps");
+            "a tag read in one pass differs from the states' steps");
   return 0;
 }

@@ -103,8 +103,8 @@ bool Tokenizer::next_token(Html5Token& t) {
     replay_.reset();
   }
   if (text_runs && !reconsume_ && !cdata_ && read_run(t)) return true;
-  if (state == tok_state::Data && in_.current == '<' && plain_start_tags && !reconsume_ &&
-      !cdata_ && read_plain_start_tag(t))
+  if (state == tok_state::Data && in_.current == '<' && plain_tags && !reconsume_ && !cdata_ &&
+      (read_plain_start_tag(t) || read_plain_end_tag(t)))
     return true;
   // Fast path: a plain printable ASCII character in the data state is its own token.
   if (state == tok_state::Data && !reconsume_ && !cdata_) {
@@ -394,6 +394,59 @@ uint64_t Tokenizer::skip_text(bool refs, uint64_t& spaces) {
     in_.width = 1;
   }
   return j;
+}
+
+// An end tag "</" name ">" with a name of ASCII letters and digits, read in one pass at the "<" in
+// the data state, as read_plain_start_tag reads start tags. Returns false, having changed
+// nothing, for any other input.
+bool Tokenizer::read_plain_end_tag(Html5Token& t) {
+  const auto* b = reinterpret_cast<const uint8_t*>(input_.data());
+  const uint64_t n = input_.size();
+  const uint64_t lt = in_.start;
+  if (n - lt < 4 || b[lt + 1] != '/' || !is_alpha(b[lt + 2])) return false;
+  const uint64_t name_from = lt + 2;
+  uint64_t i = name_from + 1;
+  while (i < n && is_ascii_alnum(b[i])) ++i;
+  if (i >= n || b[i] != '>') return false;
+  // Steps: "<" in the data state, "/" in the tag open state, the name's first letter in the end
+  // tag open state, the rest of it and the ">" in the tag name state.
+  if (counters_ != nullptr) {
+    using namespace tok_state;
+    for (uint32_t st : {Data, TagOpen, EndTagOpen}) {
+      uint32_t& c = counters_[st];
+      if (c != UINT32_MAX) ++c;
+    }
+    uint32_t& c = counters_[TagName];
+    const uint64_t k = i - name_from;
+    c = k > UINT32_MAX - c ? UINT32_MAX : c + static_cast<uint32_t>(k);
+  }
+  start_buffer();
+  temp_.push_back('<');
+  temp_.push_back('/');
+  const auto skip = static_cast<uint32_t>(name_from - lt);
+  is_start_tag_ = false;
+  drop_next_value_ = false;
+  self_closing_ = false;
+  attrs_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();
+  tag_buffer_.resize(i - name_from);
+  for (uint64_t k = name_from; k < i; ++k) tag_buffer_[k - name_from] = static_cast<char>(lower(b[k]));
+  tag_ = html5_tagn_enum(tag_buffer_);
+  tag_buffer_.clear();
+  tag_source_offset_ = name_from;
+  tag_start_pos_ = in_.pos;
+  tag_start_pos_.offset += skip;
+  tag_start_pos_.column += skip;
+  // On the ">", whose step emits the tag.
+  const auto to_gt = static_cast<uint32_t>(i - lt);
+  in_.start = i;
+  in_.pos.offset += to_gt;
+  in_.pos.column += to_gt;
+  in_.current = '>';
+  in_.width = 1;
+  emitted_ = false;
+  emit_tag(t);
+  return true;
 }
 
 // Places the iterator on the last of the printable ASCII characters, from the current one on,

@@ -1,6 +1,7 @@
-// The tokenizer reads start tags of the usual shape in one pass; every field of every token, the
-// errors, the positions and the steps counted per state must be those the state machine's steps
-// give (with `plain_start_tags` off every tag goes through them), so the two are compared whole.
+// The tokenizer reads start and end tags of the usual shapes in one pass; every field of every
+// token, the errors, the positions and the steps counted per state must be those the state
+// machine's steps give (with `plain_tags` off every tag goes through them), so the two are
+// compared whole.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::string token_stream(std::string_view in, bool one_pass, bool runs) {
   uint32_t counters[tok_state::Count] = {};
   t.init(in, 8, &errors, counters);
   t.text_runs = runs;
-  t.plain_start_tags = one_pass;
+  t.plain_tags = one_pass;
   Html5Token tok;
   std::string out;
   do {
@@ -69,7 +70,7 @@ void expect_same_tokens(std::string_view in, const std::string& what) {
     EXPECT_EQ(token_stream(in, true, runs), token_stream(in, false, runs)) << what << " runs " << runs;
 }
 
-TEST(PlainStartTag, SameTokensAsTheStates) {
+TEST(PlainTags, SameTokensAsTheStates) {
   const char* cases[] = {
       // the shapes read in one pass
       "<p>", "<DIV>", "<h1>x</h1>", "<a href=\"#x\">", "<a  href=\"\" >", "<img SRC=\"a.png\" Alt=\"b\">",
@@ -87,13 +88,17 @@ TEST(PlainStartTag, SameTokensAsTheStates) {
       "<title><b c=\"1\"></title><b c=\"1\">", "<script><a b=\"1\"></script><a b=\"1\">",
       "<style>p{}</style><p x=\"1\">", "<textarea><a></textarea>", "&amp;<a b=\"1\">&lt;",
       "<a b=\"1\">\r\n<a b=\"2\">\r<a c=\"3\">",
+      // end tags
+      "</p>", "</DIV>", "x</h1>y", "</a></b></c>", "<b>x</b\n>", "</a >", "</a b=\"1\">", "</a/>",
+      "</>", "</1>", "</a", "</", "</ab\0>", "</my-el>", "</a\xC3\xA9>", "<title></b></title></b>",
+      "<script>x</script></p>", "<textarea></p></textarea>",
   };
   for (const char* c : cases) expect_same_tokens(c, c);
   const std::string nul_inside("<a b=\"1\">\0<c d=\"2\">", 20);
   expect_same_tokens(nul_inside, "NUL between tags");
 }
 
-TEST(PlainStartTag, SameTokensOnRealDocuments) {
+TEST(PlainTags, SameTokensOnRealDocuments) {
   for (const char* name : {"testdata/html5/page.html", "testdata/html5/documents/node-fs.html",
                            "testdata/html5/documents/nettle-manual.html",
                            "testdata/html5/documents/cmake-modules.7.html",
