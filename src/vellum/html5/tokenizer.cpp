@@ -329,10 +329,7 @@ bool Tokenizer::read_plain_start_tag(Html5Token& t) {
     tag_start_pos_ = a.value_end;
   }
   // On the ">", whose step emits the tag.
-  in_.start = i;
-  in_.pos = pos_at(i);
-  in_.current = '>';
-  in_.width = 1;
+  move_over_plain(i);
   emitted_ = false;
   emit_tag(t);
   return true;
@@ -382,17 +379,10 @@ uint64_t Tokenizer::skip_text(bool refs, uint64_t& spaces) {
   const uint64_t i = in_.start;
   if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || c == '<' || (refs && c == '&'))
     return i;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
   spaces += c == ' ';
-  const uint64_t j = scan_text(bytes, i + 1, input_.size(), refs, spaces);
-  if (j - 1 > i) {
-    const auto skip = static_cast<uint32_t>(j - 1 - i);
-    in_.start = j - 1;
-    in_.pos.offset += skip;
-    in_.pos.column += skip;
-    in_.current = bytes[j - 1];
-    in_.width = 1;
-  }
+  const uint64_t j =
+      scan_text(reinterpret_cast<const uint8_t*>(input_.data()), i + 1, input_.size(), refs, spaces);
+  if (j - 1 > i) move_over_plain(j - 1);
   return j;
 }
 
@@ -438,15 +428,21 @@ bool Tokenizer::read_plain_end_tag(Html5Token& t) {
   tag_start_pos_.offset += skip;
   tag_start_pos_.column += skip;
   // On the ">", whose step emits the tag.
-  const auto to_gt = static_cast<uint32_t>(i - lt);
-  in_.start = i;
-  in_.pos.offset += to_gt;
-  in_.pos.column += to_gt;
-  in_.current = '>';
-  in_.width = 1;
+  move_over_plain(i);
   emitted_ = false;
   emit_tag(t);
   return true;
+}
+
+// Places the iterator on the byte at `to`, past printable ASCII characters only from the current
+// one on, as stepping over them one at a time would: each moves the column by one.
+void Tokenizer::move_over_plain(uint64_t to) {
+  const auto skip = static_cast<uint32_t>(to - in_.start);
+  in_.start = to;
+  in_.pos.offset += skip;
+  in_.pos.column += skip;
+  in_.current = static_cast<uint8_t>(input_[to]);
+  in_.width = 1;
 }
 
 // Places the iterator on the last of the printable ASCII characters, from the current one on,
@@ -461,14 +457,7 @@ uint64_t Tokenizer::skip_plain(Keep keep) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
   uint64_t j = i + 1;
   while (j < input_.size() && bytes[j] >= 0x20 && bytes[j] < 0x7F && keep(bytes[j])) ++j;
-  if (j - 1 > i) {
-    const auto skip = static_cast<uint32_t>(j - 1 - i);
-    in_.start = j - 1;
-    in_.pos.offset += skip;
-    in_.pos.column += skip;
-    in_.current = bytes[j - 1];
-    in_.width = 1;
-  }
+  if (j - 1 > i) move_over_plain(j - 1);
   return j;
 }
 

@@ -130,6 +130,7 @@ class Tokenizer {
   template <typename Keep>
   uint64_t skip_plain(Keep keep);
   uint64_t skip_text(bool refs, uint64_t& spaces);
+  void move_over_plain(uint64_t to);
   template <typename Keep>
   std::string_view take_plain(Keep keep);
   void count_steps(uint32_t n);
