@@ -256,6 +256,8 @@ void TreeArena::retire() noexcept {
 // other bits are its offset in its chunk.
 struct BlockHeader {
   static constexpr uint32_t kFromArena = uint32_t{1} << 31;
+  // The most cells of any block, so that no capacity reads as kFromArena.
+  static constexpr uint32_t kMaxCells = kFromArena - 1;
 
   uint32_t size;
   uint32_t capacity;
@@ -308,7 +310,7 @@ struct Tree {
       release_block(block, sizeof(StringHeader) + h->word);
   }
 
-  // A full block for `count` cells (at most UINT32_MAX), from `arena` when there is one and the
+  // A full block for `count` cells (at most kMaxCells), from `arena` when there is one and the
   // block is not too large for it.
   static BlockHeader* allocate_full(uint8_t tag, size_t count, TreeArena* arena) {
     const size_t n = bytes(tag, count);
@@ -323,7 +325,7 @@ struct Tree {
   }
 
   static uint32_t checked_capacity(size_t n) {
-    if (n > UINT32_MAX) zw::fatal("json: container too large");
+    if (n > BlockHeader::kMaxCells) zw::fatal("json: container too large");
     return static_cast<uint32_t>(n);
   }
 
@@ -401,7 +403,7 @@ struct Tree {
     if (b != nullptr && b->size < b->room()) return b;
     size_t old_size = b == nullptr ? 0 : b->size;
     size_t want = old_size < 4 ? 4 : old_size * 2;
-    if (want > UINT32_MAX) want = UINT32_MAX;
+    if (want > BlockHeader::kMaxCells) want = BlockHeader::kMaxCells;
     if (want <= old_size) zw::fatal("json: container too large");
     BlockHeader* nb = allocate(j.tag_, static_cast<uint32_t>(want));
     if (b != nullptr) {
