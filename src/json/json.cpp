@@ -250,6 +250,36 @@ void TreeArena::retire() noexcept {
   used_ = size_ = handed_ = 0;
 }
 
+// The arena blocks a tree walk drops, counted off their chunks a run at a time: a tree laid out
+// in document order drops thousands of blocks of one chunk in a row, and one atomic step per
+// block would cost a drop of the tree of a 1 MiB text a third of its parse. The chunks counted
+// so far stay alive until flush(), so nothing is freed early.
+class ArenaDrops {
+ public:
+  ArenaDrops() = default;
+  ArenaDrops(const ArenaDrops&) = delete;
+  ArenaDrops& operator=(const ArenaDrops&) = delete;
+  ~ArenaDrops() { flush(); }
+
+  void add(void* block, uint32_t offset) noexcept {
+    void* chunk = static_cast<char*>(block) - size_t{offset} * 8;
+    if (chunk != chunk_) {
+      flush();
+      chunk_ = chunk;
+    }
+    ++count_;
+  }
+  void flush() noexcept {
+    if (chunk_ != nullptr) drop_from_chunk(static_cast<ArenaChunk*>(chunk_), count_);
+    chunk_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  void* chunk_ = nullptr;  // an ArenaChunk
+  uint64_t count_ = 0;
+};
+
 // The heap block of an Array or Object: a count and a capacity, then the cells (Json for an
 // Array, Member for an Object). An empty container may have no block at all. A block from a
 // TreeArena is full (its capacity is its count) and says so by kFromArena in `capacity`, whose
@@ -296,18 +326,23 @@ struct Tree {
   static size_t bytes(uint8_t tag, size_t capacity) {
     return sizeof(BlockHeader) + (tag == Json::kObject ? sizeof(Member) : sizeof(Json)) * capacity;
   }
-  static void free_container(uint8_t tag, BlockHeader* b) noexcept {
-    if (b->from_arena())
-      TreeArena::release(b, b->capacity & ~BlockHeader::kFromArena);
-    else
+  // Blocks from an arena are counted off their chunk in `drops` when one is given, else at once.
+  static void free_container(uint8_t tag, BlockHeader* b, ArenaDrops* drops = nullptr) noexcept {
+    if (!b->from_arena())
       release_block(b, bytes(tag, b->capacity));
-  }
-  static void free_string(void* block) noexcept {
-    const auto* h = static_cast<StringHeader*>(block);
-    if (h->from_arena())
-      TreeArena::release(block, h->arena_offset());
+    else if (drops != nullptr)
+      drops->add(b, b->capacity & ~BlockHeader::kFromArena);
     else
+      TreeArena::release(b, b->capacity & ~BlockHeader::kFromArena);
+  }
+  static void free_string(void* block, ArenaDrops* drops = nullptr) noexcept {
+    const auto* h = static_cast<StringHeader*>(block);
+    if (!h->from_arena())
       release_block(block, sizeof(StringHeader) + h->word);
+    else if (drops != nullptr)
+      drops->add(block, h->arena_offset());
+    else
+      TreeArena::release(block, h->arena_offset());
   }
 
   // A full block for `count` cells (at most kMaxCells), from `arena` when there is one and the
@@ -348,10 +383,10 @@ struct Tree {
   // Frees the long string of a cell, or passes the cell's container block, if it owns one, to
   // fn(tag, block).
   template <typename Fn>
-  __attribute__((always_inline)) static void free_owned(Json& cell, Fn& fn) {
+  __attribute__((always_inline)) static void free_owned(Json& cell, Fn& fn, ArenaDrops& drops) {
     if (cell.tag_ <= Json::kSmallString) return;
     if (cell.tag_ == Json::kLongString)
-      free_string(cell.heap());
+      free_string(cell.heap(), &drops);
     else if (BlockHeader* inner = block(cell))
       fn(cell.tag_, inner);
   }
@@ -361,16 +396,16 @@ struct Tree {
   // front to back, in the order they were laid out; freeing front to back instead reverses the
   // next tree's layout every time and costs a 32 MiB parse and drop about a quarter more.
   template <typename Fn>
-  static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn) {
+  static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn, ArenaDrops& drops) {
     const uint32_t n = b->size;
     if (tag == Json::kArray) {
       Json* v = values(b);
-      for (uint32_t i = n; i-- > 0;) free_owned(v[i], fn);
+      for (uint32_t i = n; i-- > 0;) free_owned(v[i], fn, drops);
     } else {
       Member* m = pairs(b);
       for (uint32_t i = n; i-- > 0;) {
-        free_owned(m[i].value, fn);
-        free_owned(m[i].key_, fn);
+        free_owned(m[i].value, fn, drops);
+        free_owned(m[i].key_, fn, drops);
       }
     }
   }
@@ -380,14 +415,15 @@ struct Tree {
   // list, so a tree of the usual shallow shape is freed without the list ever allocating.
   static void free_tree(uint8_t tag, BlockHeader* root) noexcept {
     std::vector<std::pair<uint8_t, BlockHeader*>> pending;
+    ArenaDrops drops;
     auto defer = [&](uint8_t t, BlockHeader* b) { pending.emplace_back(t, b); };
     auto free_child = [&](uint8_t child_tag, BlockHeader* child) {
-      for_each_owned(child_tag, child, defer);
-      free_container(child_tag, child);
+      for_each_owned(child_tag, child, defer, drops);
+      free_container(child_tag, child, &drops);
     };
     auto free_two_levels = [&](uint8_t t, BlockHeader* b) {
-      for_each_owned(t, b, free_child);
-      free_container(t, b);
+      for_each_owned(t, b, free_child, drops);
+      free_container(t, b, &drops);
     };
     free_two_levels(tag, root);
     while (!pending.empty()) {
