@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the HTML parse entry, as a whole document and, steered by the first
-// byte, as a fragment in some context. Checks the tree's structural promises, and that the
-// tokenizer's character runs stand for exactly the single characters they replace.
+// byte, as a fragment in some context. Checks the tree's structural promises, that the
+// tokenizer's character runs stand for exactly the single characters they replace, and that
+// tags read in one pass give the tokens, attributes, errors and step counts of the states.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +16,21 @@ using namespace vellum::html5;
 
 namespace {
 
+std::string pos(const SourcePos& p) {
+  return std::to_string(p.line) + ":" + std::to_string(p.column) + ":" + std::to_string(p.offset);
+}
+
 // The token stream of `input` from `state`, characters joined: text, then every other token's
-// kind, start offset and position. Equal with and without runs.
-std::string flatten(std::string_view input, uint32_t state, bool runs) {
+// kind, start offset and position (with a start tag's attributes), then the errors and steps.
+// Equal with and without runs, and with and without tags read in one pass.
+std::string flatten(std::string_view input, uint32_t state, bool runs, bool one_pass) {
   Errors errors;
   Tokenizer t;
-  t.init(input, 8, &errors, nullptr);
+  uint32_t steps[tok_state::Count] = {};
+  t.init(input, 8, &errors, steps);
   t.state = state;
   t.text_runs = runs;
+  t.plain_tags = one_pass;
   Html5Token tok;
   std::string out;
   for (size_t guard = 0; guard < input.size() * 4 + 16; ++guard) {
@@ -33,11 +41,21 @@ std::string flatten(std::string_view input, uint32_t state, bool runs) {
       append_codepoint(tok.code_point, out);
     } else {
       out += "\x01" + std::to_string(tok.kind) + ":" + std::to_string(tok.source_text.offset) +
-             ":" + std::to_string(tok.position.line) + ":" + std::to_string(tok.position.column);
+             ":" + std::to_string(tok.source_text.length) + ":" + pos(tok.position);
+      if (tok.kind == token_kind::StartTag) {
+        out += ":" + std::to_string(tok.start.tag) + (tok.start.self_closing ? "/" : "");
+        for (const Html5Attr& a : tok.start.attributes)
+          out += "\x02" + a.name + "=" + a.value + ":" + std::to_string(a.name_text.offset) + "+" +
+                 std::to_string(a.name_text.length) + ":" + std::to_string(a.value_text.offset) +
+                 "+" + std::to_string(a.value_text.length) + ":" + pos(a.name_start) + ":" +
+                 pos(a.name_end) + ":" + pos(a.value_start) + ":" + pos(a.value_end);
+      }
       if (tok.kind == token_kind::Eof) break;
     }
   }
   out += "\x01" + std::to_string(errors.list().size());
+  for (const HtmlError& e : errors.list()) out += ":" + std::to_string(e.kind) + "@" + pos(e.position);
+  for (uint32_t k : steps) out += "," + std::to_string(k);
   return out;
 }
 
@@ -78,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static constexpr uint32_t kTextStates[] = {tok_state::Data, tok_state::Rcdata, tok_state::Rawtext,
                                              tok_state::ScriptData, tok_state::Plaintext};
   const uint32_t state = kTextStates[(steer >> 3) % 5];
-  ZW_ASSERT(flatten(input, state, false) == flatten(input, state, true),
+  const std::string stepped = flatten(input, state, false, false);
+  ZW_ASSERT(stepped == flatten(input, state, true, false),
             "a character run differs from the characters it stands for");
+  ZW_ASSERT(stepped == flatten(input, state, false, true),
+            "a tag read in one pass differs from the states' steps");
   return 0;
 }

@@ -1,5 +1,6 @@
-// Fuzzes the JSON parser. The first byte picks the nesting bound and the lone-surrogate mode; the
-// rest is the text. Whatever parses must print, parse back to the same value (an infinity prints
+// Fuzzes the JSON parser. The first byte picks the nesting bound, the lone-surrogate mode and
+// whether the text is padded with trailing spaces to the length from which the parser lays its
+// tree out in an arena; the rest is the text. Whatever parses must print, parse back to the same value (an infinity prints
 // as null) and print the same text again; dump_lossy must be valid UTF-8; copies, and mutations
 // whose arguments point into the receiver, must behave.
 
@@ -15,6 +16,7 @@
 #include "json/json.h"
 #include "json/parse.h"
 #include "json/print.h"
+#include "json/tree_arena.h"
 
 using zwidget_json::Json;
 using zwidget_json::Member;
@@ -69,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int32_t kDepths[] = {0, 1, 8, 128, 100000, INT32_MAX, -1, 3};
   const int32_t max_depth = kDepths[data[0] & 7];
   const bool keep = (data[0] & 8) != 0;
-  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string padded(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((data[0] & 16) != 0 && padded.size() < zwidget_json::TreeArena::kMinText)
+    padded.resize(zwidget_json::TreeArena::kMinText, ' ');
+  std::string_view text(padded);
 
   // One value from the start, as a container's element would be read.
   zwidget_json::Parser p(text, max_depth, keep);

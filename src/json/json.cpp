@@ -1,12 +1,16 @@
 #include "json/json.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
 #include <vector>
 
 #include "base/fatal.h"
+#include "json/tree_arena.h"
 
 namespace zwidget_json {
 
@@ -78,6 +82,11 @@ SizeClass size_class(size_t bytes) {
 }
 
 void* allocate_block(size_t bytes) {
+  if (bytes >= kMappedBlock) {
+    void* block = map_block(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
   if (bytes > kCachedMax) return ::operator new(bytes);
   BlockCache& cache = t_blocks;
   const SizeClass c = size_class(bytes);
@@ -90,6 +99,10 @@ void* allocate_block(size_t bytes) {
 }
 
 void release_block(void* block, size_t bytes) noexcept {
+  if (bytes >= kMappedBlock) {
+    unmap_block(block, bytes);
+    return;
+  }
   BlockCache& cache = t_blocks;
   if (bytes > kCachedMax || cache.closed) {
     ::operator delete(block);
@@ -130,19 +143,170 @@ void relocate_cells(void* to, const void* from, size_t count) {
   std::memcpy(d + bytes - 32, s + bytes - 32, 32);
 }
 
+// The head of an arena chunk: how many of its blocks are alive, plus kLiveBias while the arena
+// still hands blocks out from it (so blocks dropped during the parse never bring it to zero).
+struct alignas(16) ArenaChunk {
+  std::atomic<uint64_t> live;
+};
+constexpr uint64_t kLiveBias = uint64_t{1} << 62;
+
+// The chunks a thread keeps for its next arenas once their blocks are all gone, so a thread that
+// parses one large text after another reuses the same memory; what does not fit is unmapped.
+// Plain thread-local data with a separate closer, as the block cache above.
+constexpr int kSpareChunks = 2;
+
+struct SpareChunks {
+  void* chunks[kSpareChunks];
+  int count;
+  bool registered;
+  bool closed;
+};
+
+thread_local SpareChunks t_spare = {};
+
+struct SpareChunksCloser {
+  ~SpareChunksCloser() {
+    t_spare.closed = true;
+    while (t_spare.count > 0) unmap_block(t_spare.chunks[--t_spare.count], TreeArena::kChunk);
+  }
+};
+
+void* take_chunk() {
+  if (t_spare.count > 0) return t_spare.chunks[--t_spare.count];
+  void* chunk = map_block(TreeArena::kChunk);
+  if (chunk == nullptr) throw std::bad_alloc();
+  return chunk;
+}
+
+void drop_from_chunk(ArenaChunk* chunk, uint64_t count) noexcept {
+  if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+  chunk->~ArenaChunk();
+  SpareChunks& spare = t_spare;
+  if (spare.closed || spare.count == kSpareChunks) {
+    unmap_block(chunk, TreeArena::kChunk);
+    return;
+  }
+  if (!spare.registered) {
+    thread_local SpareChunksCloser closer;
+    (void)closer;
+    spare.registered = true;
+  }
+  spare.chunks[spare.count++] = chunk;
+}
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t mapped_size(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
 }  // namespace
 
+void* map_block(size_t bytes) noexcept {
+  // A reservation one huge page longer than the block, whose head and tail around the first
+  // 2 MiB boundary are given back.
+  const size_t size = mapped_size(bytes);
+  const size_t span = size + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) (void)munmap(raw, aligned - start);
+  const uintptr_t end = aligned + size;
+  if (start + span > end) (void)munmap(reinterpret_cast<void*>(end), start + span - end);
+  (void)madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void unmap_block(void* block, size_t bytes) noexcept { (void)munmap(block, mapped_size(bytes)); }
+
+TreeArena::~TreeArena() { retire(); }
+
+void* TreeArena::allocate(size_t bytes, uint32_t& offset) {
+  if (size_ - used_ < bytes) next_chunk(bytes);
+  void* block = chunk_ + used_;
+  offset = static_cast<uint32_t>(used_ / 8);
+  used_ += bytes;
+  ++handed_;
+  return block;
+}
+
+void TreeArena::release(void* block, uint32_t offset) noexcept {
+  drop_from_chunk(reinterpret_cast<ArenaChunk*>(static_cast<char*>(block) - size_t{offset} * 8), 1);
+}
+
+void TreeArena::next_chunk(size_t bytes) {
+  if (bytes > kMaxBlock) zw::fatal("json: arena block too large");
+  retire();
+  chunk_ = static_cast<char*>(take_chunk());
+  new (chunk_) ArenaChunk{kLiveBias};
+  used_ = sizeof(ArenaChunk);
+  size_ = kChunk;
+  handed_ = 0;
+}
+
+void TreeArena::retire() noexcept {
+  if (chunk_ == nullptr) return;
+  drop_from_chunk(reinterpret_cast<ArenaChunk*>(chunk_), kLiveBias - handed_);
+  chunk_ = nullptr;
+  used_ = size_ = handed_ = 0;
+}
+
+// The arena blocks a tree walk drops, counted off their chunks a run at a time: a tree laid out
+// in document order drops thousands of blocks of one chunk in a row, and one atomic step per
+// block would cost a drop of the tree of a 1 MiB text a third of its parse. The chunks counted
+// so far stay alive until flush(), so nothing is freed early.
+class ArenaDrops {
+ public:
+  ArenaDrops() = default;
+  ArenaDrops(const ArenaDrops&) = delete;
+  ArenaDrops& operator=(const ArenaDrops&) = delete;
+  ~ArenaDrops() { flush(); }
+
+  void add(void* block, uint32_t offset) noexcept {
+    void* chunk = static_cast<char*>(block) - size_t{offset} * 8;
+    if (chunk != chunk_) {
+      flush();
+      chunk_ = chunk;
+    }
+    ++count_;
+  }
+  void flush() noexcept {
+    if (chunk_ != nullptr) drop_from_chunk(static_cast<ArenaChunk*>(chunk_), count_);
+    chunk_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  void* chunk_ = nullptr;  // an ArenaChunk
+  uint64_t count_ = 0;
+};
+
 // The heap block of an Array or Object: a count and a capacity, then the cells (Json for an
-// Array, Member for an Object). An empty container may have no block at all.
+// Array, Member for an Object). An empty container may have no block at all. A block from a
+// TreeArena is full (its capacity is its count) and says so by kFromArena in `capacity`, whose
+// other bits are its offset in its chunk.
 struct BlockHeader {
+  static constexpr uint32_t kFromArena = uint32_t{1} << 31;
+  // The most cells of any block, so that no capacity reads as kFromArena.
+  static constexpr uint32_t kMaxCells = kFromArena - 1;
+
   uint32_t size;
   uint32_t capacity;
+
+  bool from_arena() const { return (capacity & kFromArena) != 0; }
+  uint32_t room() const { return from_arena() ? size : capacity; }
 };
 static_assert(sizeof(BlockHeader) == 8 && alignof(Json) <= 8);
 
-// The heap block of a long string: its length, then the bytes.
+// The heap block of a long string: its length, then the bytes. A string from a TreeArena has
+// kFromArena set in `word`, its offset in its chunk in the bits from 32 and its length below.
 struct StringHeader {
-  size_t size;
+  static constexpr uint64_t kFromArena = uint64_t{1} << 63;
+
+  uint64_t word;
+
+  bool from_arena() const { return (word & kFromArena) != 0; }
+  size_t size() const { return from_arena() ? static_cast<uint32_t>(word) : word; }
+  uint32_t arena_offset() const { return static_cast<uint32_t>((word & ~kFromArena) >> 32); }
 };
 
 // Internal access to the cells of containers, shared by the tree walks below.
@@ -162,13 +326,41 @@ struct Tree {
   static size_t bytes(uint8_t tag, size_t capacity) {
     return sizeof(BlockHeader) + (tag == Json::kObject ? sizeof(Member) : sizeof(Json)) * capacity;
   }
-  static void free_container(uint8_t tag, BlockHeader* b) noexcept { release_block(b, bytes(tag, b->capacity)); }
-  static void free_string(void* block) noexcept {
-    release_block(block, sizeof(StringHeader) + static_cast<StringHeader*>(block)->size);
+  // Blocks from an arena are counted off their chunk in `drops` when one is given, else at once.
+  static void free_container(uint8_t tag, BlockHeader* b, ArenaDrops* drops = nullptr) noexcept {
+    if (!b->from_arena())
+      release_block(b, bytes(tag, b->capacity));
+    else if (drops != nullptr)
+      drops->add(b, b->capacity & ~BlockHeader::kFromArena);
+    else
+      TreeArena::release(b, b->capacity & ~BlockHeader::kFromArena);
+  }
+  static void free_string(void* block, ArenaDrops* drops = nullptr) noexcept {
+    const auto* h = static_cast<StringHeader*>(block);
+    if (!h->from_arena())
+      release_block(block, sizeof(StringHeader) + h->word);
+    else if (drops != nullptr)
+      drops->add(block, h->arena_offset());
+    else
+      TreeArena::release(block, h->arena_offset());
+  }
+
+  // A full block for `count` cells (at most kMaxCells), from `arena` when there is one and the
+  // block is not too large for it.
+  static BlockHeader* allocate_full(uint8_t tag, size_t count, TreeArena* arena) {
+    const size_t n = bytes(tag, count);
+    if (arena != nullptr && n <= TreeArena::kMaxBlock) {
+      uint32_t offset;
+      auto* b = static_cast<BlockHeader*>(arena->allocate(n, offset));
+      b->size = 0;
+      b->capacity = BlockHeader::kFromArena | offset;
+      return b;
+    }
+    return allocate(tag, checked_capacity(count));
   }
 
   static uint32_t checked_capacity(size_t n) {
-    if (n > UINT32_MAX) zw::fatal("json: container too large");
+    if (n > BlockHeader::kMaxCells) zw::fatal("json: container too large");
     return static_cast<uint32_t>(n);
   }
 
@@ -191,10 +383,10 @@ struct Tree {
   // Frees the long string of a cell, or passes the cell's container block, if it owns one, to
   // fn(tag, block).
   template <typename Fn>
-  __attribute__((always_inline)) static void free_owned(Json& cell, Fn& fn) {
+  __attribute__((always_inline)) static void free_owned(Json& cell, Fn& fn, ArenaDrops& drops) {
     if (cell.tag_ <= Json::kSmallString) return;
     if (cell.tag_ == Json::kLongString)
-      free_string(cell.heap());
+      free_string(cell.heap(), &drops);
     else if (BlockHeader* inner = block(cell))
       fn(cell.tag_, inner);
   }
@@ -204,16 +396,16 @@ struct Tree {
   // front to back, in the order they were laid out; freeing front to back instead reverses the
   // next tree's layout every time and costs a 32 MiB parse and drop about a quarter more.
   template <typename Fn>
-  static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn) {
+  static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn, ArenaDrops& drops) {
     const uint32_t n = b->size;
     if (tag == Json::kArray) {
       Json* v = values(b);
-      for (uint32_t i = n; i-- > 0;) free_owned(v[i], fn);
+      for (uint32_t i = n; i-- > 0;) free_owned(v[i], fn, drops);
     } else {
       Member* m = pairs(b);
       for (uint32_t i = n; i-- > 0;) {
-        free_owned(m[i].value, fn);
-        free_owned(m[i].key_, fn);
+        free_owned(m[i].value, fn, drops);
+        free_owned(m[i].key_, fn, drops);
       }
     }
   }
@@ -223,14 +415,15 @@ struct Tree {
   // list, so a tree of the usual shallow shape is freed without the list ever allocating.
   static void free_tree(uint8_t tag, BlockHeader* root) noexcept {
     std::vector<std::pair<uint8_t, BlockHeader*>> pending;
+    ArenaDrops drops;
     auto defer = [&](uint8_t t, BlockHeader* b) { pending.emplace_back(t, b); };
     auto free_child = [&](uint8_t child_tag, BlockHeader* child) {
-      for_each_owned(child_tag, child, defer);
-      free_container(child_tag, child);
+      for_each_owned(child_tag, child, defer, drops);
+      free_container(child_tag, child, &drops);
     };
     auto free_two_levels = [&](uint8_t t, BlockHeader* b) {
-      for_each_owned(t, b, free_child);
-      free_container(t, b);
+      for_each_owned(t, b, free_child, drops);
+      free_container(t, b, &drops);
     };
     free_two_levels(tag, root);
     while (!pending.empty()) {
@@ -243,10 +436,10 @@ struct Tree {
   // Makes room for one more cell, doubling the block.
   static BlockHeader* grow(Json& j) {
     BlockHeader* b = block(j);
-    if (b != nullptr && b->size < b->capacity) return b;
+    if (b != nullptr && b->size < b->room()) return b;
     size_t old_size = b == nullptr ? 0 : b->size;
     size_t want = old_size < 4 ? 4 : old_size * 2;
-    if (want > UINT32_MAX) want = UINT32_MAX;
+    if (want > BlockHeader::kMaxCells) want = BlockHeader::kMaxCells;
     if (want <= old_size) zw::fatal("json: container too large");
     BlockHeader* nb = allocate(j.tag_, static_cast<uint32_t>(want));
     if (b != nullptr) {
@@ -325,9 +518,23 @@ Json::Json(std::string_view text) {
     return;
   }
   auto* h = static_cast<StringHeader*>(allocate_block(sizeof(StringHeader) + text.size()));
-  h->size = text.size();
+  h->word = text.size();
   std::memcpy(h + 1, text.data(), text.size());
   set_heap(kLongString, h);
+}
+
+Json Json::adopt_string(std::string_view text, TreeArena* arena) {
+  if (arena == nullptr || text.size() > TreeArena::kMaxBlock - sizeof(StringHeader) ||
+      text.size() <= kSmallCapacity)
+    return Json(text);
+  uint32_t offset;
+  auto* h = static_cast<StringHeader*>(
+      arena->allocate((sizeof(StringHeader) + text.size() + 7) & ~size_t{7}, offset));
+  h->word = StringHeader::kFromArena | (uint64_t{offset} << 32) | text.size();
+  std::memcpy(h + 1, text.data(), text.size());
+  Json j;
+  j.set_heap(kLongString, h);
+  return j;
 }
 
 Json Json::from(std::span<const uint8_t> bytes) {
@@ -348,13 +555,13 @@ Json Json::object(size_t reserve) {
   return j;
 }
 
-Json Json::adopt_array(Json* values, size_t count) {
+Json Json::adopt_array(Json* values, size_t count, TreeArena* arena) {
   Json j;
   if (count == 0) {
     j.set_heap(kArray, nullptr);
     return j;
   }
-  BlockHeader* b = Tree::allocate(kArray, Tree::checked_capacity(count));
+  BlockHeader* b = Tree::allocate_full(kArray, count, arena);
   // Relocated: the bytes move, and the caller forgets the cells without dropping them.
   relocate_cells(Tree::values(b), values, count);
   b->size = static_cast<uint32_t>(count);
@@ -362,13 +569,13 @@ Json Json::adopt_array(Json* values, size_t count) {
   return j;
 }
 
-Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
+Json Json::adopt_object(Json* keys_and_values, size_t pairs, TreeArena* arena) {
   Json j;
   if (pairs == 0) {
     j.set_heap(kObject, nullptr);
     return j;
   }
-  BlockHeader* b = Tree::allocate(kObject, Tree::checked_capacity(pairs));
+  BlockHeader* b = Tree::allocate_full(kObject, pairs, arena);
   // A pair is a key cell and a value cell side by side, as on the caller's stack: the pairs are
   // relocated in one copy, and the caller forgets the cells without dropping them.
   static_assert(sizeof(Member) == 2 * sizeof(Json), "a pair is its key cell, then its value cell");
@@ -432,7 +639,7 @@ std::string_view Json::as_string() const {
     return std::string_view(reinterpret_cast<const char*>(raw_), raw_[kSmallCapacity]);
   if (tag_ == kLongString) {
     auto* h = static_cast<const StringHeader*>(heap());
-    return std::string_view(reinterpret_cast<const char*>(h + 1), h->size);
+    return std::string_view(reinterpret_cast<const char*>(h + 1), h->size());
   }
   return {};
 }

@@ -29,6 +29,7 @@
 namespace zwidget_json {
 
 class Member;
+class TreeArena;
 
 class Json {
  public:
@@ -161,10 +162,12 @@ class Json {
   static constexpr size_t kSmallCapacity = 14;  // raw_[14] holds the small length
 
   // Containers built by the parser: the values (or key, value, key, value, ... for an object)
-  // are relocated into one block of exactly their number; the caller then forgets the cells
-  // without dropping them.
-  static Json adopt_array(Json* values, size_t count);
-  static Json adopt_object(Json* keys_and_values, size_t pairs);
+  // are relocated into one block of exactly their number, taken from `arena` when it is given;
+  // the caller then forgets the cells without dropping them.
+  static Json adopt_array(Json* values, size_t count, TreeArena* arena);
+  static Json adopt_object(Json* keys_and_values, size_t pairs, TreeArena* arena);
+  // A String copied from `text`, its block taken from `arena` when it is given.
+  static Json adopt_string(std::string_view text, TreeArena* arena);
 
   // A String of at most kSmallCapacity bytes from a source that has at least kSmallCapacity
   // readable bytes at `bytes`: one fixed-size copy, whatever the length.

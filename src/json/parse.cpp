@@ -11,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "json/string_scan.h"
+#include "json/tree_arena.h"
 
 namespace zwidget_json {
 
@@ -165,7 +166,7 @@ class CellStack {
   }
   void free_storage() {
     clear();
-    ::operator delete(data_);
+    give_back(data_, capacity_);
     data_ = nullptr;
     capacity_ = 0;
   }
@@ -173,12 +174,28 @@ class CellStack {
   // Doubles the room, keeping the first size() cells.
   __attribute__((noinline)) void grow() {
     size_t want = capacity_ < 256 ? 256 : capacity_ * 2;
-    auto* bigger = static_cast<Json*>(::operator new(want * sizeof(Json)));
+    Json* bigger;
+    if (want * sizeof(Json) >= kMappedBlock) {
+      bigger = static_cast<Json*>(map_block(want * sizeof(Json)));
+      if (bigger == nullptr) throw std::bad_alloc();
+    } else {
+      bigger = static_cast<Json*>(::operator new(want * sizeof(Json)));
+    }
     if (size_ != 0) std::memcpy(static_cast<void*>(bigger), static_cast<const void*>(data_), size_ * sizeof(Json));
-    ::operator delete(data_);
+    give_back(data_, capacity_);
     data_ = bigger;
     capacity_ = want;
   }
+
+ private:
+  static void give_back(Json* cells, size_t capacity) {
+    if (capacity * sizeof(Json) >= kMappedBlock)
+      unmap_block(cells, capacity * sizeof(Json));
+    else
+      ::operator delete(cells);
+  }
+
+ public:
 
  private:
   Json* data_ = nullptr;
@@ -223,7 +240,8 @@ class Parser::Run {
         stacks_(t_stacks.busy ? own_ : t_stacks),
         open_(stacks_.open),
         values_(stacks_.values),
-        scratch_(stacks_.scratch) {
+        scratch_(stacks_.scratch),
+        arena_(p.text.size() >= TreeArena::kMinText ? &arena_store_ : nullptr) {
     stacks_.busy = true;
   }
   ~Run() { stacks_.done(); }
@@ -259,6 +277,8 @@ class Parser::Run {
   std::vector<Open>& open_;
   CellStack& values_;
   std::string& scratch_;
+  TreeArena arena_store_;
+  TreeArena* arena_;  // null for a short text
 };
 
 zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
@@ -370,9 +390,9 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
       Json* cell = open_count == 1 ? &result : &cells[top.base - 1];
       const size_t count = cell_count - top.base;
       if (top.object)
-        new (cell) Json(Json::adopt_object(cells + top.base, count / 2));
+        new (cell) Json(Json::adopt_object(cells + top.base, count / 2, arena_));
       else
-        new (cell) Json(Json::adopt_array(cells + top.base, count));
+        new (cell) Json(Json::adopt_array(cells + top.base, count, arena_));
       cell_count = top.base;  // the container took the cells over: forget them
       --open_count;
     }
@@ -403,7 +423,7 @@ size_t Parser::Run::string(size_t i, Json& out) {
     if (len <= Json::kSmallCapacity && n_ - start >= Json::kSmallCapacity)
       out.init_small_string(s_ + start, len);
     else
-      new (&out) Json(std::string_view(s_ + start, len));
+      new (&out) Json(Json::adopt_string(std::string_view(s_ + start, len), arena_));
     return i + 1;
   }
   return escaped_string(start, i, out);
@@ -447,7 +467,7 @@ size_t Parser::Run::escaped_string(size_t start, size_t i, Json& out) {
     }
     append_unit(unit);
   }
-  new (&out) Json(std::string_view(scratch_));
+  new (&out) Json(Json::adopt_string(scratch_, arena_));
   return i + 1;
 }
 

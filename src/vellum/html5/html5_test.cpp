@@ -308,6 +308,10 @@ TEST(Tokenizer, CharacterRunsStandForSingleCharacters) {
         EXPECT_EQ(tok.chars.size(), tok.run_length) << in;
         EXPECT_EQ(tok.code_point, tok.chars[0]) << in;
         EXPECT_EQ(tok.chars.find_first_of("\r<\0"), std::string_view::npos) << in;
+        uint32_t blanks = 0;
+        for (char ch : tok.chars) blanks += ch == ' ' || ch == '\t' || ch == '\n' || ch == '\f';
+        EXPECT_EQ(tok.run_whitespace, blanks) << in;
+        EXPECT_EQ(tok.kind, blanks == tok.run_length ? token_kind::Whitespace : token_kind::Character) << in;
         f.text += tok.chars;
       } else if (tok.kind == token_kind::Character || tok.kind == token_kind::Whitespace) {
         append_codepoint(tok.code_point, f.text);
@@ -326,6 +330,11 @@ TEST(Tokenizer, CharacterRunsStandForSingleCharacters) {
       "plain words and\ttabs\nand lines", "a\r\nb\rc\r\r\nd", "x &amp; y &notin z <b>bold</b>",
       "nul\0inside", "caf\xC3\xA9 au lait", "  \n\n  lead", "</title> after", "a<b", "&&&",
       "trailing\r",
+      // runs longer than the sixteen bytes scanned at a time, stopped at every kind of byte
+      "a run of plain text well past sixteen bytes <b> and on", "sixteen bytes ok&amp; more text here",
+      "                                   spaces only, then words", "long text then caf\xC3\xA9 and more words",
+      "long text then a DEL \x7F byte and on", "long text then a control \x01 byte", "long text\t\tthen tabs\fand feeds ok",
+      "0123456789abcdef<0123456789abcdef&0123456789abcdef\n0123456789abcdef0",
   };
   for (uint32_t state : {tok_state::Data, tok_state::Rcdata, tok_state::Rawtext,
                          tok_state::ScriptData, tok_state::Plaintext}) {

@@ -158,8 +158,13 @@ std::vector<uint32_t>& Parser::children(uint32_t n) {
   zw::fatal("html5: children asked of a node that cannot have any");
 }
 
+// The first child of a node gets room for kFirstChildren: the allocator's smallest block holds
+// as many, and most parents have a few children, each of which would otherwise move the list.
+constexpr size_t kFirstChildren = 6;
+
 void Parser::append_node(uint32_t parent, uint32_t n) {
   auto& c = children(parent);
+  if (c.capacity() == 0) c.reserve(kFirstChildren);
   nodes_[n].parent = parent;
   nodes_[n].index_in_parent = c.size();
   c.push_back(n);
@@ -195,18 +200,17 @@ void Parser::remove_from_parent(uint32_t n) {
 // ----- Making nodes -----
 
 uint32_t Parser::create_element_from_token(TagNamespace ns) {
-  Html5Node x;
+  // Built in its place in the arena: a node moved in would be moved twice and dropped once.
+  Html5Node& x = nodes_.emplace_back();
   bool tmpl = token_.start.tag == tag::template_ && ns == kNsHtml;
   x.node_type = tmpl ? node_type::Template : node_type::Element;
-  ElementInfo e;
+  ElementInfo& e = x.data.emplace<ElementInfo>();
   e.tag = token_.start.tag;
   e.tag_namespace = ns;
   e.attributes = std::move(token_.start.attributes);
   token_.start.attributes.clear();
   e.start_tag_text = token_.source_text;
   e.start_position = token_.position;
-  x.data = std::move(e);
-  nodes_.push_back(std::move(x));
   return static_cast<uint32_t>(nodes_.size() - 1);
 }
 
@@ -219,15 +223,13 @@ uint32_t Parser::insert_element_from_token() {
 }
 
 uint32_t Parser::insert_element_of_tag(TagId t, ParseFlags reason) {
-  Html5Node x;
+  Html5Node& x = nodes_.emplace_back();
   x.node_type = node_type::Element;
   x.flags = reason | parse_flags::ByParser;
-  ElementInfo e;
+  ElementInfo& e = x.data.emplace<ElementInfo>();
   e.tag = t;
   e.tag_namespace = kNsHtml;
   if (token_seen_) e.start_position = token_.position;
-  x.data = std::move(e);
-  nodes_.push_back(std::move(x));
   uint32_t n = static_cast<uint32_t>(nodes_.size() - 1);
   flush_pending_text();
   insert_at(appropriate_place(), n);
@@ -280,15 +282,13 @@ uint32_t Parser::clone_element(uint32_t n, ParseFlags reason) {
 
 void Parser::append_comment(uint32_t parent) {
   flush_pending_text();
-  Html5Node x;
+  Html5Node& x = nodes_.emplace_back();
   x.node_type = node_type::Comment;
-  TextInfo t;
+  TextInfo& t = x.data.emplace<TextInfo>();
   t.text = std::move(token_.comment);
   token_.comment.clear();
   t.source_text = token_.source_text;
   t.start_position = token_.position;
-  x.data = std::move(t);
-  nodes_.push_back(std::move(x));
   append_node(parent, static_cast<uint32_t>(nodes_.size() - 1));
 }
 
@@ -316,9 +316,9 @@ void Parser::flush_pending_text() {
   if (pending_text_.empty()) return;
   Place p = appropriate_place();
   if (p.parent != 0) {
-    Html5Node x;
+    Html5Node& x = nodes_.emplace_back();
     x.node_type = pending_text_type_;
-    TextInfo t;
+    TextInfo& t = x.data.emplace<TextInfo>();
     uint64_t from = pending_text_has_start_ ? pending_text_start_ : 0;
     uint64_t to = token_.source_text.present ? token_.source_text.offset : input_.size();
     t.source_text = Html5StringPiece::of(from, to > from ? to - from : 0);
@@ -326,8 +326,6 @@ void Parser::flush_pending_text() {
     // for the next run.
     t.text.assign(pending_text_);
     t.start_position = pending_text_position_;
-    x.data = std::move(t);
-    nodes_.push_back(std::move(x));
     insert_at(p, static_cast<uint32_t>(nodes_.size() - 1));
   }
   pending_text_.clear();

@@ -1,5 +1,9 @@
 #include "vellum/html5/tokenizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string>
 
 #include "base/fatal.h"
@@ -99,6 +103,9 @@ bool Tokenizer::next_token(Html5Token& t) {
     replay_.reset();
   }
   if (text_runs && !reconsume_ && !cdata_ && read_run(t)) return true;
+  if (state == tok_state::Data && in_.current == '<' && plain_tags && !reconsume_ && !cdata_ &&
+      (read_plain_start_tag(t) || read_plain_end_tag(t)))
+    return true;
   // Fast path: a plain printable ASCII character in the data state is its own token.
   if (state == tok_state::Data && !reconsume_ && !cdata_) {
     int32_t c = in_.current;
@@ -158,18 +165,13 @@ bool Tokenizer::read_run(Html5Token& t) {
   // in bulk, the iterator placed on the last of them as its own step would leave it, and the
   // ordinary step then decodes what follows.
   uint64_t spaces = 0;
-  auto simple = [refs, &spaces](int32_t b) {
-    if (b == '<' || (refs && b == '&')) return false;
-    spaces += b == ' ';
-    return true;
-  };
   uint64_t after = from;  // the end of the run's last character (the next may start later)
   uint64_t n = 0, ws = 0;
   do {
     const uint64_t i = in_.start;
     if (c >= 0x20) {
       spaces = 0;
-      const uint64_t j = skip_plain(simple);
+      const uint64_t j = skip_text(refs, spaces);
       n += j - i;
       ws += spaces;
       after = j;
@@ -194,6 +196,255 @@ bool Tokenizer::read_run(Html5Token& t) {
   return true;
 }
 
+namespace {
+
+bool is_ascii_alnum(uint8_t b) { return (b >= '0' && b <= '9') || is_alpha(b); }
+bool is_plain_attribute_name_byte(uint8_t b) {
+  return is_ascii_alnum(b) || b == '-' || b == '_' || b == ':' || b == '.';
+}
+
+}  // namespace
+
+// A start tag of the usual shape read in one pass, at the "<" in the data state: a name of ASCII
+// letters and digits, then at most kPlainAttributes attributes written name="value" after one or
+// more spaces (names of ASCII letters, digits, "-", "_", ":" and "."; values of printable ASCII
+// without '"' or "&"; names all different), then spaces and ">". Every character of such a tag is
+// printable ASCII, so each moves the column by one, and no step of it records an error: the
+// token, the attributes' texts and positions and the tokenizer's fields are set as the states'
+// steps would set them. Returns false, having changed nothing, for any other input.
+bool Tokenizer::read_plain_start_tag(Html5Token& t) {
+  constexpr size_t kPlainAttributes = 8;
+  struct Span {
+    uint32_t name_from, name_to, quote_open, quote_close;
+  };
+  const auto* b = reinterpret_cast<const uint8_t*>(input_.data());
+  const uint64_t n = input_.size();
+  const uint64_t lt = in_.start;
+  uint64_t i = lt + 1;
+  if (i >= n || !is_alpha(b[i])) return false;
+  const uint64_t name_from = i;
+  while (i < n && is_ascii_alnum(b[i])) ++i;
+  const uint64_t name_to = i;
+  Span spans[kPlainAttributes];
+  size_t count = 0;
+  for (;;) {
+    if (i >= n) return false;
+    if (b[i] == '>') break;
+    if (b[i] != ' ') return false;
+    while (i < n && b[i] == ' ') ++i;
+    if (i >= n) return false;
+    if (b[i] == '>') break;
+    if (count == kPlainAttributes || !is_plain_attribute_name_byte(b[i])) return false;
+    Span& sp = spans[count++];
+    sp.name_from = static_cast<uint32_t>(i);
+    while (i < n && is_plain_attribute_name_byte(b[i])) ++i;
+    sp.name_to = static_cast<uint32_t>(i);
+    if (n - i < 2 || b[i] != '=' || b[i + 1] != '"') return false;
+    i += 1;
+    sp.quote_open = static_cast<uint32_t>(i);
+    for (++i; i < n && b[i] != '"'; ++i)
+      if (b[i] < 0x20 || b[i] >= 0x7F || b[i] == '&') return false;
+    if (i >= n) return false;
+    sp.quote_close = static_cast<uint32_t>(i);
+    ++i;
+  }
+  // Names compare folded to lower case; a repeated one is an error the states record.
+  auto same_name = [b](const Span& x, const Span& y) {
+    if (x.name_to - x.name_from != y.name_to - y.name_from) return false;
+    for (uint32_t k = 0; k < x.name_to - x.name_from; ++k)
+      if (lower(b[x.name_from + k]) != lower(b[y.name_from + k])) return false;
+    return true;
+  };
+  for (size_t x = 1; x < count; ++x)
+    for (size_t y = 0; y < x; ++y)
+      if (same_name(spans[x], spans[y])) return false;
+
+  // The steps each state would take: "<" in the data state, the name's first letter in the tag
+  // open state and the rest of it with the character after it in the tag name state; then per
+  // attribute the first space after the name or value in the state before it, further spaces
+  // and the name's first character in the before-attribute-name state, the rest of the name
+  // with the "=" in the attribute name state, the opening quote in the before-value state, the
+  // value with its closing quote in the quoted-value state; at the end the ">" in the state
+  // after the last space (or the state before it when none).
+  if (counters_ != nullptr) {
+    using namespace tok_state;
+    auto add = [this](uint32_t st, uint64_t k) {
+      uint32_t& c = counters_[st];
+      c = k > UINT32_MAX - c ? UINT32_MAX : c + static_cast<uint32_t>(k);
+    };
+    add(Data, 1);
+    add(TagOpen, 1);
+    add(TagName, name_to - name_from - 1);
+    uint32_t before = TagName;  // the state that takes the next character
+    uint64_t at = name_to;
+    for (size_t k = 0; k < count; ++k) {
+      const Span& sp = spans[k];
+      add(before, 1);
+      add(BeforeAttributeName, sp.name_from - at);
+      add(AttributeName, sp.name_to - sp.name_from);
+      add(BeforeAttributeValue, 1);
+      add(AttributeValueDoubleQuoted, sp.quote_close - sp.quote_open);
+      before = AfterAttributeValueQuoted;
+      at = sp.quote_close + 1;
+    }
+    add(before, 1);
+    if (i > at) add(BeforeAttributeName, i - at);
+  }
+  // The "<" step, then the tag's fields as its states leave them.
+  start_buffer();
+  temp_.push_back('<');
+  const SourcePos base = in_.pos;
+  auto pos_at = [&](uint64_t k) {
+    SourcePos p = base;
+    p.offset += static_cast<uint32_t>(k - lt);
+    p.column += static_cast<uint32_t>(k - lt);
+    return p;
+  };
+  auto lowered = [b](std::string& out, uint64_t from, uint64_t to) {
+    out.resize(to - from);
+    for (uint64_t k = from; k < to; ++k) out[k - from] = static_cast<char>(lower(b[k]));
+  };
+  is_start_tag_ = true;
+  drop_next_value_ = false;
+  self_closing_ = false;
+  attrs_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
+  lowered(tag_buffer_, name_from, name_to);
+  tag_ = html5_tagn_enum(tag_buffer_);
+  tag_buffer_.clear();
+  tag_source_offset_ = name_from;
+  tag_start_pos_ = pos_at(name_from);
+  for (size_t k = 0; k < count; ++k) {
+    const Span& sp = spans[k];
+    Html5Attr& a = attrs_.emplace_back();
+    lowered(a.name, sp.name_from, sp.name_to);
+    a.name_text = Html5StringPiece::of(sp.name_from, sp.name_to - sp.name_from);
+    a.name_start = pos_at(sp.name_from);
+    a.name_end = pos_at(sp.name_to);
+    a.value.assign(input_.data() + sp.quote_open + 1, sp.quote_close - sp.quote_open - 1);
+    a.value_text = Html5StringPiece::of(sp.quote_open, sp.quote_close + 1 - sp.quote_open);
+    a.value_start = pos_at(sp.quote_open);
+    a.value_end = pos_at(sp.quote_close);
+    tag_source_offset_ = sp.quote_close;
+    tag_start_pos_ = a.value_end;
+  }
+  // On the ">", whose step emits the tag.
+  move_over_plain(i);
+  emitted_ = false;
+  emit_tag(t);
+  return true;
+}
+
+namespace {
+
+// The offset of the first byte from `i` on (before `end`) that is not printable ASCII, or is "<",
+// or "&" when `refs`; `spaces` grows by the number of spaces before it. Sixteen bytes at a time.
+uint64_t scan_text(const uint8_t* b, uint64_t i, uint64_t end, bool refs, uint64_t& spaces) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8(refs ? '&' : '<');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end - i >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // Bytes from 0x80 on are negative as signed bytes, so "below 0x20" takes them too.
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)));
+    const auto stops = static_cast<uint32_t>(_mm_movemask_epi8(stop));
+    const auto blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    if (stops != 0) {
+      const int k = __builtin_ctz(stops);
+      spaces += static_cast<uint64_t>(__builtin_popcount(blanks & ((1u << k) - 1)));
+      return i + static_cast<uint64_t>(k);
+    }
+    spaces += static_cast<uint64_t>(__builtin_popcount(blanks));
+    i += 16;
+  }
+#endif
+  for (; i < end; ++i) {
+    const uint8_t c = b[i];
+    if (c < 0x20 || c >= 0x7F || c == '<' || (refs && c == '&')) break;
+    spaces += c == ' ';
+  }
+  return i;
+}
+
+}  // namespace
+
+// skip_plain for a text run: the characters kept are printable ASCII other than "<" and, when
+// `refs`, "&"; `spaces` grows by the spaces among them.
+uint64_t Tokenizer::skip_text(bool refs, uint64_t& spaces) {
+  const int32_t c = in_.current;
+  const uint64_t i = in_.start;
+  if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || c == '<' || (refs && c == '&'))
+    return i;
+  spaces += c == ' ';
+  const uint64_t j =
+      scan_text(reinterpret_cast<const uint8_t*>(input_.data()), i + 1, input_.size(), refs, spaces);
+  if (j - 1 > i) move_over_plain(j - 1);
+  return j;
+}
+
+// An end tag "</" name ">" with a name of ASCII letters and digits, read in one pass at the "<" in
+// the data state, as read_plain_start_tag reads start tags. Returns false, having changed
+// nothing, for any other input.
+bool Tokenizer::read_plain_end_tag(Html5Token& t) {
+  const auto* b = reinterpret_cast<const uint8_t*>(input_.data());
+  const uint64_t n = input_.size();
+  const uint64_t lt = in_.start;
+  if (n - lt < 4 || b[lt + 1] != '/' || !is_alpha(b[lt + 2])) return false;
+  const uint64_t name_from = lt + 2;
+  uint64_t i = name_from + 1;
+  while (i < n && is_ascii_alnum(b[i])) ++i;
+  if (i >= n || b[i] != '>') return false;
+  // Steps: "<" in the data state, "/" in the tag open state, the name's first letter in the end
+  // tag open state, the rest of it and the ">" in the tag name state.
+  if (counters_ != nullptr) {
+    using namespace tok_state;
+    for (uint32_t st : {Data, TagOpen, EndTagOpen}) {
+      uint32_t& c = counters_[st];
+      if (c != UINT32_MAX) ++c;
+    }
+    uint32_t& c = counters_[TagName];
+    const uint64_t k = i - name_from;
+    c = k > UINT32_MAX - c ? UINT32_MAX : c + static_cast<uint32_t>(k);
+  }
+  start_buffer();
+  temp_.push_back('<');
+  temp_.push_back('/');
+  const auto skip = static_cast<uint32_t>(name_from - lt);
+  is_start_tag_ = false;
+  drop_next_value_ = false;
+  self_closing_ = false;
+  attrs_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();
+  tag_buffer_.resize(i - name_from);
+  for (uint64_t k = name_from; k < i; ++k) tag_buffer_[k - name_from] = static_cast<char>(lower(b[k]));
+  tag_ = html5_tagn_enum(tag_buffer_);
+  tag_buffer_.clear();
+  tag_source_offset_ = name_from;
+  tag_start_pos_ = in_.pos;
+  tag_start_pos_.offset += skip;
+  tag_start_pos_.column += skip;
+  // On the ">", whose step emits the tag.
+  move_over_plain(i);
+  emitted_ = false;
+  emit_tag(t);
+  return true;
+}
+
+// Places the iterator on the byte at `to`, past printable ASCII characters only from the current
+// one on, as stepping over them one at a time would: each moves the column by one.
+void Tokenizer::move_over_plain(uint64_t to) {
+  const auto skip = static_cast<uint32_t>(to - in_.start);
+  in_.start = to;
+  in_.pos.offset += skip;
+  in_.pos.column += skip;
+  in_.current = static_cast<uint8_t>(input_[to]);
+  in_.width = 1;
+}
+
 // Places the iterator on the last of the printable ASCII characters, from the current one on,
 // that `keep` accepts, as stepping over them one at a time would (each moves the column by one),
 // and returns the offset just past them: the current offset when the current character is not
@@ -206,14 +457,7 @@ uint64_t Tokenizer::skip_plain(Keep keep) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
   uint64_t j = i + 1;
   while (j < input_.size() && bytes[j] >= 0x20 && bytes[j] < 0x7F && keep(bytes[j])) ++j;
-  if (j - 1 > i) {
-    const auto skip = static_cast<uint32_t>(j - 1 - i);
-    in_.start = j - 1;
-    in_.pos.offset += skip;
-    in_.pos.column += skip;
-    in_.current = bytes[j - 1];
-    in_.width = 1;
-  }
+  if (j - 1 > i) move_over_plain(j - 1);
   return j;
 }
 
@@ -323,7 +567,7 @@ void Tokenizer::new_tag(bool start, int32_t c) {
   tag_start_pos_ = in_.pos;
   tag_buffer_.push_back(static_cast<char>(lower(c)));
   attrs_.clear();
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
   drop_next_value_ = false;
   self_closing_ = false;
   tag_ = tag::unknown;
@@ -439,7 +683,7 @@ void Tokenizer::emit_tag(Html5Token& t) {
     emit(t, token_kind::EndTag);
   }
   attrs_.clear();
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();  // clearing wipes every bucket
   tag_buffer_.clear();
 }
 

@@ -112,6 +112,10 @@ class Tokenizer {
   // PLAINTEXT state is handed out as one run token. The caller sets it only where handling the
   // run at once is the same as handling its characters one by one.
   bool text_runs = false;
+  // When set, start and end tags of the usual shapes in the data state are read in one pass
+  // (see read_plain_start_tag and read_plain_end_tag) rather than one character per step; the
+  // tokens, errors and step counts are the same either way.
+  bool plain_tags = true;
   TagId last_start_tag = tag::none;
 
   const Utf8Iterator& input() const { return in_; }
@@ -121,8 +125,12 @@ class Tokenizer {
  private:
   void step(Html5Token& t);
   bool read_run(Html5Token& t);
+  bool read_plain_start_tag(Html5Token& t);
+  bool read_plain_end_tag(Html5Token& t);
   template <typename Keep>
   uint64_t skip_plain(Keep keep);
+  uint64_t skip_text(bool refs, uint64_t& spaces);
+  void move_over_plain(uint64_t to);
   template <typename Keep>
   std::string_view take_plain(Keep keep);
   void count_steps(uint32_t n);
