@@ -18,9 +18,9 @@ inline std::optional<Value> inline_form(double x) { return Value::try_from_f64(x
 }  // namespace
 
 Number Number::from_f64(Heap& heap, double x) {
-  // A double with a non-zero lowest byte that is not an integer in the safe range or a NaN (every
-  // NaN is the inline one) goes to the heap at once.
-  if ((bits_of(x) & 0xFF) != 0 && !is_canonical_integer(x) && x == x) {
+  // A double with a non-zero lowest byte that is not an integer in the safe range goes to the
+  // heap at once.
+  if ((bits_of(x) & 0xFF) != 0 && !is_canonical_integer(x)) {
     return Number(Value::heap(ValueTag::Number, heap.push_number(x).id()));
   }
   // Otherwise its inline form: an Integer, else a SmallF64.

@@ -198,10 +198,9 @@ class Value {
   // The number x without touching the heap: Integer, else SmallF64, else nullopt.
   static constexpr std::optional<Value> try_from_f64(double x) {
     if (is_canonical_integer(x)) return integer(static_cast<int64_t>(x));
-    // Every NaN is the one inline NaN, whatever its payload (a typed array can hold any).
-    if (x != x) return nan();
     uint64_t bits = std::bit_cast<uint64_t>(x);
     if ((bits & 0xFF) != 0) return std::nullopt;
+    if (x != x) return nan();
     return from_raw(bits | tag_bits(ValueTag::SmallF64));
   }
   static constexpr std::optional<Value> try_from_i64(int64_t n) {

@@ -110,8 +110,9 @@ TEST_F(ArrayObjects, FastPathsMatchTheGenericAlgorithms) {
   }
 }
 
-TEST_F(ArrayObjects, NaNsWithPayloadsAreTheOneNaN) {
-  // A NaN read from bytes keeps no payload: it is never equal to itself and SameValueZero finds it.
+TEST_F(ArrayObjects, NaNsThatKeepTheirBitsAreNaNs) {
+  // A NaN read from bytes keeps its bits (a heap number): still never equal to itself, and
+  // SameValueZero finds it as it finds the inline NaN.
   const char* setup =
       "var b = new Uint8Array([1, 2, 3, 4, 5, 6, 0xf8, 0x7f]);"
       "var x = new Float64Array(b.buffer)[0];";
@@ -124,6 +125,9 @@ TEST_F(ArrayObjects, NaNsWithPayloadsAreTheOneNaN) {
       {"[NaN].includes(x)", "true"},
       {"Object.is(x, NaN)", "true"},
       {"new Set([x, NaN]).size", "1"},
+      {"[1, x].includes(NaN)", "true"},
+      {"[1, NaN].includes(x)", "true"},
+      {"[NaN, x].indexOf(NaN)", "-1"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(std::string(setup) + "S(" + c[0] + ")"), c[1]) << c[0];
 }

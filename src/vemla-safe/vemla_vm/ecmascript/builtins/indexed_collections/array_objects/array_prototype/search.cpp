@@ -3,6 +3,7 @@
 // (the comparisons have no side effects, so nothing observable happens twice).
 
 #include <algorithm>
+#include <cmath>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -27,18 +28,23 @@ bool matches(const Heap& heap, Search s, Value element, Value target) {
 
 // Strict equality (SameValueZero for includes) with one target as word tests. Canonical forms make
 // equal values equal words, but for +0 and -0 (an Integer and a SmallF64: `also`), NaN (never
-// strictly equal to itself: no word) and the heap forms of numbers, strings and BigInts, whose
-// equal values may live in different records: an element with the tag `heap_tag` is compared by
-// content.
+// strictly equal to itself: no word; for includes every NaN, the inline one and those that keep
+// their bits on the heap) and the heap forms of numbers, strings and BigInts, whose equal values
+// may live in different records: an element with the tag `heap_tag` is compared by content.
 struct WordMatcher {
   uint64_t word = 0;  // 0: no word matches (no value is the zero word)
   uint64_t also = 0;
   uint8_t heap_tag = 0;
 
-  WordMatcher(Search s, Value target) {
+  WordMatcher(const Heap& heap, Search s, Value target) {
     const Value zero = Value::integer(0), neg_zero = Value::neg_zero();
-    if (target.raw() == Value::nan().raw()) {
-      if (s == Search::Includes) word = target.raw();
+    const bool nan = target.raw() == Value::nan().raw() ||
+                     (target.tag() == ValueTag::Number && std::isnan(heap.number(HeapNumber::from_id(target.heap_id()))));
+    if (nan) {
+      if (s == Search::Includes) {
+        word = Value::nan().raw();
+        heap_tag = uint8_t(ValueTag::Number);
+      }
       return;
     }
     word = target.raw();
@@ -72,7 +78,7 @@ std::optional<JsResult<Value>> search_fast(Agent& agent, Value this_value, std::
       int64_t n = from.is_undefined() ? 0 : from.integer_value();
       k = n >= 0 ? std::min(n, len - 1) : len + n;
     }
-    const WordMatcher m(s, target);
+    const WordMatcher m(heap, s, target);
     for (int64_t slice_end = k; k >= 0; --k) {
       if (k == slice_end) {
         slice_end = std::max<int64_t>(k - kBulkSlice, -1);
@@ -93,7 +99,7 @@ std::optional<JsResult<Value>> search_fast(Agent& agent, Value this_value, std::
     if (n >= len) return not_found(s);
     k = n >= 0 ? n : std::max<int64_t>(len + n, 0);
   }
-  const WordMatcher m(s, target);
+  const WordMatcher m(heap, s, target);
   for (int64_t slice_end = k; k < len; ++k) {
     if (k == slice_end) {
       slice_end = std::min(k + kBulkSlice, len);
