@@ -609,6 +609,26 @@ TEST(KallixExec, AlternativeGuardsAgreeWithUnguardedAlternatives) {
   }
 }
 
+TEST(KallixExec, StartHintsPastAssertionsAndOptionalItemsAgreeWithEveryStart) {
+  // Assertions read nothing and an item that may match nothing joins what follows it, so these
+  // patterns get a hint of first characters; behind [^]{0} every character may begin a match.
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"\\r?\\n", 0},   {"\\b[a-z]{2,}\\b", 0}, {"(?:ab)*c", 0}, {"x?y", 0},     {"^a|b", 0},
+      {"^a|b", 0x04},   {"a?b?c", 0},           {"\\bx|y?z", 0}, {"(a)?(b)?c", 0}, {"$\\n?a", 0x04},
+      {"\\B(?:x|y)?a", 0x02},
+  };
+  for (const Case& c : cases) {
+    const Regex hinted = compile(c.pattern, c.flags);
+    EXPECT_NE(hinted.program().start_hint.kind, StartHintKind::AnyStart) << c.pattern;
+    const Regex every = compile(std::string("[^]{0}") + c.pattern, c.flags);
+    expect_same_matches(hinted, every, c.pattern, "abcxyzAB \r\n-");
+  }
+}
+
 TEST(KallixExec, GreedyRunBeforeALiteralAgreesWithCharacterByCharacter) {
   // A greedy run followed by a literal (behind group bounds) gives back the ends where another
   // character follows together; behind a lookahead that always holds, it gives back one at a time.
