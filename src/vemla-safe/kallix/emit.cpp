@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/kallix/alt_guard.h"
 #include "vemla-safe/kallix/start_hint.h"
 
 namespace kallix {
@@ -452,6 +453,7 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
   }
   mark_possessive_runs(out);
   mark_whole_run(out);
+  add_alt_guards(out);
   return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));
 }
 
@@ -459,7 +461,7 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
 
 size_t Program::byte_size() const {
   size_t n = sizeof(Program) + insns.capacity() * sizeof(Insn) + char_sets.capacity() * 4 +
-             ascii_brackets.capacity() * sizeof(AsciiBitmap) + loops.capacity() * sizeof(LoopFields) +
+             (ascii_brackets.capacity() + alt_guards.capacity()) * sizeof(AsciiBitmap) + loops.capacity() * sizeof(LoopFields) +
              runs.capacity() * sizeof(RunFields) + bytes.capacity();
   if (start_hint.leading) n += sizeof(SubstrFinder) + start_hint.leading->needle().capacity();
   for (const auto& c : brackets) n += sizeof(BracketContents) + c.cps.capacity() * sizeof(Interval);

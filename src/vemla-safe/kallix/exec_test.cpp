@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,121 @@ TEST(KallixExec, LeadingRunSkipAgreesWithEveryStart) {
             << c.pattern << " on " << mixed;
       }
     }
+  }
+}
+
+// Random subjects over a small alphabet, ASCII and with an "é" mixed in (UTF-8 text).
+std::vector<std::pair<std::string, std::string>> mixed_subjects(const char* alphabet, uint32_t seed, int rounds) {
+  const size_t letters = std::strlen(alphabet);
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::vector<std::pair<std::string, std::string>> out;
+  for (int round = 0; round < rounds; ++round) {
+    std::string ascii, mixed;
+    const size_t length = next() % 16;
+    for (size_t i = 0; i < length; ++i) {
+      const char ch = alphabet[next() % letters];
+      ascii += ch;
+      if (next() % 5 == 0) mixed += "\xC3\xA9";
+      mixed += ch;
+    }
+    out.emplace_back(ascii, mixed);
+  }
+  return out;
+}
+
+// Every start of each subject: captures included, both programs answer alike.
+void expect_same_matches(const Regex& a, const Regex& b, const std::string& what, const char* alphabet) {
+  for (const auto& [ascii, mixed] : mixed_subjects(alphabet, 4242, 50)) {
+    for (size_t start = 0; start <= ascii.size(); ++start) {
+      EXPECT_EQ(show(exec8(a, ascii, start)), show(exec8(b, ascii, start))) << what << " on " << ascii;
+    }
+    for (size_t start = 0; start <= utf16(mixed).size(); ++start) {
+      EXPECT_EQ(show(exec16(a, mixed, start)), show(exec16(b, mixed, start))) << what << " on " << mixed;
+    }
+  }
+}
+
+TEST(KallixExec, AlternativeGuardsAgreeWithUnguardedAlternatives) {
+  // An Alt whose primary branch must first read one of a set of ASCII characters skips that
+  // branch when the next character is another ASCII one or the end. The same program with its
+  // guards removed answers alike from every start. `guards`: how many Alts get one.
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+    size_t guards;
+  };
+  const Case cases[] = {
+      {"(\\s+)|(\\d+)|([a-c]+)|(.)", 0, 3},
+      {"(?:|a)b|c", 0, 2},        // an empty branch: what follows the group comes first
+      {"x*y|z", 0, 1},            // a run that may be empty: its character or what follows
+      {"(?:ab)*c|a", 0, 1},       // a loop that may be skipped
+      {"(?:ab)+|b", 0, 1},        // a loop entered at least once
+      {"\\b(?:ab|ba)\\b|a", 0, 2},
+      {"^(?:a|b)$", 0x04, 1},     // assertions read nothing and only narrow
+      {"(a|ab)(c|bcd)(d*)", 0, 2},
+      {"[^a]|a", 0, 1},
+      {"(?:A|b)c|d", 0x02, 2},    // case-insensitive letters are sets
+      {"\u00e9|e|y", 0x10, 2},    // a non-ASCII first character matches no ASCII one
+      {"(?<=a|b)c|(?<!x|y)b", 0, 2},  // bodies read backwards keep theirs unused
+      {"a|(?=b)|c", 0, 1},        // a lookahead may read nothing: no guard
+      {"(a)|\\1b|a", 0, 1},        // nor a back-reference
+      {"a|b*", 0, 1},
+  };
+  for (const Case& c : cases) {
+    const Regex guarded = compile(c.pattern, c.flags);
+    Regex unguarded = compile(c.pattern, c.flags);
+    // The compiled program is not shared yet: strip its guards in place.
+    Program& bare = const_cast<Program&>(unguarded.program());
+    size_t guards = 0;
+    for (Insn& in : bare.insns) {
+      if (in.op != Op::Alt) continue;
+      guards += in.b != 0;
+      in.b = 0;
+    }
+    EXPECT_EQ(guards, c.guards) << c.pattern << "\n" << guarded.program().listing();
+    expect_same_matches(guarded, unguarded, c.pattern, "abcdxyAB 1-");
+  }
+}
+
+TEST(KallixExec, StartHintsPastAssertionsAndOptionalItemsAgreeWithEveryStart) {
+  // Assertions read nothing and an item that may match nothing joins what follows it, so these
+  // patterns get a hint of first characters; behind [^]{0} every character may begin a match.
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"\\r?\\n", 0},   {"\\b[a-z]{2,}\\b", 0}, {"(?:ab)*c", 0}, {"x?y", 0},     {"^a|b", 0},
+      {"^a|b", 0x04},   {"a?b?c", 0},           {"\\bx|y?z", 0}, {"(a)?(b)?c", 0}, {"$\\n?a", 0x04},
+      {"\\B(?:x|y)?a", 0x02},
+  };
+  for (const Case& c : cases) {
+    const Regex hinted = compile(c.pattern, c.flags);
+    EXPECT_NE(hinted.program().start_hint.kind, StartHintKind::AnyStart) << c.pattern;
+    const Regex every = compile(std::string("[^]{0}") + c.pattern, c.flags);
+    expect_same_matches(hinted, every, c.pattern, "abcxyzAB \r\n-");
+  }
+}
+
+TEST(KallixExec, GreedyRunBeforeALiteralAgreesWithCharacterByCharacter) {
+  // A greedy run followed by a literal (behind group bounds) gives back the ends where another
+  // character follows together; behind a lookahead that always holds, it gives back one at a time.
+  const char* patterns[] = {"\\w+a", "(\\w+)b", "a[^x]*?x|\\S+(b)c", "(?:\\w{2,5})a", "(.*)a(\\w*)b", "[ab]+(?:)c"};
+  for (const char* pattern : patterns) {
+    // The lookahead goes before each literal letter outside classes.
+    const std::string plain = pattern;
+    std::string stepped;
+    bool in_class = false;
+    for (char ch : plain) {
+      if (ch == '[') in_class = true;
+      if (ch == ']') in_class = false;
+      if (!in_class && (ch == 'a' || ch == 'b' || ch == 'c' || ch == 'x')) stepped += "(?=[^]?)";
+      stepped += ch;
+    }
+    expect_same_matches(compile(pattern), compile(stepped), pattern, "abcx ab-");
   }
 }
 

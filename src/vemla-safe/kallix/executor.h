@@ -193,6 +193,17 @@ class Executor {
 
   KALLIX_INLINE bool char_matches(const Insn& in, uint32_t c) const { return single_char_matches(p_, in, c); }
 
+  // The literal character that the run at `pc` must be followed by, behind capture group bounds;
+  // kNoFollower when something else follows.
+  static constexpr uint32_t kNoFollower = UINT32_MAX;
+  KALLIX_INLINE uint32_t follower_char(uint32_t pc) const {
+    const Insn* insns = p_.insns.data();
+    const size_t size = p_.insns.size();
+    size_t at = pc + 2;
+    while (at < size && (insns[at].op == Op::EndCaptureGroup || insns[at].op == Op::BeginCaptureGroup)) ++at;
+    return at < size && insns[at].op == Op::Char ? insns[at].a : kNoFollower;
+  }
+
   // Backtrack entries alive for the meter's stack bound; the group states saved around running
   // lookaround bodies count as half an entry each (8 bytes beside 16).
   KALLIX_INLINE uint64_t live_entries() const { return stack_.size() + scratch_.size() / 2; }
@@ -437,6 +448,14 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           pc = in.a;
           continue;
         case Op::Alt:
+          // A primary branch that cannot read the next character (or the end) fails at once.
+          if (!Back && in.b != 0) {
+            uint32_t q = pos, c = 0;
+            if (!in_.next(q, c) || (c < 128 && !p_.alt_guards[in.b - 1].contains(c))) {
+              pc = in.a;
+              continue;
+            }
+          }
           push(EntryKind::ResumeAt, in.a, pos, 0);
           ++pc;
           continue;
@@ -593,6 +612,23 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           } else {
             in_.prev(cur, c);
             if (cur < e.b) cur = e.b;
+            // Before a literal character (behind group bounds, which read nothing), the ends
+            // where the next character is another one fail at once: give those back together,
+            // charged one step each as the attempts they replace.
+            if (const uint32_t want = follower_char(e.a); want != kNoFollower) {
+              uint32_t skipped = 0;
+              for (;;) {
+                uint32_t q = cur, d = 0;
+                if (cur == e.b || (in_.next(q, d) && d == want)) break;
+                in_.prev(cur, c);
+                if (cur < e.b) cur = e.b;
+                ++skipped;
+              }
+              if (skipped != 0 && !meter_.charge(skipped, live_entries())) {
+                stack_.pop_back();
+                continue;
+              }
+            }
           }
           pc = e.a + 2;
           pos = cur;

@@ -29,7 +29,7 @@ namespace kallix {
   X(LoopAgain)                    /* a: begin, the loop's EnterLoop */                               \
   X(Loop1CharBody)                /* a: index into runs; the next instruction matches one char */    \
   X(Jump)                         /* a: target */                                                    \
-  X(Alt)                          /* a: secondary, tried on backtrack */                             \
+  X(Alt)                          /* a: secondary, tried on backtrack; b: guard index + 1, 0: none */ \
   X(BeginCaptureGroup)            /* a: capture index */                                             \
   X(EndCaptureGroup)              /* a: capture index */                                             \
   X(ResetCaptureGroup)            /* a: capture index */                                             \
@@ -208,6 +208,7 @@ struct Program {
   std::vector<Insn> insns;
   std::vector<uint32_t> char_sets;  // 4 per CharSet: the characters, unused places repeat the first
   std::vector<AsciiBitmap> ascii_brackets;
+  std::vector<AsciiBitmap> alt_guards;  // by Alt field b - 1: the first characters of its primary branch
   std::vector<BracketContents> brackets;
   std::vector<LoopFields> loops;  // by loop id
   std::vector<RunFields> runs;

@@ -80,15 +80,21 @@ TEST(KallixProgram, StartHints) {
   };
   const Case cases[] = {
       {"^abc", "", "AnchoredStart"},
-      {"^abc", "m", "AnyStart"},
+      {"^abc", "m", "LeadingBytes(\"abc\")"},  // assertions read nothing
       {"^a|^b", "", "AnchoredStart"},
-      {"^a|b", "", "AnyStart"},
+      {"^a|b", "", "FirstByteOf2(ByteArraySet([97, 98]))"},
       {"(^a)", "", "AnchoredStart"},
       {"[a-c]x", "", "FirstByteOf3(ByteArraySet([97, 98, 99]))"},
       {"[a-e]x", "", "FirstByteIn(ByteBitmap[97-101])"},
       {"(?=a)[bc]", "", "FirstByteOf2(ByteArraySet([98, 99]))"},
       {"[^\\x00-\\x7f]", "", "FirstByteIn(ByteBitmap[194-244])"},
-      {"x?y", "", "AnyStart"},
+      {"x?y", "", "FirstByteOf2(ByteArraySet([120, 121]))"},  // an optional item joins what follows
+      {"\\r?\\n", "", "FirstByteOf2(ByteArraySet([10, 13]))"},
+      {"(?:ab)*c", "", "FirstByteOf2(ByteArraySet([97, 99]))"},
+      {"\\b[a-z]{4,}\\b", "", "FirstByteIn(ByteBitmap[97-122])"},
+      {"a?b?c?", "", "AnyStart"},
+      {"x?(?=y)", "", "AnyStart"},
+      {"x?.", "", "AnyStart"},
       // A literal and the literals after it make a prefix.
       {"abc", "", "LeadingBytes(\"abc\")"},
       {"ab*c", "", "FirstByte(97)"},

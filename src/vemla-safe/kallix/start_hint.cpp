@@ -143,21 +143,40 @@ StartBytes start_bytes(const Node* n) {
       return first_bytes(set);
     }
     case Kind::Cat: {
+      // The starts of items that may match nothing (/\r?\n/, /(ab)*c/) join the start of
+      // what follows them; a few of them at most.
+      constexpr size_t kMostOptional = 8;
+      StartBytes optional[kMostOptional];
+      size_t optionals = 0;
+      auto joined = [&](StartBytes r) {
+        for (size_t k = optionals; k-- > 0;) r = merge(std::move(optional[k]), std::move(r));
+        return r;
+      };
       size_t i = 0;
       while (i < n->nkids) {
-        StartBytes r = start_bytes(n->kid_array[i]);
+        const Node* kid = n->kid_array[i];
+        if ((kid->kind == Kind::Loop || kid->kind == Kind::Loop1Char) && kid->min == 0) {
+          StartBytes body = start_bytes(kid->body());
+          if (optionals == kMostOptional || body.kind == SB::AnyByte || body.kind == SB::ZeroWidth) return any();
+          optional[optionals++] = std::move(body);
+          ++i;
+          continue;
+        }
+        StartBytes r = start_bytes(kid);
         if (r.kind == SB::ZeroWidth) {
           ++i;
           continue;
         }
         // A literal prefix runs on over the characters that follow it (up to a useful length).
-        if (n->kid_array[i]->kind == Kind::Char) {
+        if (kid->kind == Kind::Char) {
           while (++i < n->nkids && n->kid_array[i]->kind == Kind::Char && r.prefix.size() < kMaxPrefix) {
             zw::append_utf8(r.prefix, n->kid_array[i]->chars[0]);
           }
         }
-        return r;
+        return joined(std::move(r));
       }
+      // Only optional items, or none: what follows the concatenation decides.
+      if (optionals != 0) return any();
       StartBytes z;
       z.kind = SB::ZeroWidth;
       return z;
@@ -174,6 +193,9 @@ StartBytes start_bytes(const Node* n) {
     case Kind::Loop:
     case Kind::Loop1Char:
       return n->min == 0 ? any() : start_bytes(n->body());
+    // Assertions read nothing: what follows decides.
+    case Kind::Anchor:
+    case Kind::WordBoundary:
     case Kind::LookaroundAssertion: {
       StartBytes z;
       z.kind = SB::ZeroWidth;

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_native_loops.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -89,6 +90,15 @@ JsResult<Value> symbol_match(Agent& agent, Value this_value, std::span<const Val
   NativeScope scope(heap);
   Scoped<Object> rx(heap, operands->rx);
   Scoped<String> s(heap, operands->s);
+  // A global pristine RegExp: reading "flags", lastIndex and "exec" runs no script, so the exec
+  // loop runs natively over match positions.
+  if (auto pristine = regexp::is_pristine_regexp(agent, rx.get(heap).value())) {
+    const uint8_t f = regexp::record(heap, *pristine).flags;
+    if ((f & regexp::kGlobal) != 0) {
+      const bool full_unicode = (f & (regexp::kUnicode | regexp::kUnicodeSets)) != 0;
+      return regexp::global_match_texts(agent, *pristine, s.get(heap), full_unicode);
+    }
+  }
   // 4-5. flags = ToString(Get(rx, "flags")); without "g" one RegExpExec.
   auto flags = regexp::read_flags(agent, rx.get(heap), gc);
   if (!flags) return zw::Err(flags.error());

@@ -121,6 +121,26 @@ JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool glob
   }
 }
 
+JsResult<Value> global_match_texts(Agent& agent, RegExp r, String s, bool full_unicode) {
+  Heap& heap = agent.heap();
+  record_mut(heap, r).last_index = 0;
+  auto matches = collect_matches(agent, r, s, true, full_unicode);
+  if (!matches) return zw::Err(matches.error());
+  const size_t n = matches->count();
+  if (n == 0) return Value::null();
+  // No script runs below: the texts stay unrooted in a native list until the array holds them.
+  SubjectPieces cut(heap, s);
+  std::vector<Value> texts;
+  for (size_t i = 0; i < n; ++i) {
+    if (auto step = loop_step(agent, i, i * sizeof(Value)); !step) return zw::Err(step.error());
+    const uint32_t* m = matches->at(i);
+    texts.push_back(cut.piece(heap, m[0], m[1]).value());
+  }
+  auto a = ops::create_array_from_list(agent, texts);
+  if (!a) return zw::Err(a.error());
+  return Object::make(ValueTag::Array, a->id()).value();
+}
+
 namespace {
 
 // The text of S between two UTF-16 positions, appended: bytes as they are for an ASCII subject.

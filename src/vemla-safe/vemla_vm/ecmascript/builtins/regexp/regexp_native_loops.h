@@ -39,6 +39,11 @@ struct MatchSpans {
 };
 JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode);
 
+// Steps 6-7 of RegExp.prototype[Symbol.match] for a global pristine RegExp: lastIndex set to 0,
+// then the text of every match of the exec loop in a new array, or null when there is none.
+// lastIndex ends, and a stopped run throws, as collect_matches leaves them.
+JsResult<Value> global_match_texts(Agent& agent, RegExp r, String s, bool full_unicode);
+
 // Steps 13-16 of RegExp.prototype[Symbol.replace] over collected matches with a replacer
 // function, called once per match in order (it may run any script).
 JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer, GcScope& gc);
