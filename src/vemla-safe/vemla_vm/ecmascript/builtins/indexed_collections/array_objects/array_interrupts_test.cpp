@@ -142,7 +142,8 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
   }
 }
 
-// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
+// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, the default
+// sort's key conversions, comparisons and write-back) and a typed
 // array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
@@ -151,9 +152,11 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
                          "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
                          "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
-                         "doubles.slice(1)",     "bytes.join()"};
+                         "doubles.slice(1)",     "bytes.join()",         "big.sort()",          "big.toSorted()",
+                         "texts.sort()"};
   for (const char* call : calls) {
-    run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
+    run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
+        "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
     hooks.stop = true;
     agent.termination = TerminationReason::None;
     agent.poll_countdown = Agent::kPollInterval;
@@ -200,7 +203,7 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
 // whole, surrogate pairs joined at their seams as copy-by-copy appends would join them.
 TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
   const char* calls[] = {"'ab'.repeat(1 << 22)", "''.padEnd(1 << 23, 'x')", "'x'.padStart(1 << 23, 'abc')",
-                         "'\\uDE00\\uD83D'.repeat(1 << 20)"};
+                         "'\\uDE00\\uD83D'.repeat(1 << 20)", "'ab'.repeat(5 << 20)", "'x'.padEnd(9 << 20, '\\u00e9')"};
   for (const char* call : calls) {
     hooks.stop = true;
     agent.termination = TerminationReason::None;
@@ -220,6 +223,44 @@ TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
        "3145728,128512,120,56832"},
   };
   for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+}
+
+// Texts past one copy chunk (8 MiB) are looked up in the string table a chunk at a time, and the
+// long builders and joins know their UTF-16 lengths: equal texts still come out as one string,
+// and lengths and code units read as a scan of the text would give them.
+TEST_F(ArrayInterrupts, LongTextsKeepTheirIdentityAndLengths) {
+  const std::pair<const char*, const char*> cases[] = {
+      // Equal long texts made two ways are equal, and a later equal one finds the first.
+      {"var a = 'ab'.repeat(5 << 20), b = 'ab'.padEnd(10 << 20, 'ab'); [a === b, a.length, b.length, (a + '') === b].join()",
+       "true,10485760,10485760,true"},
+      {"var a = 'ab'.repeat(5 << 20), b = 'ab'.repeat(5 << 20).slice(0, -1) + 'c'; [a === b, a < b].join()", "false,true"},
+      {"var u = 'x'.repeat(9 << 20).toUpperCase(); [u.length, u === 'X'.repeat(9 << 20), u.charAt(5)].join()",
+       "9437184,true,X"},
+      // Two- and four-byte code points: units, not bytes.
+      {"var e = '\\u00e9'.repeat(5 << 20); var t = e + e; [e.length, t.length, t.charCodeAt(t.length - 1)].join()",
+       "5242880,10485760,233"},
+      {"var f = '\\uD83D\\uDE00'.repeat(3 << 20); var t = f + 'z' + f; [f.length, t.length, t.codePointAt(6291456)].join()",
+       "6291456,12582913,122"},
+      {"var p = 'y'.padStart(9 << 20, '\\u00e9\\uD83D\\uDE00'); [p.length, p.charCodeAt(0), p.charCodeAt(p.length - 1)].join()",
+       "9437184,233,121"},
+      // A lone lead at the end of one long part and a lone trail at the start of the other join
+      // into a pair: the length stays the sum of the parts'.
+      {"var a = 'x'.repeat(9 << 20) + '\\uD83D', b = '\\uDE00' + 'y'.repeat(9 << 20); var t = a + b;"
+       "[t.length, t.codePointAt(9 << 20), t.charCodeAt((9 << 20) + 2)].join()",
+       "18874370,128512,121"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+  // A stop asked for before a long case mapping or replacement ends it.
+  const char* calls[] = {"'x'.repeat(9 << 20).toUpperCase()", "'x'.repeat(1 << 20).replaceAll('x', 'yz')",
+                         "'x,'.repeat(1 << 20).split(',')"};
+  for (const char* call : calls) {
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+  }
 }
 
 // splice moves a plain Array's elements in runs, each ending short of the next poll: a stop asked

@@ -134,10 +134,13 @@ inline constexpr int64_t kBulkBlock = 1024;
 template <typename ItemAt>
 JsResult<void> write_back_plain(Agent& agent, Array a, int64_t len, size_t count, ItemAt&& item_at) {
   Heap& heap = agent.heap();
-  {
+  // The items a slice at a time, each charged first (the slots are read again after a charge).
+  for (size_t from = 0; from < count; from += kBulkSlice) {
+    const size_t to = std::min(count, from + static_cast<size_t>(kBulkSlice));
+    if (auto p = charge_slice(agent, static_cast<int64_t>(to - from)); !p) return p;
     std::span<Value> slots = array::as_mut_slice(heap, a);
-    if (slots.size() < count) engine_fault("a sorted array's slots shrank");
-    for (size_t j = 0; j < count; ++j) slots[j] = item_at(j);
+    if (slots.size() < to) engine_fault("a sorted array's slots shrank");
+    for (size_t j = from; j < to; ++j) slots[j] = item_at(j);
   }
   for (int64_t from = static_cast<int64_t>(count); from < len; from += kBulkBlock) {
     const int64_t to = std::min(len, from + kBulkBlock);
