@@ -153,7 +153,7 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
                          "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
                          "doubles.slice(1)",     "bytes.join()",         "big.sort()",          "big.toSorted()",
-                         "texts.sort()"};
+                         "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
         "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
@@ -188,6 +188,12 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
        "3,250000,250000,3,false,true"},
       {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
        "2097152,2097152,-1,false"},
+      // copyWithin over several slices, both ways, overlapping.
+      {"var t = new Uint8Array(3 << 20); for (var i = 0; i < t.length; i += 4099) t[i] = i % 251; var u = t.slice();"
+       "t.copyWithin(5, 0); var up = true; for (var i = 0; i < u.length - 5; i += 4099) if (t[i + 5] !== u[i]) up = false;"
+       "t.set(u); t.copyWithin(0, 7); var down = true; for (var i = 7; i < u.length; i += 4099) if (t[i - 7] !== u[i]) down = false;"
+       "[up, down, t[t.length - 1] === u[u.length - 1]].join()",
+       "true,true,true"},
       {"var b = new Uint8Array(3 << 20); b[0] = 1; b[(3 << 20) - 1] = 2; var w = new Float32Array((3 << 20) + 2); w.set(b, 1);"
        "[w[0], w[1], w[2], w[3 << 20], w[(3 << 20) + 1]].join()",
        "0,1,0,2,0"},
