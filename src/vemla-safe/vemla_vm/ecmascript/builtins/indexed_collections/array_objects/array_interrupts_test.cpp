@@ -82,6 +82,18 @@ class ArrayInterrupts : public testing_support::ScriptCaseTest {
     return answer;
   }
 
+  // Runs one call with a stop already asked for and a whole poll interval to go, and answers its
+  // completion (a loop that polls ends with the interrupt); the stop is then cleared.
+  std::string run_stopped(const std::string& call, uint32_t countdown = Agent::kPollInterval) {
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = countdown;
+    std::string answer = run(call);
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+    return answer;
+  }
+
   std::set<int64_t> touched_;
   bool armed_ = false;
 };
@@ -157,12 +169,7 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
         "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
 }
 
@@ -211,12 +218,7 @@ TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
   const char* calls[] = {"'ab'.repeat(1 << 22)", "''.padEnd(1 << 23, 'x')", "'x'.padStart(1 << 23, 'abc')",
                          "'\\uDE00\\uD83D'.repeat(1 << 20)", "'ab'.repeat(5 << 20)", "'x'.padEnd(9 << 20, '\\u00e9')"};
   for (const char* call : calls) {
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
   const std::pair<const char*, const char*> cases[] = {
       {"var s = 'abc'.repeat(1000001); [s.length, s.slice(-4), s.indexOf('cab'), s.lastIndexOf('abc')].join()",
@@ -260,12 +262,7 @@ TEST_F(ArrayInterrupts, LongTextsKeepTheirIdentityAndLengths) {
   const char* calls[] = {"'x'.repeat(9 << 20).toUpperCase()", "'x'.repeat(1 << 20).replaceAll('x', 'yz')",
                          "'x,'.repeat(1 << 20).split(',')"};
   for (const char* call : calls) {
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
 }
 
@@ -285,12 +282,7 @@ TEST_F(ArrayInterrupts, SpliceRunsOnAnArrayStopAtThePoll) {
   };
   for (const Row& row : rows) {
     run("big.length = 0; for (var i = 0; i < 10000; i++) big.push(i);");
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(row.call), "Error: Script terminated: interrupted") << row.call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(row.call), "Error: Script terminated: interrupted") << row.call;
     // The moved indices form one run at the loop's start (the bottom when deleting, the top when
     // inserting), shorter than an interval.
     const bool deleting = std::string(row.call) == "big.splice(0, 1)";
@@ -334,12 +326,7 @@ TEST_F(ArrayInterrupts, SpliceWithOnePollWithinStopsAtItsStep) {
     std::string states[2];
     for (int plain = 0; plain < 2; ++plain) {
       run("var t = []; for (var i = 0; i < 1500; i++) t.push(i); var s = " + std::string(plain ? "0;" : "-0;"));
-      hooks.stop = true;
-      agent.termination = TerminationReason::None;
-      agent.poll_countdown = row.countdown;
-      const std::string answer = run(row.call);
-      hooks.stop = false;
-      agent.termination = TerminationReason::None;
+      const std::string answer = run_stopped(row.call, row.countdown);
       EXPECT_EQ(answer, "Error: Script terminated: interrupted") << row.call << " " << row.countdown;
       states[plain] = run(state);
     }
