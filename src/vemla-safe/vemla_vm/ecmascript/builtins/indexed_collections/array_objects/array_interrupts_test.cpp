@@ -154,8 +154,8 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
   }
 }
 
-// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, the default
-// sort's key conversions, comparisons and write-back) and a typed
+// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, shift and
+// unshift, the default sort's key conversions, comparisons and write-back) and a typed
 // array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
@@ -165,7 +165,8 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
                          "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
                          "doubles.slice(1)",     "bytes.join()",         "big.sort()",          "big.toSorted()",
-                         "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)"};
+                         "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)", "big.shift()",
+                         "big.unshift(0, 1)"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
         "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
@@ -195,6 +196,10 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
        "3,250000,250000,3,false,true"},
       {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
        "2097152,2097152,-1,false"},
+      {"var a = Array.from({length: 100001}, (_, i) => i); var f = a.shift(); [f, a.length, a[0], a[50000], a[99999], 100000 in a].join()",
+       "0,100000,1,50001,100000,false"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); var n = a.unshift(-2, -1); [n, a[0], a[1], a[2], a[70001], a[100001]].join()",
+       "100002,-2,-1,0,69999,99999"},
       // copyWithin over several slices, both ways, overlapping.
       {"var t = new Uint8Array(3 << 20); for (var i = 0; i < t.length; i += 4099) t[i] = i % 251; var u = t.slice();"
        "t.copyWithin(5, 0); var up = true; for (var i = 0; i < u.length - 5; i += 4099) if (t[i + 5] !== u[i]) up = false;"

@@ -117,6 +117,24 @@ inline bool dense_plain(const Heap& heap, Array a) {
   }
   return true;
 }
+// dense_plain whose scan goes a slice at a time, each charged first (a poll runs no script, so
+// the answer holds for the whole array after it).
+inline JsResult<bool> dense_plain_charged(Agent& agent, Array a) {
+  Heap& heap = agent.heap();
+  if (!array::has_plain_elements(heap, a)) return false;
+  const int64_t len = static_cast<int64_t>(array::as_slice(heap, a).size());
+  for (int64_t from = 0; from < len; from += kBulkSlice) {
+    const int64_t to = std::min(len, from + kBulkSlice);
+    if (len > kBulkSlice) {
+      if (auto p = charge_slice(agent, to - from); !p) return zw::Err(p.error());
+    }
+    std::span<const Value> slots = array::as_slice(heap, a);
+    for (int64_t k = from; k < to; ++k) {
+      if (!slots[k].is_some()) return false;
+    }
+  }
+  return true;
+}
 
 
 // Whether Array `a`, of length `len`, reads and writes its elements as plain data slots: no
