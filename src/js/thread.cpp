@@ -163,6 +163,8 @@ std::shared_ptr<Scheduled> ThreadQueue::schedule(double delay_seconds, Job job) 
       }
       purge_at_ = std::max<size_t>(64, 2 * timers_.size());
     }
+    // The scheduler's own books: 2^64 timers cannot be scheduled in the life of a process, and
+    // a repeated sequence number would break the same-instant order every thread relies on.
     if (next_seq_ == std::numeric_limits<uint64_t>::max()) {
       zw::fatal("scheduler: timer sequence exhausted");
     }
