@@ -54,16 +54,4 @@ JsResult<StringAndInteger> string_and_integer(Agent& agent, Value this_value, Va
   return StringAndInteger{kept_string.get(heap), *n};
 }
 
-JsResult<String> make_long_string(Agent* agent, Heap& heap, std::string text) {
-  if (agent == nullptr || text.size() <= Heap::kCopyChunkBytes) return String::from_string(heap, std::move(text));
-  JsError stopped;
-  std::optional<String> s = String::from_string_polled(heap, std::move(text), [&] {
-    JsResult<void> ok = agent->poll_interrupt_now();
-    if (!ok) stopped = ok.error();
-    return ok.ok();
-  });
-  if (!s) return zw::Err(stopped);
-  return *s;
-}
-
 }  // namespace vemla::string_common
