@@ -8,9 +8,10 @@
 // minutes: adding string keys to one object slows down sharply past ~1.3 x 10^5), a template of
 // two strings near 2^30 bytes together (ConcatStrings), and a BigInt division of 1,048,576 bits
 // by 524,288 bits; then array spread and the spread call at its cap, Object.assign, keys and
-// entries over 10^5 keys, the Array.prototype bulk methods (indexOf, includes, fill, slice,
-// concat, reverse, copyWithin, flat, join over 10^7 elements, sort over 10^6), JSON.parse and
-// stringify of 10^6 values, string building and case mapping near 2^28 bytes, split, regexp
+// entries over 10^5 keys, the Array.prototype bulk methods (indexOf, lastIndexOf, includes, fill,
+// slice, concat, reverse, toReversed, copyWithin, splice, shift, unshift, flat, join and Array.from
+// over 10^7 elements, sort and toSorted over 10^6), JSON.parse and stringify of 10^6 values and
+// of 10^5 keys, string building and case mapping near 2^28 bytes, split, regexp
 // replace loops, the typed array bulk methods over 2^28 bytes and BigInt multiplication, printing,
 // parsing and exponentiation at the largest operands. The target is 20 ms each. Every case runs
 // three times; the best worst gap is printed (the machine may be loaded), with the statement's
@@ -22,12 +23,19 @@
 // almost no stack and for one suspended with locals, a loop and a try/finally. The target is
 // 200 bytes plus the generator's stack. Likewise 100,000 async functions pending at an await,
 // their result promises kept: the target is 400 bytes each with the saved state.
+#include <execinfo.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <csignal>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
@@ -40,11 +48,45 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// With STOP_LATENCY_WHERE set, a watchdog thread interrupts the run whenever the current gap
+// passes 15 ms and the run prints its own stack (again every 15 ms of the same gap), to show
+// which loop lacks a poll.
+std::atomic<int64_t> g_last_check_ns{0};
+std::atomic<bool> g_watch{false};
+std::atomic<int64_t> g_reported_ns{0};
+pthread_t g_runner;
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void print_stack(int) {
+  void* frames[48];
+  const int n = backtrace(frames, 48);
+  const char line[] = "--- a gap passed 15 ms here:\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(frames, n, 2);
+}
+
+void watchdog() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!g_watch.load()) continue;
+    // Again every 15 ms while the same gap goes on.
+    const int64_t now = now_ns();
+    if (now - std::max(g_last_check_ns.load(), g_reported_ns.load()) > 15'000'000) {
+      g_reported_ns.store(now);
+      pthread_kill(g_runner, SIGPROF);
+    }
+  }
+}
+
 struct Gaps {
   bool armed = false;
   Clock::time_point last;
   double worst = 0;
   void check() {
+    g_last_check_ns.store(now_ns());
     if (!armed) return;
     const Clock::time_point now = Clock::now();
     worst = std::max(worst, ms_between(last, now));
@@ -77,6 +119,8 @@ const LatencyCase kCases[] = {
      "Object.keys(s).length"},
     {"Object.entries, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
      "Object.entries(s).length"},
+    {"Object.values, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "Object.values(s).length"},
     // Array.prototype bulk methods, 10^7 elements.
     {"Array.prototype.indexOf, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.indexOf(2)"},
     {"Array.prototype.includes, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.includes(2)"},
@@ -89,12 +133,25 @@ const LatencyCase kCases[] = {
     {"Array.prototype.join, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.join(',').length"},
     {"Array.prototype.sort, 10^6 numbers", "var a = []; for (var i = 0; i < 1e6; i++) a.push((i * 7919) % 1e6); 0",
      "a.sort(); 0"},
+    {"Array.prototype.sort, 10^6 strings", "var a = []; for (var i = 0; i < 1e6; i++) a.push('k' + (i * 7919) % 1e6); 0",
+     "a.sort(); 0"},
+    {"Array.prototype.toSorted, 10^6 numbers", "var a = []; for (var i = 0; i < 1e6; i++) a.push((i * 7919) % 1e6); 0",
+     "a.toSorted().length"},
+    {"Array.prototype.lastIndexOf, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.lastIndexOf(2)"},
+    {"Array.prototype.toReversed, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.toReversed().length"},
+    {"Array.prototype.splice, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.splice(0, 1).length"},
+    {"Array.prototype.shift, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.shift()"},
+    {"Array.prototype.unshift, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.unshift(0)"},
+    {"Array.from, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "Array.from(a).length"},
     // JSON, 10^6 values.
     {"JSON.parse, 10^6 numbers", "var t = JSON.stringify(new Array(1e6).fill(12345)); 0", "JSON.parse(t).length"},
     {"JSON.stringify, 10^6 numbers", "var a = new Array(1e6).fill(12345); 0", "JSON.stringify(a).length"},
+    {"JSON.stringify, 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "JSON.stringify(s).length"},
     // String building and case mapping, 2^28 bytes.
     {"String.prototype.repeat, 2^28 bytes", "0", "'x'.repeat(2 ** 28).length"},
     {"String.prototype.padEnd, 2^28 bytes", "0", "'x'.padEnd(2 ** 28, 'ab').length"},
+    {"String.prototype.padStart, 2^28 bytes", "0", "'x'.padStart(2 ** 28, 'ab').length"},
     {"String.prototype.toUpperCase, 2^28 bytes", "var h = 'x'.repeat(2 ** 28); 0", "h.toUpperCase().length"},
     {"String.prototype.toLowerCase, 2^28 bytes", "var h = 'X'.repeat(2 ** 28); 0", "h.toLowerCase().length"},
     {"String.prototype.split, 10^7 parts", "var h = 'x,'.repeat(1e7); 0", "h.split(',').length"},
@@ -112,6 +169,8 @@ const LatencyCase kCases[] = {
     {"TypedArray sort, 2^24 floats", "var t = new Float64Array(2 ** 24); for (var i = 0; i < t.length; i++) t[i] = (i * 7919) % 65536; 0",
      "t.sort(); 0"},
     {"TypedArray join, 2^24 elements", "var t = new Uint8Array(2 ** 24); 0", "t.join(',').length"},
+    {"TypedArray copyWithin, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.copyWithin(1, 0); 0"},
+    {"TypedArray lastIndexOf, 2^28 bytes", "var t = new Uint8Array(2 ** 28); 0", "t.lastIndexOf(1)"},
     // BigInt arithmetic on the largest allowed operands.
     {"BigInt multiplication, 2 x 524,288 bits", "var y = (1n << 524287n) + 99n; 0", "var q = y * y; 0"},
     {"BigInt toString, 1,048,576 bits", "var x = (1n << 1048575n) - 12345n; 0", "x.toString().length"},
@@ -133,9 +192,12 @@ void latency(const LatencyCase& c) {
     const Clock::time_point start = Clock::now();
     gaps.last = start;
     gaps.armed = true;
+    g_last_check_ns.store(now_ns());
+    g_watch.store(true);
     answer = h.run(c.statement);
     const Clock::time_point end = Clock::now();
     gaps.check();
+    g_watch.store(false);
     gaps.armed = false;
     best_gap = std::min(best_gap, gaps.worst);
     best_total = std::min(best_total, ms_between(start, end));
@@ -207,10 +269,16 @@ void generator_bytes(const GeneratorCase& c) {
 
 }  // namespace
 
-// With an argument, only the cases whose names contain it run.
+// With an argument, only the cases whose names contain it run; STOP_LATENCY_WHERE=1 prints the
+// stack of every gap past 15 ms.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string only = argc > 1 ? argv[1] : "";
+  if (std::getenv("STOP_LATENCY_WHERE")) {
+    g_runner = pthread_self();
+    std::signal(SIGPROF, print_stack);
+    std::thread(watchdog).detach();
+  }
   auto wanted = [&](const char* name) { return only.empty() || std::string(name).find(only) != std::string::npos; };
   std::printf("Worst single-instruction stop latency (best of 3 runs; target 20 ms)\n");
   for (const LatencyCase& c : kCases) {

@@ -88,9 +88,11 @@ void run(const std::string& source, uint64_t polls) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 3 * 256) return 0;
-  // The first byte: the number of interrupt polls before the stop, in steps of 16; 0 gives 65,536,
-  // which lets most programs end on their own while bounding a loop over a huge length.
-  const uint64_t polls = data[0] == 0 ? 65536u : 16u * data[0];
+  // The first byte: the number of interrupt polls before the stop, in steps of 16; 0 gives 4,096,
+  // which lets most programs end on their own while bounding a loop over a huge length (65,536
+  // let a callback loop over an array-like of length 2^32 - 1 run for minutes under the
+  // sanitizers before its stop).
+  const uint64_t polls = data[0] == 0 ? 4096u : 16u * data[0];
   const std::string source = program(data + 1, size - 1);
   zw::run_on_stack(8u * 1024 * 1024, [&] { run(source, polls); });
   return 0;

@@ -164,6 +164,10 @@ void Engine::die(std::string_view reason) {
   if (auto d = shared_->current_delegate()) d->on_died(*this, reason);
 }
 
+void Engine::job_failed(std::string_view what) {
+  stop("Engine error: InternalError: engine fault: " + cut_bytes(std::string(what), 200) + " (scheduler job)");
+}
+
 void Engine::stop(std::string_view reason) {
   if (dead_) return;
   die(reason);

@@ -73,6 +73,9 @@ class Engine final : public zwidget_js::ThreadState {
   void stop(std::string_view reason);
   // The first death reports on_died and is final; later deaths do nothing.
   void die(std::string_view reason);
+  // A job on the script thread threw: the widget ends with its engine-fault reason, the
+  // helper and the other widgets go on.
+  void job_failed(std::string_view what) override;
 
   // Steps posted by the handle.
   void boot();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "engine/testing/harness.h"
 
@@ -310,6 +311,25 @@ TEST(EngineSteps, DeathIsReportedOnce) {
   h.engine->stop("again");
   testing::sync(*h.engine);
   EXPECT_EQ(h.delegate->with("died"), std::vector<std::string>{"died first"});
+}
+
+// A step that throws on the script thread (an allocation outside the engine's own growth points)
+// ends that widget with its engine-fault reason; a second widget's thread and the process go on.
+TEST(EngineSteps, AThrowingStepEndsOnlyItsWidget) {
+  Harness failing(Backend::Vemla), companion(Backend::Vemla);
+  failing.boot();
+  companion.boot();
+  failing.engine->post([](Engine&) { throw std::bad_alloc(); });
+  failing.engine->set_visible(false);  // after the death: nothing runs
+  companion.engine->set_visible(false);
+  testing::sync(*failing.engine);
+  testing::sync(*companion.engine);
+  EXPECT_EQ(failing.delegate->with("died"),
+            std::vector<std::string>{"died Engine error: InternalError: engine fault: a job on the scheduler thread "
+                                     "threw: memory allocation failed (scheduler job)"});
+  EXPECT_TRUE(failing.dispatched("visibility").empty());
+  EXPECT_TRUE(companion.delegate->with("died").empty());
+  EXPECT_EQ(companion.dispatched("visibility"), std::vector<std::string>{R"({"visible":false})"});
 }
 
 TEST(EngineSteps, VisibilityTicksAndPendingFrames) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "base/fatal.h"
@@ -60,11 +62,26 @@ std::chrono::nanoseconds until(Instant now, Instant due) {
 // The state of the loop that runs on this thread, for current_thread_state().
 thread_local ThreadState* running_state = nullptr;
 
-void run_guarded(Job& job, ThreadState& state) {
+// Runs one job. A throw ends only what the state runs: the job is dropped by the caller and the
+// state hears why. False when even that report threw: the loop then ends.
+bool run_guarded(Job& job, ThreadState& state) {
+  std::string what;
   try {
     job(state);
+    return true;
+  } catch (const std::bad_alloc&) {
+    what = "memory allocation failed";
+  } catch (const std::exception& e) {
+    what = e.what();
   } catch (...) {
-    zw::fatal("a job on a scheduler thread threw");
+    what = "an exception of an unknown type";
+  }
+  try {
+    job = nullptr;
+    state.job_failed("a job on the scheduler thread threw: " + what);
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -162,6 +179,8 @@ std::shared_ptr<Scheduled> ThreadQueue::schedule(double delay_seconds, Job job) 
       }
       purge_at_ = std::max<size_t>(64, 2 * timers_.size());
     }
+    // The scheduler's own books: 2^64 timers cannot be scheduled in the life of a process, and
+    // a repeated sequence number would break the same-instant order every thread relies on.
     if (next_seq_ == std::numeric_limits<uint64_t>::max()) {
       zw::fatal("scheduler: timer sequence exhausted");
     }
@@ -220,9 +239,10 @@ void ThreadQueue::run_loop(ThreadState& state) {
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      run_guarded(job, state);
+      const bool kept = run_guarded(job, state);
       job = nullptr;
       lock.lock();
+      if (!kept) break;
       continue;
     }
     // Then the earliest due timer.
@@ -241,9 +261,10 @@ void ThreadQueue::run_loop(ThreadState& state) {
           continue;
         }
         lock.unlock();
-        run_guarded(timer.job, state);
+        const bool kept = run_guarded(timer.job, state);
         timer.job = nullptr;
         lock.lock();
+        if (!kept) break;
         continue;
       }
       wake_.wait_for(lock, until(now, first->first.due));

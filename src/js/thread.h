@@ -12,7 +12,11 @@
 // - after quit, jobs posted before the quit run; everything still queued is dropped unrun and
 //   every later post is refused;
 // - while the loop runs, current_thread_state() on its thread is the thread's state, so code
-//   already on the thread can act on the state at once instead of posting to itself.
+//   already on the thread can act on the state at once instead of posting to itself;
+// - a job that throws is dropped (its reply slots close) and its state is told through
+//   job_failed, which ends what the state runs (a widget's engine dies with its engine-fault
+//   reason); the loop, the thread's other jobs and the process go on. Should job_failed throw
+//   as well, the loop ends as after a quit.
 
 #include <pthread.h>
 
@@ -23,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -36,6 +41,9 @@ namespace zwidget_js {
 class ThreadState {
  public:
   virtual ~ThreadState() = default;
+  // A job on this thread threw; `what` says what it threw. The default keeps the state as it
+  // is (a thread that owns nothing has nothing to end).
+  virtual void job_failed(std::string_view what) { (void)what; }
 };
 
 using Job = UniqueFunction<void(ThreadState&)>;

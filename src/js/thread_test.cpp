@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,6 +425,75 @@ TEST(JsThread, TheRunningStateIsReachableOnlyOnItsThreadWhileTheLoopRuns) {
   release.set_value();
   quitter.join();
   EXPECT_TRUE(gone.get_future().get());
+}
+
+// A job that throws (a posted job or a timer, whatever it throws) ends only what its state runs:
+// the state hears why, the job's reply slot closes, and the thread's later jobs and timers run.
+TEST(JsThread, AThrowingJobIsReportedToItsStateAndTheLoopGoesOn) {
+  struct Failures : ThreadState {
+    Log* log = nullptr;
+    void job_failed(std::string_view what) override { log->add(std::string(what)); }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, "a job on the scheduler thread threw: memory allocation failed"},
+      {"runtime_error", [] { throw std::runtime_error("broken books"); },
+       "a job on the scheduler thread threw: broken books"},
+      {"not an exception", [] { throw 42; }, "a job on the scheduler thread threw: an exception of an unknown type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMonotonicClock clock;
+    Log log;
+    auto made = JsThread::spawn("widget.throws", [&log](const ThreadRef&) {
+      auto s = std::make_unique<Failures>();
+      s->log = &log;
+      return std::unique_ptr<ThreadState>(std::move(s));
+    }, clock);
+    ASSERT_TRUE(made.ok());
+    auto thread = std::move(*made);
+    // A posted job holding a reply slot: the slot closes unfilled.
+    std::promise<int> reply;
+    std::future<int> answer = reply.get_future();
+    thread->post([thrower = c.thrower, reply = std::move(reply)](ThreadState&) mutable {
+      thrower();
+      reply.set_value(1);
+    });
+    thread->post(record(log, "after the posted job"));
+    EXPECT_THROW(answer.get(), std::future_error);
+    // A due timer that throws, then a later one.
+    thread->schedule(1, [thrower = c.thrower](ThreadState&) { thrower(); });
+    thread->schedule(2, record(log, "after the timer"));
+    clock.advance(3);
+    thread->post([](ThreadState&) {});  // wakes the loop to see the clock
+    while (log.entries().size() < 4) std::this_thread::yield();
+    drain(*thread);
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{c.report, "after the posted job", c.report, "after the timer"}));
+    EXPECT_FALSE(thread->queue()->closed());
+  }
+}
+
+// A report that throws as well ends the loop as a quit does: the thread ends, later posts are
+// refused, and the process goes on.
+TEST(JsThread, AFailureReportThatThrowsEndsTheLoop) {
+  struct Throwing : ThreadState {
+    void job_failed(std::string_view) override { throw std::runtime_error("cannot report"); }
+  };
+  auto made = JsThread::spawn("widget.throws", [](const ThreadRef&) {
+    return std::unique_ptr<ThreadState>(new Throwing);
+  });
+  ASSERT_TRUE(made.ok());
+  auto thread = std::move(*made);
+  Log log;
+  thread->post([](ThreadState&) { throw std::runtime_error("first"); });
+  while (!thread->queue()->closed()) std::this_thread::yield();
+  EXPECT_FALSE(thread->post(record(log, "refused")));
+  thread->quit();
+  EXPECT_TRUE(log.entries().empty());
 }
 
 }  // namespace

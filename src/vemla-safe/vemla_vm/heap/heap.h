@@ -297,12 +297,20 @@ class Heap {
   uint64_t text_hash(std::string_view bytes) const { return hashing::hash_text(text_hasher_, 0, bytes); }
   const hashing::TextHasher& text_hasher() const { return text_hasher_; }
 
+  // Asked between the chunks of a long copy whether to go on; false stops it.
+  using CopyPoll = std::function<bool()>;
+  // The bytes a long copy moves between two polls.
+  static constexpr uint64_t kCopyChunkBytes = uint64_t{8} << 20;
   struct FoundString {
     HeapString string;  // none when absent
     uint64_t hash;        // the content hash of the looked-up bytes
     uint64_t table_hash;  // its string-table hash (string_table_hash), for entering a new record
   };
   FoundString find_equal_string(std::string_view bytes) const;
+  // find_equal_string for a long text: hashed, and compared with an equal-hash string, a chunk
+  // of kCopyChunkBytes at a time, asking `keep_going` before each chunk past the first; none
+  // when it said stop.
+  std::optional<FoundString> find_equal_string_polled(std::string_view bytes, const CopyPoll& keep_going) const;
   // Pushes a record, charges it and enters it in the string table.
   HeapString create_string(StringRecord&& record);
   // Room in the string table for `more` new strings beyond those it holds, made now at once (a
@@ -343,13 +351,14 @@ class Heap {
   // `left` followed by `right` (string values); records from `threshold` bytes on are
   // Concatenated. Neither may end/start a surrogate pair at the seam.
   HeapString alloc_joined(Value left, Value right, uint64_t threshold);
-  // Asked between the chunks of a long copy whether to go on; false stops it.
-  using CopyPoll = std::function<bool()>;
-  // The bytes a long copy moves between two polls.
-  static constexpr uint64_t kCopyChunkBytes = uint64_t{8} << 20;
   // alloc_joined whose copy polls `keep_going` before each chunk past the first: a stop frees the
   // partial text and answers none, so the result is whole or not made at all.
   std::optional<HeapString> alloc_joined_polled(Value left, Value right, uint64_t threshold, const CopyPoll& keep_going);
+  // alloc_owned whose hashing and comparison poll `keep_going` between chunks (find_equal_string_polled):
+  // none, nothing made, when it said stop.
+  std::optional<HeapString> alloc_owned_polled(std::string bytes, const CopyPoll& keep_going);
+  // The UTF-16 length of a string value when it is known without a scan of a heap text.
+  std::optional<uint64_t> known_utf16_len(Value v) const;
   HeapString alloc_appended(HeapString base, Value appended);
   // s += piece where `base` (s) is a Built string whose window is the whole run of its growable
   // buffer and the piece a text of fewer than 256 bytes, no Built string itself, that starts with

@@ -57,6 +57,37 @@ Heap::FoundString Heap::find_equal_string(std::string_view bytes) const {
   return {stamp(HeapString::from_id(string_table_.slot(*slot))), h, th};
 }
 
+std::optional<Heap::FoundString> Heap::find_equal_string_polled(std::string_view bytes, const CopyPoll& keep_going) const {
+  // The text hash is a polynomial, so hashing chunk after chunk from the running value is the
+  // hash of the whole.
+  uint64_t h = 0;
+  for (uint64_t at = 0; at < bytes.size(); at += kCopyChunkBytes) {
+    if (at > 0 && !keep_going()) return std::nullopt;
+    h = hashing::hash_text(text_hasher_, h, bytes.substr(at, kCopyChunkBytes));
+  }
+  const uint64_t th = hashing::string_table_hash(h, text_hasher_.string_table_key());
+  if (string_table_.len() == 0) return FoundString{HeapString(), h, th};
+  // A poll runs no script, so the candidate's bytes stay where they are while it is compared.
+  bool stopped = false;
+  auto slot = string_table_.find(th, [&](uint32_t id) {
+    const StringRecord& r = strings_[id - 1];
+    if (stopped || r.len() != bytes.size()) return false;
+    const std::string_view text = r.peek_bytes();
+    for (uint64_t at = 0; at < bytes.size(); at += kCopyChunkBytes) {
+      if (at > 0 && !keep_going()) {
+        stopped = true;
+        return false;
+      }
+      const uint64_t n = std::min<uint64_t>(kCopyChunkBytes, bytes.size() - at);
+      if (std::memcmp(text.data() + at, bytes.data() + at, n) != 0) return false;
+    }
+    return true;
+  });
+  if (stopped) return std::nullopt;
+  if (!slot) return FoundString{HeapString(), h, th};
+  return FoundString{stamp(HeapString::from_id(string_table_.slot(*slot))), h, th};
+}
+
 HeapString Heap::push_string(StringRecord&& record) {
   ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { strings_.push_back(std::move(record)); });
@@ -145,6 +176,14 @@ HeapString Heap::alloc_owned(std::string bytes) {
   return create_string_at(StringRecord::owned(std::move(bytes), f.hash), f.table_hash);
 }
 
+std::optional<HeapString> Heap::alloc_owned_polled(std::string bytes, const CopyPoll& keep_going) {
+  std::optional<FoundString> f = find_equal_string_polled(bytes, keep_going);
+  if (!f) return std::nullopt;
+  if (f->string) return f->string;
+  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  return create_string_at(StringRecord::owned(std::move(bytes), f->hash), f->table_hash);
+}
+
 HeapString Heap::alloc_static(std::string_view text) {
   FoundString f = find_equal_string(text);
   if (f.string) return f.string;
@@ -191,19 +230,28 @@ HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
 namespace {
 
 // Appends `bytes` to `out` (whose capacity holds them) in chunks, asking `keep_going` before each
-// chunk but the very first of the whole copy (`first`); false when it said stop.
-bool append_in_chunks(std::string& out, std::string_view bytes, const Heap::CopyPoll& keep_going, bool& first) {
+// chunk but the very first of the whole copy (`first`); false when it said stop. With `units`,
+// adds the chunks' UTF-16 lengths to it (a unit count is a sum over bytes, so chunk seams inside
+// a code point change nothing).
+bool append_in_chunks(std::string& out, std::string_view bytes, const Heap::CopyPoll& keep_going, bool& first,
+                      uint64_t* units) {
   while (!bytes.empty()) {
     if (!first && keep_going && !keep_going()) return false;
     first = false;
     const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes.size(), Heap::kCopyChunkBytes));
     out.append(bytes.substr(0, n));
+    if (units) *units += wtf8::utf16_count(bytes.substr(0, n));
     bytes.remove_prefix(n);
   }
   return true;
 }
 
 }  // namespace
+
+std::optional<uint64_t> Heap::known_utf16_len(Value v) const {
+  if (v.tag() == ValueTag::SmallString) return wtf8::utf16_count(string_bytes(v));
+  return string(HeapString::from_id(v.heap_id())).known_utf16_len();
+}
 
 std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uint64_t threshold,
                                                     const CopyPoll& keep_going) {
@@ -232,14 +280,22 @@ std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uin
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
   std::string joined;
   grow([&] { joined.reserve(total); });
-  // The copy polls between chunks; a stop drops the partial text with `joined`.
+  // The copy polls between chunks; a stop drops the partial text with `joined`. A polled copy
+  // is a long one: its UTF-16 length is the parts' (no surrogate half meets at the seam), known
+  // or counted chunk by chunk with the copy, so reading the result's length later scans nothing.
+  const std::optional<uint64_t> la = keep_going ? known_utf16_len(left) : std::nullopt;
+  const std::optional<uint64_t> lb = keep_going ? known_utf16_len(right) : std::nullopt;
+  uint64_t ua = la.value_or(0), ub = lb.value_or(0);
   bool first = true;
-  if (!append_in_chunks(joined, a, keep_going, first) || !append_in_chunks(joined, b, keep_going, first)) {
+  if (!append_in_chunks(joined, a, keep_going, first, keep_going && !la ? &ua : nullptr) ||
+      !append_in_chunks(joined, b, keep_going, first, keep_going && !lb ? &ub : nullptr)) {
     return std::nullopt;
   }
   StringRecord r = total < threshold ? StringRecord::owned(std::move(joined), h)
                                      : StringRecord::concatenated(std::move(joined), h);
-  return create_string_at(std::move(r), table_hash);
+  const HeapString made = create_string_at(std::move(r), table_hash);
+  if (keep_going) string(made).note_utf16_len(ua + ub);
+  return made;
 }
 
 StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,

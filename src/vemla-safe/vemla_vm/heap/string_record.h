@@ -71,6 +71,13 @@ class StringRecord {
     if (index_state_ == IndexState::Table || index_state_ == IndexState::Counted) return index_len_;
     return count_utf16_len();
   }
+  // The UTF-16 length when it is known without reading the text (none: it needs a count).
+  std::optional<uint64_t> known_utf16_len() const {
+    if (form_ == Form::Built) return built_.utf16_len;
+    if (index_state_ == IndexState::Ascii) return len();
+    if (index_state_ == IndexState::Table || index_state_ == IndexState::Counted) return index_len_;
+    return std::nullopt;
+  }
   // Records a UTF-16 length its maker already knows (a substring, a built result), so reading
   // it costs no scan; the index is still built on first need.
   void note_utf16_len(uint64_t units) const;

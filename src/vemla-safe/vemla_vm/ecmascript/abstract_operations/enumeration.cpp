@@ -228,9 +228,21 @@ JsResult<Object> copy_data_properties(Agent& agent, Object source, const ScopedC
     if (*step == TryStep::Full) break;
     if (*step == TryStep::Take) gathered.push_back({key, value});
   }
-  // 3. The new object in one step, its shape following one transition per gathered key.
-  auto made = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), gathered);
+  // 3. The new object, its shape following one transition per gathered key: a first batch in
+  //    one step, the rest appended key by key (distinct own keys of a fresh extensible object)
+  //    with a poll per batch, since a walk over 10^5 new transitions takes tens of milliseconds.
+  //    A poll runs no script and collects nothing, so the gathered values stay as they are.
+  constexpr size_t kFirstBatch = 4096;
+  const size_t first = std::min(gathered.size(), kFirstBatch);
+  auto made = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(),
+                                      std::span<const ordinary::Entry>(gathered).first(first));
   if (!made) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+  for (size_t g = first; g < gathered.size(); ++g) {
+    if (auto ok = poll.tick(); !ok) return zw::Err(ok.error());
+    if (auto added = ordinary::add_absent_data_property(heap, *made, gathered[g].key, gathered[g].value); !added) {
+      return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+    }
+  }
   // 4. Every key covered: done.
   if (i == keys->size()) return Object::ordinary(*made);
   // 5. The rest in full form, the new object and the remaining keys rooted.

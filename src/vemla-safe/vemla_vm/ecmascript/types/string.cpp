@@ -82,6 +82,13 @@ String String::from_wtf8_buf(Heap& heap, Wtf8Buf text) {
   return from_heap(heap.alloc_owned(text.into_bytes()));
 }
 
+std::optional<String> String::from_string_polled(Heap& heap, std::string text, const Heap::CopyPoll& keep_going) {
+  if (auto s = try_from_text(text)) return *s;
+  std::optional<HeapString> h = heap.alloc_owned_polled(std::move(text), keep_going);
+  if (!h) return std::nullopt;
+  return from_heap(*h);
+}
+
 String String::from_static_str(Heap& heap, std::string_view text) {
   if (auto s = try_from_text(text)) return *s;
   BuiltinTextMemo& memo = builtin_text_memo;

@@ -41,6 +41,9 @@ class String {
   static String from_str(Heap& heap, std::string_view text);
   static String from_string(Heap& heap, std::string text);
   static String from_wtf8_buf(Heap& heap, Wtf8Buf text);
+  // from_string whose lookup of a long text polls `keep_going` between chunks
+  // (Heap::alloc_owned_polled); none when it said stop.
+  static std::optional<String> from_string_polled(Heap& heap, std::string text, const Heap::CopyPoll& keep_going);
   // A text that lives for the whole process: an equal heap string, or a Static record.
   static String from_static_str(Heap& heap, std::string_view text);
   static String from_str_interned(Heap& heap, std::string_view text);

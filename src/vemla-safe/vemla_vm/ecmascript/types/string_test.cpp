@@ -53,6 +53,48 @@ TEST_F(StringTest, PolledConcatStopsBetweenChunksAndMakesNothing) {
   EXPECT_EQ(bytes(*whole), left + right);
 }
 
+// A long text is hashed for the string table a chunk at a time, with a poll before each chunk
+// but the first: a stop at any poll makes no string; going on, a text equal to a string already
+// made is that string (compared a chunk at a time, polling as it goes), and the hash is the one
+// the unpolled path gives, so either path finds the other's strings.
+TEST_F(StringTest, PolledLookupStopsBetweenChunksAndFindsEqualTexts) {
+  const std::string text = std::string(2 * Heap::kCopyChunkBytes, 'x') + "tail";  // three chunks
+  for (int stop_at = 1; stop_at <= 2; ++stop_at) {
+    int polls = 0;
+    const size_t count = heap.string_count();
+    std::optional<String> r = String::from_string_polled(heap, text, [&] { return ++polls < stop_at; });
+    EXPECT_FALSE(r.has_value()) << stop_at;
+    EXPECT_EQ(polls, stop_at);
+    EXPECT_EQ(heap.string_count(), count) << stop_at;
+  }
+  int polls = 0;
+  std::optional<String> made = String::from_string_polled(heap, text, [&] { return ++polls > 0; });
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(bytes(*made), text);
+  // The unpolled path finds it, and the polled path finds an equal text: the lookup's two hashing
+  // polls, then the comparison's two.
+  EXPECT_EQ(String::from_string(heap, text), *made);
+  polls = 0;
+  const size_t count = heap.string_count();
+  std::optional<String> again = String::from_string_polled(heap, text, [&] { return ++polls > 0; });
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *made);
+  EXPECT_EQ(polls, 4);
+  EXPECT_EQ(heap.string_count(), count);
+  // A stop during that comparison makes nothing either.
+  polls = 0;
+  EXPECT_FALSE(String::from_string_polled(heap, text, [&] { return ++polls < 3; }).has_value());
+  EXPECT_EQ(heap.string_count(), count);
+  // A text that differs only in its last chunk is a new string.
+  std::string other = text;
+  other.back() = 'm';
+  std::optional<String> different = String::from_string_polled(heap, other, [] { return true; });
+  ASSERT_TRUE(different.has_value());
+  EXPECT_NE(*different, *made);
+  EXPECT_EQ(heap.string_count(), count + 1);
+}
+
 TEST_F(StringTest, ConcatShortResultsStayInline) {
   String r = String::concat2(heap, s("ab"), s("cd"));
   EXPECT_TRUE(r.is_small());

@@ -82,6 +82,18 @@ class ArrayInterrupts : public testing_support::ScriptCaseTest {
     return answer;
   }
 
+  // Runs one call with a stop already asked for and a whole poll interval to go, and answers its
+  // completion (a loop that polls ends with the interrupt); the stop is then cleared.
+  std::string run_stopped(const std::string& call, uint32_t countdown = Agent::kPollInterval) {
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = countdown;
+    std::string answer = run(call);
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+    return answer;
+  }
+
   std::set<int64_t> touched_;
   bool armed_ = false;
 };
@@ -142,7 +154,8 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
   }
 }
 
-// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse) and a typed
+// The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, shift and
+// unshift, the default sort's key conversions, comparisons and write-back) and a typed
 // array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
 // before the call ends the pass at its first slice instead of after the whole array.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
@@ -151,15 +164,13 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "doubles.fill(0.5)",    "bytes.reverse()",      "doubles.reverse()",   "bytes.indexOf(1)",
                          "doubles.lastIndexOf(1)", "doubles.includes(NaN)", "doubles.set(bytes.subarray(0, 1 << 20))",
                          "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
-                         "doubles.slice(1)",     "bytes.join()"};
+                         "doubles.slice(1)",     "bytes.join()",         "big.sort()",          "big.toSorted()",
+                         "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)", "big.shift()",
+                         "big.unshift(0, 1)"};
   for (const char* call : calls) {
-    run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20); 0");
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
+        "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
 }
 
@@ -185,6 +196,16 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
        "3,250000,250000,3,false,true"},
       {"var t = new Uint8Array(3 << 20); t[2 << 20] = 4; [t.indexOf(4), t.lastIndexOf(4), t.lastIndexOf(4, 100), t.includes(4, (2 << 20) + 1)].join()",
        "2097152,2097152,-1,false"},
+      {"var a = Array.from({length: 100001}, (_, i) => i); var f = a.shift(); [f, a.length, a[0], a[50000], a[99999], 100000 in a].join()",
+       "0,100000,1,50001,100000,false"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); var n = a.unshift(-2, -1); [n, a[0], a[1], a[2], a[70001], a[100001]].join()",
+       "100002,-2,-1,0,69999,99999"},
+      // copyWithin over several slices, both ways, overlapping.
+      {"var t = new Uint8Array(3 << 20); for (var i = 0; i < t.length; i += 4099) t[i] = i % 251; var u = t.slice();"
+       "t.copyWithin(5, 0); var up = true; for (var i = 0; i < u.length - 5; i += 4099) if (t[i + 5] !== u[i]) up = false;"
+       "t.set(u); t.copyWithin(0, 7); var down = true; for (var i = 7; i < u.length; i += 4099) if (t[i - 7] !== u[i]) down = false;"
+       "[up, down, t[t.length - 1] === u[u.length - 1]].join()",
+       "true,true,true"},
       {"var b = new Uint8Array(3 << 20); b[0] = 1; b[(3 << 20) - 1] = 2; var w = new Float32Array((3 << 20) + 2); w.set(b, 1);"
        "[w[0], w[1], w[2], w[3 << 20], w[(3 << 20) + 1]].join()",
        "0,1,0,2,0"},
@@ -200,14 +221,9 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
 // whole, surrogate pairs joined at their seams as copy-by-copy appends would join them.
 TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
   const char* calls[] = {"'ab'.repeat(1 << 22)", "''.padEnd(1 << 23, 'x')", "'x'.padStart(1 << 23, 'abc')",
-                         "'\\uDE00\\uD83D'.repeat(1 << 20)"};
+                         "'\\uDE00\\uD83D'.repeat(1 << 20)", "'ab'.repeat(5 << 20)", "'x'.padEnd(9 << 20, '\\u00e9')"};
   for (const char* call : calls) {
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(call), "Error: Script terminated: interrupted") << call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
   const std::pair<const char*, const char*> cases[] = {
       {"var s = 'abc'.repeat(1000001); [s.length, s.slice(-4), s.indexOf('cab'), s.lastIndexOf('abc')].join()",
@@ -220,6 +236,39 @@ TEST_F(ArrayInterrupts, LongStringBuildersStopAtTheirFirstSlice) {
        "3145728,128512,120,56832"},
   };
   for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+}
+
+// Texts past one copy chunk (8 MiB) are looked up in the string table a chunk at a time, and the
+// long builders and joins know their UTF-16 lengths: equal texts still come out as one string,
+// and lengths and code units read as a scan of the text would give them.
+TEST_F(ArrayInterrupts, LongTextsKeepTheirIdentityAndLengths) {
+  const std::pair<const char*, const char*> cases[] = {
+      // Equal long texts made two ways are equal, and a later equal one finds the first.
+      {"var a = 'ab'.repeat(5 << 20), b = 'ab'.padEnd(10 << 20, 'ab'); [a === b, a.length, b.length, (a + '') === b].join()",
+       "true,10485760,10485760,true"},
+      {"var a = 'ab'.repeat(5 << 20), b = 'ab'.repeat(5 << 20).slice(0, -1) + 'c'; [a === b, a < b].join()", "false,true"},
+      {"var u = 'x'.repeat(9 << 20).toUpperCase(); [u.length, u === 'X'.repeat(9 << 20), u.charAt(5)].join()",
+       "9437184,true,X"},
+      // Two- and four-byte code points: units, not bytes.
+      {"var e = '\\u00e9'.repeat(5 << 20); var t = e + e; [e.length, t.length, t.charCodeAt(t.length - 1)].join()",
+       "5242880,10485760,233"},
+      {"var f = '\\uD83D\\uDE00'.repeat(3 << 20); var t = f + 'z' + f; [f.length, t.length, t.codePointAt(6291456)].join()",
+       "6291456,12582913,122"},
+      {"var p = 'y'.padStart(9 << 20, '\\u00e9\\uD83D\\uDE00'); [p.length, p.charCodeAt(0), p.charCodeAt(p.length - 1)].join()",
+       "9437184,233,121"},
+      // A lone lead at the end of one long part and a lone trail at the start of the other join
+      // into a pair: the length stays the sum of the parts'.
+      {"var a = 'x'.repeat(9 << 20) + '\\uD83D', b = '\\uDE00' + 'y'.repeat(9 << 20); var t = a + b;"
+       "[t.length, t.codePointAt(9 << 20), t.charCodeAt((9 << 20) + 2)].join()",
+       "18874370,128512,121"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
+  // A stop asked for before a long case mapping or replacement ends it.
+  const char* calls[] = {"'x'.repeat(9 << 20).toUpperCase()", "'x'.repeat(1 << 20).replaceAll('x', 'yz')",
+                         "'x,'.repeat(1 << 20).split(',')"};
+  for (const char* call : calls) {
+    EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
+  }
 }
 
 // splice moves a plain Array's elements in runs, each ending short of the next poll: a stop asked
@@ -238,12 +287,7 @@ TEST_F(ArrayInterrupts, SpliceRunsOnAnArrayStopAtThePoll) {
   };
   for (const Row& row : rows) {
     run("big.length = 0; for (var i = 0; i < 10000; i++) big.push(i);");
-    hooks.stop = true;
-    agent.termination = TerminationReason::None;
-    agent.poll_countdown = Agent::kPollInterval;
-    EXPECT_EQ(run(row.call), "Error: Script terminated: interrupted") << row.call;
-    hooks.stop = false;
-    agent.termination = TerminationReason::None;
+    EXPECT_EQ(run_stopped(row.call), "Error: Script terminated: interrupted") << row.call;
     // The moved indices form one run at the loop's start (the bottom when deleting, the top when
     // inserting), shorter than an interval.
     const bool deleting = std::string(row.call) == "big.splice(0, 1)";
@@ -287,12 +331,7 @@ TEST_F(ArrayInterrupts, SpliceWithOnePollWithinStopsAtItsStep) {
     std::string states[2];
     for (int plain = 0; plain < 2; ++plain) {
       run("var t = []; for (var i = 0; i < 1500; i++) t.push(i); var s = " + std::string(plain ? "0;" : "-0;"));
-      hooks.stop = true;
-      agent.termination = TerminationReason::None;
-      agent.poll_countdown = row.countdown;
-      const std::string answer = run(row.call);
-      hooks.stop = false;
-      agent.termination = TerminationReason::None;
+      const std::string answer = run_stopped(row.call, row.countdown);
       EXPECT_EQ(answer, "Error: Script terminated: interrupted") << row.call << " " << row.countdown;
       states[plain] = run(state);
     }

@@ -289,8 +289,21 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
     const uint64_t to_byte = to * size, from_byte = from * size;
     if (to_byte < limit && from_byte < limit) {
       const uint64_t bytes = std::min({count * size, limit - to_byte, limit - from_byte});
-      uint8_t* base = typed_array::element_pointer(heap, o.get(heap), 0);
-      std::memmove(base + to_byte, base + from_byte, bytes);
+      // A move longer than a slice goes a slice at a time, each charged first, in the order that
+      // never overwrites bytes still to be moved: upwards from the start when the target lies
+      // below the source, downwards from the end otherwise (a poll runs no script, so the view
+      // stays as it is).
+      const bool sliced = bytes > kBulkSliceBytes;
+      for (uint64_t done = 0; done < bytes;) {
+        const uint64_t n = std::min(kBulkSliceBytes, bytes - done);
+        if (sliced) {
+          if (auto p = agent.charge(kSliceCharge); !p) return zw::Err(p.error());
+        }
+        const uint64_t at = to_byte <= from_byte ? done : bytes - done - n;
+        uint8_t* base = typed_array::element_pointer(heap, o.get(heap), 0);
+        std::memmove(base + to_byte + at, base + from_byte + at, n);
+        done += n;
+      }
     }
   }
   return o.get(heap).value();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/long_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
@@ -131,9 +133,11 @@ JsResult<void> append_element_text(Agent& agent, std::string& out, Value v) {
   return zw::Ok();
 }
 
-JsResult<Value> finish_text(Agent& agent, const std::string& text) {
+JsResult<Value> finish_text(Agent& agent, std::string text) {
   if (auto ok = agent.check_string_length(text.size()); !ok) return zw::Err(ok.error());
-  return String::from_str(agent.heap(), text).value();
+  auto made = long_text::make_string(&agent, agent.heap(), std::move(text));
+  if (!made) return zw::Err(made.error());
+  return made->value();
 }
 
 }  // namespace
@@ -166,7 +170,7 @@ JsResult<Value> join(Agent& agent, Value this_value, std::span<const Value> a, s
       if (auto ok = append_element_text(agent, out, *v); !ok) return zw::Err(ok.error());
     }
   }
-  return finish_text(agent, out);
+  return finish_text(agent, std::move(out));
 }
 
 JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>,
@@ -192,7 +196,7 @@ JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const
     if (!s) return zw::Err(s.error());
     out += s->to_string_lossy(heap);
   }
-  return finish_text(agent, out);
+  return finish_text(agent, std::move(out));
 }
 
 // --- at and with (ECMAScript 23.2.3.1, 36) -------------------------------------------------------

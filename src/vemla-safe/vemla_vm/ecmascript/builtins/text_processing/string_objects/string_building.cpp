@@ -149,6 +149,11 @@ JsResult<void> push_copies(Agent* agent, Wtf8Buf& buf, std::string_view unit, ui
   return zw::Ok();
 }
 
+// Records the UTF-16 length of a result its builder knows.
+void note_units(Heap& heap, String s, uint64_t units) {
+  if (!s.is_small()) heap.string(s.heap_string()).note_utf16_len(units);
+}
+
 // `count` copies of `s` in one allocation, polling through `agent` when there is one.
 JsResult<String> repeat_copies(Heap& heap, Agent* agent, String s, uint64_t count) {
   const std::string_view text = string_common::peek(heap, s);
@@ -160,9 +165,17 @@ JsResult<String> repeat_copies(Heap& heap, Agent* agent, String s, uint64_t coun
       stopped = r.error();
       return;
     }
-    out = string_common::make_string(heap, std::move(buf));
+    auto made = string_common::make_long_string(agent, heap, std::move(buf));
+    if (!made) {
+      stopped = made.error();
+      return;
+    }
+    out = *made;
   });
   if (stopped) return zw::Err(*stopped);
+  // Its UTF-16 length is count times the receiver's (a pair joined at a seam is two units as
+  // its halves were), kept so that reading it scans nothing.
+  note_units(heap, out, count * s.utf16_len(heap));
   return out;
 }
 
@@ -199,9 +212,16 @@ JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String f
     }
     if (part > 0) filler.push_utf16_range_to_wtf8(heap, buf, 0, part);
     if (at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
-    out = string_common::make_string(heap, std::move(buf));
+    auto made = string_common::make_long_string(&agent, heap, std::move(buf));
+    if (!made) {
+      stopped = made.error();
+      return;
+    }
+    out = *made;
   });
   if (stopped) return zw::Err(*stopped);
+  // The result holds exactly maxLength units.
+  note_units(heap, out, static_cast<uint64_t>(max_length));
   return out;
 }
 

@@ -228,7 +228,9 @@ __attribute__((noinline)) JsResult<String> convert_case(Agent& agent, String s, 
   auto finished = agent.check_string_size(units, k);
   if (!finished) return zw::Err(finished.error());
   out.resize(k);
-  const String result = String::from_string(heap, std::move(out));
+  auto made = string_common::make_long_string(&agent, heap, std::move(out));
+  if (!made) return zw::Err(made.error());
+  const String result = *made;
   if (!result.is_small()) heap.string(result.heap_string()).note_utf16_len(units);
   return result;
 }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/long_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
@@ -39,6 +42,14 @@ JsResult<int64_t> to_integer(Agent& agent, Value value, GcScope& gc);
 
 // Makes the result string of finished text (inline, an equal heap string, or a new one).
 inline String make_string(Heap& heap, Wtf8Buf text) { return String::from_wtf8_buf(heap, std::move(text)); }
+// make_string for a text that may be long (long_text::make_string: its string-table lookup polls
+// between chunks past 8 MiB, a stop making nothing).
+inline JsResult<String> make_long_string(Agent* agent, Heap& heap, std::string text) {
+  return long_text::make_string(agent, heap, std::move(text));
+}
+inline JsResult<String> make_long_string(Agent* agent, Heap& heap, Wtf8Buf text) {
+  return long_text::make_string(agent, heap, text.into_bytes());
+}
 
 }  // namespace vemla::string_common
 

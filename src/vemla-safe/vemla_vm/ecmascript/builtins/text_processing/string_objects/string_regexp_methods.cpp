@@ -1,6 +1,7 @@
 // String.prototype.match, matchAll, replace, replaceAll, search and split (ECMAScript 22.1.3).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_regexp_methods.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,8 +151,9 @@ JsResult<Value> replace_string(Agent& agent, Value this_value, std::span<const V
   }
   const uint64_t search_length = search_string.get(heap).utf16_len(heap);
   const uint64_t length = s.get(heap).utf16_len(heap);
-  // The match positions.
-  std::vector<uint64_t> positions;
+  // The match positions, in blocks that never move as more come (a vector's regrowth would copy
+  // all of them at once, 80 MB for 10^7 matches, with no poll).
+  std::deque<uint64_t> positions;
   const uint64_t advance_by = search_length > 0 ? search_length : 1;
   for (std::optional<uint64_t> p = s.get(heap).index_of(heap, search_string.get(heap), 0); p;) {
     positions.push_back(*p);
@@ -180,6 +182,8 @@ JsResult<Value> replace_string(Agent& agent, Value this_value, std::span<const V
       if (!text) return zw::Err(text.error());
       if (auto a = out.append(*text); !a) return zw::Err(a.error());
     } else {
+      // One countdown unit per match, as the replacer's call would take.
+      if (auto c = agent.charge(1); !c) return zw::Err(c.error());
       regexp::Substitution sub{matched, search_length, p, {}, Value::undefined(), replacement_template};
       auto g = regexp::get_substitution(agent, sub, [&] { return s.get(heap); }, out, gc);
       if (!g) return zw::Err(g.error());

@@ -23,6 +23,11 @@ TEST(Patterns, ObjectPatterns) {
       {"var { a, ...r } = { a: 1, b: 2, c: 3 }; Reflect.ownKeys(r).length + ('a' in r ? 'a' : '')", "\"2\""},
       // Keys read only to feed a nested pattern are excluded from the rest too.
       {"var { n: { m }, ...r } = { n: { m: 1 }, z: 2 }; ('n' in r) + ':' + r.z", "\"false:2\""},
+      // A rest of many keys (past the first batch made in one step) keeps every key in order,
+      // integer keys first, with its value.
+      {"var s = {}; for (var i = 0; i < 10000; i++) s['k' + i] = i; s[7] = 'seven'; var { k1, ...r } = s; var ks = Object.keys(r);"
+       "[ks.length, ks[0], ks[1], ks[4095], ks[4096], ks[9999], r.k9999, 'k1' in r, r[7]].join()",
+       "\"10000,7,k0,k4095,k4096,k9999,9999,false,seven\""},
       {"try { var { a } = null; } catch (e) { e instanceof TypeError }", "true"},
       {"var { length } = 'abc'; length", "3"},
       // A throwing getter ends the pattern; earlier names keep their values.

@@ -117,6 +117,24 @@ inline bool dense_plain(const Heap& heap, Array a) {
   }
   return true;
 }
+// dense_plain whose scan goes a slice at a time, each charged first (a poll runs no script, so
+// the answer holds for the whole array after it).
+inline JsResult<bool> dense_plain_charged(Agent& agent, Array a) {
+  Heap& heap = agent.heap();
+  if (!array::has_plain_elements(heap, a)) return false;
+  const int64_t len = static_cast<int64_t>(array::as_slice(heap, a).size());
+  for (int64_t from = 0; from < len; from += kBulkSlice) {
+    const int64_t to = std::min(len, from + kBulkSlice);
+    if (len > kBulkSlice) {
+      if (auto p = charge_slice(agent, to - from); !p) return zw::Err(p.error());
+    }
+    std::span<const Value> slots = array::as_slice(heap, a);
+    for (int64_t k = from; k < to; ++k) {
+      if (!slots[k].is_some()) return false;
+    }
+  }
+  return true;
+}
 
 
 // Whether Array `a`, of length `len`, reads and writes its elements as plain data slots: no
@@ -134,10 +152,13 @@ inline constexpr int64_t kBulkBlock = 1024;
 template <typename ItemAt>
 JsResult<void> write_back_plain(Agent& agent, Array a, int64_t len, size_t count, ItemAt&& item_at) {
   Heap& heap = agent.heap();
-  {
+  // The items a slice at a time, each charged first (the slots are read again after a charge).
+  for (size_t from = 0; from < count; from += kBulkSlice) {
+    const size_t to = std::min(count, from + static_cast<size_t>(kBulkSlice));
+    if (auto p = charge_slice(agent, static_cast<int64_t>(to - from)); !p) return p;
     std::span<Value> slots = array::as_mut_slice(heap, a);
-    if (slots.size() < count) engine_fault("a sorted array's slots shrank");
-    for (size_t j = 0; j < count; ++j) slots[j] = item_at(j);
+    if (slots.size() < to) engine_fault("a sorted array's slots shrank");
+    for (size_t j = from; j < to; ++j) slots[j] = item_at(j);
   }
   for (int64_t from = static_cast<int64_t>(count); from < len; from += kBulkBlock) {
     const int64_t to = std::min(len, from + kBulkBlock);

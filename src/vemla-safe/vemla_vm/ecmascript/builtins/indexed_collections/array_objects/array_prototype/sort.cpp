@@ -79,7 +79,9 @@ struct CompareArrayElements {
       const double v = n->into_f64(agent.heap());
       return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
     }
-    // 5-6. xString = ? ToString(x) (kept rooted), yString = ? ToString(y); UTF-16 order.
+    // 5-6. xString = ? ToString(x) (kept rooted), yString = ? ToString(y); UTF-16 order. One
+    //      countdown unit per comparison, as a comparator's call would take.
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
     NativeScope scope(heap);
     auto xs = type_conversion::to_string(agent, x, gc);
     if (!xs) return zw::Err(xs.error());
@@ -117,28 +119,38 @@ StringKey string_key(std::string_view bytes, uint32_t position) {
   return StringKey{prefix, length, position, ascii};
 }
 
+// The comparisons a sort makes between two charges of that many countdown units (a poll runs no
+// script and moves no heap string, so the keys' texts stay valid across it).
+inline constexpr uint32_t kComparisonsPerCharge = 1024;
+
 // The default order by string keys computed once per item: the sorted positions, or none when an
 // item is a Symbol or an object (which need the general comparison). Runs no script and does
-// not collect. Undefined items go after the others in their own order, as the comparison
-// (undefined after every other value, equal among themselves) and the sort's stability put them.
-std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const ScopedCollection& items) {
+// not collect; the key conversions and the comparisons charge the countdown as they go, so a stop
+// ends the sort within a slice. Undefined items go after the others in their own order, as the
+// comparison (undefined after every other value, equal among themselves) and the sort's stability
+// put them.
+JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent, const ScopedCollection& items) {
   Heap& heap = agent.heap();
-  const std::vector<Value>& values = items.entry(heap).values;
+  const size_t count = items.entry(heap).values.size();
   // An empty word marks undefined.
   std::vector<Value> keys;
-  keys.reserve(values.size());
-  for (Value v : values) {
+  keys.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (i % kBulkBlock == 0) {
+      if (auto p = agent.charge(static_cast<uint32_t>(std::min<size_t>(kBulkBlock, count - i))); !p) return zw::Err(p.error());
+    }
+    const Value v = items.entry(heap).values[i];
     if (v.is_undefined()) {
       keys.push_back(Value());
       continue;
     }
-    if (v.is_symbol() || v.is_object()) return std::nullopt;
+    if (v.is_symbol() || v.is_object()) return std::optional<std::vector<uint32_t>>();
     if (v.is_string()) {
       keys.push_back(v);
       continue;
     }
     auto s = type_conversion::to_string_primitive(agent, v);
-    if (!s) return std::nullopt;
+    if (!s) return std::optional<std::vector<uint32_t>>();
     keys.push_back(s->value());
   }
   // The keys' texts, once every key is made: an inline string's view points into its word in
@@ -148,6 +160,9 @@ std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const Sco
   order_keys.reserve(keys.size());
   std::vector<uint32_t> undefined_positions;
   for (size_t i = 0; i < keys.size(); ++i) {
+    if (i % kBulkBlock == 0) {
+      if (auto p = agent.charge(static_cast<uint32_t>(std::min<size_t>(kBulkBlock, count - i))); !p) return zw::Err(p.error());
+    }
     if (!keys[i].is_some()) {
       undefined_positions.push_back(static_cast<uint32_t>(i));
       continue;
@@ -155,7 +170,12 @@ std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const Sco
     texts[i] = Wtf8Str(heap.string_bytes(keys[i]));
     order_keys.push_back(string_key(texts[i].bytes(), static_cast<uint32_t>(i)));
   }
+  uint32_t until_charge = kComparisonsPerCharge;
   auto sorted = merge_sort(order_keys, [&](const StringKey& a, const StringKey& b) -> JsResult<Ordering> {
+    if (--until_charge == 0) {
+      until_charge = kComparisonsPerCharge;
+      if (auto p = agent.charge(kComparisonsPerCharge); !p) return zw::Err(p.error());
+    }
     if (a.ascii && b.ascii) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix ? Ordering::Less : Ordering::Greater;
       if (a.length <= 8 && b.length <= 8) {
@@ -164,12 +184,12 @@ std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const Sco
     }
     return ordering_of(Wtf8Str::cmp_utf16(texts[a.position], texts[b.position]));
   });
-  if (!sorted) return std::nullopt;
+  if (!sorted) return zw::Err(sorted.error());
   std::vector<uint32_t> order;
-  order.reserve(values.size());
+  order.reserve(count);
   for (const StringKey& k : order_keys) order.push_back(k.position);
   order.insert(order.end(), undefined_positions.begin(), undefined_positions.end());
-  return order;
+  return std::optional<std::vector<uint32_t>>(std::move(order));
 }
 
 // Sorts the items: the positions of the item list in sorted order.
@@ -177,7 +197,9 @@ JsResult<std::vector<uint32_t>> sort_items(Agent& agent, const ScopedCollection&
                                            GcScope& gc) {
   Heap& heap = agent.heap();
   if (comparefn.get(heap).is_undefined()) {
-    if (auto order = sort_by_string_keys(agent, items)) return std::move(*order);
+    auto order = sort_by_string_keys(agent, items);
+    if (!order) return zw::Err(order.error());
+    if (*order) return std::move(**order);
   }
   std::vector<uint32_t> order(items.entry(heap).values.size());
   std::iota(order.begin(), order.end(), 0u);

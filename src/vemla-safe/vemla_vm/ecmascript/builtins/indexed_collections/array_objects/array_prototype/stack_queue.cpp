@@ -109,10 +109,27 @@ JsResult<Value> shift(Agent& agent, Value this_value, std::span<const Value>, st
   if (std::optional<Array> arr = as_array(this_value)) {
     ElementsVector& ev = array::elements_mut(heap, *arr);
     if (ev.len == 0 && ev.len_writable) return Value::undefined();
-    if (ev.len != 0 && ev.len_writable && dense_plain(heap, *arr)) {
+    std::optional<bool> dense;
+    if (ev.len != 0 && ev.len_writable) {
+      auto d = dense_plain_charged(agent, *arr);
+      if (!d) return zw::Err(d.error());
+      dense = *d;
+    }
+    if (dense && *dense) {
+      // The moves down a slice at a time past the first, each charged first: a stop leaves the
+      // array as the generic loop stopped at that index would (the moved indices hold their
+      // new values, the length is untouched).
+      const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
+      const Value first = array::as_slice(heap, *arr)[0];
+      for (int64_t from = 1; from < len; from += kBulkSlice) {
+        const int64_t to = std::min(len, from + kBulkSlice);
+        if (len > kBulkSlice) {
+          if (auto p = charge_slice(agent, to - from); !p) return zw::Err(p.error());
+        }
+        std::span<Value> slots = array::as_mut_slice(heap, *arr);
+        std::copy(slots.begin() + from, slots.begin() + to, slots.begin() + from - 1);
+      }
       std::span<Value> slots = array::as_mut_slice(heap, *arr);
-      Value first = slots[0];
-      std::copy(slots.begin() + 1, slots.end(), slots.begin());
       slots[slots.size() - 1] = Value();
       --array::elements_mut(heap, *arr).len;
       return first;
@@ -162,8 +179,18 @@ JsResult<Value> unshift(Agent& agent, Value this_value, std::span<const Value> a
       if (count == 0) return index_value(static_cast<int64_t>(len));
       if (auto r = array::reserve(agent, *arr, static_cast<uint32_t>(count)); !r) return zw::Err(r.error());
       if (auto r = array::set_len(agent, *arr, static_cast<uint32_t>(len + a.size())); !r) return zw::Err(r.error());
+      // The moves up a slice at a time from the top, each charged first on a long array: a stop
+      // leaves it as the generic loop stopped there would (moved indices hold their new values).
+      const int64_t moved = static_cast<int64_t>(len);
+      for (int64_t end = moved; end > 0; end -= kBulkSlice) {
+        const int64_t begin = std::max<int64_t>(0, end - kBulkSlice);
+        if (moved > kBulkSlice) {
+          if (auto p = charge_slice(agent, end - begin); !p) return zw::Err(p.error());
+        }
+        std::span<Value> slots = array::as_mut_slice(heap, *arr);
+        std::copy_backward(slots.begin() + begin, slots.begin() + end, slots.begin() + end + count);
+      }
       std::span<Value> slots = array::as_mut_slice(heap, *arr);
-      std::copy_backward(slots.begin(), slots.begin() + static_cast<ptrdiff_t>(len), slots.end());
       std::copy(a.begin(), a.end(), slots.begin());
       return index_value(static_cast<int64_t>(len + a.size()));
     }
