@@ -301,12 +301,12 @@ class Layout {
   static void note_restyled_subtrees(Document& doc, uint64_t before,
                                      const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
-  bool width_stable_box(RenderItemId id);
+  bool width_stable_box(const RenderItem& r, const ElementData& d) const;
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
-  bool unbreakable_box(RenderItemId id);
+  bool unbreakable_box(const RenderItem& r, const ElementData& d);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
-  bool width_free_box(RenderItemId id);
+  bool width_free_box(const RenderItem& r, const ElementData& d) const;
   // The measurement of a width-free box (RenderItem::width_free) in `context`, a context
   // without a size mode or of the content size alone, taken at the open width in the same
   // context: one render serves every width a container measures the box at (table cells at
