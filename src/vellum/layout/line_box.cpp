@@ -372,8 +372,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
   auto [top, bottom] = bounds(lm, line.line_height_px, 0);
   // Baseline-relative tops of every item, applied once the line's top is known.
-  zw::SmallVector<float, 8> rel;
-  zw::SmallVector<int, 8> aligned;  // 1 top, 2 bottom
+  zw::SmallVector<float, 64> rel;
+  zw::SmallVector<int, 64> aligned;  // 1 top, 2 bottom
   for (size_t k = 0; k < n; ++k) {
     rel.push_back(0);
     aligned.push_back(0);
@@ -504,7 +504,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
   }
   // 6. Right-to-left runs.
-  zw::SmallVector<int32_t, 8> dir;
+  zw::SmallVector<int32_t, 64> dir;
   for (size_t k = 0; k < n; ++k) dir.push_back(0);
   bool any_rtl = false;
   for (size_t k = 0; k < n; ++k) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 #include "vellum/text/html.h"
@@ -138,7 +139,12 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
 
 void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out) {
   // Explicit stack of (box, next child index): inline nesting follows the element depth.
-  std::vector<std::pair<RenderItemId, size_t>> stack{{id, 0}};
+  struct Open {
+    RenderItemId box;
+    size_t next;
+  };
+  zw::SmallVector<Open, 8> stack{{id, 0}};
+  out.reserve(it(id).children.size() + 8);
   while (!stack.empty()) {
     auto& [box, next] = stack.back();
     const std::vector<RenderItemId>& kids = it(box).children;
@@ -239,7 +245,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   // 1.
   std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
   // Inline elements still open at the end of the last line go on in this one.
-  std::vector<RenderItemId> open;
+  zw::SmallVector<RenderItemId, 8> open;
   if (!state.lines.empty()) {
     for (const LineBoxItem& i : state.lines.back().items) {
       if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) open.push_back(i.box);
@@ -283,7 +289,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
-  if (!state.lines.empty()) line.items.reserve(state.lines.back().items.size() + 2);
+  line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 2);
   // 6.
   state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
