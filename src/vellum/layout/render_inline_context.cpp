@@ -189,8 +189,10 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   closing(k);
   // 2.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
-  const ElementId e = it(flow[n].id).element;
-  const bool joins = is_text(e) || (is_space(e) && !collapses(e) && !is_forced_break(e));
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  const bool joins = d.kind == ElementKind::text ||
+                     (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
+                      !kept_line_feed(d));
   if (!joins) return;
   const ElementId ne = it(flow[k].id).element;
   if (!is_text_kind(doc.el(ne).kind)) return;
@@ -205,11 +207,13 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
-  const ElementId e = it(item.box).element;
+  const ElementData& ed = doc.el(it(item.box).element);
+  const StyleDisplay d = display_of(ed);
   // 1.
-  if (display(e) == StyleDisplay::None) return;
+  if (d == StyleDisplay::None) return;
   // 2. Floats.
-  if (css(e).float_side != ElementFloat::None) {
+  const CssProperties& p = css_of(ed);
+  if (p.float_side != ElementFloat::None) {
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
     state.max_width = len_max(state.max_width, w.preferred);
@@ -218,10 +222,10 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   }
   // 3. Atomic inlines are rendered; texts may be split.
   if (item.kind == LineItemKind::Element) {
-    const StyleDisplay d = display(e);
     if (is_atomic_inline(d)) {
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) && css(e).width.is_predefined())
+      if (len_gt(margin_box_width(item.box), w.preferred) &&
+          css(it(item.box).element).width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
