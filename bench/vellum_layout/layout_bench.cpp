@@ -40,6 +40,13 @@
 // item lists were sized from the line before (-17%). The same shape remains (inline layout 66%,
 // the pre-pass walk 18%, document size 9%, tables 9%); element and box record lookups are about
 // a fifth of all instructions, spread over every step.
+// 2026-12-31 10:23 UTC, load average 16-19, the build before and after side by side (medians of
+// 5 repetitions' ours_ms, two alternating rounds): news cold 124.7 and 112.3 ms before, 107.3
+// and 101.4 ms after (1.56x and 1.47x of 68.8 ms). Callgrind counts 596M instructions for the
+// cold news pass, 696M before: the pre-pass walk reads each box's record once and skips the own
+// width tests its children's marks decide (-9.7% with the next), a line's lists of up to 64
+// items stay off the heap, and the white-space tests of line placement are inline and read
+// each element's record once (-5%).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -188,30 +188,33 @@ void Layout::note_restyled_subtrees(Document& doc, uint64_t before,
 }
 
 void Layout::mark_auto_height_reader(RenderItemId id) {
-  const RenderItem& r = it(id);
-  const CssProperties& p = css(r.element);
-  bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
-                !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
-                !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
-  bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
-  bool free = stable && unbreakable && width_free_box(id);
+  // The children's marks first: a box's own tests are made only where they can still decide.
+  RenderItem& r = it(id);
+  bool kids_unread = true, kids_stable = true, kids_unbreakable = true, kids_free = true;
   for (RenderItemId c : r.children)
-    if (st.tree.alive(c)) {
-      const RenderItem& k = it(c);
-      unread = unread && k.auto_height_unread;
-      stable = stable && k.width_stable;
-      unbreakable = unbreakable && k.unbreakable;
-      free = free && k.width_free;
+    if (const RenderItem* k = st.tree.get(c)) {
+      kids_unread = kids_unread && k->auto_height_unread;
+      kids_stable = kids_stable && k->width_stable;
+      kids_unbreakable = kids_unbreakable && k->unbreakable;
+      kids_free = kids_free && k->width_free;
     }
-  RenderItem& w = it(id);
-  w.auto_height_unread = unread;
-  w.width_stable = stable;
-  w.unbreakable = stable && unbreakable;
-  w.width_free = free;
+  const ElementData& d = doc.el(r.element);
+  const CssProperties& p = d.parts ? d.parts->css : defaults_;
+  const bool unread = kids_unread && !relative_length(p.height) &&
+                      !relative_length(p.min_height) && !relative_length(p.max_height) &&
+                      !relative_length(p.offsets.top) && !relative_length(p.offsets.bottom) &&
+                      !relative_length(p.flex_basis);
+  const bool own_stable = width_stable_box(r, d);
+  const bool stable = own_stable && kids_stable;
+  const bool own_unbreakable =
+      own_stable && ((stable && kids_unbreakable) || kids_free) && unbreakable_box(r, d);
+  r.auto_height_unread = unread;
+  r.width_stable = stable;
+  r.unbreakable = stable && kids_unbreakable && own_unbreakable;
+  r.width_free = own_unbreakable && kids_free && width_free_box(r, d);
 }
 
-bool Layout::width_stable_box(RenderItemId id) {
-  const RenderItem& r = it(id);
+bool Layout::width_stable_box(const RenderItem& r, const ElementData& d) const {
   switch (r.kind) {
     case RenderItemKind::Block:
     case RenderItemKind::BlockContext:
@@ -221,7 +224,6 @@ bool Layout::width_stable_box(RenderItemId id) {
     case RenderItemKind::InlineText: break;
     default: return false;
   }
-  const ElementData& d = doc.el(r.element);
   if (!d.parts) return true;
   const CssProperties& p = d.parts->css;
   if (p.float_side != ElementFloat::None || p.position != ElementPosition::Static ||
@@ -238,9 +240,7 @@ bool Layout::width_stable_box(RenderItemId id) {
   return true;
 }
 
-bool Layout::unbreakable_box(RenderItemId id) {
-  const ElementId e = it(id).element;
-  const ElementData& d = doc.el(e);
+bool Layout::unbreakable_box(const RenderItem& r, const ElementData& d) {
   if (d.kind == ElementKind::whitespace) return false;
   if (d.kind == ElementKind::text) {
     const CssProperties& t = text_css_of(d);
@@ -249,11 +249,10 @@ bool Layout::unbreakable_box(RenderItemId id) {
   }
   // Lines break between inline items at a width they do not fit (the words of a text are
   // items of their own, split at hyphens and the like; a line break is one): one item at most.
-  const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::InlineContext || r.kind == RenderItemKind::Inline) {
     size_t items = 0;
     for (RenderItemId c : r.children)
-      if (st.tree.alive(c) && !is_space(it(c).element)) ++items;
+      if (const RenderItem* k = st.tree.get(c); k != nullptr && !is_space(k->element)) ++items;
     if (items > 1) return false;
   }
   if (!d.parts) return true;
@@ -265,14 +264,12 @@ bool Layout::unbreakable_box(RenderItemId id) {
     case StyleDisplay::InlineTable: return false;
     default: break;
   }
-  return !(it(id).kind == RenderItemKind::Flex && p.flex_wrap != FlexWrap::Nowrap);
+  return !(r.kind == RenderItemKind::Flex && p.flex_wrap != FlexWrap::Nowrap);
 }
 
-bool Layout::width_free_box(RenderItemId id) {
+bool Layout::width_free_box(const RenderItem& r, const ElementData& d) const {
   // A flex container's lines take the width they are given: its preferred width follows it.
-  const RenderItemKind k = it(id).kind;
-  if (k == RenderItemKind::Flex || k == RenderItemKind::Inline) return false;
-  const ElementData& d = doc.el(it(id).element);
+  if (r.kind == RenderItemKind::Flex || r.kind == RenderItemKind::Inline) return false;
   if (!d.parts) return true;
   const CssProperties& p = d.parts->css;
   // Auto margins and width keywords (fit-content and the like) resolve against the width; a

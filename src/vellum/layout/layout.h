@@ -150,8 +150,8 @@ class Layout {
 
   // --- Elements ---
   // The computed style of a tag element; a leaf's box properties are the defaults.
-  const CssProperties& css(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  const CssProperties& css(ElementId e) const { return css_of(doc.el(e)); }
+  const CssProperties& css_of(const ElementData& d) const {
     return d.parts ? d.parts->css : defaults_;
   }
   // The style a leaf takes its text properties from (its parent's); a tag element's own.
@@ -176,9 +176,20 @@ class Layout {
   bool is_br(ElementId e) const { return doc.el(e).kind == ElementKind::line_break; }
   bool is_replaced_element(ElementId e) const;
   // A white-space element whose white-space is normal, nowrap or pre-line.
-  bool collapses(ElementId e) const;
+  bool collapses(ElementId e) const {
+    const ElementData& d = doc.el(e);
+    return d.kind == ElementKind::whitespace && collapsing_space(d);
+  }
   // A br, or a white-space element of exactly one kept line feed.
-  bool is_forced_break(ElementId e) const;
+  bool is_forced_break(ElementId e) const { return forced_break_of(doc.el(e)); }
+  bool forced_break_of(const ElementData& d) const {
+    return d.kind == ElementKind::line_break ||
+           (d.kind == ElementKind::whitespace && kept_line_feed(d));
+  }
+  // For a white-space element: whether its white-space collapses it (collapses), and whether
+  // it is exactly one line feed that its white-space keeps (is_forced_break).
+  bool collapsing_space(const ElementData& d) const;
+  bool kept_line_feed(const ElementData& d) const;
   // How far a vertical-align length or percentage raises an inline box's baseline.
   float raised_by(ElementId e);
   bool has_tag(ElementId e, std::string_view tag) const;
@@ -301,12 +312,12 @@ class Layout {
   static void note_restyled_subtrees(Document& doc, uint64_t before,
                                      const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
-  bool width_stable_box(RenderItemId id);
+  bool width_stable_box(const RenderItem& r, const ElementData& d) const;
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
-  bool unbreakable_box(RenderItemId id);
+  bool unbreakable_box(const RenderItem& r, const ElementData& d);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
-  bool width_free_box(RenderItemId id);
+  bool width_free_box(const RenderItem& r, const ElementData& d) const;
   // The measurement of a width-free box (RenderItem::width_free) in `context`, a context
   // without a size mode or of the content size alone, taken at the open width in the same
   // context: one render serves every width a container measures the box at (table cells at

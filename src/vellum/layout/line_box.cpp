@@ -151,42 +151,44 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
                                float attached) {
-  const ElementId e = it(item.box).element;
+  const ElementData& d = doc.el(it(item.box).element);
   // 1-2.
-  if (!is_inline_level(display(e))) return false;
+  if (!is_inline_level(display_of(d))) return false;
   if (item.kind != LineItemKind::Element) return true;
   // 3.
-  const bool breaks = is_forced_break(e);
-  if (breaks && css(e).clear != ElementClear::None) return false;
+  const bool breaks = forced_break_of(d);
+  if (breaks && css_of(d).clear != ElementClear::None) return false;
   // 4.
   const LineBoxItem* last = nullptr;
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
-  const ElementId le = it(last->box).element;
-  if (is_forced_break(le) && css(le).clear == ElementClear::None) return false;
+  const ElementData& ld = doc.el(it(last->box).element);
+  if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
   // 5-6.
   if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
-  if (ws == WhiteSpace::PreWrap && is_space(e)) return true;
+  if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
   // 7.
   return !len_gt(line.left + line.width + lbi_width(item) + attached, line.right);
 }
 
 void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
   // 1.
-  it(item.box).skip = false;
+  RenderItem& r = it(item.box);
+  r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
-  if (item.kind == LineItemKind::Element && collapses(it(item.box).element)) {
+  if (item.kind == LineItemKind::Element && collapses(r.element)) {
     if (line_box_is_empty(line)) {
-      it(item.box).skip = true;
+      r.skip = true;
       return;
     }
     for (auto i = line.items.rbegin(); i != line.items.rend(); ++i) {
       if (i->kind != LineItemKind::Element) continue;
-      const ElementId le = it(i->box).element;
-      if (is_br(le) || collapses(le) || is_forced_break(le)) {
-        it(item.box).skip = true;
+      const ElementData& ld = doc.el(it(i->box).element);
+      if (ld.kind == ElementKind::line_break ||
+          (ld.kind == ElementKind::whitespace && (collapsing_space(ld) || kept_line_feed(ld)))) {
+        r.skip = true;
         return;
       }
       break;
@@ -372,8 +374,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
   auto [top, bottom] = bounds(lm, line.line_height_px, 0);
   // Baseline-relative tops of every item, applied once the line's top is known.
-  zw::SmallVector<float, 8> rel;
-  zw::SmallVector<int, 8> aligned;  // 1 top, 2 bottom
+  zw::SmallVector<float, 64> rel;
+  zw::SmallVector<int, 64> aligned;  // 1 top, 2 bottom
   for (size_t k = 0; k < n; ++k) {
     rel.push_back(0);
     aligned.push_back(0);
@@ -449,7 +451,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const ElementData& ed = doc.el(e);
     const bool text = is_text_kind(ed.kind);
     float t;
-    const VerticalAlign own = text ? VerticalAlign::Baseline : css(e).vertical_align;
+    const VerticalAlign own = text ? VerticalAlign::Baseline : css_of(ed).vertical_align;
     switch (own) {
       case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - (h - c.m.descent); break;
       case VerticalAlign::Super: t = c.offset - super_shift(c.m) - (h - c.m.descent); break;
@@ -504,7 +506,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
   }
   // 6. Right-to-left runs.
-  zw::SmallVector<int32_t, 8> dir;
+  zw::SmallVector<int32_t, 64> dir;
   for (size_t k = 0; k < n; ++k) dir.push_back(0);
   bool any_rtl = false;
   for (size_t k = 0; k < n; ++k) {

@@ -47,28 +47,32 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     stack.pop_back();
     if (!at.done) {
       // 1. Empty the positioned list, releasing its references.
-      std::vector<RenderItemId> old = std::move(it(at.id).positioned);
-      it(at.id).positioned.clear();
-      for (RenderItemId b : old) release_render_item(b);
+      if (RenderItem& r = it(at.id); !r.positioned.empty()) {
+        std::vector<RenderItemId> old = std::move(r.positioned);
+        r.positioned.clear();
+        for (RenderItemId b : old) release_render_item(b);
+      }
       // 2. A positioned child is filed with its containing block.
-      const ElementPosition position = css(it(at.id).element).position;
+      const RenderItem& r = it(at.id);
+      const ElementPosition position = css(r.element).position;
       RenderItemId parent{};
-      if (at.id != root && position != ElementPosition::Static && live_parent(at.id, parent))
+      if (position != ElementPosition::Static && at.id != root && live_parent(at.id, parent))
         add_positioned(parent, at.id);
       if (is_out_of_flow(position)) below[at.id.slot] = kOutOfFlow;
       stack.push_back({at.id, true});
-      const std::vector<RenderItemId>& kids = it(at.id).children;
+      const std::vector<RenderItemId>& kids = r.children;
       for (size_t n = kids.size(); n-- > 0;)
         if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
       continue;
     }
     // 3. The children are done. Images do not block the cache: a box that read an image's size is marked dirty when
     // the size changes (Layout::check_image_sizes).
+    RenderItem& r = it(at.id);
     bool result = false;
-    for (RenderItemId c : it(at.id).children)
+    for (RenderItemId c : r.children)
       if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
     below[at.id.slot] = static_cast<uint8_t>((below[at.id.slot] & kOutOfFlow) | (result ? 1 : 0));
-    it(at.id).not_cacheable = result;
+    r.not_cacheable = result;
     if (mark_height_readers) mark_auto_height_reader(at.id);
   }
   return below[root.slot] != 0;

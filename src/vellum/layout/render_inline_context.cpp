@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 #include "vellum/text/html.h"
@@ -138,7 +139,12 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
 
 void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out) {
   // Explicit stack of (box, next child index): inline nesting follows the element depth.
-  std::vector<std::pair<RenderItemId, size_t>> stack{{id, 0}};
+  struct Open {
+    RenderItemId box;
+    size_t next;
+  };
+  zw::SmallVector<Open, 8> stack{{id, 0}};
+  out.reserve(it(id).children.size() + 8);
   while (!stack.empty()) {
     auto& [box, next] = stack.back();
     const std::vector<RenderItemId>& kids = it(box).children;
@@ -183,8 +189,10 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   closing(k);
   // 2.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
-  const ElementId e = it(flow[n].id).element;
-  const bool joins = is_text(e) || (is_space(e) && !collapses(e) && !is_forced_break(e));
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  const bool joins = d.kind == ElementKind::text ||
+                     (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
+                      !kept_line_feed(d));
   if (!joins) return;
   const ElementId ne = it(flow[k].id).element;
   if (!is_text_kind(doc.el(ne).kind)) return;
@@ -199,11 +207,13 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
-  const ElementId e = it(item.box).element;
+  const ElementData& ed = doc.el(it(item.box).element);
+  const StyleDisplay d = display_of(ed);
   // 1.
-  if (display(e) == StyleDisplay::None) return;
+  if (d == StyleDisplay::None) return;
   // 2. Floats.
-  if (css(e).float_side != ElementFloat::None) {
+  const CssProperties& p = css_of(ed);
+  if (p.float_side != ElementFloat::None) {
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
     state.max_width = len_max(state.max_width, w.preferred);
@@ -212,10 +222,10 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   }
   // 3. Atomic inlines are rendered; texts may be split.
   if (item.kind == LineItemKind::Element) {
-    const StyleDisplay d = display(e);
     if (is_atomic_inline(d)) {
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) && css(e).width.is_predefined())
+      if (len_gt(margin_box_width(item.box), w.preferred) &&
+          css(it(item.box).element).width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
@@ -239,7 +249,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   // 1.
   std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
   // Inline elements still open at the end of the last line go on in this one.
-  std::vector<RenderItemId> open;
+  zw::SmallVector<RenderItemId, 8> open;
   if (!state.lines.empty()) {
     for (const LineBoxItem& i : state.lines.back().items) {
       if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) open.push_back(i.box);
@@ -283,7 +293,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
-  if (!state.lines.empty()) line.items.reserve(state.lines.back().items.size() + 2);
+  line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 2);
   // 6.
   state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));

@@ -121,20 +121,16 @@ bool Layout::is_replaced_element(ElementId e) const {
   return k == ElementKind::image || k == ElementKind::svg;
 }
 
-bool Layout::collapses(ElementId e) const {
-  const ElementData& d = doc.el(e);
-  if (d.kind != ElementKind::whitespace) return false;
+bool Layout::collapsing_space(const ElementData& d) const {
   const WhiteSpace w = text_css_of(d).white_space;
   return w == WhiteSpace::Normal || w == WhiteSpace::Nowrap || w == WhiteSpace::PreLine;
 }
 
-bool Layout::is_forced_break(ElementId e) const {
-  const ElementData& d = doc.el(e);
-  if (d.kind == ElementKind::line_break) return true;
-  if (d.kind != ElementKind::whitespace) return false;
+bool Layout::kept_line_feed(const ElementData& d) const {
+  // The text first: most white space is not a lone line feed, and its style is its parent's.
+  if (d.text != "\n") return false;
   const WhiteSpace w = text_css_of(d).white_space;
-  return (w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap) &&
-         d.text == "\n";
+  return w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap;
 }
 
 bool Layout::has_tag(ElementId e, std::string_view tag) const {
