@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "vellum/layout/testing/layout_page.h"
 
 namespace vellum::layout {
@@ -219,6 +222,23 @@ std::string nested_grid(int depth, const std::string& style) {
   return nested_around(depth, style, "x");
 }
 
+// The renders of one pass at 400 px over nestings of two depths, the second twice the first:
+// fewer than eight times as many (a factor per level would be thousands), and few.
+void expect_renders_grow_slowly(const char* name, int shallow, int deep,
+                                const std::function<std::string(int)>& markup) {
+  uint64_t renders[2] = {};
+  const int depths[] = {shallow, deep};
+  for (int k = 0; k < 2; ++k) {
+    LayoutPage p;
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(markup(depths[k]));
+    p.layout(400);
+    renders[k] = p.st().render_count;
+  }
+  EXPECT_LT(renders[1], 8 * renders[0]) << name << ": " << renders[0] << " then " << renders[1];
+  EXPECT_LT(renders[1], 20000u) << name;
+}
+
 // An item's content contributions are served by its measurement slots and its render at its
 // track is a render of a box its container places, so nested grids do not render every item
 // again for each way its ancestors reach it (a 20-deep nesting of auto columns made millions of
@@ -236,17 +256,8 @@ TEST(GridLayout, NestedContainersDoNotRenderByAFactorPerLevel) {
       {"inline grids centred in their columns", "display:inline-grid;grid-template-columns:auto auto;justify-items:center"},
   };
   for (const auto& c : cases) {
-    uint64_t renders[2] = {};
-    const int depths[] = {10, 20};
-    for (int k = 0; k < 2; ++k) {
-      LayoutPage p;
-      p.cx.switches.layout_cache_check = p.check_caches = false;
-      p.load(nested_grid(depths[k], c.style));
-      p.layout(400);
-      renders[k] = p.st().render_count;
-    }
-    EXPECT_LT(renders[1], 8 * renders[0]) << c.name << ": " << renders[0] << " then " << renders[1];
-    EXPECT_LT(renders[1], 20000u) << c.name;
+    expect_renders_grow_slowly(c.name, 10, 20,
+                               [&](int depth) { return nested_grid(depth, c.style); });
     // The cached contributions equal fresh ones to the bit.
     testing::expect_cached_layouts_fresh(c.name, nested_grid(6, c.style), "",
                                          {400.0f, 90.0f, 800.0f});
@@ -279,17 +290,9 @@ TEST(GridLayout, PositionedBoxesDoNotMakeNestedContainersRenderByAFactorPerLevel
        "<div style='position:relative'>r<div style='position:absolute;right:0'>p</div></div>"},
   };
   for (const auto& c : cases) {
-    uint64_t renders[2] = {};
-    const int depths[] = {5, 10};
-    for (int k = 0; k < 2; ++k) {
-      LayoutPage p;
-      p.cx.switches.layout_cache_check = p.check_caches = false;
-      p.load(nested_around(depths[k], c.style, c.inner));
-      p.layout(400);
-      renders[k] = p.st().render_count;
-    }
-    EXPECT_LT(renders[1], 8 * renders[0]) << c.name << ": " << renders[0] << " then " << renders[1];
-    EXPECT_LT(renders[1], 20000u) << c.name;
+    expect_renders_grow_slowly(c.name, 5, 10, [&](int depth) {
+      return nested_around(depth, c.style, c.inner);
+    });
     // Cached layouts, over passes at other and the same widths, equal fresh ones to the bit.
     testing::expect_cached_layouts_fresh(c.name, nested_around(4, c.style, c.inner), "",
                                          {400.0f, 90.0f, 400.0f, 800.0f, 90.0f});
