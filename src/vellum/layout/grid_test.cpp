@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "vellum/layout/testing/layout_page.h"
 
 namespace vellum::layout {
@@ -207,12 +210,33 @@ TEST(GridLayout, CompletesPastTheCellBudget) {
   EXPECT_EQ(p.item("g").records->grid.rows.size(), 601u);
 }
 
-std::string nested_grid(int depth, const std::string& style) {
+std::string nested_around(int depth, const std::string& style, const std::string& inner) {
   std::string s = "<body>";
   for (int i = 0; i < depth; ++i) s += "<div style='" + style + "'>y" + std::to_string(i) + " ";
-  s += "x";
+  s += inner;
   for (int i = 0; i < depth; ++i) s += "</div>";
   return s + "</body>";
+}
+
+std::string nested_grid(int depth, const std::string& style) {
+  return nested_around(depth, style, "x");
+}
+
+// The renders of one pass at 400 px over nestings of two depths, the second twice the first:
+// fewer than eight times as many (a factor per level would be thousands), and few.
+void expect_renders_grow_slowly(const char* name, int shallow, int deep,
+                                const std::function<std::string(int)>& markup) {
+  uint64_t renders[2] = {};
+  const int depths[] = {shallow, deep};
+  for (int k = 0; k < 2; ++k) {
+    LayoutPage p;
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(markup(depths[k]));
+    p.layout(400);
+    renders[k] = p.st().render_count;
+  }
+  EXPECT_LT(renders[1], 8 * renders[0]) << name << ": " << renders[0] << " then " << renders[1];
+  EXPECT_LT(renders[1], 20000u) << name;
 }
 
 // An item's content contributions are served by its measurement slots and its render at its
@@ -232,20 +256,46 @@ TEST(GridLayout, NestedContainersDoNotRenderByAFactorPerLevel) {
       {"inline grids centred in their columns", "display:inline-grid;grid-template-columns:auto auto;justify-items:center"},
   };
   for (const auto& c : cases) {
-    uint64_t renders[2] = {};
-    const int depths[] = {10, 20};
-    for (int k = 0; k < 2; ++k) {
-      LayoutPage p;
-      p.cx.switches.layout_cache_check = p.check_caches = false;
-      p.load(nested_grid(depths[k], c.style));
-      p.layout(400);
-      renders[k] = p.st().render_count;
-    }
-    EXPECT_LT(renders[1], 8 * renders[0]) << c.name << ": " << renders[0] << " then " << renders[1];
-    EXPECT_LT(renders[1], 20000u) << c.name;
+    expect_renders_grow_slowly(c.name, 10, 20,
+                               [&](int depth) { return nested_grid(depth, c.style); });
     // The cached contributions equal fresh ones to the bit.
     testing::expect_cached_layouts_fresh(c.name, nested_grid(6, c.style), "",
                                          {400.0f, 90.0f, 800.0f});
+  }
+}
+
+// A positioned box deep inside nested containers leaves its ancestors' caches serving the pass
+// that made them: the containers measure each box once per context, not once per way their
+// ancestors reach it (six flex levels above a 1000-column table in a grid rendered the table
+// 30,000 times a pass), and a later pass lays the positioned box out in flow again, so a static
+// position follows its ancestors as in a fresh render.
+TEST(GridLayout, PositionedBoxesDoNotMakeNestedContainersRenderByAFactorPerLevel) {
+  const struct {
+    const char* name;
+    const char* style;
+    const char* inner;
+  } cases[] = {
+      {"flex rows around a box at its static position", "display:flex",
+       "<div style='width:20px'>a b</div><div style='position:absolute'>p</div>"},
+      {"flex rows and a grid around a wide table whose cell holds a transformed absolute box",
+       "display:flex",
+       "<div style='display:grid;grid-template-columns:100px repeat(auto-fill,50px);height:1em'>"
+       "<table style='table-layout:fixed;border-collapse:collapse'><tr><td colspan=1000>ab cd"
+       "<div style='position:absolute;left:8px;top:1em;width:1px;transform:scale(0)'>p</div>"
+       "</td></tr></table></div>"},
+      {"grid columns around a fixed box", "display:grid;grid-template-columns:auto 1fr",
+       "x<div style='position:fixed;top:3px'>f</div>"},
+      {"flex columns with percentage sizes around an absolute box",
+       "display:flex;flex-direction:column;width:90%;height:50%",
+       "<div style='position:relative'>r<div style='position:absolute;right:0'>p</div></div>"},
+  };
+  for (const auto& c : cases) {
+    expect_renders_grow_slowly(c.name, 5, 10, [&](int depth) {
+      return nested_around(depth, c.style, c.inner);
+    });
+    // Cached layouts, over passes at other and the same widths, equal fresh ones to the bit.
+    testing::expect_cached_layouts_fresh(c.name, nested_around(4, c.style, c.inner), "",
+                                         {400.0f, 90.0f, 400.0f, 800.0f, 90.0f});
   }
 }
 

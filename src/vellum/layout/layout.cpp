@@ -423,6 +423,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
   }
   st.height_scan_roots.clear();
   st.height_scan_roots_generation = UINT64_MAX;
+  forget_positioned_ancestors_caches();
   // 8.
   float result = render(root, c, nullptr, 0, 0, false).preferred;
   // 9.
@@ -775,7 +776,9 @@ bool Layout::relayout_boundary(RenderItemId id) {
   const RenderItem& r = it(id);
   const ElementId e = r.element;
   const CssProperties& p = css(e);
-  if (!(p.contain & 0x01u) || r.not_cacheable || !establishes_formatting_context(e)) return false;
+  if (!(p.contain & 0x01u) || r.not_cacheable || r.positioned_below ||
+      !establishes_formatting_context(e))
+    return false;
   if (is_replaced_element(e) || is_out_of_flow(p.position)) return false;
   if (r.relayout_pending) return r.relayout_queued;
   return r.layout_cache.valid && r.layout_epoch == st.viewport_epoch;

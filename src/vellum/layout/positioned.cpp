@@ -41,6 +41,7 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   // Per slot: bit 0, an out-of-flow box lies below; kOutOfFlow, the box itself is one.
   constexpr uint8_t kOutOfFlow = 2;
   std::vector<uint8_t> below(st.tree.items.size(), 0);
+  st.positioned_ancestors.clear();
   std::vector<Entry> stack{{root, false}};
   while (!stack.empty()) {
     const Entry at = stack.back();
@@ -72,10 +73,23 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     for (RenderItemId c : r.children)
       if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
     below[at.id.slot] = static_cast<uint8_t>((below[at.id.slot] & kOutOfFlow) | (result ? 1 : 0));
-    r.not_cacheable = result;
+    r.not_cacheable = false;
+    r.positioned_below = result;
+    if (result) st.positioned_ancestors.push_back(at.id);
     if (mark_height_readers) mark_auto_height_reader(at.id);
   }
   return below[root.slot] != 0;
+}
+
+void Layout::forget_positioned_ancestors_caches() {
+  for (RenderItemId id : st.positioned_ancestors) {
+    if (!st.tree.alive(id) || !it(id).positioned_below) continue;
+    RenderItem& r = it(id);
+    r.layout_cache.valid = false;
+    r.invalidate_measures();
+    // A table keeps its cells' widths and places from pass to pass; the cells are rendered again.
+    if (r.records) r.records->table_pass.valid = false;
+  }
 }
 
 void Layout::add_positioned(RenderItemId item, RenderItemId box) {

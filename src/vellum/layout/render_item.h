@@ -229,6 +229,11 @@ struct RenderItem {
   bool relayout_pending : 1 = true;
   bool relayout_queued : 1 = false;
   bool not_cacheable : 1 = true;
+  // An absolutely or fixed positioned box lies below. Such a box takes its static position from
+  // the render that laid it out in flow, and the pass's placement of positioned boxes moves it
+  // afterwards; so the box's caches serve only the pass that made them (a later pass would keep
+  // the placed box where the flow render should put it again). Set by Layout::fetch_positioned.
+  bool positioned_below : 1 = false;
   // Nothing in the subtree resolves a length against the containing block's height, so the
   // value of an auto height (carried down for percentages) cannot change this box's layout and
   // its cache lookups leave it out. Set by the layout pass (Layout::find_auto_height_readers).
