@@ -1,6 +1,7 @@
 // Used margins, padding and borders against the containing block, the context a box hands its
 // children, auto margins, box sizing, the relative shift and the margin-collapsing tests.
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -243,12 +244,14 @@ void Layout::y_shift(RenderItemId id, float dy) {
   RenderItem& first = it(id);
   if (!shift(first)) return;
   // Pieces of a split text are shifted with their text: an explicit stack keeps this flat.
-  std::vector<RenderItemId> stack(first.text_data->pieces.begin(), first.text_data->pieces.end());
+  // A split text has a few pieces: the stack stays off the heap.
+  zw::SmallVector<RenderItemId, 8> stack;
+  for (RenderItemId p : first.text_data->pieces) stack.push_back(p);
   while (!stack.empty()) {
     RenderItem& r = it(stack.back());
     stack.pop_back();
     if (shift(r))
-      stack.insert(stack.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
+      for (RenderItemId p : r.text_data->pieces) stack.push_back(p);
   }
 }
 

@@ -333,18 +333,6 @@ std::optional<float> Layout::fitting_preferred_width(RenderItemId id,
   return result;
 }
 
-float Layout::margin_box_height(RenderItemId id) {
-  const RenderItem& r = it(id);
-  return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
-         r.borders.bottom + r.margins.bottom;
-}
-
-float Layout::margin_box_width(RenderItemId id) {
-  const RenderItem& r = it(id);
-  return r.margins.left + r.borders.left + r.padding.left + r.pos.width + r.padding.right +
-         r.borders.right + r.margins.right;
-}
-
 FloatRequest Layout::float_request(RenderItemId id, float width, float available) {
   const RenderItem& r = it(id);
   FloatRequest q;

@@ -343,8 +343,17 @@ class Layout {
                              bool second_pass);
   // Moves down by dy the floats of fmt whose elements are descendants of the box's element.
   void update_floats(FormattingContext& fmt, RenderItemId parent, float dy);
-  float margin_box_height(RenderItemId id);
-  float margin_box_width(RenderItemId id);
+  // Margin-box sizes: read for every item of every line, so they stay inline.
+  float margin_box_height(RenderItemId id) {
+    const RenderItem& r = it(id);
+    return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
+           r.borders.bottom + r.margins.bottom;
+  }
+  float margin_box_width(RenderItemId id) {
+    const RenderItem& r = it(id);
+    return r.margins.left + r.borders.left + r.padding.left + r.pos.width + r.padding.right +
+           r.borders.right + r.margins.right;
+  }
   // A placer's request for a laid-out box: its margins and margin-box height, at its margin-box
   // origin as laid out, with the given width and available width.
   FloatRequest float_request(RenderItemId id, float width, float available);
