@@ -43,6 +43,19 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   std::vector<uint8_t> below(st.tree.items.size(), 0);
   st.positioned_ancestors.clear();
   std::vector<Entry> stack{{root, false}};
+  // 3. The children are done. Images do not block the cache: a box that read an image's size
+  // is marked dirty when the size changes (Layout::check_image_sizes).
+  auto finish = [&](RenderItemId id) {
+    RenderItem& r = it(id);
+    bool result = false;
+    for (RenderItemId c : r.children)
+      if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
+    below[id.slot] = static_cast<uint8_t>((below[id.slot] & kOutOfFlow) | (result ? 1 : 0));
+    r.not_cacheable = false;
+    r.positioned_below = result;
+    if (result) st.positioned_ancestors.push_back(id);
+    if (mark_height_readers) mark_auto_height_reader(id);
+  };
   while (!stack.empty()) {
     const Entry at = stack.back();
     stack.pop_back();
@@ -60,23 +73,18 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
       if (position != ElementPosition::Static && at.id != root && live_parent(at.id, parent))
         add_positioned(parent, at.id);
       if (is_out_of_flow(position)) below[at.id.slot] = kOutOfFlow;
+      // A box without children (most are texts) is finished at once.
+      if (r.children.empty()) {
+        finish(at.id);
+        continue;
+      }
       stack.push_back({at.id, true});
       const std::vector<RenderItemId>& kids = r.children;
       for (size_t n = kids.size(); n-- > 0;)
         if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
       continue;
     }
-    // 3. The children are done. Images do not block the cache: a box that read an image's size is marked dirty when
-    // the size changes (Layout::check_image_sizes).
-    RenderItem& r = it(at.id);
-    bool result = false;
-    for (RenderItemId c : r.children)
-      if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
-    below[at.id.slot] = static_cast<uint8_t>((below[at.id.slot] & kOutOfFlow) | (result ? 1 : 0));
-    r.not_cacheable = false;
-    r.positioned_below = result;
-    if (result) st.positioned_ancestors.push_back(at.id);
-    if (mark_height_readers) mark_auto_height_reader(at.id);
+    finish(at.id);
   }
   return below[root.slot] != 0;
 }
