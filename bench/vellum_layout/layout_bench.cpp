@@ -47,6 +47,12 @@
 // width tests its children's marks decide (-9.7% with the next), a line's lists of up to 64
 // items stay off the heap, and the white-space tests of line placement are inline and read
 // each element's record once (-5%).
+// 2026-12-31 10:50 UTC, load average 11-14: callgrind counts 580M instructions for the cold
+// news pass, 595M before margin-box sizes were read inline, a split text's pieces moved without
+// a heap list and the pre-pass finished childless boxes at once (-2.5%). Side by side on one
+// core (five repetitions each, three alternating rounds) the medians were 105-123 ms before
+// and 106-113 ms after: the load hides the change. Forcing the render tree's record lookup
+// inline everywhere grew the count to 602M (the larger callers spill), so it stays a call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
