@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla {
@@ -95,7 +96,7 @@ HeapString Heap::push_string(StringRecord&& record) {
 }
 
 HeapString Heap::push_owned_copy(std::string_view bytes, const FoundString& f, bool charge) {
-  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (bytes.size() > kMaxStringBytes) vemla::engine_fault("String is too long.");
   if (charge) {
     heap_bytes_add(kRecordCharge);
     string_bytes_add(bytes.size());
@@ -172,7 +173,7 @@ HeapString Heap::alloc_string_record(std::string_view bytes) {
 HeapString Heap::alloc_owned(std::string bytes) {
   FoundString f = find_equal_string(bytes);
   if (f.string) return f.string;
-  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (bytes.size() > kMaxStringBytes) vemla::engine_fault("String is too long.");
   return create_string_at(StringRecord::owned(std::move(bytes), f.hash), f.table_hash);
 }
 
@@ -180,7 +181,7 @@ std::optional<HeapString> Heap::alloc_owned_polled(std::string bytes, const Copy
   std::optional<FoundString> f = find_equal_string_polled(bytes, keep_going);
   if (!f) return std::nullopt;
   if (f->string) return f->string;
-  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (bytes.size() > kMaxStringBytes) vemla::engine_fault("String is too long.");
   return create_string_at(StringRecord::owned(std::move(bytes), f->hash), f->table_hash);
 }
 
@@ -217,13 +218,13 @@ HeapString Heap::alloc_substring_text_past_first(uint32_t* set, std::string_view
 HeapString Heap::alloc_concatenation(std::string buffer) {
   FoundString f = find_equal_string(buffer);
   if (f.string) return f.string;
-  if (buffer.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (buffer.size() > kMaxStringBytes) vemla::engine_fault("String is too long.");
   return create_string_at(StringRecord::concatenated(std::move(buffer), f.hash), f.table_hash);
 }
 
 HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
   std::optional<HeapString> s = alloc_joined_polled(left, right, threshold, CopyPoll());
-  if (!s) zw::fatal("a copy without a poll stopped");
+  if (!s) vemla::engine_fault("a copy without a poll stopped");
   return *s;
 }
 
@@ -277,7 +278,7 @@ std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uin
   auto slot = string_table_.find(table_hash, [&](uint32_t id) { return strings_[id - 1].eq_joined(a, b); });
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
   uint64_t total = a.size() + b.size();
-  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  if (total > kMaxStringBytes) vemla::engine_fault("String is too long.");
   std::string joined;
   grow([&] { joined.reserve(total); });
   // The copy polls between chunks; a stop drops the partial text with `joined`. A polled copy
@@ -303,7 +304,7 @@ StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes,
   uint64_t base_len = base.len();
   uint64_t total = base_len + bytes.size();
   ZW_ASSERT(total >= base_len, "extended string length overflowed");
-  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  if (total > kMaxStringBytes) vemla::engine_fault("String is too long.");
   uint64_t base_units;
   if (base.form() == StringRecord::Form::Built) {
     base_units = base.built_text()->utf16_len;
@@ -413,7 +414,7 @@ HeapString Heap::append_in_place(const InPlaceAppend& a) {
   auto slot = string_table_.find(table_hash, [&](uint32_t id) { return strings_[id - 1].eq_joined(base_bytes, x); });
   if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
   const uint64_t total = bt.len + n;
-  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  if (total > kMaxStringBytes) vemla::engine_fault("String is too long.");
   const uint64_t units = bt.utf16_len + a.units;
   grow([&] { bt.buffer->append(x); });
   heap_bytes_add(kRecordCharge);

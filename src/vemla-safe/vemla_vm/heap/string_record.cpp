@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -45,7 +46,7 @@ StringRecord StringRecord::concatenated(std::string bytes, uint64_t hash) {
 }
 
 StringRecord StringRecord::static_text(std::string_view text, uint64_t hash) {
-  if (text.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  if (text.size() > kMaxStringBytes) vemla::engine_fault("String is too long.");
   StringRecord r(Form::Static);
   new (&r.static_) std::string_view(text);
   r.hash_ = hash;
@@ -156,7 +157,7 @@ void StringRecord::build_index() const {
     return;
   }
   // Offsets are kept in 32 bits: the agent caps strings far below 4 GiB.
-  if (n > UINT32_MAX) zw::fatal("String is too long.");
+  if (n > UINT32_MAX) vemla::engine_fault("String is too long.");
   // The UTF-16 length without a second scan when it is known already (a built text counts it as
   // it grows; a counted one kept it).
   const size_t units = form_ == Form::Built                 ? built_.utf16_len

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
 namespace vemla {
 
@@ -19,7 +20,7 @@ void TextBudget::release(uint64_t n) {
 TextBuffer* TextBuffer::create(TextBudget* budget, std::string_view first, std::string_view second) {
   uint64_t total = first.size() + second.size();
   ZW_ASSERT(total >= first.size(), "joined text length overflowed");
-  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  if (total > kMaxStringBytes) vemla::engine_fault("String is too long.");
   auto* b = new TextBuffer();
   b->budget_ = budget;
   b->data_.reset(new uint8_t[total ? total : 1]);
