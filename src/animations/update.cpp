@@ -261,7 +261,7 @@ void Animator::prune_controls() {
 }
 
 void Animator::update(const Styles& styles, double now) {
-  // 1.
+  // 1. Hold the caches for the whole update.
   auto guard = lock(*caches_);
   IdMap<std::vector<RunningAnimation>> next;
   IdMap<Declarations> next_bases;
@@ -292,10 +292,10 @@ void Animator::update(const Styles& styles, double now) {
   // 3. Departed elements lose their base style and transitions.
   bases = std::move(next_bases);
   transitions = std::move(next_transitions);
-  // 4.
+  // 4. The new running animations and the elements that declare motion.
   animations = std::move(next);
   motion_declared_ = std::move(motion);
-  // 5.
+  // 5. Drop the controls of animations that no longer run.
   prune_controls();
   // 6. The guard goes.
 }

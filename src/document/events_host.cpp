@@ -189,7 +189,7 @@ TextStamp DocumentEventsHost::text_stamp() {
 std::vector<TextRun> DocumentEventsHost::text_runs_of() {
   std::vector<TextRun> runs;
   BridgeView v = bridge();
-  // 1.
+  // 1. Without a laid-out root there are no runs.
   if (!v.document || !v.document->root) return runs;
   Document& doc = *v.document;
   Layout lx(doc, v.cx);

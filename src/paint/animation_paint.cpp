@@ -91,7 +91,7 @@ void AnimationPaint::property(std::string_view name, std::optional<std::string_v
       break;
     }
   }
-  // 4.
+  // 4. Filters and opacity are heavy.
   if (n == "filter" || n == "opacity") {
     heavy = true;
   } else if (n == "backdrop-filter") {
@@ -176,7 +176,7 @@ BoxPaint box_paint(const BoxStyle& style, bool generated) {
     const std::string_view content = trim(style.content);
     if (content.empty() || zw::ascii_iequal(content, "none") || zw::ascii_iequal(content, "normal")) return BoxPaint::NoBox;
   }
-  // 3.
+  // 3. A filter or a backdrop filter is heavy.
   if (!is_none_or_empty(style.filter) || !is_none_or_empty(style.backdrop_filter)) return BoxPaint::Heavy;
   // 4-5.
   if (generated || !style.own_dimming) {
@@ -189,7 +189,7 @@ BoxPaint box_paint(const BoxStyle& style, bool generated) {
       if (v < 1) return BoxPaint::Heavy;
     }
   }
-  // 6.
+  // 6. A blurred box shadow is heavy; anything else is light.
   return box_shadow_blurred(style.box_shadow) ? BoxPaint::Heavy : BoxPaint::Light;
 }
 

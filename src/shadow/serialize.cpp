@@ -264,7 +264,7 @@ const std::string& Document::serialize(const StyleContext& context) {
       serialize_node(child, 2, context, out);
     }
   }
-  // 8.
+  // 8. Close the document.
   out += "</html>";
   return out;
 }
