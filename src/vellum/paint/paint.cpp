@@ -250,7 +250,7 @@ bool Paint::culled(RenderItemId id, const Position& c, float ox, float oy, bool 
 void Paint::render_item_draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x,
                                       float y, PaintPhase phase, int32_t z) {
   const ElementId e = it(id).element;
-  // 1.
+  // 1. An element whose children are not painted.
   if (!ps.childless_elements.empty() && ps.childless_elements.count(e)) return;
   // 2. The child origin, less the scroll offset.
   float ox = x + it(id).pos.x, oy = y + it(id).pos.y;

@@ -181,7 +181,7 @@ std::optional<uint64_t> svg_group_key(Document& doc, StyleCx& cx, ElementId g) {
       for (auto it = d.parts->children.rbegin(); it != d.parts->children.rend(); ++it)
         stack.push_back(*it);
   }
-  // 2.
+  // 2. A small subtree is not worth a cache entry.
   if (count < kSvgGroupMinElements) return std::nullopt;
   // 3. The ancestors.
   for (auto a = doc.el(g).parent_id(); a; a = doc.el(*a).parent_id()) {
