@@ -360,7 +360,7 @@ InterpolationCache::InterpolationCache()
 namespace {
 
 std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
-  // 1-2.
+  // 1-2. Colours normalised; a none side takes the identity functions of the other side.
   std::string a = zwidget_css::normalize_colors(from);
   std::string b = zwidget_css::normalize_colors(to);
   if (is_none(a) && b.find('(') != std::string::npos) {
@@ -424,7 +424,7 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
   if (auto it = cache.entries_.find(key); it != cache.entries_.end()) {
     entry = &it->second;
   } else {
-    // 3-4.
+    // 3-4. Pair the values and cache the pair; a full cache is emptied first.
     computed = pair_of(from, to);
     entry = &computed;
     if (key.size() <= InterpolationCache::kMaxKey) {

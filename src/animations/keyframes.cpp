@@ -23,7 +23,7 @@ std::vector<Keyframe> read_blocks(TimingCache& cache, std::string_view body) {
   std::vector<Keyframe> frames;
   size_t at = 0;
   while (true) {
-    // 1-2.
+    // 1-2. The next block: its selectors up to the brace, its body up to the closing brace.
     const size_t open = body.find('{', at);
     if (open == std::string_view::npos) break;
     const size_t close = body.find('}', open + 1);

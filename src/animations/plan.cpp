@@ -77,7 +77,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
         walk.earliest_start = std::min(walk.earliest_start, a);
         continue;
       }
-      // 1.3-1.6
+      // 1.3-1.6 Walk its iterations.
       const double length = std::max(r.spec.duration, kMinIteration) / rate;
       if (!walk.iterate(a, length, r.spec.iteration_count, alternates(r.spec.direction) ? 2 : 1)) return std::nullopt;
     }
@@ -107,7 +107,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
     if (w.target != element || !w.start_time || w.hold_time || w.playback_rate == 0) continue;
     // 3.1 Only a replacing, forward, timed animation can be planned.
     if (w.iteration_composite != "replace" || w.playback_rate < 0 || !(w.duration > 0)) return std::nullopt;
-    // 3.2-3.3
+    // 3.2-3.3 A delay not yet over waits for the start.
     const double factor = alternates(w.direction) ? 2 : 1;
     const double a = w.delay / 1000 / w.playback_rate + *w.start_time / 1000;
     if (now < a) {

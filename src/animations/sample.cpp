@@ -260,7 +260,7 @@ struct AnimatorSampling {
         dropped.push_back(property);
         continue;
       }
-      // 4.-5.
+      // 4.-5. The from value during the delay, else the eased interpolation.
       std::string value;
       if (elapsed <= 0) {
         value = t.from;

@@ -97,7 +97,7 @@ std::shared_ptr<const Timing> parse_linear(std::string text, std::string_view ar
     // 2. Each stop starts with its output number.
     const std::optional<double> output = zwidget_css::number(tokens[0]);
     if (!output) return nullptr;
-    // 3-4.
+    // 3-4. One or more input percentages follow the output.
     if (tokens.size() == 1) {
       stops.push_back({*output, std::nullopt});
     } else {

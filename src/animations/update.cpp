@@ -285,7 +285,7 @@ void Animator::update(const Styles& styles, double now) {
     TransitionMap* old_running = transitions.find(element);
     TransitionMap running = old_running != nullptr ? std::move(*old_running) : TransitionMap{};
     transition_properties(guard.interpolation(), d, tspecs, known, now, prev, running);
-    // 2.2.3-2.2.4
+    // 2.2.3-2.2.4 The element's base style and running transitions go into the new maps.
     next_bases.assign(element, std::move(prev));
     if (!running.empty()) next_transitions.assign(element, std::move(running));
   }

@@ -111,7 +111,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
       v != nullptr && v->is_number() && v->as_number() >= 0 && v->as_number() <= kMaxIterations) {
     a.iteration_start = v->as_number();
   }
-  // 6-7.
+  // 6-7. The direction and the fill, each one of its keywords.
   if (const Json* v = member(t, "direction"); v != nullptr && v->is_string()) {
     if (!one_of(v->as_string(), {"normal", "reverse", "alternate", "alternate-reverse"})) return std::nullopt;
     a.direction = std::string(v->as_string());
@@ -152,7 +152,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     }
     a.keyframes.push_back(std::move(frame));
   }
-  // 10-11.
+  // 10-11. The composite operations, each one of its keywords.
   if (const Json* v = d.get("composite"); v != nullptr && v->is_string()) {
     if (!one_of(v->as_string(), {"add", "accumulate", "replace"})) return std::nullopt;
     a.composite = std::string(v->as_string());
@@ -161,7 +161,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     if (!one_of(v->as_string(), {"accumulate", "replace"})) return std::nullopt;
     a.iteration_composite = std::string(v->as_string());
   }
-  // 12-14.
+  // 12-14. The start time, hold time and playback rate, finite and within bounds.
   if (const Json* v = d.get("startTime"); v != nullptr && v->is_number()) {
     if (!std::isfinite(v->as_number())) return std::nullopt;
     a.start_time = v->as_number() + time_origin;
@@ -184,7 +184,7 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
   // 1. Without a local time the animation is idle.
   if (!local_time || !std::isfinite(*local_time)) return r;
   const double t = *local_time;
-  // 2-3.
+  // 2-3. The active duration, the end time and the phase boundaries.
   const double ad = a.duration == 0 || a.iterations == 0 ? 0 : a.duration * a.iterations;
   const double end = std::max(a.delay + ad + a.end_delay, 0.0);
   const double before_boundary = std::max(std::min(a.delay, end), 0.0);
@@ -225,7 +225,7 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
     active = t - a.delay;
     overall = a.duration == 0 ? a.iterations : active / a.duration;
   }
-  // 7-8.
+  // 7-8. The overall and simple iteration progress.
   overall += a.iteration_start;
   const double base = std::isinf(overall) ? a.iteration_start : overall;
   double simple = base - std::trunc(base);
@@ -247,7 +247,7 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
   } else if (a.direction == "alternate-reverse") {
     reversed = odd(iteration + 1);
   }
-  // 11-12.
+  // 11-12. The eased progress of an animation in effect.
   const double directed = reversed ? 1 - simple : simple;
   const bool before_flag = reversed ? after : before;
   r.state = ComputedTiming::State::Effect;

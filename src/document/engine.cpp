@@ -460,7 +460,7 @@ Occlusion occluders(BridgeView& view, bool test, ElementId e, const Position& re
     st.occlusion_stamp = view.render_list_stamp;
     st.occlusion_valid = true;
   }
-  // 3-4.
+  // 3-4. Only a test of an element in the list is answered.
   if (!test) return unanswered;
   const std::optional<RenderItemId> own = lx.get_render_item(e);
   if (!own) return unanswered;
@@ -496,7 +496,7 @@ zwidget_computed_style::Element computed_element(Layout& lx, ElementId e) {
   // 1. The element's cascade.
   zwidget_computed_style::Element record =
       zwidget_computed_style::Element::of_cascade(lx.doc, lx.cx, e);
-  // 2-3.
+  // 2-3. The box and its sizes.
   fill_box(lx, e, record);
   // 4. The first ::before and ::after children.
   const vellum::ElementData& d = lx.doc.el(e);

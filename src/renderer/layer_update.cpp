@@ -65,7 +65,7 @@ bool all_shimmer(const std::vector<std::string>& names) {
 
 bool Core::ancestor_blocks(int64_t id) {
   layers::LayerRun& run = layer_run;
-  // 1-2.
+  // 1-2. Only an animated ancestor can block; its answer is cached.
   if (!run.animated.count(id)) return false;
   if (const auto cached = run.ancestor_cache.find(id); cached != run.ancestor_cache.end())
     return !cached->second;

@@ -35,7 +35,7 @@ void Core::report_size(zwidget_shadow::Messages* out) {
   if (now.width == reported.width && now.content_height == reported.content_height &&
       now.layout_height == reported.layout_height && now.dpr == reported.dpr)
     return;
-  // 2.-4.
+  // 2.-4. Note what was reported and queue the size message.
   reported = now;
   (out ? *out : outbox).push_back(size_message(*this));
 }

@@ -84,7 +84,7 @@ void Core::keep_or_draw_sample(int64_t id, layers::Layer& layer, const Affine& m
 
 bool Core::fill_static_layer(const zwidget_shadow::Document& shadow, int64_t id, layers::Layer& layer,
                              double now) {
-  // 1-2.
+  // 1-2. The declared transform values, and the matrix and opacity they give.
   zwidget_document::BridgeView view = bridge_view();
   layer.declared = engine::transform_declarations(view, id);
   const auto motion = styled_transform(shadow, id, layer);

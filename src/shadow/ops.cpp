@@ -414,7 +414,7 @@ void OpApplier::css(const Json& op, uint32_t slot) {
 
 void OpApplier::style(const Json& op, uint32_t slot) {
   if (!d_.get(slot).is_element()) return;
-  // 1-2.
+  // 1-2. The property name, lower-cased unless custom, must be valid.
   const std::string_view raw = text_of(op, "name");
   const std::string name = raw.starts_with("--") ? std::string(raw) : zwidget_css::lower(raw);
   if (!zwidget_css::is_property_name(name)) return violation(out_, "property name");

@@ -136,7 +136,7 @@ bool CursorStyles::set_chain(vellum::ElementId e, vellum::StringId pseudo_class,
 }
 
 bool CursorStyles::move_mark(int64_t& slot, int64_t node, vellum::StringId pseudo_class) {
-  // 1-2.
+  // 1-2. Nothing moves when the node is the same or no node is known yet.
   if (node == slot) return false;
   if (nodes_.empty()) {
     slot = node;
