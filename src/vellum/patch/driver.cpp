@@ -238,7 +238,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     patch_state.last_patch_paint_only = true;
     return kApplied;
   }
-  // 5-6.
+  // 5-6. Apply the changes, noting what each one restyles.
   changed = true;
   patch::RestyleInputs in;
   std::set<ElementId> background;
@@ -433,7 +433,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
       walk.insert(walk.end(), el(id).parts->children.begin(), el(id).parts->children.end());
     }
   }
-  // 3-4.
+  // 3-4. Restyle what the changes touched.
   if (!(shallow_width && keep_tree && in.created.empty())) in.shallow_elements.clear();
   in.keep_tree = keep_tree;
   patch_state.paths.property_patch += properties.size();

@@ -65,7 +65,7 @@ bool Document::update_holes(StyleCx& cx, const std::vector<HoleValue>& values, b
   if (!common_entry(*this, cx, changed)) return false;
   // 3. Index the holes by element, once.
   if (element_holes.empty() && !tmpl.holes.empty()) build_element_holes(*this);
-  // 4-5.
+  // 4-5. Every value needs a known element with a hole; collect the changed ones.
   std::vector<bool> seen(tmpl.holes.size(), false);
   std::vector<HoleChange> changes;
   for (const HoleValue& v : values) {
@@ -91,7 +91,7 @@ bool Document::update_holes(StyleCx& cx, const std::vector<HoleValue>& values, b
     seen[*hole] = true;
     if (v.value != h.value) changes.push_back(HoleChange{*hole, v.value});
   }
-  // 6-7.
+  // 6-7. Apply the changes.
   return run_driver(*this, cx, changes, changed);
 }
 

@@ -130,11 +130,11 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   if (patch_state.style_change_counter == UINT64_MAX)
     ::zw::fatal("the style change counter does not overflow");
   ++patch_state.style_change_counter;
-  // 6-7.
+  // 6-7. Only a finished document whose selectors and markup ignore content and counters.
   if (!parse_tree || !root || !finalized || limit_hit || !sw.structure) return false;
   const int32_t scope = selector_scope(cx);
   if ((scope & kScopeContent) || patch::mentions_counters(markup)) return false;
-  // 8-9.
+  // 8-9. Parse the new markup; a parse past its limits refuses the update.
   std::string text(markup);
   html5::ParseOptions options;
   options.error_limit = 0;
@@ -179,7 +179,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
                       : NodeElements{};
   }
   node_elements = std::move(map);
-  // 13-14.
+  // 13-14. Set the changed style attributes and texts.
   patch::RestyleInputs in;
   for (const patch::StyleChange& s : diff.style_changes) {
     set_attr(cx.names, s.element, "style", s.style);

@@ -319,7 +319,7 @@ bool tree_neutral_change(std::string_view old_text, std::string_view new_text, b
   // 1. Both texts as strict declaration maps.
   DeclarationMap a, b;
   if (!strict_declaration_map(old_text, a) || !strict_declaration_map(new_text, b)) return false;
-  // 2-3.
+  // 2-3. Every changed property must be neutral to the tree.
   return each_changed_name(a, b, [&](std::string_view name) {
     return tree_neutral_property(is_inline, is_table_part, name);
   });

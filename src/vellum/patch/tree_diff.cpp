@@ -294,7 +294,7 @@ int32_t diff_element(TreeDiff& d, uint32_t old_node, uint32_t new_node, ElementI
   // 5. Then its children.
   if (!diff_children(d, old_node, new_node, element, in_select || o.tag == html5::tag::select))
     return kDiffGiveUp;
-  // 6-7.
+  // 6-7. A changed style attribute is noted; the element is diffed in place.
   if (style_at)
     d.style_changes.push_back({element, std::string(cut_at_nul(n.attributes[*style_at].value))});
   d.node_element.push_back({new_node, element});
