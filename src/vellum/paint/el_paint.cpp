@@ -116,7 +116,7 @@ void Paint::draw_list_marker(ElementId e, DrawContext hdc, const Position& c, Re
     m.base_url = p.list_style_image_baseurl;
     std::tie(iw, ih) = cx.container.get_image_size(m.image);
   }
-  // 2-3.
+  // 2-3. The marker's type, colour, font and width.
   const float s = p.get_font_size();
   const int32_t type = static_cast<int32_t>(p.list_style_type);
   m.pos.x = c.x;

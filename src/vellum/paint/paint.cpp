@@ -168,7 +168,7 @@ void Paint::draw_stacking_context(RenderItemId id, DrawContext hdc, const Clip& 
     for (RenderItemId p : it(id).positioned)
       if (RenderItem* r = lx.st.tree.get(p)) zs.push_back(css(r->element).get_z_index());
   }
-  // 2-5.
+  // 2-5. Paint the layers in z order.
   draw_in_z_order(id, hdc, clip, x, y, base);
   zs.resize(base);
 }

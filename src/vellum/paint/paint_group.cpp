@@ -148,7 +148,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
       draw_group_stacking_context(id, h, std::nullopt, ox, oy);
     });
   }
-  // 12-13.
+  // 12-13. Close the clip path and the group.
   if (clip_path) cx.container.del_clip();
   cx.container.end_group(hdc);
 }

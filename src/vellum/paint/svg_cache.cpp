@@ -153,7 +153,7 @@ std::pair<bool, uint64_t> cached_paint_key(Document& doc, StyleCx& cx, SvgPaintM
   // 4. Every reference stays inside.
   for (const std::string& r : refs)
     if (!defined.count(r)) cacheable = false;
-  // 5 and 6.
+  // 5 and 6. Note a changed key and store the memo.
   if (cacheable) {
     memo.changed = memo.changed || (memo.has_memo && memo.cacheable && memo.content_key != key);
     memo.content_key = key;
