@@ -147,7 +147,7 @@ void Core::render(Host& host, bool allow_patch) {
   // 1. Note the frozen and limited flags.
   const bool was_frozen = host.shadow.frozen;
   const bool was_limited = host.shadow.limited;
-  // 2. The editor's node keeps its own style text.
+  // 2. Note the editor's node.
   style.edited = host.events.editor_node();
   // 3. Open the pass.
   begin_render(host.shadow, allow_patch);

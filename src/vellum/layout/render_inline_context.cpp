@@ -187,7 +187,7 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   // 1. The right edges of the inline boxes closing right after the entry.
   size_t k = n + 1;
   closing(k);
-  // 2. Only a text followed, with nothing breakable between, by a text that starts without a break.
+  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
   const ElementData& d = doc.el(it(flow[n].id).element);
   const bool joins = d.kind == ElementKind::text ||
