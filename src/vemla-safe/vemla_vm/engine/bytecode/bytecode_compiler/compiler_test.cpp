@@ -358,5 +358,78 @@ TEST(Compiler, RegExpLiteralsLoadTheirTemplateAndInstantiateIt) {
   }
 }
 
+
+// A pushing operator's word names its dead operands: only the answer of `+`, `-`, `*`, `/` or
+// `%` (in parentheses too), never a binding, an assignment's value, a conditional, a comparison,
+// `**`, a bitwise operator or a unary operator's answer, which may be a value held elsewhere.
+TEST(Compiler, PushingOperatorsNameOnlyArithmeticAnswersAsDeadOperands) {
+  struct Case {
+    const char* expression;  // inside `function f(a, b, c, d) { return g(...); }`
+    const char* words;       // the pushing ApplyBinaryOperatorAndMove forms' index bits, in order
+  };
+  const Case cases[] = {
+      {"a * b + c * d + a", "0 3 1"},
+      {"(a * b) + c + d", "0 1 1"},
+      {"a + b + c + d", "0 1 1"},
+      {"a % b - c + d", "0 1 1"},
+      {"a / b * (c - d) + a", "0 3 1"},
+      {"(t = a * b) + c + d", "0 1"},
+      {"(a ? b * c : d) + c + d", "0 1"},
+      {"(a * b < c) + c + d", "0 0 1"},
+      {"a ** b + c + d", "0 1"},
+      {"(a | b) + c + d", "0 0 1"},
+      {"-(a * b) + c + d", "0 1"},
+      {"(a, b * c) + c + d", "0 0 1"},
+  };
+  for (const Case& k : cases) {
+    const std::string source = std::string("function f(a, b, c, d) { return g(") + k.expression + "); }";
+    Compiled c(source);
+    ASSERT_TRUE(c.result) << source << ": " << c.error();
+    const std::string all = listings_depth_first(c.heap, c.store, *c.result);
+    std::string words;
+    const std::string form = "ApplyBinaryOperatorAndMove(";
+    for (size_t at = all.find(form); at != std::string::npos; at = all.find(form, at + 1)) {
+      const size_t close = all.find(')', at);
+      const std::string ops = all.substr(at, close - at);
+      if (ops.find(", push") == std::string::npos) continue;
+      const size_t comma = ops.find(", ");
+      words += (words.empty() ? "" : " ") + ops.substr(comma + 2, ops.find(", push") - comma - 2);
+    }
+    EXPECT_EQ(words, k.words) << source << "\n" << all;
+  }
+}
+
+
+// `slot OP right` flags a right operand that is a dead temporary, and nothing else.
+TEST(Compiler, SlotOperatorsFlagOnlyArithmeticRightOperandsAsDead) {
+  struct Case {
+    const char* expression;  // inside `function f(a, b, c) { return g(...); }`
+    const char* flags;       // the ApplyBinaryOperatorToIndexWithResult forms' flags, in order
+  };
+  const Case cases[] = {
+      {"a * (b * c + c)", "2"},
+      {"a - (b + c), a / (b % c)", "2 2"},
+      {"a * (t = b * c)", "0"},
+      {"a * (b ? b * c : c)", "0"},
+      {"a * -(b * c)", "0"},
+      {"a * (b | c)", "0"},
+      {"a * (b ** c)", "0"},
+  };
+  for (const Case& k : cases) {
+    const std::string source = std::string("function f(a, b, c) { return g(") + k.expression + "); }";
+    Compiled c(source);
+    ASSERT_TRUE(c.result) << source << ": " << c.error();
+    const std::string all = listings_depth_first(c.heap, c.store, *c.result);
+    std::string flags;
+    const std::string form = "ApplyBinaryOperatorToIndexWithResult(";
+    for (size_t at = all.find(form); at != std::string::npos; at = all.find(form, at + 1)) {
+      const size_t close = all.find(')', at);
+      const size_t last = all.rfind(", ", close);
+      flags += (flags.empty() ? "" : " ") + all.substr(last + 2, close - last - 2);
+    }
+    EXPECT_EQ(flags, k.flags) << source << "\n" << all;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -1120,9 +1120,42 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_fused_operator;
       }
+      // A pushing form whose index bits name dead operands: a heap double answer takes over a
+      // dead operand's record (no new one); anything else runs as the other fused forms.
+      VM_CASE(ApplyBinaryOperatorAndMove) {
+        if ((a & (kOperatorPushFlag | kDeadLeftOperand | kDeadRightOperand)) > kOperatorPushFlag && !frame_empty() &&
+            (((a & kDeadLeftOperand) && stack.back().tag() == ValueTag::Number) ||
+             ((a & kDeadRightOperand) && result.tag() == ValueTag::Number)) &&
+            tier.inline_operators && (a >> 12) < kBinaryOperatorCount) {
+          if (const std::optional<Value> v = operators::try_number_operator_on_dead_operand(
+                  heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result, a)) {
+            stack.back() = *v;
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_fused_operator;
+      }
+      // `slot OP result` whose flag says the result register holds a dead temporary: as above.
+      VM_CASE(ApplyBinaryOperatorToIndexWithResult) {
+        if ((b & kDeadRightOperand) && result.tag() == ValueTag::Number && tier.inline_operators &&
+            (a >> 12) < kBinaryOperatorCount) {
+          if (const std::optional<Value> v = operators::try_number_operator_on_dead_operand(
+                  heap, static_cast<BinaryOperatorCode>(a >> 12), slot(a & kOperatorIndexMask), result, kDeadRightOperand)) {
+            if (a & kOperatorPushFlag) {
+              result = Value();
+              push(*v);
+            } else {
+              result = *v;
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_fused_operator;
+      }
       VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
-      VM_CASE(ApplyBinaryOperatorToIndexWithResult)
-      VM_CASE(ApplyBinaryOperatorAndMove)
       vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
