@@ -1020,7 +1020,8 @@ void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plai
     x.add_instruction(plain);
     return;
   }
-  x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word, right_dead ? kDeadRightOperand : 0);
+  x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word,
+                                        right_dead ? kDeadRightOperand : 0);
 }
 
 // A `+` chain with a string part becomes one ConcatStrings; nullopt: not this form.

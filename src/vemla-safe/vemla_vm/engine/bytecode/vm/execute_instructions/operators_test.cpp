@@ -145,5 +145,35 @@ TEST(Operators, ChainedDoubleAnswersLeaveHeldValuesAlone) {
   FAMILY_TABLE(cases);
 }
 
+// Compare-and-jump on Numbers of every form (Integers, inline and heap doubles, -0, NaN,
+// Infinity) by slot against slot, slot against constant and result against constant: each
+// relation, its negation and strict (in)equality jump as the general comparison decides.
+TEST(Operators, CompareAndJumpOnDoubles) {
+  const Case cases[] = {
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) for (var j = 0; j < "
+       "vs.length; j++) { var x = vs[i], y = vs[j]; if (x < y) r += 'a'; if (x <= y) r += 'b'; if (x > y) r "
+       "+= 'c'; if (x >= y) r += 'd'; if (x === y) r += 'e'; if (x !== y) r += 'f'; if (!(x < y)) r += 'g'; "
+       "if (!(x >= y)) r += 'h'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / 0, 0.1 + 0.2, 1, 1 / 0, "
+       "-1.5]); })()",
+       "\"bdeg cdfg cdfg fgh cdfg abfh abfh cdfg abfh bdeg bdeg fgh abfh abfh abfh cdfg abfh bdeg bdeg fgh "
+       "abfh abfh abfh cdfg fgh fgh fgh fgh fgh fgh fgh fgh abfh cdfg cdfg fgh bdeg abfh abfh cdfg cdfg "
+       "cdfg cdfg fgh cdfg bdeg abfh cdfg cdfg cdfg cdfg fgh cdfg cdfg bdeg cdfg abfh abfh abfh fgh abfh "
+       "abfh abfh bdeg \""},
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) { var x = vs[i]; if "
+       "(x < 0.5) r += 'a'; if (x <= 0.5) r += 'b'; if (x > 0.5) r += 'c'; if (x >= 0.5) r += 'd'; if (x "
+       "=== 0.5) r += 'e'; if (x !== 0.5) r += 'f'; if (x < 0) r += 'g'; if (x >= 0) r += 'h'; if (x === 0) "
+       "r += 'i'; if (x > 0.30000000000000004) r += 'j'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / "
+       "0, 0.1 + 0.2, 1, 1 / 0, -1.5, 0.25 + 0.25]); })()",
+       "\"bdehj abfhi abfhi f abfh cdfhj cdfhj abfg bdehj \""},
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) { var o = {x: "
+       "vs[i]}; if (o.x < 0.5) r += 'a'; if (o.x <= 0.5) r += 'b'; if (o.x > 0.5) r += 'c'; if (o.x >= 0.5) "
+       "r += 'd'; if (o.x === 0.5) r += 'e'; if (o.x !== 0.5) r += 'f'; if (!(o.x < 0)) r += 'g'; if (o.x "
+       "=== 0) r += 'i'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / 0, 0.1 + 0.2, 1, 1 / 0, -1.5]); "
+       "})()",
+       "\"bdeg abfgi abfgi fg abfg cdfg cdfg abf \""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
