@@ -1,13 +1,17 @@
 // Feeds the session server a fuzzed byte stream as the application would send it. The first
 // byte picks how many bytes each read delivers, so frames also arrive in pieces. Every input
 // must end the session with a text (empty for a clean end) without a crash, a hang or a leak.
+// A plain runtime whose opening carries stamped bundles starts for real: its engine runs on a
+// script thread with the scripted double as its context, so inputs also cross to a live engine.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "server/session.h"
+#include "engine/testing/script_double.h"
 #include "host/hosted.h"
+#include "js/context/script_context.h"
 #include "server/locked_stream.h"
+#include "server/session.h"
 
 namespace {
 
@@ -26,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t chunk = data[0] == 0 ? static_cast<size_t>(-1) : data[0];
   auto stream = std::make_shared<zwidget_server::LockedMemoryStream>(data + 1, size - 1, chunk);
   auto platform = std::make_shared<NullPlatform>();
+  static const bool installed = [] {
+    static zwidget_js::FakeMonotonicClock clock;
+    zwidget_js::set_default_context_factory(zwidget_engine::testing::double_factory(
+        std::make_shared<zwidget_engine::testing::BundleScript>(),
+        std::make_shared<zwidget_engine::testing::FakePlatform>(clock)));
+    return true;
+  }();
+  (void)installed;
   std::string text = zwidget_server::serve_hosting(
       stream, "7005000", [] { return std::string(); }, platform,
       zwidget_host::hosted_runtimes(platform, nullptr));

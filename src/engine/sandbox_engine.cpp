@@ -135,27 +135,31 @@ SandboxEngine::Gathering::~Gathering() {
   }
 }
 
+SandboxEngine::Gathering* SandboxEngine::gathering_of() {
+  for (Gathering* g = gathering; g != nullptr; g = g->outer_) {
+    if (&g->engine_ == this) return g;
+  }
+  return nullptr;
+}
+
 template <typename F>
 bool SandboxEngine::post_step(F&& step) {
-  // The step becomes the thread's job itself: a small one is held inline, with no allocation.
-  return post_job(zwidget_js::Job([step = std::forward<F>(step)](zwidget_js::ThreadState& state) mutable {
+  // The step becomes the thread's job itself, made where it is kept: a small one is held
+  // inline, with no allocation and no move.
+  auto job = [step = std::forward<F>(step)](zwidget_js::ThreadState& state) mutable {
     step(static_cast<Engine&>(state));
-  }));
+  };
+  if (Gathering* g = gathering_of()) {
+    // Kept for the gathering; a thread that has ended drops it then.
+    if (!g->open_) return false;
+    g->jobs_.emplace_back(std::move(job));
+    return true;
+  }
+  return thread_->post(zwidget_js::Job(std::move(job)));
 }
 
 bool SandboxEngine::post(zwidget_js::UniqueFunction<void(Engine&)> job) {
   return post_step(std::move(job));
-}
-
-bool SandboxEngine::post_job(zwidget_js::Job step) {
-  for (Gathering* g = gathering; g != nullptr; g = g->outer_) {
-    if (&g->engine_ != this) continue;
-    // Kept for the gathering; a thread that has ended drops it then.
-    if (!g->open_) return false;
-    g->jobs_.push_back(std::move(step));
-    return true;
-  }
-  return thread_->post(std::move(step));
 }
 
 bool SandboxEngine::schedule(double delay_seconds, zwidget_js::UniqueFunction<void(Engine&)> job) {

@@ -113,7 +113,8 @@ class SandboxEngine {
   // Posts `step` (called with the Engine) to the script thread, or keeps it for the gathering.
   template <typename F>
   bool post_step(F&& step);
-  bool post_job(zwidget_js::Job step);
+  // The calling thread's innermost gathering for this engine, if any.
+  Gathering* gathering_of();
 
   std::shared_ptr<EngineShared> shared_;
   std::unique_ptr<zwidget_js::JsThread> thread_;
