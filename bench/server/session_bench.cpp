@@ -27,6 +27,7 @@
 #include "base/allocator_tuning.h"
 #include "bundle_stamp/bundle_stamp.h"
 #include "entry/posix_stream.h"
+#include "host/testing/null_engine.h"
 #include "js/context/script_context.h"
 #include "server/session.h"
 #include "stream/frame.h"
@@ -64,15 +65,8 @@ std::atomic<uint64_t> g_event_bytes{0};
 
 // The widget of the Live rows: a bundle that defines the dispatcher and runs no script; each
 // event it is handed is read through once.
-class ReadingContext final : public zwidget_js::ScriptContext {
+class ReadingContext final : public zwidget_host::testing::NullContext {
  public:
-  zwidget_js::ScriptOutcome evaluate(std::string_view, bool) override {
-    return zwidget_js::ScriptOutcome::of_text("");
-  }
-  zw::Result<bool, zwidget_js::ScriptFailure> evaluate_bundle(std::string_view,
-                                                              std::string_view) override {
-    return false;
-  }
   zwidget_js::ScriptOutcome call(std::string_view,
                                  const std::vector<std::string>& arguments) override {
     if (arguments.size() == 2 && arguments[0] == "event") {
@@ -83,25 +77,14 @@ class ReadingContext final : public zwidget_js::ScriptContext {
     }
     return zwidget_js::ScriptOutcome::of_text("");
   }
-  bool capture_global_function(std::string_view) override { return true; }
-  zw::Result<void, zwidget_js::ScriptFailure> register_function(std::string_view,
-                                                                zwidget_js::HostFunction) override {
-    return {};
-  }
-  uint64_t memory_used() override { return 0; }
-  bool has_pending_job() override { return false; }
-  std::optional<zwidget_js::ScriptOutcome> run_pending_job() override { return std::nullopt; }
-  std::shared_ptr<zwidget_js::Deadlines> deadlines() override { return deadlines_; }
-
- private:
-  std::shared_ptr<zwidget_js::Deadlines> deadlines_ = std::make_shared<zwidget_js::Deadlines>();
 };
 
 // One session over a socket pair: `body` repeated `count` times after the opening and one open
 // runtime. Returns the bytes the application wrote.
 // What the helper side does with the bytes: a session whose runtime is open (its inputs wait
 // for the start), a session whose runtime was closed (its inputs are read, checked, routed and
-// dropped: the loop alone), or no session (64 KiB reads dropped, or RawKept: every `kept` bytes
+// dropped: the loop alone), a session whose runtime was started (Live: its inputs cross to the
+// script thread, which takes each of them), or no session (64 KiB reads dropped, or RawKept: every `kept` bytes
 // read into a fresh buffer of their own and kept to the end, which is what any reader that holds
 // a runtime's inputs until its start must at least do).
 enum class Mode { Open, Closed, Live, Raw, RawKept };

@@ -241,15 +241,22 @@ TEST(JsThread, PurgesCancelledTimersAtTheThreshold) {
   }
 }
 
+// Holds the thread's loop in a job until the returned promise is set; returns once the loop has
+// taken that job, so later posts wait in the queue.
+std::promise<void> hold_loop(JsThread& thread) {
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  thread.post([gate](ThreadState&) { gate.wait(); });
+  while (thread.queue()->job_count() != 0) std::this_thread::yield();
+  return release;
+}
+
 TEST(JsThread, QuitRunsEarlierJobsDropsTheRestAndRefusesLaterPosts) {
   FakeMonotonicClock clock;
   auto thread = spawn(clock);
   Log log;
-  std::promise<void> release;
-  auto gate = release.get_future().share();
   std::shared_ptr<ThreadQueue> queue = thread->queue();
-  thread->post([gate](ThreadState&) { gate.wait(); });  // holds the loop
-  while (queue->job_count() != 0) std::this_thread::yield();
+  std::promise<void> release = hold_loop(*thread);
   thread->post(record(log, "before"));
   auto timer = thread->schedule(0, record(log, "timer"));
   // Once "before" and the quit job are queued, queue one more behind them, then let go.
@@ -508,11 +515,8 @@ TEST(JsThread, JobsPostedTogetherOrAloneRunInPostingOrder) {
   FakeMonotonicClock clock;
   auto thread = spawn(clock);
   Log log;
-  std::promise<void> release;
-  auto gate = release.get_future().share();
   std::shared_ptr<ThreadQueue> queue = thread->queue();
-  thread->post([gate](ThreadState&) { gate.wait(); });
-  while (queue->job_count() != 0) std::this_thread::yield();
+  std::promise<void> release = hold_loop(*thread);
   std::vector<Job> first;
   first.push_back(record(log, "1"));
   first.push_back([&log, q = queue.get()](ThreadState&) {
