@@ -187,13 +187,6 @@ FieldBytes FrameReader::keep(std::string_view field) {
   return FieldBytes(field);
 }
 
-bool FrameReader::holds_frame() const {
-  const size_t unread = end_ - begin_;
-  if (unread < 4) return false;
-  const uint32_t length = zw::load_le32(buffer_.get() + begin_);
-  return length <= 4 || unread >= static_cast<size_t>(length) + 4;
-}
-
 std::string FrameReader::debug_string() const {
   return "FrameReader { from: " + std::string(side_name(from_)) +
          ", begin: " + std::to_string(begin_) + ", end: " + std::to_string(end_) + " }";

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "base/bytes.h"
 #include "base/result.h"
 #include "stream/field_bytes.h"
 #include "stream/frame.h"
@@ -56,7 +57,12 @@ class FrameReader {
 
   // Whether a whole frame (or at least its size field showing a length that cannot be read as
   // one) is already in the buffer, so that next() will not read from the stream.
-  bool holds_frame() const;
+  bool holds_frame() const {
+    const size_t unread = end_ - begin_;
+    if (unread < 4) return false;
+    const uint32_t length = zw::load_le32(buffer_.get() + begin_);
+    return length <= 4 || unread >= static_cast<size_t>(length) + 4;
+  }
 
   // "FrameReader { from: Host, begin: 0, end: 0 }".
   std::string debug_string() const;
