@@ -223,7 +223,13 @@ void BM_LiveSmallFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveSmallFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LiveMiBFrames(benchmark::State& state) { row<256, Mode::Live>(state, mib_event()); }
+void BM_LiveMiBFrames(benchmark::State& state) {
+  const uint64_t before = g_event_bytes.load();
+  row<256, Mode::Live>(state, mib_event());
+  // The widget read every byte of every event.
+  const uint64_t read = g_event_bytes.load() - before;
+  if (read != static_cast<uint64_t>(state.iterations()) * 256 * (1 << 20)) std::abort();
+}
 BENCHMARK(BM_LiveMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawSmallFrames(benchmark::State& state) {
