@@ -2,13 +2,13 @@
 // byte picks how many bytes each read delivers, so frames also arrive in pieces. Every input
 // must end the session with a text (empty for a clean end) without a crash, a hang or a leak.
 // A plain runtime whose opening carries stamped bundles starts for real: its engine runs on a
-// script thread with the scripted double as its context, so inputs also cross to a live engine.
+// script thread with a context that runs nothing, so inputs also cross to a live engine.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/testing/script_double.h"
 #include "host/hosted.h"
+#include "host/testing/null_engine.h"
 #include "js/context/script_context.h"
 #include "server/locked_stream.h"
 #include "server/session.h"
@@ -31,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = std::make_shared<zwidget_server::LockedMemoryStream>(data + 1, size - 1, chunk);
   auto platform = std::make_shared<NullPlatform>();
   static const bool installed = [] {
-    static zwidget_js::FakeMonotonicClock clock;
-    zwidget_js::set_default_context_factory(zwidget_engine::testing::double_factory(
-        std::make_shared<zwidget_engine::testing::BundleScript>(),
-        std::make_shared<zwidget_engine::testing::FakePlatform>(clock)));
+    // A context of its own for each engine: engines of one session run at once.
+    zwidget_js::set_default_context_factory(
+        [](uint64_t, size_t, std::shared_ptr<zwidget::EnginePlatform>)
+            -> zw::Result<std::unique_ptr<zwidget_js::ScriptContext>, zwidget_js::ScriptFailure> {
+          return std::unique_ptr<zwidget_js::ScriptContext>(new zwidget_host::testing::NullContext);
+        });
     return true;
   }();
   (void)installed;
