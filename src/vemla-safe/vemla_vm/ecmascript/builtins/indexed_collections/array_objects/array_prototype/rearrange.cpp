@@ -28,6 +28,13 @@ JsResult<bool> storage_writable(Agent& agent, Array a) {
   return *dense ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
 }
 
+// Whether fill and copyWithin take their direct path over `arr`'s slots: an Array whose
+// arguments allow it (`arguments_fit`) and whose storage is writable.
+JsResult<bool> takes_direct_path(Agent& agent, const std::optional<Array>& arr, bool arguments_fit) {
+  if (!arr || !arguments_fit) return false;
+  return storage_writable(agent, *arr);
+}
+
 // One step of a generic move: Set(O, to, Get(O, from)) when from is present, else delete to.
 JsResult<void> move_element(Agent& agent, const Scoped<Object>& o, int64_t from, int64_t to, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -268,14 +275,10 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
   Heap& heap = agent.heap();
   const Value end_arg = arg(a, 2);
   const std::optional<Array> arr = as_array(this_value);
-  bool direct = arr && is_integer_argument(arg(a, 0)) && is_integer_argument(arg(a, 1)) &&
-                (end_arg.is_undefined() || is_integer_argument(end_arg));
-  if (direct) {
-    auto writable = storage_writable(agent, *arr);
-    if (!writable) return zw::Err(writable.error());
-    direct = *writable;
-  }
-  if (direct) {
+  auto direct = takes_direct_path(agent, arr, is_integer_argument(arg(a, 0)) && is_integer_argument(arg(a, 1)) &&
+                                                  (end_arg.is_undefined() || is_integer_argument(end_arg)));
+  if (!direct) return zw::Err(direct.error());
+  if (*direct) {
     std::span<Value> slots = array::as_mut_slice(heap, *arr);
     const int64_t len = static_cast<int64_t>(slots.size());
     const int64_t to = relative_of(arg(a, 0).integer_value(), len);
@@ -341,14 +344,10 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   Heap& heap = agent.heap();
   const Value start_arg = arg(a, 1), end_arg = arg(a, 2);
   const std::optional<Array> arr = as_array(this_value);
-  bool direct = arr && (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
-                (end_arg.is_undefined() || is_integer_argument(end_arg));
-  if (direct) {
-    auto writable = storage_writable(agent, *arr);
-    if (!writable) return zw::Err(writable.error());
-    direct = *writable;
-  }
-  if (direct) {
+  auto direct = takes_direct_path(agent, arr, (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
+                                                  (end_arg.is_undefined() || is_integer_argument(end_arg)));
+  if (!direct) return zw::Err(direct.error());
+  if (*direct) {
     const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
     const int64_t k = start_arg.is_undefined() ? 0 : relative_of(start_arg.integer_value(), len);
     const int64_t final = end_arg.is_undefined() ? len : relative_of(end_arg.integer_value(), len);
