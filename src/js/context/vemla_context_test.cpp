@@ -177,6 +177,26 @@ TEST(VemlaContext, TextsOverTheLimit) {
   EXPECT_EQ(describe(f.context->finish(v)), "text " + std::string(1000, 'z'));
 }
 
+// Growth made by the built-ins' own loops (stores into ordinary objects, arrays, maps, sets,
+// strings and typed arrays) counts against the widget's memory limit at the loops' polls: each
+// such script ends with the out-of-memory failure, the process's memory stays near the limit,
+// and a second context in the process runs on.
+TEST(VemlaContext, NativeLoopsEndAtTheMemoryLimit) {
+  const char* const sources[] = {
+      "Array.prototype.fill.call({length: 4294967295}, 2, 0)",
+      "var o = {length: 0}; var a = new Array(65535).fill(1); for (;;) Array.prototype.push.apply(o, a)",
+      "Object.assign({}, 'x'.repeat(1 << 21))",
+      "JSON.parse('[' + '[],'.repeat(1 << 20) + '[]]')",
+      "Array.from('x'.repeat(1 << 21))",
+  };
+  Fixture other;
+  for (const char* source : sources) {
+    Fixture f(4u << 20);
+    EXPECT_EQ(describe(f.context->evaluate(source, false)), "fatal InternalError: out of memory") << source;
+    EXPECT_EQ(describe(other.context->evaluate("[1, 2, 3].map(function (x) { return x * 2; }).join()", false)), "text 2,4,6");
+  }
+}
+
 TEST(VemlaContext, WithEveryAccountSlotTakenTheHeapSizeIsTheMemory) {
   std::vector<std::unique_ptr<zw::vemla_meter::Account>> taken;
   for (uint32_t i = 0; i < zw::vemla_meter::kSlotCount; ++i) {

@@ -191,14 +191,15 @@ bool Agent::should_terminate() {
     usage = sat_add(usage, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
     usage = sat_add(usage, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
   }
-  bool out = false;
-  if (!entered_over_limit) {
-    // 6. Over after a measurement, or nothing allocated since: no collection would help.
+  // 6. Far over: more than twice the limit counted. Only a built-in's own loop grows that far
+  // past the collection a poll asks for (a script's loops reach a collection point first, and
+  // every single allocation checks the limit), and it reaches no collection point before it
+  // ends, so the bytes are held for real however many are garbage.
+  bool out = limit < (1ull << 63) && size > 2 * limit;
+  if (!out && !entered_over_limit) {
+    // 7. Over after a measurement, or nothing allocated since: no collection would help.
     const bool nothing_new = heap_.heap_bytes() == 0 && data_block_bytes == 0 && external_bytes == 0;
     out = usage > limit || nothing_new;
-  } else if (limit < (1ull << 63) && size > 2 * limit) {
-    // 7. Far over.
-    out = true;
   }
   if (!out) {
     // 8. Collect at the next collection point and re-measure.

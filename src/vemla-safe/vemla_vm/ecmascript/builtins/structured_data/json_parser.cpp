@@ -539,9 +539,19 @@ JsResult<Value> TextPhase::new_object(size_t start) {
     return Value::heap(ValueTag::Object, o->id());
   }
   // 2. Otherwise the names walk the shape tree from the prototype's root.
+  // The walk makes a shape for every new name (its record, key words, transition and index
+  // entries: over a kilobyte a name for long records) in one step without a poll: a record of
+  // many names is measured against the heap limit first, at a low estimate of that.
+  constexpr uint64_t kShapeBytesPerName = 512;
+  if (n > Agent::kPollInterval) {
+    if (auto ok = agent_.check_heap_limit(uint64_t{n} * kShapeBytesPerName); !ok) return zw::Err(ok.error());
+  }
   const Object proto = intrinsic_default_proto(agent_, ProtoIntrinsics::Object);
   auto o = ordinary::create_object(heap_, OrdinaryObject::from_id(proto.id()), members);
   if (!o) return zw::Err(agent_.throw_allocation_exception(o.error()));
+  // A unit of work for every name, so a record of many names polls at once and the heap limit
+  // sees what the walk grew.
+  if (auto t = agent_.charge(static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX))); !t) return zw::Err(t.error());
   // 3. A shared shape that holds exactly these names (no name repeated) serves the next record
   // with them.
   const ObjectShape shape = heap_.object(*o).shape_handle();

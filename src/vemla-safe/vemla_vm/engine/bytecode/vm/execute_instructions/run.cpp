@@ -661,6 +661,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (vm_target < (next_ip) && __builtin_expect(agent.collection_due(), 0) && !agent.options().disable_gc) { \
       ip = pc;                                                                                 \
       agent.gc(gc, {});                                                                        \
+      /* A collection that leaves the heap over its limit ends the script: the next fetch polls. */ \
+      if (agent.termination != TerminationReason::None) lim = 0;                               \
     }                                                                                          \
     bound = VM_FAST_BOUND();                                                                   \
   } while (0)
@@ -838,7 +840,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (roots.poll_counter) ++*roots.poll_counter;
         if (JsResult<void> ok = agent.poll_interrupt_now(); !ok) exit_with(ExecutionResult::thrown(ok.error()));
         lim = static_cast<int64_t>(pc) + 8 + kBudget;
-        if (agent.collection_due() && !agent.options().disable_gc) agent.gc(gc, {});
+        if (agent.collection_due() && !agent.options().disable_gc) {
+          agent.gc(gc, {});
+          // Over the limit after the collection: the next fetch polls, and ends the script.
+          if (agent.termination != TerminationReason::None) lim = 0;
+        }
       }
       bound = VM_FAST_BOUND();
       if (print) std::fprintf(trace, "Executing: %s\n", std::string(name(static_cast<Instruction>(code[pc]))).c_str());
