@@ -275,6 +275,11 @@ TEST(Limits, PollWithTheHeapOverItsLimit) {
       {"within", 900000, 900000, false, false, false},
       {"measured over", 1100000, 1100000, false, true, false},
       {"garbage since the measurement", 1100000, 900000, false, false, true},
+      {"garbage since the measurement, at 2L", 2000000, 900000, false, false, true},
+      // A built-in's loop reaches no collection point: past twice the limit it ends, whatever
+      // the last measurement found.
+      {"grown since the measurement, past 2L", 2100000, 900000, false, true, false},
+      {"grown from nothing, past 2L", 2100000, 0, false, true, false},
       {"entered over, under 2L", 1900000, 1100000, true, false, true},
       {"entered over, past 2L", 2100000, 1100000, true, true, false},
   };
