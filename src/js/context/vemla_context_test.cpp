@@ -179,8 +179,7 @@ TEST(VemlaContext, TextsOverTheLimit) {
 
 // Growth made by the built-ins' own loops (stores into ordinary objects, arrays, maps, sets,
 // strings and typed arrays) counts against the widget's memory limit at the loops' polls: each
-// such script ends with the out-of-memory failure, the process's memory stays near the limit,
-// and a second context in the process runs on.
+// such script ends with the out-of-memory failure, and a second context in the process runs on.
 TEST(VemlaContext, NativeLoopsEndAtTheMemoryLimit) {
   const char* const sources[] = {
       "Array.prototype.fill.call({length: 4294967295}, 2, 0)",

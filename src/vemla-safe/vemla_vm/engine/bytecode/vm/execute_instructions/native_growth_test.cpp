@@ -21,37 +21,37 @@ constexpr uint64_t kLimit = uint64_t{4} << 20;
 constexpr uint64_t kResidentGrowth = uint64_t{64} << 20;
 constexpr const char* kOutOfMemory = "Uncaught Error: Script terminated: out of memory";
 
-// The process's resident peak since the last reset_peak_rss (VmHWM).
-uint64_t peak_rss_bytes() {
+// A size line of /proc/self/status ("VmHWM", the resident peak since the last reset_peak_rss;
+// "VmRSS", the resident size now), in bytes; 0 where there is none.
+uint64_t status_bytes(const char* field) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
   if (!f) return 0;
+  const std::string prefix = std::string(field) + ": %llu kB";
   char line[256];
   unsigned long long kib = 0;
   while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "VmHWM: %llu kB", &kib) == 1) break;
+    if (std::sscanf(line, prefix.c_str(), &kib) == 1) break;
   }
   std::fclose(f);
   return kib * 1024;
 }
+uint64_t peak_rss_bytes() { return status_bytes("VmHWM"); }
+uint64_t current_rss_bytes() { return status_bytes("VmRSS"); }
 
-uint64_t current_rss_bytes() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  unsigned long long kib = 0;
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "VmRSS: %llu kB", &kib) == 1) break;
-  }
-  std::fclose(f);
-  return kib * 1024;
-}
-
-// Sets the resident peak back to the present size.
-void reset_peak_rss() {
-  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
+// Sets the resident peak back to the present size; false where the system does not let it, or
+// where a sanitizer's allocator keeps freed blocks resident (its quarantine).
+bool reset_peak_rss() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#endif
+#endif
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written && peak_rss_bytes() <= current_rss_bytes() + (uint64_t{1} << 20);
 }
 
 struct GrowthCase {
@@ -104,14 +104,17 @@ TEST(NativeGrowth, EndsAtTheHeapLimit) {
     testing::HarnessOptions options;
     options.heap_limit = kLimit;
     malloc_trim(0);
-    reset_peak_rss();
+    const bool measured = reset_peak_rss();
     const uint64_t base = current_rss_bytes();
     {
       testing::Harness h(options);
       EXPECT_EQ(h.run(c.source), c.answer ? c.answer : kOutOfMemory) << c.name;
     }
-    const uint64_t grown = peak_rss_bytes() - base;
-    EXPECT_LE(grown, kResidentGrowth) << c.name << ": peak grew by " << (grown >> 20) << " MiB";
+    if (measured) {
+      const uint64_t peak = peak_rss_bytes();
+      const uint64_t grown = peak > base ? peak - base : 0;
+      EXPECT_LE(grown, kResidentGrowth) << c.name << ": peak grew by " << (grown >> 20) << " MiB";
+    }
     EXPECT_EQ(other.run("kept.map(function (x) { return x * 2; }).join()"), "\"2,4,6\"") << c.name;
   }
 }
