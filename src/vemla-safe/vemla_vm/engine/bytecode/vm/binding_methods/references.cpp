@@ -147,11 +147,14 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
 namespace {
 
 // The key of string `name` and the key's lookup cache, when it has one (a string converts to
-// its key without running anything; an integer key is left to the general steps).
+// its key without running anything; an integer key is left to the general steps). An inline text
+// used so again soon gets its cache (PropertyLookupCache::get_for_repeated_read).
 std::optional<std::pair<PropertyKey, PropertyLookupCache>> existing_cache_of(Heap& heap, Value name) {
   const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
   if (!key || key->is_integer()) return std::nullopt;
-  const PropertyLookupCache cache = PropertyLookupCache::get(heap, *key);
+  const PropertyLookupCache cache = name.tag() == ValueTag::SmallString
+                                        ? PropertyLookupCache::get_for_repeated_read(heap, *key)
+                                        : PropertyLookupCache::get(heap, *key);
   if (!cache) return std::nullopt;
   return std::pair{*key, cache};
 }

@@ -205,6 +205,24 @@ TEST(ElementAccess, ArrayLengthByKey) {
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
+// The length of a local's primitive string, read into the result or pushed as an operand, while
+// the local holds other kinds of values with a "length" in turn (the cached read answers those).
+TEST(ElementAccess, StringLengthOfLocals) {
+  const ElementAccessCase cases[] = {
+      {"function f(t) { var n = 0; for (var i = 0; i < t.length; i++) n++; return n; } f('') + ',' + f('abc') + ',' + f('a\\u00e9\\ud83d\\ude00')",
+       "\"0,3,4\""},
+      {"function f(t, u) { return [t.length, u.length]; } var r = []; var vs = ['', 'xy', 'a long text of many letters', [1, 2, 3], {length: 'own'},"
+       " new String('wrapped'), function (a, b) {}, Object.create({length: 9})];"
+       " for (var i = 0; i < vs.length; i++) r.push(f(vs[i], 'q' + vs[i]).join('/')); r.join()",
+       "\"0/1,2/3,27/28,3/6,own/16,7/8,2/19,9/16\""},
+      {"function g(a, b) { return a * 10 + b; } function f(t) { return g(t.length, 1); } f('abcd') + f('')", "42"},
+      {"String.prototype.length = 5; function f(t) { return t.length; } f('abc')", "3"},
+      {"function f(t) { return t.length; } var r = []; try { f(undefined); } catch (e) { r.push(e instanceof TypeError); } r.push(f('z')); r.join()",
+       "\"true,1\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
 // Reads by a key held in a variable (`table[name]`) whose key no named access uses: after the
 // second read the key has a cache and the loop answers from it, while the object and its chain
 // change under it (own and inherited additions, deletions, accessors, a new prototype, many keys).

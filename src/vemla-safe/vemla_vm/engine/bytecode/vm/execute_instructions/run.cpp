@@ -2012,12 +2012,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
-        // A primitive string's length, its own property.
-        if (op == Instruction::GetPropertyWithCache && result.is_string() && constant(a).raw() == kLengthWord.raw() &&
-            __builtin_expect(tier.caches, 1)) {
-          result = bare_object_reads::string_length_value(heap, result);
-          pc = next;
-          VM_NEXT();
+        // A primitive string's length, its own property (of the result or of a local's string).
+        if (constant(a).raw() == kLengthWord.raw() && __builtin_expect(tier.caches, 1)) {
+          const Value base = op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5));
+          if (base.is_string()) {
+            const Value length = bare_object_reads::string_length_value(heap, base);
+            if (op == Instruction::LoadIndexPropertyWithCache) {
+              push(length);
+              result = Value();
+            } else {
+              result = length;
+            }
+            pc = next;
+            VM_NEXT();
+          }
         }
         goto vm_general_property_read;
       }
