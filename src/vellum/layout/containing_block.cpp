@@ -181,22 +181,31 @@ float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
   return left_auto ? r.margins.left : 0;
 }
 
+std::pair<float, float> Layout::relative_offset(const CssProperties& p,
+                                                const ContainingBlockContext& context) {
+  float dx = 0, dy = 0;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, context.width.value);
+  else if (!p.offsets.right.is_predefined())
+    dx = -resolve_length(p.offsets.right, context.width.value);
+  if (!p.offsets.top.is_predefined()) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (!p.offsets.bottom.is_predefined())
+    dy = -resolve_length(p.offsets.bottom, context.height.value);
+  return {dx, dy};
+}
+
 void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext& context) {
   const CssProperties& p = css(it(id).element);
   if (p.position != ElementPosition::Relative) return;
+  const auto [dx, dy] = relative_offset(p, context);
   RenderItem& r = it(id);
-  if (!p.offsets.left.is_predefined()) r.pos.x += resolve_length(p.offsets.left, context.width.value);
-  else if (!p.offsets.right.is_predefined())
-    r.pos.x -= resolve_length(p.offsets.right, context.width.value);
-  if (!p.offsets.top.is_predefined()) r.pos.y += resolve_length(p.offsets.top, context.height.value);
-  else if (!p.offsets.bottom.is_predefined())
-    r.pos.y -= resolve_length(p.offsets.bottom, context.height.value);
+  r.pos.x += dx;
+  r.pos.y += dy;
 }
 
 namespace {
 bool clips_or_contains(const CssProperties& p) {
   const Overflow o = p.overflow;
-  return o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+  return p.flow_root || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
          (p.contain & (0x04u | 0x10u)) != 0;
 }
 }  // namespace

@@ -170,8 +170,20 @@ void Layout::get_rendering_boxes(RenderItemId id,
 std::optional<Position> Layout::element_rect(ElementId e) {
   if (e >= st.element_items.size()) return std::nullopt;
   std::optional<Position> u;
-  for (RenderItemId h : live_items(st.element_items[e]))
-    get_rendering_boxes(h, [&](const Position& p) { u = u ? unite(*u, p) : p; });
+  const auto items = live_items(st.element_items[e]);
+  auto add = [&](const Position& p) { u = u ? unite(*u, p) : p; };
+  for (RenderItemId h : items) {
+    // An inline split around a block has a part before the block and one after it; a part that
+    // holds nothing and draws no edges has no box of its own (a link ending right after a
+    // block in it), only the blocks split out of it.
+    const RenderItem& r = it(h);
+    if (items.size() > 1 && r.kind == RenderItemKind::Inline && r.children.empty() &&
+        len_zero(r.padding.left + r.padding.right + r.borders.left + r.borders.right)) {
+      split_block_boxes(r.element, add);
+      continue;
+    }
+    get_rendering_boxes(h, add);
+  }
   return u;
 }
 

@@ -491,6 +491,9 @@ class Layout {
   float box_sizing_height(RenderItemId id);
   float calc_auto_margins(RenderItemId id, float parent_width);
   void apply_relative_shift(RenderItemId id, const ContainingBlockContext& context);
+  // The move of a relatively positioned box: its left (else right) and top (else bottom).
+  static std::pair<float, float> relative_offset(const CssProperties& p,
+                                                 const ContainingBlockContext& context);
   bool collapse_top_margin(RenderItemId id);
   bool collapse_bottom_margin(RenderItemId id);
   bool is_flex_item(RenderItemId id);
@@ -583,6 +586,12 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
+  // Whether a line item is a word or space of a text (not a forced break).
+  bool is_text_run_item(const LineBoxItem& i);
+  // Each run of a text's words and spaces on a line is as wide as their widths together
+  // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
+  // text's width; the items after a run move with it.
+  void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
   void lbi_move_x(LineBoxItem& i, float dx);

@@ -246,6 +246,45 @@ float Layout::raised_by(ElementId e) {
   return resolve_length(p.vertical_align_length, p.line_height_px);
 }
 
+bool Layout::is_text_run_item(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return false;
+  const RenderItem& r = it(i.box);
+  const ElementData& d = doc.el(r.element);
+  return !r.skip && is_text_kind(d.kind) && !forced_break_of(d);
+}
+
+void Layout::line_box_snap_text_runs(LineBox& line) {
+  const size_t n = line.items.size();
+  float shift = 0;
+  size_t k = 0;
+  while (k < n) {
+    if (!is_text_run_item(line.items[k])) {
+      lbi_move_x(line.items[k++], shift);
+      continue;
+    }
+    const ElementId parent = doc.el(it(line.items[k].box).element).parent;
+    double raw = 0;
+    size_t end = k;
+    for (; end < n && is_text_run_item(line.items[end]) &&
+           doc.el(it(line.items[end].box).element).parent == parent;
+         ++end) {
+      raw += it(line.items[end].box).pos.width;
+      lbi_move_x(line.items[end], shift);
+    }
+    // Below the grid's step by less than float noise counts as on it.
+    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+    const float delta = static_cast<float>(snapped - raw);
+    if (delta > 0 && snapped < kMaxPixels) {
+      LineBoxItem& last = line.items[end - 1];
+      it(last.box).pos.width += delta;
+      if (!last.min_width_set) last.min_width += delta;
+      shift += delta;
+      line.width += delta;
+    }
+    k = end;
+  }
+}
+
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
@@ -268,6 +307,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       const LineBoxItem& b = line.items.back();
       ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
     }
+    line.ends_with_break = ends_with_break;
     while (!line.items.empty()) {
       LineBoxItem& b = line.items.back();
       if (b.kind == LineItemKind::Start) {
@@ -280,6 +320,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const ElementId e = it(b.box).element;
         if (is_forced_break(e) || collapses(e)) {
           line.width -= margin_box_width(b.box);
+          if (!ends_with_break) line.dropped_space += margin_box_width(b.box);
           it(b.box).skip = true;
           line.items.pop_back();
           continue;
@@ -305,6 +346,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     line.baseline = line.font_metrics.descent;
     return carried;
   }
+  line_box_snap_text_runs(line);
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -464,6 +506,10 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         if (text) {
           const FontMetrics& fm = text_css_of(ed).font_metrics;
           base = fm.height - fm.descent;
+        } else if (const Overflow o = css_of(ed).overflow;
+                   o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto) {
+          // An inline block that scrolls its content sits on its bottom margin edge.
+          base = margin_box_height(i.box);
         } else {
           base = get_last_baseline(i.box);
         }
@@ -548,6 +594,42 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       }
       for (size_t j = first; j <= end; ++j) mirror(line.items[j], l, r);
       k = end + 1;
+    }
+  }
+  // Relatively positioned inline boxes move their fragments and everything inside them,
+  // after the line's own placement (and the mirroring of right-to-left runs).
+  {
+    struct Shift {
+      RenderItemId box;
+      float dx, dy;
+    };
+    zw::SmallVector<Shift, 8> shifts;
+    float dx = 0, dy = 0;
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        const CssProperties& p = css(it(i.box).element);
+        if (p.position == ElementPosition::Relative) {
+          const auto [ox, oy] = relative_offset(p, context);
+          shifts.push_back({i.box, ox, oy});
+          dx += ox;
+          dy += oy;
+        }
+      }
+      if (!shifts.empty()) {
+        if (i.kind == LineItemKind::Element) {
+          it(i.box).pos.x += dx;
+          y_shift(i.box, dy);
+        } else {
+          i.x += dx;
+          i.y += dy;
+        }
+      }
+      if (i.kind == LineItemKind::End && !shifts.empty() && shifts.back().box == i.box) {
+        dx -= shifts.back().dx;
+        dy -= shifts.back().dy;
+        shifts.pop_back();
+      }
     }
   }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in

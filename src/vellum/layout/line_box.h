@@ -34,8 +34,12 @@ struct LineBox {
   float height = 0;
   float width = 0;     // the widths of the items placed so far
   float baseline = 0;  // from the baseline to the bottom of the line
+  // The collapsible white space dropped at the end of a line that wraps: it still separates
+  // the words on either side of the wrap when the content is measured unbroken.
+  float dropped_space = 0;
   TextAlign text_align = TextAlign::Left;
   bool rtl = false;
+  bool ends_with_break = false;  // the line ends with a forced break
   float bottom() const { return top + height; }
 };
 

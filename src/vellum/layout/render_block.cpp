@@ -42,8 +42,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
   const bool inline_contained = (p.contain & 0x02u) != 0;
-  // 3. Content.
-  Widths content = render_box_content(id, s, fmt, second_pass, x, y);
+  // 3. Content. Its percentages of height take the content box's height, which a border-box
+  // height holds with the padding and borders.
+  ContainingBlockContext inner = s;
+  if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
+  Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   float content_width = content.preferred;
   const float content_min = content.minimum;
@@ -91,7 +94,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 8. Re-render at the used width.
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
-    ContainingBlockContext s2 = s;
+    ContainingBlockContext s2 = inner;
     s2.size_mode = 0;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};

@@ -66,7 +66,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
-  state.max_width = state.min_width = state.vertical_shift = 0;
+  state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
   // 2.
   const WhiteSpace ws = css(e).white_space;
@@ -316,7 +316,12 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 4.
   float natural = line.natural_width;
   if (state.lines.size() == 1) natural += first_line_offset(id, context);
-  state.max_width = len_max(state.max_width, natural);
+  // Lines laid out at no width at all measure the narrowest the content gets (its widest
+  // line); at any other width the runs between forced breaks measure its unbroken width.
+  const bool runs = len_gt(context.content_width.value, 0);
+  state.max_width = len_max(state.max_width, (runs ? state.run_width : 0) + natural);
+  state.run_width =
+      !runs || last || line.ends_with_break ? 0 : state.run_width + natural + line.dropped_space;
   state.min_width = len_max(state.min_width, line.min_width);
   return carried;
 }

@@ -216,6 +216,49 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p>a <span style='vertical-align:super'>b</span> "
        "<span id=t style='vertical-align:sub'>c</span></div>",
        {{"p", 0, 0, 800, 17.328125f}, {"t", 40, 7.328125f, 10, 10}}},
+      {"a flow root keeps its children's margins inside",
+       "<div id=a style='display:flow-root;margin:10px 0'><p id=p style='margin:10px 0'>x</p>"
+       "</div>",
+       {{"a", 0, 10, 800, 30}, {"p", 0, 20, 800, 10}}},
+      {"a relatively positioned span moves with what it holds",
+       "<div>aa <span id=s style='position:relative;top:-5px;left:3px'>bb <b id=b>cc</b></span>"
+       " dd</div>",
+       {{"s", 33, -5, 50, 10}, {"b", 63, -5, 20, 10}},
+       1.0f},
+      {"a percentage height of a border-box parent's content box",
+       "<div style='height:100px;padding:10px;box-sizing:border-box'>"
+       "<div id=c style='height:50%'>x</div></div>",
+       {{"c", 10, 10, 780, 40}}},
+      {"a line-height factor is cut to the 1/64 px grid",
+       "<div id=d style='font-size:18.72px;line-height:1.2'>a<br>b</div>",
+       {{"d", 0, 0, 800, 44.90625f}}},
+      {"shrink-to-fit takes the unbroken width, not the widest wrapped line",
+       "<div style='width:100px'><div id=f style='float:left'>aaa bbb ccc ddd</div>"
+       "<div style='clear:left'><span id=i style='display:inline-block'>aaa bbb ccc ddd</span>"
+       "</div><table id=t><tr><td id=c>aaa bbb ccc ddd</td></tr></table></div>",
+       {{"f", 0, 0, 100, 20}, {"i", 0, 20, 100, 20}, {"t", 0, 40, 100, 26},
+        {"c", 2, 42, 96, 22}}},
+      {"an inline block that clips sits on its bottom margin edge",
+       "<div id=d><span id=i style='display:inline-block;overflow:hidden;height:30px'>x</span>"
+       "</div>",
+       {{"d", 0, 0, 800, 32}, {"i", 0, 0, 10, 30}}},
+      {"a link that ends right after a block in it is that block's box",
+       "<div><a id=a><p id=p>b</p></a><a id=c>c</a></div>",
+       {{"a", 0, 0, 800, 10}, {"p", 0, 0, 800, 10}, {"c", 0, 10, 10, 10}}},
+      {"a cell spanning columns covers the spacing between them",
+       "<table><tr><td id=a>a</td><td id=b>b</td><td id=c>c</td></tr><tr>"
+       "<td id=s colspan=3>aaaaaaaaaaaaaaaaaa</td></tr></table>",
+       {{"a", 2, 2, 59.328125f, 12}, {"b", 63.328125f, 2, 59.328125f, 12},
+        {"c", 124.65625f, 2, 59.34375f, 12}, {"s", 2, 16, 182, 12}}},
+      {"a cell's percentage height makes a percentage row of the height between the spacings",
+       "<table style='height:100px'><tr id=a><td style='height:25%'>a</td></tr><tr id=b>"
+       "<td>b</td></tr></table>",
+       {{"a", 2, 2, 12, 24}, {"b", 2, 28, 12, 70}}},
+      {"percentage columns are cut to the 1/64 px grid",
+       "<table style='width:300px'><tr><td id=a>a</td><td id=b style='width:30%'>b</td>"
+       "<td id=c style='width:30%'>c</td></tr></table>",
+       {{"a", 2, 2, 116.8125f, 12}, {"b", 120.8125f, 2, 87.59375f, 12},
+        {"c", 210.40625f, 2, 87.59375f, 12}}},
       {"a line break is a zero-width box in its line",
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
