@@ -177,7 +177,10 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
       const vellum::ElementId e = walk.back();
       walk.pop_back();
       const vellum::ElementData& el = d.el(e);
-      if (!el.parts || el.parts->anonymous) continue;
+      // Generated ::before and ::after boxes are no elements of the document.
+      if (!el.parts || el.parts->anonymous || el.kind == vellum::ElementKind::generated_before ||
+          el.kind == vellum::ElementKind::generated_after)
+        continue;
       order.push_back(e);
       for (size_t k = el.parts->children.size(); k-- > 0;) walk.push_back(el.parts->children[k]);
     }

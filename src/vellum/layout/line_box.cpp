@@ -289,6 +289,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
+  std::optional<RenderItemId> ending_break;  // the forced break taken off the line's end
   // 1. Trailing white space.
   if (last) {
     for (size_t n = line.items.size(); n-- > 0;) {
@@ -321,6 +322,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         if (is_forced_break(e) || collapses(e)) {
           line.width -= margin_box_width(b.box);
           if (!ends_with_break) line.dropped_space += margin_box_width(b.box);
+          if (is_forced_break(e)) ending_break = b.box;
           it(b.box).skip = true;
           line.items.pop_back();
           continue;
@@ -507,8 +509,10 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
           const FontMetrics& fm = text_css_of(ed).font_metrics;
           base = fm.height - fm.descent;
         } else if (const Overflow o = css_of(ed).overflow;
-                   o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto) {
-          // An inline block that scrolls its content sits on its bottom margin edge.
+                   is_replaced_element(e) || o == Overflow::Hidden || o == Overflow::Scroll ||
+                   o == Overflow::Auto) {
+          // Images, and inline blocks that scroll their content, sit on their bottom margin
+          // edge.
           base = margin_box_height(i.box);
         } else {
           base = get_last_baseline(i.box);
@@ -667,6 +671,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     float right = line.items[o.item].x;
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
     close(o, right, false);
+  }
+  // The break that ends the line stands after its last item, on the line's baseline.
+  if (ending_break && !line.rtl && !line.items.empty()) {
+    RenderItem& b = it(*ending_break);
+    b.pos.x = lbi_right(line.items.back());
+    b.pos.y = line.top + line.height - line.baseline - font_metrics(b.element).ascent;
   }
   // 7.
   return carried;

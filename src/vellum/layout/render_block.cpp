@@ -175,6 +175,18 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   return out;
 }
 
+namespace {
+// A width or height attribute as a number of pixels; 0 for none, a percentage or garbage.
+float attribute_length(std::optional<std::string_view> v) {
+  if (!v) return 0;
+  const std::string_view t = cut_at_nul(*v);
+  const zwidget_cstd::FloatRead r = zwidget_cstd::strtof(t);
+  if (r.end == 0 || !(r.value > 0) || !(r.value < kMaxPixels)) return 0;
+  if (r.end < t.size() && t[r.end] == '%') return 0;
+  return r.value;
+}
+}  // namespace
+
 Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                                float y) {
   const ElementId e = it(id).element;
@@ -206,8 +218,19 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
                                 : 0;
   const bool width_auto = p.width.is_predefined(), height_auto = p.height.is_predefined();
   float w = sw, h = sh;
-  auto ratio_h = [&](float width) { return sw == 0 ? sh : sh * width / sw; };
-  auto ratio_w = [&](float height) { return sh == 0 ? sw : sw * height / sh; };
+  // The ratio: the natural size's, else (an image without one yet) its width and height
+  // attributes', as a browser maps them to an automatic aspect ratio.
+  float rw = sw, rh = sh;
+  if ((rw == 0 || rh == 0) && doc.el(e).kind == ElementKind::image) {
+    const float aw = attribute_length(doc.get_attr(e, "width"));
+    const float ah = attribute_length(doc.get_attr(e, "height"));
+    if (aw > 0 && ah > 0) {
+      rw = aw;
+      rh = ah;
+    }
+  }
+  auto ratio_h = [&](float width) { return rw == 0 ? sh : clamp_px(rh * width / rw); };
+  auto ratio_w = [&](float height) { return rh == 0 ? sw : clamp_px(rw * height / rh); };
   auto own_height = [&]() -> std::optional<float> {
     if (!s.height.is(LengthKind::Auto) && len_ge(s.height.value, kTolerance)) return s.height.value;
     return std::nullopt;

@@ -118,8 +118,25 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
         rest -= mx[i] - w[i];
         w[i] = mx[i];
       }
-  // 7. Auto columns in proportion to their maximum widths.
-  if (rest > 0 && na > 0) {
+  // 7. Auto columns: below the sum of their maximum widths each grows from its minimum in
+  // proportion to what its maximum adds to it; past that sum, in proportion to their maximum
+  // widths.
+  if (rest > 0 && na > 0 && rest + an < ax) {
+    float spread = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (kind[i] == ColumnKind::Auto) spread += std::max(mx[i] - mn[i], 0.0f);
+    if (spread > 0) {
+      float left = rest;
+      for (size_t i = 0; i < n; ++i) {
+        if (kind[i] != ColumnKind::Auto) continue;
+        const float d = std::max(mx[i] - mn[i], 0.0f);
+        const float s = std::min(left, rest * d / spread);
+        w[i] += s;
+        left -= s;
+      }
+      rest = left;
+    }
+  } else if (rest > 0 && na > 0) {
     float s_total = rest + an, k = static_cast<float>(na);
     for (size_t i = 0; i < n; ++i) {
       if (kind[i] != ColumnKind::Auto) continue;

@@ -250,6 +250,25 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<td id=s colspan=3>aaaaaaaaaaaaaaaaaa</td></tr></table>",
        {{"a", 2, 2, 59.328125f, 12}, {"b", 63.328125f, 2, 59.328125f, 12},
         {"c", 124.65625f, 2, 59.34375f, 12}, {"s", 2, 16, 182, 12}}},
+      {"an empty block clearing floats that reach below the edge above it ends the collapsing",
+       "<div style='float:left;width:10px;height:25px'></div><p id=p style='margin:10px 0 16px'>"
+       "a</p><div id=c style='clear:both'></div><div id=h style='margin-top:20px'>h</div>",
+       {{"p", 0, 10, 800, 10}, {"c", 0, 36, 800, 0}, {"h", 0, 56, 800, 10}}},
+      {"an image without a natural size keeps its width and height attributes' ratio",
+       "<div style='width:100px'><img id=i width=200 height=100 style='max-width:100%;"
+       "height:auto'></div>",
+       {{"i", 0, 0, 100, 50}}},
+      {"an image sits on the baseline by its bottom margin edge",
+       "<div id=d><img id=i width=20 height=20 style='margin:5px'>x</div>",
+       {{"d", 0, 0, 800, 32}, {"i", 5, 5, 20, 20}}},
+      {"a line's ending break stands after its last item, on the baseline",
+       "<div id=d style='text-align:center;width:100px'><img width=40 height=30><br id=b>text"
+       "</div>",
+       {{"d", 0, 0, 100, 42}, {"b", 70, 22, 0, 10}}},
+      {"auto columns below their maximum widths grow from their minimums by what the maximums add",
+       "<table style='width:200px'><tr><td id=a>aaaa bb</td><td id=b>cccccccccc dddddddddd</td>"
+       "</tr></table>",
+       {{"a", 2, 2, 52.703125f, 22}, {"b", 56.703125f, 2, 141.296875f, 22}}},
       {"a cell's percentage height makes a percentage row of the height between the spacings",
        "<table style='height:100px'><tr id=a><td style='height:25%'>a</td></tr><tr id=b>"
        "<td>b</td></tr></table>",
