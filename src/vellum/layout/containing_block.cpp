@@ -43,7 +43,8 @@ void Layout::resolve_context_length(ElementId e, const CssLength& l, float base,
                                     TypedLength& out) {
   if (l.is_predefined()) return;
   if (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc) {
-    out = {resolve_length(l, base), LengthKind::Percentage};
+    // On the 1/64 px grid, cut as the browser's layout units cut a resolved percentage.
+    out = {layout_unit(resolve_length(l, base)), LengthKind::Percentage};
     return;
   }
   out = {units().to_pixels(l, css(e).font_metrics, base), LengthKind::Absolute};

@@ -551,6 +551,10 @@ class Layout {
   void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
   void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                      InlineContextState& state);
+  // The width of the text after flow item n that no break opportunity separates from it,
+  // when n starts a run that does not wrap (the words of a nowrap span after a space that
+  // wraps): the run goes to the next line whole when it does not fit.
+  float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
   void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
   void inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -627,6 +631,9 @@ class Layout {
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
+  // A table's baseline, from its margin box top: its first row's first cell's; none without
+  // a row holding a cell.
+  std::optional<float> table_first_row_baseline(RenderItemId id);
   float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
   float get_baseline(RenderItemId id, bool last);
   float get_scroll_left(RenderItemId id);

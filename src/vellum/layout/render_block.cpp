@@ -172,6 +172,19 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
+  // The box's own minimum and maximum widths limit what it asks of its container (a
+  // percentage, which the container's width would resolve, does not).
+  auto definite = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+  };
+  if (definite(p.max_width) && !s.max_width.is(LengthKind::None)) {
+    out.preferred = len_min(out.preferred, s.max_width.value + offsets);
+    out.minimum = len_min(out.minimum, s.max_width.value + offsets);
+  }
+  if (definite(p.min_width) && !s.min_width.is(LengthKind::None)) {
+    out.preferred = len_max(out.preferred, s.min_width.value + offsets);
+    out.minimum = len_max(out.minimum, s.min_width.value + offsets);
+  }
   return out;
 }
 

@@ -92,6 +92,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       continue;
     }
     inline_context_attached_width(flow, n, state);
+    state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
       const ElementId ce = it(f.id).element;
       if (is_br(ce)) {
@@ -175,6 +176,38 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
   }
 }
 
+float Layout::inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n) {
+  auto wraps = [this](const ElementData& d) {
+    const WhiteSpace w = text_css_of(d).white_space;
+    return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre;
+  };
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  if (d.kind != ElementKind::text || wraps(d)) return 0;
+  // Only the run's first word looks ahead: the one after a space that wraps.
+  for (size_t k = n; k-- > 0;) {
+    if (flow[k].kind != FlowKind::Box) continue;
+    const ElementData& p = doc.el(it(flow[k].id).element);
+    if (p.kind != ElementKind::whitespace || !wraps(p)) return 0;
+    break;
+  }
+  float width = 0;
+  for (size_t k = n + 1; k < flow.size(); ++k) {
+    const RenderItem& r = it(flow[k].id);
+    if (flow[k].kind == FlowKind::Close) {
+      width += r.margins.right + r.padding.right + r.borders.right;
+      continue;
+    }
+    if (flow[k].kind == FlowKind::Open) {
+      width += r.margins.left + r.padding.left + r.borders.left;
+      continue;
+    }
+    const ElementData& e = doc.el(r.element);
+    if (!is_text_kind(e.kind) || wraps(e) || forced_break_of(e)) break;
+    width += get_content_size(r.element, 0).first;
+  }
+  return width;
+}
+
 void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                            InlineContextState& state) {
   auto closing = [&](size_t& k) {
@@ -233,8 +266,18 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
-  // 4.
-  const WhiteSpace ws = css(it(id).element).white_space;
+  // 4. A break after a text takes that text's white-space (the spaces of a nowrap span
+  // inside wrapping text are no break opportunities, the space after the span is one).
+  WhiteSpace ws = css(it(id).element).white_space;
+  if (item.kind == LineItemKind::Element && !state.lines.empty()) {
+    const std::vector<LineBoxItem>& items = state.lines.back().items;
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementId le = it(i->box).element;
+      if (is_text_kind(doc.el(le).kind)) ws = text_css(le).white_space;
+      break;
+    }
+  }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
     inline_context_open_line(id, state, item, context, fmt);

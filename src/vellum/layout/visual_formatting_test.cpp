@@ -269,6 +269,23 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<table style='width:200px'><tr><td id=a>aaaa bb</td><td id=b>cccccccccc dddddddddd</td>"
        "</tr></table>",
        {{"a", 2, 2, 52.703125f, 22}, {"b", 56.703125f, 2, 141.296875f, 22}}},
+      {"an inline table sits on its first row's baseline",
+       "<div id=d><span id=t style='display:inline-table;border:1px solid'>"
+       "<span style='display:table-cell'>x</span></span> y</div>",
+       {{"d", 0, 0, 800, 12}, {"t", 0, 0, 12, 12}}},
+      {"a minimum width counts in what an inline block asks of its container",
+       "<div><span id=o style='display:inline-block'>ab <span id=i style='display:inline-block;"
+       "min-width:30px;padding:0 4px'>3</span></span></div>",
+       {{"o", 0, 0, 68, 10}, {"i", 30, 0, 38, 10}}},
+      {"a nowrap span goes to the next line whole and overflows there",
+       "<div style='width:100px'>aa <span id=s style='white-space:nowrap'>bb cc dd ee</span> ff"
+       "</div><div style='width:100px'><span id=t style='white-space:nowrap'>bb cc dd ee</span>"
+       "</div>",
+       {{"s", 0, 10, 110, 10}, {"t", 0, 30, 110, 10}},
+       1.0f},
+      {"a percentage width is cut to the 1/64 px grid",
+       "<div style='width:99px'><div id=a style='width:30%'>x</div></div>",
+       {{"a", 0, 0, 29.6875f, 10}}},
       {"a cell's percentage height makes a percentage row of the height between the spacings",
        "<table style='height:100px'><tr id=a><td style='height:25%'>a</td></tr><tr id=b>"
        "<td>b</td></tr></table>",
