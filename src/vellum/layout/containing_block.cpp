@@ -247,7 +247,10 @@ void Layout::y_shift(RenderItemId id, float dy) {
       r.pos.y += dy;
       return false;
     }
-    if (display(r.element) == StyleDisplay::InlineText) r.pos.y += dy;
+    // A text, and a line break (its box is its place), move by their own position.
+    if (display(r.element) == StyleDisplay::InlineText ||
+        (r.boxes.empty() && is_forced_break(r.element)))
+      r.pos.y += dy;
     for (Position& b : r.boxes) b.y += dy;
     return r.kind == RenderItemKind::InlineText && r.text_data && !r.text_data->pieces.empty();
   };

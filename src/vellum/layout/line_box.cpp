@@ -238,6 +238,7 @@ std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, f
 void Layout::line_box_y_shift(LineBox& line, float d) {
   line.top += d;
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
+  if (line.ending_break && st.tree.alive(*line.ending_break)) y_shift(*line.ending_break, d);
 }
 
 float Layout::raised_by(ElementId e) {
@@ -289,7 +290,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
-  std::optional<RenderItemId> ending_break;  // the forced break taken off the line's end
+  std::optional<RenderItemId>& ending_break = line.ending_break;
+  ending_break.reset();
   // 1. Trailing white space.
   if (last) {
     for (size_t n = line.items.size(); n-- > 0;) {

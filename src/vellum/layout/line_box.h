@@ -3,6 +3,7 @@
 // items (leaf boxes and the edges of inline elements) in visual order once finished.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "vellum/container/records.h"
@@ -40,6 +41,9 @@ struct LineBox {
   TextAlign text_align = TextAlign::Left;
   bool rtl = false;
   bool ends_with_break = false;  // the line ends with a forced break
+  // The forced break taken off the line's end, placed after its last item; it moves with the
+  // line.
+  std::optional<RenderItemId> ending_break;
   float bottom() const { return top + height; }
 };
 

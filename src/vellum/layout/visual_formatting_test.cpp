@@ -269,6 +269,10 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<table style='width:200px'><tr><td id=a>aaaa bb</td><td id=b>cccccccccc dddddddddd</td>"
        "</tr></table>",
        {{"a", 2, 2, 52.703125f, 22}, {"b", 56.703125f, 2, 141.296875f, 22}}},
+      {"a line break moves with its line when a cell centres its content",
+       "<table><tr><td style='height:40px'>a<br id=b>b</td></tr></table>",
+       {{"b", 13, 13, 0, 10}},
+       1.0f},
       {"an inline table sits on its first row's baseline",
        "<div id=d><span id=t style='display:inline-table;border:1px solid'>"
        "<span style='display:table-cell'>x</span></span> y</div>",
