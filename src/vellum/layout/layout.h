@@ -590,8 +590,9 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
-  // Whether a line item is a word or space of a text (not a forced break).
-  bool is_text_run_item(const LineBoxItem& i);
+  // For a line item that is a word or space of a text (not a forced break), the element that
+  // holds the text; kNoElement for any other item.
+  ElementId text_run_parent(const LineBoxItem& i);
   // Each run of a text's words and spaces on a line is as wide as their widths together
   // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
   // text's width; the items after a run move with it.

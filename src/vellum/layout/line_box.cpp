@@ -247,43 +247,49 @@ float Layout::raised_by(ElementId e) {
   return resolve_length(p.vertical_align_length, p.line_height_px);
 }
 
-bool Layout::is_text_run_item(const LineBoxItem& i) {
-  if (i.kind != LineItemKind::Element) return false;
+ElementId Layout::text_run_parent(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return kNoElement;
   const RenderItem& r = it(i.box);
+  if (r.skip) return kNoElement;
   const ElementData& d = doc.el(r.element);
-  return !r.skip && is_text_kind(d.kind) && !forced_break_of(d);
+  if (d.kind == ElementKind::text) return d.parent;
+  if (d.kind != ElementKind::whitespace || kept_line_feed(d)) return kNoElement;
+  return d.parent;
 }
 
 void Layout::line_box_snap_text_runs(LineBox& line) {
   const size_t n = line.items.size();
   float shift = 0;
-  size_t k = 0;
-  while (k < n) {
-    if (!is_text_run_item(line.items[k])) {
-      lbi_move_x(line.items[k++], shift);
-      continue;
-    }
-    const ElementId parent = doc.el(it(line.items[k].box).element).parent;
-    double raw = 0;
-    size_t end = k;
-    for (; end < n && is_text_run_item(line.items[end]) &&
-           doc.el(it(line.items[end].box).element).parent == parent;
-         ++end) {
-      raw += it(line.items[end].box).pos.width;
-      lbi_move_x(line.items[end], shift);
-    }
+  ElementId parent = kNoElement;  // the current run's
+  double raw = 0;
+  size_t last = n;  // the current run's last item
+  auto close_run = [&] {
+    if (last == n) return;
     // Below the grid's step by less than float noise counts as on it.
     const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
     const float delta = static_cast<float>(snapped - raw);
     if (delta > 0 && snapped < kMaxPixels) {
-      LineBoxItem& last = line.items[end - 1];
-      it(last.box).pos.width += delta;
-      if (!last.min_width_set) last.min_width += delta;
+      LineBoxItem& end = line.items[last];
+      it(end.box).pos.width += delta;
+      if (!end.min_width_set) end.min_width += delta;
       shift += delta;
       line.width += delta;
     }
-    k = end;
+    last = n;
+    raw = 0;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    const ElementId p = text_run_parent(i);
+    if (p == kNoElement || p != parent) close_run();
+    if (shift != 0) lbi_move_x(i, shift);
+    parent = p;
+    if (p != kNoElement) {
+      raw += it(i.box).pos.width;
+      last = k;
+    }
   }
+  close_run();
 }
 
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,

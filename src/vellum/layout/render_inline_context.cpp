@@ -75,6 +75,17 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 3.
   std::vector<FlowItem> flow;
   inline_context_flatten(id, flow);
+  // Inline boxes whose white-space wraps where the context's does not, or the other way
+  // round: breaks then take the white-space of the text before them, and runs that do not
+  // wrap inside wrapping text go to the next line whole.
+  auto wraps = [](WhiteSpace w) { return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre; };
+  state.mixed_white_space = false;
+  for (const FlowItem& f : flow)
+    if (f.kind == FlowKind::Open && wraps(css(it(f.id).element).white_space) != wraps(ws)) {
+      state.mixed_white_space = true;
+      break;
+    }
+  const bool nowrap_inside = state.mixed_white_space && wraps(ws);
   // 4.
   bool prev_space = false;
   for (size_t n = 0; n < flow.size(); ++n) {
@@ -92,7 +103,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       continue;
     }
     inline_context_attached_width(flow, n, state);
-    state.attached_width += inline_context_unbroken_run(flow, n);
+    if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
       const ElementId ce = it(f.id).element;
       if (is_br(ce)) {
@@ -269,7 +280,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // 4. A break after a text takes that text's white-space (the spaces of a nowrap span
   // inside wrapping text are no break opportunities, the space after the span is one).
   WhiteSpace ws = css(it(id).element).white_space;
-  if (item.kind == LineItemKind::Element && !state.lines.empty()) {
+  if (state.mixed_white_space && item.kind == LineItemKind::Element && !state.lines.empty()) {
     const std::vector<LineBoxItem>& items = state.lines.back().items;
     for (auto i = items.rbegin(); i != items.rend(); ++i) {
       if (i->kind != LineItemKind::Element) continue;
