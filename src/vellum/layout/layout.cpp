@@ -41,7 +41,7 @@ bool Layout::establishes_formatting_context(ElementId e) const {
         pd == StyleDisplay::InlineGrid)
       return true;
   }
-  if (p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
+  if (p.flow_root || p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
   if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) return true;
   return (p.contain & (0x04u | 0x10u)) != 0;
 }

@@ -238,6 +238,7 @@ std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, f
 void Layout::line_box_y_shift(LineBox& line, float d) {
   line.top += d;
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
+  if (line.ending_break && st.tree.alive(*line.ending_break)) y_shift(*line.ending_break, d);
 }
 
 float Layout::raised_by(ElementId e) {
@@ -246,10 +247,57 @@ float Layout::raised_by(ElementId e) {
   return resolve_length(p.vertical_align_length, p.line_height_px);
 }
 
+ElementId Layout::text_run_parent(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return kNoElement;
+  const RenderItem& r = it(i.box);
+  if (r.skip) return kNoElement;
+  const ElementData& d = doc.el(r.element);
+  if (d.kind == ElementKind::text) return d.parent;
+  if (d.kind != ElementKind::whitespace || kept_line_feed(d)) return kNoElement;
+  return d.parent;
+}
+
+void Layout::line_box_snap_text_runs(LineBox& line) {
+  const size_t n = line.items.size();
+  float shift = 0;
+  ElementId parent = kNoElement;  // the current run's
+  double raw = 0;
+  size_t last = n;  // the current run's last item
+  auto close_run = [&] {
+    if (last == n) return;
+    // Below the grid's step by less than float noise counts as on it.
+    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+    const float delta = static_cast<float>(snapped - raw);
+    if (delta > 0 && snapped < kMaxPixels) {
+      LineBoxItem& end = line.items[last];
+      it(end.box).pos.width += delta;
+      if (!end.min_width_set) end.min_width += delta;
+      shift += delta;
+      line.width += delta;
+    }
+    last = n;
+    raw = 0;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    const ElementId p = text_run_parent(i);
+    if (p == kNoElement || p != parent) close_run();
+    if (shift != 0) lbi_move_x(i, shift);
+    parent = p;
+    if (p != kNoElement) {
+      raw += it(i.box).pos.width;
+      last = k;
+    }
+  }
+  close_run();
+}
+
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
+  std::optional<RenderItemId>& ending_break = line.ending_break;
+  ending_break.reset();
   // 1. Trailing white space.
   if (last) {
     for (size_t n = line.items.size(); n-- > 0;) {
@@ -268,6 +316,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       const LineBoxItem& b = line.items.back();
       ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
     }
+    line.ends_with_break = ends_with_break;
     while (!line.items.empty()) {
       LineBoxItem& b = line.items.back();
       if (b.kind == LineItemKind::Start) {
@@ -280,6 +329,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const ElementId e = it(b.box).element;
         if (is_forced_break(e) || collapses(e)) {
           line.width -= margin_box_width(b.box);
+          if (!ends_with_break) line.dropped_space += margin_box_width(b.box);
+          if (is_forced_break(e)) ending_break = b.box;
           it(b.box).skip = true;
           line.items.pop_back();
           continue;
@@ -305,6 +356,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     line.baseline = line.font_metrics.descent;
     return carried;
   }
+  line_box_snap_text_runs(line);
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -464,6 +516,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         if (text) {
           const FontMetrics& fm = text_css_of(ed).font_metrics;
           base = fm.height - fm.descent;
+        } else if (const Overflow o = css_of(ed).overflow;
+                   is_replaced_element(e) || o == Overflow::Hidden || o == Overflow::Scroll ||
+                   o == Overflow::Auto) {
+          // Images, and inline blocks that scroll their content, sit on their bottom margin
+          // edge.
+          base = margin_box_height(i.box);
         } else {
           base = get_last_baseline(i.box);
         }
@@ -550,6 +608,42 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       k = end + 1;
     }
   }
+  // Relatively positioned inline boxes move their fragments and everything inside them,
+  // after the line's own placement (and the mirroring of right-to-left runs).
+  {
+    struct Shift {
+      RenderItemId box;
+      float dx, dy;
+    };
+    zw::SmallVector<Shift, 8> shifts;
+    float dx = 0, dy = 0;
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        const CssProperties& p = css(it(i.box).element);
+        if (p.position == ElementPosition::Relative) {
+          const auto [ox, oy] = relative_offset(p, context);
+          shifts.push_back({i.box, ox, oy});
+          dx += ox;
+          dy += oy;
+        }
+      }
+      if (!shifts.empty()) {
+        if (i.kind == LineItemKind::Element) {
+          it(i.box).pos.x += dx;
+          y_shift(i.box, dy);
+        } else {
+          i.x += dx;
+          i.y += dy;
+        }
+      }
+      if (i.kind == LineItemKind::End && !shifts.empty() && shifts.back().box == i.box) {
+        dx -= shifts.back().dx;
+        dy -= shifts.back().dy;
+        shifts.pop_back();
+      }
+    }
+  }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
   std::vector<Open> open;
@@ -585,6 +679,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     float right = line.items[o.item].x;
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
     close(o, right, false);
+  }
+  // The break that ends the line stands after its last item, on the line's baseline.
+  if (ending_break && !line.rtl && !line.items.empty()) {
+    RenderItem& b = it(*ending_break);
+    b.pos.x = lbi_right(line.items.back());
+    b.pos.y = line.top + line.height - line.baseline - font_metrics(b.element).ascent;
   }
   // 7. The items carried to the next line.
   return carried;

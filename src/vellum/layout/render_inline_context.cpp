@@ -66,7 +66,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
-  state.max_width = state.min_width = state.vertical_shift = 0;
+  state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
@@ -75,6 +75,17 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 3. Flatten the content.
   std::vector<FlowItem> flow;
   inline_context_flatten(id, flow);
+  // Inline boxes whose white-space wraps where the context's does not, or the other way
+  // round: breaks then take the white-space of the text before them, and runs that do not
+  // wrap inside wrapping text go to the next line whole.
+  auto wraps = [](WhiteSpace w) { return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre; };
+  state.mixed_white_space = false;
+  for (const FlowItem& f : flow)
+    if (f.kind == FlowKind::Open && wraps(css(it(f.id).element).white_space) != wraps(ws)) {
+      state.mixed_white_space = true;
+      break;
+    }
+  const bool nowrap_inside = state.mixed_white_space && wraps(ws);
   // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
   for (size_t n = 0; n < flow.size(); ++n) {
@@ -92,6 +103,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       continue;
     }
     inline_context_attached_width(flow, n, state);
+    if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
       const ElementId ce = it(f.id).element;
       if (is_br(ce)) {
@@ -175,6 +187,38 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
   }
 }
 
+float Layout::inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n) {
+  auto wraps = [this](const ElementData& d) {
+    const WhiteSpace w = text_css_of(d).white_space;
+    return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre;
+  };
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  if (d.kind != ElementKind::text || wraps(d)) return 0;
+  // Only the run's first word looks ahead: the one after a space that wraps.
+  for (size_t k = n; k-- > 0;) {
+    if (flow[k].kind != FlowKind::Box) continue;
+    const ElementData& p = doc.el(it(flow[k].id).element);
+    if (p.kind != ElementKind::whitespace || !wraps(p)) return 0;
+    break;
+  }
+  float width = 0;
+  for (size_t k = n + 1; k < flow.size(); ++k) {
+    const RenderItem& r = it(flow[k].id);
+    if (flow[k].kind == FlowKind::Close) {
+      width += r.margins.right + r.padding.right + r.borders.right;
+      continue;
+    }
+    if (flow[k].kind == FlowKind::Open) {
+      width += r.margins.left + r.padding.left + r.borders.left;
+      continue;
+    }
+    const ElementData& e = doc.el(r.element);
+    if (!is_text_kind(e.kind) || wraps(e) || forced_break_of(e)) break;
+    width += get_content_size(r.element, 0).first;
+  }
+  return width;
+}
+
 void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                            InlineContextState& state) {
   auto closing = [&](size_t& k) {
@@ -233,8 +277,19 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
-  // 4. A new line when the last one cannot hold the item, or there is none.
-  const WhiteSpace ws = css(it(id).element).white_space;
+  // 4. A new line when the last one cannot hold the item, or there is none. A break after a
+  // text takes that text's white-space (the spaces of a nowrap span inside wrapping text are
+  // no break opportunities, the space after the span is one).
+  WhiteSpace ws = css(it(id).element).white_space;
+  if (state.mixed_white_space && item.kind == LineItemKind::Element && !state.lines.empty()) {
+    const std::vector<LineBoxItem>& items = state.lines.back().items;
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementId le = it(i->box).element;
+      if (is_text_kind(doc.el(le).kind)) ws = text_css(le).white_space;
+      break;
+    }
+  }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
     inline_context_open_line(id, state, item, context, fmt);
@@ -316,7 +371,12 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 4. Raise the widths by the line's natural and minimum widths.
   float natural = line.natural_width;
   if (state.lines.size() == 1) natural += first_line_offset(id, context);
-  state.max_width = len_max(state.max_width, natural);
+  // Lines laid out at no width at all measure the narrowest the content gets (its widest
+  // line); at any other width the runs between forced breaks measure its unbroken width.
+  const bool runs = len_gt(context.content_width.value, 0);
+  state.max_width = len_max(state.max_width, (runs ? state.run_width : 0) + natural);
+  state.run_width =
+      !runs || last || line.ends_with_break ? 0 : state.run_width + natural + line.dropped_space;
   state.min_width = len_max(state.min_width, line.min_width);
   return carried;
 }
