@@ -23,7 +23,11 @@ namespace {
 bool storage_writable(const Agent& agent, Array a) {
   const Heap& heap = agent.heap();
   if (!array::has_plain_elements(heap, a)) return false;
-  return array::is_dense(heap, a) ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
+  // Density (a pass over every slot) decides only when the two answers differ.
+  const bool fast_set = array::allows_fast_set(heap, a);
+  const bool holes_undefined = array::holes_read_as_undefined(agent, a);
+  if (fast_set == holes_undefined) return fast_set;
+  return array::is_dense(heap, a) ? fast_set : holes_undefined;
 }
 
 // One step of a generic move: Set(O, to, Get(O, from)) when from is present, else delete to.
