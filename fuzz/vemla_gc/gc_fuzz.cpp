@@ -144,23 +144,27 @@ class Driver {
         return ++p.calls >= p.stop_at;
       }
     } probe{0, stop_at};
-    GcScope gc = heap_.gc_scope();
-    const HeapCensus before = count_records(heap_);
-    const HeapCensus reachable = count_reachable(heap_, gc.nogc());
-    heap_.set_collection_stop_probe(&Probe::ask, &probe);
-    const bool ran = heap_gc(heap_, gc, {});
-    heap_.set_collection_stop_probe(nullptr, nullptr);
-    if (ran) {
-      if (!(count_records(heap_) == reachable)) zw::fatal("a collection run to its end kept or freed the wrong records");
-      collect();
-      return;
+    bool ran = false;
+    {
+      GcScope gc = heap_.gc_scope();
+      const HeapCensus before = count_records(heap_);
+      const HeapCensus reachable = count_reachable(heap_, gc.nogc());
+      heap_.set_collection_stop_probe(&Probe::ask, &probe);
+      ran = heap_gc(heap_, gc, {});
+      heap_.set_collection_stop_probe(nullptr, nullptr);
+      if (ran) {
+        if (!(count_records(heap_) == reachable)) zw::fatal("a collection run to its end kept or freed the wrong records");
+      } else {
+        if (probe.calls != stop_at) zw::fatal("a given-up collection asked its probe again");
+        if (!(count_records(heap_) == before)) zw::fatal("a given-up collection changed the heap's vectors");
+        if (!(count_reachable(heap_, gc.nogc()) == reachable)) zw::fatal("a given-up collection broke a reachable record");
+        for (Value v : pool_) {
+          if (v.tag() == ValueTag::String) (void)heap_.string(HeapString::from_id(v.heap_id())).len();
+        }
+      }
     }
-    if (probe.calls != stop_at) zw::fatal("a given-up collection asked its probe again");
-    if (!(count_records(heap_) == before)) zw::fatal("a given-up collection changed the heap's vectors");
-    if (!(count_reachable(heap_, gc.nogc()) == reachable)) zw::fatal("a given-up collection broke a reachable record");
-    for (Value v : pool_) {
-      if (v.tag() == ValueTag::String) (void)heap_.string(HeapString::from_id(v.heap_id())).len();
-    }
+    // The pool is renewed from the roots after a collection that ran.
+    if (ran) collect();
   }
 
   void collect() {
