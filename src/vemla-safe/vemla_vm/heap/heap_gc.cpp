@@ -441,18 +441,15 @@ class Collector {
   bool trace_values(GcKind k, uint32_t index, WorkQueues& q) {
     const ElementSizeClass& c = heap_.elements_.size_class(class_of(k));
     const std::span<const Value> slots = c.slots(index + 1, "Invalid ElementsVector: No item at index");
-    bool holds_handles = false;
+    // Every handle a slot holds is pushed, marked before or not: no push, no handle.
+    const uint64_t pushes_before = q.pushes();
     for (size_t from = 0; from < slots.size(); from += kMarkWorkPerStopCheck) {
       const size_t to = std::min(slots.size(), from + kMarkWorkPerStopCheck);
-      for (size_t i = from; i < to; ++i) {
-        const Value v = slots[i];
-        holds_handles |= v.is_some() && v.is_heap();
-        mark_values(v, q);
-      }
+      for (size_t i = from; i < to; ++i) mark_values(slots[i], q);
       if (!keep_marking(q, to - from + 1)) return false;
     }
     if (slots.empty() && !keep_marking(q, 1)) return false;
-    if (holds_handles) {
+    if (q.pushes() != pushes_before) {
       std::vector<uint64_t>& holders = handle_holders_[idx(k)];
       if (holders.empty()) holders.assign((lengths_[idx(k)] + 63) / 64, 0);
       holders[index >> 6] |= uint64_t{1} << (index & 63);
