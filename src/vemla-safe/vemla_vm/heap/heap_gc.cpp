@@ -370,9 +370,12 @@ class Collector {
   static constexpr uint64_t kMarkWorkPerStopCheck = 1 << 14;
 
   // Charges `work` units of marking; false when a check fell due and the probe asks to stop.
-  bool keep_marking(WorkQueues& q, uint64_t work) {
+  [[gnu::always_inline]] bool keep_marking(WorkQueues& q, uint64_t work) {
     mark_work_ += work;
-    if (mark_work_ + q.pushes() < next_stop_check_) return true;
+    if (mark_work_ + q.pushes() < next_stop_check_) [[likely]] return true;
+    return check_for_stop(q);
+  }
+  [[gnu::noinline]] bool check_for_stop(const WorkQueues& q) {
     next_stop_check_ = mark_work_ + q.pushes() + kMarkWorkPerStopCheck;
     return !heap_.collection_stop_requested();
   }
@@ -443,12 +446,17 @@ class Collector {
     const std::span<const Value> slots = c.slots(index + 1, "Invalid ElementsVector: No item at index");
     // Every handle a slot holds is pushed, marked before or not: no push, no handle.
     const uint64_t pushes_before = q.pushes();
-    for (size_t from = 0; from < slots.size(); from += kMarkWorkPerStopCheck) {
-      const size_t to = std::min(slots.size(), from + kMarkWorkPerStopCheck);
-      for (size_t i = from; i < to; ++i) mark_values(slots[i], q);
-      if (!keep_marking(q, to - from + 1)) return false;
+    if (slots.size() <= kMarkWorkPerStopCheck) {
+      // Most vectors: one stretch, one charge.
+      for (const Value v : slots) mark_values(v, q);
+      if (!keep_marking(q, slots.size() + 1)) return false;
+    } else {
+      for (size_t from = 0; from < slots.size(); from += kMarkWorkPerStopCheck) {
+        const size_t to = std::min(slots.size(), from + kMarkWorkPerStopCheck);
+        for (size_t i = from; i < to; ++i) mark_values(slots[i], q);
+        if (!keep_marking(q, to - from + 1)) return false;
+      }
     }
-    if (slots.empty() && !keep_marking(q, 1)) return false;
     if (q.pushes() != pushes_before) {
       std::vector<uint64_t>& holders = handle_holders_[idx(k)];
       if (holders.empty()) holders.assign((lengths_[idx(k)] + 63) / 64, 0);
