@@ -58,7 +58,7 @@ ContainingBlockContext Layout::calculate_containing_block_context(
                    r.padding.left + r.padding.right;
   const float cv = r.margins.top + r.margins.bottom + r.borders.top + r.borders.bottom +
                    r.padding.top + r.padding.bottom;
-  // 1.
+  // 1. One level deeper, sized from the context's width less the outlines.
   ZW_ASSERT(c.depth != INT32_MAX, "a context depth within i32");
   ContainingBlockContext out;
   out.depth = c.depth + 1;
@@ -70,7 +70,7 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   out.height = {0, LengthKind::Auto};
   out.min_height = {0, LengthKind::None};
   out.max_height = {0, LengthKind::None};
-  // 2.
+  // 2. An in-flow box's height less the outlines.
   if (!is_out_of_flow(p.position)) out.height.value = c.height.value - cv;
   // Flex items with a definite flex-basis take their main size from the container.
   RenderItemId parent{};
@@ -115,9 +115,9 @@ ContainingBlockContext Layout::calculate_containing_block_context(
     if (outer && !out.width.is(LengthKind::Auto)) out.width.value -= ch;
     if (outer && !out.height.is(LengthKind::Auto)) out.height.value -= cv;
   }
-  // 8.
+  // 8. The content width is the width.
   out.content_width = out.width;
-  // 9.
+  // 9. The minimum and maximum sizes.
   resolve_context_length(e, p.min_width, c.width.value, out.min_width);
   resolve_context_length(e, p.max_width, c.width.value, out.max_width);
   if (!percent_of_indefinite(p.min_height))

@@ -323,7 +323,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
           extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
       continue;
     }
-    // 2.
+    // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
     if (!is_visible(e.id)) continue;
     // A box that nothing changed since its entry, at the same offset.
     const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
@@ -348,7 +348,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     const bool leaf = kids.empty() && !scrolls;
     const uint32_t own = leaf ? 0 : new_size(kEmpty);
     if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
-    // 3.
+    // 3. The box's own margin box, unless fixed.
     Size self{kEmpty, kEmpty};
     if (!is_fixed(p)) {
       const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;

@@ -152,29 +152,29 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
                                float attached) {
   const ElementData& d = doc.el(it(item.box).element);
-  // 1-2.
+  // 1-2. Only inline-level boxes join lines; edges always do.
   if (!is_inline_level(display_of(d))) return false;
   if (item.kind != LineItemKind::Element) return true;
-  // 3.
+  // 3. A forced break that clears cannot join a line.
   const bool breaks = forced_break_of(d);
   if (breaks && css_of(d).clear != ElementClear::None) return false;
-  // 4.
+  // 4. Nothing joins a line after a forced break that does not clear.
   const LineBoxItem* last = nullptr;
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
   const ElementData& ld = doc.el(it(last->box).element);
   if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
-  // 5-6.
+  // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
-  // 7.
+  // 7. Otherwise the item must fit.
   return !len_gt(line.left + line.width + lbi_width(item) + attached, line.right);
 }
 
 void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
-  // 1.
+  // 1. The item's box is shown.
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
@@ -194,7 +194,7 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
       break;
     }
   }
-  // 3-6.
+  // 3-6. Place the item at the end of the line and grow the line.
   lbi_place_to(item, line.left + line.width, line.top);
   line.width += lbi_width(item);
   line.height = len_max(line.height, margin_box_height(item.box));
@@ -586,7 +586,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
     close(o, right, false);
   }
-  // 7.
+  // 7. The items carried to the next line.
   return carried;
 }
 

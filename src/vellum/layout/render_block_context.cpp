@@ -65,7 +65,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 1. Clearance.
   const float cleared =
       fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, state.child_top) : state.child_top;
-  // 2.
+  // 2. The child's outlines.
   calc_outlines(child, context.width.value);
   // 3. Collapsing with the parent's top margin or with the margins above (the previous
   // sibling's bottom margin and those of empty blocks between): the child's border box starts
@@ -177,9 +177,9 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
       out.margins = adjoining;
     }
   }
-  // 9.
+  // 9. The parent's top margin.
   set_top_margin(parent, new_pmt);
-  // 10.
+  // 10. A relative shift.
   if (cp.position == ElementPosition::Relative) apply_relative_shift(child, context);
   return out;
 }

@@ -68,14 +68,14 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   state.split_texts.clear();
   state.max_width = state.min_width = state.vertical_shift = 0;
   const ElementId e = it(id).element;
-  // 2.
+  // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
   const bool collapsing =
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
-  // 3.
+  // 3. Flatten the content.
   std::vector<FlowItem> flow;
   inline_context_flatten(id, flow);
-  // 4.
+  // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
   for (size_t n = 0; n < flow.size(); ++n) {
     const FlowItem& f = flow[n];
@@ -112,7 +112,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     item.box = f.id;
     inline_context_place_item(id, state, item, context, fmt);
   }
-  // 5.
+  // 5. Close the last line as the final one.
   state.attached_width = 0;
   inline_context_close_line(id, state, true, context);
   // 6. Split texts: their union, and the whole text's width.
@@ -127,11 +127,11 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     if (!(len_le(context.content_width.value, 0) && breaks_anywhere))
       state.max_width = len_max(state.max_width, w);
   }
-  // 7.
+  // 7. Text overflow.
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
   if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
-  // 9.
+  // 9. Store the state and return the widths.
   const Widths out{state.max_width, state.min_width};
   it(id).inline_context = std::move(owned);
   return out;
@@ -184,10 +184,10 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
       ++k;
     }
   };
-  // 1.
+  // 1. The right edges of the inline boxes closing right after the entry.
   size_t k = n + 1;
   closing(k);
-  // 2.
+  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
   const ElementData& d = doc.el(it(flow[n].id).element);
   const bool joins = d.kind == ElementKind::text ||
@@ -198,7 +198,7 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   if (!is_text_kind(doc.el(ne).kind)) return;
   const std::string_view text = doc.current_text(ne);
   if (text.empty() || !is_punctuation(text[0])) return;
-  // 3.
+  // 3. Add that text's width and the edges of the boxes closing after it.
   state.attached_width += get_content_size(ne, 0).first;
   ++k;
   closing(k);
@@ -209,7 +209,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
                                        FormattingContext* fmt) {
   const ElementData& ed = doc.el(it(item.box).element);
   const StyleDisplay d = display_of(ed);
-  // 1.
+  // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
   // 2. Floats.
   const CssProperties& p = css_of(ed);
@@ -233,12 +233,12 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
-  // 4.
+  // 4. A new line when the last one cannot hold the item, or there is none.
   const WhiteSpace ws = css(it(id).element).white_space;
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
     inline_context_open_line(id, state, item, context, fmt);
-  // 5.
+  // 5. Add the item to the last line.
   line_box_add_item(state.lines.back(), item);
 }
 
@@ -246,7 +246,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
                                       const LineBoxItem& item,
                                       const ContainingBlockContext& context,
                                       FormattingContext* fmt) {
-  // 1.
+  // 1. Close the last line and keep the items it carries over.
   std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
   // Inline elements still open at the end of the last line go on in this one.
   zw::SmallVector<RenderItemId, 8> open;
@@ -256,11 +256,11 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
       else if (i.kind == LineItemKind::End && !open.empty()) open.pop_back();
     }
   }
-  // 2.
+  // 2. The new line starts below the last one, past any float it must clear.
   float top = state.lines.empty() ? 0 : state.lines.back().bottom();
   const ElementId ie = it(item.box).element;
   if (fmt) top = fmt->get_cleared_top(css(ie).clear, css(ie).float_side, top);
-  // 3.
+  // 3. The first line takes the first-line offset.
   const float offset = state.lines.empty() ? first_line_offset(id, context) : 0;
   // 4. Room beside the floats.
   float w, h;
@@ -280,7 +280,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
     q.available = context.content_width.value;
     room = fmt->place_to_left(q);
   }
-  // 5.
+  // 5. Make the line box.
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   LineBox line;
@@ -294,7 +294,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 2);
-  // 6.
+  // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
   for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
@@ -303,17 +303,17 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
 std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
                                                            InlineContextState& state, bool last,
                                                            const ContainingBlockContext& context) {
-  // 1.
+  // 1. Without lines, nothing.
   if (state.lines.empty()) return {};
-  // 2.
+  // 2. Finish the line.
   LineBox& line = state.lines.back();
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
-  // 3.
+  // 3. An empty final line is removed.
   if (last && line_box_is_empty(line)) {
     state.lines.pop_back();
     return carried;
   }
-  // 4.
+  // 4. Raise the widths by the line's natural and minimum widths.
   float natural = line.natural_width;
   if (state.lines.size() == 1) natural += first_line_offset(id, context);
   state.max_width = len_max(state.max_width, natural);
@@ -326,16 +326,16 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
-  // 1.
+  // 1. Release the old pieces.
   std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
   it(box).text_data->pieces.clear();
   for (RenderItemId p : old) release_render_item(p);
-  // 2.
+  // 2. The whole text's size.
   const auto [w, h] = get_content_size(e, context.content_width.value);
   it(box).pos.width = w;
   it(box).pos.height = h;
   item.min_width = w;
-  // 3.
+  // 3. Only a text that may break is split.
   const CssProperties& tp = text_css(e);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
@@ -368,7 +368,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   item.min_width_set = true;
   // 6. The whole text fits.
   if (!len_gt(w + state.attached_width, avail)) return false;
-  // 7.
+  // 7. Set the box to its narrowest piece and open a new line if needed.
   const std::string text(doc.current_text(e));
   const WhiteSpace ws = tp.white_space;
   const bool need_line = state.lines.empty() ||
@@ -414,7 +414,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
     next.box = pb;
     inline_context_open_line(id, state, next, context, fmt);
   }
-  // 9.
+  // 9. Restore the attached width; a text with pieces is split.
   state.attached_width = saved_attached;
   if (!it(box).text_data->pieces.empty()) {
     state.split_texts.push_back(box);
@@ -431,9 +431,9 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   const ElementId e = it(box).element;
   const CssProperties& p = css(e);
   const float cw = context.content_width.value;
-  // 1.
+  // 1. The top, past any float it must clear.
   const float top = fmt ? fmt->get_cleared_top(p.clear, p.float_side, y) : y;
-  // 2.
+  // 2. Render the float, again at its preferred width when it came out wider.
   const Widths w = render(box, with_width(context, cw), fmt, 0, top, false);
   if (len_gt(margin_box_width(box), w.preferred) && p.width.is_predefined())
     render(box, with_width(context, w.preferred), fmt, 0, top, false);
@@ -455,7 +455,7 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
     RenderItem& m = it(box);
     m.pos.x = found.left + m.margins.left + m.padding.left + m.borders.left;
     m.pos.y = found.top + m.margins.top + m.padding.top + m.borders.top;
-    // 4.
+    // 4. Add it to the float context.
     FloatBox f;
     f.pos = {found.left, found.top, margin_box_width(box), margin_box_height(box)};
     f.item = box;
@@ -492,7 +492,7 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
         if (i.kind != LineItemKind::Continue) inline_context_place_item(parent, *state, i, context, fmt);
     }
   }
-  // 6.
+  // 6. The widths.
   return {w.preferred + cw - found.width, w.preferred};
 }
 
@@ -514,7 +514,7 @@ void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& s
                                           const ContainingBlockContext& context) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
-  // 1.
+  // 1. Whether the ellipsis applies.
   bool applies = false;
   // The declaration is looked up by name, so only for boxes that clip (few of them).
   const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
@@ -524,13 +524,13 @@ void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& s
                                               " \n\r\t\f"));
     applies = to == "ellipsis";
   }
-  // 2.
+  // 2. Only when it applies or did in the previous layout.
   if (!applies && !state.ellipsis) return;
   state.ellipsis = applies;
   state.ellipsis_marks.clear();
   const float ew = applies ? cx.container.text_width("\xE2\x80\xA6", p.font) : 0;
   const float cw = context.content_width.value;
-  // 3.
+  // 3. Cut each line that overflows and mark where the ellipsis goes.
   for (LineBox& line : state.lines) {
     float right = line.left;
     for (const LineBoxItem& i : line.items) {
@@ -651,17 +651,17 @@ Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockCont
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   auto general = [&] { return measure_cached(id, context, fmt, x, y, second_pass, height); };
-  // 1.
+  // 1. The general measure unless the box is an auto-sized run of text with nothing else.
   const bool auto_size = (p.width.is_predefined() && p.width.predef() == 0) &&
                          p.min_width.is_predefined() && p.max_width.is_predefined();
   if (height || !(context.size_mode & kContentSize) || !auto_size || (p.contain & 0x03u) ||
       list_offset(e) != 0 || length_value(p.text_indent) != 0 || it(id).children.empty())
     return general();
-  // 2.
+  // 2. Only when the content width is not positive.
   calc_outlines(id, context.width.value);
   const ContainingBlockContext s = calculate_containing_block_context(id, context);
   if (len_gt(s.content_width.value, 0)) return general();
-  // 3.
+  // 3. Every child a text that may break anywhere; the widest narrowest piece.
   float result = 0;
   for (RenderItemId c : it(id).children) {
     const ElementId ce = it(c).element;
@@ -677,7 +677,7 @@ Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockCont
     if (b == 0) return general();
     result = len_max(result, cx.container.breaker_width(b));
   }
-  // 4.
+  // 4. Add the left and right outlines.
   const RenderItem& r = it(id);
   const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                          r.borders.left + r.borders.right;

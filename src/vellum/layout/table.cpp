@@ -49,7 +49,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
     mx[i] = std::max(columns[i].min_width, columns[i].max_width);
     if (kind[i] == ColumnKind::Percent) p[i] = std::max(columns[i].css_width->val(), 0.0f);
   }
-  // 1.
+  // 1. The sums of the minimum and maximum widths; percent columns share what is left of 100%.
   float total_min = 0, total_max = 0, np = 0, r = 100, pm = 0;
   bool any_percent = false;
   for (size_t i = 0; i < n; ++i) {
@@ -64,14 +64,14 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
       r -= e;
     }
   }
-  // 2.
+  // 2. The maximum table width.
   const float maxt = r < 100 ? std::max({pm, np * 100 / std::max(r, 0.0078125f), total_max})
                              : total_max;
   out_min = total_min;
   out_max = maxt;
-  // 3.
+  // 3. The table width.
   const float table = std::max(total_min, is_auto ? std::min(maxt, a) : a);
-  // 4.
+  // 4. Every column starts at its minimum; count and sum the columns by kind.
   float rest = table - total_min;
   size_t na = 0, nf = 0;
   float ax = 0, an = 0, fx = 0, ps = 0;
@@ -131,7 +131,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
     }
     rest = s_total;
   }
-  // 8.
+  // 8. Fixed columns again, in proportion to their maximum widths.
   if (rest > 0 && nf > 0 && fx > 0)
     for (size_t i = 0; i < n; ++i) {
       if (kind[i] != ColumnKind::Fixed) continue;
@@ -142,7 +142,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
       fx -= mx[i];
       if (fx <= 0) break;
     }
-  // 9.
+  // 9. Percent columns again, in proportion to their percentages.
   if (rest > 0 && any_percent && ps > 0 && ps < 100)
     for (size_t i = 0; i < n; ++i) {
       if (kind[i] != ColumnKind::Percent) continue;
@@ -177,7 +177,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
       if (rest >= 0 || slack <= 0) break;
     }
   }
-  // 12.
+  // 12. Round every width up to a multiple of 1/64 px; the result is their sum.
   float sum = 0;
   for (size_t i = 0; i < n; ++i) {
     columns[i].width = round_64(w[i]);
@@ -196,7 +196,7 @@ float TableGrid::calc_fixed_table_width(float a) {
   std::vector<bool> unset(n, false);
   size_t na = 0;
   float ps = 0, pw = 0, fs = 0, po = 0;
-  // 1.
+  // 1. Auto, percent and fixed columns, with their sums.
   for (size_t i = 0; i < n; ++i) {
     const TableColumn& c = columns[i];
     if (!c.css_width) {
@@ -214,7 +214,7 @@ float TableGrid::calc_fixed_table_width(float a) {
       fs += w[i];
     }
   }
-  // 2.
+  // 2. The table width, and the width the set columns ask for.
   const float t = std::max(fs, a);
   const float u = pw + fs;
   if (na > 0 && u <= t) {
@@ -232,7 +232,7 @@ float TableGrid::calc_fixed_table_width(float a) {
     if (s != 0 && last < n) w[last] += s;
   } else {
     if (u != t) {
-      // 4.
+      // 4. Otherwise the set columns are scaled to the table width.
       if (fs > 0 && t > u) {
         float sum = 0;
         for (size_t i = 0; i < n; ++i)
@@ -252,7 +252,7 @@ float TableGrid::calc_fixed_table_width(float a) {
         pw = sum;
       }
     }
-    // 5.
+    // 5. Room left over goes to the columns, the last first.
     const float total = fs + pw;
     if (t > total) {
       float s = t - total;
@@ -264,7 +264,7 @@ float TableGrid::calc_fixed_table_width(float a) {
       w[n - 1] += s;
     }
   }
-  // 6.
+  // 6. Round every width up to a multiple of 1/64 px; the result is their sum.
   float sum = 0;
   for (size_t i = 0; i < n; ++i) {
     columns[i].width = round_64(std::max(w[i], 0.0f));
@@ -330,7 +330,7 @@ void TableGrid::calc_column_min_max() {
 }
 
 void TableGrid::calc_rows_height(float b) {
-  // 1.
+  // 1. Rows take their set heights; S is the sum.
   float s = 0;
   for (TableRow& r : rows) {
     if (!r.css_height.is_predefined() && r.css_height.units() != CssUnits::Percentage) {
@@ -341,10 +341,10 @@ void TableGrid::calc_rows_height(float b) {
     r.min_height = r.height;
     s += r.height;
   }
-  // 2.
+  // 2. Nothing more unless the rows fall short of the block height.
   if (!(s < b && std::fabs(b - s) >= kTolerance)) return;
   float extra = b - s;
-  // 3.
+  // 3. Percent heights against the block height; count the auto rows.
   size_t autos = 0;
   for (TableRow& r : rows) {
     if (r.css_height.is_predefined()) {
@@ -357,7 +357,7 @@ void TableGrid::calc_rows_height(float b) {
     extra -= r.height - r.min_height;
     if (extra < kTolerance) break;
   }
-  // 4.
+  // 4. Extra height goes to the auto rows, or to every row.
   if (extra >= kTolerance) {
     for (TableRow& r : rows)
       if (autos == 0) r.height += extra / static_cast<float>(rows.size());

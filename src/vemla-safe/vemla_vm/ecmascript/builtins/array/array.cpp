@@ -218,11 +218,10 @@ JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) 
   return create_with_slots(agent, values.size(), values.size(), std::nullopt, values);
 }
 
-JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count, uint64_t capacity) {
+JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count) {
   const std::span<const Value> slots = as_slice(agent.heap(), source);
   if (uint64_t{from} + count > slots.size()) vemla::engine_fault("an array range past its slots");
-  return create_with_slots(agent, count, std::min<uint64_t>(std::max<uint64_t>(capacity, count), kMaxLength), std::nullopt,
-                           slots.subspan(from, count));
+  return create_with_slots(agent, count, count, std::nullopt, slots.subspan(from, count));
 }
 
 // --- Own properties ------------------------------------------------------------------------------

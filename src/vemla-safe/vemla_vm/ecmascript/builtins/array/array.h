@@ -46,9 +46,8 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
 JsResult<Array> array_create_of_length(Agent& agent, uint64_t length);
 // An array holding `values` (holes for zero words), default prototype.
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values);
-// An array holding slots [from, from + count) of `source` (which must have them), default prototype,
-// with room for `capacity` slots when that is more (at most the longest array's).
-JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count, uint64_t capacity = 0);
+// An array holding slots [from, from + count) of `source` (which must have them), default prototype.
+JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count);
 
 // --- Own properties ----------------------------------------------------------------------------
 // The complete descriptor of element `index`, or none (a hole or beyond the length).

@@ -22,34 +22,25 @@ void store(Heap& heap, const Scoped<Object>& a, int64_t k, Value v) {
   array::as_mut_slice(heap, Array::from_id(a.get(heap).id()))[static_cast<size_t>(k)] = v;
 }
 
-// A fresh Array holding a dense plain Array's slots, copied a slice at a time (each charged).
-JsResult<Array> copy_of_array(Agent& agent, Array source) {
-  const size_t len = array::as_slice(agent.heap(), source).size();
-  return array::create_from_range(agent, source, 0, static_cast<uint32_t>(len));
-}
-
 }  // namespace
 
 // Array.prototype.with(index, value).
 JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
-  std::optional<Array> arr = as_array(this_value);
-  bool dense = false;
-  if (arr && is_integer_argument(arg(a, 0))) {
-    auto d = dense_plain_charged(agent, *arr);
-    if (!d) return zw::Err(d.error());
-    dense = *d;
-  }
-  if (dense) {
-    const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
-    const int64_t rel = arg(a, 0).integer_value();
-    const int64_t actual = rel >= 0 ? rel : len + rel;
-    if (actual >= len || actual < 0) return zw::Err(range_error(agent, kOutOfRange));
-    const Value value = arg(a, 1);
-    auto copy = copy_of_array(agent, *arr);
-    if (!copy) return zw::Err(copy.error());
-    array::as_mut_slice(heap, *copy)[static_cast<size_t>(actual)] = value;
-    return Value::heap(ValueTag::Array, copy->id());
+  if (std::optional<Array> arr = as_array(this_value); arr && is_integer_argument(arg(a, 0))) {
+    auto dense = dense_plain_charged(agent, *arr);
+    if (!dense) return zw::Err(dense.error());
+    if (*dense) {
+      const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
+      const int64_t rel = arg(a, 0).integer_value();
+      const int64_t actual = rel >= 0 ? rel : len + rel;
+      if (actual >= len || actual < 0) return zw::Err(range_error(agent, kOutOfRange));
+      const Value value = arg(a, 1);
+      auto made = copy_of_slots(agent, *arr, 0, len);
+      if (!made) return zw::Err(made.error());
+      array::as_mut_slice(heap, *made)[static_cast<size_t>(actual)] = value;
+      return Value::heap(ValueTag::Array, made->id());
+    }
   }
   NativeScope scope(heap);
   Scoped<> index(heap, arg(a, 0));
@@ -85,26 +76,14 @@ JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, s
 // Array.prototype.toReversed().
 JsResult<Value> to_reversed(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
-  std::optional<Array> arr = as_array(this_value);
-  bool dense = false;
-  if (arr) {
-    auto d = dense_plain_charged(agent, *arr);
-    if (!d) return zw::Err(d.error());
-    dense = *d;
-  }
-  if (dense) {
-    auto copy = copy_of_array(agent, *arr);
-    if (!copy) return zw::Err(copy.error());
-    // Reversed in place, pairs from both ends a slice at a time (each charged).
-    const size_t len = array::as_slice(heap, *copy).size();
-    for (size_t done = 0; done < len / 2;) {
-      const size_t n = std::min<size_t>(kBulkSlice, len / 2 - done);
-      if (auto p = charge_slice(agent, static_cast<int64_t>(n)); !p) return zw::Err(p.error());
-      const std::span<Value> slots = array::as_mut_slice(heap, *copy);
-      for (size_t i = done; i < done + n; ++i) std::swap(slots[i], slots[len - 1 - i]);
-      done += n;
+  if (std::optional<Array> arr = as_array(this_value)) {
+    auto dense = dense_plain_charged(agent, *arr);
+    if (!dense) return zw::Err(dense.error());
+    if (*dense) {
+      auto made = copy_of_slots(agent, *arr, 0, static_cast<int64_t>(array::as_slice(heap, *arr).size()), true);
+      if (!made) return zw::Err(made.error());
+      return Value::heap(ValueTag::Array, made->id());
     }
-    return Value::heap(ValueTag::Array, copy->id());
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
