@@ -1,6 +1,7 @@
 // Fuzzes the interpreter: any bytes run as a script through the whole pipeline (parse, analyse,
 // compile, Vm::execute), then its promise jobs, with an 8 MiB heap limit and a host that asks to
-// stop at a poll the first byte picks: its low four bits a count from 1 to 16, its next two bits
+// stop at a check of its interrupt (the interpreter's, a built-in loop's or the collector's) the
+// first byte picks: its low four bits a count from 1 to 16, its next two bits
 // a scale of 1, 16, 256 or 4096 (so a stop lands early, inside a loop or deep in a long run), on
 // an 8 MiB thread (a script thread's size). Every outcome is an answer text: a completion, an
 // uncaught error, a refused compile. An engine fault ends that engine as the embedding would,
