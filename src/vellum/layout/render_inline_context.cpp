@@ -70,6 +70,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   const ElementId e = it(id).element;
   // 2.
   const WhiteSpace ws = css(e).white_space;
+  state.white_space = ws;
   const bool collapsing =
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
   // 3.
@@ -93,17 +94,17 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     }
     inline_context_attached_width(flow, n, state);
     if (collapsing) {
-      const ElementId ce = it(f.id).element;
-      if (is_br(ce)) {
+      const ElementData& cd = doc.el(it(f.id).element);
+      if (cd.kind == ElementKind::line_break) {
         prev_space = true;
-      } else if (collapses(ce)) {
+      } else if (collapses_data(cd)) {
         if (prev_space) {
           it(f.id).skip = true;
           continue;
         }
         prev_space = true;
-      } else if (is_space(ce)) {
-        prev_space = doc.el(ce).text == "\n";
+      } else if (cd.kind == ElementKind::whitespace) {
+        prev_space = cd.text == "\n";
       } else {
         prev_space = false;
       }
@@ -207,7 +208,8 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
-  const ElementData& ed = doc.el(it(item.box).element);
+  const RenderItem& box = it(item.box);
+  const ElementData& ed = doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1.
   if (d == StyleDisplay::None) return;
@@ -220,21 +222,21 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     state.min_width = len_max(state.min_width, w.minimum);
     return;
   }
-  // 3. Atomic inlines are rendered; texts may be split.
+  // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
+  // read after them).
   if (item.kind == LineItemKind::Element) {
     if (is_atomic_inline(d)) {
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) &&
-          css(it(item.box).element).width.is_predefined())
+      if (len_gt(margin_box_width(item.box), w.preferred) && p.width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
       item.min_width = w.preferred;
-    } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
-               it(item.box).text_data && !it(item.box).text_data->is_piece) {
+    } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
+               box.text_data && !box.text_data->is_piece) {
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
   // 4.
-  const WhiteSpace ws = css(it(id).element).white_space;
+  const WhiteSpace ws = state.white_space;
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
     inline_context_open_line(id, state, item, context, fmt);
@@ -327,13 +329,18 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
   // 1.
-  std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
-  it(box).text_data->pieces.clear();
-  for (RenderItemId p : old) release_render_item(p);
+  if (!it(box).text_data->pieces.empty()) {
+    std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
+    it(box).text_data->pieces.clear();
+    for (RenderItemId p : old) release_render_item(p);
+  }
   // 2.
   const auto [w, h] = get_content_size(e, context.content_width.value);
-  it(box).pos.width = w;
-  it(box).pos.height = h;
+  {
+    RenderItem& r = it(box);
+    r.pos.width = w;
+    r.pos.height = h;
+  }
   item.min_width = w;
   // 3.
   const CssProperties& tp = text_css(e);

@@ -124,6 +124,8 @@ struct InlineContextState {
   float min_width = 0;
   float attached_width = 0;
   float vertical_shift = 0;
+  // The context's own white-space, read for every item it places.
+  WhiteSpace white_space = WhiteSpace::Normal;
   bool ellipsis = false;
 };
 
