@@ -546,6 +546,8 @@ class Layout {
   struct FlowItem {
     RenderItemId id;
     FlowKind kind;
+    // The box's element (element records stay in place).
+    const ElementData* data = nullptr;
   };
   Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
                                FormattingContext* fmt, bool second_pass);

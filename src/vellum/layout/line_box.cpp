@@ -525,7 +525,18 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     else if (aligned[k] == 2) y = line.top + height - lbi_height(i);
     else y = line.top + (rel[k] - top);
     if (i.kind == LineItemKind::Element) {
-      y_shift(i.box, y - lbi_top(i));
+      RenderItem& r = it(i.box);
+      const float dy = y - (r.pos.y - r.margins.top - r.padding.top - r.borders.top);
+      // y_shift, where the box is a leaf without fragments or pieces (most are).
+      const bool plain_text = r.kind == RenderItemKind::InlineText && r.boxes.empty() &&
+                              (!r.text_data || r.text_data->pieces.empty());
+      if (!keeps_fragments(r.kind)) {
+        r.pos.y += dy;
+      } else if (plain_text) {
+        if (display_of(*data[k]) == StyleDisplay::InlineText) r.pos.y += dy;
+      } else {
+        y_shift(i.box, dy);
+      }
       if (css_of(*data[k]).position == ElementPosition::Relative)
         apply_relative_shift(i.box, context);
     } else {
@@ -539,7 +550,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   for (size_t k = 0; k < n; ++k) {
     const LineBoxItem& i = line.items[k];
     if (i.kind != LineItemKind::Element || !is_text_kind(data[k]->kind)) continue;
-    dir[k] = strong_direction(doc.current_text(it(i.box).element));
+    dir[k] = strong_direction(Document::current_text_of(*data[k]));
     any_rtl = any_rtl || dir[k] == 1;
   }
   int32_t run_dir = 0;

@@ -94,7 +94,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     }
     inline_context_attached_width(flow, n, state);
     if (collapsing) {
-      const ElementData& cd = doc.el(it(f.id).element);
+      const ElementData& cd = *f.data;
       if (cd.kind == ElementKind::line_break) {
         prev_space = true;
       } else if (collapses_data(cd)) {
@@ -152,26 +152,26 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
-      if (!stack.empty()) out.push_back({done, FlowKind::Close});
+      if (!stack.empty()) out.push_back({done, FlowKind::Close, &doc.el(it(done).element)});
       continue;
     }
     const RenderItemId c = kids[next++];
-    const ElementId ce = it(c).element;
-    const StyleDisplay d = display(ce);
-    const bool floats = css(ce).float_side != ElementFloat::None;
+    const ElementData& cd = doc.el(it(c).element);
+    const StyleDisplay d = display_of(cd);
+    const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
     if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
-        (d == StyleDisplay::Inline && is_br(ce))) {
-      out.push_back({c, FlowKind::Box});
+        (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
+      out.push_back({c, FlowKind::Box, &cd});
     } else if (d == StyleDisplay::Inline) {
       if (floats) {
-        out.push_back({c, FlowKind::Box});
+        out.push_back({c, FlowKind::Box, &cd});
       } else {
-        out.push_back({c, FlowKind::Open});
+        out.push_back({c, FlowKind::Open, &cd});
         stack.push_back({c, 0});
       }
     } else if (floats) {
-      out.push_back({c, FlowKind::Box});
+      out.push_back({c, FlowKind::Box, &cd});
     }
   }
 }
@@ -190,17 +190,17 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   closing(k);
   // 2.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
-  const ElementData& d = doc.el(it(flow[n].id).element);
+  const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
                      (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
                       !kept_line_feed(d));
   if (!joins) return;
-  const ElementId ne = it(flow[k].id).element;
-  if (!is_text_kind(doc.el(ne).kind)) return;
-  const std::string_view text = doc.current_text(ne);
+  const ElementData& nd = *flow[k].data;
+  if (!is_text_kind(nd.kind)) return;
+  const std::string_view text = Document::current_text_of(nd);
   if (text.empty() || !is_punctuation(text[0])) return;
   // 3.
-  state.attached_width += get_content_size(ne, 0).first;
+  state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
   closing(k);
 }
@@ -328,6 +328,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
+  const ElementData& ed = doc.el(e);
   // 1.
   if (!it(box).text_data->pieces.empty()) {
     std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
@@ -343,14 +344,14 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   }
   item.min_width = w;
   // 3.
-  const CssProperties& tp = text_css(e);
+  const CssProperties& tp = text_css_of(ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (!is_text(e) || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
+  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
       !may_break)
     return false;
   // 4. The room of the line.
