@@ -594,9 +594,10 @@ class Layout {
   void lbi_move_x(LineBoxItem& i, float dx);
   void lbi_y_shift(LineBoxItem& i, float d);
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
+  // `data`, when given, is the item's element (read by the caller already).
   bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                         float attached);
-  void line_box_add_item(LineBox& line, LineBoxItem item);
+                         float attached, const ElementData* data = nullptr);
+  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);

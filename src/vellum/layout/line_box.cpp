@@ -150,9 +150,9 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 // --- Operations ---
 
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                               float attached) {
+                               float attached, const ElementData* data) {
   const RenderItem& r = it(item.box);
-  const ElementData& d = doc.el(r.element);
+  const ElementData& d = data ? *data : doc.el(r.element);
   // 1-2.
   if (!is_inline_level(display_of(d))) return false;
   if (item.kind != LineItemKind::Element) return true;
@@ -174,12 +174,12 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   return !len_gt(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
-void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
+void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
   // 1.
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
-  if (item.kind == LineItemKind::Element && collapses_data(doc.el(r.element))) {
+  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element))) {
     if (line_box_is_empty(line)) {
       r.skip = true;
       return;

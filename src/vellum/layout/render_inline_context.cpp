@@ -238,10 +238,10 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // 4.
   const WhiteSpace ws = state.white_space;
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
     inline_context_open_line(id, state, item, context, fmt);
   // 5.
-  line_box_add_item(state.lines.back(), item);
+  line_box_add_item(state.lines.back(), item, &ed);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
