@@ -64,6 +64,10 @@
 // for the pass, 3.59M before (-15%); the element records were tried likewise (-3.5% more) and
 // left as they are. Both passes of the width-change row: 791M instructions, 1032M before; the
 // staircases 7.10M and 73.1M, 7.32M and 75.3M before (still 10.3x: linear).
+// 13:00 UTC, load average 7-17, the build before and after side by side on one core (medians
+// of 5 repetitions' ours_ms, six alternating rounds): news cold 104-117 ms before, 84-94 ms
+// after (1.23-1.36x of 68.8 ms; 0.80-0.86 of the time before); news width change 81-83 ms
+// before, 65-70 ms after (0.95-1.0x); staircase 0.96 ms (0.44x), 10,000 floats 12.9 ms (0.24x).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
