@@ -12,8 +12,9 @@
 // slice, concat, reverse, toReversed, copyWithin, splice, shift, unshift, flat, join and Array.from
 // over 10^7 elements, sort and toSorted over 10^6), JSON.parse and stringify of 10^6 values and
 // of 10^5 keys, string building and case mapping near 2^28 bytes, split, regexp
-// replace loops, the typed array bulk methods over 2^28 bytes and BigInt multiplication, printing,
-// parsing and exponentiation at the largest operands. The target is 20 ms each. Every case runs
+// replace loops, the typed array bulk methods over 2^28 bytes and BigInt multiplication, division
+// and remainder by divisors of several sizes, shifts, decimal and radix printing, parsing and
+// exponentiation at the largest operands. The target is 20 ms each. Every case runs
 // three times; the best worst gap is printed (the machine may be loaded), with the statement's
 // whole time beside it.
 //
@@ -176,6 +177,15 @@ const LatencyCase kCases[] = {
     {"BigInt toString, 1,048,576 bits", "var x = (1n << 1048575n) - 12345n; 0", "x.toString().length"},
     {"BigInt from a decimal text, 300,000 digits", "var d = '7'.repeat(300000); 0", "var q = BigInt(d); 0"},
     {"BigInt exponentiation, 3n ** 600000n", "0", "var q = 3n ** 600000n; 0"},
+    {"BigInt division, 1,048,576 / 262,144 bits",
+     "var x = (1n << 1048575n) - 12345n; var y = (1n << 262143n) + 99n; 0", "var q = x / y; 0"},
+    {"BigInt division, 1,048,576 / 8,192 bits",
+     "var x = (1n << 1048575n) - 12345n; var y = (1n << 8191n) + 99n; 0", "var q = x / y; 0"},
+    {"BigInt remainder, 1,048,576 % 786,432 bits",
+     "var x = (1n << 1048575n) - 12345n; var y = (1n << 786431n) + 99n; 0", "var q = x % y; 0"},
+    {"BigInt left shift, 1,000,000 bits", "var y = (1n << 524287n) + 99n; 0", "var q = y << 500000n; 0"},
+    {"BigInt toString(7), 1,048,576 bits", "var x = (1n << 1048575n) - 12345n; 0", "x.toString(7).length"},
+    {"BigInt from a hexadecimal text, 262,144 digits", "var d = '0x' + 'f'.repeat(262143); 0", "var q = BigInt(d); 0"},
 };
 
 void latency(const LatencyCase& c) {

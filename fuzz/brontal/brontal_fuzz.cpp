@@ -1,6 +1,8 @@
 // Fuzzes brontal against algebraic invariants: products divide back, quotient and remainder
 // rebuild the dividend, text and bytes round-trip, shifts undo each other, and arbitrary text
-// either parses or gives a parse error.
+// either parses or gives a parse error. Long operands also run under a work check that stops
+// them at one of its questions: the run is whole or abandoned there, and the leak checker sees
+// every buffer of an abandoned run freed.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "base/fatal.h"
 #include "vemla-safe/brontal/bigint.h"
 #include "vemla-safe/brontal/convert.h"
+#include "vemla-safe/brontal/work_check.h"
 
 using namespace brontal;
 
@@ -93,6 +96,14 @@ void conversions(const BigInt& a, uint8_t knob) {
   check(*BigUint::from_radix_le(*le, slice_radix) == a.magnitude(), "digit slices");
 }
 
+// Says stop at its `stop_at`-th question.
+struct StopAt final : WorkCheck {
+  explicit StopAt(uint64_t n) : stop_at(n) {}
+  uint64_t asked = 0;
+  uint64_t stop_at;
+  bool keep_going() override { return ++asked < stop_at; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,6 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     a = BigInt::from_le_bytes(repeat(rest.first(split), 1 + knob % 16));
     b = BigInt::from_le_bytes(repeat(rest.subspan(split), 1 + knob / 16));
+  }
+  if (mode % 4 == 2) {
+    StopAt stop(1 + knob % 5);
+    const bool finished = run_checked(stop, [&] {
+      arithmetic(a, b, knob);
+      conversions(a, knob);
+    });
+    check(finished ? stop.asked < stop.stop_at : stop.asked == stop.stop_at, "a run abandoned without its stop");
   }
   if (mode % 4 == 3) modular(a, b, knob);
   arithmetic(a, b, knob);

@@ -194,7 +194,7 @@ std::optional<std::string> web_value(InterpolationCache& cache, const WebAnimati
   // 7. The distance within the interval, eased by the start keyframe's easing.
   double distance = a.offset == b.offset ? 0 : (p - a.offset) / (b.offset - a.offset);
   if (a.easing != nullptr) distance = a.easing->web(false, distance);
-  // 8.
+  // 8. Interpolate between the two keyframes' values at that distance.
   return interpolate(cache, keyframe_entry_value(state, s), keyframe_entry_value(state, s + 1), distance);
 }
 

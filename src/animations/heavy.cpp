@@ -66,7 +66,7 @@ uint64_t Animator::heavy_motion(std::vector<HeavyMotion>* list, double now) {
       // 1.3 Inside its active window.
       const double t = elapsed - r.spec.delay;
       if (!(t >= 0 && t < std::max(r.spec.duration, kMinIterationLength) * r.spec.iteration_count)) continue;
-      // 1.4
+      // 1.4 Fold the running animation into the digest and list it.
       const uint64_t x = kind_bits(kCssAnimationTerm, paint->backdrop) ^ (static_cast<uint64_t>(element) * kGolden) ^
                          fnv1a(r.spec.name);
       digest += heavy_mix(x);

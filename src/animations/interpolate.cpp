@@ -343,7 +343,7 @@ std::string scale_functions(std::string_view text, double factor) {
 }
 
 std::string interpolate_unmatched(std::string_view from, std::string_view to, double t) {
-  // 1.
+  // 1. A none side takes the identity functions of the other side.
   const std::string a = is_none(zwidget_css::trim_view(from)) ? identity_functions(to) : std::string(from);
   const std::string b = is_none(zwidget_css::trim_view(to)) ? identity_functions(from) : std::string(to);
   // 2. Both translations, each weighted.
@@ -360,7 +360,7 @@ InterpolationCache::InterpolationCache()
 namespace {
 
 std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
-  // 1-2.
+  // 1-2. Colours normalised; a none side takes the identity functions of the other side.
   std::string a = zwidget_css::normalize_colors(from);
   std::string b = zwidget_css::normalize_colors(to);
   if (is_none(a) && b.find('(') != std::string::npos) {
@@ -368,7 +368,7 @@ std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
   } else if (is_none(b) && a.find('(') != std::string::npos) {
     b = identity_functions(a);
   }
-  // 3.
+  // 3. Split both values into interpolation tokens.
   ValueTokens ta = interpolation_tokens(a);
   ValueTokens tb = interpolation_tokens(b);
   // 4. Transform lists brought to one shape.
@@ -403,7 +403,7 @@ std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
       }
     }
   }
-  // 5.
+  // 5. Values of different shapes do not interpolate.
   if (ta.size() != tb.size()) return std::nullopt;
   return TokenPair{std::move(ta), std::move(tb)};
 }
@@ -411,7 +411,7 @@ std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
 }  // namespace
 
 std::string interpolate(InterpolationCache& cache, std::string_view from, std::string_view to, double t) {
-  // 1.
+  // 1. The ends, and a progress that is not finite, give an end value as it is.
   if (t == 0 || !std::isfinite(t)) return std::string(from);
   if (t == 1) return std::string(to);
   // 2. The key: the length of from, ":", from and to.
@@ -424,7 +424,7 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
   if (auto it = cache.entries_.find(key); it != cache.entries_.end()) {
     entry = &it->second;
   } else {
-    // 3-4.
+    // 3-4. Pair the values and cache the pair; a full cache is emptied first.
     computed = pair_of(from, to);
     entry = &computed;
     if (key.size() <= InterpolationCache::kMaxKey) {

@@ -23,7 +23,7 @@ std::vector<Keyframe> read_blocks(TimingCache& cache, std::string_view body) {
   std::vector<Keyframe> frames;
   size_t at = 0;
   while (true) {
-    // 1-2.
+    // 1-2. The next block: its selectors up to the brace, its body up to the closing brace.
     const size_t open = body.find('{', at);
     if (open == std::string_view::npos) break;
     const size_t close = body.find('}', open + 1);
@@ -57,7 +57,7 @@ std::vector<Keyframe> read_blocks(TimingCache& cache, std::string_view body) {
       }
       frames.push_back({easing, shared, offset});
     }
-    // 5.
+    // 5. Go on after the block.
     at = close + 1;
   }
   std::stable_sort(frames.begin(), frames.end(),
@@ -72,13 +72,13 @@ void parse_keyframes(TimingCache& cache, std::string_view text, KeyframesTable& 
   size_t next_open = 0;
   size_t j = 0;
   while (text.size() - j >= kWord.size()) {
-    // 1.
+    // 1. Find the next @keyframes, letters in any case.
     if (!zwidget_css::iequals(text.substr(j, kWord.size()), kWord)) {
       ++j;
       continue;
     }
     const size_t after = j + kWord.size();
-    // 2.
+    // 2. The rule's opening brace; without one the scan goes on after the word.
     if (next_open != std::string_view::npos && next_open < after) next_open = text.find('{', after);
     if (next_open == std::string_view::npos) {
       j = after;
@@ -91,7 +91,7 @@ void parse_keyframes(TimingCache& cache, std::string_view text, KeyframesTable& 
       j = after;
       continue;
     }
-    // 4.
+    // 4. The rule's name.
     std::string name = rule_name(text.substr(after, next_open - after));
     // 5. The closing brace; an unclosed rule ends the scan.
     size_t depth = 0;
@@ -105,7 +105,7 @@ void parse_keyframes(TimingCache& cache, std::string_view text, KeyframesTable& 
       }
     }
     if (close == std::string_view::npos) return;
-    // 6.
+    // 6. Read the blocks; a later rule of the same name replaces an earlier one.
     keyframes.insert_or_assign(std::move(name),
                                read_blocks(cache, text.substr(next_open + 1, close - next_open - 1)));
     j = close + 1;

@@ -69,7 +69,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
         base = r.start + r.paused_total;
         rate = 1;
       }
-      // 1.1
+      // 1.1 A control that plays backwards or not at all has no plan.
       if (!(rate > 0)) return std::nullopt;
       // 1.2 Still in its delay.
       const double a = base + r.spec.delay / rate;
@@ -77,7 +77,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
         walk.earliest_start = std::min(walk.earliest_start, a);
         continue;
       }
-      // 1.3-1.6
+      // 1.3-1.6 Walk its iterations.
       const double length = std::max(r.spec.duration, kMinIteration) / rate;
       if (!walk.iterate(a, length, r.spec.iteration_count, alternates(r.spec.direction) ? 2 : 1)) return std::nullopt;
     }
@@ -105,16 +105,16 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
   // 3. Web Animations that play.
   for (const auto& [id, w] : web_) {
     if (w.target != element || !w.start_time || w.hold_time || w.playback_rate == 0) continue;
-    // 3.1
+    // 3.1 Only a replacing, forward, timed animation can be planned.
     if (w.iteration_composite != "replace" || w.playback_rate < 0 || !(w.duration > 0)) return std::nullopt;
-    // 3.2-3.3
+    // 3.2-3.3 A delay not yet over waits for the start.
     const double factor = alternates(w.direction) ? 2 : 1;
     const double a = w.delay / 1000 / w.playback_rate + *w.start_time / 1000;
     if (now < a) {
       walk.earliest_start = std::min(walk.earliest_start, a);
       continue;
     }
-    // 3.4
+    // 3.4 Walk its iterations.
     if (!walk.iterate(a, w.duration / 1000 / w.playback_rate, w.iterations, factor)) return std::nullopt;
   }
   // 4. The result.
@@ -124,7 +124,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
   if (walk.earliest_start < kInfinity && walk.earliest_end == kInfinity && !walk.period) {
     return MotionPlan{0, 0, next, false, false};
   }
-  // 4.2
+  // 4.2 The span runs to the earliest start or end, else over one period.
   const double e = std::min(walk.earliest_start, walk.earliest_end);
   double start = now, span = 0;
   bool periodic = false;
@@ -135,7 +135,7 @@ std::optional<MotionPlan> Animator::plan(int64_t element, bool iteration_events,
     start = walk.origin + std::floor((now - walk.origin) / *walk.period) * *walk.period;
     periodic = true;
   }
-  // 4.3
+  // 4.3 A span that is not positive gives no plan.
   if (!(span > 0)) return std::nullopt;
   return MotionPlan{start, span, next, true, periodic};
 }

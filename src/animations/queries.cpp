@@ -86,7 +86,7 @@ std::vector<int64_t> Animator::animated_ids(double now) const {
   for (const auto& [id, w] : web_) {
     if (web_animation_moves(w, now)) out.push_back(w.target);
   }
-  // 4.
+  // 4. Ascending, each element once.
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -14,7 +14,7 @@ std::optional<PaintClass> classify(const zwidget_paint::AnimationPaint& paint) {
     if (!paint.blurred_shadow && paint.shadow_at_start && paint.shadow_at_end) return std::nullopt;
     return PaintClass{false};
   }
-  // 4.
+  // 4. Anything else is not a paint animation.
   return std::nullopt;
 }
 

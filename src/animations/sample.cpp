@@ -250,7 +250,7 @@ struct AnimatorSampling {
         continue;
       }
       const double x = control != nullptr ? control->elapsed(now) : now - t.start;
-      // 2.
+      // 2. The time since the delay ended.
       const double elapsed = x - t.delay;
       // 3. Finished: one transitionend, then the declared value shows. Times are milliseconds
       // turned into seconds, so an end reached exactly (2.3 - 2.0 against 0.3) may fall a few
@@ -260,7 +260,7 @@ struct AnimatorSampling {
         dropped.push_back(property);
         continue;
       }
-      // 4.-5.
+      // 4.-5. The from value during the delay, else the eased interpolation.
       std::string value;
       if (elapsed <= 0) {
         value = t.from;
@@ -269,7 +269,7 @@ struct AnimatorSampling {
         const double eased = t.timing ? t.timing->css(x) : x;
         value = interpolate(caches.interpolation(), t.from, t.to, eased);
       }
-      // 6.
+      // 6. The value goes into the element's list.
       writer.merge(property, std::move(value));
     }
     if (writable == nullptr || dropped.empty()) return;
@@ -302,7 +302,7 @@ struct AnimatorSampling {
           collected.emplace_back(property, std::move(*v));
         }
       }
-      // 4.
+      // 4. The collected values go into the element's list.
       for (auto& [property, value] : collected) writer.merge(property, std::move(value));
     }
   }

@@ -35,7 +35,7 @@ void digest_control(uint64_t& state, const Controls& controls, int64_t element, 
 }  // namespace
 
 uint64_t Animator::signature(int64_t element) {
-  // 1.
+  // 1. Start from the FNV offset basis.
   uint64_t state = kFnvOffsetBasis;
   std::string k;
   // 2. Running CSS animations; the first one's digest is kept in its record.

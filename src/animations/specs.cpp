@@ -111,7 +111,7 @@ std::vector<AnimationSpec> AnimationSpec::list(TimingCache& cache, const Declara
     if (specs.empty()) specs.resize(values.size());
     for (size_t i = 0; i < specs.size(); ++i) longhand.apply(specs[i], values[i % values.size()]);
   }
-  // 3.
+  // 3. Animations named none or nothing are dropped.
   std::erase_if(specs, [](const AnimationSpec& s) { return s.name.empty() || s.name == "none"; });
   return specs;
 }
@@ -139,7 +139,7 @@ std::vector<TransitionSpec> TransitionSpec::list(TimingCache& cache, const Decla
     }
     entries.push_back(std::move(entry));
   }
-  // 2.
+  // 2. The longhands.
   const std::vector<std::string> properties = declared_list(declarations, "transition-property");
   const std::vector<std::string> durations = declared_list(declarations, "transition-duration");
   if (!properties.empty()) {
@@ -166,7 +166,7 @@ std::vector<TransitionSpec> TransitionSpec::list(TimingCache& cache, const Decla
       entries[j].duration = time_or_zero(durations[j % durations.size()]);
     }
   }
-  // 5.
+  // 5. Transitions with no duration or of property none are dropped.
   std::erase_if(entries, [](const TransitionSpec& e) { return e.duration <= 0 || e.property == "none"; });
   return entries;
 }

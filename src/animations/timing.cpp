@@ -84,7 +84,7 @@ std::vector<std::string_view> entry_tokens(std::string_view entry) {
 
 std::shared_ptr<const Timing> parse_linear(std::string text, std::string_view args) {
   const std::vector<std::string> entries = zwidget_css::split_top_level(args, ',');
-  // 1.
+  // 1. No arguments: not a timing function.
   if (entries.empty()) return nullptr;
   struct Stop {
     double output;
@@ -94,10 +94,10 @@ std::shared_ptr<const Timing> parse_linear(std::string text, std::string_view ar
   for (const std::string& entry : entries) {
     const std::vector<std::string_view> tokens = entry_tokens(entry);
     if (tokens.empty()) return nullptr;
-    // 2.
+    // 2. Each stop starts with its output number.
     const std::optional<double> output = zwidget_css::number(tokens[0]);
     if (!output) return nullptr;
-    // 3-4.
+    // 3-4. One or more input percentages follow the output.
     if (tokens.size() == 1) {
       stops.push_back({*output, std::nullopt});
     } else {
@@ -109,7 +109,7 @@ std::shared_ptr<const Timing> parse_linear(std::string text, std::string_view ar
         stops.push_back({*output, *p / 100});
       }
     }
-    // 5.
+    // 5. Too many stops: not a timing function.
     if (stops.size() > kMaxLinearStops) return nullptr;
   }
   auto t = std::make_shared<Timing>();
@@ -230,7 +230,7 @@ Timing Timing::ease() {
 }
 
 std::shared_ptr<const Timing> Timing::parse_uncached(std::string_view raw) {
-  // 1.
+  // 1. Lower-case and trim the text.
   std::string text = zwidget_css::lower(zwidget_css::trim_view(raw));
   // 2. Keywords.
   if (text == "linear") {
@@ -259,17 +259,17 @@ std::shared_ptr<const Timing> Timing::parse_uncached(std::string_view raw) {
   if (const auto args = inside_call(text, "steps(")) return parse_steps(std::move(text), *args);
   // 5. linear().
   if (const auto args = inside_call(text, "linear(")) return parse_linear(std::move(text), *args);
-  // 6.
+  // 6. Anything else is not a timing function.
   return nullptr;
 }
 
 std::shared_ptr<const Timing> Timing::parse(TimingCache& cache, std::string_view text) {
-  // 1.
+  // 1. A cached parse.
   if (auto it = cache.entries_.find(text); it != cache.entries_.end()) return it->second;
   // 3. A long text is parsed but never stored.
   std::shared_ptr<const Timing> parsed = parse_uncached(text);
   if (text.size() > TimingCache::kMaxKeyBytes) return parsed;
-  // 2.
+  // 2. A full cache is emptied before the new entry goes in.
   if (cache.entries_.size() >= TimingCache::kMaxEntries) cache.entries_.clear();
   cache.entries_.emplace(std::string(text), parsed);
   return parsed;

@@ -261,7 +261,7 @@ void Animator::prune_controls() {
 }
 
 void Animator::update(const Styles& styles, double now) {
-  // 1.
+  // 1. Hold the caches for the whole update.
   auto guard = lock(*caches_);
   IdMap<std::vector<RunningAnimation>> next;
   IdMap<Declarations> next_bases;
@@ -285,17 +285,17 @@ void Animator::update(const Styles& styles, double now) {
     TransitionMap* old_running = transitions.find(element);
     TransitionMap running = old_running != nullptr ? std::move(*old_running) : TransitionMap{};
     transition_properties(guard.interpolation(), d, tspecs, known, now, prev, running);
-    // 2.2.3-2.2.4
+    // 2.2.3-2.2.4 The element's base style and running transitions go into the new maps.
     next_bases.assign(element, std::move(prev));
     if (!running.empty()) next_transitions.assign(element, std::move(running));
   }
   // 3. Departed elements lose their base style and transitions.
   bases = std::move(next_bases);
   transitions = std::move(next_transitions);
-  // 4.
+  // 4. The new running animations and the elements that declare motion.
   animations = std::move(next);
   motion_declared_ = std::move(motion);
-  // 5.
+  // 5. Drop the controls of animations that no longer run.
   prune_controls();
   // 6. The guard goes.
 }

@@ -74,7 +74,7 @@ WebAnimation WebAnimation::default_animation() {
 }
 
 std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& d, double time_origin) {
-  // 1.
+  // 1. The description must be an object with an id, a target and keyframes.
   if (!d.is_object()) return std::nullopt;
   const Json* aid = d.get("aid");
   const Json* target = d.get("target");
@@ -83,12 +83,12 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
       keyframes == nullptr || !keyframes->is_array() || keyframes->size() > kMaxKeyframes) {
     return std::nullopt;
   }
-  // 2.
+  // 2. Start from the defaults with the ids.
   WebAnimation a = default_animation();
   a.id = saturating_id(aid->as_number());
   a.target = saturating_id(target->as_number());
   const Json& t = d["timing"];
-  // 3.
+  // 3. Duration, delay and end delay; a negative duration is refused.
   const auto duration = timing_time(t, "duration");
   const auto delay = timing_time(t, "delay");
   const auto end_delay = timing_time(t, "endDelay");
@@ -96,7 +96,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
   a.duration = *duration;
   a.delay = *delay;
   a.end_delay = *end_delay;
-  // 4.
+  // 4. The iteration count, null meaning infinite.
   if (const Json* v = member(t, "iterations")) {
     if (v->is_null()) {
       a.iterations = std::numeric_limits<double>::infinity();
@@ -106,12 +106,12 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
       return std::nullopt;
     }
   }
-  // 5.
+  // 5. The iteration start.
   if (const Json* v = member(t, "iterationStart");
       v != nullptr && v->is_number() && v->as_number() >= 0 && v->as_number() <= kMaxIterations) {
     a.iteration_start = v->as_number();
   }
-  // 6-7.
+  // 6-7. The direction and the fill, each one of its keywords.
   if (const Json* v = member(t, "direction"); v != nullptr && v->is_string()) {
     if (!one_of(v->as_string(), {"normal", "reverse", "alternate", "alternate-reverse"})) return std::nullopt;
     a.direction = std::string(v->as_string());
@@ -120,7 +120,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     if (!one_of(v->as_string(), {"none", "forwards", "backwards", "both", "auto"})) return std::nullopt;
     a.fill = v->as_string() == "auto" ? "none" : std::string(v->as_string());
   }
-  // 8.
+  // 8. The easing.
   a.easing = web_easing(cache, member(t, "easing"));
   if (!a.easing) return std::nullopt;
   // 9. The keyframes, offsets never going back.
@@ -152,7 +152,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     }
     a.keyframes.push_back(std::move(frame));
   }
-  // 10-11.
+  // 10-11. The composite operations, each one of its keywords.
   if (const Json* v = d.get("composite"); v != nullptr && v->is_string()) {
     if (!one_of(v->as_string(), {"add", "accumulate", "replace"})) return std::nullopt;
     a.composite = std::string(v->as_string());
@@ -161,7 +161,7 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     if (!one_of(v->as_string(), {"accumulate", "replace"})) return std::nullopt;
     a.iteration_composite = std::string(v->as_string());
   }
-  // 12-14.
+  // 12-14. The start time, hold time and playback rate, finite and within bounds.
   if (const Json* v = d.get("startTime"); v != nullptr && v->is_number()) {
     if (!std::isfinite(v->as_number())) return std::nullopt;
     a.start_time = v->as_number() + time_origin;
@@ -174,25 +174,25 @@ std::optional<WebAnimation> WebAnimation::parse(TimingCache& cache, const Json& 
     if (!std::isfinite(v->as_number()) || std::fabs(v->as_number()) > kMaxPlaybackRate) return std::nullopt;
     a.playback_rate = v->as_number();
   }
-  // 15.
+  // 15. An animation with neither a start time nor a hold time is refused.
   if (!a.start_time && !a.hold_time) return std::nullopt;
   return a;
 }
 
 ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, bool forwards) {
   ComputedTiming r;
-  // 1.
+  // 1. Without a local time the animation is idle.
   if (!local_time || !std::isfinite(*local_time)) return r;
   const double t = *local_time;
-  // 2-3.
+  // 2-3. The active duration, the end time and the phase boundaries.
   const double ad = a.duration == 0 || a.iterations == 0 ? 0 : a.duration * a.iterations;
   const double end = std::max(a.delay + ad + a.end_delay, 0.0);
   const double before_boundary = std::max(std::min(a.delay, end), 0.0);
   const double after_boundary = std::max(std::min(a.delay + ad, end), 0.0);
-  // 4.
+  // 4. The fill modes.
   const bool fill_backwards = a.fill == "backwards" || a.fill == "both";
   const bool fill_forwards = a.fill == "forwards" || a.fill == "both";
-  // 5.
+  // 5. The phase: before, active or after.
   bool before = false, after = false;
   if (t < before_boundary) {
     before = true;
@@ -203,7 +203,7 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
   } else {
     after = t > after_boundary;
   }
-  // 6.
+  // 6. The active time and the overall progress; outside the fill it is inactive.
   double active = 0, overall = 0;
   if (before) {
     if (!fill_backwards) {
@@ -225,19 +225,19 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
     active = t - a.delay;
     overall = a.duration == 0 ? a.iterations : active / a.duration;
   }
-  // 7-8.
+  // 7-8. The overall and simple iteration progress.
   overall += a.iteration_start;
   const double base = std::isinf(overall) ? a.iteration_start : overall;
   double simple = base - std::trunc(base);
   if (!before && simple == 0 && active == ad && a.iterations != 0) simple = 1;
-  // 9.
+  // 9. The current iteration.
   double iteration;
   if (after && std::isinf(a.iterations)) {
     iteration = std::numeric_limits<double>::infinity();
   } else {
     iteration = std::floor(overall) - (simple == 1 ? 1 : 0);
   }
-  // 10.
+  // 10. The directed progress.
   auto odd = [](double c) { return std::isfinite(c) && c - 2 * std::trunc(c / 2) != 0; };
   bool reversed = false;
   if (a.direction == "reverse") {
@@ -247,7 +247,7 @@ ComputedTiming compute(const WebAnimation& a, std::optional<double> local_time, 
   } else if (a.direction == "alternate-reverse") {
     reversed = odd(iteration + 1);
   }
-  // 11-12.
+  // 11-12. The eased progress of an animation in effect.
   const double directed = reversed ? 1 - simple : simple;
   const bool before_flag = reversed ? after : before;
   r.state = ComputedTiming::State::Effect;

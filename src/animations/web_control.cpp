@@ -98,7 +98,7 @@ void Animator::apply_css_control(const Json& entry, const Json& css, double orig
   const Json* rate_json = number_at(entry, "playbackRate");
   const double rate = rate_json != nullptr ? rate_json->as_number() : 1;
   if (!(std::abs(rate) <= kMaxPlaybackRate)) return;
-  // 3.5
+  // 3.5 The control's times, with the CSS origin.
   CssControl control;
   if (const Json* s = number_at(entry, "startTime")) control.start = (s->as_number() + origin) / 1000;
   if (const Json* h = number_at(entry, "holdTime")) control.hold = h->as_number() / 1000;
@@ -112,7 +112,7 @@ void Animator::apply_css_control(const Json& entry, const Json& css, double orig
   if (element == controls.end() && controls.size() >= kMaxControlElements) return;
   const bool replaces = element != controls.end() && element->second.contains(control_key);
   if (!replaces && (count >= kMaxControls || key_bytes + control_key.size() > kMaxControlKeyBytes)) return;
-  // 3.8
+  // 3.8 Store the control.
   if (element == controls.end()) element = controls.emplace(target, zw::make_keyed_string_map<CssControl>()).first;
   if (!replaces) {
     ++count;
@@ -129,7 +129,7 @@ void Animator::apply_web_animation(TimingCache& cache, const Json& entry, int64_
       web_.erase(id);
     }
   };
-  // 4.1
+  // 4.1 A removal.
   if (flag_at(entry, "remove")) {
     remove_stored();
     return;

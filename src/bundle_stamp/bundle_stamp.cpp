@@ -61,7 +61,7 @@ std::optional<BundleStamp> BundleStamp::parse(std::string_view text) {
   // 1. The first line; a carriage return before the line feed stays part of it.
   const size_t lf = text.find('\n');
   const std::string_view line = lf == std::string_view::npos ? text : text.substr(0, lf);
-  // 2.
+  // 2. The line is the opening mark, the tokens and the closing mark.
   if (line.size() < kOpening.size() + kClosing.size()) return std::nullopt;
   if (line.substr(0, kOpening.size()) != kOpening) return std::nullopt;
   if (line.substr(line.size() - kClosing.size()) != kClosing) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<BundleStamp> BundleStamp::parse(std::string_view text) {
     if (space == std::string_view::npos) break;
     middle.remove_prefix(space + 1);
   }
-  // 5.
+  // 5. A version and the three numbers are required.
   const auto version = tokens.find("version");
   if (version == tokens.end() || version->second.empty()) return std::nullopt;
   std::optional<uint32_t> numbers[3];
@@ -89,7 +89,7 @@ std::optional<BundleStamp> BundleStamp::parse(std::string_view text) {
     numbers[i] = stamp_number(it->second);
     if (!numbers[i]) return std::nullopt;
   }
-  // 6.
+  // 6. The stamp.
   return BundleStamp{std::string(version->second), *numbers[0], *numbers[1], *numbers[2]};
 }
 

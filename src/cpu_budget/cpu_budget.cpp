@@ -64,7 +64,7 @@ int CpuBudget::claim_slot(double bucket) {
 }
 
 void CpuBudget::settle(double now_ms) {
-  // 1.
+  // 1. The bucket of now.
   const double k = bucket_of(now_ms);
   // 2. Pay debt into the buckets that started since the last call, at most twenty of them.
   if (debt_ms_ > 0) {
@@ -102,15 +102,15 @@ double CpuBudget::used(double now_ms) {
 }
 
 CpuBudget::Decision CpuBudget::decide(std::string_view tick_name, double now_ms) {
-  // 1.
+  // 1. Settle, then what the quota leaves.
   settle(now_ms);
   const double k = bucket_of(now_ms);
   const double left = quota_ms_ - (window_sum(k) + debt_ms_);
-  // 2.
+  // 2. A tick that cannot wait, or quota left: it runs.
   if (!deferrable(tick_name) || left > 0) return {true, run_limit_ms_, 0};
   // 3.1 A gap longer than a window starts a new throttle period.
   if (throttled_since_ < 0 || now_ms - last_deferral_ > window_ms_) throttled_since_ = now_ms;
-  // 3.2
+  // 3.2 Note the deferral.
   last_deferral_ = now_ms;
   // 3.3 The oldest charged bucket of the current window.
   const double first_start = (k - (kBuckets - 1)) * bucket_ms_;
@@ -118,7 +118,7 @@ CpuBudget::Decision CpuBudget::decide(std::string_view tick_name, double now_ms)
   for (int i = 0; i < kBuckets; ++i) {
     if (starts_[i] >= first_start && used_[i] > 0 && starts_[i] < oldest) oldest = starts_[i];
   }
-  // 3.4
+  // 3.4 Defer until the oldest charged bucket leaves the window, or one bucket on.
   double until = std::isinf(oldest) ? now_ms + bucket_ms_ : oldest + window_ms_;
   if (!(until > now_ms)) until = now_ms + bucket_ms_;
   return {false, 0, until};

@@ -66,7 +66,7 @@ void apply_dash(WirePath& path, const DashPattern& d) {
 
 DashPattern border_dash(float d, float w, bool dotted, bool closed) {
   DashPattern out;
-  // 1.
+  // 1. No pattern without a dash length and a width.
   if (!(d > 0) || !(w > 0)) return out;
   // 2. Round dots for dotted sides wider than 3.
   if (dotted && w > 3) {

@@ -143,7 +143,7 @@ Position visual_box_of(Layout& lx, ElementId e) {
 }
 
 Position clipped_border_box(Layout& lx, RenderItemId item) {
-  // 1.
+  // 1. The element's border box and position.
   Position box = border_box_of(lx, lx.it(item).element);
   ElementPosition position = lx.css(lx.it(item).element).position;
   // 2-3. Up the tree to the first fixed box, while the box is not empty.
@@ -365,7 +365,7 @@ std::optional<Position> svg_box_of(Layout& lx, ElementId e) {
                        : std::nullopt);
     }
   }
-  // 5.
+  // 5. Map the local box to the page; a box that is not finite is none.
   const Position out = map_rect(m, *local);
   if (!vellum::paint::is_finite_rect(out)) return std::nullopt;
   return out;

@@ -234,7 +234,7 @@ void HostedContainer::draw_path(DrawContext, const PathBuilder& shape) {
 
 bool HostedContainer::draw_cached_group(DrawContext ctx, const Position& bounds, uint64_t key,
                                         const BoundsPainter& painter) {
-  // 1.
+  // 1. Nothing to draw: a suppressed paint or empty or non-finite bounds.
   if (paint_suppressed || !(bounds.width > 0) || !(bounds.height > 0) || !finite_rect(bounds))
     return false;
   // 2. The bracket; it leaves the transform stack alone.
@@ -289,7 +289,7 @@ bool HostedContainer::draw_cached_group(DrawContext ctx, const Position& bounds,
     ps->cached_commands += n;
     ps->groups.emplace(key, std::move(g));
   }
-  // 7.
+  // 7. Close the bracket.
   ps->commands.push_back(command_of(PaintKind::end_group));
   return true;
 }

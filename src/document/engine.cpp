@@ -221,7 +221,7 @@ std::optional<Position> visible_border_box(BridgeView& view, int64_t node,
     const ElementId ae = lx.it(*a).element;
     if (has_paint_effect(lx.css(ae)) && !(allowed && allowed->contains(ae))) return std::nullopt;
   }
-  // 4.
+  // 4. The border box, non-empty and of sane area.
   const Position b = boxes::border_box_of(lx, *e);
   if (!(b.width > 0) || !(b.height > 0) || !(b.width * b.height < kVisibleAreaLimit))
     return std::nullopt;
@@ -268,7 +268,7 @@ std::optional<TextLength> text_length(BridgeView& view, int64_t node) {
 Declared elements_declaring(BridgeView& view, const std::vector<std::string>& wanted,
                             const std::vector<std::string>& qualifying,
                             const std::vector<int64_t>& extra) {
-  // 1.
+  // 1. Without a laid-out root nothing is declared.
   if (!view.document || !view.document->root) return {std::make_shared<const DeclaredMap>(), 0};
   Document& doc = *view.document;
   IndexState& st = view.state;
@@ -388,7 +388,7 @@ ElementSet elements_of_nodes(BridgeView& view, const std::set<int64_t>& nodes) {
 }
 
 bool ancestor_clip(Layout& lx, ElementId e, AncestorClip& out) {
-  // 1.
+  // 1. No render item, no clip.
   out.clipped = false;
   const std::optional<RenderItemId> item = lx.get_render_item(e);
   if (!item) return false;
@@ -432,7 +432,7 @@ std::optional<AncestorClip> ancestor_clip_of_node(BridgeView& view, int64_t node
 Occlusion occluders(BridgeView& view, bool test, ElementId e, const Position& rect,
                     const ElementSet& excluded, std::vector<int64_t>* out, size_t limit) {
   const Occlusion unanswered = out ? Occlusion::unknown : Occlusion::covered;
-  // 1.
+  // 1. Without a document there is no answer.
   if (!view.document) return unanswered;
   Layout lx(*view.document, view.cx);
   IndexState& st = view.state;
@@ -460,7 +460,7 @@ Occlusion occluders(BridgeView& view, bool test, ElementId e, const Position& re
     st.occlusion_stamp = view.render_list_stamp;
     st.occlusion_valid = true;
   }
-  // 3-4.
+  // 3-4. Only a test of an element in the list is answered.
   if (!test) return unanswered;
   const std::optional<RenderItemId> own = lx.get_render_item(e);
   if (!own) return unanswered;
@@ -485,7 +485,7 @@ Occlusion occluders(BridgeView& view, bool test, ElementId e, const Position& re
     if (out->size() >= limit) return Occlusion::unknown;
     out->push_back(node);
   }
-  // 6.
+  // 6. Uncovered when nothing was listed.
   if (!out) return Occlusion::uncovered;
   return out->empty() ? Occlusion::uncovered : Occlusion::covered;
 }
@@ -493,10 +493,10 @@ Occlusion occluders(BridgeView& view, bool test, ElementId e, const Position& re
 // --- Element records ---
 
 zwidget_computed_style::Element computed_element(Layout& lx, ElementId e) {
-  // 1.
+  // 1. The element's cascade.
   zwidget_computed_style::Element record =
       zwidget_computed_style::Element::of_cascade(lx.doc, lx.cx, e);
-  // 2-3.
+  // 2-3. The box and its sizes.
   fill_box(lx, e, record);
   // 4. The first ::before and ::after children.
   const vellum::ElementData& d = lx.doc.el(e);

@@ -189,7 +189,7 @@ TextStamp DocumentEventsHost::text_stamp() {
 std::vector<TextRun> DocumentEventsHost::text_runs_of() {
   std::vector<TextRun> runs;
   BridgeView v = bridge();
-  // 1.
+  // 1. Without a laid-out root there are no runs.
   if (!v.document || !v.document->root) return runs;
   Document& doc = *v.document;
   Layout lx(doc, v.cx);
@@ -210,7 +210,7 @@ std::vector<TextRun> DocumentEventsHost::text_runs_of() {
     next += run.text.size();
     runs.push_back(std::move(run));
   };
-  // 3-6.
+  // 3-6. Walk the elements depth first, a run per text within its block.
   while (!stack.empty()) {
     const Work w = stack.back();
     stack.pop_back();

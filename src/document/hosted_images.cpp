@@ -79,7 +79,7 @@ void HostedContainer::load_image(std::string_view source, std::optional<std::str
   } else {
     report(refused(src));
   }
-  // 6.
+  // 6. Record the entry and its bytes.
   ++table->count;
   table->bytes += src.size();
   table->entries.emplace(std::string(src), e);

@@ -214,7 +214,7 @@ float HostedContainer::measure_piece(const Breaker& breaker, size_t start, size_
 }
 
 size_t HostedContainer::breaker_fit(uint64_t handle, size_t start, float width) {
-  // 1.
+  // 1. An unknown breaker fits nothing.
   auto table = breakers.read();
   auto it = table->breakers.find(handle);
   if (it == table->breakers.end()) return start;
@@ -260,7 +260,7 @@ size_t HostedContainer::breaker_fit(uint64_t handle, size_t start, float width) 
 float HostedContainer::breaker_width(uint64_t handle) {
   float v = 0;
   {
-    // 1-2.
+    // 1-2. An unknown breaker is 0 wide; a known width is reused.
     auto table = breakers.read();
     auto it = table->breakers.find(handle);
     if (it == table->breakers.end()) return 0;

@@ -52,11 +52,11 @@ class EndRequests final : public PlatformRequests {
     return answer ? answer->width : 0.0f;
   }
   std::vector<float> widths(std::span<const WidthsEntry> entries) override {
-    // 1.
+    // 1. Every width starts at zero.
     std::vector<float> result(entries.size(), 0.0f);
     size_t i = 0;
     while (i < entries.size()) {
-      // 2.
+      // 2. As many entries as one request can carry; a failed end stops here.
       size_t k = 0;
       {
         std::lock_guard<std::mutex> lock(end_->mutex);
@@ -69,7 +69,7 @@ class EndRequests final : public PlatformRequests {
         ++i;
         continue;
       }
-      // 4.
+      // 4. Send the batch and copy its widths.
       WidthsRequest request;
       request.entries.assign(entries.begin() + static_cast<ptrdiff_t>(i),
                              entries.begin() + static_cast<ptrdiff_t>(i + k));
@@ -136,15 +136,15 @@ class EndRequests final : public PlatformRequests {
   template <typename Answer, typename Request, typename Decode>
   std::optional<Answer> round_trip(const Request& request, Decode decode) {
     EndState& s = *end_;
-    // 2.
+    // 2. A failed end sends nothing more.
     if (!s.failure.empty()) return std::nullopt;
-    // 3.
+    // 3. Encode the request within the caps.
     Bytes bytes;
     if (!request.encode(s.caps, bytes)) {
       s.record_failure_locked(kRequestPastCaps);
       return std::nullopt;
     }
-    // 4.
+    // 4. Send it and wait for the answer.
     Bytes answer;
     if (!s.channel || !s.channel->request(std::move(bytes), answer)) {
       s.record_failure_locked(kRequestNoAnswer);

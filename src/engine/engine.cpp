@@ -532,10 +532,10 @@ void Engine::report(std::string_view kind, std::string_view text) {
 
 // ---- Ticks ---------------------------------------------------------------------------------
 
-void Engine::take_tick(std::string name, std::string payload) {
+void Engine::take_tick(std::string_view name, std::string_view payload) {
   if (dead_) return;
   if (!deadlines_) {
-    early_ticks_.push_back({std::move(name), std::move(payload)});
+    early_ticks_.push_back({std::string(name), std::string(payload)});
     return;
   }
   if (name == "frame" && !visible_) {

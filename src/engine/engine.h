@@ -79,7 +79,8 @@ class Engine final : public zwidget_js::ThreadState {
 
   // Steps posted by the handle.
   void boot();
-  void take_tick(std::string name, std::string payload);
+  // Runs a tick, or keeps a copy of it while the boot has not finished.
+  void take_tick(std::string_view name, std::string_view payload);
   void set_data_step(const zwidget_sdk_policy::CheckedWidgetData& data);
   void safe_area_step(const WidgetSafeArea& area);
   void content_safe_area_step(const WidgetContentSafeArea& area);

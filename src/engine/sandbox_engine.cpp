@@ -116,27 +116,50 @@ namespace {
 thread_local SandboxEngine::Gathering* gathering = nullptr;
 }  // namespace
 
-SandboxEngine::Gathering::Gathering(SandboxEngine& engine) : engine_(engine), outer_(gathering) {
+// Room for the steps of the calling thread's next gathering, kept from its last one.
+thread_local std::vector<zwidget_js::Job> spare_room;
+
+SandboxEngine::Gathering::Gathering(SandboxEngine& engine)
+    : engine_(engine), outer_(gathering), open_(!engine.thread_->queue()->closed()) {
   gathering = this;
+  jobs_.swap(spare_room);
 }
 
 SandboxEngine::Gathering::~Gathering() {
   gathering = outer_;
   engine_.thread_->queue()->post_all(jobs_);
+  // A burst's room is kept for the next gathering, up to a bound.
+  constexpr size_t kKeptRoom = 16384;
+  if (jobs_.capacity() <= kKeptRoom && jobs_.capacity() > spare_room.capacity()) {
+    jobs_.swap(spare_room);
+  }
+}
+
+SandboxEngine::Gathering* SandboxEngine::gathering_of() {
+  for (Gathering* g = gathering; g != nullptr; g = g->outer_) {
+    if (&g->engine_ == this) return g;
+  }
+  return nullptr;
+}
+
+template <typename F>
+bool SandboxEngine::post_step(F&& step) {
+  // The step becomes the thread's job itself, made where it is kept: a small one is held
+  // inline, with no allocation and no move.
+  auto job = [step = std::forward<F>(step)](zwidget_js::ThreadState& state) mutable {
+    step(static_cast<Engine&>(state));
+  };
+  if (Gathering* g = gathering_of()) {
+    // Kept for the gathering; a thread that has ended drops it then.
+    if (!g->open_) return false;
+    g->jobs_.emplace_back(std::move(job));
+    return true;
+  }
+  return thread_->post(zwidget_js::Job(std::move(job)));
 }
 
 bool SandboxEngine::post(zwidget_js::UniqueFunction<void(Engine&)> job) {
-  zwidget_js::Job step([job = std::move(job)](zwidget_js::ThreadState& state) mutable {
-    job(static_cast<Engine&>(state));
-  });
-  for (Gathering* g = gathering; g != nullptr; g = g->outer_) {
-    if (&g->engine_ != this) continue;
-    // Kept for the gathering; a thread that has ended drops it then.
-    if (thread_->queue()->closed()) return false;
-    g->jobs_.push_back(std::move(step));
-    return true;
-  }
-  return thread_->post(std::move(step));
+  return post_step(std::move(job));
 }
 
 bool SandboxEngine::schedule(double delay_seconds, zwidget_js::UniqueFunction<void(Engine&)> job) {
@@ -148,26 +171,31 @@ bool SandboxEngine::schedule(double delay_seconds, zwidget_js::UniqueFunction<vo
 }
 
 bool SandboxEngine::post_tick(std::string name, std::string payload) {
-  return post([name = std::move(name), payload = std::move(payload)](Engine& e) mutable {
-    e.take_tick(std::move(name), std::move(payload));
+  return post_step([name = std::move(name), payload = std::move(payload)](Engine& e) {
+    e.take_tick(name, payload);
   });
 }
 
 bool SandboxEngine::start() {
-  return post([](Engine& e) { e.boot(); });
+  return post_step([](Engine& e) { e.boot(); });
 }
 
 bool SandboxEngine::stop(std::string_view reason) {
-  return post([reason = std::string(reason)](Engine& e) { e.stop(reason); });
+  return post_step([reason = std::string(reason)](Engine& e) { e.stop(reason); });
 }
 
 bool SandboxEngine::terminate() {
-  return post([](Engine& e) { e.die("terminated"); });
+  return post_step([](Engine& e) { e.die("terminated"); });
 }
 
 bool SandboxEngine::event(std::string_view event) {
   if (shared_->config.context.preview) return true;
   return post_tick("event", std::string(event));
+}
+
+bool SandboxEngine::event(zwidget_stream::FieldBytes event) {
+  if (shared_->config.context.preview) return true;
+  return post_step([payload = std::move(event)](Engine& e) { e.take_tick("event", payload.view()); });
 }
 
 bool SandboxEngine::activation_event(std::string_view event, int32_t gesture) {
@@ -201,34 +229,34 @@ bool SandboxEngine::theme(std::string_view theme, const StringMap& params) {
 bool SandboxEngine::set_data(const WidgetData& data) {
   // Checked on the calling thread: the step carries only the checked copy.
   auto checked = zwidget_sdk_policy::check_widget_data(data, shared_->config.context.is_copy);
-  return post([checked = std::move(checked)](Engine& e) { e.set_data_step(checked); });
+  return post_step([checked = std::move(checked)](Engine& e) { e.set_data_step(checked); });
 }
 
 bool SandboxEngine::content_safe_area(const WidgetContentSafeArea& area) {
-  return post([area](Engine& e) { e.content_safe_area_step(area); });
+  return post_step([area](Engine& e) { e.content_safe_area_step(area); });
 }
 
 bool SandboxEngine::safe_area(const WidgetSafeArea& area) {
-  return post([area](Engine& e) { e.safe_area_step(area); });
+  return post_step([area](Engine& e) { e.safe_area_step(area); });
 }
 
 bool SandboxEngine::set_visible(bool visible) {
-  return post([visible](Engine& e) { e.set_visible_step(visible); });
+  return post_step([visible](Engine& e) { e.set_visible_step(visible); });
 }
 
 bool SandboxEngine::press_began() {
   double ms = shared_->platform->steady_seconds() * 1000;
-  return post([ms](Engine& e) { e.press_began_step(ms); });
+  return post_step([ms](Engine& e) { e.press_began_step(ms); });
 }
 
 bool SandboxEngine::press_ended() {
   double ms = shared_->platform->steady_seconds() * 1000;
-  return post([ms](Engine& e) { e.press_ended_step(ms); });
+  return post_step([ms](Engine& e) { e.press_ended_step(ms); });
 }
 
 bool SandboxEngine::charge_validator(double ms) {
   if (!(ms > 0)) return true;
-  return post([ms](Engine& e) { e.charge_validator_step(ms); });
+  return post_step([ms](Engine& e) { e.charge_validator_step(ms); });
 }
 
 std::string SandboxEngine::probe(std::string_view expression) {

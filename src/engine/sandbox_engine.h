@@ -23,6 +23,7 @@
 #include "js/engine_platform.h"
 #include "js/monotonic.h"
 #include "js/thread.h"
+#include "stream/field_bytes.h"
 
 namespace zwidget_engine {
 
@@ -56,6 +57,8 @@ class SandboxEngine {
   bool stop(std::string_view reason);
   bool terminate();
   bool event(std::string_view event);
+  // The same with the event's bytes taken over: they reach the script thread without a copy.
+  bool event(zwidget_stream::FieldBytes event);
   bool activation_event(std::string_view event, int32_t gesture);
   bool frame(double time_ms);
   bool resize(std::string_view json);
@@ -84,11 +87,15 @@ class SandboxEngine {
     ~Gathering();
     Gathering(const Gathering&) = delete;
     Gathering& operator=(const Gathering&) = delete;
+    // Drops the steps kept so far: they are never posted.
+    void discard() { jobs_.clear(); }
 
    private:
     friend class SandboxEngine;
     SandboxEngine& engine_;
     Gathering* outer_;
+    // Whether the script thread was still running when the gathering began.
+    bool open_;
     std::vector<zwidget_js::Job> jobs_;
   };
 
@@ -103,6 +110,11 @@ class SandboxEngine {
   SandboxEngine(std::shared_ptr<EngineShared> shared, std::unique_ptr<zwidget_js::JsThread> thread)
       : shared_(std::move(shared)), thread_(std::move(thread)) {}
   bool post_tick(std::string name, std::string payload);
+  // Posts `step` (called with the Engine) to the script thread, or keeps it for the gathering.
+  template <typename F>
+  bool post_step(F&& step);
+  // The calling thread's innermost gathering for this engine, if any.
+  Gathering* gathering_of();
 
   std::shared_ptr<EngineShared> shared_;
   std::unique_ptr<zwidget_js::JsThread> thread_;

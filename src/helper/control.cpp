@@ -138,7 +138,7 @@ void cursor_step(Glue& glue, GlueState& state, Messages& out) {
   }
   if (frozen(glue)) return;
   Hosted& h = *state.hosted;
-  // 1.
+  // 1. Hit-test under the pointer and read its cursor.
   const std::optional<int64_t> hit = hit_test(state, state.pointer_x, state.pointer_y, out);
   std::optional<bool> pointer;
   if (hit && !glue.shared->is_over()) {
@@ -168,7 +168,7 @@ void cursor_step(Glue& glue, GlueState& state, Messages& out) {
       }
     }
   }
-  // 3.
+  // 3. Tell the platform a changed cursor.
   if (glue.shared->is_over() || !state.hosted) return;
   state.last_cursor_generation = h.generation();
   if (pointer && *pointer != state.last_cursor_pointer) {
@@ -486,7 +486,7 @@ void renderer_message(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
   dispatch(state, bytes, d);
   // 3. The post-pass.
   if (!is_over(glue, state)) post_pass(glue, state, d, d.outputs);
-  // 4.
+  // 4. A click made by the press reaches the engine.
   if (glue.shared->is_over()) return;
   if (click != 0) {
     for (const Json& m : d.outputs) {
@@ -507,7 +507,7 @@ void renderer_message(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
   if (d.touch && d.touch->mouse && d.touch->phase == 0 && d.touch->button == 2) {
     state.mouse_menus = rules::take_context_menus(d.outputs, "mouse");
   }
-  // 5.
+  // 5. Send the outputs, and a frame when one was asked for.
   send_all(glue, state, d.outputs);
   if (d.took_frame_request) {
     send_to_engine(glue, state, rules::frame_message(h.core().now_ms() / 1000));
@@ -530,7 +530,7 @@ void stop(Glue& glue, GlueState& state, std::string_view reason) {
 }
 
 void on_application_message(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
-  // 1.
+  // 1. Nothing more once the widget is over.
   if (glue.shared->is_over()) return;
   // 2. A helper-wire control.
   if (!bytes.empty() && bytes[0] == wire::kMarker) return control(glue, state, bytes);

@@ -94,10 +94,10 @@ void post(const std::shared_ptr<Glue>& posted, Closure closure) {
     }
     shared.draining = true;
   }
-  // 2.
+  // 2. Run the closure under the renderer lock.
   std::lock_guard<std::mutex> renderer(glue->renderer_lock);
   closure(*glue, glue->state);
-  // 3.
+  // 3. Then the closures queued meanwhile, in order.
   std::unique_lock<std::mutex> lock(shared.mutex);
   while (!shared.closed && !shared.queue.empty()) {
     Closure next = std::move(shared.queue.front());
@@ -138,9 +138,9 @@ void close(Glue& glue) {
 std::unique_ptr<seams::Renderer> make_hosted_renderer(std::string_view theme,
                                                       std::shared_ptr<seams::Platform> platform,
                                                       Services services, double width) {
-  // 1.
+  // 1. No platform, no renderer.
   if (!platform) return nullptr;
-  // 2.
+  // 2. The glue.
   auto glue = std::make_shared<Glue>(platform, std::move(services), width, theme == "dark");
   // 3. The platform's messages reach the glue while it exists.
   std::weak_ptr<Glue> weak = glue;
@@ -151,7 +151,7 @@ std::unique_ptr<seams::Renderer> make_hosted_renderer(std::string_view theme,
       on_application_message(gl, s, copy);
     });
   });
-  // 4.
+  // 4. The handle.
   return std::make_unique<HostedRendererHandle>(std::move(glue));
 }
 
@@ -196,7 +196,7 @@ uint32_t canvas_font_gate(Glue& glue, zwidget_ends::PlatformRequests& requests,
                           std::string_view font, zwidget_canvas::FontMetrics& metrics) {
   GlueShared& shared = *glue.shared;
   std::unique_lock<std::mutex> canvas(shared.canvas_mutex);
-  // 1.
+  // 1. A font text past the limit is refused.
   metrics = zwidget_canvas::FontMetrics{};
   if (font.size() > kCanvasFontTextBytes) {
     canvas.unlock();
@@ -221,12 +221,12 @@ uint32_t canvas_font_gate(Glue& glue, zwidget_ends::PlatformRequests& requests,
     it = shared.fonts.emplace(text, std::move(entry)).first;
   }
   CanvasFontEntry& entry = it->second;
-  // 3.
+  // 3. A font resolved before.
   if (entry.handle != 0) {
     metrics = entry.metrics;
     return entry.handle;
   }
-  // 4.
+  // 4. A font known to be unresolvable; else a platform request under the allowance.
   if (shared.unresolvable.count(text) > 0) return 0;
   if (shared.request_allowance < 1) {
     canvas.unlock();
@@ -236,7 +236,7 @@ uint32_t canvas_font_gate(Glue& glue, zwidget_ends::PlatformRequests& requests,
   zwidget_wire::WireFontMetrics wire;
   const uint32_t handle =
       requests.canvas_font(entry.family, entry.weight, entry.italic, wire, entry.size);
-  // 5.
+  // 5. Remember a font the platform could not resolve.
   if (handle == 0) {
     metrics = zwidget_canvas::FontMetrics{};
     shared.unresolvable.insert(text);

@@ -149,7 +149,7 @@ JsonMessages Hosted::tick() {
       core_->report_size(&out);
     }
   }
-  // 5.
+  // 5. Flush the pending events and close the pass.
   events_->flush_pending(host_, out);
   core_->end_render(start);
   return out;

@@ -79,11 +79,11 @@ zwidget_host::RendererFactory hosted_renderers(std::shared_ptr<zwidget::EnginePl
 std::string serve(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
                   zwidget_server::Lockdown lockdown,
                   std::shared_ptr<zwidget::EnginePlatform> platform, MsClock micros) {
-  // 1.
+  // 1. Prepare the hosted renderers.
   glue::prepare_hosted_renderers();
-  // 2.
+  // 2. The factory of hosted renderers.
   zwidget_host::RendererFactory factory = hosted_renderers(platform, std::move(micros));
-  // 3.
+  // 3. Serve the session.
   return zwidget_host::serve_hosting(std::move(stream), std::move(build), std::move(lockdown),
                                      std::move(platform), std::move(factory));
 }

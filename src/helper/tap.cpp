@@ -138,9 +138,9 @@ void HelperObserver::received(std::string_view text) {
 std::unique_ptr<seams::Renderer> tap_helper_renderer(std::shared_ptr<seams::Platform> platform,
                                                      std::string_view theme, Clock micros,
                                                      const Maker& maker) {
-  // 1.
+  // 1. No platform: the plain renderer.
   if (!platform) return maker(nullptr);
-  // 2.
+  // 2. The tap's state.
   auto tap = std::make_shared<TapState>();
   tap->micros = std::move(micros);
   tap->platform = platform;
@@ -176,7 +176,7 @@ std::unique_ptr<seams::Renderer> tap_helper_renderer(std::shared_ptr<seams::Plat
     WorkScope scope(state, kind, value);
     (*handler)(bytes);
   });
-  // 4.
+  // 4. The renderer forwards to the inner one under the observer.
   return std::make_unique<forward::ForwardingRenderer>(std::move(inner),
                                                        std::make_shared<HelperObserver>(tap));
 }

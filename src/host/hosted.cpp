@@ -341,7 +341,7 @@ zw::Result<std::shared_ptr<ServedHost>, std::string> SandboxHostedRuntime::build
     { std::lock_guard lock(shared->query_mutex); }
     shared->answered.notify_one();
   });
-  // 24.
+  // 24. The served host.
   return std::make_shared<ServedHost>(std::move(served), std::move(*thread), std::move(renderer));
 }
 

@@ -151,8 +151,17 @@ bool ThreadQueue::post_all(std::vector<Job>& jobs) {
       lock.unlock();
       return false;  // `taken` is dropped here, outside the lock
     }
-    for (Job& job : taken) jobs_.push_back(std::move(job));
+    if (jobs_.empty()) {
+      // Nothing waits: the list itself becomes the queue, and the caller gets the queue's room.
+      jobs_.swap(taken);
+    } else {
+      jobs_.insert(jobs_.end(), std::make_move_iterator(taken.begin()),
+                   std::make_move_iterator(taken.end()));
+    }
   }
+  // What is left of `taken` is the queue's old, empty room: the caller keeps it.
+  taken.clear();
+  jobs.swap(taken);
   wake_.notify_one();
   return true;
 }
@@ -228,20 +237,43 @@ void ThreadRef::flush() const {
   ran.wait();
 }
 
+void ThreadQueue::settle_running() {
+  constexpr size_t kKeptRoom = 16384;
+  if (running_.capacity() > kKeptRoom) {
+    std::vector<Job>().swap(running_);
+  } else {
+    running_.clear();
+  }
+}
+
 void ThreadQueue::run_loop(ThreadState& state) {
   running_state = &state;
   std::unique_lock lock(mutex_);
   for (;;) {
     // A requested quit ends the loop.
     if (quit_requested_) break;
-    // Posted jobs first, in posting order.
+    // Posted jobs first, in posting order: all that wait, taken with one hold of the lock. A
+    // job that asks to quit, or whose state ends, leaves the rest of them unrun.
     if (!jobs_.empty()) {
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
+      running_.swap(jobs_);
       lock.unlock();
-      const bool kept = run_guarded(job, state);
-      job = nullptr;
+      bool kept = true;
+      size_t ran = 0;
+      while (ran < running_.size()) {
+        Job& job = running_[ran++];
+        kept = run_guarded(job, state);
+        job = nullptr;
+        if (!kept || quit_requested_) break;
+      }
+      const bool done = ran == running_.size();
+      if (done) settle_running();
       lock.lock();
+      if (!done) {
+        // The unrun rest goes back before anything posted since, for the end step to drop.
+        jobs_.insert(jobs_.begin(), std::make_move_iterator(running_.begin() + static_cast<long>(ran)),
+                     std::make_move_iterator(running_.end()));
+        running_.clear();
+      }
       if (!kept) break;
       continue;
     }
@@ -276,7 +308,7 @@ void ThreadQueue::run_loop(ThreadState& state) {
   }
   // End step: close, cancel and drop everything still queued.
   closed_ = true;
-  std::deque<Job> jobs = std::move(jobs_);
+  std::vector<Job> jobs = std::move(jobs_);
   jobs_.clear();
   std::map<TimerKey, Timer> timers = std::move(timers_);
   timers_.clear();

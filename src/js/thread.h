@@ -22,7 +22,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -94,11 +93,17 @@ class ThreadQueue {
 
   void request_quit();
   void run_loop(ThreadState& state);
+  // Empties `running_` after a batch, keeping its room unless a burst made it large.
+  void settle_running();
 
   MonotonicClock& clock_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Job> jobs_;
+  // Posted jobs wait in `jobs_`; the loop takes them all at once into `running_` (its own, touched
+  // only on the thread) and runs them there, so a burst costs one hold of the lock on each side.
+  // The two trade places, keeping their room.
+  std::vector<Job> jobs_;
+  std::vector<Job> running_;
   std::map<TimerKey, Timer> timers_;
   uint64_t next_seq_ = 0;
   size_t purge_at_ = 64;

@@ -241,15 +241,22 @@ TEST(JsThread, PurgesCancelledTimersAtTheThreshold) {
   }
 }
 
+// Holds the thread's loop in a job until the returned promise is set; returns once the loop has
+// taken that job, so later posts wait in the queue.
+std::promise<void> hold_loop(JsThread& thread) {
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  thread.post([gate](ThreadState&) { gate.wait(); });
+  while (thread.queue()->job_count() != 0) std::this_thread::yield();
+  return release;
+}
+
 TEST(JsThread, QuitRunsEarlierJobsDropsTheRestAndRefusesLaterPosts) {
   FakeMonotonicClock clock;
   auto thread = spawn(clock);
   Log log;
-  std::promise<void> release;
-  auto gate = release.get_future().share();
   std::shared_ptr<ThreadQueue> queue = thread->queue();
-  thread->post([gate](ThreadState&) { gate.wait(); });  // holds the loop
-  while (queue->job_count() != 0) std::this_thread::yield();
+  std::promise<void> release = hold_loop(*thread);
   thread->post(record(log, "before"));
   auto timer = thread->schedule(0, record(log, "timer"));
   // Once "before" and the quit job are queued, queue one more behind them, then let go.
@@ -494,6 +501,44 @@ TEST(JsThread, AFailureReportThatThrowsEndsTheLoop) {
   EXPECT_FALSE(thread->post(record(log, "refused")));
   thread->quit();
   EXPECT_TRUE(log.entries().empty());
+}
+
+}  // namespace
+}  // namespace zwidget_js
+
+namespace zwidget_js {
+namespace {
+
+TEST(JsThread, JobsPostedTogetherOrAloneRunInPostingOrder) {
+  // A held loop lets posts pile up: lists posted onto an empty queue and onto waiting jobs, and
+  // jobs that post more while the loop runs a taken batch, all keep the order of their posts.
+  FakeMonotonicClock clock;
+  auto thread = spawn(clock);
+  Log log;
+  std::shared_ptr<ThreadQueue> queue = thread->queue();
+  std::promise<void> release = hold_loop(*thread);
+  std::vector<Job> first;
+  first.push_back(record(log, "1"));
+  first.push_back([&log, q = queue.get()](ThreadState&) {
+    log.add("2 posts 5");
+    q->post(record(log, "5"));
+  });
+  EXPECT_TRUE(queue->post_all(first));  // onto an empty queue
+  EXPECT_TRUE(first.empty());
+  thread->post(record(log, "3"));
+  std::vector<Job> second;
+  second.push_back(record(log, "4"));
+  EXPECT_TRUE(queue->post_all(second));  // behind waiting jobs
+  EXPECT_TRUE(second.empty());
+  EXPECT_EQ(queue->job_count(), 4u);
+  release.set_value();
+  drain(*thread);
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"1", "2 posts 5", "3", "4", "5"}));
+  // The lists handed back keep no jobs; an empty list posts nothing.
+  std::vector<Job> none;
+  EXPECT_TRUE(queue->post_all(none));
+  drain(*thread);
+  EXPECT_EQ(log.entries().size(), 5u);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ size_t shortest_into(double x, char* buf) {
     *w++ = static_cast<char>('0' + magnitude / 10 % 10);
     *w++ = static_cast<char>('0' + magnitude % 10);
   } else if (exponent < 0) {
-    // 0.000ddd
+    // Below one: 0.000ddd.
     *w++ = '0';
     *w++ = '.';
     for (int z = -1; z > exponent; --z) *w++ = '0';

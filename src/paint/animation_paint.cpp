@@ -91,7 +91,7 @@ void AnimationPaint::property(std::string_view name, std::optional<std::string_v
       break;
     }
   }
-  // 4.
+  // 4. Filters and opacity are heavy.
   if (n == "filter" || n == "opacity") {
     heavy = true;
   } else if (n == "backdrop-filter") {
@@ -169,16 +169,16 @@ bool is_none_or_empty(std::string_view text) {
 bool hides_subtree(std::string_view display) { return zw::ascii_iequal(trim(display), "none"); }
 
 BoxPaint box_paint(const BoxStyle& style, bool generated) {
-  // 1-2.
+  // 1-2. No box: display none or contents, or generated content that is empty.
   const std::string_view display = trim(style.display);
   if (zw::ascii_iequal(display, "none") || (!generated && zw::ascii_iequal(display, "contents"))) return BoxPaint::NoBox;
   if (generated) {
     const std::string_view content = trim(style.content);
     if (content.empty() || zw::ascii_iequal(content, "none") || zw::ascii_iequal(content, "normal")) return BoxPaint::NoBox;
   }
-  // 3.
+  // 3. A filter or a backdrop filter is heavy.
   if (!is_none_or_empty(style.filter) || !is_none_or_empty(style.backdrop_filter)) return BoxPaint::Heavy;
-  // 4-5.
+  // 4-5. An opacity below 1 is heavy.
   if (generated || !style.own_dimming) {
     std::string_view opacity = trim(style.opacity);
     if (const size_t nul = opacity.find('\0'); nul != std::string_view::npos) opacity = opacity.substr(0, nul);
@@ -189,7 +189,7 @@ BoxPaint box_paint(const BoxStyle& style, bool generated) {
       if (v < 1) return BoxPaint::Heavy;
     }
   }
-  // 6.
+  // 6. A blurred box shadow is heavy; anything else is light.
   return box_shadow_blurred(style.box_shadow) ? BoxPaint::Heavy : BoxPaint::Light;
 }
 

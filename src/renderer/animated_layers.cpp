@@ -202,7 +202,7 @@ bool Core::transform_layer(const layers::TransformCandidate& c) {
     TransformSampler sampler(animator, c, Affine{1, 0, 0, 1, px, py}, Affine{1, 0, 0, 1, -px, -py});
     if (!new_track(sampler, layers::corners_of(c.box), c.start, c.duration, c.kind, layer)) return false;
   }
-  // 4.
+  // 4. The bounds cover the rectangle under every sample; the scale follows the largest one.
   layer.bounds = layers::track_box(layer.rect, layer.samples);
   layer.scale = layers::track_scale(layer.samples);
   // 5. A motion that stays inside the clip needs none.
@@ -212,7 +212,7 @@ bool Core::transform_layer(const layers::TransformCandidate& c) {
     else
       layer.bounds = layers::intersect(layer.bounds, layer.clip);
   }
-  // 6.
+  // 6. Insert the layer into the new map.
   layer_run.fresh.insert_or_assign(c.id, std::move(layer));
   return true;
 }

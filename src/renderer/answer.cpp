@@ -180,7 +180,7 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     }
     // 4. Transparent black otherwise.
     if (!have) bytes.assign(expected, 0);
-    // 5.
+    // 5. Hand the pixels over as Base64 and answer the image's size.
     pending_binary = zwidget_base64::encode(bytes);
     Json o = Json::object(2);
     o.set("width", double(w));
@@ -211,12 +211,12 @@ Json Core::answer(const zwidget_shadow::Document& shadow, const Json& query) {
     const std::string_view text = t.is_string() ? t.as_string() : "";
     // 2. The cache is bounded: past 64 fonts every held font goes back.
     if (font_cache.size() >= 65) release_fonts();
-    // 3-4.
+    // 3-4. The canvas font and the text's width in it.
     zwidget_canvas::FontMetrics m{};
     const uint32_t font_id = canvas_font(font, m);
     const float w = font_id != 0 && requests ? requests->width(font_id, text) : 0;
     if (font_id == 0) m = {};
-    // 5.
+    // 5. Answer the text metrics.
     Json o = Json::object(12);
     o.set("width", double(w));
     o.set("actualBoundingBoxLeft", 0.0);

@@ -84,57 +84,57 @@ void Core::begin_render(zwidget_shadow::Document& shadow, bool allow_patch) {
   PendingCheck check = open_window();
   check.start = start;
   pending_checks.push_back(check);
-  // 4.
+  // 4. Clear the document's pending render.
   shadow.render_pending = false;
   // 5. Elements the script keeps restyling force the next layer update to run in full.
   if (!layers.restyled.empty()) layers.motion_digest = 0;
-  // 6.
+  // 6. Rebuild the document.
   rebuild(shadow, allow_patch);
-  // 7.
+  // 7. Mark the limits for a fresh check, then run the animations.
   layers.limits_dirty = true;
   animate(shadow);
 }
 
 void Core::end_render(double start) {
-  // 1.
+  // 1. Only the outermost pass records its work.
   ZW_ASSERT(render_depth > 0, "a render pass closed that was opened");
   if (--render_depth > 0) return;
-  // 2.
+  // 2. Read the clock twice: the work time, then now.
   const double work = now_ms() / 1000 - start;
   const double now = now_ms() / 1000;
-  // 3.
+  // 3. The first closed pass starts the quiet second.
   if (first_work_end < 0) first_work_end = now;
   // 4. Nothing is recorded during the first second after the first closed pass.
   if (!(work > 0) || now - first_work_end < kQuietStartSeconds) return;
-  // 5.
+  // 5. Keep the samples of the last two seconds.
   work_samples.push_back({now, work});
   while (!work_samples.empty() && now - work_samples.front().end > kWorkWindowSeconds)
     work_samples.pop_front();
-  // 6.
+  // 6. A pass that fits in a frame is not throttled.
   if (work <= kFrameWorkSeconds) return;
-  // 7.
+  // 7. Sum the recent work and count the heavy passes.
   double total = 0;
   int heavy = 0;
   for (const WorkSample& s : work_samples) {
     total += s.work;
     if (s.work > kHeavyPassSeconds) ++heavy;
   }
-  // 8.
+  // 8. Sustained heavy work is throttled far longer than an occasional long pass.
   const double factor = total > kHeavyWindowSeconds && heavy >= 2 ? kHeavyFactor : kLightFactor;
-  // 9.
+  // 9. Push the throttle out by the work times the factor.
   throttle_until = std::max(now, throttle_until) + work * factor;
 }
 
 void Core::check_name_limit(zwidget_shadow::Document& shadow, uint64_t names,
                             uint64_t name_bytes) {
-  // 1.
+  // 1. Only the outermost window counts.
   ZW_ASSERT(name_window_depth > 0, "a name window closed that was opened");
   if (--name_window_depth > 0) return;
   // 2. Only growth inside the window counts; the totals never reset.
   const auto [now_names, now_bytes] = thread_names();
   names_total += now_names - names;
   name_bytes_total += now_bytes - name_bytes;
-  // 3.
+  // 3. Past either limit the widget stops.
   if (names_total > kMaxNames || name_bytes_total > kMaxNameBytes) {
     DetachedHost detached;
     shadow.stop("name limit: more than " + std::to_string(kMaxNames) + " names or " +
@@ -144,23 +144,23 @@ void Core::check_name_limit(zwidget_shadow::Document& shadow, uint64_t names,
 }
 
 void Core::render(Host& host, bool allow_patch) {
-  // 1.
+  // 1. Note the frozen and limited flags.
   const bool was_frozen = host.shadow.frozen;
   const bool was_limited = host.shadow.limited;
-  // 2.
+  // 2. Note the editor's node.
   style.edited = host.events.editor_node();
-  // 3.
+  // 3. Open the pass.
   begin_render(host.shadow, allow_patch);
-  // 4.
+  // 4. Bring the editor up to date.
   host.events.refresh_editor(*this, host.shadow);
-  // 5.
+  // 5. Close the pass at once.
   if (!pending_checks.empty()) {
     const PendingCheck check = pending_checks.back();
     pending_checks.pop_back();
     check_name_limit(host.shadow, check.names, check.name_bytes);
     end_render(check.start);
   }
-  // 6.
+  // 6. Tell the events a freeze or a limit that began in this pass.
   settle_input(host, was_frozen, was_limited);
 }
 

@@ -146,7 +146,7 @@ Json svg_answer(Core& core, int64_t id, const Json& query) {
       }
     }
   }
-  // 3.
+  // 3. Anything else, a shape without bounds included, is unsupported.
   return renderer::error("unsupported");
 }
 

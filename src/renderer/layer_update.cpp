@@ -65,7 +65,7 @@ bool all_shimmer(const std::vector<std::string>& names) {
 
 bool Core::ancestor_blocks(int64_t id) {
   layers::LayerRun& run = layer_run;
-  // 1-2.
+  // 1-2. Only an animated ancestor can block; its answer is cached.
   if (!run.animated.count(id)) return false;
   if (const auto cached = run.ancestor_cache.find(id); cached != run.ancestor_cache.end())
     return !cached->second;
@@ -104,7 +104,7 @@ void Core::refresh_paint_order() {
 void Core::update_layers(zwidget_shadow::Document& shadow, double now) {
   layers::Layers& l = layers;
   layers::LayerRun& run = layer_run;
-  // 1.
+  // 1. Nothing needs waking yet.
   l.next_wake = std::numeric_limits<double>::infinity();
   // 2. The gate: with the layer tree switched off the map stays empty.
   if (!l.enabled() || shadow.frozen || shadow.stopped || shadow.limited) {
@@ -138,7 +138,7 @@ void Core::update_layers(zwidget_shadow::Document& shadow, double now) {
     digest = (digest * kFnvPrime) ^ (layerable ? 2 : 0) ^ uint64_t(entry.kind) ^ uint64_t(id) ^
              (entry.signature << 2);
   }
-  // 6.
+  // 6. An unchanged digest leaves the layer map as it is.
   if (digest != 0 && digest == l.motion_digest) return;
   l.motion_digest = digest;
   // 7-8. Which animated elements move only in ways the compositor can.
@@ -184,7 +184,7 @@ void Core::update_layers(zwidget_shadow::Document& shadow, double now) {
       run.shimmers.push_back(i);
     }
   }
-  // 11.
+  // 11. Forget restyled and growing ids whose nodes are gone.
   for (std::set<int64_t>* set : {&l.restyled, &l.growing_parents})
     for (auto it = set->begin(); it != set->end();) it = shadow.node(*it) ? std::next(it) : set->erase(it);
   // 12. Nothing can be a layer.
@@ -246,7 +246,7 @@ void Core::update_layers(zwidget_shadow::Document& shadow, double now) {
     layer.bounds = layers::track_box(layer.bounds, p.samples);
     if (p.clipped) layer.bounds = layers::intersect(layer.bounds, p.clip);
   }
-  // 21.
+  // 21. Drop layers whose nodes left the document.
   layers::drop_orphans(shadow, run.fresh);
   // 22. The budget.
   budget_layers(shadow);
@@ -308,7 +308,7 @@ void Core::budget_layers(const zwidget_shadow::Document& shadow) {
         ++keep;
       }
     }
-    // 4.
+    // 4. Move the retained layers into a map of their own, without orphans; it becomes the new map.
     std::map<int64_t, layers::Layer> kept;
     for (size_t i = 0; i < keep; ++i) {
       auto node = run.fresh.extract(run.costs[i].first);
@@ -316,7 +316,7 @@ void Core::budget_layers(const zwidget_shadow::Document& shadow) {
     }
     layers::drop_orphans(shadow, kept);
     run.fresh.swap(kept);
-    // 5.
+    // 5. Stop once a pass keeps every layer it started with.
     if (run.fresh.size() == at_start) break;
   }
 }

@@ -172,9 +172,9 @@ std::optional<float> shimmer_x(std::string_view text, const Rect& area, const Re
     if (tokens.size() > 2) return std::nullopt;
     i = end;
   }
-  // 2.
+  // 2. Anything but one or two tokens gives none.
   if (tokens.empty()) return std::nullopt;
-  // 3.
+  // 3. The horizontal position within the room the tile leaves.
   const std::optional<float> x = position_component(tokens[0], area[2] - tile[2]);
   if (!x) return std::nullopt;
   // 4. The vertical position must match where the tile was painted.
@@ -182,7 +182,7 @@ std::optional<float> shimmer_x(std::string_view text, const Rect& area, const Re
     const std::optional<float> y = position_component(tokens[1], area[3] - tile[3]);
     if (!y || !(std::abs(*y + area[1] - tile[1]) <= 0.5f)) return std::nullopt;
   }
-  // 5.
+  // 5. The tile is drawn at the area's left edge plus that position.
   return area[0] + *x;
 }
 

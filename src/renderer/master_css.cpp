@@ -20,9 +20,9 @@ std::string master_css_from(std::string_view ua_sheet, const zwidget_shadow::Nam
   // 1. A reference to a name the list does not define stays as written; the engine's own var()
   // then resolves it against the root's variables.
   std::string ua = zwidget_css::substitute_variables(ua_sheet, vars);
-  // 2.
+  // 2. Unwrap every :where() selector.
   ua = zwidget_css::unwrap_where(ua);
-  // 3.
+  // 3. The engine's own sheet, the form controls' sheet, then the user agent sheet.
   std::string out;
   const std::string_view engine = vellum_master_css();
   out.reserve(engine.size() + kFormCss.size() + ua.size());

@@ -137,7 +137,7 @@ void Core::note_style_writes(const Json& ops, double now) {
       if (op.is_object() && text_field(op, "op") == "style" &&
           is_compositor_property(text_field(op, "name")))
         ids.push_back(zwidget_shadow::read_node_id(op["id"]));
-  // 3.
+  // 3. No compositor property written: nothing to note.
   if (ids.empty()) return;
   const size_t restyled_before = l.restyled.size();
   bool restyled_changed = false;
@@ -167,7 +167,7 @@ void Core::note_style_writes(const Json& ops, double now) {
         ++it;
     }
   }
-  // 7.
+  // 7. A change in the restyled set makes the next layer update run in full.
   if (restyled_changed || l.restyled.size() != restyled_before) l.motion_digest = 0;
 }
 
@@ -256,7 +256,7 @@ void Core::receive_ops(Host& host, zwidget_shadow::DocumentHost& doc_host, const
     layers.motion_digest = 0;
   }
   if (!patched) {
-    // 8.
+    // 8. Note what the batch changed.
     after_ops(shadow, ops);
     // 9. Render now, or at the next tick when heavy.
     if (shadow.dirty && heavy) {

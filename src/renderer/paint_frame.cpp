@@ -161,7 +161,7 @@ std::vector<PaintCommand> Core::paint_frame(const zwidget_shadow::Document& shad
   // 9. The records and their generation.
   l.layer_paints = std::move(records);
   l.paints_generation = changed ? l.draw_serial() : previous_generation;
-  // 10.
+  // 10. The frame is painted: nothing waits for a repaint.
   repaint_nodes.clear();
   layers_dirty = false;
   l.painted_layouts = layouts;

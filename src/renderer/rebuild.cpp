@@ -171,12 +171,12 @@ bool Core::apply_holes(zwidget_shadow::Document& shadow) {
     v.element = at == node_index.end() ? std::nullopt : std::optional(at->second);
     v.text = holes[i].kind == 1;
   }
-  // 2.
+  // 2. Without a document there is nothing to patch.
   if (!document) return false;
-  // 3.
+  // 3. Patch the holes in the document.
   bool changed = false;
   if (!document->update_holes(cx, hole_values, changed)) return false;
-  // 4.
+  // 4. The patch stands; lay out again unless it changed paint alone.
   patched = true;
   if (changed) ++index_state.patch_counter;
   if (changed && !document->patch_state.last_patch_paint_only) {
@@ -211,16 +211,16 @@ LayoutOutcome Core::layout(zwidget_shadow::Document& /*shadow*/, float layout_wi
   st.render_budget = box_limit_base + box_limit_per_element * visited;
   vellum::layout::Layout(doc, cx).layout_document(layout_width);
   container.pending_breakable.write()->clear();
-  // 5.
+  // 5. Report whether the box limit was passed, and the box count.
   out.exceeded = st.layout_aborted;
   out.boxes = st.render_count;
   return out;
 }
 
 bool Core::depends_on_height(std::string_view markup) {
-  // 1.
+  // 1. Without a laid-out root nothing depends on the height.
   if (!has_document || !document || !document->root) return false;
-  // 2.
+  // 2. Viewport units depend on it.
   if (uses_viewport_units) return true;
   // 3. Media queries on the viewport's height or shape.
   for (std::optional<size_t> at = container::find(markup, "@media", 0); at;
@@ -233,7 +233,7 @@ bool Core::depends_on_height(std::string_view markup) {
       return true;
   }
   vellum::Document& doc = *document;
-  // 4.
+  // 4. So do fixed-position boxes.
   if (!vellum::layout::layout_state(doc).fixed_boxes.empty()) return true;
   // 5. A root or body height in percent.
   auto percent_height = [&](vellum::ElementId e) {
@@ -265,7 +265,7 @@ bool Core::depends_on_height(std::string_view markup) {
 
 bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
                              double layout_width) {
-  // 1.
+  // 1. Store the new height; no patch has been made yet.
   const int32_t old = built_height;
   built_height = height;
   container.viewport_height = height;
@@ -325,7 +325,7 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
 }
 
 void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
-  // 1.
+  // 1. Bring the core up to date with the shadow document.
   sync_from_shadow(shadow);
   patched_on_layers = false;
   // 2. The change maps are emptied whether they are used or not.
@@ -408,7 +408,7 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
       return;
     }
   }
-  // 12.
+  // 12. The content height, and a new generation.
   content_height = document ? std::ceil(static_cast<double>(static_cast<float>(
                                   vellum::layout::layout_state(*document).document_height)))
                             : 0;
@@ -455,7 +455,7 @@ void Core::restyle(zwidget_shadow::Document& shadow,
   }
   bool applied = false;
   if (patchable) {
-    // 4.
+    // 4. Patch the changed styles in place.
     sync_from_shadow(shadow);
     if (has_document && document && in_place_allowed()) {
       bool changed = false;
@@ -471,7 +471,7 @@ void Core::restyle(zwidget_shadow::Document& shadow,
         }
       }
     }
-    // 5.
+    // 5. Hand over the container's violations.
     hand_over_violations(shadow);
     // 6. The patch stands while the layout height does.
     if (applied && !shadow.stopped && candidate_height() == layout_height) {
@@ -487,7 +487,7 @@ void Core::restyle(zwidget_shadow::Document& shadow,
       return;
     }
   }
-  // 7.
+  // 7. Otherwise rebuild without a patch.
   rebuild(shadow, false);
 }
 

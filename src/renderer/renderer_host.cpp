@@ -55,14 +55,14 @@ void RendererHost::trim_fonts() {
 
 void RendererHost::canvas_painted(uint32_t id) {
   layers::Layers& l = core_.layers;
-  // 1.
+  // 1. Note the painted canvas.
   l.painted_canvases.insert(id);
   // 2. A canvas that keeps repainting may get a layer of its own at the next full update.
   const uint64_t count = ++l.canvas_paints[id];
   if (count >= 3 && l.busy_canvases.size() < layers::kMaxTracked &&
       l.busy_canvases.insert(id).second)
     l.motion_digest = 0;
-  // 3.
+  // 3. Ask for a repaint.
   const bool repaint_before = core_.repaint;
   core_.repaint = true;
   // 4. Only a canvas layer with a paint record keeps the change to that record.

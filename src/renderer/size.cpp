@@ -30,12 +30,12 @@ bool is_size(const zwidget_json::Json& m) { return m["type"].as_string() == "siz
 }  // namespace
 
 void Core::report_size(zwidget_shadow::Messages* out) {
-  // 1.
+  // 1. Nothing to report when no measure changed.
   const Reported now{width, content_height, static_cast<double>(layout_height), dpr};
   if (now.width == reported.width && now.content_height == reported.content_height &&
       now.layout_height == reported.layout_height && now.dpr == reported.dpr)
     return;
-  // 2.-4.
+  // 2.-4. Note what was reported and queue the size message.
   reported = now;
   (out ? *out : outbox).push_back(size_message(*this));
 }
@@ -95,13 +95,13 @@ void Core::safe_area(Host& host, const zwidget_json::Json& message, bool device,
 
 void Core::rerender_for_surface(Host& host, zwidget_shadow::Messages& out) {
   Core& core = host.core;
-  // 1.
+  // 1. Note how many messages are queued.
   const size_t n = core.outbox.size();
-  // 2.
+  // 2. Render without a patch and report the size into a list of its own.
   core.render(host, false);
   zwidget_shadow::Messages fresh;
   core.report_size(&fresh);
-  // 3.
+  // 3. No new size, nothing to send.
   if (fresh.empty()) return;
   // 4. Earlier size messages leave before the new one; the others stay queued in order.
   zwidget_shadow::Messages kept;
@@ -110,7 +110,7 @@ void Core::rerender_for_surface(Host& host, zwidget_shadow::Messages& out) {
     else kept.push_back(std::move(core.outbox[i]));
   }
   core.outbox = std::move(kept);
-  // 5.
+  // 5. Then the new size report.
   for (zwidget_json::Json& m : fresh) out.push_back(std::move(m));
 }
 

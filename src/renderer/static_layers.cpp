@@ -84,16 +84,16 @@ void Core::keep_or_draw_sample(int64_t id, layers::Layer& layer, const Affine& m
 
 bool Core::fill_static_layer(const zwidget_shadow::Document& shadow, int64_t id, layers::Layer& layer,
                              double now) {
-  // 1-2.
+  // 1-2. The declared transform values, and the matrix and opacity they give.
   zwidget_document::BridgeView view = bridge_view();
   layer.declared = engine::transform_declarations(view, id);
   const auto motion = styled_transform(shadow, id, layer);
   if (!motion) return false;
-  // 3.
+  // 3. Keep the old sample when the layer has not changed, else draw a new one.
   const auto old = layers.map.find(id);
   keep_or_draw_sample(id, layer, motion->first, motion->second,
                       old != layers.map.end() && old->second.content_key == layer.content_key, now);
-  // 4.
+  // 4. The bounds are the rectangle under the matrix, clipped.
   layer.bounds = zwidget_compositor::transform_rect(layer.rect, motion->first);
   if (layer.clipped) layer.bounds = layers::intersect(layer.bounds, layer.clip);
   return true;
@@ -140,7 +140,7 @@ void Core::styled_layers(const zwidget_shadow::Document& shadow, double now) {
   const std::set<int64_t> accepted_nodes(run.accepted.begin(), run.accepted.end());
   const zwidget_document::ElementSet accepted = engine::elements_of_nodes(view, accepted_nodes);
   for (int64_t id : run.accepted) {
-    // 2.
+    // 2. The element must have a visible border box of sane size and a clip.
     const std::optional<vellum::Position> box = engine::visible_border_box(view, id, nullptr);
     if (!box || !(double(box->width) * box->height < 2'000'000) || !document) continue;
     layers::Layer layer;
@@ -159,7 +159,7 @@ void Core::styled_layers(const zwidget_shadow::Document& shadow, double now) {
       const double floor = std::fabs(m.b) > 0.0001 || std::fabs(m.c) > 0.0001 ? 2 : 1;
       layer.scale = float(std::min(3.0, std::max(s, floor)));
     }
-    // 4.
+    // 4. Keep the sample of the same styled layer, else draw a new one.
     layer.content_key = uint64_t(id) ^ layers::kStyledKey;
     const auto old = layers.map.find(id);
     keep_or_draw_sample(id, layer, m, motion->second, old != layers.map.end() && old->second.styled, now);
@@ -178,11 +178,11 @@ void Core::styled_layers(const zwidget_shadow::Document& shadow, double now) {
       std::tie(grown, bounds) = clipped_to(margin);
     }
     layer.bounds = bounds;
-    // 6.
+    // 6. A layer whose room stays inside the clip's rounded corners needs no clip.
     if (layer.clipped &&
         layers::inside_shrunk(grown, layer.clip, layers::corner_of(layer.clip_radii), 0.01f))
       layer.clipped = false;
-    // 7.
+    // 7. Insert into the new map.
     run.fresh.insert_or_assign(id, std::move(layer));
   }
 }
@@ -212,7 +212,7 @@ void Core::tracked_layers(const zwidget_shadow::Document& shadow, double now, bo
 void Core::overlap_layers(const zwidget_shadow::Document& shadow, double now) {
   layers::LayerRun& run = layer_run;
   zwidget_document::BridgeView view = bridge_view();
-  // 1.
+  // 1. The budget is what the layer limit leaves.
   size_t budget = run.fresh.size() < layers::kMaxLayers ? layers::kMaxLayers - run.fresh.size() : 0;
   run.ids.clear();
   for (const auto& [key, layer] : run.fresh) run.ids.push_back(key);
@@ -253,7 +253,7 @@ void Core::overlap_layers(const zwidget_shadow::Document& shadow, double now) {
       made.emplace_back(id, std::move(layer));
     }
     if (made.size() != above.size()) continue;
-    // 4.
+    // 4. Insert the whole set, each one lowering the budget.
     for (auto& [id, layer] : made) {
       run.subtree.insert(node_index.at(id));
       run.fresh.insert_or_assign(id, std::move(layer));

@@ -89,6 +89,10 @@ class Session {
   // so each runtime sees its frames in stream order and nothing waits behind a gathered input.
   SandboxRemoteServer* gathering_ = nullptr;
   uint32_t gathering_id_ = 0;
+  // The table entry of the runtime the last frame was for (map entries stay put until erased).
+  const std::shared_ptr<RuntimeRecord>* last_found_ = nullptr;
+  uint32_t last_found_id_ = 0;
+  void forget_found() { last_found_ = nullptr; }
 };
 
 std::optional<std::string> Session::open() {
@@ -201,24 +205,32 @@ std::optional<std::string> Session::handle(const StreamFrame& f) {
     open_runtime(f.runtime);
     return std::nullopt;
   }
-  // Every other kind needs a runtime of the table.
-  auto it = table_.find(f.runtime);
-  if (it == table_.end()) {
-    if (f.runtime > last_opened_) return zwidget_stream::kind_on(f) + ", which was never opened";
-    return std::nullopt;  // closed: ignored
+  // Every other kind needs a runtime of the table; frames mostly come in runs for one runtime,
+  // so the last one found is looked at first.
+  if (f.runtime != last_found_id_ || last_found_ == nullptr) {
+    auto it = table_.find(f.runtime);
+    if (it == table_.end()) {
+      if (f.runtime > last_opened_) return zwidget_stream::kind_on(f) + ", which was never opened";
+      return std::nullopt;  // closed: ignored
+    }
+    last_found_id_ = f.runtime;
+    last_found_ = &it->second;
   }
   // The table's reference keeps the record alive while a frame is dispatched on this thread;
   // only probe and close take references of their own.
-  RuntimeRecord& record = *it->second;
+  const std::shared_ptr<RuntimeRecord>& entry = *last_found_;
+  RuntimeRecord& record = *entry;
   switch (f.kind.id()) {
     case Kind::Probe:
-      probe(it->second, f.integer, std::string(f.strings[0]));
+      probe(entry, f.integer, std::string(f.strings[0]));
       return std::nullopt;
     case Kind::IntlAnswer:
       record.sink->query_slot().fill(SlotTag::IntlRequest, {std::string(f.strings[0]), {}});
       return std::nullopt;
-    case Kind::CloseRuntime:
-      return close_runtime(f.runtime, it->second);
+    case Kind::CloseRuntime: {
+      std::shared_ptr<RuntimeRecord> closing = entry;
+      return close_runtime(f.runtime, std::move(closing));
+    }
     default:  // the runtime's own inputs
       return hosting_ ? dispatch_hosted(record, f) : dispatch_plain(record, f);
   }
@@ -289,6 +301,7 @@ std::optional<std::string> Session::close_runtime(uint32_t id,
     reaper_ = std::move(*thread);
   }
   reaper_->post([record](zwidget_js::ThreadState&) { record->teardown(); });
+  forget_found();
   table_.erase(id);
   return std::nullopt;
 }
@@ -435,6 +448,7 @@ std::string Session::end(std::string text) {
   }
   // Tear down what is left.
   for (auto& [id, record] : table_) record->teardown();
+  forget_found();
   table_.clear();
   return text;
 }

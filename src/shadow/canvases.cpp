@@ -32,7 +32,7 @@ std::optional<zwidget_canvas::CanvasSource> Canvases::canvas_source(int64_t node
     if (!image) return std::nullopt;
     return zwidget_canvas::CanvasSource{image->image, 0, image->width, image->height};
   }
-  // 4.
+  // 4. Nothing else is a source.
   return std::nullopt;
 }
 

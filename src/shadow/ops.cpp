@@ -151,7 +151,7 @@ class OpApplier {
 };
 
 void OpApplier::apply(const Json& op) {
-  // 1.
+  // 1. Nothing on a stopped document or for a value that is not an object.
   if (d_.stopped || !op.is_object()) return;
   // 2. The text it carries counts toward the document's estimate.
   if (!d_.count_op_text(carried_text(op), host_)) return;
@@ -195,7 +195,7 @@ void OpApplier::apply(const Json& op) {
 void OpApplier::adopt(const Json& op, int64_t id, uint32_t root) {
   // 2. The id is this root's or new.
   if (const auto named = d_.node(id); named && *named != root) return;
-  // 3.
+  // 3. The adopted root takes the id.
   d_.patchable = false;
   Node& n = d_.get_mut(root);
   if (n.id != 0 && n.id != id) d_.adopted.erase(n.id);
@@ -216,12 +216,12 @@ void OpApplier::adopt(const Json& op, int64_t id, uint32_t root) {
 }
 
 void OpApplier::create(const Json& op, std::string_view name, int64_t id) {
-  // 1.
+  // 1. A known id or a full document takes no new node.
   if (d_.node(id) || d_.ids.size() >= kMaxNodes) return;
   Node n;
   n.id = id;
   if (name == "el") {
-    // 2.
+    // 2. An element needs a valid tag name.
     const std::string_view tag = text_of(op, "tag");
     if (!zwidget_css::is_tag_name(tag)) return violation(out_, "element name");
     n.tag = zwidget_css::lower(tag);
@@ -237,39 +237,39 @@ void OpApplier::create(const Json& op, std::string_view name, int64_t id) {
     });
     if (n.tag == "img" && !n.svg) d_.new_images.push_back(id);
   } else if (name == "text") {
-    // 3.
+    // 3. A text within the text limit.
     const std::string_view text = text_of(op, "data");
     if (!d_.check_text_limit({}, text)) return violation(out_, "text limit");
     n.kind = NodeKind::Text;
     n.data = std::string(text);
   } else {
-    // 4.
+    // 4. A comment.
     n.kind = NodeKind::Comment;
     n.data = std::string(text_of(op, "data"));
   }
-  // 5.
+  // 5. Add the node.
   d_.create_node(std::move(n));
 }
 
 void OpApplier::attr(const Json& op, uint32_t slot) {
   if (!d_.get(slot).is_element()) return;
-  // 1.
+  // 1. Event handler names and invalid names are refused.
   const std::string_view name = text_of(op, "name");
   if (event_handler_name(name) || !zwidget_css::is_attribute_name(name)) {
     std::string detail = "attribute ";
     detail += name.substr(0, 64);
     return violation(out_, detail);
   }
-  // 2.
+  // 2. Within the attribute count.
   {
     const Node& n = d_.get(slot);
     if (name != "style" && n.attrs.size() >= kMaxAttributes && attribute(n, name) == nullptr) {
       return violation(out_, "attribute count");
     }
   }
-  // 3.
+  // 3. Note the changed attribute.
   d_.note_attribute(slot, zwidget_css::lower(name));
-  // 4.
+  // 4. Set the value; the style attribute sets the declarations.
   Node& n = d_.get_mut(slot);
   const std::string_view value = text_of(op, "value");
   if (name == "style") {
@@ -277,9 +277,9 @@ void OpApplier::attr(const Json& op, uint32_t slot) {
     return;
   }
   set_every_or_append(n.attrs, name, value);
-  // 5.
+  // 5. A new image source loads.
   if (n.tag == "img" && !n.svg && name == "src") d_.new_images.push_back(n.id);
-  // 6.
+  // 6. A canvas's size follows its attributes.
   if (n.tag == "canvas" && (name == "width" || name == "height") && d_.canvases.count(n.id) > 0) {
     resize_canvas(slot);
   }
@@ -414,7 +414,7 @@ void OpApplier::css(const Json& op, uint32_t slot) {
 
 void OpApplier::style(const Json& op, uint32_t slot) {
   if (!d_.get(slot).is_element()) return;
-  // 1-2.
+  // 1-2. The property name, lower-cased unless custom, must be valid.
   const std::string_view raw = text_of(op, "name");
   const std::string name = raw.starts_with("--") ? std::string(raw) : zwidget_css::lower(raw);
   if (!zwidget_css::is_property_name(name)) return violation(out_, "property name");
@@ -424,12 +424,12 @@ void OpApplier::style(const Json& op, uint32_t slot) {
   // invalid value.
   const std::string_view given = text_of(op, "value");
   if (smuggles_declarations(given)) return;
-  // 4.
+  // 4. Note the style change; the value may be important.
   d_.note_attribute(slot, "style");
   std::string value(given);
   const Json& important = op["important"];
   if (important.is_bool() && important.as_bool() && !value.empty()) value += " !important";
-  // 5.
+  // 5. An empty value removes the declaration; else it is set.
   Node& n = d_.get_mut(slot);
   if (value.empty()) {
     remove_named(n.styles, name);
@@ -446,13 +446,13 @@ void OpApplier::style(const Json& op, uint32_t slot) {
 
 void OpApplier::ins(const Json& op, uint32_t slot) {
   if (slot <= kBodySlot) return;
-  // 1.
+  // 1. Take the node out of its place.
   d_.note_text_change(d_.get(slot).parent, slot);
   d_.detach(slot);
-  // 2.
+  // 2. The new parent must be an element.
   const std::optional<uint32_t> parent = d_.node(read_node_id(op["parent"]));
   if (!parent || !d_.get(*parent).is_element()) return;
-  // 3.
+  // 3. Note the change under the new parent.
   d_.note_text_change(parent, slot);
   // 4. Never into its own subtree; k counts the new parent's chain on the way.
   size_t k = 0;
@@ -476,7 +476,7 @@ void OpApplier::ins(const Json& op, uint32_t slot) {
       for (const uint32_t child : d_.get(frame.slot).children) stack.push_back({child, frame.depth + 1});
     }
   }
-  // 6.
+  // 6. Insert it before the given sibling, else at the end.
   d_.get_mut(slot).parent = *parent;
   auto& children = d_.get_mut(*parent).children;
   if (const auto before = d_.node(read_node_id(op["before"]));
@@ -498,7 +498,7 @@ void OpApplier::canvas(const Json& op, uint32_t slot) {
   const Node& n = d_.get(slot);
   if (!n.is_element() || n.tag != "canvas" || n.svg) return;
   const int64_t id = n.id;
-  // 1.
+  // 1. The canvas's old size.
   auto it = d_.canvases.find(id);
   const int64_t old_width = it == d_.canvases.end() ? -1 : it->second.width();
   const int64_t old_height = it == d_.canvases.end() ? -1 : it->second.height();

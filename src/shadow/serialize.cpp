@@ -121,7 +121,7 @@ void Document::serialize_node(uint32_t top, int top_depth, const StyleContext& c
     if (depth > kMaxSerialisedDepth || dropped_element(n) || !zwidget_css::is_tag_name(n.tag)) {
       return;
     }
-    // 3-4.
+    // 3-4. The start tag with the node's id.
     out += '<';
     out += n.tag;
     if (n.id != 0) write_id(n.id, out);
@@ -163,7 +163,7 @@ void Document::serialize_node(uint32_t top, int top_depth, const StyleContext& c
       escape_attr(value, out);
       out += '"';
     }
-    // 8-9.
+    // 8-9. The style attribute, then the end of the start tag.
     if (style) {
       out += " style=\"";
       write_style(slot, context, out);
@@ -211,7 +211,7 @@ const std::string& Document::serialize(const StyleContext& context) {
     return out;
   }
   const Node& html = get(kHtmlSlot);
-  // 1-3.
+  // 1-3. The doctype and html's start tag with its id and frozen state.
   out += "<!DOCTYPE html><html";
   if (html.id != 0) write_id(html.id, out);
   if (frozen) {
@@ -232,7 +232,7 @@ const std::string& Document::serialize(const StyleContext& context) {
     escape_attr(value, out);
     out += '"';
   }
-  // 5-6.
+  // 5-6. html's style attribute.
   if (!html.styles.empty() || !root_vars.empty() ||
       (html.id != 0 && context.animated.count(html.id) > 0)) {
     out += " style=\"";
@@ -264,7 +264,7 @@ const std::string& Document::serialize(const StyleContext& context) {
       serialize_node(child, 2, context, out);
     }
   }
-  // 8.
+  // 8. Close the document.
   out += "</html>";
   return out;
 }

@@ -207,7 +207,7 @@ std::string Document::rewrite_color_scheme(std::string_view css) const {
       p = j = k;
       continue;
     }
-    // 5.
+    // 5. Any other character is copied as it is.
     ++j;
   }
   out.append(css.substr(p));

@@ -1,22 +1,17 @@
 #pragma once
 // The bytes of one string field that its receiver keeps after the reader has moved on: a copy
 // for an ordinary field, or, for the payload of a large frame, the reader's whole buffer taken
-// over without copying. Move-only; three words, so a job that holds one stays small.
+// over without copying (dropping it gives the block back for the next large frame). Move-only;
+// three words, so a job that holds one stays small.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <memory>
 #include <string_view>
 
-namespace zwidget_stream {
+#include "stream/byte_blocks.h"
 
-// Frees what calloc or malloc gave.
-struct FreeBytes {
-  void operator()(uint8_t* p) const noexcept { std::free(p); }
-};
-using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
+namespace zwidget_stream {
 
 class FieldBytes {
  public:
@@ -24,11 +19,9 @@ class FieldBytes {
   // A copy of `copy` in a buffer of its own.
   explicit FieldBytes(std::string_view copy) {
     if (copy.empty()) return;
-    void* p = std::malloc(copy.size());
-    if (p == nullptr) throw std::bad_alloc();
-    std::memcpy(p, copy.data(), copy.size());
-    buffer_.reset(static_cast<uint8_t*>(p));
-    data_ = static_cast<const char*>(p);
+    buffer_ = allocate_bytes(copy.size());
+    std::memcpy(buffer_.get(), copy.data(), copy.size());
+    data_ = reinterpret_cast<const char*>(buffer_.get());
     size_ = copy.size();
   }
   // Keeps `buffer` and views [offset, offset + size) of it.

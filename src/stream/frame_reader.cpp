@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/bytes.h"
-#include "base/fatal.h"
 
 namespace zwidget_stream {
 namespace {
@@ -21,14 +20,6 @@ namespace {
 
 [[gnu::cold, gnu::noinline]] std::string unknown_kind(uint8_t kind) {
   return "an unknown kind " + std::to_string(kind);
-}
-
-// A buffer of n bytes, zeroed when asked; running out of memory ends the process, as it does
-// for every allocation.
-ByteBuffer allocate(size_t n, bool zeroed) {
-  void* p = zeroed ? std::calloc(n, 1) : std::malloc(n);
-  if (p == nullptr) zw::fatal("out of memory for a frame buffer");
-  return ByteBuffer(static_cast<uint8_t*>(p));
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ bool FrameReader::fill_from_stream(size_t n) {
   // A small need shrinks a grown buffer back, releasing the memory above 64 KiB. The unread
   // bytes (fewer than n) all fit.
   if (n <= kBufferSize && size_ > kBufferSize) {
-    ByteBuffer smaller = allocate(kBufferSize, false);
+    ByteBuffer smaller = allocate_bytes(kBufferSize, true);
     if (end_ != 0) std::memcpy(smaller.get(), buffer_.get(), end_);
     buffer_ = std::move(smaller);
     size_ = kBufferSize;
@@ -55,7 +46,8 @@ bool FrameReader::fill_from_stream(size_t n) {
   // Grow to 64 KiB, or to exactly n for a larger frame.
   if (size_ < n) {
     const size_t grown = n <= kBufferSize ? kBufferSize : n;
-    ByteBuffer larger = allocate(grown, true);
+    // The normal buffer comes zeroed; a large one is filled to its end before it is read.
+    ByteBuffer larger = allocate_bytes(grown, grown <= kBufferSize);
     if (end_ != 0) std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
     size_ = grown;
@@ -64,7 +56,12 @@ bool FrameReader::fill_from_stream(size_t n) {
   while (end_ < n) {
     const size_t space = size_ - end_;
     size_t got = stream_.read(buffer_.get() + end_, space);
-    if (got > space) got = space;
+    if (got > space) {
+      // A broken stream: the whole offer counts as read. Whatever it did not write reads as
+      // zeros, as in a fresh buffer, never as bytes a reused block kept from an earlier frame.
+      if (size_ > kBufferSize) std::memset(buffer_.get() + end_, 0, space);
+      got = space;
+    }
     if (got == 0) return false;
     end_ += got;
   }
@@ -101,11 +98,10 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
   begin_ += whole;
   const uint32_t runtime = zw::load_le32(p + 4);
   const uint8_t kind_byte = p[8];
-  // The shape of its kind.
-  const std::optional<Shape> s = shape(kind_byte);
-  if (!s) [[unlikely]] return zw::Err(unknown_kind(kind_byte));
-  const std::optional<Kind> kind = Kind::from_u8(kind_byte);
-  ZW_ASSERT(kind.has_value(), "a known kind");
+  // The shape of its kind; a byte with a shape is a kind (one table gives both).
+  const Shape* s = shape_of_byte(kind_byte);
+  if (s == nullptr) [[unlikely]] return zw::Err(unknown_kind(kind_byte));
+  const Kind kind(static_cast<Kind::Id>(kind_byte));
   // The direction: only kinds the other side sends.
   if (s->side != from_) return zw::Err(kind_error(kind_byte, "from the other side"));
   // The level: connection kinds on runtime 0, runtime kinds elsewhere.
@@ -126,7 +122,7 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
   filled_strings_ = frame.strings.size();  // all of them, until the fields have decoded
   filled_doubles_ = frame.doubles.size();
   frame.runtime = runtime;
-  frame.kind = *kind;
+  frame.kind = kind;
   zw::ByteReader r(p + 9, length - 5);
   size_t strings = 0;
   size_t doubles = 0;
@@ -153,7 +149,7 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
   // Nothing after the last field.
   if (!r.empty()) return zw::Err(kind_error(kind_byte, "with bytes after its fields"));
   // Checks by kind.
-  switch (kind->id()) {
+  switch (kind.id()) {
     case Kind::ActivationEvent:
       if (frame.integer < std::numeric_limits<int32_t>::min() ||
           frame.integer > std::numeric_limits<int32_t>::max()) {
@@ -189,13 +185,6 @@ FieldBytes FrameReader::keep(std::string_view field) {
     return kept;
   }
   return FieldBytes(field);
-}
-
-bool FrameReader::holds_frame() const {
-  const size_t unread = end_ - begin_;
-  if (unread < 4) return false;
-  const uint32_t length = zw::load_le32(buffer_.get() + begin_);
-  return length <= 4 || unread >= static_cast<size_t>(length) + 4;
 }
 
 std::string FrameReader::debug_string() const {

@@ -10,8 +10,10 @@
 // Memory: the buffer is 64 KiB normally. A frame larger than that grows it to exactly the
 // frame's size; the first later fill that has to read for a frame of at most 64 KiB shrinks it
 // back and releases the rest. Reads are greedy (one read may bring several frames) and nothing
-// is allocated per frame. Grown buffers come zeroed from the allocator, which gives fresh pages
-// without writing them.
+// is allocated per frame. A grown buffer is a large block (byte_blocks.h): dropping it, when the
+// reader shrinks back or when a receiver that took it over is done, keeps it for the next large
+// frame, so a stream of large frames reuses a few warm blocks. Bytes past `end` are never read,
+// so grown buffers are not cleared.
 //
 // keep() lets a receiver hold a field past the next call to next(). A field that makes up most of
 // a large frame that filled the grown buffer alone takes the buffer over: the reader starts again
@@ -23,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "base/bytes.h"
 #include "base/result.h"
 #include "stream/field_bytes.h"
 #include "stream/frame.h"
@@ -54,7 +57,12 @@ class FrameReader {
 
   // Whether a whole frame (or at least its size field showing a length that cannot be read as
   // one) is already in the buffer, so that next() will not read from the stream.
-  bool holds_frame() const;
+  bool holds_frame() const {
+    const size_t unread = end_ - begin_;
+    if (unread < 4) return false;
+    const uint32_t length = zw::load_le32(buffer_.get() + begin_);
+    return length <= 4 || unread >= static_cast<size_t>(length) + 4;
+  }
 
   // "FrameReader { from: Host, begin: 0, end: 0 }".
   std::string debug_string() const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -352,6 +354,83 @@ TEST(FrameReader, ReadCountAboveTheOfferIsTheOffer) {
   r = reader.next(kFrameBound);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "a frame of 0 bytes, less than its runtime and kind");
+}
+
+// Gives its bytes as asked until `lie_at`, where one read writes nothing and claims more than it
+// was offered.
+class LateLyingStream final : public zwidget::SandboxRemoteStream {
+ public:
+  LateLyingStream(zw::Bytes bytes, size_t lie_at) : bytes_(std::move(bytes)), lie_at_(lie_at) {}
+  size_t read(uint8_t* buffer, size_t capacity) override {
+    if (at_ == lie_at_ && !lied_) {
+      lied_ = true;
+      return capacity + 1;
+    }
+    size_t end = at_ < lie_at_ ? lie_at_ : bytes_.size();
+    size_t n = std::min(capacity, end - at_);
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  bool write(const uint8_t*, size_t) override { return false; }
+  void shutdown() override {}
+
+ private:
+  zw::Bytes bytes_;
+  size_t lie_at_;
+  size_t at_ = 0;
+  bool lied_ = false;
+};
+
+TEST(FrameReader, ALieIntoAReusedBlockReadsAsZerosNotAnEarlierFrame) {
+  // The first large frame's block comes back as a spare and holds the second frame; the stream
+  // lies about the second's payload, which must read as zeros, never as the first's bytes.
+  release_spare_blocks();
+  const size_t n = 300000;
+  const zw::Bytes first = frame(1, 8, str(std::string(n, 'X')));
+  const zw::Bytes second = frame(1, 8, str(std::string(n, 'Y')));
+  LateLyingStream stream(cat({first, second}), first.size() + 13);
+  FrameReader reader(stream, Side::Host);
+  StreamFrame f = read_one(reader);
+  {
+    FieldBytes kept = reader.keep(f.strings[0]);
+    EXPECT_EQ(kept.view(), std::string(n, 'X'));
+  }
+  EXPECT_EQ(spare_blocks().blocks, 1u);
+  f = read_one(reader);
+  EXPECT_EQ(spare_blocks().blocks, 0u);  // the second frame is in it
+  EXPECT_EQ(f.strings[0], std::string(n, '\0'));
+  release_spare_blocks();
+}
+
+TEST(FrameReader, ReusedBlocksCarryFramesOfMixedSizesWhole) {
+  // Large fields taken over and dropped at once, small ones copied, frames split across reads
+  // and sharing them: every field reads back exactly, whichever block held it before.
+  release_spare_blocks();
+  const size_t sizes[] = {1 << 20, 10, 300000, 65536, 65536 - 13, 1 << 20, 70000, 0,
+                          (1 << 20) + 7, 262144, 2 << 20, 5, 1 << 20};
+  std::vector<std::string> texts;
+  std::vector<zw::Bytes> frames;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string text(sizes[i], 'a');
+    for (size_t j = 0; j < text.size(); ++j) text[j] = static_cast<char>('a' + (j * 7 + i * 5 + j / 4096) % 26);
+    frames.push_back(frame(1, 4, str(text)));
+    texts.push_back(std::move(text));
+  }
+  for (size_t chunk : {size_t{4096}, size_t{100000}, static_cast<size_t>(-1)}) {
+    zw::Bytes all;
+    for (const zw::Bytes& f : frames) all.insert(all.end(), f.begin(), f.end());
+    MemoryStream stream(all, chunk);
+    FrameReader reader(stream, Side::Host);
+    for (const std::string& text : texts) {
+      StreamFrame f = read_one(reader);
+      FieldBytes kept = reader.keep(f.strings[0]);
+      EXPECT_EQ(kept.view().size(), text.size()) << chunk;
+      EXPECT_TRUE(kept.view() == text) << text.size() << " in reads of " << chunk;
+    }
+    EXPECT_LE(spare_blocks().bytes, kSpareBytes);
+  }
+  release_spare_blocks();
 }
 
 TEST(FrameReader, DebugString) {

@@ -44,6 +44,25 @@ static_assert(table_is_sound(), "58 kinds, shapes of known letters, helper kinds
 
 const Entry& entry(Kind kind) { return kTable[kind.to_u8() - 1]; }
 
+// Every byte's shape, and whether it has one.
+struct ByteShapes {
+  std::array<Shape, 256> shapes{};
+  std::array<bool, 256> known{};
+};
+
+constexpr ByteShapes make_byte_shapes() {
+  ByteShapes t{};
+  for (size_t byte = 1; byte <= kTable.size(); ++byte) {
+    const Entry& e = kTable[byte - 1];
+    if (!e.valid) continue;
+    t.shapes[byte] = Shape{e.letters, static_cast<uint8_t>(e.letters.size()), e.side, e.connection};
+    t.known[byte] = true;
+  }
+  return t;
+}
+
+constexpr ByteShapes kByteShapes = make_byte_shapes();
+
 }  // namespace
 
 std::string_view side_name(Side side) { return side == Side::Host ? "Host" : "Engine"; }
@@ -58,6 +77,10 @@ std::optional<Shape> shape(uint8_t kind) {
   const Entry& e = kTable[kind - 1];
   if (!e.valid) return std::nullopt;
   return Shape{e.letters, static_cast<uint8_t>(e.letters.size()), e.side, e.connection};
+}
+
+const Shape* shape_of_byte(uint8_t kind) {
+  return kByteShapes.known[kind] ? &kByteShapes.shapes[kind] : nullptr;
 }
 
 Shape shape(Kind kind) {

@@ -124,6 +124,9 @@ struct Shape {
 
 // The shape of a kind byte, or none for a byte that is no kind.
 std::optional<Shape> shape(uint8_t kind);
+// The same from a table of all 256 bytes, null for a byte that is no kind: one load, for the
+// reader's path of every frame. A byte with a shape is always a Kind.
+const Shape* shape_of_byte(uint8_t kind);
 Shape shape(Kind kind);
 
 // Whether a plain stream, or a hosting stream, takes a kind the application sends.

@@ -56,13 +56,21 @@ TEST(Kind, EveryByteMapsAsListed) {
     const auto it = listed().find(byte);
     const std::optional<Kind> kind = Kind::from_u8(static_cast<uint8_t>(byte));
     const std::optional<Shape> s = shape(static_cast<uint8_t>(byte));
+    const Shape* fast = shape_of_byte(static_cast<uint8_t>(byte));
     if (it == listed().end()) {
       EXPECT_FALSE(kind.has_value()) << byte;
       EXPECT_FALSE(s.has_value()) << byte;
+      EXPECT_EQ(fast, nullptr) << byte;
       continue;
     }
     ASSERT_TRUE(kind.has_value()) << byte;
     ASSERT_TRUE(s.has_value()) << byte;
+    // The reader's table says the same.
+    ASSERT_NE(fast, nullptr) << byte;
+    EXPECT_EQ(fast->letters, s->letters) << byte;
+    EXPECT_EQ(fast->count, s->count) << byte;
+    EXPECT_EQ(fast->side, s->side) << byte;
+    EXPECT_EQ(fast->connection, s->connection) << byte;
     EXPECT_EQ(kind->to_u8(), byte);
     EXPECT_EQ(std::string(s->letters), it->second.letters) << byte;
     EXPECT_EQ(s->count, it->second.letters.size()) << byte;

@@ -41,7 +41,7 @@ bool CursorStyles::pointer(CursorSource& source, int64_t target, int64_t hover, 
     vellum::StyleCx cx = style_cx();
     document_->find_styles_changes(cx, *document_->root);
   }
-  // 7.
+  // 7. A pointer when the target's cursor style says so.
   const auto it = nodes_.find(target);
   if (it == nodes_.end()) return false;
   const vellum::ElementData& d = document_->el(it->second);
@@ -49,7 +49,7 @@ bool CursorStyles::pointer(CursorSource& source, int64_t target, int64_t hover, 
 }
 
 void CursorStyles::create(const CursorSnapshot& snapshot) {
-  // 5.
+  // 5. Start over from the snapshot.
   style_sheet_ = snapshot.style_sheet;
   hover_node_ = active_node_ = 0;
   nodes_.clear();
@@ -112,7 +112,7 @@ bool CursorStyles::clear_stale(const std::vector<vellum::ElementId>& old_chain, 
   // 1. The marked element kept its node and its ancestors.
   const bool known = nodes_.count(slot) != 0;
   if (known && chain_of(slot) == old_chain) return false;
-  // 2.
+  // 2. Clear the old chain's mark.
   if (known || !old_chain.empty()) slot = 0;
   bool changed = false;
   for (vellum::ElementId e : old_chain)
@@ -136,13 +136,13 @@ bool CursorStyles::set_chain(vellum::ElementId e, vellum::StringId pseudo_class,
 }
 
 bool CursorStyles::move_mark(int64_t& slot, int64_t node, vellum::StringId pseudo_class) {
-  // 1-2.
+  // 1-2. Nothing moves when the node is the same or no node is known yet.
   if (node == slot) return false;
   if (nodes_.empty()) {
     slot = node;
     return false;
   }
-  // 3.
+  // 3. Move the mark from the old chain to the new one.
   bool changed = false;
   if (const auto old = nodes_.find(slot); old != nodes_.end())
     changed = set_chain(old->second, pseudo_class, false);

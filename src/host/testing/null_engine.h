@@ -11,7 +11,8 @@
 
 namespace zwidget_host::testing {
 
-class NullContext final : public zwidget_js::ScriptContext {
+// A benchmark may derive one that does some work of its own in `call`.
+class NullContext : public zwidget_js::ScriptContext {
  public:
   zwidget_js::ScriptOutcome evaluate(std::string_view, bool) override { return {}; }
   zw::Result<bool, zwidget_js::ScriptFailure> evaluate_bundle(std::string_view, std::string_view) override {

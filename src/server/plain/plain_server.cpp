@@ -135,9 +135,21 @@ void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig 
     for (auto& call : batch) call(*engine);
   }
   engine->start();
+  if (inputs_ == Inputs::Batched) live_ = engine.get();
 }
 
-void SandboxRemoteServer::input(DeferredCall call) {
+template <typename F>
+void SandboxRemoteServer::input(F&& call) {
+  if (live_ != nullptr) {
+    // A running engine of batched inputs takes the step into its gathering at once.
+    if (!gathering_) gathering_.emplace(*live_);
+    call(*live_);
+    return;
+  }
+  input_call(DeferredCall(std::forward<F>(call)));
+}
+
+void SandboxRemoteServer::input_call(DeferredCall call) {
   if (inputs_ == Inputs::Batched) {
     batch_.push_back(std::move(call));
     return;
@@ -158,6 +170,8 @@ void SandboxRemoteServer::input(DeferredCall call) {
 }
 
 void SandboxRemoteServer::flush_inputs() {
+  // The running engine's steps go to its script thread together.
+  gathering_.reset();
   if (batch_.empty()) return;
   std::shared_ptr<SandboxEngine> engine;
   {
@@ -190,7 +204,8 @@ void SandboxRemoteServer::event(std::string_view event) {
 }
 
 void SandboxRemoteServer::event(zwidget_stream::FieldBytes event) {
-  input([e = std::move(event)](SandboxEngine& engine) { engine.event(e.view()); });
+  // The bytes go on to the engine as they are: a large payload is never copied after its read.
+  input([e = std::move(event)](SandboxEngine& engine) mutable { engine.event(std::move(e)); });
 }
 
 void SandboxRemoteServer::activation_event(std::string_view event, int32_t gesture) {
@@ -284,6 +299,14 @@ std::string SandboxRemoteServer::probe(std::string_view expression) {
 }
 
 void SandboxRemoteServer::close() {
+  // Steps gathered for the running engine and not yet handed over are dropped with the rest
+  // (the session flushes before any other frame, so there are none when the close comes from
+  // the drop on another thread).
+  if (gathering_) {
+    gathering_->discard();
+    gathering_.reset();
+  }
+  live_ = nullptr;
   // Close once: take the deferred inputs, the waiting requests and the engine.
   std::vector<std::vector<DeferredCall>> dropped;
   std::map<uint64_t, std::shared_ptr<WidgetRequestResponder>> pending;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,8 @@ namespace zwidget_server::plain {
 
 using zwidget_engine::EngineStats;
 
-// One input kept for the engine: its arguments and the engine operation to call with them.
+// One input kept for the engine: its arguments and the engine operation to call with them. It is
+// called at most once, so it may hand its arguments on.
 using DeferredCall = zwidget_js::UniqueFunction<void(zwidget_engine::SandboxEngine&)>;
 
 // The runtime state, shared by the server and every ServerDelegate of the runtime.
@@ -182,16 +184,23 @@ class SandboxRemoteServer {
 
  private:
   // Runs the input against the engine, keeps it until the engine exists, or drops it; with
-  // batched inputs, gathers it for flush_inputs().
-  void input(DeferredCall call);
+  // batched inputs, gathers it for flush_inputs(): once the engine runs, straight into the
+  // engine's gathering of steps, else as a deferred call.
+  template <typename F>
+  void input(F&& call);
+  void input_call(DeferredCall call);
 
   std::shared_ptr<zwidget::SandboxRemoteSink> sink_;
   std::shared_ptr<const zw::SandboxResources> resources_;
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   zwidget_engine::EngineOptions options_;
   Inputs inputs_;
-  // Gathered inputs, touched by the main thread only.
+  // Gathered inputs, touched by the main thread only: deferred calls while there is no engine;
+  // once the engine runs (`live_`, set by start() and cleared by close(), both on the main thread,
+  // which is where `closed` changes), the engine's own gathering of the steps they post.
   std::vector<DeferredCall> batch_;
+  zwidget_engine::SandboxEngine* live_ = nullptr;
+  std::optional<zwidget_engine::SandboxEngine::Gathering> gathering_;
   std::shared_ptr<RuntimeState> state_ = std::make_shared<RuntimeState>();
 };
 

@@ -266,16 +266,16 @@ bool parse_clip_path(const CssTokens& tokens, ClipPathShape& out) {
   std::vector<CssLength> values;
   bool even_odd = false;
   ClipShapeKind kind;
-  if (html::equal_i(fn.str, "inset")) {  // 2.
+  if (html::equal_i(fn.str, "inset")) {  // 2. inset().
     kind = ClipShapeKind::Inset;
     if (!parse_inset(fn.value, values)) return false;
-  } else if (html::equal_i(fn.str, "circle")) {  // 3.
+  } else if (html::equal_i(fn.str, "circle")) {  // 3. circle() and ellipse().
     kind = ClipShapeKind::Circle;
     if (!parse_circle_or_ellipse(fn.value, 1, values)) return false;
   } else if (html::equal_i(fn.str, "ellipse")) {
     kind = ClipShapeKind::Ellipse;
     if (!parse_circle_or_ellipse(fn.value, 2, values)) return false;
-  } else if (html::equal_i(fn.str, "polygon")) {  // 4.
+  } else if (html::equal_i(fn.str, "polygon")) {  // 4. polygon().
     kind = ClipShapeKind::Polygon;
     if (!parse_polygon(fn.value, values, even_odd)) return false;
   } else {

@@ -103,32 +103,32 @@ bool CssLength::from_token(const CssToken& token, LengthOptions options, CssValu
   // 1. Negative values.
   if ((options & kNonNegative) && numeric && token.n < 0) return false;
   switch (token.type) {
-    case CssTokenType::Number: {  // 2.
+    case CssTokenType::Number: {  // 2. A number; a zero may be a length.
       if (!near_zero(token.n) && !(options & (kNumbers | kIntegers))) return false;
       if (near_zero(token.n) && !(options & (kLengths | kNumbers | kIntegers))) return false;
       if ((options & kIntegers) && token.number_type == 1) return false;
       set_value(CssUnits::None, token.n);
       return true;
     }
-    case CssTokenType::Percentage:  // 3.
+    case CssTokenType::Percentage:  // 3. A percentage.
       if (!(options & kPercentages)) return false;
       set_value(CssUnits::Percentage, token.n);
       return true;
-    case CssTokenType::Dimension: {  // 4.
+    case CssTokenType::Dimension: {  // 4. A length with a known unit.
       if (!(options & kLengths)) return false;
       const std::optional<CssUnits> u = dimension_units(token.str);
       if (!u) return false;
       set_value(*u, token.n);
       return true;
     }
-    case CssTokenType::Ident: {  // 5.
+    case CssTokenType::Ident: {  // 5. A keyword of the list.
       if (keywords.empty()) return false;
       const std::optional<int32_t> index = css_values::value_index(keywords, token.ident());
       if (!index) return false;
       set_predef(*index);
       return true;
     }
-    case CssTokenType::CvFunction: {  // 6.
+    case CssTokenType::CvFunction: {  // 6. calc() where both lengths and percentages are allowed.
       if ((options & (kLengths | kPercentages)) != (kLengths | kPercentages)) return false;
       std::optional<CalcNode> tree = css_length::parse_calc_function(token);
       if (!tree || tree->is_number()) return false;
@@ -136,7 +136,7 @@ bool CssLength::from_token(const CssToken& token, LengthOptions options, CssValu
       return true;
     }
     default:
-      return false;  // 7.
+      return false;  // 7. Anything else.
   }
 }
 

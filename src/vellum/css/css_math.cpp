@@ -161,7 +161,7 @@ bool parse_math_operand(const CssTokens& tokens, size_t& pos, MathValue& result,
   const CssToken& t = tokens[pos];
   MathValue v;
   switch (t.type) {
-    case CssTokenType::Number:  // 2.
+    case CssTokenType::Number:  // 2. A number, percentage or dimension.
       v.value = t.n;
       break;
     case CssTokenType::Percentage:
@@ -172,7 +172,7 @@ bool parse_math_operand(const CssTokens& tokens, size_t& pos, MathValue& result,
       v.unit = html::lowcase(t.str);
       v.value = t.n;
       break;
-    case CssTokenType::CvRoundBlock:  // 3.
+    case CssTokenType::CvRoundBlock:  // 3. A parenthesised sum.
       if (!whole_sum(t.value, v, depth + 1)) return false;
       break;
     case CssTokenType::CvFunction: {
@@ -213,7 +213,7 @@ bool parse_math_operand(const CssTokens& tokens, size_t& pos, MathValue& result,
       break;
     }
     default:
-      return false;  // 5.
+      return false;  // 5. Anything else.
   }
   if (!std::isfinite(v.value)) return false;
   ++pos;

@@ -80,7 +80,7 @@ std::string decode(std::string_view bytes, Encoding fallback) {
     case Encoding::Utf16Be:
     case Encoding::Utf16Le:
       out.reserve(bytes.size() + bytes.size() / 2);
-      decode_utf16(bytes, encoding == Encoding::Utf16Be, out);  // 3.
+      decode_utf16(bytes, encoding == Encoding::Utf16Be, out);  // 3. UTF-16 in its byte order.
       break;
     case Encoding::None:
       break;  // 4. Any other encoding decodes to nothing.

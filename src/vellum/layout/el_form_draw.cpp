@@ -131,7 +131,7 @@ void draw_spin(Control& c, RenderItemId id, float x, float y) {
 
 void el_input_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip& clip,
                    RenderItemId id, float x, float y) {
-  // 1.
+  // 1. The element's box as any element's.
   p.html_tag_draw(e, hdc, clip, id, x, y);
   // 2. (The paint cache first: the control reads it.)
   refresh_paint_cache(p, e);
@@ -164,7 +164,7 @@ void el_input_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip& cl
 
 void el_meter_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip& clip,
                    RenderItemId id, float x, float y) {
-  // 1.
+  // 1. The element's box as any element's; a native look needs room for the bar.
   p.html_tag_draw(e, hdc, clip, id, x, y);
   // (The paint cache of step 3 first: the control reads it.)
   refresh_paint_cache(p, e);
@@ -180,7 +180,7 @@ void el_meter_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip& cl
   float fraction = 0;
   WebColor color;
   if (meter) {
-    // 4.
+    // 4. A meter's fraction and colour from its reading.
     const MeterReading m = read_meter(p.doc, e);
     fraction = m.fraction;
     color = meter_color(m.color, c.dark());
@@ -192,7 +192,7 @@ void el_meter_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip& cl
     fraction = std::min(attr_float(p.doc, e, "value", 0) / max, 1.0f);
     color = c.flags.accent_controls ? c.flags.accent : c.pal(Palette::value);
   }
-  // 6.
+  // 6. The value bar over the track.
   const float w = (b.width - 2) * fraction;
   if (fraction > 0 && w > kEpsilon) c.shapes.fill_rounded_rect({b.x + 1, top, w, bh}, color, bh / 2);
 }

@@ -290,7 +290,7 @@ void el_input_parse_attributes(Document& doc, Env env, ElementId id) {
   remove_generated(doc, env, id);
   // 2. The type, A to Z lowered.
   std::string type = html::lowcase(doc.get_attr(id, "type").value_or("text"));
-  // 3.
+  // 3. The checked state and the value.
   const bool checked = doc.get_attr(id, "checked").has_value();
   const std::optional<std::string_view> value = doc.get_attr(id, "value");
   // 4. The range position and colour of an earlier pass carry over.
@@ -357,21 +357,21 @@ void el_input_parse_attributes(Document& doc, Env env, ElementId id) {
 
 void el_select_parse_attributes(Document& doc, Env env, ElementId id) {
   if (doc.el(id).parts == nullptr) return;
-  // 1.
+  // 1. Drop the generated parts.
   remove_generated(doc, env, id);
   // 2-3. The selected option, else the first.
   std::optional<std::string> text = find_option_text(doc, env.names, id, false);
   if (!text) text = find_option_text(doc, env.names, id, true);
-  // 4.
+  // 4. The shown text, trimmed.
   const std::string shown = html::trim(text.value_or(""), " \n\r\t\f");
-  // 5.
+  // 5. The value part shows it, or a placeholder when empty.
   add_generated_child(doc, env, id, FormPart::select_value, form_part_style(FormPart::select_value),
                       shown.empty() ? kEmptyPartText : std::string_view(shown));
 }
 
 void el_textarea_parse_attributes(Document& doc, Env env, ElementId id) {
   if (doc.el(id).parts == nullptr) return;
-  // 1.
+  // 1. Drop the generated parts.
   remove_generated(doc, env, id);
   // 2. A placeholder only while the textarea holds no text at all.
   const std::optional<std::string_view> p = doc.get_attr(id, "placeholder");

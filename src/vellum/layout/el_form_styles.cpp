@@ -206,7 +206,7 @@ void el_select_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool rec
   // 1. A select's marker radius is 5px.
   const bool appearance = css.appearance != Appearance::None;
   const bool native = appearance && !has_author_box_style(css, 5);
-  // 2-3.
+  // 2-3. The native colours and the text colour.
   apply_native_colors(css, native, form_style_color(FormStyleColor::select_border, s.dark),
                       form_style_color(FormStyleColor::field_background, s.dark));
   replace_text_marker(css, form_style_color(s.disabled ? FormStyleColor::text_disabled
@@ -215,7 +215,7 @@ void el_select_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool rec
   // 4. Room for the popup arrows.
   if (native) native_select_padding(css, true, 2.5f);
   else if (appearance) native_select_padding(css, false, 0.1f * px_value(css.font_size));
-  // 5-6.
+  // 5-6. Flex conversion, then the flags; then the children.
   flex_conversion(css);
   write_flags(doc, id, s, native, appearance, false);
   if (recursive) compute_children(doc, cx, id);
@@ -225,17 +225,17 @@ void el_textarea_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool r
   // 1. A placeholder goes once text has been added.
   if (has_generated(doc, cx.names, id) && !textarea_text(doc, cx.names, id).empty())
     remove_generated(doc, cx.env(), id);
-  // 2.
+  // 2. The control's start; whether it keeps the native look.
   const ControlStart s = control_start(doc, cx, id);
   CssProperties& css = s.css;
   const bool native = css.appearance != Appearance::None && !has_author_box_style(css, 0);
-  // 3.
+  // 3. The native colours and the text colour.
   apply_native_colors(css, native, form_style_color(FormStyleColor::field_border, s.dark),
                       form_style_color(FormStyleColor::field_background, s.dark));
   replace_text_marker(css, form_style_color(s.disabled ? FormStyleColor::text_disabled
                                                        : FormStyleColor::text_field,
                                             s.dark));
-  // 4.
+  // 4. Write the flags; then the children.
   write_flags(doc, id, s, native, false, false);
   if (recursive) compute_children(doc, cx, id);
 }
@@ -244,7 +244,7 @@ void el_fieldset_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool r
   // 1. The legend's own style is final before it is adjusted.
   doc.cascade_element(cx, id);
   if (recursive) compute_children(doc, cx, id);
-  // 2.
+  // 2. The rendered legend and the fieldset's top border and padding.
   const std::optional<ElementId> legend = rendered_legend(doc, cx.names, id);
   if (!legend) return;
   const CssProperties& f = doc.el(id).parts->css;

@@ -83,24 +83,24 @@ float Layout::render_offset_height(RenderItemId id) {
 void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                             FormattingContext* fmt, int32_t container_align_items) {
   const CssProperties& p = css(it(item.item).element);
-  // 1-2.
+  // 1-2. The grow and shrink factors; a negative shrink is 1000.
   item.grow = factor(p.flex_grow, 0);
   item.shrink = factor(p.flex_shrink, -1);
   if (item.shrink < 0) item.shrink = 1000;
-  // 3.
+  // 3. Resolve the margins, padding and borders.
   calc_outlines(item.item, context.content_width.value);
-  // 4.
+  // 4. The order.
   item.order = p.order;
-  // 5.
+  // 5. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 6.
+  // 6. The alignment: align-self, else the container's align-items.
   item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
   // 7. The minimum wins over the maximum.
   if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
   else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
   else item.main_size = item.base_size;
-  // 8.
+  // 8. Not frozen.
   item.frozen = false;
 }
 
@@ -110,7 +110,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   const CssProperties& p = css(it(id).element);
   const float cw = context.content_width.value;
   const float offset = render_offset_width(id);
-  // 1.
+  // 1. Auto margins.
   if (p.margins.left.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
   item.auto_margin_cross_start = p.margins.top.is_predefined();
@@ -137,7 +137,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   } else {
     item.min_size = resolve_length(p.min_width, cw) + offset;
   }
-  // 3.
+  // 3. The maximum size.
   if (!p.max_width.is_predefined()) item.max_size = resolve_length(p.max_width, cw) + offset;
   // 4. The flex base size.
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
@@ -172,7 +172,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   } else if (basis != -1) {
     item.base_size = 0;
   }
-  // 5.
+  // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
 }
 
@@ -182,12 +182,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   const CssProperties& p = css(it(id).element);
   const float h = context.height.value;
   const float offset = render_offset_height(id);
-  // 1.
+  // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
   item.auto_margin_cross_start = p.margins.left.is_predefined();
   item.auto_margin_cross_end = p.margins.right.is_predefined();
-  // 2.
+  // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
   if (p.min_height.is_predefined()) {
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
@@ -201,9 +201,9 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   } else {
     item.min_size = resolve_length(p.min_height, h) + offset;
   }
-  // 3.
+  // 3. The maximum size.
   if (!p.max_height.is_predefined()) item.max_size = resolve_length(p.max_height, h) + offset;
-  // 4.
+  // 4. The flex base size from flex-basis.
   const CssLength& fb = p.flex_basis;
   int32_t basis = -1;
   if (!fb.is_predefined() && !negative_basis(fb)) {
@@ -244,7 +244,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   } else if (basis != -1) {
     item.base_size = 0;
   }
-  // 5.
+  // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
 }
 

@@ -135,7 +135,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   line.first_baseline = line.last_baseline = {};
   const size_t gaps = line.items.empty() ? 0 : line.items.size() - 1;
   if (is_row) {
-    // 1.
+    // 1. The maximum cross size.
     std::optional<float> max_cross;
     if (!(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
       if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
@@ -144,7 +144,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
                            ? context.max_height.value
                            : context.height.value;
     }
-    // 2.
+    // 2. Render each item at its main size; track the baselines and the tallest.
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
     for (FlexItem& i : line.items) {
@@ -174,15 +174,15 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       }
       line.main_size += margin_box_width(i.item);
     }
-    // 3.
+    // 3. Add the gaps.
     line.main_size += static_cast<float>(gaps) * line.main_gap;
-    // 4.
+    // 4. The cross size, held to the maximum.
     float cross = first_bottom.value_or(0) - first_top.value_or(0);
     const float last_cross = last_bottom.value_or(0) - last_top.value_or(0);
     if (len_gt(last_cross, cross)) cross = last_cross;
     if (len_gt(tallest, cross)) cross = tallest;
     line.cross_size = max_cross && len_gt(cross, *max_cross) ? *max_cross : cross;
-    // 5.
+    // 5. The baselines' values.
     auto value = [](const FlexBaseline& b, std::optional<float> top,
                     std::optional<float> bottom) {
       if (b.kind == BaselineKind::Bottom) return bottom.value_or(0);
@@ -201,7 +201,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     else max_cross = len_gt(context.max_width.value, context.width.value) ? context.max_width.value
                                                                           : context.width.value;
   }
-  // 2.
+  // 2. Render each item in the container's context; the widest gives the cross size.
   const float cw = context.content_width.value;
   for (FlexItem& i : line.items) {
     const CssProperties& p = css(it(i.item).element);
@@ -227,7 +227,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     line.main_size += margin_box_height(i.item);
     line.cross_size = len_max(line.cross_size, margin_box_width(i.item));
   }
-  // 3.
+  // 3. Add the gaps; the cross size is held to the maximum.
   line.main_size += static_cast<float>(gaps) * line.main_gap;
   if (max_cross && len_gt(line.cross_size, *max_cross)) line.cross_size = *max_cross;
 }
@@ -255,9 +255,9 @@ bool Layout::flex_distribute_main_auto_margins(FlexLine& line, float free) {
 float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool is_row,
                                const ContainingBlockContext& context, float main_size,
                                FormattingContext* fmt) {
-  // 1.
+  // 1. Distribute the main auto margins.
   flex_distribute_main_auto_margins(line, main_size - line.main_size);
-  // 2.
+  // 2. The free space.
   const float free = main_size - line.main_size;
   const float n = static_cast<float>(line.items.size());
   // 3. Fallbacks, then the justification table.
@@ -289,7 +289,7 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
     case FlexJustifyContent::Right: offset = free; break;
     default: offset = line.reverse_main ? free : 0; break;
   }
-  // 4.
+  // 4. Place the items in order.
   float pos = offset, bottom = 0;
   for (FlexItem& i : line.items) {
     pos += before;
@@ -307,7 +307,7 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
     const float b = r.pos.y - r.margins.top - r.padding.top - r.borders.top + margin_box_height(i.item);
     if (len_gt(b, bottom)) bottom = b;
   }
-  // 5.
+  // 5. The lowest bottom.
   return bottom;
 }
 
@@ -328,11 +328,11 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     render_placed(id, flex_line_context(item, context), fmt, 0, 0);
   item.render_pending = false;
   if (item.is_row) {
-    // 1.
+    // 1. Main auto margins.
     RenderItem& r = it(id);
     if (item.auto_margin_main_start) r.margins.left = *item.auto_margin_main_start;
     if (item.auto_margin_main_end) r.margins.right = *item.auto_margin_main_end;
-    // 2.
+    // 2. The main position.
     r.pos.x = main_pos + r.margins.left + r.padding.left + r.borders.left;
     // 3. Cross auto margins centre within the line's size from the content top.
     if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
@@ -347,7 +347,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       if (item.auto_margin_cross_end) w.margins.bottom = m;
       return;
     }
-    // 4.
+    // 4. Otherwise align on the cross axis.
     const float outer = margin_box_height(id);
     const float off = r.margins.top + r.padding.top + r.borders.top;
     auto start = [&] { it(id).pos.y = cs + off; };
@@ -393,7 +393,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     if (item.auto_margin_main_end) r.margins.bottom = *item.auto_margin_main_end;
     r.pos.y = main_pos + r.margins.top + r.padding.top + r.borders.top;
   }
-  // 2.
+  // 2. Cross auto margins.
   if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
     const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
                         (item.auto_margin_cross_end ? 1.0f : 0.0f);
@@ -405,7 +405,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     }
     if (item.auto_margin_cross_end) w.margins.right = m;
   }
-  // 3.
+  // 3. Otherwise align on the cross axis.
   const RenderItem& r = it(id);
   const float outer = margin_box_width(id);
   const float off = r.margins.left + r.padding.left + r.borders.left;

@@ -170,8 +170,20 @@ void Layout::get_rendering_boxes(RenderItemId id,
 std::optional<Position> Layout::element_rect(ElementId e) {
   if (e >= st.element_items.size()) return std::nullopt;
   std::optional<Position> u;
-  for (RenderItemId h : live_items(st.element_items[e]))
-    get_rendering_boxes(h, [&](const Position& p) { u = u ? unite(*u, p) : p; });
+  const auto items = live_items(st.element_items[e]);
+  auto add = [&](const Position& p) { u = u ? unite(*u, p) : p; };
+  for (RenderItemId h : items) {
+    // An inline split around a block has a part before the block and one after it; a part that
+    // holds nothing and draws no edges has no box of its own (a link ending right after a
+    // block in it), only the blocks split out of it.
+    const RenderItem& r = it(h);
+    if (items.size() > 1 && r.kind == RenderItemKind::Inline && r.children.empty() &&
+        len_zero(r.padding.left + r.padding.right + r.borders.left + r.borders.right)) {
+      split_block_boxes(r.element, add);
+      continue;
+    }
+    get_rendering_boxes(h, add);
+  }
   return u;
 }
 
@@ -315,7 +327,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
           extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
       continue;
     }
-    // 2.
+    // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
     const ElementData& d = doc.el(r.element);
     if (!is_visible_of(r, d)) continue;
     // A box that nothing changed since its entry, at the same offset.
@@ -341,7 +353,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     const bool leaf = kids.empty() && !scrolls;
     const uint32_t own = leaf ? 0 : new_size(kEmpty);
     if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
-    // 3.
+    // 3. The box's own margin box, unless fixed.
     Size self{kEmpty, kEmpty};
     if (!is_fixed(p)) {
       const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
@@ -416,6 +428,46 @@ bool Layout::document_size_matches_fresh_walk(std::string* why) {
   return true;
 }
 
+std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
+  // The offset of a child's margin box top below its parent's margin box top.
+  auto below = [this](RenderItemId parent, RenderItemId child) {
+    const RenderItem& p = it(parent);
+    const RenderItem& c = it(child);
+    return p.margins.top + p.borders.top + p.padding.top + c.pos.y - c.margins.top -
+           c.borders.top - c.padding.top;
+  };
+  auto first_row = [&](RenderItemId parent, float& offset) -> std::optional<RenderItemId> {
+    for (RenderItemId c : it(parent).children) {
+      if (!st.tree.alive(c)) continue;
+      if (it(c).kind == RenderItemKind::TableRowBox) {
+        offset += below(parent, c);
+        return c;
+      }
+    }
+    return std::nullopt;
+  };
+  float offset = 0;
+  std::optional<RenderItemId> row = first_row(id, offset);
+  if (!row) {
+    for (RenderItemId g : it(id).children) {
+      if (!st.tree.alive(g) || it(g).kind != RenderItemKind::TablePart) continue;
+      const StyleDisplay d = display(it(g).element);
+      if (d == StyleDisplay::TableColumn || d == StyleDisplay::TableColumnGroup) continue;
+      float in = below(id, g);
+      if ((row = first_row(g, in))) {
+        offset = in;
+        break;
+      }
+    }
+  }
+  if (!row) return std::nullopt;
+  for (RenderItemId c : it(*row).children) {
+    if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
+    return offset + below(*row, c) + get_first_baseline(c);
+  }
+  return std::nullopt;
+}
+
 float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
   switch (r.kind) {
@@ -424,6 +476,9 @@ float Layout::get_baseline(RenderItemId id, bool last) {
     case RenderItemKind::InlineContext:
       return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
     case RenderItemKind::Flex: return flex_container_baseline(id, !last);
+    case RenderItemKind::Table:
+      if (const std::optional<float> b = table_first_row_baseline(id)) return *b;
+      return r.margins.top + border_box(id).height;
     case RenderItemKind::Inline:
     case RenderItemKind::InlineText: {
       const FontMetrics& m = font_metrics(r.element);

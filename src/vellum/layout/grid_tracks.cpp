@@ -51,7 +51,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   const float w = g.available_width, gap = g.column_gap;
   std::vector<GridTrack>& cols = g.columns;
   const auto justify = css(it(id).element).justify_content;
-  // 1.
+  // 1. Initial sizes from the sizing functions.
   for (GridTrack& t : cols) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, w) : 0;
     t.limit = 0;
@@ -94,7 +94,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     for (size_t c = first; c < end; ++c)
       if (grows(cols[c])) cols[c].base += share;
   }
-  // 4.
+  // 4. Collapsed columns take no room; the others' limits reach at least their bases.
   size_t open = 0;
   for (GridTrack& t : cols) {
     if (t.collapsed) {
@@ -104,7 +104,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       ++open;
     }
   }
-  // 5.
+  // 5. The gaps between the columns that remain.
   const float gaps = open >= 2 ? gap * static_cast<float>(open - 1) : 0;
   auto bases = [&] {
     float s = 0;
@@ -197,7 +197,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   std::vector<GridTrack>& rows = g.rows;
   const size_t b = static_cast<size_t>(g.explicit_row_count);
   const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
-  // 1-2.
+  // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
     const TrackSize* s = n < b ? &tracks.rows.tracks[n]
@@ -213,13 +213,13 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
     if (t.max_kind == K::Length) t.base = raise(t.base, resolve_length(t.max, h));
   }
-  // 3.
+  // 3. Single-span items raise their row's base.
   for (const GridItem& i : g.items) {
     if (i.row_span != 1) continue;
     GridTrack& t = rows[static_cast<size_t>(i.row)];
     if (t.max_kind != K::Length) t.base = raise(t.base, i.rendered_height);
   }
-  // 4.
+  // 4. Spanning items spread what their rows lack.
   for (const GridItem& i : g.items) {
     if (i.row_span == 1) continue;
     const size_t first = static_cast<size_t>(i.row), end = first + i.row_span;
@@ -239,14 +239,14 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     }
   }
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
-  // 5.
+  // 5. Flexible rows share the definite height.
   if (g.has_definite_height && !rows.empty()) {
     float fixed = h - gaps;
     for (const GridTrack& t : rows)
       if (t.max_kind != K::Flex) fixed -= t.base;
     size_flexible(rows, fixed);
   }
-  // 6.
+  // 6. Free space by align-content.
   float offset = 0, spacing = 0;
   if (g.has_definite_height && !rows.empty()) {
     float sum = gaps;
@@ -277,7 +277,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   }
   g.row_offset = offset;
   g.row_spacing = spacing;
-  // 7.
+  // 7. The row lines.
   g.row_lines.clear();
   float y = offset;
   for (const GridTrack& t : rows) {

@@ -83,15 +83,15 @@ std::optional<ElementId> Hit::element_at(RenderItemId item, HitPoint p, const Hi
   } guard(depth_);
   const RenderItem& r = lx_.it(item);
   const ElementId e = r.element;
-  // 1.
+  // 1. Nothing is hit in a skipped, undisplayed or invisible box.
   if (r.skip || lx_.display(e) == StyleDisplay::None ||
       lx_.text_css(e).visibility != Visibility::Visible)
     return std::nullopt;
-  // 2.
+  // 2. Undo the sticky offset.
   const auto [dx, dy] = lx_.sticky_offset(item);
   p.x -= dx;
   p.y -= dy;
-  // 3.
+  // 3. Outside the clip path nothing is hit.
   const CssProperties& css = lx_.css(e);
   if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
   // 4. The passes: positive z-indexes from the highest, 0, inline, float and block content,
@@ -135,11 +135,11 @@ std::optional<ElementId> Hit::get_child_by_point(RenderItemId item, HitPoint p, 
 std::optional<HitPoint> Hit::content_point(RenderItemId item, HitPoint p) {
   const RenderItem& r = lx_.it(item);
   const CssProperties& css = lx_.css(r.element);
-  // 1.
+  // 1. Outside the clip path nothing is hit.
   if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
   // 2. Clipped content is hit only inside the box.
   if (clips_content(css) && !in_rect(p.x, p.y, r.pos)) return std::nullopt;
-  // 3.
+  // 3. The point in the box's scrolled content coordinates.
   return HitPoint{p.x - r.pos.x + lx_.get_scroll_left(item),
                   p.y - r.pos.y + lx_.get_scroll_top(item), p.client_x, p.client_y};
 }
@@ -167,18 +167,18 @@ std::optional<ElementId> Hit::children_at(const std::vector<RenderItemId>& child
 
 std::optional<ElementId> Hit::child_at(RenderItemId child, HitPoint q, PaintPhase phase,
                                        int32_t z, const HitFilter& filter) {
-  // 1.
+  // 1. Classify the child; a skipped child gives nothing.
   const Decision d = classify(child, q, phase, z);
   if (d.skip) return std::nullopt;
-  // 2.
+  // 2. Descend into the child or its content.
   std::optional<ElementId> r;
   if (d.descent == 1) r = element_at(child, d.point, filter);
   else if (d.descent == 2) r = get_child_by_point(child, d.point, phase, z, filter);
-  // 3.
+  // 3. Else the child's own box.
   if (!r && d.self_test && is_point_inside(child, d.point.x, d.point.y) &&
       (!filter || filter(child)))
     r = self_element(lx_, child, d.point.x, d.point.y, filter);
-  // 4.
+  // 4. Then its content, when the filter accepts what is found there.
   if (d.descend_after) {
     if (auto s = get_child_by_point(child, d.point, phase, z, filter)) {
       bool accepted = !filter;
@@ -196,20 +196,20 @@ Hit::Decision Hit::classify(RenderItemId child, HitPoint q, PaintPhase phase, in
   const RenderItem& r = lx_.it(child);
   const ElementId e = r.element;
   const StyleDisplay display = lx_.display(e);
-  // 1.
+  // 1. Skip a skipped, undisplayed, inline-text or invisible child.
   if (r.skip || display == StyleDisplay::None || display == StyleDisplay::InlineText ||
       lx_.text_css(e).visibility != Visibility::Visible) {
     d.skip = true;
     return d;
   }
-  // 2.
+  // 2. Map the point through the child's transform; one that cannot be inverted skips it.
   const CssProperties& css = lx_.css(e);
   if (!css.transforms->empty() && !untransform_point(child, q)) {
     d.skip = true;
     return d;
   }
   d.point = q;
-  // 3.
+  // 3. The decision by the phase and the child's kind.
   const bool f = css.float_side != ElementFloat::None;
   const bool positioned = css.position != ElementPosition::Static;
   const bool inline_level = hit_inline_level(display);
@@ -434,25 +434,25 @@ bool Hit::leave(ElementId e) {
 bool Hit::pointer_down_or_over(RedrawSink& redraw, HitPoint p, bool down) {
   raise_generation();
   LayoutState& st = lx_.st;
-  // 1.
+  // 1. Nothing without a root element and box.
   if (!lx_.doc.root || !st.root_render_item || !st.tree.alive(*st.root_render_item)) return false;
-  // 2.
+  // 2. Hit-test the point.
   const std::optional<ElementId> h = element_at(*st.root_render_item, p, nullptr);
   if (down) set_active_element(h);
   bool changed = false;
   if (h && h == st.hover_element) {
-    // 3.
+    // 3. The same element: mark its chain again.
     changed = mark_chain(*h, false);
   } else {
-    // 4.
+    // 4. Otherwise leave the old element and mark the new one's chain.
     if (st.hover_element) changed = leave(*st.hover_element);
     set_hover_element(h);
     if (h) changed = mark_chain(*h, false) || changed;
   }
   if (down && st.hover_element) changed = mark_chain(*st.hover_element, true) || changed;
-  // 5.
+  // 5. The cursor.
   update_cursor();
-  // 6.
+  // 6. When the marks changed, tell the container and restyle.
   if (!changed) return false;
   if (st.hover_element) lx_.cx.container.on_mouse_event(0, *st.hover_element);
   return lx_.doc.find_styles_changes_with(lx_.cx, *lx_.doc.root, redraw);
@@ -560,7 +560,7 @@ bool Hit::is_v_scrollable(RenderItemId item, float, float dy) {
 
 std::vector<ScrollResult> Hit::on_scroll(float dx, float dy, float x, float y, float client_x,
                                          float client_y) {
-  // 1.
+  // 1. A new generation; nothing to scroll without a root box or a distance.
   raise_generation();
   std::vector<ScrollResult> out;
   LayoutState& st = lx_.st;
@@ -568,7 +568,7 @@ std::vector<ScrollResult> Hit::on_scroll(float dx, float dy, float x, float y, f
   const bool vertical = std::fabs(dy) >= kTolerance, horizontal = std::fabs(dx) >= kTolerance;
   if (!vertical && !horizontal) return out;
   const HitPoint p{x, y, client_x, client_y};
-  // 2-3.
+  // 2-3. The elements that scroll vertically and horizontally under the point.
   std::optional<ElementId> v, h;
   if (vertical)
     v = element_at(*st.root_render_item, p,
@@ -576,7 +576,7 @@ std::vector<ScrollResult> Hit::on_scroll(float dx, float dy, float x, float y, f
   if (horizontal)
     h = element_at(*st.root_render_item, p,
                    [&](RenderItemId b) { return is_h_scrollable(b, dx, dy); });
-  // 4.
+  // 4. One entry when one element scrolls both ways, else one per element.
   if (v && h && *v == *h) {
     const float sh = element_h_scroll(*v, dx);
     const float sv = element_v_scroll(*v, dy);

@@ -41,7 +41,7 @@ bool Layout::establishes_formatting_context(ElementId e) const {
         pd == StyleDisplay::InlineGrid)
       return true;
   }
-  if (p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
+  if (p.flow_root || p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
   if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) return true;
   return (p.contain & (0x04u | 0x10u)) != 0;
 }
@@ -379,7 +379,7 @@ FloatRequest Layout::float_request(RenderItemId id, float width, float available
 }
 
 float Layout::layout_document_as(RenderType rt, float width) {
-  // 1.
+  // 1. A new layout generation, skipping 0; no boxes counted yet.
   st.layout_generation = st.layout_generation == UINT32_MAX ? 1 : st.layout_generation + 1;
   st.render_count = 0;
   ++st.pass_serial;
@@ -391,7 +391,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
   doc.layout_dirty.clear();
   take_paint_restyles();
   check_image_sizes();
-  // 2.
+  // 2. Nothing without a root box and element, or after an aborted layout.
   if (!st.root_render_item || !doc.root || st.layout_aborted) return 0;
   const RenderItemId root = *st.root_render_item;
   if (!st.tree.alive(root)) return 0;
@@ -402,9 +402,9 @@ float Layout::layout_document_as(RenderType rt, float width) {
     st.viewport = v;
     raise_counter(st.viewport_epoch);
   }
-  // 4.
+  // 4. Empty the dirty list.
   st.dirty_items.clear();
-  // 5.
+  // 5. The root context: the pass width and the viewport height.
   ContainingBlockContext c;
   c.width = {width, LengthKind::Absolute};
   c.content_width = {0, LengthKind::Auto};
@@ -416,7 +416,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
     render_positioned(root, RenderType::FixedOnly);
     return 0;
   }
-  // 7.
+  // 7. Find the positioned boxes, unless the last search still holds.
   // Both scans of the tree in one walk when both are due (a new tree or new styles).
   const bool heights = st.height_scan_generations[0] != st.tree_generation ||
                        st.height_scan_generations[1] != doc.style_generation;
@@ -442,21 +442,21 @@ float Layout::layout_document_as(RenderType rt, float width) {
   st.height_scan_roots.clear();
   st.height_scan_roots_generation = UINT64_MAX;
   forget_positioned_ancestors_caches();
-  // 8.
+  // 8. Render the root; its preferred width is the result.
   float result = render(root, c, nullptr, 0, 0, false).preferred;
-  // 9.
+  // 9. Lay out again the boxes queued for it.
   std::vector<RenderItemId> queued = std::move(st.relayout_list);
   st.relayout_list.clear();
   for (RenderItemId q : queued)
     if (st.tree.alive(q)) result = relayout(q, result);
-  // 10.
+  // 10. The document is laid out.
   st.laid_out = true;
-  // 11.
+  // 11. Place the positioned boxes.
   if (st.has_positioned) {
     st.fixed_boxes.clear();
     render_positioned(root, rt);
   }
-  // 12.
+  // 12. The document size.
   st.document_width = st.document_height = 0;
   calc_document_size(root, st.document_width, st.document_height, 0, 0);
   return result;
@@ -464,7 +464,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
 
 Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
                       FormattingContext* fmt, float x, float y, bool second_pass) {
-  // 1-2.
+  // 1-2. Whether the box takes part in the layout cache.
   note_ink_change(id, false);
   const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
   const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
@@ -514,7 +514,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // A table marks its content itself when it measures or places its cells (a pass that keeps
   // them moves nothing inside it).
   note_ink_change(id, it(id).kind != RenderItemKind::Table);
-  // 6-7.
+  // 6-7. Resolve the outlines and start from an empty box.
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
   if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
@@ -578,7 +578,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
     fmt->move_floats_since(floats_before, r.pos.x - dx, r.pos.y - dy);
   }
   --render_depth_;
-  // 11.
+  // 11. The box is laid out; a cacheable one stores its layout.
   RenderItem& r = it(id);
   r.relayout_pending = false;
   if (cacheable && (!in_flow || floats_untouched(fmt, floats_before))) {
@@ -602,12 +602,12 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
 bool Layout::fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& c,
                                    bool second_pass) {
   RenderItem& r = it(id);
-  // 1.
+  // 1. A valid stored layout of the same pass, size mode 0 and depth.
   const LayoutCacheEntry& entry = r.layout_cache;
   if (!entry.valid || entry.second_pass != second_pass || entry.context.size_mode != 0 ||
       c.size_mode != 0 || entry.context.depth != c.depth)
     return false;
-  // 2.
+  // 2. A static, unfloated flex container of fixed px size that holds its floats.
   const ElementId e = r.element;
   const CssProperties& p = css(e);
   auto plain_px = [](const CssLength& l) {
@@ -689,7 +689,7 @@ const RenderItem::MeasureSlot* Layout::served_measurement(RenderItemId id,
 Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& context,
                               FormattingContext* fmt, float x, float y, bool second_pass,
                               float* height) {
-  // 1.
+  // 1. A matching cached measure answers.
   const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
   const uint64_t floats_before = fmt ? fmt->mark() : 0;
   const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
@@ -709,11 +709,11 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
       return {e->preferred, e->minimum};
     }
   }
-  // 2.
+  // 2. Otherwise render the box and take its margin-box height.
   const Widths w = measuring_render(id, context, fmt, x, y, second_pass);
   const float h = margin_box_height(id);
   if (height) *height = h;
-  // 3.
+  // 3. Store the measure in the next of the two slots.
   if (cacheable && (!in_flow || floats_untouched(fmt, floats_before))) {
     RenderItem& r = it(id);
     if (!r.measure_cache) {

@@ -495,6 +495,9 @@ class Layout {
   float box_sizing_height(RenderItemId id);
   float calc_auto_margins(RenderItemId id, float parent_width);
   void apply_relative_shift(RenderItemId id, const ContainingBlockContext& context);
+  // The move of a relatively positioned box: its left (else right) and top (else bottom).
+  static std::pair<float, float> relative_offset(const CssProperties& p,
+                                                 const ContainingBlockContext& context);
   bool collapse_top_margin(RenderItemId id);
   bool collapse_bottom_margin(RenderItemId id);
   bool is_flex_item(RenderItemId id);
@@ -554,6 +557,10 @@ class Layout {
   void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
   void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                      InlineContextState& state);
+  // The width of the text after flow item n that no break opportunity separates from it,
+  // when n starts a run that does not wrap (the words of a nowrap span after a space that
+  // wraps): the run goes to the next line whole when it does not fit.
+  float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
   void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
   void inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -589,6 +596,13 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
+  // For a line item that is a word or space of a text (not a forced break), the element that
+  // holds the text; kNoElement for any other item.
+  ElementId text_run_parent(const LineBoxItem& i);
+  // Each run of a text's words and spaces on a line is as wide as their widths together
+  // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
+  // text's width; the items after a run move with it.
+  void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
   void lbi_move_x(LineBoxItem& i, float dx);
@@ -625,6 +639,9 @@ class Layout {
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
+  // A table's baseline, from its margin box top: its first row's first cell's; none without
+  // a row holding a cell.
+  std::optional<float> table_first_row_baseline(RenderItemId id);
   float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
   float get_baseline(RenderItemId id, bool last);
   float get_scroll_left(RenderItemId id);

@@ -153,29 +153,29 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
                                float attached, const ElementData* data) {
   const RenderItem& r = it(item.box);
   const ElementData& d = data ? *data : doc.el(r.element);
-  // 1-2.
+  // 1-2. Only inline-level boxes join lines; edges always do.
   if (!is_inline_level(display_of(d))) return false;
   if (item.kind != LineItemKind::Element) return true;
-  // 3.
+  // 3. A forced break that clears cannot join a line.
   const bool breaks = forced_break_of(d);
   if (breaks && css_of(d).clear != ElementClear::None) return false;
-  // 4.
+  // 4. Nothing joins a line after a forced break that does not clear.
   const LineBoxItem* last = nullptr;
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
   const ElementData& ld = doc.el(it(last->box).element);
   if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
-  // 5-6.
+  // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
-  // 7. (An Element item's width is its margin box's.)
+  // 7. Otherwise the item must fit (an Element item's width is its margin box's).
   return !len_gt(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
 void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
-  // 1.
+  // 1. The item's box is shown.
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
@@ -195,8 +195,8 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
       break;
     }
   }
-  // 3-6. The placement and widths of lbi_place_to and lbi_width, from the record read above
-  // (nothing here makes a box).
+  // 3-6. Place the item at the end of the line and grow the line: lbi_place_to and lbi_width
+  // from the record read above (nothing here makes a box).
   const float x = line.left + line.width, y = line.top;
   float width;
   switch (item.kind) {
@@ -262,6 +262,7 @@ std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, f
 void Layout::line_box_y_shift(LineBox& line, float d) {
   line.top += d;
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
+  if (line.ending_break && st.tree.alive(*line.ending_break)) y_shift(*line.ending_break, d);
 }
 
 float Layout::raised_by(ElementId e) { return raised_by_of(css(e)); }
@@ -271,10 +272,57 @@ float Layout::raised_by_of(const CssProperties& p) {
   return resolve_length(p.vertical_align_length, p.line_height_px);
 }
 
+ElementId Layout::text_run_parent(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return kNoElement;
+  const RenderItem& r = it(i.box);
+  if (r.skip) return kNoElement;
+  const ElementData& d = doc.el(r.element);
+  if (d.kind == ElementKind::text) return d.parent;
+  if (d.kind != ElementKind::whitespace || kept_line_feed(d)) return kNoElement;
+  return d.parent;
+}
+
+void Layout::line_box_snap_text_runs(LineBox& line) {
+  const size_t n = line.items.size();
+  float shift = 0;
+  ElementId parent = kNoElement;  // the current run's
+  double raw = 0;
+  size_t last = n;  // the current run's last item
+  auto close_run = [&] {
+    if (last == n) return;
+    // Below the grid's step by less than float noise counts as on it.
+    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+    const float delta = static_cast<float>(snapped - raw);
+    if (delta > 0 && snapped < kMaxPixels) {
+      LineBoxItem& end = line.items[last];
+      it(end.box).pos.width += delta;
+      if (!end.min_width_set) end.min_width += delta;
+      shift += delta;
+      line.width += delta;
+    }
+    last = n;
+    raw = 0;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    const ElementId p = text_run_parent(i);
+    if (p == kNoElement || p != parent) close_run();
+    if (shift != 0) lbi_move_x(i, shift);
+    parent = p;
+    if (p != kNoElement) {
+      raw += it(i.box).pos.width;
+      last = k;
+    }
+  }
+  close_run();
+}
+
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
+  std::optional<RenderItemId>& ending_break = line.ending_break;
+  ending_break.reset();
   // 1. Trailing white space.
   if (last) {
     for (size_t n = line.items.size(); n-- > 0;) {
@@ -293,6 +341,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       const LineBoxItem& b = line.items.back();
       ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
     }
+    line.ends_with_break = ends_with_break;
     while (!line.items.empty()) {
       LineBoxItem& b = line.items.back();
       if (b.kind == LineItemKind::Start) {
@@ -305,6 +354,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const ElementId e = it(b.box).element;
         if (is_forced_break(e) || collapses(e)) {
           line.width -= margin_box_width(b.box);
+          if (!ends_with_break) line.dropped_space += margin_box_width(b.box);
+          if (is_forced_break(e)) ending_break = b.box;
           it(b.box).skip = true;
           line.items.pop_back();
           continue;
@@ -330,6 +381,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     line.baseline = line.font_metrics.descent;
     return carried;
   }
+  line_box_snap_text_runs(line);
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -491,6 +543,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         if (text) {
           const FontMetrics& fm = text_css_of(ed).font_metrics;
           base = fm.height - fm.descent;
+        } else if (const Overflow o = css_of(ed).overflow;
+                   is_replaced_element(it(i.box).element) || o == Overflow::Hidden ||
+                   o == Overflow::Scroll || o == Overflow::Auto) {
+          // Images, and inline blocks that scroll their content, sit on their bottom margin
+          // edge.
+          base = margin_box_height(i.box);
         } else {
           base = get_last_baseline(i.box);
         }
@@ -586,6 +644,42 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       k = end + 1;
     }
   }
+  // Relatively positioned inline boxes move their fragments and everything inside them,
+  // after the line's own placement (and the mirroring of right-to-left runs).
+  {
+    struct Shift {
+      RenderItemId box;
+      float dx, dy;
+    };
+    zw::SmallVector<Shift, 8> shifts;
+    float dx = 0, dy = 0;
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        const CssProperties& p = css(it(i.box).element);
+        if (p.position == ElementPosition::Relative) {
+          const auto [ox, oy] = relative_offset(p, context);
+          shifts.push_back({i.box, ox, oy});
+          dx += ox;
+          dy += oy;
+        }
+      }
+      if (!shifts.empty()) {
+        if (i.kind == LineItemKind::Element) {
+          it(i.box).pos.x += dx;
+          y_shift(i.box, dy);
+        } else {
+          i.x += dx;
+          i.y += dy;
+        }
+      }
+      if (i.kind == LineItemKind::End && !shifts.empty() && shifts.back().box == i.box) {
+        dx -= shifts.back().dx;
+        dy -= shifts.back().dy;
+        shifts.pop_back();
+      }
+    }
+  }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
   std::vector<Open> open;
@@ -622,7 +716,13 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
     close(o, right, false);
   }
-  // 7.
+  // The break that ends the line stands after its last item, on the line's baseline.
+  if (ending_break && !line.rtl && !line.items.empty()) {
+    RenderItem& b = it(*ending_break);
+    b.pos.x = lbi_right(line.items.back());
+    b.pos.y = line.top + line.height - line.baseline - font_metrics(b.element).ascent;
+  }
+  // 7. The items carried to the next line.
   return carried;
 }
 

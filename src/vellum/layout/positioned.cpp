@@ -122,9 +122,9 @@ bool Layout::z_index_less(RenderItemId a, RenderItemId b) {
 }
 
 void Layout::render_positioned(RenderItemId item, RenderType rt) {
-  // 1.
+  // 1. The viewport.
   const Position v = cx.container.get_viewport();
-  // 2.
+  // 2. Place the box's own positioned boxes, then theirs.
   const std::vector<RenderItemId> list = live_items(it(item).positioned);
   for (RenderItemId b : list) {
     place_positioned(item, b, v.width, v.height, rt);
@@ -146,7 +146,7 @@ void Layout::render_positioned(RenderItemId item, RenderType rt) {
     for (size_t n = kids.size(); n-- > 0;)
       if (st.tree.alive(kids[n])) walk.push_back(kids[n]);
   }
-  // 4.
+  // 4. Sort the box's own list by z-index, keeping the order of equals.
   std::vector<RenderItemId>& own = it(item).positioned;
   std::stable_sort(own.begin(), own.end(), [this](RenderItemId a, RenderItemId b) {
     return st.tree.alive(a) && st.tree.alive(b) && z_index_less(a, b);
@@ -283,7 +283,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                               RenderType rt) {
   const ElementId e = it(box).element;
   const CssProperties& p = css(e);
-  // 1.
+  // 1. Only a displayed out-of-flow box of the kind this pass places.
   if (display(e) == StyleDisplay::None) return;
   const bool fixed = p.position == ElementPosition::Fixed;
   if (!is_out_of_flow(p.position)) return;
@@ -365,10 +365,10 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   replaced,
                   true};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
-  // 5-7.
+  // 5-7. Solve each axis.
   const AxisResult vy = place_axis(vertical, ch);
   const AxisResult hx = place_axis(horizontal, cw);
-  // 8.
+  // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);
   w.margins.left = hx.margin_start;
@@ -406,7 +406,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     it(box).pos = placed;
     it(box).margins = margins;
   }
-  // 10.
+  // 10. A fixed box's redraw box is noted.
   if (fixed) st.fixed_boxes.push_back(get_redraw_box(box, it(box).pos, 0, 0));
 }
 

@@ -28,7 +28,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                                 float y, FormattingContext* fmt, bool second_pass) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
-  // 1.
+  // 1. The context the box gives its children.
   ContainingBlockContext s = calculate_containing_block_context(id, context);
   // 2. The aspect ratio as a minimum height.
   if (p.aspect_ratio > 0 && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
@@ -42,8 +42,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
   const bool inline_contained = (p.contain & 0x02u) != 0;
-  // 3. Content.
-  Widths content = render_box_content(id, s, fmt, second_pass, x, y);
+  // 3. Content. Its percentages of height take the content box's height, which a border-box
+  // height holds with the padding and borders.
+  ContainingBlockContext inner = s;
+  if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
+  Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   float content_width = content.preferred;
   const float content_min = content.minimum;
@@ -56,12 +59,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   bool rerender = false;
   float width;
   if (context.size_mode & kContentSize) {
-    // 5.
+    // 5. Width, when sizing to content.
     width = content_width;
     if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
   } else {
-    // 6.
+    // 6. Width otherwise: the context's content width, or the keyword's width.
     width = s.content_width.value;
     if (s.width.is(LengthKind::Absolute)) {
       content_width = s.content_width.value;
@@ -91,14 +94,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 8. Re-render at the used width.
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
-    ContainingBlockContext s2 = s;
+    ContainingBlockContext s2 = inner;
     s2.size_mode = 0;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
     render_box_content(id, s2, fmt, true, x, y);
     it(id).pos.width = width;
   }
-  // 9.
+  // 9. Height: the content height, or 0 under size containment.
   const float content_height = it(id).pos.height;
   float height = size_contained ? 0 : content_height;
   // 10. Textarea rows.
@@ -106,7 +109,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     height = std::min(static_cast<float>(textarea_rows(doc.get_attr(e, "rows"))) * p.line_height_px,
                       kMaxTextareaHeight);
   }
-  // 11.
+  // 11. An auto height takes in the floats of a box that holds them; a set one is used.
   if ((context.size_mode & kContentSize) || s.height.is(LengthKind::Auto)) {
     if (establishes_formatting_context(e) && !size_contained && fmt) {
       float bottom = 0;
@@ -120,10 +123,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       height = s.height.value;
     height -= box_sizing_height(id);
   }
-  // 12.
+  // 12. Sizing to content, a set height is the most.
   if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute))
     height = len_min(height, s.height.value);
-  // 13.
+  // 13. min-height and max-height.
   if (s.min_height.is(LengthKind::None)) {
     if (len_lt(height, 0)) height = 0;
   } else {
@@ -169,8 +172,33 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
+  // The box's own minimum and maximum widths limit what it asks of its container (a
+  // percentage, which the container's width would resolve, does not).
+  auto definite = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+  };
+  if (definite(p.max_width) && !s.max_width.is(LengthKind::None)) {
+    out.preferred = len_min(out.preferred, s.max_width.value + offsets);
+    out.minimum = len_min(out.minimum, s.max_width.value + offsets);
+  }
+  if (definite(p.min_width) && !s.min_width.is(LengthKind::None)) {
+    out.preferred = len_max(out.preferred, s.min_width.value + offsets);
+    out.minimum = len_max(out.minimum, s.min_width.value + offsets);
+  }
   return out;
 }
+
+namespace {
+// A width or height attribute as a number of pixels; 0 for none, a percentage or garbage.
+float attribute_length(std::optional<std::string_view> v) {
+  if (!v) return 0;
+  const std::string_view t = cut_at_nul(*v);
+  const zwidget_cstd::FloatRead r = zwidget_cstd::strtof(t);
+  if (r.end == 0 || !(r.value > 0) || !(r.value < kMaxPixels)) return 0;
+  if (r.end < t.size() && t[r.end] == '%') return 0;
+  return r.value;
+}
+}  // namespace
 
 Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                                float y) {
@@ -180,7 +208,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const std::pair<float, float> natural = get_content_size(e, context.width.value);
   const float sw = natural.first, sh = natural.second;
   if (doc.el(e).kind == ElementKind::image) note_image_size_read(id, natural);
-  // 1.
+  // 1. Outlines against the context's width; the content size at the offset.
   calc_outlines(id, context.width.value);
   {
     RenderItem& r = it(id);
@@ -192,7 +220,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
     doc.el(e).parts->css.line_height_px = r.margins.top + r.margins.bottom + sh + r.padding.top +
                                           r.padding.bottom + r.borders.top + r.borders.bottom;
   }
-  // 3.
+  // 3. The maximum width and height in pixels.
   const Units u = units();
   const bool has_max_w = !p.max_width.is_predefined();
   const bool has_max_h = !p.max_height.is_predefined();
@@ -203,14 +231,25 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
                                 : 0;
   const bool width_auto = p.width.is_predefined(), height_auto = p.height.is_predefined();
   float w = sw, h = sh;
-  auto ratio_h = [&](float width) { return sw == 0 ? sh : sh * width / sw; };
-  auto ratio_w = [&](float height) { return sh == 0 ? sw : sw * height / sh; };
+  // The ratio: the natural size's, else (an image without one yet) its width and height
+  // attributes', as a browser maps them to an automatic aspect ratio.
+  float rw = sw, rh = sh;
+  if ((rw == 0 || rh == 0) && doc.el(e).kind == ElementKind::image) {
+    const float aw = attribute_length(doc.get_attr(e, "width"));
+    const float ah = attribute_length(doc.get_attr(e, "height"));
+    if (aw > 0 && ah > 0) {
+      rw = aw;
+      rh = ah;
+    }
+  }
+  auto ratio_h = [&](float width) { return rw == 0 ? sh : clamp_px(rh * width / rw); };
+  auto ratio_w = [&](float height) { return rh == 0 ? sw : clamp_px(rw * height / rh); };
   auto own_height = [&]() -> std::optional<float> {
     if (!s.height.is(LengthKind::Auto) && len_ge(s.height.value, kTolerance)) return s.height.value;
     return std::nullopt;
   };
   if (width_auto && height_auto) {
-    // 4.
+    // 4. Width and height both auto: the content size, held to the maxima with its ratio kept.
     if (has_max_w && len_gt(w, max_w)) {
       w = max_w;
       h = ratio_h(w);
@@ -220,17 +259,17 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
       w = ratio_w(h);
     }
   } else if (width_auto) {
-    // 5.
+    // 5. Height set, width auto: the width follows the ratio.
     if (auto oh = own_height()) h = *oh;
     if (has_max_h) h = len_min(h, max_h);
     w = ratio_w(h);
   } else if (height_auto) {
-    // 6.
+    // 6. Width set, height auto: the height follows the ratio.
     w = resolve_length(p.width, context.width.value);
     if (has_max_w) w = len_min(w, max_w);
     h = ratio_h(w);
   } else {
-    // 7.
+    // 7. Both set.
     w = resolve_length(p.width, context.width.value);
     if (auto oh = own_height()) h = *oh;
     else if (p.height.units() == CssUnits::Percentage && sw != 0) h = ratio_h(w);
@@ -238,7 +277,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
     if (has_max_h) h = len_min(h, max_h);
     if (has_max_w) w = len_min(w, max_w);
   }
-  // 8.
+  // 8. The position past the content offsets; both widths are the margin-box width.
   RenderItem& r = it(id);
   r.pos.width = w;
   r.pos.height = h;
@@ -284,7 +323,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     default: return {};
   }
   const ContainingBlockContext& ctx = context;
-  // 1.
+  // 1. No vertical shift yet; an inside marker before a block stands on its own line.
   it(id).vertical_shift = 0;
   BlockFlowState state;
   std::optional<RenderItemId> last_box;
@@ -305,7 +344,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
       break;
     }
   }
-  // 2.
+  // 2. Floats, out-of-flow boxes and blocks in order.
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& cp = css(ce);
@@ -349,7 +388,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
       }
     }
   }
-  // 4.
+  // 4. The preferred and minimum widths.
   return {state.preferred, state.minimum};
 }
 

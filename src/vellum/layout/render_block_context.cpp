@@ -65,7 +65,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 1. Clearance.
   const float cleared =
       fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, state.child_top) : state.child_top;
-  // 2.
+  // 2. The child's outlines.
   calc_outlines(child, context.width.value);
   // 3. Collapsing with the parent's top margin or with the margins above (the previous
   // sibling's bottom margin and those of empty blocks between): the child's border box starts
@@ -158,7 +158,15 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.preferred = len_max(state.preferred, counted);
   out.minimum = len_max(state.minimum, w.minimum);
   out.is_first = false;
-  if (!has_clearance && collapses_through(child)) {
+  // A box that clears floats reaching below the border edge above it (before the margins
+  // between) ends the collapsing there even when those margins take it past the floats: the
+  // margins after it do not join the ones before it, as in the browser.
+  bool stops_collapse = has_clearance;
+  if (!stops_collapse && fmt && cp.clear != ElementClear::None) {
+    const float edge = state.child_top - state.last_margin;
+    stops_collapse = len_gt(fmt->get_cleared_top(cp.clear, cp.float_side, edge), edge);
+  }
+  if (!stops_collapse && collapses_through(child)) {
     // The child's top and bottom margins adjoin: they join the parent's top margin (and the
     // next child is still the first), or the margins above the next child.
     MarginStrut all = top_strut(child);
@@ -177,9 +185,9 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
       out.margins = adjoining;
     }
   }
-  // 9.
+  // 9. The parent's top margin.
   set_top_margin(parent, new_pmt);
-  // 10.
+  // 10. A relative shift.
   if (cp.position == ElementPosition::Relative) apply_relative_shift(child, context);
   return out;
 }

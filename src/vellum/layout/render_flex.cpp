@@ -66,15 +66,15 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
     case FlexDirection::RowReverse: reverse_main = true; break;
     default: break;
   }
-  // 2-3.
+  // 2-3. Build the lines and hold their items.
   std::vector<FlexLine> lines = flex_build_lines(id, context, fmt, main_size, is_row, single_line);
   flex_hold_lines(id, lines);
-  // 4.
+  // 4. Lay the lines out.
   const float content_width =
       flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
-  // 5.
+  // 5. Store the lines.
   records(id).flex_lines = std::move(lines);
-  // 7.
+  // 7. Both widths are the content width.
   return {content_width, content_width};
 }
 
@@ -83,17 +83,17 @@ std::vector<FlexLine> Layout::flex_build_lines(RenderItemId id,
                                                FormattingContext* fmt, float main_size,
                                                bool is_row, bool single_line) {
   const CssProperties& p = css(it(id).element);
-  // 1.
+  // 1. The main gap: column-gap in a row, row-gap in a column.
   const float gap = is_row ? gap_length(p.column_gap, context.content_width.value, true)
                            : gap_length(p.row_gap, 0, false);
-  // 2.
+  // 2. Collect the items.
   bool sort = false;
   std::vector<FlexItem> items = flex_collect_items(id, context, fmt, is_row, sort);
   // 3. Stable by (order, src_order): src_order already follows document order.
   if (sort && items.size() >= 2)
     std::stable_sort(items.begin(), items.end(),
                      [](const FlexItem& a, const FlexItem& b) { return a.order < b.order; });
-  // 4.
+  // 4. Break them into lines.
   const bool reverse_main = is_row ? p.flex_direction == FlexDirection::RowReverse
                                    : p.flex_direction == FlexDirection::ColumnReverse;
   return flex_break_lines(std::move(items), reverse_main, p.flex_wrap == FlexWrap::WrapReverse,
@@ -130,7 +130,7 @@ std::vector<FlexLine> Layout::flex_break_lines(std::vector<FlexItem> items, bool
                                                bool reverse_cross, bool single_line,
                                                float main_gap, float main_size) {
   std::vector<FlexLine> lines;
-  // 1.
+  // 1. Start an empty line.
   auto fresh = [&] {
     FlexLine l;
     l.main_gap = main_gap;
@@ -139,7 +139,7 @@ std::vector<FlexLine> Layout::flex_break_lines(std::vector<FlexItem> items, bool
     return l;
   };
   FlexLine line = fresh();
-  // 2.
+  // 2. An item that does not fit closes the line; a wrapping line starts with it.
   for (FlexItem& item : items) {
     if (!line.items.empty()) {
       if (!single_line && len_gt(main_gap + line.main_size + item.main_size, main_size)) {
@@ -156,7 +156,7 @@ std::vector<FlexLine> Layout::flex_break_lines(std::vector<FlexItem> items, bool
     if (item.auto_margin_main_end) ++line.auto_margin_end_count;
     line.items.push_back(std::move(item));
   }
-  // 3.
+  // 3. The last line, when it has items.
   if (!line.items.empty()) lines.push_back(std::move(line));
   return lines;
 }
@@ -180,13 +180,13 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
                                 const ContainingBlockContext& context, FormattingContext* fmt,
                                 bool fit, bool is_row, bool reverse) {
   const CssProperties& p = css(it(id).element);
-  // 1.
+  // 1. The cross gap: row-gap in a row, column-gap in a column.
   const float cross_gap = is_row ? gap_length(p.row_gap, 0, false)
                                  : gap_length(p.column_gap, context.content_width.value, true);
-  // 2.
+  // 2. The gaps between the lines.
   float total = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * cross_gap : 0;
   float content_width = 0, longest = 0;
-  // 3.
+  // 3. Size each line; note the content width and the longest line.
   for (FlexLine& line : lines) {
     if (is_row) {
       content_width += line.main_size;
@@ -226,7 +226,7 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
     for (FlexLine& line : lines) line.cross_size += free / static_cast<float>(n);
     free = 0;
   }
-  // 6.
+  // 6. wrap-reverse reverses the lines.
   const bool wrap_reverse = p.flex_wrap == FlexWrap::WrapReverse;
   if (wrap_reverse) std::reverse(lines.begin(), lines.end());
   // 7. (offset, before, after).
@@ -243,27 +243,27 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
       break;
     default: offset = wrap_reverse ? free : 0; break;
   }
-  // 8.
+  // 8. Each line's cross start.
   float at = offset;
   for (FlexLine& line : lines) {
     line.cross_start = at + before;
     at = at + before + line.cross_size + after + cross_gap;
   }
-  // 9.
+  // 9. Without lines there is nothing to place.
   if (lines.empty()) return content_width;
-  // 10.
+  // 10. The justification; left and right mean start in a column.
   int32_t justify = static_cast<int32_t>(p.justify_content);
   if (!is_row && (p.justify_content == FlexJustifyContent::Left ||
                   p.justify_content == FlexJustifyContent::Right))
     justify = static_cast<int32_t>(FlexJustifyContent::Start);
   const float justify_size = len_zero(main_size) ? longest : main_size;
-  // 11.
+  // 11. Place each line's items; the container is as tall as the lowest.
   for (FlexLine& line : lines) {
     const float bottom = flex_place_items(line, static_cast<FlexJustifyContent>(justify), is_row,
                                           context, justify_size, fmt);
     if (len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
   }
-  // 12.
+  // 12. The content width.
   return content_width;
 }
 
@@ -274,7 +274,7 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
   const bool row =
       p.flex_direction == FlexDirection::Row || p.flex_direction == FlexDirection::RowReverse;
   const std::vector<FlexLine>* lines = r.records ? &r.records->flex_lines : nullptr;
-  // 1.
+  // 1. A row's first line gives the baseline it has.
   if (row && lines && !lines->empty()) {
     const FlexLine& line = lines->front();
     FlexBaseline b = first ? line.first_baseline : line.last_baseline;
@@ -284,7 +284,7 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
       return top + line.cross_start + q;
     }
   }
-  // 2.
+  // 2. Otherwise the first item's, or the margin-box height without one.
   if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
   const RenderItemId item = lines->front().items.front().item;
   return top + (first ? get_first_baseline(item) : get_last_baseline(item));

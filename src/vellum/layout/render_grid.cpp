@@ -69,16 +69,16 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.occupancy_columns = 0;
   g.cell_budget = kGridCellBudget;
   g.row_offset = g.row_spacing = 0;
-  // 1.
+  // 1. The available width: the content width, or 0.
   const float w = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
   g.available_width = w;
-  // 2.
+  // 2. The column gap.
   g.column_gap = grid_gap(p.column_gap, w);
-  // 3.
+  // 3. The definite height, less padding and border under border-box sizing.
   g.has_definite_height =
       context.height.is(LengthKind::Absolute) && context.height.value >= kTolerance;
   g.definite_height = g.has_definite_height ? context.height.value - box_sizing_height(id) : 0;
-  // 4.
+  // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.
   const GridTrackList& cols = tracks.columns;
@@ -105,7 +105,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
       if (k < n) g.columns.push_back(track_from(cols.tracks[k], false));
     }
   }
-  // 6.
+  // 6. The column count and the explicit row count.
   g.column_count = static_cast<int32_t>(g.columns.size());
   g.explicit_row_count = static_cast<int32_t>(tracks.rows.tracks.size());
 }
@@ -120,16 +120,16 @@ std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& 
     if (n < 0) return a + n >= 0 ? a + 1 + n : 0;
     return -1;
   };
-  // 1-2.
+  // 1-2. Line numbers to indexes and the span.
   int64_t start = index(placement.start), end = index(placement.end);
   int64_t span = std::min<int64_t>(placement.span < 2 ? 1 : placement.span, kMaxGridLine);
   if (start >= 0 && end >= 0) {
-    // 3.
+    // 3. Both lines definite: from the smaller, spanning their difference.
     const int64_t d = std::llabs(end - start);
     start = std::min(start, end);
     span = d < 2 ? 1 : d;
   } else if (start < 0 && end >= 0) {
-    // 4.
+    // 4. Start auto and end definite: the span back from the end.
     start = end - span > 0 ? end - span : 0;
   }
   // 5. Otherwise the start stays (auto -1) with the span.
@@ -191,7 +191,7 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
   const int32_t columns = static_cast<int32_t>(count);
   while (static_cast<int32_t>(g.columns.size()) < columns) g.columns.push_back(GridTrack{});
-  // 2.
+  // 2. An occupancy grid of the columns, rows added on demand.
   g.occupancy_columns = columns;
   int64_t max_row_end = 0;
   // 3. Items with a definite row.
@@ -302,12 +302,12 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.min_content_width = r.minimum;
       if (is_replaced_element(e) && !p.width.is_predefined()) i.min_content_width = 0;
     } else {
-      // 2.
+      // 2. A fixed width contributes the item's margin-box width.
       c.size_mode = 0;
       size_box(i.item, c, fmt, 0, 0);
       i.max_content_width = i.min_content_width = margin_box_width(i.item);
     }
-    // 3.
+    // 3. A set min-width gives the minimum contribution.
     i.min_width_auto = p.min_width.is_predefined();
     if (!i.min_width_auto) {
       const RenderItem& r = it(i.item);
@@ -329,22 +329,22 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   const int32_t justify_items = css(it(id).element).justify_items;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
-    // 1.
+    // 1. The area's width and the item's justification.
     float w = grid_area_width(g, i.column, i.column_span);
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
     if (p.width.is_predefined()) {
-      // 2.
+      // 2. Width auto: render at the area's width, or at the max-content width when not stretched.
       if (a > 2 && len_gt(w, i.max_content_width)) w = i.max_content_width;
       ContainingBlockContext c = narrowed_context(context, w - render_offset_width(i.item));
       c.size_mode = kExactWidth;
       render_placed(i.item, c, fmt, 0, 0);
     } else {
-      // 3.
+      // 3. Width set: render in the area's width.
       ContainingBlockContext c = narrowed_context(context, w);
       c.size_mode = 0;
       render_placed(i.item, c, fmt, 0, 0);
     }
-    // 4.
+    // 4. The rendered margin-box size.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
   }
@@ -363,7 +363,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
   };
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
-    // 1.
+    // 1. The area's width and height, and the item's alignments.
     const float w = grid_area_width(g, i.column, i.column_span);
     const size_t last = static_cast<size_t>(i.row) + static_cast<size_t>(i.row_span) - 1;
     const float h = g.row_lines[last] + g.rows[last].base - g.row_lines[i.row];
@@ -380,7 +380,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       c.size_mode = kExactWidth | kExactHeight;
       render_placed(i.item, c, fmt, 0, 0);
     }
-    // 3-5.
+    // 3-5. The offsets within the area, and the position.
     const float dx = offset(j, w, margin_box_width(i.item));
     const float dy = offset(v, h, margin_box_height(i.item));
     RenderItem& r = it(i.item);
@@ -394,25 +394,25 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // The record is reused from render to render; it is moved out while the steps run so that
   // renders of the items (which may grow the arena) never see it through a stale reference.
   GridRecord g = std::move(records(id).grid);
-  // 1.
+  // 1. Build the grid record.
   grid_new(id, context, g);
-  // 2.
+  // 2. The working context: an auto height counts as 0.
   ContainingBlockContext working = context;
   if (working.height.is(LengthKind::Auto)) working.height.value = 0;
-  // 3-5.
+  // 3-5. Collect and place the items, and take their width contributions.
   grid_collect_items(id, g, context, fmt);
   grid_place_items(id, g);
   grid_item_contributions(g, working, fmt);
-  // 6.
+  // 6. Size the columns.
   const Widths widths = grid_size_columns(id, g);
-  // 7-9.
+  // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
   grid_position_items(id, g, context, fmt);
-  // 10.
+  // 10. The height is the last row line; store the record.
   it(id).pos.height = g.row_lines.empty() ? 0 : g.row_lines.back();
   records(id).grid = std::move(g);
-  // 12.
+  // 12. The preferred and minimum widths.
   return widths;
 }
 

@@ -66,17 +66,28 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
-  state.max_width = state.min_width = state.vertical_shift = 0;
+  state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
-  // 2.
+  // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
   state.white_space = ws;
   const bool collapsing =
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
-  // 3.
+  // 3. Flatten the content.
   std::vector<FlowItem> flow;
   inline_context_flatten(id, flow);
-  // 4.
+  // Inline boxes whose white-space wraps where the context's does not, or the other way
+  // round: breaks then take the white-space of the text before them, and runs that do not
+  // wrap inside wrapping text go to the next line whole.
+  auto wraps = [](WhiteSpace w) { return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre; };
+  state.mixed_white_space = false;
+  for (const FlowItem& f : flow)
+    if (f.kind == FlowKind::Open && wraps(css(it(f.id).element).white_space) != wraps(ws)) {
+      state.mixed_white_space = true;
+      break;
+    }
+  const bool nowrap_inside = state.mixed_white_space && wraps(ws);
+  // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
   for (size_t n = 0; n < flow.size(); ++n) {
     const FlowItem& f = flow[n];
@@ -93,6 +104,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       continue;
     }
     inline_context_attached_width(flow, n, state);
+    if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
       const ElementData& cd = *f.data;
       if (cd.kind == ElementKind::line_break) {
@@ -113,7 +125,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     item.box = f.id;
     inline_context_place_item(id, state, item, context, fmt);
   }
-  // 5.
+  // 5. Close the last line as the final one.
   state.attached_width = 0;
   inline_context_close_line(id, state, true, context);
   // 6. Split texts: their union, and the whole text's width.
@@ -128,11 +140,11 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     if (!(len_le(context.content_width.value, 0) && breaks_anywhere))
       state.max_width = len_max(state.max_width, w);
   }
-  // 7.
+  // 7. Text overflow.
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
   if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
-  // 9.
+  // 9. Store the state and return the widths.
   const Widths out{state.max_width, state.min_width};
   it(id).inline_context = std::move(owned);
   return out;
@@ -176,6 +188,38 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
   }
 }
 
+float Layout::inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n) {
+  auto wraps = [this](const ElementData& d) {
+    const WhiteSpace w = text_css_of(d).white_space;
+    return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre;
+  };
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  if (d.kind != ElementKind::text || wraps(d)) return 0;
+  // Only the run's first word looks ahead: the one after a space that wraps.
+  for (size_t k = n; k-- > 0;) {
+    if (flow[k].kind != FlowKind::Box) continue;
+    const ElementData& p = doc.el(it(flow[k].id).element);
+    if (p.kind != ElementKind::whitespace || !wraps(p)) return 0;
+    break;
+  }
+  float width = 0;
+  for (size_t k = n + 1; k < flow.size(); ++k) {
+    const RenderItem& r = it(flow[k].id);
+    if (flow[k].kind == FlowKind::Close) {
+      width += r.margins.right + r.padding.right + r.borders.right;
+      continue;
+    }
+    if (flow[k].kind == FlowKind::Open) {
+      width += r.margins.left + r.padding.left + r.borders.left;
+      continue;
+    }
+    const ElementData& e = doc.el(r.element);
+    if (!is_text_kind(e.kind) || wraps(e) || forced_break_of(e)) break;
+    width += get_content_size(r.element, 0).first;
+  }
+  return width;
+}
+
 void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                            InlineContextState& state) {
   auto closing = [&](size_t& k) {
@@ -185,10 +229,10 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
       ++k;
     }
   };
-  // 1.
+  // 1. The right edges of the inline boxes closing right after the entry.
   size_t k = n + 1;
   closing(k);
-  // 2.
+  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
   const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
@@ -199,7 +243,7 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   if (!is_text_kind(nd.kind)) return;
   const std::string_view text = Document::current_text_of(nd);
   if (text.empty() || !is_punctuation(text[0])) return;
-  // 3.
+  // 3. Add that text's width and the edges of the boxes closing after it.
   state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
   closing(k);
@@ -211,7 +255,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   const RenderItem& box = it(item.box);
   const ElementData& ed = doc.el(box.element);
   const StyleDisplay d = display_of(ed);
-  // 1.
+  // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
   // 2. Floats.
   const CssProperties& p = css_of(ed);
@@ -235,12 +279,23 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
-  // 4.
-  const WhiteSpace ws = state.white_space;
+  // 4. A new line when the last one cannot hold the item, or there is none. A break after a
+  // text takes that text's white-space (the spaces of a nowrap span inside wrapping text are
+  // no break opportunities, the space after the span is one).
+  WhiteSpace ws = state.white_space;
+  if (state.mixed_white_space && item.kind == LineItemKind::Element && !state.lines.empty()) {
+    const std::vector<LineBoxItem>& items = state.lines.back().items;
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementId le = it(i->box).element;
+      if (is_text_kind(doc.el(le).kind)) ws = text_css(le).white_space;
+      break;
+    }
+  }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
     inline_context_open_line(id, state, item, context, fmt);
-  // 5.
+  // 5. Add the item to the last line.
   line_box_add_item(state.lines.back(), item, &ed);
 }
 
@@ -248,7 +303,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
                                       const LineBoxItem& item,
                                       const ContainingBlockContext& context,
                                       FormattingContext* fmt) {
-  // 1.
+  // 1. Close the last line and keep the items it carries over.
   std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
   // Inline elements still open at the end of the last line go on in this one.
   zw::SmallVector<RenderItemId, 8> open;
@@ -258,11 +313,11 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
       else if (i.kind == LineItemKind::End && !open.empty()) open.pop_back();
     }
   }
-  // 2.
+  // 2. The new line starts below the last one, past any float it must clear.
   float top = state.lines.empty() ? 0 : state.lines.back().bottom();
   const ElementId ie = it(item.box).element;
   if (fmt) top = fmt->get_cleared_top(css(ie).clear, css(ie).float_side, top);
-  // 3.
+  // 3. The first line takes the first-line offset.
   const float offset = state.lines.empty() ? first_line_offset(id, context) : 0;
   // 4. Room beside the floats.
   float w, h;
@@ -282,7 +337,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
     q.available = context.content_width.value;
     room = fmt->place_to_left(q);
   }
-  // 5.
+  // 5. Make the line box.
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   LineBox line;
@@ -296,7 +351,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 2);
-  // 6.
+  // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
   for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
@@ -305,20 +360,25 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
 std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
                                                            InlineContextState& state, bool last,
                                                            const ContainingBlockContext& context) {
-  // 1.
+  // 1. Without lines, nothing.
   if (state.lines.empty()) return {};
-  // 2.
+  // 2. Finish the line.
   LineBox& line = state.lines.back();
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
-  // 3.
+  // 3. An empty final line is removed.
   if (last && line_box_is_empty(line)) {
     state.lines.pop_back();
     return carried;
   }
-  // 4.
+  // 4. Raise the widths by the line's natural and minimum widths.
   float natural = line.natural_width;
   if (state.lines.size() == 1) natural += first_line_offset(id, context);
-  state.max_width = len_max(state.max_width, natural);
+  // Lines laid out at no width at all measure the narrowest the content gets (its widest
+  // line); at any other width the runs between forced breaks measure its unbroken width.
+  const bool runs = len_gt(context.content_width.value, 0);
+  state.max_width = len_max(state.max_width, (runs ? state.run_width : 0) + natural);
+  state.run_width =
+      !runs || last || line.ends_with_break ? 0 : state.run_width + natural + line.dropped_space;
   state.min_width = len_max(state.min_width, line.min_width);
   return carried;
 }
@@ -329,13 +389,13 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
   const ElementData& ed = doc.el(e);
-  // 1.
+  // 1. Release the old pieces.
   if (!it(box).text_data->pieces.empty()) {
     std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
     it(box).text_data->pieces.clear();
     for (RenderItemId p : old) release_render_item(p);
   }
-  // 2.
+  // 2. The whole text's size.
   const auto [w, h] = get_content_size(e, context.content_width.value);
   {
     RenderItem& r = it(box);
@@ -343,7 +403,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
     r.pos.height = h;
   }
   item.min_width = w;
-  // 3.
+  // 3. Only a text that may break is split.
   const CssProperties& tp = text_css_of(ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
@@ -351,8 +411,8 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
-      !may_break)
+  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap ||
+      tp.white_space == WhiteSpace::Pre || !may_break)
     return false;
   // 4. The room of the line.
   const float cw = context.content_width.value;
@@ -376,7 +436,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   item.min_width_set = true;
   // 6. The whole text fits.
   if (!len_gt(w + state.attached_width, avail)) return false;
-  // 7.
+  // 7. Set the box to its narrowest piece and open a new line if needed.
   const std::string text(doc.current_text(e));
   const WhiteSpace ws = tp.white_space;
   const bool need_line = state.lines.empty() ||
@@ -422,7 +482,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
     next.box = pb;
     inline_context_open_line(id, state, next, context, fmt);
   }
-  // 9.
+  // 9. Restore the attached width; a text with pieces is split.
   state.attached_width = saved_attached;
   if (!it(box).text_data->pieces.empty()) {
     state.split_texts.push_back(box);
@@ -439,9 +499,9 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   const ElementId e = it(box).element;
   const CssProperties& p = css(e);
   const float cw = context.content_width.value;
-  // 1.
+  // 1. The top, past any float it must clear.
   const float top = fmt ? fmt->get_cleared_top(p.clear, p.float_side, y) : y;
-  // 2.
+  // 2. Render the float, again at its preferred width when it came out wider.
   const Widths w = render(box, with_width(context, cw), fmt, 0, top, false);
   if (len_gt(margin_box_width(box), w.preferred) && p.width.is_predefined())
     render(box, with_width(context, w.preferred), fmt, 0, top, false);
@@ -463,7 +523,7 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
     RenderItem& m = it(box);
     m.pos.x = found.left + m.margins.left + m.padding.left + m.borders.left;
     m.pos.y = found.top + m.margins.top + m.padding.top + m.borders.top;
-    // 4.
+    // 4. Add it to the float context.
     FloatBox f;
     f.pos = {found.left, found.top, margin_box_width(box), margin_box_height(box)};
     f.item = box;
@@ -500,7 +560,7 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
         if (i.kind != LineItemKind::Continue) inline_context_place_item(parent, *state, i, context, fmt);
     }
   }
-  // 6.
+  // 6. The widths.
   return {w.preferred + cw - found.width, w.preferred};
 }
 
@@ -522,7 +582,7 @@ void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& s
                                           const ContainingBlockContext& context) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
-  // 1.
+  // 1. Whether the ellipsis applies.
   bool applies = false;
   // The declaration is looked up by name, so only for boxes that clip (few of them).
   const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
@@ -532,13 +592,13 @@ void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& s
                                               " \n\r\t\f"));
     applies = to == "ellipsis";
   }
-  // 2.
+  // 2. Only when it applies or did in the previous layout.
   if (!applies && !state.ellipsis) return;
   state.ellipsis = applies;
   state.ellipsis_marks.clear();
   const float ew = applies ? cx.container.text_width("\xE2\x80\xA6", p.font) : 0;
   const float cw = context.content_width.value;
-  // 3.
+  // 3. Cut each line that overflows and mark where the ellipsis goes.
   for (LineBox& line : state.lines) {
     float right = line.left;
     for (const LineBoxItem& i : line.items) {
@@ -659,17 +719,17 @@ Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockCont
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   auto general = [&] { return measure_cached(id, context, fmt, x, y, second_pass, height); };
-  // 1.
+  // 1. The general measure unless the box is an auto-sized run of text with nothing else.
   const bool auto_size = (p.width.is_predefined() && p.width.predef() == 0) &&
                          p.min_width.is_predefined() && p.max_width.is_predefined();
   if (height || !(context.size_mode & kContentSize) || !auto_size || (p.contain & 0x03u) ||
       list_offset(e) != 0 || length_value(p.text_indent) != 0 || it(id).children.empty())
     return general();
-  // 2.
+  // 2. Only when the content width is not positive.
   calc_outlines(id, context.width.value);
   const ContainingBlockContext s = calculate_containing_block_context(id, context);
   if (len_gt(s.content_width.value, 0)) return general();
-  // 3.
+  // 3. Every child a text that may break anywhere; the widest narrowest piece.
   float result = 0;
   for (RenderItemId c : it(id).children) {
     const ElementId ce = it(c).element;
@@ -685,7 +745,7 @@ Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockCont
     if (b == 0) return general();
     result = len_max(result, cx.container.breaker_width(b));
   }
-  // 4.
+  // 4. Add the left and right outlines.
   const RenderItem& r = it(id);
   const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                          r.borders.left + r.borders.right;

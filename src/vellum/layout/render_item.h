@@ -122,6 +122,11 @@ struct InlineContextState {
   std::vector<Position> ellipsis_marks;
   float max_width = 0;
   float min_width = 0;
+  // The unbroken width of the lines since the last forced break: the content's widest run
+  // between forced breaks is its max-content width, however the lines wrapped.
+  float run_width = 0;
+  // Some inline box's white-space wraps where the context's does not, or the other way round.
+  bool mixed_white_space = false;
   float attached_width = 0;
   float vertical_shift = 0;
   // The context's own white-space, read for every item it places.

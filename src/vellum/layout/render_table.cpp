@@ -63,7 +63,7 @@ void Layout::table_build_grid(RenderItemId table) {
     for (RenderItemId h : held) release_render_item(h);
   }
   rec.has_table_data = true;
-  // 2.
+  // 2. A new grid, filled from the rows.
   auto grid = std::make_unique<TableGrid>();
   table_add_rows(table, *grid);
   // 3. Captions (the table's children were initialised with it).
@@ -74,7 +74,7 @@ void Layout::table_build_grid(RenderItemId table) {
   }
   // Column groups and columns.
   table_add_columns(table, *grid);
-  // 4.
+  // 4. Finish the grid.
   table_finish(table, *grid);
   // 5. Border spacing.
   const CssProperties& p = css(it(table).element);
@@ -83,7 +83,7 @@ void Layout::table_build_grid(RenderItemId table) {
     sx = units().to_pixels(p.border_spacing_x, p.font_metrics, 0);
     sy = units().to_pixels(p.border_spacing_y, p.font_metrics, 0);
   }
-  // 6.
+  // 6. Store the grid and the spacing.
   ContainerRecords& after = records(table);
   after.table = std::move(grid);
   after.table_pass = TablePass{};
@@ -179,7 +179,7 @@ void Layout::table_add_cells(RenderItemId row, TableGrid& grid) {
 
 void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   const ElementId e = it(cell).element;
-  // 1.
+  // 1. The spans, from the colspan and rowspan attributes.
   int32_t colspan = span_attribute(doc.get_attr(e, "colspan"));
   int32_t rowspan = span_attribute(doc.get_attr(e, "rowspan"));
   // 2. The document's slot limit.
@@ -194,9 +194,9 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
     if (st.table_slots_used + 1 <= kMaxTableSlots) ++st.table_slots_used;
     colspan = rowspan = 1;
   }
-  // 3.
+  // 3. The cell box gets one more reference.
   st.tree.add_ref(cell);
-  // 4.
+  // 4. A first grid row when there is none.
   if (grid.cells.empty()) grid.cells.emplace_back();
   // 5. Placeholders under the row spans of earlier rows.
   const size_t r = grid.cells.size() - 1;
@@ -214,7 +214,7 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
       }
     }
   }
-  // 6-7.
+  // 6-7. The cell, then placeholders for its column span.
   const RenderItem& b = it(cell);
   TableCell t;
   t.cell_box = cell;
@@ -226,10 +226,19 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   t.border_bottom = b.borders.bottom;
   row.push_back(t);
   for (int32_t k = 1; k < colspan; ++k) row.emplace_back();
+  // A cell's percentage height, within its one row, is its row's when the row has no height
+  // of its own or a smaller percentage.
+  const CssLength& ch = css(e).height;
+  if (rowspan == 1 && grid.rows.size() == grid.cells.size() && !ch.is_predefined() &&
+      ch.units() == CssUnits::Percentage) {
+    CssLength& rh = grid.rows.back().css_height;
+    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val()))
+      rh = ch;
+  }
 }
 
 void Layout::table_finish(RenderItemId, TableGrid& g) {
-  // 1.
+  // 1. The row count and the longest row.
   g.rows_count = static_cast<int32_t>(g.cells.size());
   size_t longest = 0;
   for (const auto& row : g.cells) longest = std::max(longest, row.size());
@@ -286,7 +295,7 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       p = q;
     }
   }
-  // 3.
+  // 3. Past the cap, rows lose their last cells and spans are cut.
   if (w < g.cols_count) {
     g.cols_count = static_cast<int32_t>(w);
     for (auto& row : g.cells) {
@@ -298,9 +307,9 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
         row[i].colspan = std::min<int32_t>(row[i].colspan, static_cast<int32_t>(w - i));
     }
   }
-  // 4.
+  // 4. Every row gets the full column count.
   for (auto& row : g.cells) row.resize(static_cast<size_t>(g.cols_count));
-  // 5.
+  // 5. The columns.
   g.columns.assign(static_cast<size_t>(g.cols_count), TableColumn{});
   // Widths of column elements come first (a group's only when it has no columns).
   for (const TableColumnBox& b : g.column_boxes) {
@@ -459,7 +468,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const int32_t cols = g.cols_count, rows = g.rows_count;
   const float sx = records(id).border_spacing_x, sy = records(id).border_spacing_y;
   const uint64_t sized_before = sized_only_;
-  // 1.
+  // 1. The context of the table's content.
   calc_outlines(id, containing.width.value);
   {
     RenderItem& r = it(id);
@@ -483,7 +492,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     for (int32_t k = 1; k < cols; ++k)
       h -= min_approx(g.columns[k - 1].border_right, g.columns[k].border_left);
   }
-  // 4.
+  // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
   // table), so with the same reads its cells would give the same widths; check mode measures
@@ -507,13 +516,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if (!keep_widths || check) {
     note_ink_change(id, true);
     const std::vector<float> kept = keep_widths ? table_widths_made(g) : std::vector<float>{};
-    // 2.
+    // 2. Collapsed borders.
     if (collapse) table_collapse_borders(id, g);
-    // 5.
+    // 5. Measure the cells.
     TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
     // 6. Column minimum and maximum widths.
     if (cols > 0 && !fixed) {
-      g.calc_column_min_max();
+      g.calc_column_min_max(collapse ? 0 : sx);
       // A column element's length is the least its column asks for, cells or not.
       for (TableColumn& c : g.columns)
         if (c.width_of_column_element && c.css_width->units() != CssUnits::Percentage) {
@@ -557,7 +566,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   min_table = std::max(min_table + h, caption_min);
   max_table = std::max(max_table + h, caption_min);
   const float wt = table_width + h;
-  // 8.
+  // 8. The columns' horizontal positions.
   g.calc_horizontal_positions(borders.left, collapse, sx);
   // 10. Vertical spacing.
   float v = 0;
@@ -593,12 +602,14 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   bool placed = false;
   auto place = [&] {
     note_ink_change(id, true);
-    // 9.
+    // 9. Render the cells; row spans share their heights.
     if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
-    // 13.
-    g.calc_rows_height(row_target);
+    // 13. The rows' heights (percentage rows take their share of the height between the
+    // outer spacings), then their vertical positions.
+    const float inner = collapse || rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
+    g.calc_rows_height(row_target, row_target + inner);
     g.calc_vertical_positions(borders.top, collapse, sy);
-    // 14.
+    // 14. Place the cells: the table height.
     t = table_place_cells(g);
     if (!collapse) t += sy;
     else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
@@ -678,7 +689,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
   r.pos.width = wt;
   r.pos.height = t + k + yb;
-  // 18.
+  // 18. The widths: the table width, held to the maximum unless the width is absolute.
   float w = wt;
   if (!self.width.is(LengthKind::Absolute) && len_lt(max_table, w)) w = max_table;
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
@@ -792,7 +803,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
-      // 1-2.
+      // 1-2. Render the cell at the width of its columns.
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
       ContainingBlockContext ctx = narrowed_context(self, cw);
@@ -803,7 +814,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
         b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
                             b.borders.left + b.borders.right);
       }
-      // 3.
+      // 3. Row-spanning cells wait; any other gives its height, at least its set one.
       if (cell.rowspan > 1) {
         spans = true;
         continue;
@@ -821,7 +832,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
           if (len_gt(n, height)) height = n;
         }
       }
-      // 4.
+      // 4. The row's height is raised to it.
       if (len_gt(height, g.rows[r].height)) g.rows[r].height = height;
     }
   }

@@ -36,6 +36,7 @@ bool is_table_related(StyleDisplay d) {
 std::optional<RenderItemKind> kind_for_display(StyleDisplay d) {
   switch (d) {
     case StyleDisplay::Block:
+    case StyleDisplay::FlowRoot:
     case StyleDisplay::InlineBlock:
     case StyleDisplay::ListItem:
     case StyleDisplay::TableCaption:
@@ -89,7 +90,7 @@ std::optional<RenderItemId> Layout::create_render_item(ElementId e,
     st.tabular_items.push_back(id);
     st.tree.add_ref(id);
   }
-  // 4.
+  // 4. The box's parent.
   it(id).parent = parent;
   // 5. Children; a closed details shows only its first summary.
   if (!doc.el(e).parts) return id;
@@ -107,25 +108,25 @@ std::optional<RenderItemId> Layout::create_render_item(ElementId e,
 }
 
 void Layout::create_render_tree() {
-  // 1.
+  // 1. Nothing without a root element.
   if (!doc.root) return;
-  // 2.
+  // 2. The table slots start over.
   st.table_slots_used = 0;
-  // 3-4.
+  // 3-4. Make the boxes from the root and store the root box.
   const auto made = create_render_item(*doc.root, std::nullopt);
   if (made) st.tree.add_ref(*made);
   const auto before = st.root_render_item;
   st.root_render_item = made;
   if (before) release_render_item(*before);
-  // 5.
+  // 5. A new tree generation; the relayout and dirty lists and the snapshot go.
   ZW_ASSERT(st.tree_generation != UINT64_MAX, "a tree generation within u64");
   ++st.tree_generation;
   st.relayout_list.clear();
   st.dirty_items.clear();
   st.layout_snapshot_valid = false;
-  // 6.
+  // 6. Insert the missing table parts.
   fix_tables_layout();
-  // 7.
+  // 7. Initialise the root box; the result replaces it.
   if (st.root_render_item) {
     const RenderItemId old = *st.root_render_item;
     const RenderItemId fresh = render_init(old);
@@ -216,7 +217,7 @@ RenderItemId Layout::render_init(RenderItemId id) {
         set_children(box, kids);
         for (RenderItemId c : kids) it(c).parent = box;
       }
-      // 6.
+      // 6. Register the new box, then initialise each child in its place.
       add_render(e, box);
       for (size_t i = 0; i < it(box).children.size(); ++i)
         replace_child(box, i, render_init(it(box).children[i]));

@@ -19,7 +19,7 @@ bool is_wanted(StyleDisplay d, StyleDisplay want) {
 }  // namespace
 
 void Layout::fix_tables_layout() {
-  // 1.
+  // 1. A new generation.
   doc.bump_generation();
   // 2. The list grows while it is walked: boxes made here are fixed in the same pass.
   for (size_t i = 0; i < st.tabular_items.size(); ++i) {
@@ -52,10 +52,10 @@ bool table_skip(const Layout& lx, ElementId e) {
 }  // namespace
 
 void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_view keyword) {
-  // 1.
+  // 1. Nothing when the parent is gone or already has the wanted display.
   RenderItemId p;
   if (!live_parent(id, p) || is_wanted(display(it(p).element), want)) return;
-  // 2.
+  // 2. Find the item among the parent's children.
   const std::vector<RenderItemId> kids = it(p).children;
   auto at = std::find(kids.begin(), kids.end(), id);
   if (at == kids.end()) return;
@@ -68,7 +68,7 @@ void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_vi
   size_t first = static_cast<size_t>(at - kids.begin()), last = first;
   while (first > 0 && joins(kids[first - 1])) --first;
   while (last + 1 < kids.size() && joins(kids[last + 1])) ++last;
-  // 4-5.
+  // 4-5. An anonymous box takes the run as its children.
   const RenderItemId a = make_anonymous_box(it(p).element, keyword, true);
   for (size_t k = first; k <= last; ++k) st.tree.append_child(a, kids[k]);
   // 6. A takes the run's place; P's references on the run go.
@@ -77,7 +77,7 @@ void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_vi
   pk.insert(pk.begin() + static_cast<std::ptrdiff_t>(first), a);
   st.tree.add_ref(a);
   for (RenderItemId h : taken) release_render_item(h);
-  // 7.
+  // 7. The anonymous box joins the tabular list under the parent.
   st.tabular_items.push_back(a);
   st.tree.add_ref(a);
   it(a).parent = p;

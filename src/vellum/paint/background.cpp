@@ -62,10 +62,10 @@ bool background_is_empty(const CssProperties& p) {
 // get_background: the root paints the body's background when it has none of its own.
 std::optional<ElementId> Paint::get_background(ElementId e, bool own_only) const {
   const ElementData& d = doc.el(e);
-  // 1.
+  // 1. Only an element has a background.
   if (!d.is_tag() || !d.parts) return std::nullopt;
   const bool empty = background_is_empty(d.parts->css);
-  // 2.
+  // 2. Its own background alone, when asked.
   if (own_only) return empty ? std::nullopt : std::optional<ElementId>(e);
   // 3. An empty root takes its first body child's.
   if (empty) {
@@ -307,7 +307,7 @@ void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, Rend
                     k + 1 == n, x, y, extent);
     return;
   }
-  // 3.
+  // 3. The border box at the offset.
   const Position bb = border_box_at(id, x, y);
   // 4. Culling by the paint extent; the root is never culled.
   if (clip && has_parent(e)) {
@@ -317,7 +317,7 @@ void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, Rend
     if (off + outline_w >= kEpsilon) g += off + outline_w;
     if (!intersects(grown(bb, g), *clip)) return;
   }
-  // 5.
+  // 5. Snap the box to the pixel grid; radii against the snapped size.
   const Position sb = snap_rect(bb, scale());
   if (!is_finite_rect(sb)) return;
   const BorderRadiuses radii = calc_percents(p.borders.radius, sb.width, sb.height);
@@ -399,7 +399,7 @@ void Paint::draw_fragment(ElementId e, ElementId owner, bool has_bg, RenderItemI
     slice.radius.bottom_right_x = p.borders.radius.bottom_right_x;
     slice.radius.bottom_right_y = p.borders.radius.bottom_right_y;
   }
-  // 3.
+  // 3. Snap the fragment to the pixel grid; radii against its size.
   const Position fr = snap_rect(f, scale());
   if (!is_finite_rect(fr)) return;
   const BorderRadiuses frr = calc_percents(slice.radius, f.width, f.height);

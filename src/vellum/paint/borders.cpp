@@ -151,7 +151,7 @@ void Paint::draw_borders(RenderItemId id, DrawContext hdc, Position r) {
   if (!is_finite_rect(r)) return;
   // 5. Radii against the snapped size.
   b.radius = calc_percents(css(e).borders.radius, r.width, r.height);
-  // 6.
+  // 6. Hand the borders to the container.
   cx.container.draw_borders(hdc, b, r, !has_parent(e));
 }
 

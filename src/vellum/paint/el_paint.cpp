@@ -85,7 +85,7 @@ void Paint::html_tag_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
   const RenderItem& r = it(id);
   // 1. The content box.
   const Position content{r.pos.x + x, r.pos.y + y, r.pos.width, r.pos.height};
-  // 2.
+  // 2. The background.
   draw_background(e, hdc, clip, id, x, y);
   // 3. The marker of a list item, clipped with the content when the box clips.
   const CssProperties& p = css(e);
@@ -116,7 +116,7 @@ void Paint::draw_list_marker(ElementId e, DrawContext hdc, const Position& c, Re
     m.base_url = p.list_style_image_baseurl;
     std::tie(iw, ih) = cx.container.get_image_size(m.image);
   }
-  // 2-3.
+  // 2-3. The marker's type, colour, font and width.
   const float s = p.get_font_size();
   const int32_t type = static_cast<int32_t>(p.list_style_type);
   m.pos.x = c.x;
@@ -206,7 +206,7 @@ void Paint::el_text_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderI
   float margin = box.height / 2 - 4 >= kEpsilon ? box.height / 2 : 4;
   if (d.parent != kNoElement) margin += shadow_reach(*css(d.parent).text_shadows);
   if (clip && !intersects(grown(box, margin), *clip)) return;
-  // 5.
+  // 5. The parent's font paints the text; without one nothing is drawn.
   if (d.parent == kNoElement) return;
   const CssProperties& pp = css(d.parent);
   if (pp.font == 0) return;
@@ -219,14 +219,14 @@ void Paint::el_text_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderI
     text = cut_utf8(text, r.text_data->ellipsis_cut);
   }
   text = cut_at_nul(text);
-  // 7.
+  // 7. Draw the text in the parent's font and colour.
   if (is_finite_rect(box)) cx.container.draw_text(hdc, text, pp.font, pp.color, box);
 }
 
 // el_image_draw: the element's box, then its image fitted by object-fit and object-position.
 void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id, float x,
                           float y) {
-  // 1.
+  // 1. The element's box as any element's.
   html_tag_draw(e, hdc, clip, id, x, y);
   // 2. The snapped content box.
   const RenderItem& r = it(id);
@@ -235,7 +235,7 @@ void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
   const float x1 = snap_trunc(r.pos.x + x + r.pos.width, ratio);
   const float y1 = snap_trunc(r.pos.y + y + r.pos.height, ratio);
   const Position box{x0, y0, x1 - x0, y1 - y0};
-  // 3.
+  // 3. Nothing in an empty box or outside the clip.
   if (box.width < kEpsilon || box.height < kEpsilon || !is_finite_rect(box)) return;
   if (clip && !intersects(box, *clip)) return;
   const ElementData& d = doc.el(e);
@@ -257,7 +257,7 @@ void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
     else fit = hint.find("slice") != std::string::npos ? "cover" : "contain";
   }
   if (!filled) {
-    // 6.
+    // 6. The image's own size.
     const auto [iw, ih] = cx.container.get_image_size(src_cut);
     if (iw >= kEpsilon && ih >= kEpsilon) {
       // 7. The scale.
@@ -280,7 +280,7 @@ void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
       } else {
         pos_text = doc.raw_declaration(cx.names, e, "object-position");
       }
-      // 9.
+      // 9. The position within the room left over.
       std::vector<std::string> pieces = split_position(lower_ascii(pos_text));
       float ox = fx / 2, oy = fy / 2;
       if (!pieces.empty()) {

@@ -190,7 +190,7 @@ bool svg_reference_id(std::string_view id) {
 }
 
 SvgView svg_view(const Document& doc, ElementId e, const Position& box) {
-  // 1.
+  // 1. The viewBox, else the box's size.
   const std::optional<Position> vb = svg_view_box(doc, e);
   SvgView out;
   out.view = vb ? *vb : Position{0, 0, box.width, box.height};
@@ -214,7 +214,7 @@ SvgView svg_view(const Document& doc, ElementId e, const Position& box) {
       }
     }
   }
-  // 4.
+  // 4. The matrix: stretched, or scaled uniformly and aligned.
   if (stretch) {
     m = {sx, 0, 0, sy, box.x - v.x * sx, box.y - v.y * sy};
   } else {
@@ -222,7 +222,7 @@ SvgView svg_view(const Document& doc, ElementId e, const Position& box) {
          box.y + (box.height - v.height * s) * ay - v.y * s};
   }
   if (!finite_matrix(m)) m = Matrix2D{0, 0, 0, 0, box.x, box.y};
-  // 5.
+  // 5. The group: opaque, with the matrix, bounded by the view.
   out.group.opacity = 1;
   out.group.transform = m;
   out.group.bounds = v;
@@ -442,11 +442,11 @@ void SvgPainter::draw_element(ElementId e, int8_t visibility, int32_t depth) {
     }
     --use_left_;
   }
-  // 2.
+  // 2. Enter the element.
   Entered r = enter(e, visibility);
   if (r.skip) return;
   using Class = Entered::Class;
-  // 3.
+  // 3. Shapes, texts and use elements paint unless hidden.
   switch (r.cls) {
     case Class::shape:
       if (!r.hidden) draw_shape(e, r.tag);
@@ -457,7 +457,7 @@ void SvgPainter::draw_element(ElementId e, int8_t visibility, int32_t depth) {
     case Class::use:
       if (!r.hidden) draw_use(e, r.visibility, depth);
       break;
-    // 4.
+    // 4. Containers and groups paint their children, a large group from the cache when it can.
     case Class::container:
     case Class::group:
       if (r.cls == Class::group && depth == 0 && group_cache_ && !r.group_opened &&
@@ -467,7 +467,7 @@ void SvgPainter::draw_element(ElementId e, int8_t visibility, int32_t depth) {
       draw_children(e, r.visibility, depth + 1);
       break;
   }
-  // 5.
+  // 5. Leave the element.
   leave(r.group_opened);
 }
 
@@ -483,7 +483,7 @@ void SvgPainter::enable_group_cache(const Position& visible_area) {
 
 bool SvgPainter::draw_cached_group(ElementId g, int8_t visibility, int32_t depth) {
   if (collect_) return false;
-  // 1.
+  // 1. The subtree's key.
   const std::optional<uint64_t> key = svg_group_key(doc, cx, g);
   if (!key) return false;
   // 2. The view and the visible area are part of the key.
@@ -515,7 +515,7 @@ void SvgPainter::draw_shape(ElementId e, std::string_view tag) {
     return;
   // 2. Its cost inside a use.
   if (!charge(static_cast<int32_t>(path_.points.size() / 256))) return;
-  // 3.
+  // 3. Hit testing collects the shape instead of painting it.
   if (collect_) return hit_shape(e);
   // 4. Paint.
   paint_outline(e);
@@ -572,7 +572,7 @@ void SvgPainter::paint_outline(ElementId e) {
   if (!std::isfinite(b.dash_offset)) b.dash_offset = 0;
   for (float& v : b.dash_array)
     if (!std::isfinite(v)) v = 0;
-  // 5.
+  // 5. A zero width draws no stroke.
   if (b.stroke_width == 0) b.stroke = false;
 }
 
@@ -610,7 +610,7 @@ void SvgPainter::draw_use(ElementId u, int8_t visibility, int32_t depth) {
   if (ref.empty() || ref[0] != '#' || !svg_reference_id(ref.substr(1))) return;
   // 2. The depth limit.
   if (depth > kSvgUseDepth) return;
-  // 3.
+  // 3. The referenced element.
   const std::optional<ElementId> target = resolve_reference(ref.substr(1));
   if (!target) return;
   // 4. No reference to itself or an ancestor.
@@ -666,10 +666,10 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
   if (clip && !(box.x <= clip->x + clip->width && clip->x <= box.x + box.width &&
                 box.y <= clip->y + clip->height && clip->y <= box.y + box.height))
     return;
-  // 5.
+  // 5. The view, and the id index of this tree.
   const SvgView v = svg_view(doc, e, box);
   state.ids.refresh(doc, tree_key);
-  // 6.
+  // 6. Clip to the box.
   cx.container.set_clip(box, BorderRadiuses{});
   // 8. The allowance, shared by the svg elements of one layout generation.
   if (state.use_epoch != layout_generation) {
@@ -722,14 +722,14 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
       drawn = cx.container.draw_cached_group(hdc, box, key, paint);
   }
   if (!drawn) cx.container.paint_group(hdc, box, paint);
-  // 10.
+  // 10. Charge what the use elements spent to the shared allowance.
   if (charged) {
     memo.has_allowance = true;
     memo.allowance_generation = layout_generation;
     memo.allowance = used;
     state.use_allowance -= used;
   }
-  // 11.
+  // 11. Drop the box clip.
   cx.container.del_clip();
 }
 
@@ -744,14 +744,14 @@ std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgIdInde
            !(std::fabs(end - p) < 0.0001f);
   };
   if (!inside(x, box.x, box.width) || !inside(y, box.y, box.height)) return std::nullopt;
-  // 2.
+  // 2. The view, and a painter that collects instead of painting.
   const SvgView v = svg_view(doc, e, box);
   ids.refresh(doc, tree_key);
   SvgPainter painter(doc, cx, ids, 0, v.view, kSvgUseAllowance);
   painter.start_collect(v.group.transform, x, y);
-  // 3.
+  // 3. Walk the content.
   painter.draw_content(e);
-  // 5.
+  // 5. The topmost shape hit.
   return painter.hit();
 }
 

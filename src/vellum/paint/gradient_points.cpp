@@ -199,7 +199,7 @@ bool prepare_color_points(std::vector<GradientPoint>& out, StringId kind,
     }
   }
   const std::vector<GradientPoint> before = out;
-  // 6.
+  // 6. Transparent stops take the colour of their neighbours.
   if (std::any_of(out.begin(), out.end(), [](const GradientPoint& p) { return p.color.alpha == 0; }))
     color_points_transparent_fix(out);
   // 7-8. Repeating gradients unroll over the line or collapse to one colour.
@@ -251,7 +251,7 @@ bool linear_gradient_layer(const Gradient& g, const Position& box, LinearGradien
   out.start_x = box.x + sx, out.start_y = box.y + sy;
   out.end_x = box.x + ex, out.end_y = box.y + ey;
   out.interpolation = 0;
-  // 4.
+  // 4. The colour stops along the gradient line's length.
   const double len = std::hypot(double(ex) - sx, double(ey) - sy);
   return prepare_color_points(out.points, g.kind, g.color_points, static_cast<float>(len));
 }

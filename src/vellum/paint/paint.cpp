@@ -168,7 +168,7 @@ void Paint::draw_stacking_context(RenderItemId id, DrawContext hdc, const Clip& 
     for (RenderItemId p : it(id).positioned)
       if (RenderItem* r = lx.st.tree.get(p)) zs.push_back(css(r->element).get_z_index());
   }
-  // 2-5.
+  // 2-5. Paint the layers in z order.
   draw_in_z_order(id, hdc, clip, x, y, base);
   zs.resize(base);
 }
@@ -250,7 +250,7 @@ bool Paint::culled(RenderItemId id, const Position& c, float ox, float oy, bool 
 void Paint::render_item_draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x,
                                       float y, PaintPhase phase, int32_t z) {
   const ElementId e = it(id).element;
-  // 1.
+  // 1. An element whose children are not painted.
   if (!ps.childless_elements.empty() && ps.childless_elements.count(e)) return;
   // 2. The child origin, less the scroll offset.
   float ox = x + it(id).pos.x, oy = y + it(id).pos.y;

@@ -35,7 +35,7 @@ Matrix2D group_transform(const CssProperties& p, const Position& r) {
   // 2. The functions from the last to the first, each applied after the ones to its right.
   Matrix2D m = Matrix2D::translate(-ox, -oy);
   for (auto f = list.rbegin(); f != list.rend(); ++f) m = transform_function_matrix(*f, r) * m;
-  // 3.
+  // 3. Back from the origin.
   return Matrix2D::translate(ox, oy) * m;
 }
 
@@ -66,7 +66,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
   // 1. A sticky box paints shifted by its sticky offset.
   const auto [dx, dy] = lx.sticky_offset(id);
   const float ox = x + dx, oy = y + dy;
-  // 2.
+  // 2. The border box at the offset.
   const Position bb = border_box_at(id, ox, oy);
   // 3. The group record, its bounds widened by the box's redraw box and, under opacity, its ink.
   PaintGroup g;
@@ -91,7 +91,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
       }
     }
   }
-  // 4.
+  // 4. The transform.
   if (!p.transforms->empty()) g.transform = group_transform(p, bb);
   // 5. Filters widen the bounds by their reach.
   const bool filtered = !p.filters->empty() && ps.unfiltered_element != e;
@@ -106,7 +106,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
       g.transform = Matrix2D{0, 0, 0, 0, 0, 0};
       break;
     }
-  // 6.
+  // 6. Open the group.
   cx.container.begin_group(hdc, g);
   // 7. The clip path, inside the group.
   const bool clip_path = p.clip_path->kind != ClipShapeKind::None;
@@ -118,7 +118,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
     if (!filtered && clip && ps.transformed_culling && ps.culling && p.backdrop_filters->empty())
       content_clip = map_clip_into_group(g.transform, *clip);
   }
-  // 9.
+  // 9. Note the painted item.
   record_painted(id);
   // 10. The backdrop filter before the content.
   if (!p.backdrop_filters->empty() && ps.unfiltered_element != e) {
@@ -148,7 +148,7 @@ void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float
       draw_group_stacking_context(id, h, std::nullopt, ox, oy);
     });
   }
-  // 12-13.
+  // 12-13. Close the clip path and the group.
   if (clip_path) cx.container.del_clip();
   cx.container.end_group(hdc);
 }
@@ -285,7 +285,7 @@ void Paint::refresh_ink(RenderItemId id) {
       }
       sum.add_ink(ck, dx, dy);
     }
-    // 4.
+    // 4. Finish the box's ink and store both.
     PaintState::InkEntry en;
     finish_ink(cur, sum, en.ink[1]);
     en.ink[0] = sum;
@@ -375,7 +375,7 @@ void Paint::finish_ink(RenderItemId id, PaintInk& i, PaintInk& i1) {
     return;
   }
   const CssProperties& p = css(e);
-  // 1.
+  // 1. Filters widen the ink by their reach.
   if (!p.filters->empty() && !i.empty && !i.unbounded) {
     const float reach = css_effects::filter_reach(*p.filters);
     PaintInk g = i;

@@ -153,7 +153,7 @@ std::pair<bool, uint64_t> cached_paint_key(Document& doc, StyleCx& cx, SvgPaintM
   // 4. Every reference stays inside.
   for (const std::string& r : refs)
     if (!defined.count(r)) cacheable = false;
-  // 5 and 6.
+  // 5 and 6. Note a changed key and store the memo.
   if (cacheable) {
     memo.changed = memo.changed || (memo.has_memo && memo.cacheable && memo.content_key != key);
     memo.content_key = key;
@@ -181,7 +181,7 @@ std::optional<uint64_t> svg_group_key(Document& doc, StyleCx& cx, ElementId g) {
       for (auto it = d.parts->children.rbegin(); it != d.parts->children.rend(); ++it)
         stack.push_back(*it);
   }
-  // 2.
+  // 2. A small subtree is not worth a cache entry.
   if (count < kSvgGroupMinElements) return std::nullopt;
   // 3. The ancestors.
   for (auto a = doc.el(g).parent_id(); a; a = doc.el(*a).parent_id()) {

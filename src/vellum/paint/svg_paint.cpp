@@ -99,12 +99,12 @@ CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementI
       }
       climbed.push_back(*c);
     }
-    // 1.
+    // 1. The element's own value.
     if (std::optional<CssTokens> v = own_values(doc, cx, *c, property, name)) {
       found = std::move(*v);
       break;
     }
-    // 2.
+    // 2. A property that is not inherited stops here.
     if (!inherit) return {};
     // 3. A use target continues at its use element; anything else at its parent.
     std::optional<ElementId> next;
@@ -143,15 +143,15 @@ float svg_number_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, S
 bool svg_paint_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, StringId property,
                   WebColor fallback, bool fallback_present, WebColor& color, bool* server,
                   SvgValueMemo* memo) {
-  // 1.
+  // 1. Not a paint server until one is found.
   if (server) *server = false;
-  // 2.
+  // 2. The inherited value; without one, the fallback.
   CssTokens values = svg_property_in(doc, cx, uses, e, property, true, memo);
   if (values.empty()) {
     color = fallback;
     return fallback_present;
   }
-  // 3.
+  // 3. The first of none, currentColor or a colour decides; a url() marks a paint server.
   for (const CssToken& t : values) {
     if (t.ident_is("none")) return false;
     if (t.ident_is("currentcolor")) {
@@ -168,7 +168,7 @@ bool svg_paint_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, Str
       return true;
     }
   }
-  // 4.
+  // 4. Anything else paints nothing.
   return false;
 }
 
@@ -200,7 +200,7 @@ bool svg_gradient_paint(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId 
   // 1. The referenced id.
   const std::string id = svg_url_id(svg_property_in(doc, cx, uses, e, property, true, memo));
   if (!svg_reference_id(id)) return false;
-  // 2.
+  // 2. Without a root no gradient is found.
   if (!doc.root) return false;
   // 3. A gradient element.
   const std::optional<ElementId> g = lookup(id);
@@ -254,7 +254,7 @@ bool svg_gradient_paint(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId 
     color.alpha = svg_scale_alpha(color.alpha, o);
     r.stops.push_back({offset, color});
   }
-  // 8.
+  // 8. A gradient needs stops and finite geometry.
   if (r.stops.empty()) return false;
   for (float v : {r.x1, r.y1, r.x2, r.y2, r.r, r.fx, r.fy})
     if (!std::isfinite(v)) return false;

@@ -178,7 +178,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
   std::vector<Plan> plans(changes.size());
   std::vector<std::pair<size_t, AttributeList>> class_flips;
   std::vector<size_t> general;
-  // 3.
+  // 3. Screen every change; a value that is not plain refuses the whole update.
   for (size_t i = 0; i < changes.size(); ++i) {
     if (changes[i].hole >= tmpl.holes.size()) continue;
     const Hole& h = tmpl.holes[changes[i].hole];
@@ -238,7 +238,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
     patch_state.last_patch_paint_only = true;
     return kApplied;
   }
-  // 5-6.
+  // 5-6. Apply the changes, noting what each one restyles.
   changed = true;
   patch::RestyleInputs in;
   std::set<ElementId> background;
@@ -433,7 +433,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
       walk.insert(walk.end(), el(id).parts->children.begin(), el(id).parts->children.end());
     }
   }
-  // 3-4.
+  // 3-4. Restyle what the changes touched.
   if (!(shallow_width && keep_tree && in.created.empty())) in.shallow_elements.clear();
   in.keep_tree = keep_tree;
   patch_state.paths.property_patch += properties.size();
@@ -455,7 +455,7 @@ int32_t Document::apply_hole_changes(StyleCx& cx, const std::vector<HoleChange>&
   verdict = verdict && keep_tree;
   if (verdict)
     for (const auto& [id, line] : replaced_lines) el(id).parts->css.line_height_px = line;
-  // 6.
+  // 6. Record the verdict; a tree that moves forgets its positions.
   patch_state.last_patch_paint_only = verdict;
   if (!verdict && keep_tree) forget_positions(cx);
   return kApplied;

@@ -90,7 +90,7 @@ bool Document::flip_class(StyleCx& cx, ElementId id, std::string_view old_text,
   if (left->serial != 0 && left->serial != serial) left->transitions.clear();
   left->serial = serial;
   left->parent_stamp = parent_stamp;
-  // 7.
+  // 7. The attributes other than class, as they stand now.
   if (!same_attributes_except_class(id, left->attributes))
     left->attributes = attributes_without_class(parts.attributes);
   // 8. The remembered state of the class text switched to.

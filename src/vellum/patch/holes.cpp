@@ -15,12 +15,12 @@ namespace {
 constexpr size_t kRecordGrowthMargin = 4096;
 
 bool common_entry(Document& doc, StyleCx& cx, bool& changed) {
-  // 1.
+  // 1. A new generation; nothing changed yet.
   doc.bump_generation();
   doc.patch_state.last_patch_paint_only = false;
   changed = false;
   if (doc.patch_state.built_size == 0) doc.patch_state.built_size = doc.size();
-  // 2.
+  // 2. Only a finished template document that has not grown too far takes hole updates.
   return doc.root && doc.finalized && doc.tmpl.is_template && cx.switches.patch.template_holes &&
          doc.size() <= 2 * doc.patch_state.built_size + kRecordGrowthMargin;
 }
@@ -63,9 +63,9 @@ struct ReleaseAtEnd {
 bool Document::update_holes(StyleCx& cx, const std::vector<HoleValue>& values, bool& changed) {
   ReleaseAtEnd release{*this};
   if (!common_entry(*this, cx, changed)) return false;
-  // 3.
+  // 3. Index the holes by element, once.
   if (element_holes.empty() && !tmpl.holes.empty()) build_element_holes(*this);
-  // 4-5.
+  // 4-5. Every value needs a known element with a hole; collect the changed ones.
   std::vector<bool> seen(tmpl.holes.size(), false);
   std::vector<HoleChange> changes;
   for (const HoleValue& v : values) {
@@ -91,7 +91,7 @@ bool Document::update_holes(StyleCx& cx, const std::vector<HoleValue>& values, b
     seen[*hole] = true;
     if (v.value != h.value) changes.push_back(HoleChange{*hole, v.value});
   }
-  // 6-7.
+  // 6-7. Apply the changes.
   return run_driver(*this, cx, changes, changed);
 }
 
@@ -99,9 +99,9 @@ bool Document::update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& val
                              bool& changed) {
   ReleaseAtEnd release{*this};
   if (!common_entry(*this, cx, changed)) return false;
-  // 3.
+  // 3. Index the style holes by element, once.
   if (style_holes.empty() && !tmpl.holes.empty()) build_style_holes(*this);
-  // 4.
+  // 4. Every value needs a known element with a style hole.
   std::vector<HoleChange> changes;
   for (const StyleHoleValue& v : values) {
     if (!v.element) return false;
@@ -116,7 +116,7 @@ bool Document::update_styles(StyleCx& cx, const std::vector<StyleHoleValue>& val
       if (c.hole == it->second) return false;
     changes.push_back(HoleChange{it->second, v.style});
   }
-  // 5.
+  // 5. Apply the changes.
   return run_driver(*this, cx, changes, changed);
 }
 

@@ -94,7 +94,7 @@ bool Document::style_attributes_selectable(const Names& names) {
 
 bool Document::background_color_is_local(ElementId id) const {
   const ElementData& e = el(id);
-  // 1.
+  // 1. Only an element of the markup.
   if (e.parts == nullptr || e.parts->anonymous) return false;
   // 2. A child that inherits the colour would have to follow it; the child's whole block is
   // read, so a rule's inherit counts as well as its style attribute's.
@@ -102,7 +102,7 @@ bool Document::background_color_is_local(ElementId id) const {
     const ElementData& ce = el(c);
     if (ce.is_tag() && patch::declares_inherit(ce.parts->style, props::background_color)) return false;
   }
-  // 3.
+  // 3. Otherwise the colour stays with the element.
   return true;
 }
 
@@ -117,7 +117,7 @@ bool Document::can_restyle_width_shallow(const Names& names, ElementId id) const
   if (parts.style.declares_custom_property(names) ||
       parts.base_style.declares_custom_property(names))
     return false;
-  // 4.
+  // 4. A plain width.
   if (!patch::plain_width(parts.style)) return false;
   // 5. Children that do not follow the element's width through their styles.
   for (ElementId c : parts.children) {

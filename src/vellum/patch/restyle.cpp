@@ -182,7 +182,7 @@ bool patch_in_place(Document& doc, StyleCx& cx, ElementId id,
     doc.compute_styles(cx, id, true);
     return true;
   }
-  // 9.
+  // 9. Finish the update in place.
   end_in_place_update(doc, cx, id, original);
   return true;
 }
@@ -220,7 +220,7 @@ void compute_background_style(Document& doc, StyleCx& cx, ElementId id) {
   // 4. The background colour alone.
   Get g = Get::make(doc, cx, id);
   parts.css.compute_background_color(g);
-  // 5.
+  // 5. Finish the update in place.
   end_in_place_update(doc, cx, id, before);
 }
 

@@ -214,7 +214,7 @@ int32_t Document::selector_scope(StyleCx& cx) {
   const bool counters =
       std::any_of(pending_sheets.begin(), pending_sheets.end(),
                   [](const PendingSheet& s) { return patch::mentions_counters(s.text); });
-  // 5.
+  // 5. Store the flags.
   scope.flags = (f.sibling ? kSiblingSensitive : 0) | (f.position ? kPositionSensitive : 0) |
                 (counters || f.empty ? kContentSensitive : 0);
   return scope.flags;

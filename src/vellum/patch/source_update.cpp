@@ -99,11 +99,11 @@ void carry_pointer(Document& doc, layout::Layout& lx, std::optional<ElementId>& 
 
 bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& changed) {
   const PatchSwitches& sw = cx.switches.patch;
-  // 1.
+  // 1. A new generation; nothing changed yet.
   bump_generation();
   patch_state.last_patch_paint_only = false;
   changed = false;
-  // 2.
+  // 2. Only a finished document built from markup that has not grown too far.
   if (!parse_tree || !root || !finalized) return false;
   SourceUpdateExit exit{*this};
   if (patch_state.built_size == 0) patch_state.built_size = size();
@@ -130,11 +130,11 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   if (patch_state.style_change_counter == UINT64_MAX)
     ::zw::fatal("the style change counter does not overflow");
   ++patch_state.style_change_counter;
-  // 6-7.
+  // 6-7. Only a finished document whose selectors and markup ignore content and counters.
   if (!parse_tree || !root || !finalized || limit_hit || !sw.structure) return false;
   const int32_t scope = selector_scope(cx);
   if ((scope & kScopeContent) || patch::mentions_counters(markup)) return false;
-  // 8-9.
+  // 8-9. Parse the new markup; a parse past its limits refuses the update.
   std::string text(markup);
   html5::ParseOptions options;
   options.error_limit = 0;
@@ -179,7 +179,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
                       : NodeElements{};
   }
   node_elements = std::move(map);
-  // 13-14.
+  // 13-14. Set the changed style attributes and texts.
   patch::RestyleInputs in;
   for (const patch::StyleChange& s : diff.style_changes) {
     set_attr(cx.names, s.element, "style", s.style);
@@ -190,9 +190,9 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
       if (is_text_kind(el(t.elements[k]).kind)) set_text(cx, t.elements[k], t.texts[k]);
       in.retexted.push_back(t.elements[k]);
     }
-  // 15.
+  // 15. The render tree stays when no style changed and nothing was replaced.
   bool keep_tree = sw.keep_tree && diff.style_changes.empty() && diff.replacements.empty();
-  // 16.
+  // 16. The new source becomes the document's; the replaced elements are built from it.
   const std::string old_source = std::move(source);
   source = std::move(text);
   building = true;
@@ -242,7 +242,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
   }
   building = false;
   depth = 0;
-  // 18.
+  // 18. Retagged elements take their new attributes.
   for (const patch::RetagChange& t : diff.retags) {
     // A class change whose rules only move boxes keeps the render tree, as in a hole update.
     bool keeps_tree = false;
@@ -252,7 +252,7 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
     }
     in.restyled.push_back(t.element);
   }
-  // 19.
+  // 19. Style the new and changed elements.
   if (!diff.style_changes.empty() || !diff.text_changes.empty() || !diff.replacements.empty() ||
       !diff.retags.empty()) {
     Env env = cx.env();
@@ -272,10 +272,10 @@ bool Document::update_from_string(StyleCx& cx, std::string_view markup, bool& ch
     carry_pointer(*this, lx, lx.st.active_element, active_chain);
     changed = true;
   }
-  // 20.
+  // 20. The new parse tree and its template.
   parse_tree = std::move(parse);
   build_template();
-  // 21.
+  // 21. Release the anonymous boxes the pointer chains held.
   for (const auto* chain : {&hover_chain, &active_chain})
     for (ElementId e : *chain) lx.release_anonymous(e);
   return true;

@@ -309,17 +309,17 @@ bool tree_neutral_property(bool is_inline, bool is_table_part, std::string_view 
        (name.size() >= 4 && starts_with(name, "max-")) || starts_with(name, "margin") ||
        starts_with(name, "padding")))
     return false;
-  // 3.
+  // 3. Otherwise a property of the neutral list.
   return std::find(std::begin(kTreeNeutralProperties), std::end(kTreeNeutralProperties), name) !=
          std::end(kTreeNeutralProperties);
 }
 
 bool tree_neutral_change(std::string_view old_text, std::string_view new_text, bool is_inline,
                          bool is_table_part) {
-  // 1.
+  // 1. Both texts as strict declaration maps.
   DeclarationMap a, b;
   if (!strict_declaration_map(old_text, a) || !strict_declaration_map(new_text, b)) return false;
-  // 2-3.
+  // 2-3. Every changed property must be neutral to the tree.
   return each_changed_name(a, b, [&](std::string_view name) {
     return tree_neutral_property(is_inline, is_table_part, name);
   });
@@ -328,7 +328,7 @@ bool tree_neutral_change(std::string_view old_text, std::string_view new_text, b
 bool style_change_is_local(std::string_view old_text, std::string_view new_text) {
   old_text = cut_at_nul(old_text);
   new_text = cut_at_nul(new_text);
-  // 1.
+  // 1. Counters reach beyond the element.
   if (text_contains(old_text, "counter") || text_contains(new_text, "counter")) return false;
   // 2. (A text that ends in an unfinished declaration is refused.)
   DeclarationList a, b;
@@ -371,7 +371,7 @@ bool style_change_is_width_only(std::string_view old_text, std::string_view new_
   DeclarationList old_rest, new_rest;
   if (!width_text(cut_at_nul(old_text), old_rest) || !width_text(cut_at_nul(new_text), new_rest))
     return false;
-  // 5.
+  // 5. The declarations other than width are the same.
   return old_rest == new_rest;
 }
 
@@ -386,7 +386,7 @@ bool patchable_declaration_map(const DeclarationList& list, DeclarationMap& out)
 
 bool style_change_property_patch(const PatchSwitches& switches, std::string_view old_text,
                                  std::string_view new_text, PropertyPatch& patch) {
-  // 1.
+  // 1. Only when property patches are switched on.
   if (!switches.property_patch) return false;
   old_text = cut_at_nul(old_text);
   new_text = cut_at_nul(new_text);
@@ -420,13 +420,13 @@ bool style_change_property_patch(const PatchSwitches& switches, std::string_view
     patch.declarations += d.value;
     patch.declarations += ';';
   }
-  // 6.
+  // 6. A patch needs at least one property.
   return !patch.properties.empty();
 }
 
 bool style_change_is_background_color(const PatchSwitches& switches, std::string_view old_text,
                                       std::string_view new_text) {
-  // 1.
+  // 1. Only when background patches are switched on.
   if (!switches.background_patch) return false;
   old_text = cut_at_nul(old_text);
   new_text = cut_at_nul(new_text);

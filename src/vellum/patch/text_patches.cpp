@@ -35,7 +35,7 @@ void Document::set_text(StyleCx& cx, ElementId id, std::string_view text) {
 
 bool Document::retext_in_place(StyleCx& cx, const std::vector<ElementId>& elements,
                                std::optional<std::string_view> text, std::vector<std::string>& out) {
-  // 1.
+  // 1. A text, elements and in-place text patches switched on.
   if (!text || elements.empty() || !cx.switches.patch.inplace_text) return false;
   // 2. The run's parent.
   const std::optional<ElementId> parent = el(elements.front()).parent_id();
@@ -50,7 +50,7 @@ bool Document::retext_in_place(StyleCx& cx, const std::vector<ElementId>& elemen
     // More pieces than elements can never fit: stop keeping them.
     if (pieces.size() <= elements.size()) pieces.push_back({std::string(piece), is_space});
   });
-  // 4.
+  // 4. One piece per element.
   if (pieces.size() != elements.size()) return false;
   // 5. Each piece in an element of its kind under the same parent; white space as it stands.
   out.clear();
@@ -61,7 +61,7 @@ bool Document::retext_in_place(StyleCx& cx, const std::vector<ElementId>& elemen
     if (e.kind == ElementKind::whitespace && e.text != pieces[i].text) return false;
     out.push_back(std::move(pieces[i].text));
   }
-  // 6.
+  // 6. The pieces fit.
   return true;
 }
 
@@ -77,7 +77,7 @@ void Document::update_src(ElementId id) {
 bool Document::replace_children(ElementId parent_id, const std::vector<ElementId>& old,
                                 const std::vector<ElementId>& fresh) {
   ElementData& p = el(parent_id);
-  // 1.
+  // 1. An old run and a parent with children.
   if (old.empty() || p.parts == nullptr || p.parts->children.empty()) return false;
   std::vector<ElementId>& kids = p.parts->children;
   // 2-3. The run, whole, from the first place of its first element.
@@ -92,7 +92,7 @@ bool Document::replace_children(ElementId parent_id, const std::vector<ElementId
   kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(start),
              kids.begin() + static_cast<std::ptrdiff_t>(start + old.size()));
   kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(start), fresh.begin(), fresh.end());
-  // 6.
+  // 6. The run is replaced.
   return true;
 }
 

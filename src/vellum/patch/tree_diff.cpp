@@ -291,10 +291,10 @@ int32_t diff_element(TreeDiff& d, uint32_t old_node, uint32_t new_node, ElementI
       return kDiffRebuild;
     d.retags.push_back({element, std::move(attributes)});
   }
-  // 5.
+  // 5. Then its children.
   if (!diff_children(d, old_node, new_node, element, in_select || o.tag == html5::tag::select))
     return kDiffGiveUp;
-  // 6-7.
+  // 6-7. A changed style attribute is noted; the element is diffed in place.
   if (style_at)
     d.style_changes.push_back({element, std::string(cut_at_nul(n.attributes[*style_at].value))});
   d.node_element.push_back({new_node, element});
@@ -316,7 +316,7 @@ bool diff_children(TreeDiff& d, uint32_t old_node, uint32_t new_node,
                                      N[i]) &&
                    vl_id_of(d.old_tree, O[i]) == vl_id_of(d.new_tree, N[i])));
   }
-  // 2.
+  // 2. No children on either side: nothing to do.
   if (same_shape && O.empty()) return true;
   std::vector<bool> marked(N.size(), false);
   std::vector<std::vector<ElementId>> kept(N.size());

@@ -77,7 +77,7 @@ static std::optional<bool> supports_in_parens(Names& names, DocumentContainer* c
     ++pos;
     return false;
   }
-  // 4.
+  // 4. Anything else is not a supports condition.
   return std::nullopt;
 }
 
@@ -149,7 +149,7 @@ void Css::parse_rules(std::vector<CssRule> rules, std::string_view base_url, Sty
     parse_rules(css_parser::parse_stylesheet_tokens(rule.block.value, false), base_url, host, m,
                 false, budget);
   };
-  // 3.
+  // 3. Import rules are allowed only at the top level, before any other rule.
   bool imports_allowed = top_level;
   for (CssRule& rule : rules) {
     if (rule.kind == CssRule::Kind::At) {
@@ -221,7 +221,7 @@ void Css::parse_rules(std::vector<CssRule> rules, std::string_view base_url, Sty
       s->sheet_flag = layer_depth > 0;
       selectors.push_back(std::move(s));
     }
-    // 6.4.
+    // 6.4. No import rule may follow a style rule.
     imports_allowed = false;
   }
 }

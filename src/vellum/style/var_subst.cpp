@@ -127,7 +127,7 @@ bool var_substitute(Names& names, CssTokens& tokens, VarElement& element, CycleG
                   std::make_move_iterator(replacement.end()));
     i += n;
   }
-  // 3.
+  // 3. Every reference was replaced.
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/digit_rows.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
+#include "vemla-safe/brontal/work_check.h"
 
 namespace brontal::detail {
 
@@ -97,7 +98,8 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
   // Large operands go to block division.
   if (m > kBlockDividendMin && n > kBlockDivisorMin) return divide_normalized_blocks(u, d);
 
-  // Otherwise long division on u's own storage.
+  // Otherwise long division on u's own storage, its digit products reported first.
+  if (m >= kWorkNoteDigits) note_work(uint64_t{m - n + 1} * n);
   BigDigits& a = u.storage();
   const Digit* dp = d.digits().data();
   Digit b0 = dp[n - 1];

@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/number_transform.h"
+#include "vemla-safe/brontal/work_check.h"
 
 namespace brontal::multiplication {
 
@@ -229,7 +230,18 @@ BigInt bigint_from_digits(std::span<const Digit> d) {
   return BigInt::from_biguint(Sign::Positive, std::move(m));
 }
 
+namespace {
+
+// A long product reports its work before it starts: its digit products, capped at 64 a digit
+// for the fast methods. Out of line, so short products keep their code as it was.
+[[gnu::noinline, gnu::cold]] void note_product_work(size_t x, size_t y) {
+  note_work(std::min<uint64_t>(uint64_t{x} * y, (uint64_t{x} + y) * 64));
+}
+
+}  // namespace
+
 BigUint mul3(std::span<const Digit> x, std::span<const Digit> y) {
+  if (x.size() + y.size() >= kWorkNoteDigits) [[unlikely]] note_product_work(x.size(), y.size());
   size_t n = x.size() + y.size() + 1;
   BigDigits d = BigDigits::heap_with_capacity(n);
   d.extend_fill(n, 0);

@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/brontal/biguint/radix_tables.h"
 #include "vemla-safe/brontal/convert.h"
+#include "vemla-safe/brontal/work_check.h"
 
 namespace brontal {
 namespace {
@@ -48,7 +49,12 @@ class ChunkPowers {
 };
 
 BigUint from_radix_split_be(std::span<const uint8_t> v, uint32_t radix, ChunkPowers& powers) {
-  if (v.size() <= kSplitParseMin) return from_radix_chunks_be(v, radix);
+  if (v.size() <= kSplitParseMin) {
+    // A piece's chunks multiply the digits made so far: quadratic in its digit count.
+    const uint64_t chunks = v.size() / powers.chunk() + 1;
+    note_work(chunks * chunks / 2);
+    return from_radix_chunks_be(v, radix);
+  }
   // The low part holds chunk · 2^i values, the largest such count below the length.
   size_t i = 0;
   while (powers.chunk() << (i + 1) < v.size()) ++i;

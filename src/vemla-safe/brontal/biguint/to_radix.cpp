@@ -12,6 +12,7 @@
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/radix_tables.h"
 #include "vemla-safe/brontal/convert.h"
+#include "vemla-safe/brontal/work_check.h"
 
 namespace brontal {
 namespace {
@@ -154,10 +155,18 @@ void to_radix_small(BigUint x, std::vector<uint8_t>& out, Digit radix, Digit bas
   push_last_digit(out, x.digit(0), radix);
 }
 
+// The work of one split step on x besides its division (which reports its own when long): its
+// digits' passes, quadratic for the short pieces.
+uint64_t split_work(const BigUint& x) {
+  const uint64_t n = x.len();
+  return n < kSplitLeafDigits ? n * n : n * 8;
+}
+
 void to_radix_split(BigUint x, Digit base, uint64_t power, const std::vector<BigPower>& table, size_t i,
                     std::vector<uint8_t>& out, Digit radix) {
   size_t start = out.size();
   uint64_t e = table[i].exponent;
+  note_work(split_work(x));
   // A long x: split it at base^(2e) (table entry i), convert the low half, then the high half
   // (digits come out least significant first).
   if (x.len() >= kSplitLeafDigits) {
@@ -238,6 +247,7 @@ char* put_decimal_small(Digit* d, size_t n, char* end) {
 // to_radix_split for radix 10 text: writes exactly 2 · exponent(i) characters ending at `end`.
 void put_decimal_split(BigUint x, const std::vector<BigPower>& table, size_t i, char* end) {
   const uint64_t e = table[i].exponent;
+  note_work(split_work(x));
   if (x.len() >= kSplitLeafDigits) {
     VEMLA_CHECK(i != 0, "radix split below its table");
     UDivRem qr = divide_by_power(std::move(x), table[i]);

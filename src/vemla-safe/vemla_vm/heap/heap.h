@@ -231,6 +231,10 @@ class Heap {
   const StringRecord& string(HeapString h) const { return strings_[check(h, strings_.size(), "HeapString")]; }
   const SymbolHeapData& symbol(Symbol h) const { return symbols_[check(h, symbols_.size(), "Symbol")]; }
   double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
+  // Writes x into heap number h: only for a record that nothing but the writer holds (the
+  // interpreter's dead temporaries, whose record the next answer takes over). Counts nothing:
+  // no record is made.
+  void set_number(HeapNumber h, double x) { numbers_[check(h, numbers_.size(), "HeapNumber")] = x; }
   const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
   // The record itself, for the shape model's in-place changes of unique shapes.

@@ -105,6 +105,22 @@ JsResult<Value> entry_of(Agent& agent, PropertyKey key, Value value) {
   return Value::heap(ValueTag::Array, a->id());
 }
 
+// A native loop over many keys polls the host once per batch of 256, so a stop waits for a
+// batch and never for the whole copy. A termination is the error, to be propagated.
+class KeyBatchPoll {
+ public:
+  explicit KeyBatchPoll(Agent& agent) : agent_(agent) {}
+  JsResult<void> tick() {
+    if (__builtin_expect(++count_ < 256, 1)) return zw::Ok();
+    count_ = 0;
+    return agent_.poll_interrupt_now();
+  }
+
+ private:
+  Agent& agent_;
+  uint32_t count_ = 0;
+};
+
 // EnumerableOwnProperties over the non-symbol keys; `entries` (a rooted value list of the caller)
 // gets [key, value] Arrays, else `keys_out` gets the keys.
 JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std::vector<PropertyKey>* keys_out,
@@ -118,9 +134,12 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
   auto keys = own_keys(agent, o, gc);
   if (!keys) return zw::Err(keys.error());
   o = obj.get(heap);
-  // Try phase: nothing more rooted while every step answers without collecting.
+  // Try phase: nothing more rooted while every step answers without collecting (a poll never
+  // collects).
+  KeyBatchPoll poll(agent);
   size_t i = 0;
   for (; i < keys->size(); ++i) {
+    if (auto polled = poll.tick(); !polled) return polled;
     PropertyKey key = (*keys)[i];
     if (key.is_symbol() || key.is_private_name()) continue;
     Value value;
@@ -143,6 +162,7 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
   ScopedCollection kept = ScopedCollection::scope_keys(heap, keys_out ? words_of(*keys_out) : std::vector<uint64_t>{});
   const size_t count = keys->size() - i;
   for (size_t j = 0; j < count; ++j) {
+    if (auto polled = poll.tick(); !polled) return polled;
     PropertyKey key = PropertyKey::from_raw(remaining.key_at(heap, j));
     if (key.is_symbol() || key.is_private_name()) continue;
     Value value;
@@ -164,22 +184,6 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
   }
   return zw::Ok();
 }
-
-// A native loop over many keys polls the host once per batch of 256, so a stop waits for a
-// batch and never for the whole copy. A termination is the error, to be propagated.
-class KeyBatchPoll {
- public:
-  explicit KeyBatchPoll(Agent& agent) : agent_(agent) {}
-  JsResult<void> tick() {
-    if (__builtin_expect(++count_ < 256, 1)) return zw::Ok();
-    count_ = 0;
-    return agent_.poll_interrupt_now();
-  }
-
- private:
-  Agent& agent_;
-  uint32_t count_ = 0;
-};
 
 }  // namespace
 

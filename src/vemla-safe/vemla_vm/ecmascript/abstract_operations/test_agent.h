@@ -16,9 +16,15 @@ namespace vemla::testing_support {
 
 struct StopHooks : HostHooks {
   bool stop = false;
+  // The host's questions so far; from the `stop_at`-th on it asks to stop (0: never by count).
+  uint64_t checks = 0;
+  uint64_t stop_at = 0;
   // Whether finalization cleanup jobs are kept and run with the promise jobs (default: dropped).
   bool run_cleanups = false;
-  bool check_interrupt() override { return stop; }
+  bool check_interrupt() override {
+    ++checks;
+    return stop || (stop_at != 0 && checks >= stop_at);
+  }
   void enqueue_finalization_registry_cleanup_job(Agent& agent, Job job) override {
     if (run_cleanups) enqueue_promise_job(agent, std::move(job));
   }

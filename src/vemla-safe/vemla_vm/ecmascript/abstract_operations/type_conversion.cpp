@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint_polled.h"
 
 namespace vemla::type_conversion {
 namespace {
@@ -173,7 +174,12 @@ JsResult<Value> string_to_big_int(Agent& agent, String s) {
   if (auto charged = agent.charge(scanned.charge); !charged) return zw::Err(charged.error());
   if (small) return Value::small_bigint(*small);
   // The scan has checked the digits and their count, so the parse cannot fail.
-  auto magnitude = brontal::BigUint::from_str_radix(scanned.digits, static_cast<uint32_t>(scanned.radix));
+  std::optional<zw::Result<brontal::BigUint, brontal::ParseBigIntError>> parsed;
+  if (auto done = run_polled(agent, [&] { parsed.emplace(brontal::BigUint::from_str_radix(scanned.digits, static_cast<uint32_t>(scanned.radix))); });
+      !done) {
+    return zw::Err(done.error());
+  }
+  auto& magnitude = *parsed;
   if (!magnitude) engine_fault("StringToBigInt: scanned digits did not parse");
   brontal::Sign sign = scanned.negative ? brontal::Sign::Negative : brontal::Sign::Positive;
   return BigInt::from_brontal(agent.heap(), brontal::BigInt::from_biguint(sign, std::move(*magnitude))).value();

@@ -204,7 +204,8 @@ JsResult<void> async_module_execution_fulfilled(Agent& agent, GcScope& gc, Sourc
     if (!r.evaluation_error) engine_fault("an evaluated module fulfilled without its error");
     return zw::Ok();
   }
-  // 2.-3.
+  // 2.-3. Assert: the module is evaluating-async, still ordered and without an evaluation error.
+  // Its async evaluation is done.
   if (r.status != ModuleStatus::EvaluatingAsync || !order_pending(r) || r.evaluation_error)
     engine_fault("an async module fulfilled in a state it cannot be in");
   set_async_evaluation_done(r);

@@ -1,11 +1,19 @@
-// The BigInt operations that need the agent: the size cap's RangeError and the charged decimal
-// text. Part of the agent's library; the rest of BigInt (bigint.cpp) needs only the heap.
+// The BigInt operations that need the agent: the size cap's RangeError, the charged and polled
+// decimal text, and the agent's poll as the big-integer work check. Part of the agent's library; the rest of BigInt (bigint.cpp) needs only the heap.
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint_polled.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
 
 namespace vemla {
+
+bool AgentWorkCheck::keep_going() {
+  auto polled = agent_.poll_interrupt_now();
+  if (polled) return true;
+  error_ = polled.error();
+  return false;
+}
 
 JsError BigInt::too_large_error(Agent& agent) {
   return agent.create_exception_with_static_message(ErrorKind::RangeError, "BigInt is too large to allocate");
@@ -43,7 +51,9 @@ JsResult<Value> BigInt::to_string_radix_10(Agent& agent, BigInt x) {
   if (charge != 0) {
     if (auto charged = agent.charge(charge); !charged) return zw::Err(charged.error());
   }
-  return values::from_string(heap, x.to_decimal(heap));
+  std::string text;
+  if (auto done = run_polled(agent, [&] { text = x.to_decimal(heap); }); !done) return zw::Err(done.error());
+  return values::from_string(heap, std::move(text));
 }
 
 }  // namespace vemla

@@ -122,10 +122,20 @@ TEST_F(BigIntTest, DecimalTextChargeAndTermination) {
   EXPECT_EQ(BigInt::decimal_text_charge(703), 0u);  // w = 11
   EXPECT_EQ(BigInt::decimal_text_charge(12800), 315u);  // w = 201
   EXPECT_EQ(BigInt::decimal_text_charge(uint64_t{1} << 50), UINT32_MAX);
+  // The charge comes off the countdown before the text is made (this one is made without a
+  // poll of its own)...
+  BigInt medium = BigInt::left_shift(heap, BigInt::small(1), 40000);
+  agent.poll_countdown = 1000000;
+  hooks.checks = 0;
+  ASSERT_TRUE(BigInt::to_string_radix_10(agent, medium));
+  EXPECT_EQ(hooks.checks, 0u);
+  EXPECT_EQ(agent.poll_countdown, 1000000u - BigInt::decimal_text_charge(40001));
+  // ...and a longer text polls as it is made as well, each poll renewing the countdown.
   BigInt large = BigInt::left_shift(heap, BigInt::small(1), 200000);
   agent.poll_countdown = 1000000;
   ASSERT_TRUE(BigInt::to_string_radix_10(agent, large));
-  EXPECT_EQ(agent.poll_countdown, 1000000u - BigInt::decimal_text_charge(200001));
+  EXPECT_GT(hooks.checks, 0u);
+  EXPECT_LE(agent.poll_countdown, Agent::kPollInterval);
   // A poll that says stop makes no text.
   hooks.stop = true;
   agent.poll_countdown = 5;

@@ -374,7 +374,7 @@ struct ClassCompile {
     return c.function_prototype ? *c.function_prototype : Value::undefined();
   }
 
-  // Step 6.
+  // Step 6. The constructor F.
   void define_constructor() {
     if (!name_on_stack) {
       c.exe.add_instruction_with_constant(I::LoadConstant, name.raw() != 0 ? name : c.string(""));
@@ -423,7 +423,7 @@ struct ClassCompile {
     c.note_stack_value();
   }
 
-  // Step 7.
+  // Step 7. The private methods' names.
   void define_private_names() {
     auto define_method = [&](const PrivateEntry& m, uint16_t base) {
       c.exe.add_instruction_with_constant(I::StoreConstant, c.string(m.name));
@@ -513,7 +513,7 @@ struct ClassCompile {
     return true;
   }
 
-  // Step 11.
+  // Step 11. F's [[Fields]] and its instance initializer.
   void compile_constructor_and_initializer() {
     const bool instance_elements = !instance_fields.empty() || !privates.instance_methods.empty();
     auto fresh = [&](CompileContext& inner) {

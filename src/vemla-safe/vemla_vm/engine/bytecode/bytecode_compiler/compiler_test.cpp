@@ -358,5 +358,72 @@ TEST(Compiler, RegExpLiteralsLoadTheirTemplateAndInstantiateIt) {
   }
 }
 
+
+// The operand lists (the text between the parentheses) of every `form` instruction in the
+// listings of `source`, in order.
+std::vector<std::string> operand_lists(const std::string& source, const std::string& form) {
+  Compiled c(source);
+  EXPECT_TRUE(c.result) << source << ": " << c.error();
+  std::vector<std::string> lists;
+  if (!c.result) return lists;
+  const std::string all = listings_depth_first(c.heap, c.store, *c.result);
+  const std::string head = form + "(";
+  for (size_t at = all.find(head); at != std::string::npos; at = all.find(head, at + 1)) {
+    const size_t open = at + head.size();
+    lists.push_back(all.substr(open, all.find(')', open) - open));
+  }
+  return lists;
+}
+
+// A pushing operator's word names its dead operands: only the answer of `+`, `-`, `*`, `/` or
+// `%` (in parentheses too), never a binding, an assignment's value, a conditional, a comparison,
+// `**`, a bitwise operator or a unary operator's answer, which may be a value held elsewhere.
+// `slot OP right` flags a right operand that is such an answer, and nothing else.
+TEST(Compiler, OperatorsNameOnlyArithmeticAnswersAsDeadOperands) {
+  struct Case {
+    const char* expression;  // inside `function f(a, b, c, d) { return g(...); }`
+    const char* words;       // the pushing ApplyBinaryOperatorAndMove forms' index bits, in order
+    const char* flags;       // the ApplyBinaryOperatorToIndexWithResult forms' flags, in order
+  };
+  const Case cases[] = {
+      {"a * b + c * d + a", "0 3 1", ""},
+      {"(a * b) + c + d", "0 1 1", ""},
+      {"a + b + c + d", "0 1 1", ""},
+      {"a % b - c + d", "0 1 1", ""},
+      {"a / b * (c - d) + a", "0 3 1", ""},
+      {"(t = a * b) + c + d", "0 1", ""},
+      {"(a ? b * c : d) + c + d", "0 1", ""},
+      {"(a * b < c) + c + d", "0 0 1", ""},
+      {"a ** b + c + d", "0 1", ""},
+      {"(a | b) + c + d", "0 0 1", ""},
+      {"-(a * b) + c + d", "0 1", ""},
+      {"(a, b * c) + c + d", "0 0 1", ""},
+      {"a * (b * c + c)", "0", "push, 2"},
+      {"a - (b + c), a / (b % c)", "", "push, 2 push, 2"},
+      {"a * (t = b * c)", "", "push, 0"},
+      {"a * (b ? b * c : c)", "", "push, 0"},
+      {"a * -(b * c)", "", "push, 0"},
+      {"a * (b | c)", "", "push, 0"},
+      {"a * (b ** c)", "", "push, 0"},
+  };
+  for (const Case& k : cases) {
+    const std::string source = std::string("function f(a, b, c, d) { return g(") + k.expression + "); }";
+    std::string words, flags;
+    for (const std::string& ops : operand_lists(source, "ApplyBinaryOperatorAndMove")) {
+      const size_t push = ops.find(", push");
+      if (push == std::string::npos) continue;
+      const size_t comma = ops.find(", ");
+      words += (words.empty() ? "" : " ") + ops.substr(comma + 2, push - comma - 2);
+    }
+    for (const std::string& ops : operand_lists(source, "ApplyBinaryOperatorToIndexWithResult")) {
+      // The operator and slot, then the push flag if any and the dead-operand flag.
+      const size_t second = ops.find(", ", ops.find(", ") + 2);
+      flags += (flags.empty() ? "" : " ") + ops.substr(second + 2);
+    }
+    EXPECT_EQ(words, k.words) << source;
+    EXPECT_EQ(flags, k.flags) << source;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -148,6 +148,7 @@ void ExecutableContext::charge_work(uint64_t units) {
 
 void ExecutableContext::forget_recent_instructions() {
   history_count_ = 0;
+  dead_operands_ = 0;
   kept_loads_.clear();
   repeat_once_.reset();
 }
@@ -318,7 +319,7 @@ void ExecutableContext::add_load_after(Instruction last) {
     default:
       // A plain operator becomes its moving form.
       if (const auto c = operator_code_of(last); c && *c != BinaryOperatorCode::Exponential) {
-        return rewrite_newest_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, 0, true));
+        return rewrite_newest_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(*c, dead_operands_, true));
       }
       break;
   }

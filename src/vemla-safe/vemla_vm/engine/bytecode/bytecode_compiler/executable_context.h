@@ -135,6 +135,12 @@ class ExecutableContext {
   void add_instruction_with_two_immediates(Instruction op, uint64_t a, uint64_t b);
   void add_put_index_property_with_cache(Value name, uint32_t cache, uint64_t index);
   void add_apply_binary_operator_to_index_with_constant(BinaryOperatorCode code, uint16_t index, uint32_t constant);
+  // Notes that the newest instruction, the plain operator `op`, takes dead temporaries as the
+  // operands that `dead` names (kDeadLeftOperand, kDeadRightOperand): a Load fused with it
+  // next keeps them in its moving form's word. Any other append or take-back forgets the note.
+  void note_dead_operands(Instruction op, uint16_t dead) {
+    if (recent_instruction_is(0, op)) dead_operands_ = dead;
+  }
   // One more u16 operand for the instruction just appended.
   void add_index_operand(uint64_t value);
   // `GetBindingAtSiteOnce` / `LoadBindingAtSiteOnce` name, site, kept key, reserved.
@@ -178,6 +184,7 @@ class ExecutableContext {
               "rewrote an instruction as one of another length");
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
     history_count_ = history_count();
+    dead_operands_ = 0;
     terminal_ = kTerminalOpcodes[byte(op)];
     code_[at] = byte(op);
   }
@@ -192,6 +199,7 @@ class ExecutableContext {
     // ones taken back leave no entry behind them.
     const unsigned held = history_count();
     VEMLA_CHECK(n <= held, "dropped more recent instructions than the history holds");
+    dead_operands_ = 0;
     code_.truncate(position);
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(position);
     history_head_ = (history_head_ - n) & 7;
@@ -507,6 +515,7 @@ class ExecutableContext {
     const unsigned head = (history_head_ + 1) & 7;
     history_head_ = head;
     history_[head] = size();
+    dead_operands_ = 0;
     // Counted without a cap: the questions only ever reach 8 back.
     ++history_count_;
     if (code_.room() < 1 + 8) grow_code();
@@ -521,6 +530,7 @@ class ExecutableContext {
   [[gnu::always_inline]] uint8_t* rewrite_newest_at(Instruction op) {
     const uint32_t at = recent_start(0);
     VEMLA_CHECK(history_count_ != 0, "rewrote an instruction the history does not hold");
+    dead_operands_ = 0;
     code_.truncate(at);
     if (__builtin_expect(!kept_loads_.empty() || repeat_once_.has_value(), 0)) drop_marks_from(at);
     history_count_ = history_count();
@@ -644,6 +654,8 @@ class ExecutableContext {
   // cap keeps it far below 2^32).
   unsigned history_count_ = 0;
   bool terminal_ = false;
+  // note_dead_operands' bits for the newest instruction (0: none noted).
+  uint16_t dead_operands_ = 0;
   bool stopped_ = false;
   bool terminated_ = false;
   std::vector<KeptLoad> kept_loads_;

@@ -83,6 +83,7 @@ void ExecutableContext::reset_keeping_storage() {
   history_ = {};
   history_head_ = 0;
   history_count_ = 0;
+  dead_operands_ = 0;
   terminal_ = false;
   stopped_ = false;
   terminated_ = false;

@@ -928,6 +928,32 @@ void emit_binary(CompileContext& c, ast::BinaryOperator op) {
   if (op == ast::BinaryOperator::Inequality || op == ast::BinaryOperator::StrictInequality) c.add(I::LogicalNot);
 }
 
+// Whether the value of `e` is a dead temporary once an operator takes it as an operand: the
+// answer of `+`, `-`, `*`, `/` or `%`, which is a new value every time (a heap double of its own,
+// held by nobody else, when it is one).
+bool is_dead_temporary(const ast::Expression& e) {
+  const ast::Expression& x = without_parentheses(e);
+  if (x.tag != ex::BinaryExpression) return false;
+  switch (x.as<ast::BinaryExpression>()->operator_) {
+    case ast::BinaryOperator::Addition:
+    case ast::BinaryOperator::Subtraction:
+    case ast::BinaryOperator::Multiplication:
+    case ast::BinaryOperator::Division:
+    case ast::BinaryOperator::Remainder: return true;
+    default: return false;
+  }
+}
+
+// emit_binary of `b`'s operator, noting which operands are dead temporaries.
+void emit_binary_of(CompileContext& c, const ast::BinaryExpression& b) {
+  emit_binary(c, b.operator_);
+  const I op = kBinaryInstruction[static_cast<uint8_t>(b.operator_)];
+  if (!operator_code_of(op)) return;
+  const uint16_t dead = static_cast<uint16_t>((is_dead_temporary(b.left) ? kDeadLeftOperand : 0) |
+                                              (is_dead_temporary(b.right) ? kDeadRightOperand : 0));
+  if (dead != 0) c.exe.note_dead_operands(op, dead);
+}
+
 bool is_arithmetic(ast::BinaryOperator op) {
   auto n = static_cast<uint8_t>(op);
   return n >= static_cast<uint8_t>(ast::BinaryOperator::Addition) &&
@@ -968,8 +994,8 @@ std::optional<uint32_t> stack_slot_unwritten_in(CompileContext& c, const ast::Ex
   return b->slot;
 }
 
-// `slot op R` through the fused forms.
-void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plain) {
+// `slot op R` through the fused forms; `right_dead` when R holds a dead temporary.
+void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plain, bool right_dead) {
   auto code = *operator_code_of(plain);
   auto& x = c.exe;
   uint16_t word = operator_word(code, static_cast<uint16_t>(slot), false);
@@ -994,7 +1020,8 @@ void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plai
     x.add_instruction(plain);
     return;
   }
-  x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word, 0);
+  x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word,
+                                        right_dead ? kDeadRightOperand : 0);
 }
 
 // A `+` chain with a string part becomes one ConcatStrings; nullopt: not this form.
@@ -1074,7 +1101,8 @@ std::optional<Output> compile_string_concatenation(CompileContext& c, const ast:
         auto slot = stack_slot_unwritten_in(c, b.left, b.right);
         if (slot && *slot == first.slot) {
           if (compile_expression_get_value(c, b.right)) return Output::throws();
-          add_apply_binary_operator_to_index(c, *slot, kBinaryInstruction[static_cast<uint8_t>(b.operator_)]);
+          add_apply_binary_operator_to_index(c, *slot, kBinaryInstruction[static_cast<uint8_t>(b.operator_)],
+                                             is_dead_temporary(b.right));
           continue;
         }
       }
@@ -1085,7 +1113,7 @@ std::optional<Output> compile_string_concatenation(CompileContext& c, const ast:
     bool t = compile_expression_get_value(c, b.right);
     c.forget_stack_value();
     if (t) return Output::throws();
-    emit_binary(c, b.operator_);
+    emit_binary_of(c, b);
   }
   return Output::value();
 }

@@ -113,6 +113,10 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
         case Field::Reserved:
           if (v != 0) what = "reserved operand is not zero";
           break;
+        case Field::Flag:
+          if (x.op == Instruction::ApplyBinaryOperatorToIndexWithResult && (v & ~uint32_t{kDeadRightOperand}) != 0)
+            what = "dead-operand flag out of range";
+          break;
         default:
           break;
       }

@@ -291,7 +291,7 @@ enum class Field : uint8_t {
   X(LoadIndexPropertyWithCache, 234, Identifier, Cache, StackIndex, Reserved)                  \
   X(PutIndexPropertyWithCache, 235, Identifier, Cache, StackIndex, Reserved)                   \
   X(PutBindingAtSiteAndGet, 236, Identifier, Site, None, None)                                 \
-  X(ApplyBinaryOperatorToIndexWithResult, 237, OperatorWord, Reserved, None, None)             \
+  X(ApplyBinaryOperatorToIndexWithResult, 237, OperatorWord, Flag, None, None)                 \
   X(CheckGlobalAtSite, 238, Identifier, Site, None, None)                                      \
   X(StepIndex, 239, StepWord, None, None, None)                                                \
   X(JumpIfTrueKeep, 240, Target, None, None, None)                                             \
@@ -430,6 +430,13 @@ inline constexpr uint16_t kOperatorPushFlag = 0x0800;
 inline constexpr uint16_t kOperatorIndexMask = 0x07FF;
 inline constexpr uint16_t kMaxOperatorIndex = 2047;
 inline constexpr uint16_t kMaxOperatorWord = 0xBFFF;
+// A pushing ApplyBinaryOperatorAndMove names no slot: its index bits tell which operands are
+// dead temporaries, the fresh value of an arithmetic operator that nothing else holds (the left
+// operand on the stack, the right one in the result register). A heap double answer may be
+// written into such an operand's record instead of a new one. ApplyBinaryOperatorToIndexWithResult's
+// flag is kDeadRightOperand or 0, for its right operand (the result register).
+inline constexpr uint16_t kDeadLeftOperand = 0x0001;
+inline constexpr uint16_t kDeadRightOperand = 0x0002;
 constexpr uint16_t operator_word(BinaryOperatorCode c, uint16_t index, bool push) {
   return static_cast<uint16_t>((static_cast<uint16_t>(c) << 12) | (push ? kOperatorPushFlag : 0) |
                                (index & kOperatorIndexMask));

@@ -155,9 +155,11 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, shift and
-// unshift, the default sort's key conversions, comparisons and write-back) and a typed
-// array's bytes (fill, reverse, the searches, set from another buffer, the default sort, slice, join) go slice by slice, each slice charged first: a stop asked for
-// before the call ends the pass at its first slice instead of after the whole array.
+// unshift, the copies of slice, concat and toReversed, the default sort's key conversions,
+// comparisons and write-back, toSorted's result) and a typed array's bytes (fill, reverse, the
+// searches, set from another buffer, the default sort, slice, join) go slice by slice, each
+// slice charged first: a stop asked for before the call ends the pass at its first slice instead
+// of after the whole array. So do split's pieces and the entries and values of an object's keys.
 TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
   const char* calls[] = {"big.indexOf(-1)",      "big.includes(-1)",     "big.lastIndexOf(-1)", "big.fill(0)",
                          "big.copyWithin(0, 1)", "big.copyWithin(1, 0)", "big.reverse()",       "bytes.fill(7)",
@@ -166,10 +168,13 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "bytes.sort()",         "doubles.sort()",       "doubles.toSorted()",  "bytes.slice()",
                          "doubles.slice(1)",     "bytes.join()",         "big.sort()",          "big.toSorted()",
                          "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)", "big.shift()",
-                         "big.unshift(0, 1)"};
+                         "big.unshift(0, 1)",    "big.slice()",          "big.slice(1, -1)",    "big.concat(big)",
+                         "[0].concat(big)",      "big.toReversed()",     "big.toSorted((x, y) => 0)",
+                         "line.split(',')",      "Object.entries(keyed)", "Object.values(keyed)"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
-        "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); 0");
+        "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); var line = 'x,'.repeat(100000);"
+        "var keyed = {}; for (var i = 0; i < 10000; i++) keyed['k' + i] = i; 0");
     EXPECT_EQ(run_stopped(call), "Error: Script terminated: interrupted") << call;
   }
 }
@@ -200,6 +205,22 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
        "0,100000,1,50001,100000,false"},
       {"var a = Array.from({length: 100000}, (_, i) => i); var n = a.unshift(-2, -1); [n, a[0], a[1], a[2], a[70001], a[100001]].join()",
        "100002,-2,-1,0,69999,99999"},
+      // The copies of slice, concat and toReversed: whole, holes kept as holes.
+      {"var a = Array.from({length: 100001}, (_, i) => i); var s = a.slice(3, 99000); [s.length, s[0], s[40000], s[98996]].join()",
+       "98997,3,40003,98999"},
+      {"var a = new Array(100000); a[5] = 1; a[99999] = 2; var s = a.slice(1); [s.length, 3 in s, s[4], s[99998], 99998 in s].join()",
+       "99999,false,1,2,true"},
+      {"var a = Array.from({length: 70000}, (_, i) => i); var c = a.concat(a, [7]); [c.length, c[69999], c[70000], c[139999], c[140000]].join()",
+       "140001,69999,0,69999,7"},
+      {"var a = new Array(70000); a[1] = 1; var c = [5].concat(a, a); [c.length, c[0], 1 in c, c[2], 70002 in c, c[70002]].join()",
+       "140001,5,false,1,true,1"},
+      {"var a = Array.from({length: 100001}, (_, i) => i); var r = a.toReversed(); [r.length, r[0], r[50000], r[100000], a[0]].join()",
+       "100001,100000,50000,0,0"},
+      {"var a = Array.from({length: 100000}, (_, i) => (i * 7919) % 100000); var s = a.toSorted();"
+       "[s.length, s[0], s[1], s[50000], s[99999], a[1]].join()",
+       "100000,0,1,54999,99999,7919"},
+      {"var s = 'ab,'.repeat(100000).split(','); [s.length, s[0], s[99999], s[100000] === ''].join()", "100001,ab,ab,true"},
+      {"var s = 'a\u00e9,'.repeat(70000).split(',', 65537); [s.length, s[65536]].join()", "65537,a\u00e9"},
       // copyWithin over several slices, both ways, overlapping.
       {"var t = new Uint8Array(3 << 20); for (var i = 0; i < t.length; i += 4099) t[i] = i % 251; var u = t.slice();"
        "t.copyWithin(5, 0); var up = true; for (var i = 0; i < u.length - 5; i += 4099) if (t[i + 5] !== u[i]) up = false;"

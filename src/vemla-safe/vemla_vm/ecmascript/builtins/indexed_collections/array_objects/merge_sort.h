@@ -22,26 +22,33 @@ enum class Ordering : int8_t { Less = -1, Equal = 0, Greater = 1 };
 inline constexpr size_t kMergeSortRun = 16;
 
 // One merge pass: adjacent runs [i, i + w) and [i + w, i + 2w) of `source` merged into
-// `destination`; a Greater answer takes the right element, Equal and Less the left one.
+// `destination`, which is refilled from its start in order (so a first pass fills a scratch list
+// that was only reserved, touching its memory as the comparisons go rather than in one copy); a
+// Greater answer takes the right element, Equal and Less the left one.
 template <typename T, typename Compare>
 auto merge_pass(const std::vector<T>& source, std::vector<T>& destination, size_t w, Compare& compare)
     -> zw::Result<void, typename decltype(compare(source[0], source[0]))::error_type> {
   const size_t n = source.size();
+  destination.clear();
   for (size_t i = 0; i < n; i += 2 * w) {
     size_t left = i, left_end = std::min(i + w, n);
     size_t right = left_end, right_end = std::min(i + 2 * w, n);
-    size_t out = i;
     while (left < left_end && right < right_end) {
       auto c = compare(source[left], source[right]);
-      if (!c) return zw::Err(c.error());
+      if (!c) {
+        // The list keeps each item once: the unmerged rest follows what was merged.
+        destination.insert(destination.end(), source.begin() + left, source.begin() + left_end);
+        destination.insert(destination.end(), source.begin() + right, source.end());
+        return zw::Err(c.error());
+      }
       if (*c == Ordering::Greater) {
-        destination[out++] = source[right++];
+        destination.push_back(source[right++]);
       } else {
-        destination[out++] = source[left++];
+        destination.push_back(source[left++]);
       }
     }
-    while (left < left_end) destination[out++] = source[left++];
-    while (right < right_end) destination[out++] = source[right++];
+    destination.insert(destination.end(), source.begin() + left, source.begin() + left_end);
+    destination.insert(destination.end(), source.begin() + right, source.begin() + right_end);
   }
   return zw::Ok();
 }
@@ -65,12 +72,16 @@ auto merge_sort(std::vector<T>& list, Compare compare)
   }
   if (n <= kMergeSortRun) return zw::Ok();
   // 2. Merge passes of doubling width, alternating between the list and the scratch list.
-  std::vector<T> scratch(list);
+  std::vector<T> scratch;
+  scratch.reserve(n);
   bool in_scratch = false;
   for (size_t w = kMergeSortRun; w < n; w *= 2) {
     auto r = in_scratch ? merge_pass(scratch, list, w, compare) : merge_pass(list, scratch, w, compare);
-    if (!r) return r;
     in_scratch = !in_scratch;
+    if (!r) {
+      if (in_scratch) list.swap(scratch);
+      return r;
+    }
   }
   if (in_scratch) list.swap(scratch);
   return zw::Ok();

@@ -8,6 +8,7 @@
 #include "vemla-safe/brontal/convert.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint_polled.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -132,9 +133,17 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
     if (auto charged = agent.charge(charge); !charged) return zw::Err(charged.error());
   }
   const brontal::BigInt big = value.to_brontal(heap);
-  auto digits = brontal::to_str_radix_reversed(big.magnitude(), static_cast<uint32_t>(r));
-  if (!digits) engine_fault("BigInt digits in a checked radix failed");
-  std::string text = std::move(*digits);
+  std::string text;
+  bool radix_failed = false;
+  if (auto done = run_polled(agent, [&] {
+        auto digits = brontal::to_str_radix_reversed(big.magnitude(), static_cast<uint32_t>(r));
+        if (digits) text = std::move(*digits);
+        radix_failed = !digits;
+      });
+      !done) {
+    return zw::Err(done.error());
+  }
+  if (radix_failed) engine_fault("BigInt digits in a checked radix failed");
   if (big.is_negative()) text.push_back('-');
   std::reverse(text.begin(), text.end());
   return String::from_string(heap, std::move(text)).value();

@@ -74,9 +74,52 @@ TEST_F(BigIntObjects, Prototype) {
 // at once and a stop request ends the script there.
 TEST_F(BigIntObjects, HugeTextsAreChargedFirst) {
   hooks.stop = true;
-  EXPECT_EQ(run("var x = 2n ** 1048575n; x > 0n ? 'made' : ''"), "made");
-  EXPECT_EQ(run("(2n ** 1048575n).toString(7)"), "Error: Script terminated: interrupted");
-  EXPECT_EQ(run("(2n ** 1048575n).toString()"), "Error: Script terminated: interrupted");
+  // (A shift makes the huge value without a poll; a power would poll on its own.)
+  EXPECT_EQ(run("var x = 1n << 1048575n; x > 0n ? 'made' : ''"), "made");
+  EXPECT_EQ(run("(1n << 1048575n).toString(7)"), "Error: Script terminated: interrupted");
+  EXPECT_EQ(run("(1n << 1048575n).toString()"), "Error: Script terminated: interrupted");
+}
+
+// Arithmetic on the largest operands polls the host as it goes (about every millisecond of digit
+// work, so several times for the long ones), and a stop asked at its last poll ends the script
+// there: the operation is abandoned, not finished first. Without a stop the results are the
+// exact ones (digests checked).
+TEST_F(BigIntObjects, LongArithmeticPollsAndStopsMidway) {
+  ASSERT_EQ(run("var x = (1n << 1048575n) - 12345n; var y = (1n << 524287n) + 99n; var d = '7'.repeat(300000);"
+                " 'made'"),
+            "made");
+  struct Case {
+    const char* statement;
+    const char* answer;
+    uint64_t polls;  // at least this many polls in the statement
+  };
+  const Case cases[] = {
+      {"var t = x.toString(); t.length + ':' + t.slice(0, 6) + t.slice(-6)", "315653:337057777223", 8},
+      {"var t = x.toString(7); t.length + ':' + t.slice(0, 6) + t.slice(-6)", "373510:623640403114", 8},
+      {"var q = BigInt(d); (q % 1000003n) + ':' + (q > x)", "302665:false", 4},
+      {"var q = y * y; '' + q % 1000003n", "977529", 1},
+      // The largest division is a few milliseconds of work: it may end before its first poll.
+      {"var q = x / y; '' + q % 1000003n", "366870", 0},
+      {"var q = x % (y * y >> 262144n); '' + q % 1000003n", "232515", 1},
+      {"var q = 3n ** 600000n; '' + q % 1000003n", "66968", 3},
+  };
+  for (const Case& c : cases) {
+    hooks.checks = 0;
+    hooks.stop_at = 0;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(c.statement), c.answer) << c.statement;
+    const uint64_t polls = hooks.checks;
+    EXPECT_GE(polls, c.polls) << c.statement;
+    if (polls == 0) continue;
+    // The same statement with a stop at its last poll.
+    hooks.checks = 0;
+    hooks.stop_at = polls;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(c.statement), "Error: Script terminated: interrupted") << c.statement;
+    hooks.stop_at = 0;
+    agent.termination = TerminationReason::None;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
@@ -247,9 +248,40 @@ String byte_piece(Heap& heap, String str, size_t from, size_t to) {
   return String::from_heap(heap.alloc_substring(str.heap_string(), from, to));
 }
 
+// The result array of split, filled as the pieces are found: each piece goes straight into the
+// rooted array, whose storage grows in place, so nothing waits unrooted and no list of pieces is
+// copied. Every 4,096 pieces the host is polled and the heap limit consulted for the slots made
+// so far, as for a list held outside the heap: no collection can run inside the loop to measure
+// them, so the limit is kept at the same count as it always was.
+class SplitParts {
+ public:
+  static JsResult<SplitParts> make(Agent& agent) {
+    JsResult<Array> made = array::array_create(agent, 0, 0, std::nullopt);
+    if (!made) return zw::Err(made.error());
+    return SplitParts(agent, *made);
+  }
+  uint64_t size() const { return count_; }
+  // Appends a piece after the step's poll.
+  JsResult<void> push(String piece) {
+    if (auto step = regexp::loop_step(agent_, count_, count_ * sizeof(Value)); !step) return step;
+    if (auto pushed = array::push(agent_, handle(), piece.value()); !pushed) return pushed;
+    ++count_;
+    return zw::Ok();
+  }
+  Value value() const { return array_.get(agent_.heap()); }
+
+ private:
+  SplitParts(Agent& agent, Array a) : agent_(agent), array_(agent.heap(), Value::heap(ValueTag::Array, a.id())) {}
+  Array handle() const { return Array::from_id(array_.get(agent_.heap()).heap_id()); }
+
+  Agent& agent_;
+  Scoped<> array_;
+  uint64_t count_ = 0;
+};
+
 // Steps 11-14 of split over bytes: false (nothing done) when the separator holds a surrogate
-// half. No collection happens here: the pieces wait unrooted in `parts`.
-JsResult<bool> split_by_bytes(Agent& agent, String str, String r, uint64_t lim, std::vector<Value>& parts) {
+// half.
+JsResult<bool> split_by_bytes(Agent& agent, String str, String r, uint64_t lim, SplitParts& parts) {
   Heap& heap = agent.heap();
   const Value separator_word = r.value();
   const std::string separator(heap.string_bytes(separator_word));
@@ -259,12 +291,13 @@ JsResult<bool> split_by_bytes(Agent& agent, String str, String r, uint64_t lim, 
   // The subject's view is read again after each piece: making one may move string records.
   for (size_t j = heap.string_bytes(subject_word).find(separator); j != std::string_view::npos;
        j = heap.string_bytes(subject_word).find(separator, i)) {
-    if (auto step = regexp::loop_step(agent, parts.size(), parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
-    parts.push_back(byte_piece(heap, str, i, j).value());
+    if (auto pushed = parts.push(byte_piece(heap, str, i, j)); !pushed) return zw::Err(pushed.error());
     if (parts.size() == lim) return true;
     i = j + separator.size();
   }
-  parts.push_back(byte_piece(heap, str, i, heap.string_bytes(subject_word).size()).value());
+  if (auto pushed = parts.push(byte_piece(heap, str, i, heap.string_bytes(subject_word).size())); !pushed) {
+    return zw::Err(pushed.error());
+  }
   return true;
 }
 
@@ -294,53 +327,45 @@ JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arg
   // 5. R = ToString(separator).
   auto r0 = type_conversion::to_string(agent, separator.get(heap), gc);
   if (!r0) return zw::Err(r0.error());
-  const String r = *r0;
+  Scoped<String> r(heap, *r0);
+  auto made = SplitParts::make(agent);
+  if (!made) return zw::Err(made.error());
+  SplitParts& parts = *made;
   const String str = s.get(heap);
-  std::vector<Value> parts;
   // 6-8. lim 0, an undefined separator.
-  auto finish = [&]() -> JsResult<Value> {
-    auto a = ops::create_array_from_list(agent, parts);
-    if (!a) return zw::Err(a.error());
-    return Object::make(ValueTag::Array, a->id()).value();
+  if (lim == 0) return parts.value();
+  auto push = [&](String piece) -> JsResult<Value> {
+    if (auto pushed = parts.push(piece); !pushed) return zw::Err(pushed.error());
+    return parts.value();
   };
-  if (lim == 0) return finish();
-  if (separator.get(heap).is_undefined()) {
-    parts.push_back(str.value());
-    return finish();
-  }
-  const uint64_t size = str.utf16_len(heap), sep = r.utf16_len(heap);
+  if (separator.get(heap).is_undefined()) return push(str);
+  const uint64_t size = str.utf16_len(heap), sep = r.get(heap).utf16_len(heap);
   // 9. The empty separator: the code units.
   if (sep == 0) {
     const uint64_t n = std::min(size, lim);
     for (uint64_t i = 0; i < n; ++i) {
-      if (auto step = regexp::loop_step(agent, i, parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
-      parts.push_back(str.substring_utf16(heap, i, i + 1).value());
+      if (auto pushed = parts.push(str.substring_utf16(heap, i, i + 1)); !pushed) return zw::Err(pushed.error());
     }
-    return finish();
+    return parts.value();
   }
   // 10. The empty string.
-  if (size == 0) {
-    parts.push_back(str.value());
-    return finish();
-  }
+  if (size == 0) return push(str);
   // 11-14. The pieces between the occurrences. A separator without surrogate halves is found
   // exactly where its bytes are (WTF-8 keeps pairs joined), so the search and the pieces run on
   // byte offsets.
-  if (auto byte_parts = split_by_bytes(agent, str, r, lim, parts); !byte_parts) {
+  if (auto byte_parts = split_by_bytes(agent, str, r.get(heap), lim, parts); !byte_parts) {
     return zw::Err(byte_parts.error());
   } else if (*byte_parts) {
-    return finish();
+    return parts.value();
   }
   uint64_t i = 0;
-  for (std::optional<uint64_t> j = str.index_of(heap, r, 0); j; j = str.index_of(heap, r, i)) {
-    if (auto step = regexp::loop_step(agent, parts.size(), parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
-    parts.push_back(str.substring_utf16(heap, i, *j).value());
-    if (parts.size() == lim) return finish();
+  for (std::optional<uint64_t> j = str.index_of(heap, r.get(heap), 0); j; j = str.index_of(heap, r.get(heap), i)) {
+    if (auto pushed = parts.push(str.substring_utf16(heap, i, *j)); !pushed) return zw::Err(pushed.error());
+    if (parts.size() == lim) return parts.value();
     i = *j + sep;
     if (i > size) break;
   }
-  parts.push_back(str.substring_utf16(heap, std::min(i, size), size).value());
-  return finish();
+  return push(str.substring_utf16(heap, std::min(i, size), size));
 }
 
 }  // namespace vemla::string_regexp_methods

@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint_polled.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -31,6 +32,17 @@ JsResult<Value> bigint_result(Agent& agent, brontal::BigInt x) {
   if (!r) return zw::Err(r.error());
   return r->value();
 }
+// `work` run with the agent's poll as its work check when operands of `bits` bits together make
+// long work, else run as it is (short arithmetic skips installing the check).
+template <typename F>
+JsResult<void> big_work(Agent& agent, uint64_t bits, F&& work) {
+  if (bits < 64 * brontal::kWorkNoteDigits) {
+    work();
+    return zw::Ok();
+  }
+  return run_polled(agent, work);
+}
+
 JsResult<Value> small_bigint_result(Agent& agent, __int128 x) {
   return BigInt::from_i128(agent.heap(), x).value();
 }
@@ -69,14 +81,24 @@ JsResult<Value> bigint_operator(Agent& agent, BinaryOperatorCode code, Value lef
       return checked->value();
     }
     case BinaryOperatorCode::Multiplication: {
-      if (x.bit_length(heap) + y.bit_length(heap) > kMaxBigIntBits + 1) return zw::Err(BigInt::too_large_error(agent));
-      return bigint_result(agent, brontal::mul(x.to_brontal(heap), y.to_brontal(heap)));
+      const uint64_t bits = x.bit_length(heap) + y.bit_length(heap);
+      if (bits > kMaxBigIntBits + 1) return zw::Err(BigInt::too_large_error(agent));
+      brontal::BigInt product;
+      if (auto done = big_work(agent, bits, [&] { product = brontal::mul(x.to_brontal(heap), y.to_brontal(heap)); }); !done) {
+        return zw::Err(done.error());
+      }
+      return bigint_result(agent, std::move(product));
     }
     case BinaryOperatorCode::Division:
     case BinaryOperatorCode::Remainder: {
       brontal::BigInt d = y.to_brontal(heap);
       if (d.is_zero()) return zw::Err(range_error(agent, "Division by zero"));
-      auto qr = brontal::div_rem(x.to_brontal(heap), d);
+      std::optional<zw::Result<brontal::DivRem, brontal::BigError>> divided;
+      if (auto done = big_work(agent, x.bit_length(heap), [&] { divided.emplace(brontal::div_rem(x.to_brontal(heap), d)); });
+          !done) {
+        return zw::Err(done.error());
+      }
+      auto& qr = *divided;
       if (!qr) return zw::Err(range_error(agent, "Division by zero"));
       return bigint_result(agent, code == BinaryOperatorCode::Division ? std::move(qr->quot) : std::move(qr->rem));
     }
@@ -86,7 +108,13 @@ JsResult<Value> bigint_operator(Agent& agent, BinaryOperatorCode code, Value lef
       if (!e || *e > 4294967295) return zw::Err(range_error(agent, "exponent over bounds"));
       const uint64_t bits = x.bit_length(heap);
       if (bits > 1 && (bits - 1) * static_cast<uint64_t>(*e) > 0xFFFFF) return zw::Err(BigInt::too_large_error(agent));
-      return bigint_result(agent, brontal::pow_u32(x.to_brontal(heap), static_cast<uint32_t>(*e)));
+      brontal::BigInt power;
+      if (auto done = big_work(agent, bits > 1 ? (bits - 1) * static_cast<uint64_t>(*e) : 0,
+                               [&] { power = brontal::pow_u32(x.to_brontal(heap), static_cast<uint32_t>(*e)); });
+          !done) {
+        return zw::Err(done.error());
+      }
+      return bigint_result(agent, std::move(power));
     }
     case BinaryOperatorCode::ShiftLeft:
     case BinaryOperatorCode::ShiftRight: {

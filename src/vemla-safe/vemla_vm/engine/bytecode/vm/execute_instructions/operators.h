@@ -115,6 +115,41 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(Heap& heap,
   return try_binary_operator_fast_inline_values(code, left, right);
 }
 
+// `+`, `-`, `*` or `/` on two Numbers whose answer needs a heap double, for an operator whose
+// operands `dead` names (kDeadLeftOperand, kDeadRightOperand) are dead temporaries: the answer
+// is written into the record of a dead operand that is a heap double, and that operand's word is
+// the answer (nothing is allocated). None, with nothing changed, for anything else (the caller's
+// general forms answer it).
+VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(Heap& heap, BinaryOperatorCode code,
+                                                                               Value left, Value right, uint16_t dead) {
+  static_assert(static_cast<uint8_t>(BinaryOperatorCode::Addition) == 0 &&
+                static_cast<uint8_t>(BinaryOperatorCode::Subtraction) == 1 &&
+                static_cast<uint8_t>(BinaryOperatorCode::Multiplication) == 2 &&
+                static_cast<uint8_t>(BinaryOperatorCode::Division) == 3);
+  if (static_cast<uint8_t>(code) > static_cast<uint8_t>(BinaryOperatorCode::Division) || !is_number_word(left) ||
+      !is_number_word(right)) {
+    return std::nullopt;
+  }
+  const Value record = (dead & kDeadLeftOperand) && left.tag() == ValueTag::Number     ? left
+                       : (dead & kDeadRightOperand) && right.tag() == ValueTag::Number ? right
+                                                                                      : Value();
+  if (!record.is_some()) return std::nullopt;
+  const double x = number_word_value(heap, left), y = number_word_value(heap, right);
+  double z = 0;
+  switch (code) {
+    case BinaryOperatorCode::Addition: z = x + y; break;
+    case BinaryOperatorCode::Subtraction: z = x - y; break;
+    case BinaryOperatorCode::Multiplication: z = x * y; break;
+    default: z = x / y; break;
+  }
+  // number_word's rule, the record taken over where it would make one.
+  if (!((std::bit_cast<uint64_t>(z) & 0xFF) != 0 && __builtin_fabs(z) < 0x1p44)) {
+    if (std::optional<Value> v = Value::try_from_f64(z)) return *v;
+  }
+  heap.set_number(HeapNumber::from_id(record.heap_id()), z);
+  return record;
+}
+
 // ToInt32 of a double that is no Integer word's (out of line: the rule below meets it rarely).
 int32_t double_to_int32(double x);
 

@@ -106,5 +106,74 @@ TEST(Operators, StrictEqualityOverEveryKindOfWord) {
   FAMILY_TABLE(cases);
 }
 
+
+// Chains of `+`, `-`, `*` and `/` whose answers are heap doubles: an operator that takes the
+// answer of another may write its own answer into that record, which nothing else holds. No
+// value held elsewhere changes: bindings, an assignment's value, array elements, a valueOf's
+// answer, a value kept by a call, a generator's suspended operand, a thrown-through operand, and
+// every pushed answer of a loop.
+TEST(Operators, ChainedDoubleAnswersLeaveHeldValuesAlone) {
+  const Case cases[] = {
+      {"var a = 0.1, b = 0.7, c = 0.3; var r = a * b + c * a + b; [r, a, b, c].join()", "\"0.7999999999999999,0.1,0.7,0.3\""},
+      {"var a = 0.1, b = 0.7, c = 0.3, t; var u = (t = a * b) + c + a; [t, u].join()", "\"0.06999999999999999,0.47\""},
+      {"var a = 0.1, b = 0.7, c = 0.3; var g = a * c; var o = {valueOf() { return g; }}; var r = (a * b) + o + c; [r, g, a * c === g].join()",
+       "\"0.39999999999999997,0.03,true\""},
+      {"var a = 0.1, b = 0.7; var o = {valueOf() { return a; }}; var r = o + (a * b) + b; [r, a].join()", "\"0.8699999999999999,0.1\""},
+      {"var x = [0.1, 0.7, 0.3, 0.9]; var s = x[0] + x[1] + x[2] + x[3]; [s, x.join()].join(';')", "\"2;0.1,0.7,0.3,0.9\""},
+      {"var a = 0.1, b = 0.7; function* gen() { var r = (a * b) + (yield 1) + a; return r; } var it = gen(); it.next(); [it.next(0.25).value, a, b].join()",
+       "\"0.42000000000000004,0.1,0.7\""},
+      {"var a = 0.1, b = 0.7; function boom() { throw new Error('no'); } var r; try { r = (a * b) + boom() + a; } catch (e) { r = e.message; } [r, a * b].join()",
+       "\"no,0.06999999999999999\""},
+      {"var a = 0.5, b = 0.25; var r = (a + b) + b + 1; [r, r === 2, Object.is((a - a) * -1 + -0 + -0, -0), (a * b) + (0 / 0) + b, (a * b) + 1 / 0 + b].join()",
+       "\"2,true,true,NaN,Infinity\""},
+      {"var a = 0.1, b = 0.7, out = []; for (var i = 0; i < 5; i++) out.push(a * i + b * i + a); out.join()",
+       "\"0.1,0.8999999999999999,1.7,2.4999999999999996,3.3\""},
+      {"var a = 0.1; var r = ('x' + a) + a + a; var q = (1n * 3n) + 2n + 1n; [r, q].join()", "\"x0.10.10.1,6\""},
+      {"var a = 0.1, b = 0.7; var r = (a * b) - (a / b) * (b - a) + a; var k = a + b * a + b; [r, k].join()",
+       "\"0.08428571428571427,0.8699999999999999\""},
+      {"var a = 2 ** 44 - 0.5, b = 0.25; var r = (a * 2 + b) + b + b; [r, r === 2 ** 45 - 0.25].join()", "\"35184372088831.75,true\""},
+      {"var a = 0.1, b = 0.7; var s = 0; for (var i = 0; i < 20000; i++) s = (s * a + b) + a * b + i; s", "22221.843209876544"},
+      {"var a = 0.1, b = 0.7, keep = []; function f(v) { keep.push(v); return v; } var r = f(a * b) + a + b; [r, keep[0]].join()",
+       "\"0.8699999999999999,0.06999999999999999\""},
+      {"var a = 0.1, b = 0.7; var r = ((a * b) % 0.05) + a + b; var e = (a ** 2) + a + b; [r, e].join()", "\"0.82,0.8099999999999999\""},
+      {"var a = 0.1, b = 0.7, c = 0.3; var r = (a < b ? a * b : c) + c + a; var s = (a > b ? a * b : c) + c + a; [r, s, c].join()",
+       "\"0.47,0.7,0.3\""},
+      {"function f(a, b, c) { var r = a * (b * c + b); var s = [a - (b * c), a + (b / c)]; var t; var u = a * (t = b * c);"
+       " return [r, s.join(' '), u, t, a, b, c].join(); } f(0.1, 0.7, 0.3)",
+       "\"0.091,-0.10999999999999999 2.4333333333333336,0.021,0.21,0.1,0.7,0.3\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Compare-and-jump on Numbers of every form (Integers, inline and heap doubles, -0, NaN,
+// Infinity) by slot against slot, slot against constant and result against constant: each
+// relation, its negation and strict (in)equality jump as the general comparison decides.
+TEST(Operators, CompareAndJumpOnDoubles) {
+  const Case cases[] = {
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) for (var j = 0; j < "
+       "vs.length; j++) { var x = vs[i], y = vs[j]; if (x < y) r += 'a'; if (x <= y) r += 'b'; if (x > y) r "
+       "+= 'c'; if (x >= y) r += 'd'; if (x === y) r += 'e'; if (x !== y) r += 'f'; if (!(x < y)) r += 'g'; "
+       "if (!(x >= y)) r += 'h'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / 0, 0.1 + 0.2, 1, 1 / 0, "
+       "-1.5]); })()",
+       "\"bdeg cdfg cdfg fgh cdfg abfh abfh cdfg abfh bdeg bdeg fgh abfh abfh abfh cdfg abfh bdeg bdeg fgh "
+       "abfh abfh abfh cdfg fgh fgh fgh fgh fgh fgh fgh fgh abfh cdfg cdfg fgh bdeg abfh abfh cdfg cdfg "
+       "cdfg cdfg fgh cdfg bdeg abfh cdfg cdfg cdfg cdfg fgh cdfg cdfg bdeg cdfg abfh abfh abfh fgh abfh "
+       "abfh abfh bdeg \""},
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) { var x = vs[i]; if "
+       "(x < 0.5) r += 'a'; if (x <= 0.5) r += 'b'; if (x > 0.5) r += 'c'; if (x >= 0.5) r += 'd'; if (x "
+       "=== 0.5) r += 'e'; if (x !== 0.5) r += 'f'; if (x < 0) r += 'g'; if (x >= 0) r += 'h'; if (x === 0) "
+       "r += 'i'; if (x > 0.30000000000000004) r += 'j'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / "
+       "0, 0.1 + 0.2, 1, 1 / 0, -1.5, 0.25 + 0.25]); })()",
+       "\"bdehj abfhi abfhi f abfh cdfhj cdfhj abfg bdehj \""},
+      {"(function () { function f(vs) { var r = ''; for (var i = 0; i < vs.length; i++) { var o = {x: "
+       "vs[i]}; if (o.x < 0.5) r += 'a'; if (o.x <= 0.5) r += 'b'; if (o.x > 0.5) r += 'c'; if (o.x >= 0.5) "
+       "r += 'd'; if (o.x === 0.5) r += 'e'; if (o.x !== 0.5) r += 'f'; if (!(o.x < 0)) r += 'g'; if (o.x "
+       "=== 0) r += 'i'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / 0, 0.1 + 0.2, 1, 1 / 0, -1.5]); "
+       "})()",
+       "\"bdeg abfgi abfgi fg abfg cdfg cdfg abf \""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -339,20 +339,20 @@ const Value kLengthWord = *Value::try_from_str("length");
 // The relation of a compare-and-jump opcode family member.
 Relation relation_of(unsigned k) { return static_cast<Relation>(k & 3); }
 
-// A slot compare-and-jump family member on two Integers, by its group (the member's offset in the
+// A slot compare-and-jump family member on two Numbers, by its group (the member's offset in the
 // family / 2): the step applied to the slot first, and the outcomes that jump (bit 0 less,
-// bit 1 equal, bit 2 greater).
+// bit 1 equal, bit 2 greater, bit 3 unordered: a NaN, which no relation holds for).
 struct IndexCompareRow {
   int8_t step;
   uint8_t jump_on;
 };
-constexpr uint8_t kLess = 1, kEqual = 2, kGreater = 4;
+constexpr uint8_t kLess = 1, kEqual = 2, kGreater = 4, kUnordered = 8;
 constexpr IndexCompareRow kIndexCompareRows[14] = {
-    {0, kEqual | kGreater},         // JumpIfIndexNotLessThan
-    {0, kGreater},                  // JumpIfIndexNotLessThanEquals
-    {0, kLess | kEqual},            // JumpIfIndexNotGreaterThan
-    {0, kLess},                     // JumpIfIndexNotGreaterThanEquals
-    {0, kLess | kGreater},          // JumpIfIndexNotStrictlyEqual
+    {0, kEqual | kGreater | kUnordered},  // JumpIfIndexNotLessThan
+    {0, kGreater | kUnordered},           // JumpIfIndexNotLessThanEquals
+    {0, kLess | kEqual | kUnordered},     // JumpIfIndexNotGreaterThan
+    {0, kLess | kUnordered},              // JumpIfIndexNotGreaterThanEquals
+    {0, kLess | kGreater | kUnordered},   // JumpIfIndexNotStrictlyEqual
     {0, kEqual},                    // JumpIfIndexStrictlyEqual
     {0, kLess},                     // JumpIfIndexLessThan
     {0, kLess | kEqual},            // JumpIfIndexLessThanEquals
@@ -370,10 +370,18 @@ bool is_null_or_undefined_word(Value v) { return v.tag() == ValueTag::Null || v.
 // The same outcomes for JumpIfResultComparesWithConstant by its kind: the relations (0-3), their
 // negations (4-7), strict equality (8) and inequality (9).
 constexpr uint8_t kResultCompareJumps[10] = {
-    kLess, kLess | kEqual, kGreater, kEqual | kGreater,   // <, <=, >, >=
-    kEqual | kGreater, kGreater, kLess | kEqual, kLess,   // !(<), !(<=), !(>), !(>=)
-    kEqual, kLess | kGreater,                             // ===, !==
+    kLess, kLess | kEqual, kGreater, kEqual | kGreater,  // <, <=, >, >=
+    kEqual | kGreater | kUnordered, kGreater | kUnordered, kLess | kEqual | kUnordered,
+    kLess | kUnordered,                                  // !(<), !(<=), !(>), !(>=)
+    kEqual, kLess | kGreater | kUnordered,               // ===, !==
 };
+
+// The outcome of two Numbers compared as doubles: less 0, equal 1, greater 2, unordered 3 (a
+// NaN on either side). +0 and -0 are equal, as the relations and strict equality have them.
+unsigned number_outcome(const Heap& heap, Value left, Value right) {
+  const double x = operators::number_word_value(heap, left), y = operators::number_word_value(heap, right);
+  return x < y ? 0u : x > y ? 2u : x == y ? 1u : 3u;
+}
 
 [[noreturn]] void malformed(const char* what) { engine_fault(what); }
 
@@ -1120,9 +1128,43 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_fused_operator;
       }
+      // A pushing form whose index bits name dead operands: a heap double answer takes over a
+      // dead operand's record (no new one); anything else runs as the other fused forms.
+      VM_CASE(ApplyBinaryOperatorAndMove) {
+        if ((a & (kOperatorPushFlag | kDeadLeftOperand | kDeadRightOperand)) > kOperatorPushFlag && !frame_empty() &&
+            (((a & kDeadLeftOperand) && stack.back().tag() == ValueTag::Number) ||
+             ((a & kDeadRightOperand) && result.tag() == ValueTag::Number)) &&
+            tier.inline_operators && (a >> 12) < kBinaryOperatorCount) {
+          if (const std::optional<Value> v = operators::try_number_operator_on_dead_operand(
+                  heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result, a)) {
+            stack.back() = *v;
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_fused_operator;
+      }
+      // `slot OP result` whose flag says the result register holds a dead temporary: as above.
+      VM_CASE(ApplyBinaryOperatorToIndexWithResult) {
+        if ((b & kDeadRightOperand) && result.tag() == ValueTag::Number && tier.inline_operators &&
+            (a >> 12) < kBinaryOperatorCount) {
+          if (const std::optional<Value> v =
+                  operators::try_number_operator_on_dead_operand(heap, static_cast<BinaryOperatorCode>(a >> 12),
+                                                                 slot(a & kOperatorIndexMask), result, kDeadRightOperand)) {
+            if (a & kOperatorPushFlag) {
+              result = Value();
+              push(*v);
+            } else {
+              result = *v;
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_fused_operator;
+      }
       VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
-      VM_CASE(ApplyBinaryOperatorToIndexWithResult)
-      VM_CASE(ApplyBinaryOperatorAndMove)
       vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
@@ -1445,6 +1487,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if ((cell.tag() == right.tag()) == (group == 5)) jump(next, jump_target());
             else pc = next;
             VM_NEXT();
+          } else if (group < 10 && operators::is_number_word(cell) && operators::is_number_word(right)) {
+            // Two Numbers, a double among them, without a step: compared as doubles.
+            const unsigned outcome = number_outcome(heap, cell, right);
+            result = Value();
+            if ((kIndexCompareRows[group].jump_on >> outcome) & 1) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
           }
         }
         int step = 0;
@@ -1511,6 +1560,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             const int64_t x = result.integer_value(), y = right.integer_value();
             result = Value();
             const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
+            if ((kResultCompareJumps[a] >> outcome) & 1) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
+          }
+          if (operators::is_number_word(result) && operators::is_number_word(right)) {
+            const unsigned outcome = number_outcome(heap, result, right);
+            result = Value();
             if ((kResultCompareJumps[a] >> outcome) & 1) jump(next, jump_target());
             else pc = next;
             VM_NEXT();
@@ -2130,16 +2186,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
-        // An Array's length, its own data property (`a.length`, `i < a.length`), and a typed
-        // array's whose `length` is the realm's own getter (the view cache answers while the
-        // getter's memo holds, the full check otherwise), for a read into the result register or
-        // pushed as an operand.
+        // An Array's length, its own data property (`a.length`, `i < a.length`), a local's
+        // primitive string's (its own property too), and a typed array's whose `length` is the
+        // realm's own getter (the view cache answers while the getter's memo holds, the full check
+        // otherwise), for a read into the result register or pushed as an operand.
         if (constant(a).raw() == kLengthWord.raw() && tier.caches &&
             (op == Instruction::GetPropertyWithCache || op == Instruction::GetIndexPropertyWithCache ||
              op == Instruction::GetKeptPropertyWithCache || op == Instruction::LoadIndexPropertyWithCache)) {
           Value length;
           if (base.tag() == ValueTag::Array) {
             length = Value::integer(bare_object_reads::array_length(heap, base));
+          } else if (base.is_string()) {
+            length = bare_object_reads::string_length_value(heap, base);
           } else if (typed_array::is_typed_array(base)) {
             length = element_access::typed_array_length(agent, Object::from_value(base));
             if (!length.is_some()) length = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));

@@ -123,6 +123,45 @@ JsResult<SpliceCounts> splice_counts(Agent& agent, const Scoped<>& start, const 
   return SpliceCounts{*actual_start, taken};
 }
 
+JsResult<void> copy_slots_charged(Agent& agent, Array from, int64_t start, Array to, int64_t at, int64_t count,
+                                  bool reversed) {
+  Heap& heap = agent.heap();
+  for (int64_t done = 0; done < count; done += kBulkSlice) {
+    const int64_t n = std::min(count - done, kBulkSlice);
+    if (count > kBulkSlice) {
+      if (auto p = charge_slice(agent, n); !p) return p;
+    }
+    const std::span<const Value> source = array::as_slice(heap, from);
+    const std::span<Value> target = array::as_mut_slice(heap, to);
+    if (static_cast<int64_t>(source.size()) < start + count || static_cast<int64_t>(target.size()) < at + count) {
+      engine_fault("a slot copy past its arrays' slots");
+    }
+    if (reversed) {
+      const auto first = source.begin() + (start + count - done - n);
+      std::reverse_copy(first, first + n, target.begin() + at + done);
+    } else {
+      const auto first = source.begin() + start + done;
+      std::copy(first, first + n, target.begin() + at + done);
+    }
+  }
+  return zw::Ok();
+}
+
+JsResult<Array> copy_of_slots(Agent& agent, Array source, int64_t start, int64_t count, bool reversed,
+                              uint64_t capacity) {
+  // A short copy in one step, as it always was.
+  if (!reversed && count <= kBulkSlice && capacity <= static_cast<uint64_t>(count)) {
+    return array::create_from_range(agent, source, static_cast<uint32_t>(start), static_cast<uint32_t>(count));
+  }
+  // The array first, at its full length over holes (fresh room is holes without a write), then
+  // its slots. Nothing collects in between.
+  auto made = array::array_create(agent, static_cast<uint64_t>(count), std::max(capacity, static_cast<uint64_t>(count)),
+                                  std::nullopt);
+  if (!made) return made;
+  if (auto copied = copy_slots_charged(agent, source, start, *made, 0, count, reversed); !copied) return zw::Err(copied.error());
+  return made;
+}
+
 JsResult<Object> array_create_object(Agent& agent, int64_t length) {
   if (length > static_cast<int64_t>(array::kMaxLength)) return zw::Err(range_error(agent, "invalid array length"));
   auto a = array::array_create_of_length(agent, static_cast<uint64_t>(length));

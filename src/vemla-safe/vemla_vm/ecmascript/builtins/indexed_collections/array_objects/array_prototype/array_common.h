@@ -170,4 +170,17 @@ JsResult<void> write_back_plain(Agent& agent, Array a, int64_t len, size_t count
   return zw::Ok();
 }
 
+// Copies `count` slots of Array `from` starting at `start` into Array `to` starting at `at`
+// (reversed: to[at + j] = from[start + count - 1 - j]), holes as they are. Past one slice the
+// copy goes a slice at a time, each charged first, and both arrays' slots are read again after
+// each charge (a poll runs no script, so the ranges stay in place), so a stop waits for one
+// slice. The ranges must lie within both arrays' slots and must not overlap.
+JsResult<void> copy_slots_charged(Agent& agent, Array from, int64_t start, Array to, int64_t at, int64_t count,
+                                  bool reversed = false);
+// A fresh Array (the realm's prototype) of length `count` holding the slots of `source` from
+// `start` (reversed as copy_slots_charged), with room for `capacity` slots (at least `count`):
+// one allocation, filled by copy_slots_charged. The range must lie within the source's slots.
+JsResult<Array> copy_of_slots(Agent& agent, Array source, int64_t start, int64_t count, bool reversed = false,
+                              uint64_t capacity = 0);
+
 }  // namespace vemla::array_prototype

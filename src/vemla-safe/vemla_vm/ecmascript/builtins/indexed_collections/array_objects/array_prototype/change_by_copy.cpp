@@ -76,9 +76,14 @@ JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, s
 // Array.prototype.toReversed().
 JsResult<Value> to_reversed(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
-  if (std::optional<Array> arr = as_array(this_value); arr && dense_plain(heap, *arr)) {
-    std::vector<Value> values(array::as_slice(heap, *arr).rbegin(), array::as_slice(heap, *arr).rend());
-    return copy_of_values(agent, values);
+  if (std::optional<Array> arr = as_array(this_value)) {
+    auto dense = dense_plain_charged(agent, *arr);
+    if (!dense) return zw::Err(dense.error());
+    if (*dense) {
+      auto made = copy_of_slots(agent, *arr, 0, static_cast<int64_t>(array::as_slice(heap, *arr).size()), true);
+      if (!made) return zw::Err(made.error());
+      return Value::heap(ValueTag::Array, made->id());
+    }
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).

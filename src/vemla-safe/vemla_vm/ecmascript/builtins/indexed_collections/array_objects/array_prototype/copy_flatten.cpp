@@ -66,7 +66,7 @@ std::optional<JsResult<Value>> slice_plain(Agent& agent, Value this_value, std::
       if (!src[static_cast<size_t>(i)].is_some()) return std::nullopt;
     }
   }
-  auto made = array::create_from_range(agent, *arr, static_cast<uint32_t>(k), static_cast<uint32_t>(count));
+  auto made = copy_of_slots(agent, *arr, k, count);
   if (!made) return JsResult<Value>(zw::Err(made.error()));
   return JsResult<Value>(Value::heap(ValueTag::Array, made->id()));
 }
@@ -215,7 +215,8 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
         array::len(heap, *o) <= array::kMaxFastAppendLength && array::holes_read_as_undefined(agent, *o)) {
       if (auto p = step(agent); !p) return zw::Err(p.error());
       const uint32_t o_len = array::len(heap, *o);
-      auto made = array::create_from_range(agent, *o, 0, o_len);
+      // Room for every Array item at once, so appending the others moves nothing.
+      auto made = copy_of_slots(agent, *o, 0, o_len, false, std::min<uint64_t>(array_items_length(), array::kMaxLength));
       if (!made) return zw::Err(made.error());
       created = Object::from_value(Value::heap(ValueTag::Array, made->id()));
       n = o_len;
@@ -279,11 +280,9 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
             array::allows_fast_set(heap, dst)) {
           if (auto p = step(agent); !p) return zw::Err(p.error());
           if (auto r = array::reserve(agent, dst, static_cast<uint32_t>(*len)); !r) return zw::Err(r.error());
-          // The room is there: the length first, then the elements in one copy.
+          // The room is there: the length first, then the elements a slice at a time.
           if (auto r = array::set_len(agent, dst, static_cast<uint32_t>(n + *len)); !r) return zw::Err(r.error());
-          std::span<const Value> from_slots = array::as_slice(heap, src);
-          std::span<Value> to_slots = array::as_mut_slice(heap, dst);
-          std::copy(from_slots.begin(), from_slots.begin() + *len, to_slots.begin() + n);
+          if (auto r = copy_slots_charged(agent, src, 0, dst, n, *len); !r) return zw::Err(r.error());
           n += *len;
           continue;
         }

@@ -19,11 +19,20 @@ namespace vemla::array_prototype {
 namespace {
 
 // Whether holes of `a` read as undefined and no setter can see its slots: fill and copyWithin
-// may then write holes directly.
-bool storage_writable(const Agent& agent, Array a) {
+// may then write holes directly. The scan for holes goes a slice at a time, each charged first.
+JsResult<bool> storage_writable(Agent& agent, Array a) {
   const Heap& heap = agent.heap();
   if (!array::has_plain_elements(heap, a)) return false;
-  return array::is_dense(heap, a) ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
+  auto dense = dense_plain_charged(agent, a);
+  if (!dense) return dense;
+  return *dense ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
+}
+
+// Whether fill and copyWithin take their direct path over `arr`'s slots: an Array whose
+// arguments allow it (`arguments_fit`) and whose storage is writable.
+JsResult<bool> takes_direct_path(Agent& agent, const std::optional<Array>& arr, bool arguments_fit) {
+  if (!arr || !arguments_fit) return false;
+  return storage_writable(agent, *arr);
 }
 
 // One step of a generic move: Set(O, to, Get(O, from)) when from is present, else delete to.
@@ -265,9 +274,11 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
                             GcScope& gc) {
   Heap& heap = agent.heap();
   const Value end_arg = arg(a, 2);
-  if (std::optional<Array> arr = as_array(this_value);
-      arr && is_integer_argument(arg(a, 0)) && is_integer_argument(arg(a, 1)) &&
-      (end_arg.is_undefined() || is_integer_argument(end_arg)) && storage_writable(agent, *arr)) {
+  const std::optional<Array> arr = as_array(this_value);
+  auto direct = takes_direct_path(agent, arr, is_integer_argument(arg(a, 0)) && is_integer_argument(arg(a, 1)) &&
+                                                  (end_arg.is_undefined() || is_integer_argument(end_arg)));
+  if (!direct) return zw::Err(direct.error());
+  if (*direct) {
     std::span<Value> slots = array::as_mut_slice(heap, *arr);
     const int64_t len = static_cast<int64_t>(slots.size());
     const int64_t to = relative_of(arg(a, 0).integer_value(), len);
@@ -332,9 +343,11 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
 JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
   const Value start_arg = arg(a, 1), end_arg = arg(a, 2);
-  if (std::optional<Array> arr = as_array(this_value);
-      arr && (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
-      (end_arg.is_undefined() || is_integer_argument(end_arg)) && storage_writable(agent, *arr)) {
+  const std::optional<Array> arr = as_array(this_value);
+  auto direct = takes_direct_path(agent, arr, (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
+                                                  (end_arg.is_undefined() || is_integer_argument(end_arg)));
+  if (!direct) return zw::Err(direct.error());
+  if (*direct) {
     const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
     const int64_t k = start_arg.is_undefined() ? 0 : relative_of(start_arg.integer_value(), len);
     const int64_t final = end_arg.is_undefined() ? len : relative_of(end_arg.integer_value(), len);

@@ -155,7 +155,9 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
   }
   // The keys' texts, once every key is made: an inline string's view points into its word in
   // `keys`, which no longer grows, and nothing allocates while sorting.
-  std::vector<Wtf8Str> texts(keys.size());
+  // The lists are filled inside the charged loop (reserving touches no memory).
+  std::vector<Wtf8Str> texts;
+  texts.reserve(keys.size());
   std::vector<StringKey> order_keys;
   order_keys.reserve(keys.size());
   std::vector<uint32_t> undefined_positions;
@@ -164,10 +166,11 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
       if (auto p = agent.charge(static_cast<uint32_t>(std::min<size_t>(kBulkBlock, count - i))); !p) return zw::Err(p.error());
     }
     if (!keys[i].is_some()) {
+      texts.emplace_back();
       undefined_positions.push_back(static_cast<uint32_t>(i));
       continue;
     }
-    texts[i] = Wtf8Str(heap.string_bytes(keys[i]));
+    texts.emplace_back(heap.string_bytes(keys[i]));
     order_keys.push_back(string_key(texts[i].bytes(), static_cast<uint32_t>(i)));
   }
   uint32_t until_charge = kComparisonsPerCharge;
@@ -187,7 +190,14 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
   if (!sorted) return zw::Err(sorted.error());
   std::vector<uint32_t> order;
   order.reserve(count);
-  for (const StringKey& k : order_keys) order.push_back(k.position);
+  for (size_t i = 0; i < order_keys.size(); ++i) {
+    if (i % kBulkBlock == 0) {
+      if (auto p = agent.charge(static_cast<uint32_t>(std::min<size_t>(kBulkBlock, order_keys.size() - i))); !p) {
+        return zw::Err(p.error());
+      }
+    }
+    order.push_back(order_keys[i].position);
+  }
   order.insert(order.end(), undefined_positions.begin(), undefined_positions.end());
   return std::optional<std::vector<uint32_t>>(std::move(order));
 }
@@ -315,11 +325,16 @@ JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value>
   }
   auto order = sort_items(agent, items, comparefn, gc);
   if (!order) return zw::Err(order.error());
-  // 7-9. The sorted values go straight into A's slots.
+  // 7-9. The sorted values go straight into A's slots, a slice at a time, each charged first
+  //      (the slots and values are read again after each charge).
   const Array out = Array::from_id(result.get(heap).id());
-  std::span<Value> slots = array::as_mut_slice(heap, out);
-  const std::vector<Value>& values = items.entry(heap).values;
-  for (size_t j = 0; j < order->size(); ++j) slots[j] = values[(*order)[j]];
+  for (size_t from = 0; from < order->size(); from += kBulkSlice) {
+    const size_t to = std::min<size_t>(order->size(), from + kBulkSlice);
+    if (auto p = charge_slice(agent, static_cast<int64_t>(to - from)); !p) return zw::Err(p.error());
+    std::span<Value> slots = array::as_mut_slice(heap, out);
+    const std::vector<Value>& values = items.entry(heap).values;
+    for (size_t j = from; j < to; ++j) slots[j] = values[(*order)[j]];
+  }
   return result.get(heap).value();
 }
 

@@ -175,7 +175,14 @@ JsResult<Value> unshift(Agent& agent, Value this_value, std::span<const Value> a
   const int64_t count = static_cast<int64_t>(a.size());
   if (std::optional<Array> arr = as_array(this_value)) {
     const uint64_t len = array::len(heap, *arr);
-    if (len + a.size() <= array::kMaxLength && array::holes_read_as_undefined(agent, *arr) && array::is_dense(heap, *arr)) {
+    bool dense = false;
+    if (len + a.size() <= array::kMaxLength && array::holes_read_as_undefined(agent, *arr)) {
+      // Plain slots without a hole, checked a slice at a time (a poll runs no script).
+      auto d = dense_plain_charged(agent, *arr);
+      if (!d) return zw::Err(d.error());
+      dense = *d && array::as_slice(heap, *arr).size() == len;
+    }
+    if (dense) {
       if (count == 0) return index_value(static_cast<int64_t>(len));
       if (auto r = array::reserve(agent, *arr, static_cast<uint32_t>(count)); !r) return zw::Err(r.error());
       if (auto r = array::set_len(agent, *arr, static_cast<uint32_t>(len + a.size())); !r) return zw::Err(r.error());
