@@ -215,14 +215,6 @@ void Layout::split_block_boxes(ElementId e, const std::function<void(const Posit
   }
 }
 
-bool Layout::is_visible(RenderItemId id) {
-  const RenderItem& r = it(id);
-  if (r.skip) return false;
-  const ElementData& d = doc.el(r.element);
-  return display_of(d) != StyleDisplay::None &&
-         text_css_of(d).visibility == Visibility::Visible;
-}
-
 Position Layout::get_redraw_box(RenderItemId id, Position box, float x, float y) {
   // An explicit stack of (item, offset): redraw boxes follow trees of any depth.
   struct Entry {
@@ -336,7 +328,8 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       continue;
     }
     // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
-    if (!is_visible(e.id)) continue;
+    const ElementData& d = doc.el(r.element);
+    if (!is_visible_of(r, d)) continue;
     // A box that nothing changed since its entry, at the same offset.
     const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
     const bool known = kept.valid && kept.generation == e.id.generation;
@@ -352,10 +345,10 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
                              (e.id.slot < st.ink_render.size() &&
                               st.ink_render[e.id.slot] > kept.serial) ||
                              (e.forced && placed_without_render(r.kind));
-    const CssProperties& p = css(r.element);
+    const CssProperties& p = css_of(d);
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
-    const std::vector<RenderItemId>& kids = it(e.id).children;
+    const std::vector<RenderItemId>& kids = r.children;
     // A box without children that is no scroll container is its own extent: kept at once.
     const bool leaf = kids.empty() && !scrolls;
     const uint32_t own = leaf ? 0 : new_size(kEmpty);
@@ -365,7 +358,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     if (!is_fixed(p)) {
       const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
       const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      self = {left + margin_box_width(e.id), top + margin_box_height(e.id)};
+      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
     }
     if (leaf) {
       st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
@@ -384,7 +377,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     }
     // 4. Tables, clipped and paint-contained boxes measure into a discarded size.
     uint32_t target = own;
-    if (display(r.element) == StyleDisplay::Table || o != Overflow::Visible ||
+    if (display_of(d) == StyleDisplay::Table || o != Overflow::Visible ||
         (p.contain & 0x10u))
       target = new_size(0);
     const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;

@@ -292,8 +292,9 @@ std::pair<float, float> Layout::get_content_size(ElementId e, float available) {
   switch (d.kind) {
     case ElementKind::text:
     case ElementKind::whitespace:
-      doc.measure_width(cx.env(), e);
-      return {doc.el(e).measured_width, doc.el(e).measured_height};
+      // Measured once per text (the record stays in place).
+      if (d.width_dirty) doc.measure_width(cx.env(), e);
+      return {d.measured_width, d.measured_height};
     case ElementKind::image: {
       const std::string src(cut_at_nul(doc.get_attr(e, "src").value_or("")));
       return cx.container.get_image_size(src);

@@ -70,6 +70,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
+  state.white_space = ws;
   const bool collapsing =
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
   // 3. Flatten the content.
@@ -105,17 +106,17 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     inline_context_attached_width(flow, n, state);
     if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
-      const ElementId ce = it(f.id).element;
-      if (is_br(ce)) {
+      const ElementData& cd = *f.data;
+      if (cd.kind == ElementKind::line_break) {
         prev_space = true;
-      } else if (collapses(ce)) {
+      } else if (collapses_data(cd)) {
         if (prev_space) {
           it(f.id).skip = true;
           continue;
         }
         prev_space = true;
-      } else if (is_space(ce)) {
-        prev_space = doc.el(ce).text == "\n";
+      } else if (cd.kind == ElementKind::whitespace) {
+        prev_space = cd.text == "\n";
       } else {
         prev_space = false;
       }
@@ -163,26 +164,26 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
-      if (!stack.empty()) out.push_back({done, FlowKind::Close});
+      if (!stack.empty()) out.push_back({done, FlowKind::Close, &doc.el(it(done).element)});
       continue;
     }
     const RenderItemId c = kids[next++];
-    const ElementId ce = it(c).element;
-    const StyleDisplay d = display(ce);
-    const bool floats = css(ce).float_side != ElementFloat::None;
+    const ElementData& cd = doc.el(it(c).element);
+    const StyleDisplay d = display_of(cd);
+    const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
     if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
-        (d == StyleDisplay::Inline && is_br(ce))) {
-      out.push_back({c, FlowKind::Box});
+        (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
+      out.push_back({c, FlowKind::Box, &cd});
     } else if (d == StyleDisplay::Inline) {
       if (floats) {
-        out.push_back({c, FlowKind::Box});
+        out.push_back({c, FlowKind::Box, &cd});
       } else {
-        out.push_back({c, FlowKind::Open});
+        out.push_back({c, FlowKind::Open, &cd});
         stack.push_back({c, 0});
       }
     } else if (floats) {
-      out.push_back({c, FlowKind::Box});
+      out.push_back({c, FlowKind::Box, &cd});
     }
   }
 }
@@ -233,17 +234,17 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   closing(k);
   // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
-  const ElementData& d = doc.el(it(flow[n].id).element);
+  const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
                      (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
                       !kept_line_feed(d));
   if (!joins) return;
-  const ElementId ne = it(flow[k].id).element;
-  if (!is_text_kind(doc.el(ne).kind)) return;
-  const std::string_view text = doc.current_text(ne);
+  const ElementData& nd = *flow[k].data;
+  if (!is_text_kind(nd.kind)) return;
+  const std::string_view text = Document::current_text_of(nd);
   if (text.empty() || !is_punctuation(text[0])) return;
   // 3. Add that text's width and the edges of the boxes closing after it.
-  state.attached_width += get_content_size(ne, 0).first;
+  state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
   closing(k);
 }
@@ -251,7 +252,8 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
-  const ElementData& ed = doc.el(it(item.box).element);
+  const RenderItem& box = it(item.box);
+  const ElementData& ed = doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
@@ -264,23 +266,23 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     state.min_width = len_max(state.min_width, w.minimum);
     return;
   }
-  // 3. Atomic inlines are rendered; texts may be split.
+  // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
+  // read after them).
   if (item.kind == LineItemKind::Element) {
     if (is_atomic_inline(d)) {
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) &&
-          css(it(item.box).element).width.is_predefined())
+      if (len_gt(margin_box_width(item.box), w.preferred) && p.width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
       item.min_width = w.preferred;
-    } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
-               it(item.box).text_data && !it(item.box).text_data->is_piece) {
+    } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
+               box.text_data && !box.text_data->is_piece) {
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
   // text takes that text's white-space (the spaces of a nowrap span inside wrapping text are
   // no break opportunities, the space after the span is one).
-  WhiteSpace ws = css(it(id).element).white_space;
+  WhiteSpace ws = state.white_space;
   if (state.mixed_white_space && item.kind == LineItemKind::Element && !state.lines.empty()) {
     const std::vector<LineBoxItem>& items = state.lines.back().items;
     for (auto i = items.rbegin(); i != items.rend(); ++i) {
@@ -291,10 +293,10 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     }
   }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
     inline_context_open_line(id, state, item, context, fmt);
   // 5. Add the item to the last line.
-  line_box_add_item(state.lines.back(), item);
+  line_box_add_item(state.lines.back(), item, &ed);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -386,25 +388,31 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
+  const ElementData& ed = doc.el(e);
   // 1. Release the old pieces.
-  std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
-  it(box).text_data->pieces.clear();
-  for (RenderItemId p : old) release_render_item(p);
+  if (!it(box).text_data->pieces.empty()) {
+    std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
+    it(box).text_data->pieces.clear();
+    for (RenderItemId p : old) release_render_item(p);
+  }
   // 2. The whole text's size.
   const auto [w, h] = get_content_size(e, context.content_width.value);
-  it(box).pos.width = w;
-  it(box).pos.height = h;
+  {
+    RenderItem& r = it(box);
+    r.pos.width = w;
+    r.pos.height = h;
+  }
   item.min_width = w;
   // 3. Only a text that may break is split.
-  const CssProperties& tp = text_css(e);
+  const CssProperties& tp = text_css_of(ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (!is_text(e) || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
-      !may_break)
+  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap ||
+      tp.white_space == WhiteSpace::Pre || !may_break)
     return false;
   // 4. The room of the line.
   const float cw = context.content_width.value;
