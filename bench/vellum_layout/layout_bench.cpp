@@ -53,6 +53,21 @@
 // core (five repetitions each, three alternating rounds) the medians were 105-123 ms before
 // and 106-113 ms after: the load hides the change. Forcing the render tree's record lookup
 // inline everywhere grew the count to 602M (the larger callers spill), so it stays a call.
+// 2026-12-31 12:50 UTC, load average 13-40 (wall times moved two to three times over between
+// runs and are not comparable): callgrind counts 445M instructions for the cold news pass, 580M
+// before (-23%): the pre-pass marks childless texts from their kind and text style alone, the
+// pre-pass and document-size walks read each box's record and element once, an inline
+// context's flow carries each item's element record through placement, fitting and adding,
+// and line finishing reads each item's element once and shifts plain texts in place. A render
+// item now keeps what the pre-pass reads in its first cache line and its geometry in the next
+// (aligned to cache lines): callgrind's cache model with a 2 MB last level counts 3.07M misses
+// for the pass, 3.59M before (-15%); the element records were tried likewise (-3.5% more) and
+// left as they are. Both passes of the width-change row: 791M instructions, 1032M before; the
+// staircases 7.10M and 73.1M, 7.32M and 75.3M before (still 10.3x: linear).
+// 13:00 UTC, load average 7-17, the build before and after side by side on one core (medians
+// of 5 repetitions' ours_ms, six alternating rounds): news cold 104-117 ms before, 84-94 ms
+// after (1.23-1.36x of 68.8 ms; 0.80-0.86 of the time before); news width change 81-83 ms
+// before, 65-70 ms after (0.95-1.0x); staircase 0.96 ms (0.44x), 10,000 floats 12.9 ms (0.24x).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

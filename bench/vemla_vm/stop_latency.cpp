@@ -144,6 +144,19 @@ const LatencyCase kCases[] = {
     {"Array.prototype.shift, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.shift()"},
     {"Array.prototype.unshift, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "a.unshift(0)"},
     {"Array.from, 10^7 elements", "var a = new Array(1e7).fill(1); 0", "Array.from(a).length"},
+    // The generic paths over array-likes: a plain object and a Proxy, 10^6 indices (each step a
+    // property lookup that finds nothing; an Array's own storage is not involved).
+    {"join, a plain array-like of 10^6", "var o = {length: 1e6}; 0", "Array.prototype.join.call(o).length"},
+    {"join, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.join.call(o).length"},
+    {"reverse, a plain array-like of 10^6", "var o = {length: 1e6}; 0", "Array.prototype.reverse.call(o); 0"},
+    {"reverse, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.reverse.call(o); 0"},
+    {"indexOf, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.indexOf.call(o, 1)"},
+    {"lastIndexOf, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.lastIndexOf.call(o, 1)"},
+    {"includes, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.includes.call(o, 1)"},
+    {"fill, a Proxy of 10^5", "var o = new Proxy({length: 1e5}, {}); 0", "Array.prototype.fill.call(o, 1); 0"},
+    {"copyWithin, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.copyWithin.call(o, 0, 1); 0"},
+    {"splice, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.splice.call(o, 0, 1).length"},
+    {"slice, a Proxy of 10^6", "var o = new Proxy({length: 1e6}, {}); 0", "Array.prototype.slice.call(o).length"},
     // JSON, 10^6 values.
     {"JSON.parse, 10^6 numbers", "var t = JSON.stringify(new Array(1e6).fill(12345)); 0", "JSON.parse(t).length"},
     {"JSON.stringify, 10^6 numbers", "var a = new Array(1e6).fill(12345); 0", "JSON.stringify(a).length"},

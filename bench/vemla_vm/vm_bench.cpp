@@ -66,7 +66,8 @@ void mujs_run(benchmark::State& state, const char* name) {
 
 const char* const kPrograms[] = {"counted_loop", "globals",     "property_access", "polymorphic_access",
                                  "string_concat", "dense_switch", "numeric_mix",    "fib",
-                                 "method_calls", "closures",     "try_catch"};
+                                 "method_calls", "closures",     "try_catch",      "closure_factories",
+                                 "keyed_names"};
 
 int register_all() {
   for (const char* name : kPrograms) {

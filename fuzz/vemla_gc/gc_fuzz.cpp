@@ -1,7 +1,7 @@
 // Drives the script heap with a byte-coded sequence of record creations, edge changes, weak
 // entries, roots of every kind and collections. Every collection must leave exactly the records
 // an independent walk from the roots reaches, and a second collection right after must free and
-// move nothing.
+// move nothing; a collection given up for a stop must leave the heap exactly as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -123,8 +123,48 @@ class Driver {
           collect();
         }
         break;
-      default: collect(); break;
+      default:
+        if (byte() % 4 == 0) {
+          abandoned_collection(1 + byte() % 3);
+        } else {
+          collect();
+        }
+        break;
     }
+  }
+
+  // A collection whose stop probe asks to stop at its call `stop_at`: given up, it leaves every
+  // record where it was (the same vectors, the same reachable records, the pool's handles still
+  // good); run to its end (a heap too small for that many checks), it is a collection as any.
+  void abandoned_collection(uint64_t stop_at) {
+    struct Probe {
+      uint64_t calls = 0, stop_at = 0;
+      static bool ask(void* self) {
+        Probe& p = *static_cast<Probe*>(self);
+        return ++p.calls >= p.stop_at;
+      }
+    } probe{0, stop_at};
+    bool ran = false;
+    {
+      GcScope gc = heap_.gc_scope();
+      const HeapCensus before = count_records(heap_);
+      const HeapCensus reachable = count_reachable(heap_, gc.nogc());
+      heap_.set_collection_stop_probe(&Probe::ask, &probe);
+      ran = heap_gc(heap_, gc, {});
+      heap_.set_collection_stop_probe(nullptr, nullptr);
+      if (ran) {
+        if (!(count_records(heap_) == reachable)) zw::fatal("a collection run to its end kept or freed the wrong records");
+      } else {
+        if (probe.calls != stop_at) zw::fatal("a given-up collection asked its probe again");
+        if (!(count_records(heap_) == before)) zw::fatal("a given-up collection changed the heap's vectors");
+        if (!(count_reachable(heap_, gc.nogc()) == reachable)) zw::fatal("a given-up collection broke a reachable record");
+        for (Value v : pool_) {
+          if (v.tag() == ValueTag::String) (void)heap_.string(HeapString::from_id(v.heap_id())).len();
+        }
+      }
+    }
+    // The pool is renewed from the roots after a collection that ran.
+    if (ran) collect();
   }
 
   void collect() {

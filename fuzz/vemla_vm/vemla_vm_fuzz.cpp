@@ -1,7 +1,9 @@
 // Fuzzes the interpreter: any bytes run as a script through the whole pipeline (parse, analyse,
 // compile, Vm::execute), then its promise jobs, with an 8 MiB heap limit and a host that asks to
-// stop at a poll the first byte picks: its low four bits a count from 1 to 16, its next two bits
-// a scale of 1, 16, 256 or 4096 (so a stop lands early, inside a loop or deep in a long run), on
+// stop at a check of its interrupt (the interpreter's, a built-in loop's or the collector's) the
+// first byte picks: its low four bits a count from 1 to 16, its next two bits
+// a scale of 1, 8, 64 or 1024 (so a stop lands early, inside a loop or deep in a long run; the
+// largest stays under the input timeout when every check is a generic step of a sanitized loop), on
 // an 8 MiB thread (a script thread's size). Every outcome is an answer text: a completion, an
 // uncaught error, a refused compile. An engine fault ends that engine as the embedding would,
 // never the process.
@@ -40,7 +42,8 @@ void run(const Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint64_t polls = (1u + (data[0] & 15u)) << (4 * ((data[0] >> 4) & 3u));
+  static constexpr uint8_t kScaleShift[4] = {0, 3, 6, 10};
+  const uint64_t polls = (1u + (data[0] & 15u)) << kScaleShift[(data[0] >> 4) & 3u];
   Input in{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), polls};
   zw::run_on_stack(8u * 1024 * 1024, [&] { run(in); });
   return 0;

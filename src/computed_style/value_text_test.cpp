@@ -49,7 +49,8 @@ TEST(ValueText, ColourAlphaTakesTwoDecimalsWhenTheyRoundTrip) {
 
 TEST(ValueText, KeywordsAndAlignment) {
   EXPECT_EQ(keyword(keywords::display, 16), "flex");
-  EXPECT_EQ(keyword(keywords::display, 20), "");
+  EXPECT_EQ(keyword(keywords::display, 20), "flow-root");
+  EXPECT_EQ(keyword(keywords::display, 21), "");
   EXPECT_EQ(keyword(keywords::display, -1), "");
   EXPECT_EQ(alignment(9 | kAlignSafe), "safe flex-start");
   EXPECT_EQ(alignment(9 | kAlignSafe | kAlignUnsafe), "safe flex-start");
@@ -82,7 +83,7 @@ TEST(ValueText, KeywordTablesKeepTheirOrder) {
             (Texts{"none", "block", "inline", "inline-block", "inline-table", "list-item", "table",
                    "table-caption", "table-cell", "table-column", "table-column-group",
                    "table-footer-group", "table-header-group", "table-row", "table-row-group",
-                   "inline-text", "flex", "inline-flex", "grid", "inline-grid"}));
+                   "inline-text", "flex", "inline-flex", "grid", "inline-grid", "flow-root"}));
   EXPECT_EQ(texts(keywords::position), (Texts{"static", "relative", "absolute", "fixed", "sticky"}));
   EXPECT_EQ(texts(keywords::float_side), (Texts{"none", "left", "right"}));
   EXPECT_EQ(texts(keywords::clear), (Texts{"none", "left", "right", "both"}));

@@ -20,15 +20,25 @@
 // 20 px grid over the viewport (x, y = 10.25, 30.25, ..., row by row), the document-order index
 // of document.elementFromPoint's element, or -1 for none. With --points-only the box files are
 // left as they are; with --only=PREFIX only the pages whose names begin with PREFIX are recorded.
+//
+// With --defaults the pages of testdata/layout/defaults are recorded instead, as pages written
+// for browsers meet them: the reset layer is testdata/pages/master.css (the browser's own element
+// defaults: body margins, heading and paragraph margins, list indents, table spacing) and each
+// page is laid out at 800 and at 375 px wide (600 px tall); PAGE.chromium.json then holds
+// {"800": rows, "375": rows} and no points are recorded.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(process.argv.slice(2).find((a) => !a.startsWith("--")) ?? ".");
-const dir = path.join(repo, "testdata", "layout");
-const reset = fs.readFileSync(path.join(dir, "master.css"), "utf8");
-const font = fs.readFileSync(path.join(dir, "box.ttf")).toString("base64");
+const defaults = process.argv.includes("--defaults");
+const layoutDir = path.join(repo, "testdata", "layout");
+const dir = defaults ? path.join(layoutDir, "defaults") : layoutDir;
+const reset = fs.readFileSync(
+  defaults ? path.join(repo, "testdata", "pages", "master.css") : path.join(dir, "master.css"), "utf8");
+const font = fs.readFileSync(path.join(layoutDir, "box.ttf")).toString("base64");
+const widths = defaults ? [800, 375] : [800];
 
 function addSheet(sheet) {
   const style = document.createElement("style");
@@ -80,10 +90,23 @@ await page.setJavaScriptEnabled(false);
 await page.setViewport({ width: 800, height: 600 });
 const only = process.argv.find((a) => a.startsWith("--only="))?.slice("--only=".length) ?? "";
 const files = fs.readdirSync(dir).filter((f) => f.endsWith(".html") && f.startsWith(only)).sort();
-for (const f of files) {
+async function load(f, width) {
+  await page.setViewport({ width, height: 600 });
   await page.goto(pathToFileURL(path.join(dir, f)).href, { waitUntil: "load" });
   await page.evaluate(addSheet, sheet);
   await page.evaluate(() => document.fonts.ready.then(() => true));
+}
+for (const f of files) {
+  if (defaults) {
+    const byWidth = {};
+    for (const w of widths) {
+      await load(f, w);
+      byWidth[w] = await page.evaluate(readBoxes);
+    }
+    fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".chromium.json")), JSON.stringify(byWidth) + "\n");
+    continue;
+  }
+  await load(f, 800);
   if (!pointsOnly) {
     const rows = await page.evaluate(readBoxes);
     fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".chromium.json")), JSON.stringify(rows) + "\n");

@@ -13,7 +13,13 @@ document-order index. The browser answers the root element on the canvas outside
 where our hit test finds nothing; there its answer counts as none. A deviating point must be
 listed as "PAGE@X,Y # reason", or a whole page as "PAGE@* # reason".
 
-With --list every deviation is printed as an expectations line (reason "TODO")."""
+With --list every deviation is printed as an expectations line (reason "TODO").
+
+A page set recorded with `generate.mjs --defaults` holds the boxes at several widths
+({"800": rows, "375": rows}); its pages are laid out with the sheet given by --master=PATH and
+at each of those widths, and its entries are "PAGE:WIDTH#INDEX # reason". --min-pages=N sets how
+many pages the set must have (50 by default). --share prints, per page name prefix (the text
+before the first "-") and width, how many element boxes agree."""
 import json
 import pathlib
 import subprocess
@@ -78,20 +84,54 @@ def point_deviations(tool, master, page, oracle_boxes):
     return found
 
 
+def box_deviations(tool, master, page, width, oracle, prefix, share):
+    """The elements whose boxes at `width` differ from the browser's `oracle` rows, keyed
+    "PREFIX#INDEX"; `share` counts [agreeing, all] boxes."""
+    out = subprocess.run([tool, "--rects", str(width), "--master", str(master), str(page)],
+                         check=True, capture_output=True, text=True).stdout.splitlines()
+    ours = [line.split() for line in out]
+    if len(ours) != len(oracle):
+        share[1] += len(oracle)
+        return {f"{prefix}#all": f"{len(ours)} elements, the browser has {len(oracle)}"}
+    found = {}
+    for i, (mine, theirs) in enumerate(zip(ours, oracle)):
+        key = f"{prefix}#{i}"
+        share[1] += 1
+        if theirs[1] == "none" or mine[2] == "none":
+            if (theirs[1] == "none") != (mine[2] == "none"):
+                found[key] = f"{mine[1]}: box {'missing' if mine[2] == 'none' else 'extra'}"
+            else:
+                share[0] += 1
+            continue
+        x, y, w, h = (float(v) for v in mine[2:6])
+        bx, by, bw, bh = theirs[2:6]
+        vertical = INLINE_VERTICAL if theirs[1].startswith("inline") else BLOCK
+        if (abs(x - bx) > BLOCK or abs(w - bw) > BLOCK or abs(y - by) > vertical or
+                abs(h - bh) > vertical):
+            found[key] = (f"{mine[1]} ({theirs[1]}): ours {x:g} {y:g} {w:g} {h:g}, "
+                          f"the browser's {bx:g} {by:g} {bw:g} {bh:g}")
+        else:
+            share[0] += 1
+    return found
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
     tool, pages, expect = args[0], pathlib.Path(args[1]), pathlib.Path(args[2])
     points_expect = pathlib.Path(args[3]) if len(args) > 3 else None
-    listing = "--list" in sys.argv[4:]
+    listing = "list" in options
     expected = read_expectations(expect)
     if points_expect:
         expected.update(read_point_expectations(points_expect))
     found = sorted(pages.glob("*.html"))
-    if len(found) < 50:
-        print(f"missing pages in {pages}: found {len(found)}")
+    min_pages = int(options.get("min-pages") or 50)
+    if len(found) < min_pages:
+        print(f"missing pages in {pages}: found {len(found)}, want at least {min_pages}")
         return 1
-    master = pages / "master.css"
+    master = pathlib.Path(options["master"]) if options.get("master") else pages / "master.css"
     deviations = {}
+    shares = {}
     for page in found:
         oracle = json.loads(page.with_suffix(".chromium.json").read_text())
         if points_expect:
@@ -99,25 +139,18 @@ def main():
             if any(k.startswith(f"{page.name}@") and k.endswith("@*") for k in expected) and found_points:
                 found_points = {f"{page.name}@*": f"{len(found_points)} points differ"}
             deviations.update(found_points)
-        out = subprocess.run([tool, "--rects", "800", "--master", str(master), str(page)],
-                             check=True, capture_output=True, text=True).stdout.splitlines()
-        ours = [line.split() for line in out]
-        if len(ours) != len(oracle):
-            deviations[f"{page.name}#all"] = f"{len(ours)} elements, the browser has {len(oracle)}"
-            continue
-        for i, (mine, theirs) in enumerate(zip(ours, oracle)):
-            key = f"{page.name}#{i}"
-            if theirs[1] == "none" or mine[2] == "none":
-                if (theirs[1] == "none") != (mine[2] == "none"):
-                    deviations[key] = f"{mine[1]}: box {'missing' if mine[2] == 'none' else 'extra'}"
-                continue
-            x, y, w, h = (float(v) for v in mine[2:6])
-            bx, by, bw, bh = theirs[2:6]
-            vertical = INLINE_VERTICAL if theirs[1].startswith("inline") else BLOCK
-            if (abs(x - bx) > BLOCK or abs(w - bw) > BLOCK or abs(y - by) > vertical or
-                    abs(h - bh) > vertical):
-                deviations[key] = (f"{mine[1]} ({theirs[1]}): ours {x:g} {y:g} {w:g} {h:g}, "
-                                   f"the browser's {bx:g} {by:g} {bw:g} {bh:g}")
+        by_width = oracle if isinstance(oracle, dict) else {"800": oracle}
+        for width, rows in by_width.items():
+            prefix = f"{page.name}:{width}" if isinstance(oracle, dict) else page.name
+            share = shares.setdefault((page.name.partition("-")[0], width), [0, 0])
+            deviations.update(box_deviations(tool, master, page, width, rows, prefix, share))
+    if "share" in options:
+        total = [0, 0]
+        for (group, width), (good, of) in sorted(shares.items()):
+            print(f"{group} {width}: {good}/{of} ({100 * good / max(of, 1):.1f}%)")
+            total[0] += good
+            total[1] += of
+        print(f"all: {total[0]}/{total[1]} ({100 * total[0] / max(total[1], 1):.1f}%)")
     if listing:
         for key, what in deviations.items():
             print(f"{key} # TODO {what}")

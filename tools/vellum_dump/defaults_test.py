@@ -16,20 +16,22 @@ PAGE = "testdata/vellum_tools/viewport-units.html"
 # Options, the output expected for PAGE.
 CASES = [
     # The master sheet makes the div a block of 50vw x 10vh of the 375 x 600 viewport, beside
-    # the body's 8 px margin; both images are 20 x 10, as their PNG and GIF headers say.
+    # the body's 8 px margin; both images are 20 x 10, as their PNG and GIF headers say. The
+    # space between them is the box font's 16 px advance as the browser scales it (16.00003
+    # px), rounded up to the 1/64 px grid.
     (["--rects", "375"],
      "0 html 0 0 375 92\n1 head none\n2 body 8 8 359 76\n3 div 8 8 187.5 60\n"
-     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44.0156 71 20 10\n"),
     (["--rects", "375", "--master", "testdata/pages/master.css"],
      "0 html 0 0 375 92\n1 head none\n2 body 8 8 359 76\n3 div 8 8 187.5 60\n"
-     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44.0156 71 20 10\n"),
     # The bare document: every element inline.
     (["--rects", "375", "--master", "none"],
-     "0 html 0 0 375 16\n1 head 0 0 0 16\n2 body 0 0 56 16\n3 div 0 0 0 16\n"
-     "4 img 0 3 20 10\n5 img 36 3 20 10\n"),
+     "0 html 0 0 375 16\n1 head 0 0 0 16\n2 body 0 0 56.0156 16\n3 div 0 0 0 16\n"
+     "4 img 0 3 20 10\n5 img 36.0156 3 20 10\n"),
     (["--rects", "1000"],
      "0 html 0 0 1000 92\n1 head none\n2 body 8 8 984 76\n3 div 8 8 500 60\n"
-     "4 img 8 71 20 10\n5 img 44 71 20 10\n"),
+     "4 img 8 71 20 10\n5 img 44.0156 71 20 10\n"),
 ]
 
 

@@ -1,5 +1,6 @@
 // vellum-dump: builds the layout document of a page and prints its element records, the limits
 // the build reported and the number of template holes.
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -106,6 +107,16 @@ class BoxDumpHost : public vellum::testing::BoxFontHost {
     viewport = {0, 0, width, height};
   }
   void limit_exceeded(std::string_view) override {}
+  // The box font's advance as the browser's font system scales it: the size on FreeType's
+  // 1/64 px grid, the 1000-unit em scaled by a 16.16 factor rounded to the nearest, so a
+  // 16 px em advances 16.00003 px and an 8 px one 7.99989 px (text runs then round up to the
+  // layout's 1/64 px grid as the browser's do).
+  float advance(float size) const override {
+    if (!(size > 0 && size < 1e6f)) return size;
+    const double size64 = std::trunc(static_cast<double>(size) * 64.0);
+    const double scale = std::round(size64 * 65536.0 / 1000.0);
+    return static_cast<float>(1000.0 * scale / (65536.0 * 64.0));
+  }
   // A data: URL image has the size its header gives, as the platform end answers it.
   std::pair<float, float> get_image_size(std::string_view src) override {
     if (auto size = zwidget_image_size::data_url_image_size(src)) {
@@ -166,7 +177,10 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
       const vellum::ElementId e = walk.back();
       walk.pop_back();
       const vellum::ElementData& el = d.el(e);
-      if (!el.parts || el.parts->anonymous) continue;
+      // Generated ::before and ::after boxes are no elements of the document.
+      if (!el.parts || el.parts->anonymous || el.kind == vellum::ElementKind::generated_before ||
+          el.kind == vellum::ElementKind::generated_after)
+        continue;
       order.push_back(e);
       for (size_t k = el.parts->children.size(); k-- > 0;) walk.push_back(el.parts->children[k]);
     }

@@ -52,7 +52,8 @@ inline bool has(CssValues list, std::string_view name) { return value_index(list
   K(Flex, "flex") \
   K(InlineFlex, "inline-flex") \
   K(Grid, "grid") \
-  K(InlineGrid, "inline-grid")
+  K(InlineGrid, "inline-grid") \
+  K(FlowRoot, "flow-root")
 
 #define VELLUM_CSS_KW_ELEMENT_POSITION(K) \
   K(Static, "static") \

@@ -375,7 +375,11 @@ class Document {
   bool breaks_in_line(ElementId id) const;
   bool breaks_at_narrowest(ElementId id) const;
   // The text a leaf shows: its transformed copy when in use, else its own.
-  std::string_view current_text(ElementId id) const;
+  std::string_view current_text(ElementId id) const { return current_text_of(el(id)); }
+  static std::string_view current_text_of(const ElementData& e) {
+    if (e.use_transformed && e.transformed_text) return *e.transformed_text;
+    return e.text;
+  }
 
   // --- Images (el_image.cpp) ---
   void el_image_parse_attributes(Env env, ElementId id);

@@ -21,12 +21,6 @@ const CssProperties* parent_css(const Document& doc, ElementId id) {
 
 }  // namespace
 
-std::string_view Document::current_text(ElementId id) const {
-  const ElementData& e = el(id);
-  if (e.use_transformed && e.transformed_text) return *e.transformed_text;
-  return e.text;
-}
-
 void Document::el_text_compute_styles(StyleCx& cx, ElementId id) {
   ElementData& e = el(id);
   if (!is_text_kind(e.kind)) return;

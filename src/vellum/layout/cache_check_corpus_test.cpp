@@ -2,6 +2,8 @@
 // compared, through passes at two widths and images that get their sizes between passes.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "vellum/layout/testing/layout_page.h"
 #include "vellum/layout/testing/page_corpus.h"
 
@@ -35,15 +37,18 @@ uint64_t check_page(const std::string& markup, const std::string& master) {
 TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
   size_t pages = 0;
   uint64_t hits = 0;
-  for (const char* dir : {"pages", "layout"}) {
+  // Each folder of pages with the master sheet it is laid out over.
+  const std::pair<const char*, const char*> sets[] = {
+      {"pages", "pages"}, {"layout", "layout"}, {"layout/defaults", "pages"}};
+  for (const auto& [dir, sheet] : sets) {
     const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
-                                                  dir + "/master.css");
+                                                  sheet + "/master.css");
     pages += testing::for_each_corpus_page(dir, [&](const auto& path, const std::string& markup) {
       SCOPED_TRACE(path.string());
       hits += check_page(markup, master);
     });
   }
-  EXPECT_GE(pages, 160u) << "pages missing from testdata/pages or testdata/layout";
+  EXPECT_GE(pages, 180u) << "pages missing from testdata/pages or testdata/layout";
   EXPECT_GT(hits, 5000u);
 }
 

@@ -43,7 +43,8 @@ void Layout::resolve_context_length(ElementId e, const CssLength& l, float base,
                                     TypedLength& out) {
   if (l.is_predefined()) return;
   if (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc) {
-    out = {resolve_length(l, base), LengthKind::Percentage};
+    // On the 1/64 px grid, cut as the browser's layout units cut a resolved percentage.
+    out = {layout_unit(resolve_length(l, base)), LengthKind::Percentage};
     return;
   }
   out = {units().to_pixels(l, css(e).font_metrics, base), LengthKind::Absolute};
@@ -181,22 +182,31 @@ float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
   return left_auto ? r.margins.left : 0;
 }
 
+std::pair<float, float> Layout::relative_offset(const CssProperties& p,
+                                                const ContainingBlockContext& context) {
+  float dx = 0, dy = 0;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, context.width.value);
+  else if (!p.offsets.right.is_predefined())
+    dx = -resolve_length(p.offsets.right, context.width.value);
+  if (!p.offsets.top.is_predefined()) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (!p.offsets.bottom.is_predefined())
+    dy = -resolve_length(p.offsets.bottom, context.height.value);
+  return {dx, dy};
+}
+
 void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext& context) {
   const CssProperties& p = css(it(id).element);
   if (p.position != ElementPosition::Relative) return;
+  const auto [dx, dy] = relative_offset(p, context);
   RenderItem& r = it(id);
-  if (!p.offsets.left.is_predefined()) r.pos.x += resolve_length(p.offsets.left, context.width.value);
-  else if (!p.offsets.right.is_predefined())
-    r.pos.x -= resolve_length(p.offsets.right, context.width.value);
-  if (!p.offsets.top.is_predefined()) r.pos.y += resolve_length(p.offsets.top, context.height.value);
-  else if (!p.offsets.bottom.is_predefined())
-    r.pos.y -= resolve_length(p.offsets.bottom, context.height.value);
+  r.pos.x += dx;
+  r.pos.y += dy;
 }
 
 namespace {
 bool clips_or_contains(const CssProperties& p) {
   const Overflow o = p.overflow;
-  return o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+  return p.flow_root || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
          (p.contain & (0x04u | 0x10u)) != 0;
 }
 }  // namespace
@@ -237,7 +247,10 @@ void Layout::y_shift(RenderItemId id, float dy) {
       r.pos.y += dy;
       return false;
     }
-    if (display(r.element) == StyleDisplay::InlineText) r.pos.y += dy;
+    // A text, and a line break (its box is its place), move by their own position.
+    if (display(r.element) == StyleDisplay::InlineText ||
+        (r.boxes.empty() && is_forced_break(r.element)))
+      r.pos.y += dy;
     for (Position& b : r.boxes) b.y += dy;
     return r.kind == RenderItemKind::InlineText && r.text_data && !r.text_data->pieces.empty();
   };

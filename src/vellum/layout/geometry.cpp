@@ -170,8 +170,20 @@ void Layout::get_rendering_boxes(RenderItemId id,
 std::optional<Position> Layout::element_rect(ElementId e) {
   if (e >= st.element_items.size()) return std::nullopt;
   std::optional<Position> u;
-  for (RenderItemId h : live_items(st.element_items[e]))
-    get_rendering_boxes(h, [&](const Position& p) { u = u ? unite(*u, p) : p; });
+  const auto items = live_items(st.element_items[e]);
+  auto add = [&](const Position& p) { u = u ? unite(*u, p) : p; };
+  for (RenderItemId h : items) {
+    // An inline split around a block has a part before the block and one after it; a part that
+    // holds nothing and draws no edges has no box of its own (a link ending right after a
+    // block in it), only the blocks split out of it.
+    const RenderItem& r = it(h);
+    if (items.size() > 1 && r.kind == RenderItemKind::Inline && r.children.empty() &&
+        len_zero(r.padding.left + r.padding.right + r.borders.left + r.borders.right)) {
+      split_block_boxes(r.element, add);
+      continue;
+    }
+    get_rendering_boxes(h, add);
+  }
   return u;
 }
 
@@ -201,14 +213,6 @@ void Layout::split_block_boxes(ElementId e, const std::function<void(const Posit
       });
     }
   }
-}
-
-bool Layout::is_visible(RenderItemId id) {
-  const RenderItem& r = it(id);
-  if (r.skip) return false;
-  const ElementData& d = doc.el(r.element);
-  return display_of(d) != StyleDisplay::None &&
-         text_css_of(d).visibility == Visibility::Visible;
 }
 
 Position Layout::get_redraw_box(RenderItemId id, Position box, float x, float y) {
@@ -324,7 +328,8 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       continue;
     }
     // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
-    if (!is_visible(e.id)) continue;
+    const ElementData& d = doc.el(r.element);
+    if (!is_visible_of(r, d)) continue;
     // A box that nothing changed since its entry, at the same offset.
     const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
     const bool known = kept.valid && kept.generation == e.id.generation;
@@ -340,10 +345,10 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
                              (e.id.slot < st.ink_render.size() &&
                               st.ink_render[e.id.slot] > kept.serial) ||
                              (e.forced && placed_without_render(r.kind));
-    const CssProperties& p = css(r.element);
+    const CssProperties& p = css_of(d);
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
-    const std::vector<RenderItemId>& kids = it(e.id).children;
+    const std::vector<RenderItemId>& kids = r.children;
     // A box without children that is no scroll container is its own extent: kept at once.
     const bool leaf = kids.empty() && !scrolls;
     const uint32_t own = leaf ? 0 : new_size(kEmpty);
@@ -353,7 +358,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     if (!is_fixed(p)) {
       const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
       const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      self = {left + margin_box_width(e.id), top + margin_box_height(e.id)};
+      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
     }
     if (leaf) {
       st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
@@ -372,7 +377,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     }
     // 4. Tables, clipped and paint-contained boxes measure into a discarded size.
     uint32_t target = own;
-    if (display(r.element) == StyleDisplay::Table || o != Overflow::Visible ||
+    if (display_of(d) == StyleDisplay::Table || o != Overflow::Visible ||
         (p.contain & 0x10u))
       target = new_size(0);
     const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;
@@ -423,6 +428,46 @@ bool Layout::document_size_matches_fresh_walk(std::string* why) {
   return true;
 }
 
+std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
+  // The offset of a child's margin box top below its parent's margin box top.
+  auto below = [this](RenderItemId parent, RenderItemId child) {
+    const RenderItem& p = it(parent);
+    const RenderItem& c = it(child);
+    return p.margins.top + p.borders.top + p.padding.top + c.pos.y - c.margins.top -
+           c.borders.top - c.padding.top;
+  };
+  auto first_row = [&](RenderItemId parent, float& offset) -> std::optional<RenderItemId> {
+    for (RenderItemId c : it(parent).children) {
+      if (!st.tree.alive(c)) continue;
+      if (it(c).kind == RenderItemKind::TableRowBox) {
+        offset += below(parent, c);
+        return c;
+      }
+    }
+    return std::nullopt;
+  };
+  float offset = 0;
+  std::optional<RenderItemId> row = first_row(id, offset);
+  if (!row) {
+    for (RenderItemId g : it(id).children) {
+      if (!st.tree.alive(g) || it(g).kind != RenderItemKind::TablePart) continue;
+      const StyleDisplay d = display(it(g).element);
+      if (d == StyleDisplay::TableColumn || d == StyleDisplay::TableColumnGroup) continue;
+      float in = below(id, g);
+      if ((row = first_row(g, in))) {
+        offset = in;
+        break;
+      }
+    }
+  }
+  if (!row) return std::nullopt;
+  for (RenderItemId c : it(*row).children) {
+    if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
+    return offset + below(*row, c) + get_first_baseline(c);
+  }
+  return std::nullopt;
+}
+
 float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
   switch (r.kind) {
@@ -431,6 +476,9 @@ float Layout::get_baseline(RenderItemId id, bool last) {
     case RenderItemKind::InlineContext:
       return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
     case RenderItemKind::Flex: return flex_container_baseline(id, !last);
+    case RenderItemKind::Table:
+      if (const std::optional<float> b = table_first_row_baseline(id)) return *b;
+      return r.margins.top + border_box(id).height;
     case RenderItemKind::Inline:
     case RenderItemKind::InlineText: {
       const FontMetrics& m = font_metrics(r.element);

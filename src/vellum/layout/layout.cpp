@@ -41,7 +41,7 @@ bool Layout::establishes_formatting_context(ElementId e) const {
         pd == StyleDisplay::InlineGrid)
       return true;
   }
-  if (p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
+  if (p.flow_root || p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
   if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) return true;
   return (p.contain & (0x04u | 0x10u)) != 0;
 }
@@ -129,6 +129,26 @@ bool relative_length(const CssLength& l) {
          (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
 }
 
+// A style whose own lengths read the value of an auto containing-block height.
+bool reads_auto_height(const CssProperties& p) {
+  return relative_length(p.height) || relative_length(p.min_height) ||
+         relative_length(p.max_height) || relative_length(p.offsets.top) ||
+         relative_length(p.offsets.bottom) || relative_length(p.flex_basis);
+}
+
+// The kinds whose boxes may be width-stable (Layout::width_stable_box).
+bool width_stable_kind(RenderItemKind k) {
+  switch (k) {
+    case RenderItemKind::Block:
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::InlineContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Inline:
+    case RenderItemKind::InlineText: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void Layout::find_auto_height_readers(RenderItemId root) {
@@ -188,8 +208,16 @@ void Layout::note_restyled_subtrees(Document& doc, uint64_t before,
 }
 
 void Layout::mark_auto_height_reader(RenderItemId id) {
-  // The children's marks first: a box's own tests are made only where they can still decide.
   RenderItem& r = it(id);
+  mark_auto_height_reader(r, doc.el(r.element));
+}
+
+void Layout::mark_auto_height_reader(RenderItem& r, const ElementData& d) {
+  if (r.children.empty() && !d.parts) {
+    mark_leaf_auto_height_reader(r, d);
+    return;
+  }
+  // The children's marks first: a box's own tests are made only where they can still decide.
   bool kids_unread = true, kids_stable = true, kids_unbreakable = true, kids_free = true;
   for (RenderItemId c : r.children)
     if (const RenderItem* k = st.tree.get(c)) {
@@ -198,12 +226,8 @@ void Layout::mark_auto_height_reader(RenderItemId id) {
       kids_unbreakable = kids_unbreakable && k->unbreakable;
       kids_free = kids_free && k->width_free;
     }
-  const ElementData& d = doc.el(r.element);
   const CssProperties& p = d.parts ? d.parts->css : defaults_;
-  const bool unread = kids_unread && !relative_length(p.height) &&
-                      !relative_length(p.min_height) && !relative_length(p.max_height) &&
-                      !relative_length(p.offsets.top) && !relative_length(p.offsets.bottom) &&
-                      !relative_length(p.flex_basis);
+  const bool unread = kids_unread && !reads_auto_height(p);
   const bool own_stable = width_stable_box(r, d);
   const bool stable = own_stable && kids_stable;
   const bool own_unbreakable =
@@ -214,16 +238,22 @@ void Layout::mark_auto_height_reader(RenderItemId id) {
   r.width_free = own_unbreakable && kids_free && width_free_box(r, d);
 }
 
+void Layout::mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d) {
+  // The marks of a box without children whose element has no style of its own (a text, a white
+  // space, a line break): its box properties are the defaults, so of the general tests above
+  // only the kind's and the text's own remain.
+  static const bool defaults_unread = !reads_auto_height(default_css());
+  const bool stable = width_stable_kind(r.kind);
+  const bool own_unbreakable = stable && unbreakable_box(r, d);
+  r.auto_height_unread = defaults_unread;
+  r.width_stable = stable;
+  r.unbreakable = own_unbreakable;
+  r.width_free = own_unbreakable && r.kind != RenderItemKind::Flex &&
+                 r.kind != RenderItemKind::Inline;
+}
+
 bool Layout::width_stable_box(const RenderItem& r, const ElementData& d) const {
-  switch (r.kind) {
-    case RenderItemKind::Block:
-    case RenderItemKind::BlockContext:
-    case RenderItemKind::InlineContext:
-    case RenderItemKind::Flex:
-    case RenderItemKind::Inline:
-    case RenderItemKind::InlineText: break;
-    default: return false;
-  }
+  if (!width_stable_kind(r.kind)) return false;
   if (!d.parts) return true;
   const CssProperties& p = d.parts->css;
   if (p.float_side != ElementFloat::None || p.position != ElementPosition::Static ||

@@ -179,8 +179,8 @@ class Layout {
   bool is_br(ElementId e) const { return doc.el(e).kind == ElementKind::line_break; }
   bool is_replaced_element(ElementId e) const;
   // A white-space element whose white-space is normal, nowrap or pre-line.
-  bool collapses(ElementId e) const {
-    const ElementData& d = doc.el(e);
+  bool collapses(ElementId e) const { return collapses_data(doc.el(e)); }
+  bool collapses_data(const ElementData& d) const {
     return d.kind == ElementKind::whitespace && collapsing_space(d);
   }
   // A br, or a white-space element of exactly one kept line feed.
@@ -195,6 +195,7 @@ class Layout {
   bool kept_line_feed(const ElementData& d) const;
   // How far a vertical-align length or percentage raises an inline box's baseline.
   float raised_by(ElementId e);
+  static float raised_by_of(const CssProperties& p);
   bool has_tag(ElementId e, std::string_view tag) const;
 
   // --- Arena (render_item.cpp) ---
@@ -307,6 +308,9 @@ class Layout {
   void find_auto_height_readers(RenderItemId root);
   // The marks of find_auto_height_readers for one box from its own style and its children's.
   void mark_auto_height_reader(RenderItemId id);
+  void mark_auto_height_reader(RenderItem& r, const ElementData& d);
+  // mark_auto_height_reader for a box without children whose element has no style of its own.
+  void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d);
   // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
   // and their ancestors: what a restyle of those subtrees can change.
   void rescan_auto_height_readers(const std::vector<ElementId>& roots);
@@ -344,13 +348,13 @@ class Layout {
   // Moves down by dy the floats of fmt whose elements are descendants of the box's element.
   void update_floats(FormattingContext& fmt, RenderItemId parent, float dy);
   // Margin-box sizes: read for every item of every line, so they stay inline.
-  float margin_box_height(RenderItemId id) {
-    const RenderItem& r = it(id);
+  float margin_box_height(RenderItemId id) { return margin_box_height_of(it(id)); }
+  float margin_box_width(RenderItemId id) { return margin_box_width_of(it(id)); }
+  static float margin_box_height_of(const RenderItem& r) {
     return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
            r.borders.bottom + r.margins.bottom;
   }
-  float margin_box_width(RenderItemId id) {
-    const RenderItem& r = it(id);
+  static float margin_box_width_of(const RenderItem& r) {
     return r.margins.left + r.borders.left + r.padding.left + r.pos.width + r.padding.right +
            r.borders.right + r.margins.right;
   }
@@ -491,6 +495,9 @@ class Layout {
   float box_sizing_height(RenderItemId id);
   float calc_auto_margins(RenderItemId id, float parent_width);
   void apply_relative_shift(RenderItemId id, const ContainingBlockContext& context);
+  // The move of a relatively positioned box: its left (else right) and top (else bottom).
+  static std::pair<float, float> relative_offset(const CssProperties& p,
+                                                 const ContainingBlockContext& context);
   bool collapse_top_margin(RenderItemId id);
   bool collapse_bottom_margin(RenderItemId id);
   bool is_flex_item(RenderItemId id);
@@ -542,12 +549,18 @@ class Layout {
   struct FlowItem {
     RenderItemId id;
     FlowKind kind;
+    // The box's element (element records stay in place).
+    const ElementData* data = nullptr;
   };
   Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
                                FormattingContext* fmt, bool second_pass);
   void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
   void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                      InlineContextState& state);
+  // The width of the text after flow item n that no break opportunity separates from it,
+  // when n starts a run that does not wrap (the words of a nowrap span after a space that
+  // wraps): the run goes to the next line whole when it does not fit.
+  float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
   void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
   void inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -583,14 +596,22 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
+  // For a line item that is a word or space of a text (not a forced break), the element that
+  // holds the text; kNoElement for any other item.
+  ElementId text_run_parent(const LineBoxItem& i);
+  // Each run of a text's words and spaces on a line is as wide as their widths together
+  // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
+  // text's width; the items after a run move with it.
+  void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
   void lbi_move_x(LineBoxItem& i, float dx);
   void lbi_y_shift(LineBoxItem& i, float d);
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
+  // `data`, when given, is the item's element (read by the caller already).
   bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                         float attached);
-  void line_box_add_item(LineBox& line, LineBoxItem item);
+                         float attached, const ElementData* data = nullptr);
+  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);
@@ -618,11 +639,22 @@ class Layout {
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
+  // A table's baseline, from its margin box top: its first row's first cell's; none without
+  // a row holding a cell.
+  std::optional<float> table_first_row_baseline(RenderItemId id);
   float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
   float get_baseline(RenderItemId id, bool last);
   float get_scroll_left(RenderItemId id);
   float get_scroll_top(RenderItemId id);
-  bool is_visible(RenderItemId id);
+  bool is_visible(RenderItemId id) {
+    const RenderItem& r = it(id);
+    return is_visible_of(r, doc.el(r.element));
+  }
+  // is_visible for a box and its element.
+  bool is_visible_of(const RenderItem& r, const ElementData& d) const {
+    return !r.skip && display_of(d) != StyleDisplay::None &&
+           text_css_of(d).visibility == Visibility::Visible;
+  }
   std::optional<std::vector<Position>> item_boxes(RenderItemId id);
   // The boxes of a table row, row group or column (nothing for other kinds); with `cells_only`
   // rows and row groups are their cells' rectangles (what a pointer hits).

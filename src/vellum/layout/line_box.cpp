@@ -150,8 +150,9 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 // --- Operations ---
 
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                               float attached) {
-  const ElementData& d = doc.el(it(item.box).element);
+                               float attached, const ElementData* data) {
+  const RenderItem& r = it(item.box);
+  const ElementData& d = data ? *data : doc.el(r.element);
   // 1-2. Only inline-level boxes join lines; edges always do.
   if (!is_inline_level(display_of(d))) return false;
   if (item.kind != LineItemKind::Element) return true;
@@ -169,16 +170,16 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
-  // 7. Otherwise the item must fit.
-  return !len_gt(line.left + line.width + lbi_width(item) + attached, line.right);
+  // 7. Otherwise the item must fit (an Element item's width is its margin box's).
+  return !len_gt(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
-void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
+void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
   // 1. The item's box is shown.
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
-  if (item.kind == LineItemKind::Element && collapses(r.element)) {
+  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element))) {
     if (line_box_is_empty(line)) {
       r.skip = true;
       return;
@@ -194,10 +195,33 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
       break;
     }
   }
-  // 3-6. Place the item at the end of the line and grow the line.
-  lbi_place_to(item, line.left + line.width, line.top);
-  line.width += lbi_width(item);
-  line.height = len_max(line.height, margin_box_height(item.box));
+  // 3-6. Place the item at the end of the line and grow the line: lbi_place_to and lbi_width
+  // from the record read above (nothing here makes a box).
+  const float x = line.left + line.width, y = line.top;
+  float width;
+  switch (item.kind) {
+    case LineItemKind::Element:
+      r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
+      r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
+      width = margin_box_width_of(r);
+      break;
+    case LineItemKind::Start:
+      item.x = x + r.margins.left + r.padding.left + r.borders.left;
+      item.y = y;
+      width = item.width;
+      break;
+    case LineItemKind::Continue:
+      item.x = x;
+      item.y = y;
+      width = 0;
+      break;
+    default:
+      item.x = x;
+      item.y = y;
+      width = item.width;
+  }
+  line.width += width;
+  line.height = len_max(line.height, margin_box_height_of(r));
   line.items.push_back(item);
 }
 
@@ -238,18 +262,67 @@ std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, f
 void Layout::line_box_y_shift(LineBox& line, float d) {
   line.top += d;
   for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
+  if (line.ending_break && st.tree.alive(*line.ending_break)) y_shift(*line.ending_break, d);
 }
 
-float Layout::raised_by(ElementId e) {
-  const CssProperties& p = css(e);
+float Layout::raised_by(ElementId e) { return raised_by_of(css(e)); }
+
+float Layout::raised_by_of(const CssProperties& p) {
   if (p.vertical_align_length.is_predefined()) return 0;
   return resolve_length(p.vertical_align_length, p.line_height_px);
+}
+
+ElementId Layout::text_run_parent(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return kNoElement;
+  const RenderItem& r = it(i.box);
+  if (r.skip) return kNoElement;
+  const ElementData& d = doc.el(r.element);
+  if (d.kind == ElementKind::text) return d.parent;
+  if (d.kind != ElementKind::whitespace || kept_line_feed(d)) return kNoElement;
+  return d.parent;
+}
+
+void Layout::line_box_snap_text_runs(LineBox& line) {
+  const size_t n = line.items.size();
+  float shift = 0;
+  ElementId parent = kNoElement;  // the current run's
+  double raw = 0;
+  size_t last = n;  // the current run's last item
+  auto close_run = [&] {
+    if (last == n) return;
+    // Below the grid's step by less than float noise counts as on it.
+    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+    const float delta = static_cast<float>(snapped - raw);
+    if (delta > 0 && snapped < kMaxPixels) {
+      LineBoxItem& end = line.items[last];
+      it(end.box).pos.width += delta;
+      if (!end.min_width_set) end.min_width += delta;
+      shift += delta;
+      line.width += delta;
+    }
+    last = n;
+    raw = 0;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    const ElementId p = text_run_parent(i);
+    if (p == kNoElement || p != parent) close_run();
+    if (shift != 0) lbi_move_x(i, shift);
+    parent = p;
+    if (p != kNoElement) {
+      raw += it(i.box).pos.width;
+      last = k;
+    }
+  }
+  close_run();
 }
 
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
+  std::optional<RenderItemId>& ending_break = line.ending_break;
+  ending_break.reset();
   // 1. Trailing white space.
   if (last) {
     for (size_t n = line.items.size(); n-- > 0;) {
@@ -268,6 +341,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       const LineBoxItem& b = line.items.back();
       ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
     }
+    line.ends_with_break = ends_with_break;
     while (!line.items.empty()) {
       LineBoxItem& b = line.items.back();
       if (b.kind == LineItemKind::Start) {
@@ -280,6 +354,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         const ElementId e = it(b.box).element;
         if (is_forced_break(e) || collapses(e)) {
           line.width -= margin_box_width(b.box);
+          if (!ends_with_break) line.dropped_space += margin_box_width(b.box);
+          if (is_forced_break(e)) ending_break = b.box;
           it(b.box).skip = true;
           line.items.pop_back();
           continue;
@@ -305,6 +381,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     line.baseline = line.font_metrics.descent;
     return carried;
   }
+  line_box_snap_text_runs(line);
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -334,6 +411,9 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   const size_t n = line.items.size();
   const float gap = extra / static_cast<float>(std::max<size_t>(n > 0 ? n - 1 : 0, 1));
   float cum = 0;
+  // Each item's element, read once for the steps below (element records stay in place).
+  zw::SmallVector<const ElementData*, 64> data;
+  for (size_t k = 0; k < n; ++k) data.push_back(&doc.el(it(line.items[k].box).element));
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
     line.natural_width += lbi_rendered_natural_width(i);
@@ -394,19 +474,19 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   zw::SmallVector<ToEdge, 2> to_edges;
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
-    const ElementId e = it(i.box).element;
+    const ElementData& ed = *data[k];
     if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
       const Ctx& parent = stack.back();
-      const FontMetrics& em = font_metrics(e);
+      const FontMetrics& em = text_css_of(ed).font_metrics;
       float o = parent.offset;
-      const VerticalAlign eva = css(e).vertical_align;
+      const VerticalAlign eva = css_of(ed).vertical_align;
       switch (eva) {
         case VerticalAlign::Sub: o += sub_shift(parent.m); break;
         case VerticalAlign::Super: o -= super_shift(parent.m); break;
         // text-top and text-bottom put the inline box's layout bounds (its font grown to its
         // line-height) at the parent's text top or bottom.
         case VerticalAlign::TextTop: {
-          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, 0);
           o = o - (parent.m.height - parent.m.descent) - bt;
           break;
         }
@@ -414,19 +494,19 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
           o = o - parent.m.x_height * 0.5f + (em.height - 2 * em.descent) * 0.5f;
           break;
         case VerticalAlign::TextBottom: {
-          const auto [bt, bb] = bounds(em, css(e).line_height_px, 0);
+          const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, 0);
           o = o + parent.m.descent - bb;
           break;
         }
         default: break;
       }
-      o -= raised_by(e);
+      o -= raised_by_of(css_of(ed));
       const bool detached = eva == VerticalAlign::Top || eva == VerticalAlign::Bottom ||
                             stack.back().detached;
       const bool aligns_to_line = detached && !stack.back().detached;
       stack.push_back({em, o, i.box, detached});
       rel[k] = o - (em.height - em.descent);
-      const auto [bt, bb] = bounds(em, css(e).line_height_px, o);
+      const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, o);
       if (aligns_to_line) {
         to_edges.push_back({k, n, bt, bb, eva == VerticalAlign::Top});
       } else if (!detached) {
@@ -442,13 +522,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
           to_edges.back().end = k + 1;
         stack.pop_back();
       }
-      const FontMetrics& em = font_metrics(e);
+      const FontMetrics& em = text_css_of(ed).font_metrics;
       rel[k] = stack.back().offset - (em.height - em.descent);
       continue;
     }
     const Ctx& c = stack.back();
     const float h = margin_box_height(i.box);
-    const ElementData& ed = doc.el(e);
     const bool text = is_text_kind(ed.kind);
     float t;
     const VerticalAlign own = text ? VerticalAlign::Baseline : css_of(ed).vertical_align;
@@ -464,11 +543,17 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         if (text) {
           const FontMetrics& fm = text_css_of(ed).font_metrics;
           base = fm.height - fm.descent;
+        } else if (const Overflow o = css_of(ed).overflow;
+                   is_replaced_element(it(i.box).element) || o == Overflow::Hidden ||
+                   o == Overflow::Scroll || o == Overflow::Auto) {
+          // Images, and inline blocks that scroll their content, sit on their bottom margin
+          // edge.
+          base = margin_box_height(i.box);
         } else {
           base = get_last_baseline(i.box);
         }
         // A vertical-align length raises an atomic inline (text moves with its inline box).
-        t = c.offset - base - (text ? 0 : raised_by(e));
+        t = c.offset - base - (text ? 0 : raised_by_of(css_of(ed)));
         break;
       }
     }
@@ -498,8 +583,19 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     else if (aligned[k] == 2) y = line.top + height - lbi_height(i);
     else y = line.top + (rel[k] - top);
     if (i.kind == LineItemKind::Element) {
-      y_shift(i.box, y - lbi_top(i));
-      if (css(it(i.box).element).position == ElementPosition::Relative)
+      RenderItem& r = it(i.box);
+      const float dy = y - (r.pos.y - r.margins.top - r.padding.top - r.borders.top);
+      // y_shift, where the box is a leaf without fragments or pieces (most are).
+      const bool plain_text = r.kind == RenderItemKind::InlineText && r.boxes.empty() &&
+                              (!r.text_data || r.text_data->pieces.empty());
+      if (!keeps_fragments(r.kind)) {
+        r.pos.y += dy;
+      } else if (plain_text) {
+        if (display_of(*data[k]) == StyleDisplay::InlineText) r.pos.y += dy;
+      } else {
+        y_shift(i.box, dy);
+      }
+      if (css_of(*data[k]).position == ElementPosition::Relative)
         apply_relative_shift(i.box, context);
     } else {
       i.y = y;
@@ -511,10 +607,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   bool any_rtl = false;
   for (size_t k = 0; k < n; ++k) {
     const LineBoxItem& i = line.items[k];
-    if (i.kind != LineItemKind::Element) continue;
-    const ElementId e = it(i.box).element;
-    if (!is_text_kind(doc.el(e).kind)) continue;
-    dir[k] = strong_direction(doc.current_text(e));
+    if (i.kind != LineItemKind::Element || !is_text_kind(data[k]->kind)) continue;
+    dir[k] = strong_direction(Document::current_text_of(*data[k]));
     any_rtl = any_rtl || dir[k] == 1;
   }
   int32_t run_dir = 0;
@@ -548,6 +642,42 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       }
       for (size_t j = first; j <= end; ++j) mirror(line.items[j], l, r);
       k = end + 1;
+    }
+  }
+  // Relatively positioned inline boxes move their fragments and everything inside them,
+  // after the line's own placement (and the mirroring of right-to-left runs).
+  {
+    struct Shift {
+      RenderItemId box;
+      float dx, dy;
+    };
+    zw::SmallVector<Shift, 8> shifts;
+    float dx = 0, dy = 0;
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        const CssProperties& p = css(it(i.box).element);
+        if (p.position == ElementPosition::Relative) {
+          const auto [ox, oy] = relative_offset(p, context);
+          shifts.push_back({i.box, ox, oy});
+          dx += ox;
+          dy += oy;
+        }
+      }
+      if (!shifts.empty()) {
+        if (i.kind == LineItemKind::Element) {
+          it(i.box).pos.x += dx;
+          y_shift(i.box, dy);
+        } else {
+          i.x += dx;
+          i.y += dy;
+        }
+      }
+      if (i.kind == LineItemKind::End && !shifts.empty() && shifts.back().box == i.box) {
+        dx -= shifts.back().dx;
+        dy -= shifts.back().dy;
+        shifts.pop_back();
+      }
     }
   }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
@@ -585,6 +715,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     float right = line.items[o.item].x;
     for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
     close(o, right, false);
+  }
+  // The break that ends the line stands after its last item, on the line's baseline.
+  if (ending_break && !line.rtl && !line.items.empty()) {
+    RenderItem& b = it(*ending_break);
+    b.pos.x = lbi_right(line.items.back());
+    b.pos.y = line.top + line.height - line.baseline - font_metrics(b.element).ascent;
   }
   // 7. The items carried to the next line.
   return carried;

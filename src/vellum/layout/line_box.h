@@ -3,6 +3,7 @@
 // items (leaf boxes and the edges of inline elements) in visual order once finished.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "vellum/container/records.h"
@@ -34,8 +35,15 @@ struct LineBox {
   float height = 0;
   float width = 0;     // the widths of the items placed so far
   float baseline = 0;  // from the baseline to the bottom of the line
+  // The collapsible white space dropped at the end of a line that wraps: it still separates
+  // the words on either side of the wrap when the content is measured unbroken.
+  float dropped_space = 0;
   TextAlign text_align = TextAlign::Left;
   bool rtl = false;
+  bool ends_with_break = false;  // the line ends with a forced break
+  // The forced break taken off the line's end, placed after its last item; it moves with the
+  // line.
+  std::optional<RenderItemId> ending_break;
   float bottom() const { return top + height; }
 };
 

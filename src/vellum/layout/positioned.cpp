@@ -45,8 +45,7 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   std::vector<Entry> stack{{root, false}};
   // 3. The children are done. Images do not block the cache: a box that read an image's size
   // is marked dirty when the size changes (Layout::check_image_sizes).
-  auto finish = [&](RenderItemId id) {
-    RenderItem& r = it(id);
+  auto finish = [&](RenderItemId id, RenderItem& r, const ElementData& d) {
     bool result = false;
     for (RenderItemId c : r.children)
       if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
@@ -54,37 +53,41 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     r.not_cacheable = false;
     r.positioned_below = result;
     if (result) st.positioned_ancestors.push_back(id);
-    if (mark_height_readers) mark_auto_height_reader(id);
+    if (mark_height_readers) mark_auto_height_reader(r, d);
   };
   while (!stack.empty()) {
     const Entry at = stack.back();
     stack.pop_back();
-    if (!at.done) {
-      // 1. Empty the positioned list, releasing its references.
-      if (RenderItem& r = it(at.id); !r.positioned.empty()) {
-        std::vector<RenderItemId> old = std::move(r.positioned);
-        r.positioned.clear();
-        for (RenderItemId b : old) release_render_item(b);
-      }
-      // 2. A positioned child is filed with its containing block.
-      const RenderItem& r = it(at.id);
-      const ElementPosition position = css(r.element).position;
-      RenderItemId parent{};
-      if (position != ElementPosition::Static && at.id != root && live_parent(at.id, parent))
-        add_positioned(parent, at.id);
-      if (is_out_of_flow(position)) below[at.id.slot] = kOutOfFlow;
-      // A box without children (most are texts) is finished at once.
-      if (r.children.empty()) {
-        finish(at.id);
-        continue;
-      }
-      stack.push_back({at.id, true});
-      const std::vector<RenderItemId>& kids = r.children;
-      for (size_t n = kids.size(); n-- > 0;)
-        if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
+    if (at.done) {
+      RenderItem& r = it(at.id);
+      finish(at.id, r, doc.el(r.element));
       continue;
     }
-    finish(at.id);
+    // 1. Empty the positioned list, releasing its references.
+    if (RenderItem& r = it(at.id); !r.positioned.empty()) {
+      std::vector<RenderItemId> old = std::move(r.positioned);
+      r.positioned.clear();
+      for (RenderItemId b : old) release_render_item(b);
+    }
+    // 2. A positioned child is filed with its containing block (releasing may have moved the
+    // records, so the box is read again).
+    RenderItem& r = it(at.id);
+    const ElementData& d = doc.el(r.element);
+    const ElementPosition position = css_of(d).position;
+    RenderItemId parent{};
+    if (position != ElementPosition::Static && at.id != root && live_parent(at.id, parent))
+      add_positioned(parent, at.id);
+    if (is_out_of_flow(position)) below[at.id.slot] = kOutOfFlow;
+    // A box without children (most are texts) is finished at once. Filing makes no box, so
+    // the record read above still stands.
+    if (r.children.empty()) {
+      finish(at.id, r, d);
+      continue;
+    }
+    stack.push_back({at.id, true});
+    const std::vector<RenderItemId>& kids = r.children;
+    for (size_t n = kids.size(); n-- > 0;)
+      if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
   }
   return below[root.slot] != 0;
 }

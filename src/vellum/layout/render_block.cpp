@@ -42,8 +42,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
   const bool inline_contained = (p.contain & 0x02u) != 0;
-  // 3. Content.
-  Widths content = render_box_content(id, s, fmt, second_pass, x, y);
+  // 3. Content. Its percentages of height take the content box's height, which a border-box
+  // height holds with the padding and borders.
+  ContainingBlockContext inner = s;
+  if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
+  Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   float content_width = content.preferred;
   const float content_min = content.minimum;
@@ -91,7 +94,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 8. Re-render at the used width.
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
-    ContainingBlockContext s2 = s;
+    ContainingBlockContext s2 = inner;
     s2.size_mode = 0;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
@@ -169,8 +172,33 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
+  // The box's own minimum and maximum widths limit what it asks of its container (a
+  // percentage, which the container's width would resolve, does not).
+  auto definite = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+  };
+  if (definite(p.max_width) && !s.max_width.is(LengthKind::None)) {
+    out.preferred = len_min(out.preferred, s.max_width.value + offsets);
+    out.minimum = len_min(out.minimum, s.max_width.value + offsets);
+  }
+  if (definite(p.min_width) && !s.min_width.is(LengthKind::None)) {
+    out.preferred = len_max(out.preferred, s.min_width.value + offsets);
+    out.minimum = len_max(out.minimum, s.min_width.value + offsets);
+  }
   return out;
 }
+
+namespace {
+// A width or height attribute as a number of pixels; 0 for none, a percentage or garbage.
+float attribute_length(std::optional<std::string_view> v) {
+  if (!v) return 0;
+  const std::string_view t = cut_at_nul(*v);
+  const zwidget_cstd::FloatRead r = zwidget_cstd::strtof(t);
+  if (r.end == 0 || !(r.value > 0) || !(r.value < kMaxPixels)) return 0;
+  if (r.end < t.size() && t[r.end] == '%') return 0;
+  return r.value;
+}
+}  // namespace
 
 Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                                float y) {
@@ -203,8 +231,19 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
                                 : 0;
   const bool width_auto = p.width.is_predefined(), height_auto = p.height.is_predefined();
   float w = sw, h = sh;
-  auto ratio_h = [&](float width) { return sw == 0 ? sh : sh * width / sw; };
-  auto ratio_w = [&](float height) { return sh == 0 ? sw : sw * height / sh; };
+  // The ratio: the natural size's, else (an image without one yet) its width and height
+  // attributes', as a browser maps them to an automatic aspect ratio.
+  float rw = sw, rh = sh;
+  if ((rw == 0 || rh == 0) && doc.el(e).kind == ElementKind::image) {
+    const float aw = attribute_length(doc.get_attr(e, "width"));
+    const float ah = attribute_length(doc.get_attr(e, "height"));
+    if (aw > 0 && ah > 0) {
+      rw = aw;
+      rh = ah;
+    }
+  }
+  auto ratio_h = [&](float width) { return rw == 0 ? sh : clamp_px(rh * width / rw); };
+  auto ratio_w = [&](float height) { return rh == 0 ? sw : clamp_px(rw * height / rh); };
   auto own_height = [&]() -> std::optional<float> {
     if (!s.height.is(LengthKind::Auto) && len_ge(s.height.value, kTolerance)) return s.height.value;
     return std::nullopt;
@@ -253,8 +292,9 @@ std::pair<float, float> Layout::get_content_size(ElementId e, float available) {
   switch (d.kind) {
     case ElementKind::text:
     case ElementKind::whitespace:
-      doc.measure_width(cx.env(), e);
-      return {doc.el(e).measured_width, doc.el(e).measured_height};
+      // Measured once per text (the record stays in place).
+      if (d.width_dirty) doc.measure_width(cx.env(), e);
+      return {d.measured_width, d.measured_height};
     case ElementKind::image: {
       const std::string src(cut_at_nul(doc.get_attr(e, "src").value_or("")));
       return cx.container.get_image_size(src);

@@ -158,7 +158,15 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.preferred = len_max(state.preferred, counted);
   out.minimum = len_max(state.minimum, w.minimum);
   out.is_first = false;
-  if (!has_clearance && collapses_through(child)) {
+  // A box that clears floats reaching below the border edge above it (before the margins
+  // between) ends the collapsing there even when those margins take it past the floats: the
+  // margins after it do not join the ones before it, as in the browser.
+  bool stops_collapse = has_clearance;
+  if (!stops_collapse && fmt && cp.clear != ElementClear::None) {
+    const float edge = state.child_top - state.last_margin;
+    stops_collapse = len_gt(fmt->get_cleared_top(cp.clear, cp.float_side, edge), edge);
+  }
+  if (!stops_collapse && collapses_through(child)) {
     // The child's top and bottom margins adjoin: they join the parent's top margin (and the
     // next child is still the first), or the margins above the next child.
     MarginStrut all = top_strut(child);

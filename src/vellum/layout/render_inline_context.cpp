@@ -66,15 +66,27 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
-  state.max_width = state.min_width = state.vertical_shift = 0;
+  state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
+  state.white_space = ws;
   const bool collapsing =
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
   // 3. Flatten the content.
   std::vector<FlowItem> flow;
   inline_context_flatten(id, flow);
+  // Inline boxes whose white-space wraps where the context's does not, or the other way
+  // round: breaks then take the white-space of the text before them, and runs that do not
+  // wrap inside wrapping text go to the next line whole.
+  auto wraps = [](WhiteSpace w) { return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre; };
+  state.mixed_white_space = false;
+  for (const FlowItem& f : flow)
+    if (f.kind == FlowKind::Open && wraps(css(it(f.id).element).white_space) != wraps(ws)) {
+      state.mixed_white_space = true;
+      break;
+    }
+  const bool nowrap_inside = state.mixed_white_space && wraps(ws);
   // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
   for (size_t n = 0; n < flow.size(); ++n) {
@@ -92,18 +104,19 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       continue;
     }
     inline_context_attached_width(flow, n, state);
+    if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
-      const ElementId ce = it(f.id).element;
-      if (is_br(ce)) {
+      const ElementData& cd = *f.data;
+      if (cd.kind == ElementKind::line_break) {
         prev_space = true;
-      } else if (collapses(ce)) {
+      } else if (collapses_data(cd)) {
         if (prev_space) {
           it(f.id).skip = true;
           continue;
         }
         prev_space = true;
-      } else if (is_space(ce)) {
-        prev_space = doc.el(ce).text == "\n";
+      } else if (cd.kind == ElementKind::whitespace) {
+        prev_space = cd.text == "\n";
       } else {
         prev_space = false;
       }
@@ -151,28 +164,60 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
-      if (!stack.empty()) out.push_back({done, FlowKind::Close});
+      if (!stack.empty()) out.push_back({done, FlowKind::Close, &doc.el(it(done).element)});
       continue;
     }
     const RenderItemId c = kids[next++];
-    const ElementId ce = it(c).element;
-    const StyleDisplay d = display(ce);
-    const bool floats = css(ce).float_side != ElementFloat::None;
+    const ElementData& cd = doc.el(it(c).element);
+    const StyleDisplay d = display_of(cd);
+    const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
     if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
-        (d == StyleDisplay::Inline && is_br(ce))) {
-      out.push_back({c, FlowKind::Box});
+        (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
+      out.push_back({c, FlowKind::Box, &cd});
     } else if (d == StyleDisplay::Inline) {
       if (floats) {
-        out.push_back({c, FlowKind::Box});
+        out.push_back({c, FlowKind::Box, &cd});
       } else {
-        out.push_back({c, FlowKind::Open});
+        out.push_back({c, FlowKind::Open, &cd});
         stack.push_back({c, 0});
       }
     } else if (floats) {
-      out.push_back({c, FlowKind::Box});
+      out.push_back({c, FlowKind::Box, &cd});
     }
   }
+}
+
+float Layout::inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n) {
+  auto wraps = [this](const ElementData& d) {
+    const WhiteSpace w = text_css_of(d).white_space;
+    return w != WhiteSpace::Nowrap && w != WhiteSpace::Pre;
+  };
+  const ElementData& d = doc.el(it(flow[n].id).element);
+  if (d.kind != ElementKind::text || wraps(d)) return 0;
+  // Only the run's first word looks ahead: the one after a space that wraps.
+  for (size_t k = n; k-- > 0;) {
+    if (flow[k].kind != FlowKind::Box) continue;
+    const ElementData& p = doc.el(it(flow[k].id).element);
+    if (p.kind != ElementKind::whitespace || !wraps(p)) return 0;
+    break;
+  }
+  float width = 0;
+  for (size_t k = n + 1; k < flow.size(); ++k) {
+    const RenderItem& r = it(flow[k].id);
+    if (flow[k].kind == FlowKind::Close) {
+      width += r.margins.right + r.padding.right + r.borders.right;
+      continue;
+    }
+    if (flow[k].kind == FlowKind::Open) {
+      width += r.margins.left + r.padding.left + r.borders.left;
+      continue;
+    }
+    const ElementData& e = doc.el(r.element);
+    if (!is_text_kind(e.kind) || wraps(e) || forced_break_of(e)) break;
+    width += get_content_size(r.element, 0).first;
+  }
+  return width;
 }
 
 void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
@@ -189,17 +234,17 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   closing(k);
   // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
-  const ElementData& d = doc.el(it(flow[n].id).element);
+  const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
                      (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
                       !kept_line_feed(d));
   if (!joins) return;
-  const ElementId ne = it(flow[k].id).element;
-  if (!is_text_kind(doc.el(ne).kind)) return;
-  const std::string_view text = doc.current_text(ne);
+  const ElementData& nd = *flow[k].data;
+  if (!is_text_kind(nd.kind)) return;
+  const std::string_view text = Document::current_text_of(nd);
   if (text.empty() || !is_punctuation(text[0])) return;
   // 3. Add that text's width and the edges of the boxes closing after it.
-  state.attached_width += get_content_size(ne, 0).first;
+  state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
   closing(k);
 }
@@ -207,7 +252,8 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
-  const ElementData& ed = doc.el(it(item.box).element);
+  const RenderItem& box = it(item.box);
+  const ElementData& ed = doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
@@ -220,26 +266,37 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     state.min_width = len_max(state.min_width, w.minimum);
     return;
   }
-  // 3. Atomic inlines are rendered; texts may be split.
+  // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
+  // read after them).
   if (item.kind == LineItemKind::Element) {
     if (is_atomic_inline(d)) {
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) &&
-          css(it(item.box).element).width.is_predefined())
+      if (len_gt(margin_box_width(item.box), w.preferred) && p.width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
       item.min_width = w.preferred;
-    } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
-               it(item.box).text_data && !it(item.box).text_data->is_piece) {
+    } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
+               box.text_data && !box.text_data->is_piece) {
       if (inline_context_split_text(id, state, item, context, fmt)) return;
     }
   }
-  // 4. A new line when the last one cannot hold the item, or there is none.
-  const WhiteSpace ws = css(it(id).element).white_space;
+  // 4. A new line when the last one cannot hold the item, or there is none. A break after a
+  // text takes that text's white-space (the spaces of a nowrap span inside wrapping text are
+  // no break opportunities, the space after the span is one).
+  WhiteSpace ws = state.white_space;
+  if (state.mixed_white_space && item.kind == LineItemKind::Element && !state.lines.empty()) {
+    const std::vector<LineBoxItem>& items = state.lines.back().items;
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementId le = it(i->box).element;
+      if (is_text_kind(doc.el(le).kind)) ws = text_css(le).white_space;
+      break;
+    }
+  }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
     inline_context_open_line(id, state, item, context, fmt);
   // 5. Add the item to the last line.
-  line_box_add_item(state.lines.back(), item);
+  line_box_add_item(state.lines.back(), item, &ed);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -316,7 +373,12 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 4. Raise the widths by the line's natural and minimum widths.
   float natural = line.natural_width;
   if (state.lines.size() == 1) natural += first_line_offset(id, context);
-  state.max_width = len_max(state.max_width, natural);
+  // Lines laid out at no width at all measure the narrowest the content gets (its widest
+  // line); at any other width the runs between forced breaks measure its unbroken width.
+  const bool runs = len_gt(context.content_width.value, 0);
+  state.max_width = len_max(state.max_width, (runs ? state.run_width : 0) + natural);
+  state.run_width =
+      !runs || last || line.ends_with_break ? 0 : state.run_width + natural + line.dropped_space;
   state.min_width = len_max(state.min_width, line.min_width);
   return carried;
 }
@@ -326,25 +388,31 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
   const ElementId e = it(box).element;
+  const ElementData& ed = doc.el(e);
   // 1. Release the old pieces.
-  std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
-  it(box).text_data->pieces.clear();
-  for (RenderItemId p : old) release_render_item(p);
+  if (!it(box).text_data->pieces.empty()) {
+    std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
+    it(box).text_data->pieces.clear();
+    for (RenderItemId p : old) release_render_item(p);
+  }
   // 2. The whole text's size.
   const auto [w, h] = get_content_size(e, context.content_width.value);
-  it(box).pos.width = w;
-  it(box).pos.height = h;
+  {
+    RenderItem& r = it(box);
+    r.pos.width = w;
+    r.pos.height = h;
+  }
   item.min_width = w;
   // 3. Only a text that may break is split.
-  const CssProperties& tp = text_css(e);
+  const CssProperties& tp = text_css_of(ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (!is_text(e) || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
-      !may_break)
+  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap ||
+      tp.white_space == WhiteSpace::Pre || !may_break)
     return false;
   // 4. The room of the line.
   const float cw = context.content_width.value;

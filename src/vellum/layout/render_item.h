@@ -122,8 +122,15 @@ struct InlineContextState {
   std::vector<Position> ellipsis_marks;
   float max_width = 0;
   float min_width = 0;
+  // The unbroken width of the lines since the last forced break: the content's widest run
+  // between forced breaks is its max-content width, however the lines wrapped.
+  float run_width = 0;
+  // Some inline box's white-space wraps where the context's does not, or the other way round.
+  bool mixed_white_space = false;
   float attached_width = 0;
   float vertical_shift = 0;
+  // The context's own white-space, read for every item it places.
+  WhiteSpace white_space = WhiteSpace::Normal;
   bool ellipsis = false;
 };
 
@@ -165,60 +172,12 @@ struct ContainerRecords {
   bool has_table_data = false;
 };
 
-struct RenderItem {
-  std::vector<RenderItemId> children;
-  std::vector<RenderItemId> positioned;
-  std::vector<Position> boxes;
-  // Layout caches (see layout.h).
-  LayoutCacheEntry layout_cache;
-  // The measurement slots, made by the first measurement that stores one (most boxes are
-  // never measured apart from their render). Each keeps, beside its entry, the box's own
-  // geometry as that render left it, so a measurement served from a slot can stand for the
-  // render that made it (the children keep the geometry of the box's last full render).
-  struct MeasureSlot {
-    LayoutCacheEntry entry;
-    BoxGeometry geometry;
-    float origin_x = 0, origin_y = 0;
-  };
-  // A box inside nested flex containers meets one context per distinct size its ancestors try,
-  // dozens per pass where the nesting is deep; up to 128 slots hold them where two would thrash
-  // (more cost more in lookups than they save). Slots are added as measurements need them, then
-  // reused in turn (`next_measure_slot`).
-  static constexpr uint16_t kMeasureSlots = 128;
-  struct MeasureCache {
-    std::vector<MeasureSlot> slots;
-  };
-  std::unique_ptr<MeasureCache> measure_cache;
-  void invalidate_measures() {
-    if (measure_cache) measure_cache->slots.clear();
-    next_measure_slot = 0;
-  }
-  Position cached_pos;
-  Edges cached_margins, cached_padding, cached_borders;
-  uint64_t layout_epoch = 0;
-  float render_origin_x = 0, render_origin_y = 0;
-  // Geometry.
-  Edges margins, padding, borders;
-  // The most negative of the margins collapsed into margins.top and margins.bottom (0 when none
-  // is): adjoining margins collapse to the largest positive one plus the most negative one.
-  // (The flags below are bit fields to keep the record compact.)
-  float top_negative = 0, bottom_negative = 0;
-  Position pos;
-  float vertical_shift = 0;
-  // What painting needs to keep a box's ink across layout passes (Layout::note_ink_change):
-  // the mark serial of the last change to this box or to anything below it (a render, a
-  // placement, a scroll), also written on every ancestor. LayoutState::ink_render holds, by
-  // slot, the serial of the last render that laid the box's content out anew.
-  uint32_t ink_touch = 0;
-  // Per-kind records, present only for their kind.
-  std::unique_ptr<TextData> text_data;
-  std::unique_ptr<InlineContextState> inline_context;
-  std::unique_ptr<ScrollView> scroll_view;
-  // The records of flex, grid and table boxes, made by their first layout.
-  std::unique_ptr<ContainerRecords> records;
-  std::optional<RenderItemId> parent;
+struct alignas(64) RenderItem {
+  // The record is laid out for the walks over every box of a pass: the handle check, the
+  // element, the kind, the marks and the links come first (what the pre-pass walk reads), the
+  // geometry fills the next cache line (what line placement and the document-size walk read),
+  // the fragments, text record and ink mark the third; the layout caches follow.
   ElementId element = 0;
-  uint32_t ref_count = 0;
   uint32_t generation = 0;
   uint16_t next_measure_slot = 0;
   int8_t fixed_layout_safe = -1;
@@ -254,6 +213,57 @@ struct RenderItem {
   bool width_free : 1 = false;
   bool skip : 1 = false;
   bool alive = true;
+  std::vector<RenderItemId> children;
+  std::vector<RenderItemId> positioned;
+  // Geometry.
+  Edges margins, padding, borders;
+  Position pos;
+  std::vector<Position> boxes;
+  // Per-kind records, present only for their kind.
+  std::unique_ptr<TextData> text_data;
+  // What painting needs to keep a box's ink across layout passes (Layout::note_ink_change):
+  // the mark serial of the last change to this box or to anything below it (a render, a
+  // placement, a scroll), also written on every ancestor. LayoutState::ink_render holds, by
+  // slot, the serial of the last render that laid the box's content out anew.
+  uint32_t ink_touch = 0;
+  float vertical_shift = 0;
+  // The most negative of the margins collapsed into margins.top and margins.bottom (0 when none
+  // is): adjoining margins collapse to the largest positive one plus the most negative one.
+  float top_negative = 0, bottom_negative = 0;
+  std::optional<RenderItemId> parent;
+  uint32_t ref_count = 0;
+  std::unique_ptr<InlineContextState> inline_context;
+  std::unique_ptr<ScrollView> scroll_view;
+  // The records of flex, grid and table boxes, made by their first layout.
+  std::unique_ptr<ContainerRecords> records;
+  // Layout caches (see layout.h).
+  LayoutCacheEntry layout_cache;
+  // The measurement slots, made by the first measurement that stores one (most boxes are
+  // never measured apart from their render). Each keeps, beside its entry, the box's own
+  // geometry as that render left it, so a measurement served from a slot can stand for the
+  // render that made it (the children keep the geometry of the box's last full render).
+  struct MeasureSlot {
+    LayoutCacheEntry entry;
+    BoxGeometry geometry;
+    float origin_x = 0, origin_y = 0;
+  };
+  // A box inside nested flex containers meets one context per distinct size its ancestors try,
+  // dozens per pass where the nesting is deep; up to 128 slots hold them where two would thrash
+  // (more cost more in lookups than they save). Slots are added as measurements need them, then
+  // reused in turn (`next_measure_slot`).
+  static constexpr uint16_t kMeasureSlots = 128;
+  struct MeasureCache {
+    std::vector<MeasureSlot> slots;
+  };
+  std::unique_ptr<MeasureCache> measure_cache;
+  void invalidate_measures() {
+    if (measure_cache) measure_cache->slots.clear();
+    next_measure_slot = 0;
+  }
+  Position cached_pos;
+  Edges cached_margins, cached_padding, cached_borders;
+  uint64_t layout_epoch = 0;
+  float render_origin_x = 0, render_origin_y = 0;
 };
 
 // Boxes that their formatting context places itself, never through a render of their own: a

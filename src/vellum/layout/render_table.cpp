@@ -226,6 +226,15 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   t.border_bottom = b.borders.bottom;
   row.push_back(t);
   for (int32_t k = 1; k < colspan; ++k) row.emplace_back();
+  // A cell's percentage height, within its one row, is its row's when the row has no height
+  // of its own or a smaller percentage.
+  const CssLength& ch = css(e).height;
+  if (rowspan == 1 && grid.rows.size() == grid.cells.size() && !ch.is_predefined() &&
+      ch.units() == CssUnits::Percentage) {
+    CssLength& rh = grid.rows.back().css_height;
+    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val()))
+      rh = ch;
+  }
 }
 
 void Layout::table_finish(RenderItemId, TableGrid& g) {
@@ -513,7 +522,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
     // 6. Column minimum and maximum widths.
     if (cols > 0 && !fixed) {
-      g.calc_column_min_max();
+      g.calc_column_min_max(collapse ? 0 : sx);
       // A column element's length is the least its column asks for, cells or not.
       for (TableColumn& c : g.columns)
         if (c.width_of_column_element && c.css_width->units() != CssUnits::Percentage) {
@@ -595,8 +604,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
     if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
-    // 13. The rows' heights, then their vertical positions.
-    g.calc_rows_height(row_target);
+    // 13. The rows' heights (percentage rows take their share of the height between the
+    // outer spacings), then their vertical positions.
+    const float inner = collapse || rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
+    g.calc_rows_height(row_target, row_target + inner);
     g.calc_vertical_positions(borders.top, collapse, sy);
     // 14. Place the cells: the table height.
     t = table_place_cells(g);

@@ -36,6 +36,7 @@ bool is_table_related(StyleDisplay d) {
 std::optional<RenderItemKind> kind_for_display(StyleDisplay d) {
   switch (d) {
     case StyleDisplay::Block:
+    case StyleDisplay::FlowRoot:
     case StyleDisplay::InlineBlock:
     case StyleDisplay::ListItem:
     case StyleDisplay::TableCaption:

@@ -94,7 +94,8 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
   if (rest > 0 && any_percent) {
     for (size_t i = 0; i < n; ++i) {
       if (kind[i] != ColumnKind::Percent) continue;
-      const float v = std::max(p[i] * table / 100, mn[i]);
+      // The share on the 1/64 px grid, cut as the browser's layout units cut it.
+      const float v = std::max(layout_unit(p[i] * table / 100), mn[i]);
       rest -= v - w[i];
       w[i] = v;
     }
@@ -117,8 +118,25 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
         rest -= mx[i] - w[i];
         w[i] = mx[i];
       }
-  // 7. Auto columns in proportion to their maximum widths.
-  if (rest > 0 && na > 0) {
+  // 7. Auto columns: below the sum of their maximum widths each grows from its minimum in
+  // proportion to what its maximum adds to it; past that sum, in proportion to their maximum
+  // widths.
+  if (rest > 0 && na > 0 && rest + an < ax) {
+    float spread = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (kind[i] == ColumnKind::Auto) spread += std::max(mx[i] - mn[i], 0.0f);
+    if (spread > 0) {
+      float left = rest;
+      for (size_t i = 0; i < n; ++i) {
+        if (kind[i] != ColumnKind::Auto) continue;
+        const float d = std::max(mx[i] - mn[i], 0.0f);
+        const float s = std::min(left, rest * d / spread);
+        w[i] += s;
+        left -= s;
+      }
+      rest = left;
+    }
+  } else if (rest > 0 && na > 0) {
     float s_total = rest + an, k = static_cast<float>(na);
     for (size_t i = 0; i < n; ++i) {
       if (kind[i] != ColumnKind::Auto) continue;
@@ -177,13 +195,19 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
       if (rest >= 0 || slack <= 0) break;
     }
   }
-  // 12. Round every width up to a multiple of 1/64 px; the result is their sum.
+  // 12. The columns on the 1/64 px grid: each cut down to it (never below its minimum rounded
+  // up), the last taking what is left of the whole (rounded up to the grid), as the browser's
+  // layout units share a width.
+  double whole = 0;
+  for (size_t i = 0; i < n; ++i) whole += w[i];
+  const float total = round_64(static_cast<float>(whole));
   float sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    columns[i].width = round_64(w[i]);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    columns[i].width = std::max(std::floor(64.0f * w[i] + 0.01f) / 64.0f, round_64(mn[i]));
     sum += columns[i].width;
   }
-  return sum;
+  columns[n - 1].width = std::max(total - sum, 0.0f);
+  return sum + columns[n - 1].width;
 }
 
 float TableGrid::calc_fixed_table_width(float a) {
@@ -205,7 +229,7 @@ float TableGrid::calc_fixed_table_width(float a) {
     } else if (c.css_width->units() == CssUnits::Percentage) {
       p[i] = std::max(finite_or_zero(c.css_width->val()), 0.0f);
       off[i] = std::max(finite_or_zero(c.max_width), 0.0f);
-      w[i] = p[i] * a / 100 + off[i];
+      w[i] = layout_unit(p[i] * a / 100) + off[i];
       ps += p[i];
       po += off[i];
       pw += w[i];
@@ -280,15 +304,17 @@ void distribute(TableGrid& g, int32_t first, int32_t last, float amount, Field f
   if (first < 0 || last < 0 || first >= g.cols_count || last >= g.cols_count) return;
   float total = 0;
   for (int32_t c = first; c <= last; ++c) total += g.columns[c].max_width;
+  // Each share cut to the 1/64 px grid, the last column taking the rest, as the browser's
+  // layout units share a spanning cell's width.
   float added = 0;
   for (int32_t c = first; c <= last; ++c) {
-    const float share = std::fabs(total) < kTolerance
-                            ? amount / static_cast<float>(last - first + 1)
-                            : g.columns[c].max_width / total * amount;
+    float share = std::fabs(total) < kTolerance
+                      ? amount / static_cast<float>(last - first + 1)
+                      : g.columns[c].max_width / total * amount;
+    share = c == last ? std::max(amount - added, 0.0f) : layout_unit(share);
     g.columns[c].*field += share;
     added += share;
   }
-  if (len_gt(amount, added)) g.columns[first].*field += amount - added;
 }
 
 }  // namespace
@@ -301,7 +327,7 @@ void TableGrid::distribute_max_width(int32_t first, int32_t last, float amount) 
   distribute(*this, first, last, amount, &TableColumn::max_width);
 }
 
-void TableGrid::calc_column_min_max() {
+void TableGrid::calc_column_min_max(float spacing_x) {
   // Single-column cells first, row by row.
   for (int32_t c = 0; c < cols_count; ++c) {
     TableColumn& col = columns[c];
@@ -319,7 +345,9 @@ void TableGrid::calc_column_min_max() {
       const TableCell& cell = cells[r][c];
       if (!cell.cell_box || cell.colspan <= 1) continue;
       const int32_t last = c + cell.colspan - 1;
-      float smin = 0, smax = 0;
+      // The spacing between the spanned columns is the cell's already.
+      const float between = static_cast<float>(last - c) * spacing_x;
+      float smin = between, smax = between;
       for (int32_t k = c; k <= last; ++k) {
         smin += columns[k].min_width;
         smax += columns[k].max_width;
@@ -329,7 +357,8 @@ void TableGrid::calc_column_min_max() {
     }
 }
 
-void TableGrid::calc_rows_height(float b) {
+void TableGrid::calc_rows_height(float b, float percent_base) {
+  const float base = percent_base < 0 ? b : percent_base;
   // 1. Rows take their set heights; S is the sum.
   float s = 0;
   for (TableRow& r : rows) {
@@ -352,7 +381,7 @@ void TableGrid::calc_rows_height(float b) {
       continue;
     }
     if (r.css_height.units() != CssUnits::Percentage) continue;
-    r.height = clamp_px(b * r.css_height.val() / 100);
+    r.height = clamp_px(base * r.css_height.val() / 100);
     if (len_gt(r.min_height, r.height)) r.height = r.min_height;
     extra -= r.height - r.min_height;
     if (extra < kTolerance) break;

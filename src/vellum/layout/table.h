@@ -78,10 +78,14 @@ struct TableGrid {
   float calc_fixed_table_width(float available);
   // Column minimum and maximum widths from the cells' (automatic layout): single-column cells,
   // then the excess of spanning cells distributed over their columns.
-  void calc_column_min_max();
+  // `spacing_x`: the horizontal border spacing, which a cell spanning columns covers between
+  // them besides the columns themselves.
+  void calc_column_min_max(float spacing_x = 0);
   void distribute_min_width(int32_t first, int32_t last, float amount);
   void distribute_max_width(int32_t first, int32_t last, float amount);
-  void calc_rows_height(float block_height);
+  // `percent_base`: what percentage rows take their share of (the rows' height with the
+  // spacing between them); below 0, `block_height` itself.
+  void calc_rows_height(float block_height, float percent_base = -1);
   // `collapse` is true for border-collapse collapse.
   void calc_horizontal_positions(float border_left, bool collapse, float spacing_x);
   void calc_vertical_positions(float border_top, bool collapse, float spacing_y);

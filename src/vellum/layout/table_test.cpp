@@ -39,7 +39,10 @@ TEST(TableGrid, AutomaticWidths) {
     float mn = 0, mx = 0;
     EXPECT_EQ(g.calc_table_width(true, 300, mn, mx), 300);
     EXPECT_EQ(mx, 400);
-    EXPECT_EQ(widths(g), (std::vector<float>{75, 225}));
+    // Below the maximum widths' sum each column grows from its minimum by its share of what
+    // the maximums add (50 and 250 of the 200 px to share), as in the browser; each width on
+    // the 1/64 px grid, the last taking the rest.
+    EXPECT_EQ(widths(g), (std::vector<float>{83.328125f, 216.671875f}));
   }
   {
     TableGrid g = columns_grid({{0, 0, percent_length(50)}, {0, 100, {}}});

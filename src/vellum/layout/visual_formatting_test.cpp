@@ -216,6 +216,89 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p>a <span style='vertical-align:super'>b</span> "
        "<span id=t style='vertical-align:sub'>c</span></div>",
        {{"p", 0, 0, 800, 17.328125f}, {"t", 40, 7.328125f, 10, 10}}},
+      {"a flow root keeps its children's margins inside",
+       "<div id=a style='display:flow-root;margin:10px 0'><p id=p style='margin:10px 0'>x</p>"
+       "</div>",
+       {{"a", 0, 10, 800, 30}, {"p", 0, 20, 800, 10}}},
+      {"a relatively positioned span moves with what it holds",
+       "<div>aa <span id=s style='position:relative;top:-5px;left:3px'>bb <b id=b>cc</b></span>"
+       " dd</div>",
+       {{"s", 33, -5, 50, 10}, {"b", 63, -5, 20, 10}},
+       1.0f},
+      {"a percentage height of a border-box parent's content box",
+       "<div style='height:100px;padding:10px;box-sizing:border-box'>"
+       "<div id=c style='height:50%'>x</div></div>",
+       {{"c", 10, 10, 780, 40}}},
+      {"a line-height factor is cut to the 1/64 px grid",
+       "<div id=d style='font-size:18.72px;line-height:1.2'>a<br>b</div>",
+       {{"d", 0, 0, 800, 44.90625f}}},
+      {"shrink-to-fit takes the unbroken width, not the widest wrapped line",
+       "<div style='width:100px'><div id=f style='float:left'>aaa bbb ccc ddd</div>"
+       "<div style='clear:left'><span id=i style='display:inline-block'>aaa bbb ccc ddd</span>"
+       "</div><table id=t><tr><td id=c>aaa bbb ccc ddd</td></tr></table></div>",
+       {{"f", 0, 0, 100, 20}, {"i", 0, 20, 100, 20}, {"t", 0, 40, 100, 26},
+        {"c", 2, 42, 96, 22}}},
+      {"an inline block that clips sits on its bottom margin edge",
+       "<div id=d><span id=i style='display:inline-block;overflow:hidden;height:30px'>x</span>"
+       "</div>",
+       {{"d", 0, 0, 800, 32}, {"i", 0, 0, 10, 30}}},
+      {"a link that ends right after a block in it is that block's box",
+       "<div><a id=a><p id=p>b</p></a><a id=c>c</a></div>",
+       {{"a", 0, 0, 800, 10}, {"p", 0, 0, 800, 10}, {"c", 0, 10, 10, 10}}},
+      {"a cell spanning columns covers the spacing between them",
+       "<table><tr><td id=a>a</td><td id=b>b</td><td id=c>c</td></tr><tr>"
+       "<td id=s colspan=3>aaaaaaaaaaaaaaaaaa</td></tr></table>",
+       {{"a", 2, 2, 59.328125f, 12}, {"b", 63.328125f, 2, 59.328125f, 12},
+        {"c", 124.65625f, 2, 59.34375f, 12}, {"s", 2, 16, 182, 12}}},
+      {"an empty block clearing floats that reach below the edge above it ends the collapsing",
+       "<div style='float:left;width:10px;height:25px'></div><p id=p style='margin:10px 0 16px'>"
+       "a</p><div id=c style='clear:both'></div><div id=h style='margin-top:20px'>h</div>",
+       {{"p", 0, 10, 800, 10}, {"c", 0, 36, 800, 0}, {"h", 0, 56, 800, 10}}},
+      {"an image without a natural size keeps its width and height attributes' ratio",
+       "<div style='width:100px'><img id=i width=200 height=100 style='max-width:100%;"
+       "height:auto'></div>",
+       {{"i", 0, 0, 100, 50}}},
+      {"an image sits on the baseline by its bottom margin edge",
+       "<div id=d><img id=i width=20 height=20 style='margin:5px'>x</div>",
+       {{"d", 0, 0, 800, 32}, {"i", 5, 5, 20, 20}}},
+      {"a line's ending break stands after its last item, on the baseline",
+       "<div id=d style='text-align:center;width:100px'><img width=40 height=30><br id=b>text"
+       "</div>",
+       {{"d", 0, 0, 100, 42}, {"b", 70, 22, 0, 10}}},
+      {"auto columns below their maximum widths grow from their minimums by what the maximums add",
+       "<table style='width:200px'><tr><td id=a>aaaa bb</td><td id=b>cccccccccc dddddddddd</td>"
+       "</tr></table>",
+       {{"a", 2, 2, 52.703125f, 22}, {"b", 56.703125f, 2, 141.296875f, 22}}},
+      {"a line break moves with its line when a cell centres its content",
+       "<table><tr><td style='height:40px'>a<br id=b>b</td></tr></table>",
+       {{"b", 13, 13, 0, 10}},
+       1.0f},
+      {"an inline table sits on its first row's baseline",
+       "<div id=d><span id=t style='display:inline-table;border:1px solid'>"
+       "<span style='display:table-cell'>x</span></span> y</div>",
+       {{"d", 0, 0, 800, 12}, {"t", 0, 0, 12, 12}}},
+      {"a minimum width counts in what an inline block asks of its container",
+       "<div><span id=o style='display:inline-block'>ab <span id=i style='display:inline-block;"
+       "min-width:30px;padding:0 4px'>3</span></span></div>",
+       {{"o", 0, 0, 68, 10}, {"i", 30, 0, 38, 10}}},
+      {"a nowrap span goes to the next line whole and overflows there",
+       "<div style='width:100px'>aa <span id=s style='white-space:nowrap'>bb cc dd ee</span> ff"
+       "</div><div style='width:100px'><span id=t style='white-space:nowrap'>bb cc dd ee</span>"
+       "</div>",
+       {{"s", 0, 10, 110, 10}, {"t", 0, 30, 110, 10}},
+       1.0f},
+      {"a percentage width is cut to the 1/64 px grid",
+       "<div style='width:99px'><div id=a style='width:30%'>x</div></div>",
+       {{"a", 0, 0, 29.6875f, 10}}},
+      {"a cell's percentage height makes a percentage row of the height between the spacings",
+       "<table style='height:100px'><tr id=a><td style='height:25%'>a</td></tr><tr id=b>"
+       "<td>b</td></tr></table>",
+       {{"a", 2, 2, 12, 24}, {"b", 2, 28, 12, 70}}},
+      {"percentage columns are cut to the 1/64 px grid",
+       "<table style='width:300px'><tr><td id=a>a</td><td id=b style='width:30%'>b</td>"
+       "<td id=c style='width:30%'>c</td></tr></table>",
+       {{"a", 2, 2, 116.8125f, 12}, {"b", 120.8125f, 2, 87.59375f, 12},
+        {"c", 210.40625f, 2, 87.59375f, 12}}},
       {"a line break is a zero-width box in its line",
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},

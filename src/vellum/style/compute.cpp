@@ -39,6 +39,8 @@ void compute_box_generation(CssProperties& p, const Get& g) {
   p.display = g.keyword(props::display, false, StyleDisplay::Inline, &P::display);
   // Text runs have inline-text; style sheets must not give it to elements.
   if (p.display == StyleDisplay::InlineText) p.display = StyleDisplay::Inline;
+  p.flow_root = p.display == StyleDisplay::FlowRoot;
+  if (p.flow_root) p.display = StyleDisplay::Block;
   p.visibility = g.keyword(props::visibility, true, Visibility::Visible, &P::visibility);
   p.float_side = g.keyword(props::float_, false, ElementFloat::None, &P::float_side);
   p.clear = g.keyword(props::clear, false, ElementClear::None, &P::clear);

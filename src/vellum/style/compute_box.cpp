@@ -158,6 +158,15 @@ void compute_content_cursor(CssProperties& p, const Get& g) {
   p.cursor = g.text(props::cursor, true, "auto", &P::cursor);
 }
 
+namespace {
+// A used line height on the 1/64 px grid of line boxes, cut toward zero as a browser's
+// fixed-point layout units cut it (1.2 × 18.72 px is 1437/64 px).
+float on_layout_grid(float v) {
+  if (!(std::fabs(v) < 1e7f)) return v;
+  return std::trunc(v * 64.0f) / 64.0f;
+}
+}  // namespace
+
 void compute_text_lengths(CssProperties& p, const Get& g, float font_size) {
   p.text_indent = g.length(props::text_indent, true, px_length(0), VELLUM_LENGTH_FIELD(text_indent));
   g.resolve_units(p, p.text_indent);
@@ -169,11 +178,11 @@ void compute_text_lengths(CssProperties& p, const Get& g, float font_size) {
     p.line_height_px = p.font_metrics.height;
   } else if (p.line_height.units() == CssUnits::None) {
     // 2. A factor: children inherit the factor, not the result.
-    p.line_height_px = clamp_pixels(p.line_height.val() * font_size);
+    p.line_height_px = on_layout_grid(clamp_pixels(p.line_height.val() * font_size));
   } else {
     // 3. A length or percentage of the font size: children inherit the px value.
-    p.line_height_px =
-        g.length_context(p).to_pixels(p.line_height, p.font_metrics, p.font_metrics.font_size);
+    p.line_height_px = on_layout_grid(
+        g.length_context(p).to_pixels(p.line_height, p.font_metrics, p.font_metrics.font_size));
     p.line_height = px_length(p.line_height_px);
   }
 }

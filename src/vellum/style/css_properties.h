@@ -112,6 +112,9 @@ struct GridTracks {
 struct CssProperties {
   // --- Box generation ---
   StyleDisplay display = StyleDisplay::Inline;
+  // `display: flow-root`: a block box (display reads Block) that holds its own block
+  // formatting context, so its children's margins and floats stay inside it.
+  bool flow_root = false;
   ElementPosition position = ElementPosition::Static;
   ElementFloat float_side = ElementFloat::None;
   ElementClear clear = ElementClear::None;

@@ -59,13 +59,15 @@ class BoxFontHost : public TestHost {
   float size_of(uint64_t font) const {
     return font >= 1 && font <= sizes_.size() ? sizes_[font - 1] : 0;
   }
+  // The advance of every code point in a font of `size` px: the em itself.
+  virtual float advance(float size) const { return size; }
   float text_width(std::string_view text, uint64_t font) override {
     ++text_widths;
-    return static_cast<float>(code_points(text)) * size_of(font);
+    return static_cast<float>(code_points(text)) * advance(size_of(font));
   }
   uint64_t create_breaker(std::string_view text, uint64_t font) override {
     ++breakers;
-    texts_.emplace_back(std::string(text), size_of(font));
+    texts_.emplace_back(std::string(text), advance(size_of(font)));
     return texts_.size();
   }
   float breaker_width(uint64_t b) override {

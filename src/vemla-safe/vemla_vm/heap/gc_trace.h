@@ -50,6 +50,7 @@ class WorkQueues {
   WorkQueues(const Heap& heap, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
 
   [[gnu::always_inline]] void push(GcKind k, uint32_t word) {
+    ++pushes_;
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
     const uint32_t index = record_index(k, word);
     // A handle past its vector would set a bit of another kind's range: a broken invariant.
@@ -87,6 +88,8 @@ class WorkQueues {
     return std::nullopt;
   }
   const HeapBits& bits() const { return *bits_; }
+  // Handles pushed so far, marked before or not: the measure of a tracer's work.
+  uint64_t pushes() const { return pushes_; }
 
   std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
 
@@ -96,6 +99,7 @@ class WorkQueues {
   std::array<uint64_t, (kGcKindCount + 63) / 64> pending_{};
   HeapBits* bits_;
   const std::array<uint64_t, kGcKindCount>* lengths_;
+  uint64_t pushes_ = 0;
 };
 
 // The per-handle helpers below are forced inline: the tracers and sweepers call them once per

@@ -7,6 +7,8 @@
 // Collection (heap_gc, gc_point) is a stop-the-world mark and compact: every vector closes up
 // with its survivors in their old order and every handle stored in the heap and in the root
 // stores is renumbered; bare handles held by native code are stale afterwards (use roots.h).
+// Marking asks the heap's stop probe now and then and gives the cycle up, before anything is
+// swept, when the running script is to stop; the sweep always runs to its end.
 //
 // The heap is used by one thread only: nothing here locks. Growth of a record
 // vector that the allocator cannot satisfy calls the heap's out-of-memory handler, which the
@@ -193,6 +195,8 @@ struct RootStores {
 };
 
 using OutOfMemoryHandler = void (*)(void* context);
+// Asked by a running collection whether the running script is to stop; true abandons the cycle.
+using CollectionStopProbe = bool (*)(void* context);
 
 enum class GcKind : uint8_t;
 class WorkQueues;
@@ -218,7 +222,10 @@ class ExternalRecords {
 class Heap;
 // Collects `heap`: marks from the roots, compacts every vector and rewrites every handle,
 // including the root realm slots (0 = empty slot). `gc` must be the heap's own token.
-void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
+// While marking, the heap's stop probe is asked every few thousand records or slots; when it
+// answers true the cycle is abandoned before anything is swept (the heap, its counters and every
+// handle stay as they were) and the answer is false. True when the collection ran to the end.
+bool heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
 
 class Heap {
  public:
@@ -695,6 +702,14 @@ class Heap {
     oom_context_ = context;
   }
   [[noreturn]] void out_of_memory() const;
+  // The probe a collection asks whether to give up its cycle (none: every cycle runs to the end).
+  void set_collection_stop_probe(CollectionStopProbe probe, void* context) {
+    stop_probe_ = probe;
+    stop_context_ = context;
+  }
+  bool collection_stop_requested() const { return stop_probe_ != nullptr && stop_probe_(stop_context_); }
+  // Whether a collection is running (its probe asks the host from deep inside the collector).
+  bool collecting() const { return collecting_; }
 
   // Runs `f` (which grows a container) and turns an allocation failure into out_of_memory().
   template <typename F>
@@ -742,7 +757,7 @@ class Heap {
   }
 
   friend class Collector;
-  friend void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
+  friend bool heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
   friend class GcScope;
 
   // Declared before the records, so buffers are released before the budget goes.
@@ -815,6 +830,9 @@ class Heap {
   OutOfMemoryHandler oom_handler_ = nullptr;
   ExternalRecords* external_ = nullptr;
   void* oom_context_ = nullptr;
+  bool collecting_ = false;
+  CollectionStopProbe stop_probe_ = nullptr;
+  void* stop_context_ = nullptr;
 };
 
 }  // namespace vemla

@@ -74,7 +74,10 @@ class Collector {
  public:
   explicit Collector(Heap& heap) : heap_(heap) {}
 
-  void run(std::span<Realm> root_realms) {
+  // False when a stop request abandoned the cycle while marking: nothing was swept.
+  bool run(std::span<Realm> root_realms) {
+    // A stop already pending gives up at once, before any work.
+    if (heap_.collection_stop_requested()) return false;
     // A new collection: every bare handle is stale from here on.
     heap_.note_collection_started();
     // Mark bits, with the records that live as long as the heap pre-marked.
@@ -101,12 +104,19 @@ class Collector {
       if (heap_.external_) heap_.external_->mark_roots(q);
       // A key's lookup cache lives as long as the heap, and so does its key.
       heap_.caches_.by_key.for_each([&](uint64_t key, uint32_t) { mark_key(key, q); });
-      // Mark until nothing is left; a realm with a live record in its runs lives, whole.
-      mark_loop(bits, q);
-      while (mark_realms_of_marked_runs(bits, q)) mark_loop(bits, q);
+      // Mark until nothing is left; a realm with a live record in its runs lives, whole. Marking
+      // wrote nothing but the mark bits, the queues and the vectors' holder bits, all this
+      // cycle's own: an abandoned cycle leaves the heap as it found it.
+      if (!mark_loop(bits, q)) return false;
+      while (mark_realms_of_marked_runs(bits, q)) {
+        if (!mark_loop(bits, q)) return false;
+      }
     }
+    // The last chance to give up: the sweep, once begun, runs to its end.
+    if (heap_.collection_stop_requested()) return false;
     // Sweep: compact every vector and rewrite every stored handle.
     sweep(bits, root_realms);
+    return true;
   }
 
  private:
@@ -354,13 +364,33 @@ class Collector {
     for (const HeapRootData& r : roots.globals) mark_values(r, q);
   }
 
-  void mark_loop(HeapBits& bits, WorkQueues& q) {
+  // Marking's work since the last stop check (records traced, handles pushed, slots read)
+  // against the allowance between two checks: a check costs the embedding's probe (a clock read
+  // or two), the allowance a few tens of microseconds of marking.
+  static constexpr uint64_t kMarkWorkPerStopCheck = 1 << 14;
+
+  // Charges `work` units of marking; false when a check fell due and the probe asks to stop.
+  [[gnu::always_inline]] bool keep_marking(WorkQueues& q, uint64_t work) {
+    mark_work_ += work;
+    if (mark_work_ + q.pushes() < next_stop_check_) [[likely]] return true;
+    return check_for_stop(q);
+  }
+  [[gnu::noinline]] bool check_for_stop(const WorkQueues& q) {
+    next_stop_check_ = mark_work_ + q.pushes() + kMarkWorkPerStopCheck;
+    return !heap_.collection_stop_requested();
+  }
+
+  // False when a stop request abandoned the marking.
+  bool mark_loop(HeapBits& bits, WorkQueues& q) {
     for (;;) {
       // Every pushed kind, first in the drain order first, until no queue holds work.
-      while (std::optional<GcKind> k = q.take_pending()) drain(q, *k);
-      if (q.pending_ephemerons.empty()) return;
+      while (std::optional<GcKind> k = q.take_pending()) {
+        if (!drain(q, *k)) return false;
+      }
+      if (q.pending_ephemerons.empty()) return true;
+      if (!keep_marking(q, q.pending_ephemerons.size())) return false;
       ephemeron_pass(bits, q);
-      if (q.is_empty()) return;
+      if (q.is_empty()) return true;
     }
   }
 
@@ -381,25 +411,67 @@ class Collector {
     for (Value v : ready) mark_values(v, q);
   }
 
-  // Traces every record the queue of kind k holds: each was marked when it was pushed.
-  void drain(WorkQueues& q, GcKind k) {
+  // Traces every record the queue of kind k holds: each was marked when it was pushed. False
+  // when a stop request abandoned the marking.
+  bool drain(WorkQueues& q, GcKind k) {
     MarkQueue& queue = q.queue(k);
+    if (is_values_kind(k)) {
+      while (!queue.empty()) {
+        if (!trace_values(k, queue.pop(), q)) return false;
+      }
+      return true;
+    }
     // A record kind of the heap's own table: its tracer, looked up once per drain.
-    if (!is_values_kind(k) && !is_keys_kind(k)) {
+    if (!is_keys_kind(k)) {
       if (const KindRow* row = row_of(k); row && row->trace) {
-        while (!queue.empty()) row->trace(heap_, queue.pop(), q);
-        return;
+        while (!queue.empty()) {
+          row->trace(heap_, queue.pop(), q);
+          if (!keep_marking(q, 1)) return false;
+        }
+        return true;
       }
     }
-    while (!queue.empty()) trace(k, queue.pop(), q);
+    while (!queue.empty()) {
+      trace(k, queue.pop(), q);
+      if (!keep_marking(q, 1)) return false;
+    }
+    return true;
+  }
+
+  // Traces one value vector a stretch of slots at a time (a vector may hold millions), noting
+  // whether any slot holds a handle: the sweep rewrites only such vectors. False when a stop
+  // request abandoned the marking.
+  bool trace_values(GcKind k, uint32_t index, WorkQueues& q) {
+    const ElementSizeClass& c = heap_.elements_.size_class(class_of(k));
+    const std::span<const Value> slots = c.slots(index + 1, "Invalid ElementsVector: No item at index");
+    // Every handle a slot holds is pushed, marked before or not: no push, no handle.
+    const uint64_t pushes_before = q.pushes();
+    if (slots.size() <= kMarkWorkPerStopCheck) {
+      // Most vectors: one stretch, one charge.
+      for (const Value v : slots) mark_values(v, q);
+      if (!keep_marking(q, slots.size() + 1)) return false;
+    } else {
+      for (size_t from = 0; from < slots.size(); from += kMarkWorkPerStopCheck) {
+        const size_t to = std::min(slots.size(), from + kMarkWorkPerStopCheck);
+        for (size_t i = from; i < to; ++i) mark_values(slots[i], q);
+        if (!keep_marking(q, to - from + 1)) return false;
+      }
+    }
+    if (q.pushes() != pushes_before) {
+      std::vector<uint64_t>& holders = handle_holders_[idx(k)];
+      if (holders.empty()) holders.assign((lengths_[idx(k)] + 63) / 64, 0);
+      holders[index >> 6] |= uint64_t{1} << (index & 63);
+    }
+    return true;
+  }
+
+  // Whether the marked value vector `index` of kind k holds a handle (the mark noted it).
+  bool holds_handles(GcKind k, uint64_t index) const {
+    const std::vector<uint64_t>& holders = handle_holders_[idx(k)];
+    return !holders.empty() && (holders[index >> 6] >> (index & 63) & 1) != 0;
   }
 
   void trace(GcKind k, uint32_t index, WorkQueues& q) {
-    if (is_values_kind(k)) {
-      const ElementSizeClass& c = heap_.elements_.size_class(class_of(k));
-      for (Value v : c.slots(index + 1, "Invalid ElementsVector: No item at index")) mark_values(v, q);
-      return;
-    }
     if (is_keys_kind(k)) {
       const ElementSizeClass& c = heap_.keys_.size_class(class_of(k));
       for (Value v : c.slots(index + 1, "Invalid key array")) mark_key(v.raw(), q);
@@ -463,8 +535,17 @@ class Collector {
     if (c.vector_count() == 0) return;
     ZW_ASSERT(c.vector_count() == bits.range(k).len(), "element class and its mark range differ in length");
     const CompactionList& list = lists[k];
-    c.compact([&](uint64_t s) { return list.is_live(s); },
+    // The vector compact asked about last: the live one it rewrites next.
+    uint64_t current = 0;
+    c.compact([&](uint64_t s) {
+                current = s;
+                return list.is_live(s);
+              },
               [&](std::span<Value> slots) {
+                // A value vector that held no handle when marked has nothing to rewrite.
+                if constexpr (!Keys) {
+                  if (!holds_handles(k, current)) return;
+                }
                 for (Value& v : slots) {
                   if (!v.is_some()) continue;
                   if constexpr (Keys) {
@@ -510,19 +591,29 @@ class Collector {
 
   Heap& heap_;
   std::array<uint64_t, kGcKindCount> lengths_{};  // the vectors' lengths when marking began
+  // Per value class, a bit per vector that holds a handle (empty while none does).
+  std::array<std::vector<uint64_t>, kElementClassCount> handle_holders_{};
+  uint64_t mark_work_ = 0;
+  uint64_t next_stop_check_ = kMarkWorkPerStopCheck;
 };
 
-void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms) {
+bool heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms) {
   if (!gc.belongs_to(heap)) zw::fatal("collection with another heap's GcScope");
-  // A collection cannot stop half way: an allocation that fails inside it (the mark bits, a
+  // A sweep cannot stop half way: an allocation that fails inside a collection (the mark bits, a
   // queue, a rebuilt table) ends the process.
+  struct Collecting {
+    bool& flag;
+    explicit Collecting(bool& f) : flag(f) { flag = true; }
+    ~Collecting() { flag = false; }
+  } collecting(heap.collecting_);
   try {
-    Collector(heap).run(root_realms);
+    return Collector(heap).run(root_realms);
   } catch (const std::bad_alloc&) {
     zw::fatal("memory allocation failed during a collection");
   } catch (const std::length_error&) {
     zw::fatal("memory allocation failed during a collection");
   }
+  return false;
 }
 
 }  // namespace vemla

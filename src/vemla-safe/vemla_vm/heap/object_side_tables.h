@@ -138,6 +138,9 @@ struct LookupCaches {
   std::vector<PropertyLookupCacheChain> chains;  // meaningful at first records only
   LookupCacheKeys by_key;  // property-key word -> cache
   std::array<LookupCacheFrontEntry, 64> front{};
+  // Inline-text keys that computed reads met without a cache, one a slot (0 empty): a key met
+  // again gets its cache, so the keys of a dictionary read once each make no records.
+  std::array<uint64_t, 16> uncached_reads{};
 };
 
 // The shape model's memos: the recent-transition cache (8 entries, chosen by the parent's

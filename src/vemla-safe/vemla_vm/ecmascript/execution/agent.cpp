@@ -15,6 +15,8 @@ namespace {
 // ends the widget's engine with its memory reason instead of the process.
 [[noreturn]] void heap_out_of_memory(void*) { engine_fault("out of memory"); }
 
+bool collection_stop_probe(void* agent) { return static_cast<Agent*>(agent)->collection_should_stop(); }
+
 // Fresh Math.random words for a new agent: the process key's hash of (agents made so far, word
 // index), so two agents of one process never start alike and no run repeats another.
 void seed_math_random(uint64_t (&state)[2]) {
@@ -33,6 +35,7 @@ void seed_math_random(uint64_t (&state)[2]) {
 
 Agent::Agent(AgentOptions options, HostHooks& hooks) : host_hooks_(&hooks), options_(options) {
   heap_.set_out_of_memory_handler(&heap_out_of_memory, this);
+  heap_.set_collection_stop_probe(&collection_stop_probe, this);
   heap_.set_external_records(&environments_);
   heap_.roots().scoped.reserve(64);
   heap_.roots().collections.reserve(32);
@@ -85,12 +88,14 @@ ScriptOrModule Agent::get_active_script_or_module() const {
   return {};
 }
 
-void Agent::gc(GcScope& gc, std::span<Realm> realms) {
+bool Agent::gc(GcScope& gc, std::span<Realm> realms) {
   // Held values of dead targets wait for cleanup only where the host runs cleanup jobs.
   heap_.kinds().finalization_cleanup_runs = host_hooks().runs_finalization_cleanup_jobs();
-  heap_gc(heap_, gc, realms);
+  // An abandoned cycle changed no record and no count: the meter keeps its last reading.
+  if (!heap_gc(heap_, gc, realms)) return false;
   recount_heap_size();
   queue_finalization_cleanup_jobs();
+  return true;
 }
 
 void Agent::queue_finalization_cleanup_jobs() {

@@ -81,6 +81,10 @@ class Agent {
   JsResult<void> check_allocation(uint64_t bytes);
   JsResult<void> check_heap_limit(uint64_t bytes);
   bool should_terminate();
+  // Whether a collection running inside script is to give up its cycle: the script is stopping
+  // already, or the host asks to stop it now (which stops it, as a poll would). A collection
+  // outside script (the host's own, between runs) always runs to its end.
+  bool collection_should_stop();
   JsResult<void> poll_interrupt_now();
   JsError termination_error() const;
   JsError throw_out_of_memory(std::string_view message);
@@ -246,8 +250,10 @@ class Agent {
   JsError throw_allocation_exception(AllocationFailure failure);
 
   // --- Collection ------------------------------------------------------------------------
-  // A full collection from inside the engine; every realm is a root. Ignores disable_gc.
-  void gc(GcScope& gc, std::span<Realm> realms);
+  // A full collection from inside the engine; every realm is a root. Ignores disable_gc. Inside
+  // script a stop request gives the cycle up while it marks (nothing moved, nothing recounted);
+  // the script then stops at its next poll. False when the cycle was given up.
+  bool gc(GcScope& gc, std::span<Realm> realms);
   // Hands the host a cleanup job for `registry` (whose job-pending flag the caller has set).
   void enqueue_finalization_cleanup_job(FinalizationRegistry registry);
   // Private-name identities; running out is the out-of-memory outcome.

@@ -211,6 +211,16 @@ bool Agent::should_terminate() {
   return true;
 }
 
+bool Agent::collection_should_stop() {
+  if (context_depth() == 0) return false;
+  if (termination != TerminationReason::None) return true;
+  if (!host_hooks_->check_interrupt()) return false;
+  // Stopped as a poll stops it: sticky, and the next charge polls.
+  termination = TerminationReason::Interrupted;
+  poll_countdown = 1;
+  return true;
+}
+
 JsResult<void> Agent::poll_interrupt_now() {
   if (should_terminate()) return zw::Err(termination_error());
   return zw::Ok();

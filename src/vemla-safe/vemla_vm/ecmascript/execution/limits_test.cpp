@@ -262,6 +262,43 @@ TEST(Limits, TerminationIsStickyUntilTheNextHostEntry) {
   EXPECT_EQ(a.poll_countdown, Agent::kPollInterval);
 }
 
+// A collection gives its cycle up for a stop only inside script; the host's own collections run
+// to the end whatever the host answers. Inside script the stop is the script's, as a poll's is.
+TEST(Limits, CollectionsGiveUpForAStopOnlyInsideScript) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  hooks.stop = true;
+  EXPECT_FALSE(a.collection_should_stop());
+  EXPECT_EQ(hooks.interrupt_calls, 0);
+  const uint64_t cycles = a.heap().gc_count();
+  ga.gc();
+  EXPECT_EQ(a.heap().gc_count(), cycles + 1);
+  EXPECT_EQ(a.termination, TerminationReason::None);
+
+  a.enter_from_host(zw::StackBudget::current());
+  a.push_execution_context(ExecutionContext{});
+  hooks.stop = false;
+  EXPECT_FALSE(a.collection_should_stop());
+  EXPECT_EQ(hooks.interrupt_calls, 1);
+  hooks.stop = true;
+  EXPECT_TRUE(a.collection_should_stop());
+  EXPECT_EQ(a.termination, TerminationReason::Interrupted);
+  EXPECT_EQ(a.poll_countdown, 1u);
+  EXPECT_EQ(outcome(a.charge()), "Error: Script terminated: interrupted");
+  // Sticky: the host is not asked again, even when it relents.
+  hooks.stop = false;
+  EXPECT_TRUE(a.collection_should_stop());
+  EXPECT_EQ(hooks.interrupt_calls, 2);
+  // The cycle gives up before it begins: no collection is counted, nothing is recounted.
+  const uint64_t measured = a.measured_usage;
+  GcScope scope = a.heap().gc_scope();
+  EXPECT_FALSE(a.gc(scope, {}));
+  EXPECT_EQ(a.heap().gc_count(), cycles + 1);
+  EXPECT_EQ(a.measured_usage, measured);
+  (void)a.pop_execution_context();
+}
+
 TEST(Limits, PollWithTheHeapOverItsLimit) {
   struct Case {
     const char* name;

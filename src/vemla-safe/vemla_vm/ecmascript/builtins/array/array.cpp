@@ -145,6 +145,9 @@ namespace {
 
 // ArrayCreate(length, prototype) with room for `capacity` slots whose first ones are `source`'s
 // (the rest holes), written once.
+// The slots a long copy moves between two charges.
+constexpr size_t kCopySlice = size_t{1} << 15;
+
 JsResult<Array> create_with_slots(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype,
                                   std::span<const Value> source) {
   Heap& heap = agent.heap();
@@ -164,12 +167,28 @@ JsResult<Array> create_with_slots(Agent& agent, uint64_t length, uint64_t capaci
     auto ok = agent.check_allocation(capacity * 8);
     if (!ok) return zw::Err(ok.error());
   }
-  // 4. A vector of that class holding the source, reserved for the capacity.
-  auto index = heap.elements().allocate(cap, source);
+  // 4. A vector of that class holding the source, reserved for the capacity. A long source is
+  //    copied into the reserved holes a slice at a time, each slice charged: a stop ends the copy
+  //    between slices, and the unfinished vector, which no array holds, goes at the next
+  //    collection. (A charge runs no script and collects nothing: the source stays where it is.)
+  const bool sliced = source.size() > kCopySlice;
+  auto index = heap.elements().allocate(cap, sliced ? std::span<const Value>() : source);
   if (!index) return zw::Err(allocation_error(agent, index.error()));
   auto reserved = heap.elements().reserve_in_place(cap, *index, std::min<uint64_t>(capacity, kMaxLength));
   if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
   charge_vector(heap, cap, std::min<uint64_t>(capacity, kMaxLength));
+  if (sliced) {
+    ElementsVector copied;
+    copied.cap = cap;
+    copied.index = *index;
+    copied.len = static_cast<uint32_t>(source.size());
+    const std::span<Value> slots = heap.elements().get_mut(copied);
+    for (size_t from = 0; from < source.size(); from += kCopySlice) {
+      const size_t n = std::min(kCopySlice, source.size() - from);
+      if (auto p = agent.charge(static_cast<uint32_t>(n)); !p) return zw::Err(p.error());
+      std::copy_n(source.data() + from, n, slots.data() + from);
+    }
+  }
   OrdinaryObject backing;
   if (needs_backing) {
     ObjectShape root = heap.create_shape(prototype->value().raw(), {}, ObjectShape());

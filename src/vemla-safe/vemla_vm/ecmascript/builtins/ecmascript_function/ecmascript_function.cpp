@@ -170,17 +170,35 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
   //    running code's, whose strictness the function inherits.
   ECMAScriptFunctionRecord r;
   bool strict = params.strict;
+  // A deferred running context is a script function's call: its code state and ScriptOrModule are
+  // that function's own (as its context would hold them), read without pushing the contexts.
+  const ECMAScriptFunctionRecord* deferred = nullptr;
+  if (agent.deferred_contexts != 0 && agent.deferred_top.function.tag() == ValueTag::ECMAScriptFunction) {
+    deferred = &record(heap, ECMAScriptFunction::from_id(agent.deferred_top.function.heap_id()));
+    if (deferred->script_or_module_kind != static_cast<uint8_t>(ScriptOrModule::Kind::Script) &&
+        deferred->script_or_module_kind != static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
+      deferred = nullptr;
+    }
+  }
   if (params.source_code) {
     r.source_code = params.source_code->id();
+  } else if (deferred != nullptr) {
+    r.source_code = deferred->source_code;
+    strict = strict || agent.deferred_top.strict;
   } else {
     const ECMAScriptCodeEvaluationState& running = agent.running_code_state();
     r.source_code = running.source_code.id();
     strict = strict || running.is_strict_mode;
   }
   // 3. ScriptOrModule: GetActiveScriptOrModule().
-  ScriptOrModule som = agent.get_active_script_or_module();
-  r.script_or_module = som.id();
-  r.script_or_module_kind = static_cast<uint8_t>(som.kind());
+  if (deferred != nullptr) {
+    r.script_or_module = deferred->script_or_module;
+    r.script_or_module_kind = deferred->script_or_module_kind;
+  } else {
+    ScriptOrModule som = agent.get_active_script_or_module();
+    r.script_or_module = som.id();
+    r.script_or_module_kind = static_cast<uint8_t>(som.kind());
+  }
   // 4. [[ThisMode]].
   ThisMode mode = params.lexical_this ? ThisMode::Lexical : strict ? ThisMode::Strict : ThisMode::Global;
   // 6. The record.
@@ -202,8 +220,8 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
   ECMAScriptFunction f = records::create_ecmascript_function(heap, r);
   // 5. A backing object now, only for a prototype other than the kind's default or a length the
   //    record cannot hold.
-  const Object default_proto = default_proto_in(heap, current, params.kind);
-  const bool other_proto = params.function_prototype && !(*params.function_prototype == default_proto);
+  const bool other_proto =
+      params.function_prototype && !(*params.function_prototype == default_proto_in(heap, current, params.kind));
   if (other_proto || params.expected_argument_count >= 256) {
     NativeScope scope(heap);
     Scoped<Object> rooted(heap, as_object(f));

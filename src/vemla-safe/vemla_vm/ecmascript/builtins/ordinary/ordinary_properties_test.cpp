@@ -266,6 +266,32 @@ TEST(OrdinaryProperties, CachesCapTheirRecords) {
   EXPECT_EQ(cache.record_count(heap), kMaxCacheRecords);
 }
 
+// A computed read's cache is made for an inline-text key read so twice in a row (not for one read
+// once, nor while another key took its slot between), and no more once the records reach the cap.
+TEST(OrdinaryProperties, RepeatedKeyedReadsMakeTheirCache) {
+  Heap heap;
+  PropertyKey a = key(heap, "alpha"), b = key(heap, "beta");
+  EXPECT_FALSE(PropertyLookupCache::get_for_repeated_read(heap, a));
+  EXPECT_FALSE(PropertyLookupCache::get(heap, a));
+  const PropertyLookupCache made = PropertyLookupCache::get_for_repeated_read(heap, a);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(PropertyLookupCache::get(heap, a), made);
+  EXPECT_EQ(PropertyLookupCache::get_for_repeated_read(heap, a), made);
+  // Keys read once each (a dictionary's) make no records.
+  const size_t records = heap.lookup_caches().records.size();
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_FALSE(PropertyLookupCache::get_for_repeated_read(heap, key(heap, "k" + std::to_string(i))));
+  }
+  EXPECT_EQ(heap.lookup_caches().records.size(), records);
+  // At the cap a key read again stays without a cache.
+  for (size_t i = 0; heap.lookup_caches().records.size() < PropertyLookupCache::kMaxRepeatedKeyRecords; ++i) {
+    PropertyLookupCache::get_or_create(heap, key(heap, "c" + std::to_string(i)));
+  }
+  EXPECT_FALSE(PropertyLookupCache::get_for_repeated_read(heap, b));
+  EXPECT_FALSE(PropertyLookupCache::get_for_repeated_read(heap, b));
+  EXPECT_FALSE(PropertyLookupCache::get(heap, b));
+}
+
 TEST(OrdinaryProperties, KeyIndexOfLargeShapes) {
   Heap heap;
   // 31 keys scan, 32 use the index; objects of 40 and 50 keys built alike share one key array.

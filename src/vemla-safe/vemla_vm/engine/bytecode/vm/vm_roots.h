@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/environment_parameters.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/realm_memo.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
@@ -284,6 +285,16 @@ class VmRoots final : public InterpreterRoots {
     uint32_t cache = 0;
   };
   CollectionMemo<PrototypeKey, 1> prototype_key;
+  // Whether recent bodies begin with the steps that bind captured parameters, and where they
+  // lie (environment_parameters.h), by executable id and code (a store's own ids), between these
+  // collections (no code: empty).
+  struct ParameterSteps {
+    const ExecutableCode* code = nullptr;
+    uint32_t executable = 0;
+    bool found = false;
+    environment_parameters::Prologue steps;
+  };
+  CollectionMemo<ParameterSteps, 8> parameter_steps;
   // The lookup caches of "done" and "value", which iterator result reads go through, between
   // these collections (0: not found yet).
   struct ResultKeyCaches {

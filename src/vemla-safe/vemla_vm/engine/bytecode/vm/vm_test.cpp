@@ -246,6 +246,30 @@ TEST(Vm, ThisOfInlineCalls) {
   CHECK_TABLE(cases);
 }
 
+// Closures made inside calls the loop entered without pushing their contexts: each takes its
+// maker's source text, strictness and script, its name and its pending "prototype", as one made
+// with the contexts pushed (the table runs again with the inline tiers off).
+TEST(Vm, ClosuresMadeInLeanCalls) {
+  const Case cases[] = {
+      {"function mk() { return function (a) { return a + 1; }; } var f = mk(); f(1) + ':' + f.name + ':' + f.toString()",
+       "\"2::function (a) { return a + 1; }\""},
+      {"function mk() { var g = function (x) { return x; }; return g; } mk().name + mk().length", "\"g1\""},
+      {"function mk() { 'use strict'; return function () { return this; }; } typeof mk()()", "\"undefined\""},
+      {"function mk() { return function () { return this; }; } mk()() === globalThis", "true"},
+      {"function mk() { return function () { 'use strict'; return this; }; } mk()()", "undefined"},
+      {"function mk() { return () => this; } var o = {m: mk}; o.m()() === o", "true"},
+      {"function mk() { var f = function () {}; return f.prototype.constructor === f && Object.getPrototypeOf(f) === Function.prototype; } mk()",
+       "true"},
+      {"function mk() { return function () {}; } var a = mk(), b = mk(); a !== b && a.prototype !== b.prototype", "true"},
+      {"function mk(n) { return n ? mk(n - 1) : function (q) { return q * 2; }; } mk(5)(21) + mk(3).toString().length", "72"},
+      {"function mk() { var h = function g() { return typeof g; }; return h(); } mk()", "\"function\""},
+      {"function mk() { return function () { return eval('1 + 1'); }; } mk()()", "2"},
+      {"function mk() { var o = {'1': function () {}, 'x-y': function () {}}; return o['1'].name + '|' + o['x-y'].name; } mk()",
+       "\"1|x-y\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // Every way out of a try statement through its finally block, in function bodies (where
 // completion values are ignored and the result register may still be empty when a finally copy
 // saves it) and in scripts (where the statement's completion value is kept).

@@ -155,7 +155,7 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
 }
 
 // The fast passes over a dense Array's slots (the scans, fill, copyWithin, reverse, shift and
-// unshift, the copies of slice, concat and toReversed, the default sort's key conversions,
+// unshift, the copies of slice, concat, toReversed and with, the default sort's key conversions,
 // comparisons and write-back, toSorted's result) and a typed array's bytes (fill, reverse, the
 // searches, set from another buffer, the default sort, slice, join) go slice by slice, each
 // slice charged first: a stop asked for before the call ends the pass at its first slice instead
@@ -170,7 +170,8 @@ TEST_F(ArrayInterrupts, DenseArrayPassesStopAtTheirFirstSlice) {
                          "texts.sort()",         "bytes.copyWithin(1, 0)", "bytes.copyWithin(0, 1)", "big.shift()",
                          "big.unshift(0, 1)",    "big.slice()",          "big.slice(1, -1)",    "big.concat(big)",
                          "[0].concat(big)",      "big.toReversed()",     "big.toSorted((x, y) => 0)",
-                         "line.split(',')",      "Object.entries(keyed)", "Object.values(keyed)"};
+                         "line.split(',')",      "Object.entries(keyed)", "Object.values(keyed)",
+                         "[].concat(big)",       "big.with(0, 2)"};
   for (const char* call : calls) {
     run("var big = new Array(1000000).fill(1), bytes = new Uint8Array(1 << 23), doubles = new Float64Array(1 << 20);"
         "var texts = Array.from({length: 100000}, (_, i) => 'k' + (i * 7919) % 100000); var line = 'x,'.repeat(100000);"
@@ -233,6 +234,23 @@ TEST_F(ArrayInterrupts, DenseArrayPassesAcrossSlicesAreWhole) {
       {"var t = new Uint16Array(1 << 20); for (var i = 0; i < t.length; i++) t[i] = i; t.reverse();"
        "[t[0], t[1], t[(1 << 19)], t[(1 << 20) - 1]].join()",
        "65535,65534,65535,0"},
+      // Copies of many slices: slice, concat (the first item and a later one), toReversed (odd
+      // and even lengths) and with; the sources stay as they were.
+      {"var a = Array.from({length: 100001}, (_, i) => i); var s = a.slice(3, 99999);"
+       "[s.length, s[0], s[32768], s[99995], a[3], a.length].join()",
+       "99996,3,32771,99998,3,100001"},
+      {"var a = Array.from({length: 70000}, (_, i) => i); var c = a.concat(a, [7]);"
+       "[c.length, c[0], c[69999], c[70000], c[139999], c[140000], a.length].join()",
+       "140001,0,69999,0,69999,7,70000"},
+      {"var a = Array.from({length: 100001}, (_, i) => i); var r = a.toReversed();"
+       "[r.length, r[0], r[50000], r[32768], r[100000], a[0], a[100000]].join()",
+       "100001,100000,50000,67232,0,0,100000"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); var r = a.toReversed();"
+       "[r.length, r[0], r[49999], r[50000], r[99999]].join()",
+       "100000,99999,50000,49999,0"},
+      {"var a = Array.from({length: 100000}, (_, i) => i); var w = a.with(-1, 'z');"
+       "[w.length, w[0], w[65536], w[99999], a[99999]].join()",
+       "100000,0,65536,z,99999"},
   };
   for (const auto& [source, expected] : cases) EXPECT_EQ(run(source), expected) << source;
 }

@@ -102,6 +102,18 @@ PropertyLookupCache PropertyLookupCache::get(Heap& heap, PropertyKey key) {
   return from_id(at);
 }
 
+PropertyLookupCache PropertyLookupCache::get_for_repeated_read(Heap& heap, PropertyKey key) {
+  if (PropertyLookupCache found = get(heap, key)) return found;
+  LookupCaches& c = heap.lookup_caches();
+  uint64_t& seen = c.uncached_reads[front_slot(key.raw()) & (c.uncached_reads.size() - 1)];
+  if (seen != key.raw() || c.records.size() >= kMaxRepeatedKeyRecords) {
+    seen = key.raw();
+    return PropertyLookupCache();
+  }
+  seen = 0;
+  return get_or_create(heap, key);
+}
+
 PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey key) {
   if (PropertyLookupCache found = get(heap, key)) return found;
   LookupCaches& c = heap.lookup_caches();

@@ -7,6 +7,7 @@
 // in-place changes reach invalidate_property (additions), forget_from_unique (deletions) and
 // forget_through (prototype changes).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -32,6 +33,11 @@ class PropertyLookupCache {
   static PropertyLookupCache get(Heap& heap, PropertyKey key);
   // The cache of the key, made on first use.
   static PropertyLookupCache get_or_create(Heap& heap, PropertyKey key);
+  // The cache of `key` (an inline text's key word) for a computed read: made when the key was
+  // read so without a cache recently and fewer than kMaxRepeatedKeyRecords records exist;
+  // else none, with the key remembered as read once.
+  static PropertyLookupCache get_for_repeated_read(Heap& heap, PropertyKey key);
+  static constexpr size_t kMaxRepeatedKeyRecords = 8192;
 
   // What an entry says about objects of one shape word.
   struct Found {

@@ -147,22 +147,29 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
 namespace {
 
 // The key of string `name` and the key's lookup cache, when it has one (a string converts to
-// its key without running anything; an integer key is left to the general steps).
+// its key without running anything; an integer key is left to the general steps). An inline text
+// used so again soon gets its cache (PropertyLookupCache::get_for_repeated_read).
 std::optional<std::pair<PropertyKey, PropertyLookupCache>> existing_cache_of(Heap& heap, Value name) {
   const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
   if (!key || key->is_integer()) return std::nullopt;
-  const PropertyLookupCache cache = PropertyLookupCache::get(heap, *key);
+  const PropertyLookupCache cache = name.tag() == ValueTag::SmallString
+                                        ? PropertyLookupCache::get_for_repeated_read(heap, *key)
+                                        : PropertyLookupCache::get(heap, *key);
   if (!cache) return std::nullopt;
   return std::pair{*key, cache};
 }
 
 // An ordinary object's [[Get]] of a string key along a chain of ordinary objects when it runs no
-// script: through the key's lookup cache when it has one, else by the shapes alone (no cache is
-// made for a key that only computed reads use, so a dictionary's many keys cost no records).
+// script: through the key's lookup cache when it has one, else by the shapes alone. An inline
+// text read so again soon gets its cache, which this lookup fills and the loop's keyed read then
+// answers from (a table of names read by key, `table[name]`); a key read once makes no record,
+// so a dictionary's many keys cost none, and heap-text keys make none (a cache keeps its key).
 Value keyed_ordinary_read(Heap& heap, Value base, Value name) {
   const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
   if (!key || key->is_integer()) return Value();
-  const PropertyLookupCache cache = PropertyLookupCache::get(heap, *key);
+  const PropertyLookupCache cache = name.tag() == ValueTag::SmallString
+                                        ? PropertyLookupCache::get_for_repeated_read(heap, *key)
+                                        : PropertyLookupCache::get(heap, *key);
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   if (cache) {
     if (const Value hit = cache_fast_paths::find_value_word(heap, o, cache); hit.is_some()) return hit;

@@ -205,6 +205,57 @@ TEST(ElementAccess, ArrayLengthByKey) {
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
+// The length of a local's primitive string, read into the result or pushed as an operand, while
+// the local holds other kinds of values with a "length" in turn (the cached read answers those).
+TEST(ElementAccess, StringLengthOfLocals) {
+  const ElementAccessCase cases[] = {
+      {"function f(t) { var n = 0; for (var i = 0; i < t.length; i++) n++; return n; } f('') + ',' + f('abc') + ',' + f('a\\u00e9\\ud83d\\ude00')",
+       "\"0,3,4\""},
+      {"function f(t, u) { return [t.length, u.length]; } var r = []; var vs = ['', 'xy', 'a long text of many letters', [1, 2, 3], {length: 'own'},"
+       " new String('wrapped'), function (a, b) {}, Object.create({length: 9})];"
+       " for (var i = 0; i < vs.length; i++) r.push(f(vs[i], 'q' + vs[i]).join('/')); r.join()",
+       "\"0/1,2/3,27/28,3/6,own/16,7/8,2/19,9/16\""},
+      {"function g(a, b) { return a * 10 + b; } function f(t) { return g(t.length, 1); } f('abcd') + f('')", "42"},
+      {"String.prototype.length = 5; function f(t) { return t.length; } f('abc')", "3"},
+      {"function f(t) { return t.length; } var r = []; try { f(undefined); } catch (e) { r.push(e instanceof TypeError); } r.push(f('z')); r.join()",
+       "\"true,1\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
+// Reads by a key held in a variable (`table[name]`) whose key no named access uses: after the
+// second read the key has a cache and the loop answers from it, while the object and its chain
+// change under it (own and inherited additions, deletions, accessors, a new prototype, many keys).
+TEST(ElementAccess, KeyedReadsOfNamesReadAgain) {
+  const ElementAccessCase cases[] = {
+      {"var t = {}, ks = ['fib', 'tak', 'map'], r = []; for (var i = 0; i < 3; i++) t[ks[i]] = i;"
+       " for (var i = 0; i < 6; i++) { r.push(t[ks[i % 3]]); if (i == 3) t[ks[1]] = 'x'; } r.join()",
+       "\"0,1,2,0,x,2\""},
+      {"var p = {}, t = Object.create(p), k = 'name', r = [];"
+       " for (var i = 0; i < 8; i++) { r.push(t[k]); if (i == 1) p[k] = 'p'; if (i == 3) t[k] = 't'; if (i == 5) delete t[k]; } r.join()",
+       "\",,p,p,t,t,p,p\""},
+      {"var t = {v: 1}, k = 'v', r = []; for (var i = 0; i < 6; i++) { r.push(t[k]);"
+       " if (i == 2) Object.defineProperty(t, k, {get: function () { return 'g' + i; }}); } r.join()",
+       "\"1,1,1,g3,g4,g5\""},
+      {"var a = {w: 'a'}, b = {w: 'b'}, t = Object.create(a), k = 'w', r = [];"
+       " for (var i = 0; i < 6; i++) { r.push(t[k]); if (i == 2) Object.setPrototypeOf(t, b); } r.join()",
+       "\"a,a,a,b,b,b\""},
+      {"var t = {}, r = [], k = 'zz'; for (var i = 0; i < 40; i++) t['k' + i] = i; for (var i = 0; i < 30; i++) delete t['k' + i];"
+       " for (var i = 0; i < 5; i++) { r.push(t[k], t['k35']); if (i == 2) { t[k] = i; delete t['k35']; } } r.join()",
+       "\",35,,35,,35,2,,2,\""},
+      {"var protos = [{f: 1}, {f: 2}, {f: 3}, {f: 4}, {f: 5}, {f: 6}], k = 'f', s = 0;"
+       " for (var n = 0; n < 3; n++) for (var i = 0; i < protos.length; i++) s += Object.create(protos[i])[k]; s",
+       "63"},
+      {"var t = {}, s = 0; for (var i = 0; i < 3000; i++) t['q' + i] = i; for (var j = 0; j < 2; j++)"
+       " for (var i = 0; i < 3000; i++) s += t['q' + i]; s",
+       "8997000"},
+      {"var o = {}, k = 'm', r = []; Object.prototype.m = 'op'; for (var i = 0; i < 4; i++) { r.push(o[k]);"
+       " if (i == 1) delete Object.prototype.m; } r.join()",
+       "\"op,op,,\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
 // A primitive string's code units by index and its methods through the key's lookup cache, while
 // %String.prototype% and %Object.prototype% change under a warm cache.
 TEST(ElementAccess, StringIndexesAndMethods) {

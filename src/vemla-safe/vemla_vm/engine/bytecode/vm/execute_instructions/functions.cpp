@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/generator_body.h"
@@ -40,8 +41,10 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
   if (!summary->executable) engine_fault("a function expression without its compiled body");
   // The name conversion: strings, numbers and symbols become keys directly; an object key takes
   // ToPrimitive first (its value stays where the caller keeps it, rooted).
-  PropertyKey key = PropertyKey::from(agent.heap(), String::empty());
-  if (name.is_some()) {
+  // (An inline text that can name no integer is its own key.)
+  const bool own_key_word = name.is_some() && keyed_named_access::is_own_key_word(name);
+  PropertyKey key = own_key_word ? PropertyKey::from_raw(name.raw()) : PropertyKey::from(agent.heap(), String::empty());
+  if (name.is_some() && !own_key_word) {
     if (std::optional<PropertyKey> direct = type_conversion::to_property_key_value(agent.heap(), name)) {
       key = *direct;
     } else {
@@ -67,6 +70,17 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
   JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
   if (!f) return zw::Err(f.error());
   Heap& heap = agent.heap();
+  // The commonest closure, an ordinary or arrow function named by a string, without a backing
+  // object: its pending "prototype" and its name go into its record, which allocates nothing, so
+  // the function needs no root meanwhile.
+  if ((arrow || summary->kind == FunctionKind::Ordinary) && key.is_string() && !binds_own_name &&
+      ef::record(heap, *f).backing == 0) {
+    if (!arrow) {
+      if (JsResult<void> ok = ef::make_constructor(agent, *f); !ok) return zw::Err(ok.error());
+    }
+    if (JsResult<Value> named = ef::set_function_name(agent, *f, key); !named) return zw::Err(named.error());
+    return Value::heap(ValueTag::ECMAScriptFunction, f->id());
+  }
   NativeScope scope(heap);
   Scoped<> closure(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
   if (!arrow && summary->kind == FunctionKind::Ordinary) {

@@ -208,7 +208,8 @@ TEST(Generators, ObjectsAndStates) {
 // for-of over a generator resumes it 10^6 times at one native stack depth: the deepest native
 // frame seen at the host's interrupt checks (which the generator's loop reaches on every
 // resumption path) is the same for 10^3 yields as for many more, through plain for-of, yield*
-// delegation, a nested for-of and a spread.
+// delegation, a nested for-of and a spread. The checks a collection makes while it marks are at
+// the collector's depth and are not counted.
 TEST(Generators, ForOfRunsAtConstantNativeDepth) {
   struct Case {
     const char* program;
@@ -225,12 +226,15 @@ TEST(Generators, ForOfRunsAtConstantNativeDepth) {
     uintptr_t lowest = UINTPTR_MAX;
     uint64_t checks = 0;
     testing::HarnessOptions options;
+    const Heap* heap = nullptr;
     options.on_interrupt_check = [&] {
+      if (heap != nullptr && heap->collecting()) return;
       volatile char here = 0;
       lowest = std::min(lowest, reinterpret_cast<uintptr_t>(&here));
       ++checks;
     };
     testing::Harness h(options);
+    heap = &h.agent().heap();
     EXPECT_EQ(h.run("function* g(n) { for (var i = 0; i < n; i++) yield i; } " + program), "true") << program;
     EXPECT_GT(checks, 0u) << program;
     return lowest;

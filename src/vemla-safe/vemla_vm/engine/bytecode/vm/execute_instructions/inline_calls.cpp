@@ -23,6 +23,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/environment_parameters.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/fresh_instances.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/keyed_named_access.h"
@@ -660,7 +661,26 @@ ExecutableCode* enter_call_with_arguments_object(Agent& agent, Vm& vm, const Pla
     arguments_object::enter_keeping_arguments(agent.heap(), vm, args_at, count);
     return code;
   }
-  if (!arguments_object::begins_with_arguments_object(agent, *data.code)) return nullptr;
+  // A body that keeps its parameters in its environment: bound there from where they lie.
+  if (!arguments_object::begins_with_arguments_object(agent, *data.code)) {
+    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Declarative) return nullptr;
+    if (agent.options().print_internals) return nullptr;
+    auto& memo = vm_roots(agent).parameter_steps;
+    VmRoots::ParameterSteps& steps = memo.fresh(heap.gc_count())[r.executable % memo.size()];
+    if (steps.executable != r.executable || steps.code != data.code.get()) {
+      const std::optional<environment_parameters::Prologue> found = environment_parameters::find(agent, *data.code);
+      steps = VmRoots::ParameterSteps{data.code.get(), r.executable, found.has_value(),
+                                      found.value_or(environment_parameters::Prologue{})};
+    }
+    if (!steps.found) return nullptr;
+    const environment_parameters::Prologue p = steps.steps;
+    ExecutableCode* const code =
+        enter_plain_callee(agent, vm, entered, callee, this_argument, stack_height, args_at, return_ip, caller_code, false);
+    const Environment env = agent.deferred_top.environment;
+    if (env.kind() != EnvironmentKind::Declarative) engine_fault("a declarative body entered without its environment");
+    environment_parameters::enter(agent, vm, *data.code, p, env.as_declarative(), count);
+    return code;
+  }
   // The object first, in the running realm (the callee's): a failed allocation changes nothing,
   // and the general path's body throws it. Making the environment and the this wrapper below
   // collects nothing, so the bare value stays good.

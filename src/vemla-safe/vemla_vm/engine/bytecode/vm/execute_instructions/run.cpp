@@ -2192,16 +2192,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
-        // An Array's length, its own data property (`a.length`, `i < a.length`), and a typed
-        // array's whose `length` is the realm's own getter (the view cache answers while the
-        // getter's memo holds, the full check otherwise), for a read into the result register or
-        // pushed as an operand.
+        // An Array's length, its own data property (`a.length`, `i < a.length`), a local's
+        // primitive string's (its own property too), and a typed array's whose `length` is the
+        // realm's own getter (the view cache answers while the getter's memo holds, the full check
+        // otherwise), for a read into the result register or pushed as an operand.
         if (constant(a).raw() == kLengthWord.raw() && tier.caches &&
             (op == Instruction::GetPropertyWithCache || op == Instruction::GetIndexPropertyWithCache ||
              op == Instruction::GetKeptPropertyWithCache || op == Instruction::LoadIndexPropertyWithCache)) {
           Value length;
           if (base.tag() == ValueTag::Array) {
             length = Value::integer(bare_object_reads::array_length(heap, base));
+          } else if (base.is_string()) {
+            length = bare_object_reads::string_length_value(heap, base);
           } else if (typed_array::is_typed_array(base)) {
             length = element_access::typed_array_length(agent, Object::from_value(base));
             if (!length.is_some()) length = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));

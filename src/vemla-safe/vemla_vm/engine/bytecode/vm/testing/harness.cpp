@@ -18,13 +18,16 @@
 namespace vemla::bytecode::testing {
 
 // The harness state's hooks (named, not internal: Harness::State holds them).
+// Every check counts, the interpreter's polls and the built-ins' and collector's own checks alike:
+// a stop asked at the n-th lands inside a native loop or a collection as readily as in bytecode.
 struct CountingHooks : HostHooks {
   std::optional<uint64_t> stop_after;
-  const uint64_t* polls = nullptr;
+  uint64_t checks = 0;
   std::function<void()> on_check;
   bool check_interrupt() override {
     if (on_check) on_check();
-    return stop_after && polls && *polls >= *stop_after;
+    ++checks;
+    return stop_after && checks >= *stop_after;
   }
 };
 
@@ -106,7 +109,6 @@ struct Harness::State {
 
 Harness::Harness(HarnessOptions options) : state_(new State(options)) {
   state_->hooks.stop_after = options.interrupt_after_polls;
-  state_->hooks.polls = &state_->polls;
   state_->hooks.on_check = options.on_interrupt_check;
   Agent& agent = state_->agent;
   state_->root = realm::create_default_realm(state_->gc_agent);

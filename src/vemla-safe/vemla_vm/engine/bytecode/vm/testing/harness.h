@@ -21,7 +21,8 @@ struct HarnessOptions {
   std::optional<uint64_t> heap_limit;
   // A string length cap under the engine's (none: the engine's).
   std::optional<uint64_t> max_string_length;
-  // The host asks to stop at this many interpreter polls (none: never).
+  // The host asks to stop from this many checks of its interrupt on (none: never): the
+  // interpreter's polls and the built-ins' and the collector's own checks all count.
   std::optional<uint64_t> interrupt_after_polls;
   // Called at every check of the host's interrupt, the interpreter's and the built-ins' alike
   // (a benchmark times the gaps between them).

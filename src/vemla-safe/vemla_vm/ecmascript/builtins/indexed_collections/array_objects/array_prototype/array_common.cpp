@@ -25,6 +25,7 @@ JsResult<Value> get_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
     Value v = array::get_fast(agent.heap(), Array::from_id(o.id()), static_cast<uint32_t>(k));
     if (v.is_some()) return v;
   }
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   return ops::get(agent, o, index_key(k), gc);
 }
 
@@ -32,6 +33,7 @@ JsResult<bool> has_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
   if (o.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxLength)) {
     if (array::get_fast(agent.heap(), Array::from_id(o.id()), static_cast<uint32_t>(k)).is_some()) return true;
   }
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   return ops::has_property(agent, o, index_key(k), gc);
 }
 
@@ -44,10 +46,12 @@ JsResult<void> set_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc
       if (array::try_set_fast(agent, a, k, v)) return zw::Ok();
     }
   }
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   return ops::set(agent, o, index_key(k), v, true, gc);
 }
 
 JsResult<void> delete_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   return ops::delete_property_or_throw(agent, o, index_key(k), gc);
 }
 
@@ -57,6 +61,7 @@ JsResult<void> create_index(Agent& agent, Object o, int64_t k, Value v, GcScope&
     Array a = Array::from_id(o.id());
     if (array::allows_fast_set(agent.heap(), a) && array::try_set_fast(agent, a, k, v)) return zw::Ok();
   }
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   return ops::create_data_property_or_throw(agent, o, index_key(k), v, gc);
 }
 
@@ -84,10 +89,12 @@ JsResult<std::optional<Value>> get_element_if_present(Agent& agent, Object o, in
   // 2-3. present = O.[[HasProperty]](k).
   NativeScope scope(agent.heap());
   Scoped<Object> rooted(agent.heap(), o);
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   auto present = ops::has_property(agent, o, index_key(k), gc);
   if (!present) return zw::Err(present.error());
   if (!*present) return std::optional<Value>();
   // 4. value = O.[[Get]](k, O).
+  if (auto p = agent.charge(); !p) return zw::Err(p.error());
   auto v = ops::get(agent, rooted.get(agent.heap()), index_key(k), gc);
   if (!v) return zw::Err(v.error());
   return std::optional<Value>(*v);

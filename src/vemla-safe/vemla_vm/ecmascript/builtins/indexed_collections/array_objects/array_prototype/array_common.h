@@ -54,7 +54,9 @@ inline JsResult<void> charge_slice(Agent& agent, int64_t n) { return agent.charg
 inline bool is_callback(Value v) { return v.is_function(); }
 
 // Get(O, k), HasProperty(O, k), Set(O, k, v, true), DeletePropertyOrThrow(O, k) and
-// CreateDataPropertyOrThrow(O, k, v) with an Integer key.
+// CreateDataPropertyOrThrow(O, k, v) with an Integer key. Each that takes the general path (not
+// an Array's own slot) charges a unit of work first: a loop over a plain object or a Proxy polls
+// by its property operations, not only by its iterations.
 JsResult<Value> get_index(Agent& agent, Object o, int64_t k, GcScope& gc);
 JsResult<bool> has_index(Agent& agent, Object o, int64_t k, GcScope& gc);
 JsResult<void> set_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc);

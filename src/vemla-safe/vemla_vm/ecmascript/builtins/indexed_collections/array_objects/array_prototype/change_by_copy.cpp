@@ -22,25 +22,25 @@ void store(Heap& heap, const Scoped<Object>& a, int64_t k, Value v) {
   array::as_mut_slice(heap, Array::from_id(a.get(heap).id()))[static_cast<size_t>(k)] = v;
 }
 
-JsResult<Value> copy_of_values(Agent& agent, std::span<const Value> values) {
-  auto a = array::create_from_values(agent, values);
-  if (!a) return zw::Err(a.error());
-  return Value::heap(ValueTag::Array, a->id());
-}
-
 }  // namespace
 
 // Array.prototype.with(index, value).
 JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
-  if (std::optional<Array> arr = as_array(this_value); arr && is_integer_argument(arg(a, 0)) && dense_plain(heap, *arr)) {
-    std::vector<Value> values(array::as_slice(heap, *arr).begin(), array::as_slice(heap, *arr).end());
-    const int64_t len = static_cast<int64_t>(values.size());
-    const int64_t rel = arg(a, 0).integer_value();
-    const int64_t actual = rel >= 0 ? rel : len + rel;
-    if (actual >= len || actual < 0) return zw::Err(range_error(agent, kOutOfRange));
-    values[static_cast<size_t>(actual)] = arg(a, 1);
-    return copy_of_values(agent, values);
+  if (std::optional<Array> arr = as_array(this_value); arr && is_integer_argument(arg(a, 0))) {
+    auto dense = dense_plain_charged(agent, *arr);
+    if (!dense) return zw::Err(dense.error());
+    if (*dense) {
+      const int64_t len = static_cast<int64_t>(array::as_slice(heap, *arr).size());
+      const int64_t rel = arg(a, 0).integer_value();
+      const int64_t actual = rel >= 0 ? rel : len + rel;
+      if (actual >= len || actual < 0) return zw::Err(range_error(agent, kOutOfRange));
+      const Value value = arg(a, 1);
+      auto made = copy_of_slots(agent, *arr, 0, len);
+      if (!made) return zw::Err(made.error());
+      array::as_mut_slice(heap, *made)[static_cast<size_t>(actual)] = value;
+      return Value::heap(ValueTag::Array, made->id());
+    }
   }
   NativeScope scope(heap);
   Scoped<> index(heap, arg(a, 0));

@@ -23,9 +23,13 @@ namespace {
 JsResult<bool> storage_writable(Agent& agent, Array a) {
   const Heap& heap = agent.heap();
   if (!array::has_plain_elements(heap, a)) return false;
+  // Density (the scan) decides only when the two answers differ.
+  const bool fast_set = array::allows_fast_set(heap, a);
+  const bool holes_undefined = array::holes_read_as_undefined(agent, a);
+  if (fast_set == holes_undefined) return fast_set;
   auto dense = dense_plain_charged(agent, a);
   if (!dense) return dense;
-  return *dense ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
+  return *dense ? fast_set : holes_undefined;
 }
 
 // Whether fill and copyWithin take their direct path over `arr`'s slots: an Array whose

@@ -1,0 +1,1 @@
+~function mk(a, b, c) { var q = b; function g() { return a + q + c; } return g; } var s = 0; for (var i = 0; i < 300; i++) { s += mk(i, 2)(); s += mk()() | 0; } s

@@ -1,0 +1,1 @@
+~var t = {}, ks = ['fib', 'tak', 'map', 'x-y', '']; for (var i = 0; i < 5; i++) t[ks[i]] = i; var s = ''; for (var n = 0; n < 50; n++) { s += t[ks[n % 5]]; if (n == 20) delete t.tak; if (n == 30) Object.setPrototypeOf(t, {tak: 'p'}); t[ks[n % 5]] = n; } s

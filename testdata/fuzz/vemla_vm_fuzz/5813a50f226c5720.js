@@ -1,0 +1,1 @@
+~function f(t, u) { return [t.length, u.length, (function () { return function (x) { return x; }; })()(t).length]; } var r = []; var vs = ['', 'ab', [1, 2], {length: 3}, new String('w')]; for (var i = 0; i < 40; i++) r.push(f(vs[i % 5], vs[(i + 1) % 5]).join()); r.join('|')
