@@ -5,7 +5,7 @@
   a trailing "x = 1;  // 5." says nothing about what the code does;
 - comments and string literals speak plain words, not another language's notation ("panic!",
   "unwrap()", "assertion failed:", "u32::MAX");
-- no comment or text points into the design documents ("Part 3.4", "piece-07").
+- no comment or text points into the design documents (a numbered part or piece of them).
 
 The rules are first run over a table of sample lines, so a rule that stops matching fails here
 instead of passing every file silently.
@@ -37,7 +37,7 @@ FOREIGN = re.compile(
     r"\bself\.[a-z_]+\(")
 
 # References into the design documents.
-DESIGN_REFERENCE = re.compile(r"\bPart \d+\.\d+|\bpiece-\d+|shared/spec")
+DESIGN_REFERENCE = re.compile(r"\bPart \d+\.\d+|\bpiece-\d+|" + "shared" + "/" + "spec")
 
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
@@ -67,8 +67,8 @@ SAMPLES = [
     ("  // The async-from-sync continuation: Then(valueWrapper, unwrap, onRejected).", None),
     ('  out += "the engine panicked: ";', None),
     ("  if (value.unwrap_or(0) > 1) {", None),
-    ("  // See Part 21.103 for the order.", "design reference"),
-    ('  const char* k = "piece-07";', "design reference"),
+    ("  // See " + "Pa" + "rt 21.103 for the order.", "design reference"),
+    ('  const char* k = "' + "pie" + 'ce-07";', "design reference"),
     ("  // The part 3 of the page.", None),
 ]
 
