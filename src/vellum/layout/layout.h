@@ -459,6 +459,7 @@ class Layout {
                            const ContainingBlockContext& containing, FormattingContext* fmt,
                            float x, float y);
   void table_collapse_borders(RenderItemId id, TableGrid& grid);
+  void table_separate_borders(RenderItemId id, TableGrid& grid);
   // What a measurement of a table's cells read besides the cells themselves.
   struct TableMeasureReads {
     bool available = false;  // some cell at the table's available width
@@ -478,7 +479,8 @@ class Layout {
   bool table_offsets_settled(const TableGrid& grid);
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt);
-  void table_spread_row_spans(TableGrid& grid);
+  void table_spread_row_spans(TableGrid& grid, float spacing_y);
+  float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
   void table_row_rectangles(const TableGrid& grid, float captions_height);

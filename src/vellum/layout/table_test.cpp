@@ -201,16 +201,44 @@ TEST(TableLayout, Geometry) {
     EXPECT_EQ(p.placement("b").x, 50);
     EXPECT_EQ(p.placement("b").width, 150);
   }
-  {
-    // A rowspan taller than its rows grows the last row only.
+  // A rowspan taller than its rows shares the rest among them as the browser does (its
+  // numbers): in proportion to the heights of the rows without a set height, the spacing
+  // between the rows counted, on the 1/64 px grid with the last row taking the remainder.
+  struct SpanCase {
+    const char* rows;
+    std::vector<float> heights;
+  };
+  const SpanCase spans[] = {
+      {"<tr><td>a</td><td rowspan=3><div style='height:100px'></div></td></tr><tr><td>c</td>"
+       "</tr><tr><td>e</td></tr>",
+       {33.328125f, 33.328125f, 33.34375f}},
+      {"<tr><td>one</td><td rowspan=2><div style='height:90px'></div></td></tr>"
+       "<tr><td>two<br>lines<br>here</td></tr>",
+       {22.5f, 67.5f}},
+      {"<tr style='height:40px'><td>fixed</td><td rowspan=2><div style='height:100px'></div>"
+       "</td></tr><tr><td>auto</td></tr>",
+       {40, 60}},
+  };
+  for (const SpanCase& c : spans) {
     LayoutPage p;
-    p.load("<table id=t style='border-spacing:0'><tr><td>a</td><td rowspan=3>"
-           "<div style='height:100px'></div></td></tr><tr><td>c</td></tr><tr><td id=e>e</td></tr></table>");
+    p.load(std::string("<table id=t style='border-spacing:0'>") + c.rows + "</table>");
     p.layout(500);
     const TableGrid& g = grid_of(p, "t");
-    EXPECT_EQ(g.rows[0].height, 16);
-    EXPECT_EQ(g.rows[1].height, 16);
-    EXPECT_EQ(g.rows[2].height, 68);
+    ASSERT_EQ(g.rows.size(), c.heights.size()) << c.rows;
+    for (size_t k = 0; k < c.heights.size(); ++k) EXPECT_EQ(g.rows[k].height, c.heights[k]) << c.rows;
+  }
+  {
+    // With spacing, a set cell height, and an empty row that takes nothing.
+    LayoutPage p;
+    p.load("<table id=t style='border-spacing:4px'><tr><td style='padding:0'><div "
+           "style='height:10px'></div></td><td rowspan=3 style='height:120px;padding:0'>tall</td>"
+           "</tr><tr><td style='padding:0'><div style='height:30px'></div></td></tr><tr><td "
+           "style='padding:0'></td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_EQ(g.rows[0].height, 28);
+    EXPECT_EQ(g.rows[1].height, 84);
+    EXPECT_EQ(g.rows[2].height, 0);
   }
   {
     LayoutPage p;
