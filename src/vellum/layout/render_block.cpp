@@ -48,6 +48,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
+  // A form control without generated parts has its intrinsic content size.
+  const std::optional<ControlContentSize> control =
+      size_contained ? std::nullopt : control_content_size(id);
+  if (control && control->width >= 0) content = {control->width, control->width};
+  if (control && control->height >= 0) it(id).pos.height = control->height;
   float content_width = content.preferred;
   const float content_min = content.minimum;
   // 4. An empty list item with a marker is one line tall.

@@ -977,18 +977,23 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
   const ElementId te = it(id).element;
   const CollapseSide t_left = side_of(te, tp.borders.left), t_right = side_of(te, tp.borders.right),
                      t_top = side_of(te, tp.borders.top), t_bottom = side_of(te, tp.borders.bottom);
+  // Each cell with the row and column past its spans.
+  auto each_cell = [&](auto&& visit) {
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c) {
+        const TableCell& x = g.cells[r][c];
+        if (!x.cell_box) continue;
+        visit(r, c, x, std::min(rows, r + std::max(x.rowspan, 1)),
+              std::min(cols, c + std::max(x.colspan, 1)));
+      }
+  };
   // The cell covering each grid slot.
   std::vector<const TableCell*> at(static_cast<size_t>(rows) * static_cast<size_t>(cols), nullptr);
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < cols; ++c) {
-      const TableCell& x = g.cells[r][c];
-      if (!x.cell_box) continue;
-      const int32_t r_end = std::min(rows, r + std::max(x.rowspan, 1));
-      const int32_t c_end = std::min(cols, c + std::max(x.colspan, 1));
-      for (int32_t i = r; i < r_end; ++i)
-        for (int32_t j = c; j < c_end; ++j)
-          at[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)] = &x;
-    }
+  each_cell([&](int32_t r, int32_t c, const TableCell& x, int32_t r_end, int32_t c_end) {
+    for (int32_t i = r; i < r_end; ++i)
+      for (int32_t j = c; j < c_end; ++j)
+        at[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)] = &x;
+  });
   auto cell_at = [&](int32_t r, int32_t c) -> const TableCell* {
     if (r < 0 || c < 0 || r >= rows || c >= cols) return nullptr;
     return at[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
@@ -1050,29 +1055,24 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
   };
   // Each cell's used borders: half the widest segment along each side.
   Edges table_half{};
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < cols; ++c) {
-      const TableCell& x = g.cells[r][c];
-      if (!x.cell_box) continue;
-      const int32_t r_end = std::min(rows, r + std::max(x.rowspan, 1));
-      const int32_t c_end = std::min(cols, c + std::max(x.colspan, 1));
-      Edges half{};
-      for (int32_t i = r; i < r_end; ++i) {
-        half.left = std::max(half.left, vertical(i, c) / 2);
-        half.right = std::max(half.right, vertical(i, c_end) / 2);
-      }
-      for (int32_t j = c; j < c_end; ++j) {
-        half.top = std::max(half.top, horizontal(r, j) / 2);
-        half.bottom = std::max(half.bottom, horizontal(r_end, j) / 2);
-      }
-      if (c == 0) table_half.left = std::max(table_half.left, half.left);
-      if (c_end == cols) table_half.right = std::max(table_half.right, half.right);
-      if (r == 0) table_half.top = std::max(table_half.top, half.top);
-      if (r_end == rows) table_half.bottom = std::max(table_half.bottom, half.bottom);
-      RenderItem& b = it(*x.cell_box);
-      b.borders = half;
-      b.collapsed_border_sides = kHalfCollapsedBorders;
+  each_cell([&](int32_t r, int32_t c, const TableCell& x, int32_t r_end, int32_t c_end) {
+    Edges half{};
+    for (int32_t i = r; i < r_end; ++i) {
+      half.left = std::max(half.left, vertical(i, c) / 2);
+      half.right = std::max(half.right, vertical(i, c_end) / 2);
     }
+    for (int32_t j = c; j < c_end; ++j) {
+      half.top = std::max(half.top, horizontal(r, j) / 2);
+      half.bottom = std::max(half.bottom, horizontal(r_end, j) / 2);
+    }
+    if (c == 0) table_half.left = std::max(table_half.left, half.left);
+    if (c_end == cols) table_half.right = std::max(table_half.right, half.right);
+    if (r == 0) table_half.top = std::max(table_half.top, half.top);
+    if (r_end == rows) table_half.bottom = std::max(table_half.bottom, half.bottom);
+    RenderItem& b = it(*x.cell_box);
+    b.borders = half;
+    b.collapsed_border_sides = kHalfCollapsedBorders;
+  });
   if (rows == 0 || cols == 0) {
     const auto solo = [](const CollapseSide& s) {
       CollapsedEdge e;
@@ -1139,6 +1139,8 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
 
 // A table that no longer collapses its borders gives its cells and itself their own borders.
 void Layout::table_separate_borders(RenderItemId id, TableGrid& g) {
+  // Only a table that collapsed its borders before marked its cells.
+  if (!(it(id).collapsed_border_sides & kHalfCollapsedBorders)) return;
   const Units u = units();
   auto own = [&](RenderItemId b) {
     RenderItem& r = it(b);

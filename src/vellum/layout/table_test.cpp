@@ -457,5 +457,42 @@ TEST(TableLayout, CollapsedBorderWinners) {
   }
 }
 
+// Collapsed borders as the browser lays them out: each grid line takes the widest border that
+// meets there (a hidden one removes it), cells hold half of it on either side and the table
+// half of its outer lines, so content boxes sit half a border in (10 px box font, cells "ab").
+TEST(TableLayout, CollapsedBordersAreHalvedAtEachGridLine) {
+  struct Case {
+    const char* name;
+    const char* table;  // the table's style after border-collapse
+    const char* a;      // the first cell's style
+    const char* b;      // the second cell's style
+    const char* rows;   // "1" (a and b side by side) or "2" (a above b)
+    float ax, ay, bx, by;  // the cells' content boxes
+  };
+  const Case cases[] = {
+      {"a wider table border", "border:5px solid", "border:1px solid;padding:3px",
+       "border:1px solid;padding:3px", "1", 8, 8, 35, 8},
+      {"the cells' borders alone", "", "border:4px solid", "border:4px solid", "1", 4, 4, 28, 4},
+      {"a hidden side removes the line", "", "border:4px solid", "border-left:1px hidden", "1", 4,
+       4, 24, 2},
+      {"a row's border wins over thinner cells", "", "border:1px solid", "border:1px solid", "2",
+       1, 1, 1, 17},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    const std::string a = std::string("<td id=a style='") + c.a + "'>ab</td>";
+    const std::string b = std::string("<td id=b style='") + c.b + "'>ab</td>";
+    const std::string body = std::string(c.rows) == "1"
+                                 ? "<tr>" + a + b + "</tr>"
+                                 : "<tr style='border-bottom:6px solid'>" + a + "</tr><tr>" + b + "</tr>";
+    p.load(std::string("<!DOCTYPE html><table style='border-collapse:collapse;") + c.table + "'>" + body + "</table>");
+    p.layout(500);
+    EXPECT_EQ(p.placement("a").x, c.ax) << c.name;
+    EXPECT_EQ(p.placement("a").y, c.ay) << c.name;
+    EXPECT_EQ(p.placement("b").x, c.bx) << c.name;
+    EXPECT_EQ(p.placement("b").y, c.by) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout
