@@ -494,5 +494,32 @@ TEST(TableLayout, CollapsedBordersAreHalvedAtEachGridLine) {
   }
 }
 
+// An image whose width is a percentage asks its natural width of a shrinking container (an
+// automatic table cell, a float) and then takes its share of what that container became, as
+// the browser sizes it (a 40 × 20 image).
+TEST(TableLayout, PercentageImagesAskTheirNaturalWidth) {
+  struct Case {
+    const char* markup;  // the container c and the image i
+    float container, image;
+  };
+  const Case cases[] = {
+      {"<table style='border-spacing:0'><tr><td id=c style='padding:0'><img id=i src=a.png "
+       "style='width:100%'></td></tr></table>",
+       40, 40},
+      {"<div id=c style='float:left'><img id=i src=a.png style='width:50%'></div>", 40, 20},
+      {"<table style='border-spacing:0'><tr><td id=c style='padding:0'><img id=i src=a.png "
+       "style='width:100%;max-width:30px'></td></tr></table>",
+       30, 30},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.host.image_sizes["a.png"] = {40, 20};
+    p.load(std::string("<!DOCTYPE html>") + c.markup);
+    p.layout(500);
+    EXPECT_EQ(p.placement("c").width, c.container) << c.markup;
+    EXPECT_EQ(p.placement("i").width, c.image) << c.markup;
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout
