@@ -39,7 +39,8 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
   uint64_t hits = 0;
   // Each folder of pages with the master sheet it is laid out over.
   const std::pair<const char*, const char*> sets[] = {
-      {"pages", "pages"}, {"layout", "layout"}, {"layout/defaults", "pages"}};
+      {"pages", "pages"}, {"layout", "layout"}, {"layout/defaults", "pages"},
+      {"layout/flow", "pages"}};
   for (const auto& [dir, sheet] : sets) {
     const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
                                                   sheet + "/master.css");

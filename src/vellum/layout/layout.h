@@ -536,6 +536,7 @@ class Layout {
     // The margins that adjoin the next child's top: last_margin is their collapsed value.
     MarginStrut margins;
     bool is_first = true;
+    uint64_t floats_mark = 0;  // the floats placed before the parent's first child
   };
   BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
                                     const ContainingBlockContext& context, FormattingContext* fmt,
@@ -571,6 +572,9 @@ class Layout {
                                                      const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
+  void inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
+                                           const ContainingBlockContext& context,
+                                           FormattingContext* fmt);
   Widths place_floating_box(RenderItemId parent, InlineContextState* state, RenderItemId box,
                             float y, const ContainingBlockContext& context,
                             FormattingContext* fmt);

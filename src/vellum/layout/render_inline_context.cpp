@@ -66,6 +66,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
+  state.deferred_floats.clear();
   state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
   // 2. The element's white-space.
@@ -128,6 +129,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 5. Close the last line as the final one.
   state.attached_width = 0;
   inline_context_close_line(id, state, true, context);
+  inline_context_place_deferred_floats(id, state, context, fmt);
   // 6. Split texts: their union, and the whole text's width.
   for (RenderItemId t : state.split_texts) {
     inline_text_union_pieces(t);
@@ -260,6 +262,18 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // 2. Floats.
   const CssProperties& p = css_of(ed);
   if (p.float_side != ElementFloat::None) {
+    // A float that does not fit beside the content already on the line goes below the line.
+    if (fmt && !state.lines.empty() && len_gt(state.lines.back().width, 0)) {
+      const LineBox& line = state.lines.back();
+      const ContainingBlockContext c = with_width(context, context.content_width.value);
+      const Widths fw = render(item.box, c, fmt, 0, line.top, false);
+      if (len_gt(margin_box_width(item.box), fw.preferred) && p.width.is_predefined())
+        render(item.box, with_width(context, fw.preferred), fmt, 0, line.top, false);
+      if (len_gt(margin_box_width(item.box), line.right - line.left - line.width)) {
+        state.deferred_floats.push_back(item.box);
+        return;
+      }
+    }
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
     state.max_width = len_max(state.max_width, w.preferred);
@@ -313,8 +327,10 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
       else if (i.kind == LineItemKind::End && !open.empty()) open.pop_back();
     }
   }
-  // 2. The new line starts below the last one, past any float it must clear.
+  // 2. The new line starts below the last one, past any float it must clear; the floats
+  // deferred from the last line are placed first, at its bottom.
   float top = state.lines.empty() ? 0 : state.lines.back().bottom();
+  inline_context_place_deferred_floats(id, state, context, fmt);
   const ElementId ie = it(item.box).element;
   if (fmt) top = fmt->get_cleared_top(css(ie).clear, css(ie).float_side, top);
   // 3. The first line takes the first-line offset.
@@ -491,6 +507,20 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   it(box).pos.width = w;
   it(box).pos.height = h;
   return false;
+}
+
+void Layout::inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
+                                                  const ContainingBlockContext& context,
+                                                  FormattingContext* fmt) {
+  if (state.deferred_floats.empty()) return;
+  const float top = state.lines.empty() ? 0 : state.lines.back().bottom();
+  const std::vector<RenderItemId> floats = std::move(state.deferred_floats);
+  state.deferred_floats.clear();
+  for (RenderItemId f : floats) {
+    const Widths w = place_floating_box(id, nullptr, f, top, context, fmt);
+    state.max_width = len_max(state.max_width, w.preferred);
+    state.min_width = len_max(state.min_width, w.minimum);
+  }
 }
 
 Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state,
