@@ -199,7 +199,11 @@ RenderItemId Layout::render_init(RenderItemId id) {
         };
         for (RenderItemId c : kids) {
           const ElementId ce = it(c).element;
-          if (is_inline_level(display(ce))) {
+          // A float after inline content joins that content's anonymous block (it is placed
+          // on its lines); one after a block or at the start stays a child of the box.
+          const bool joins = is_inline_level(display(ce)) ||
+                             (content && css(ce).float_side != ElementFloat::None);
+          if (joins) {
             run.push_back(c);
             if (!collapses(ce)) content = true;
             continue;

@@ -47,6 +47,7 @@ class BoxFontHost : public TestHost {
     sizes_.push_back(size);
     spacings_.push_back({std::isfinite(d.letter_spacing) ? d.letter_spacing : 0.0f,
                          std::isfinite(d.word_spacing) ? d.word_spacing : 0.0f});
+    advances_.push_back(advance_for(d, size));
     m.font_id = sizes_.size();
     m.font_size = size;
     m.height = size;
@@ -64,6 +65,11 @@ class BoxFontHost : public TestHost {
   }
   // The advance of every code point in a font of `size` px: the em itself.
   virtual float advance(float size) const { return size; }
+  // The advance of every code point in the font a description asks for.
+  virtual float advance_for(const FontDescription&, float size) const { return advance(size); }
+  float advance_of(uint64_t font) const {
+    return font >= 1 && font <= advances_.size() ? advances_[font - 1] : 0;
+  }
   // Letter and word spacing of a font (zero for an unknown one).
   std::pair<float, float> spacing_of(uint64_t font) const {
     return font >= 1 && font <= spacings_.size() ? spacings_[font - 1] : std::pair{0.0f, 0.0f};
@@ -75,7 +81,7 @@ class BoxFontHost : public TestHost {
   float text_width(std::string_view text, uint64_t font) override {
     ++text_widths;
     const auto [letter, word] = spacing_of(font);
-    float w = static_cast<float>(code_points(text)) * (advance(size_of(font)) + letter);
+    float w = static_cast<float>(code_points(text)) * (advance_of(font) + letter);
     if (word != 0)
       for (size_t i = 0; i < text.size(); ++i) w += is_space_at(text, i) ? word : 0;
     return w;
@@ -83,7 +89,7 @@ class BoxFontHost : public TestHost {
   uint64_t create_breaker(std::string_view text, uint64_t font) override {
     ++breakers;
     const auto [letter, word] = spacing_of(font);
-    texts_.push_back({std::string(text), advance(size_of(font)) + letter, word});
+    texts_.push_back({std::string(text), advance_of(font) + letter, word});
     return texts_.size();
   }
   float breaker_width(uint64_t b) override {
@@ -119,6 +125,7 @@ class BoxFontHost : public TestHost {
   };
   std::vector<float> sizes_;
   std::vector<std::pair<float, float>> spacings_;  // letter and word spacing per font
+  std::vector<float> advances_;                    // a code point's advance per font
   std::vector<BreakerText> texts_;
 };
 
