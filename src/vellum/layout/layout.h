@@ -572,6 +572,10 @@ class Layout {
                                                      const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
+  void inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
+                                       const LineBoxItem& item, float attached,
+                                       const ContainingBlockContext& context,
+                                       FormattingContext* fmt);
   void inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
                                            const ContainingBlockContext& context,
                                            FormattingContext* fmt);

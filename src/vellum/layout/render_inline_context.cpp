@@ -307,6 +307,8 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     }
   }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
+  if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapses_data(ed))
+    inline_context_lower_empty_line(id, state, item, attached, context, fmt);
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
     inline_context_open_line(id, state, item, context, fmt);
   // 5. Add the item to the last line.
@@ -507,6 +509,33 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   it(box).pos.width = w;
   it(box).pos.height = h;
   return false;
+}
+
+void Layout::inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
+                                             const LineBoxItem& item, float attached,
+                                             const ContainingBlockContext& context,
+                                             FormattingContext* fmt) {
+  // A line holding nothing but the starts of inline boxes and skipped white space, narrowed by
+  // floats so that its first item does not fit, moves down beside the floats to where it does (or below them).
+  LineBox& line = state.lines.back();
+  if (!fmt || fmt->empty()) return;
+  const float need = line.width + margin_box_width(item.box) + attached;
+  if (len_fits(line.left + need, line.right)) return;
+  for (const LineBoxItem& i : line.items)
+    if (i.kind == LineItemKind::Element && !it(i.box).skip) return;
+  const float offset = state.lines.size() == 1 ? first_line_offset(id, context) : 0;
+  FloatRequest q;
+  q.y = line.top;
+  q.width = need + offset;
+  q.height = it(item.box).pos.height;
+  q.available = context.content_width.value;
+  const FloatPlacement room = fmt->place_to_left(q);
+  if (!len_gt(room.top, line.top)) return;
+  const float dx = room.left + offset - line.left;
+  line.top = room.top;
+  line.left += dx;
+  line.right = room.left + room.width;
+  for (LineBoxItem& i : line.items) lbi_move_x(i, dx);
 }
 
 void Layout::inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
