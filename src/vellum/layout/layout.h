@@ -576,6 +576,8 @@ class Layout {
                                        const LineBoxItem& item, float attached,
                                        const ContainingBlockContext& context,
                                        FormattingContext* fmt);
+  void inline_context_count_float(InlineContextState& state, const Widths& w,
+                                  const ContainingBlockContext& context);
   void inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
                                            const ContainingBlockContext& context,
                                            FormattingContext* fmt);

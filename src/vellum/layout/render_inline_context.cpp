@@ -276,8 +276,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     }
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
-    state.max_width = len_max(state.max_width, w.preferred);
-    state.min_width = len_max(state.min_width, w.minimum);
+    inline_context_count_float(state, w, context);
     return;
   }
   // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
@@ -547,9 +546,17 @@ void Layout::inline_context_place_deferred_floats(RenderItemId id, InlineContext
   state.deferred_floats.clear();
   for (RenderItemId f : floats) {
     const Widths w = place_floating_box(id, nullptr, f, top, context, fmt);
-    state.max_width = len_max(state.max_width, w.preferred);
-    state.min_width = len_max(state.min_width, w.minimum);
+    inline_context_count_float(state, w, context);
   }
+}
+
+void Layout::inline_context_count_float(InlineContextState& state, const Widths& w,
+                                        const ContainingBlockContext& context) {
+  state.max_width = len_max(state.max_width, w.preferred);
+  state.min_width = len_max(state.min_width, w.minimum);
+  // Unbroken, the content of the line goes beside the float: its own width (the second of
+  // the widths placing answers) joins the run of lines it stands in.
+  if (len_gt(context.content_width.value, 0)) state.run_width += w.minimum;
 }
 
 Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state,
