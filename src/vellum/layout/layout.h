@@ -374,7 +374,7 @@ class Layout {
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,
                         float viewport_height, RenderType rt);
   Widths render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
-                            FormattingContext* fmt, float y);
+                            FormattingContext* fmt, float y, float x = 0);
   std::pair<float, float> element_static_offset(RenderItemId containing, RenderItemId box);
   // The paint-time shift of a sticky box within its scroll container; (0, 0) for other boxes.
   std::pair<float, float> sticky_offset(RenderItemId id);

@@ -181,8 +181,8 @@ std::pair<float, float> Layout::element_static_offset(RenderItemId containing, R
 }
 
 Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
-                                  FormattingContext* fmt, float y) {
-  Widths w = render(id, context, fmt, 0, y, false);
+                                  FormattingContext* fmt, float y, float x) {
+  Widths w = render(id, context, fmt, x, y, false);
   if (!css(it(id).element).width.is_predefined()) return w;
   const float current = margin_box_width(id);
   float target = current;
@@ -193,7 +193,7 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   c.content_width.value = target - (context.width.value - context.content_width.value);
   c.width.value = target;
   c.size_mode = 0;
-  return render(id, c, fmt, 0, y, false);
+  return render(id, c, fmt, x, y, false);
 }
 
 namespace {

@@ -184,7 +184,8 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
         out.push_back({c, FlowKind::Open, &cd});
         stack.push_back({c, 0});
       }
-    } else if (floats) {
+    } else if (floats || css_of(cd).position == ElementPosition::Absolute ||
+               css_of(cd).position == ElementPosition::Fixed) {
       out.push_back({c, FlowKind::Box, &cd});
     }
   }
@@ -277,6 +278,15 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
     inline_context_count_float(state, w, context);
+    return;
+  }
+  // An absolutely positioned box takes no room: it is laid out at its static position, where
+  // the next item of the line would go.
+  if (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed) {
+    const bool first = state.lines.empty();
+    const float x = first ? first_line_offset(id, context)
+                          : state.lines.back().left + state.lines.back().width;
+    render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
     return;
   }
   // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
