@@ -90,13 +90,6 @@ void FormattingContext::forget_floats_since(uint64_t mark) {
   rebuild();
 }
 
-bool FormattingContext::clears_floats_since(uint64_t mark, ElementClear clear) const {
-  const bool left = clear == ElementClear::Left || clear == ElementClear::Both;
-  const bool right = clear == ElementClear::Right || clear == ElementClear::Both;
-  return (left && !left_floats.empty() && left_floats.back().order >= mark) ||
-         (right && !right_floats.empty() && right_floats.back().order >= mark);
-}
-
 void FormattingContext::move_floats_since(uint64_t mark, float dx, float dy) {
   if (mark >= added_ || (dx == 0 && dy == 0)) return;
   for (auto* list : {&left_floats, &right_floats})

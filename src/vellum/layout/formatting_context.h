@@ -65,8 +65,6 @@ class FormattingContext {
   // such a mark (a box laid out again replaces the floats its first layout placed).
   uint64_t mark() const { return added_; }
   void forget_floats_since(uint64_t mark);
-  // Whether a float placed after the mark is one that `clear` clears.
-  bool clears_floats_since(uint64_t mark, ElementClear clear) const;
   // Moves the floats placed after the mark by (dx, dy).
   void move_floats_since(uint64_t mark, float dx, float dy);
   float get_line_left(float y) const;

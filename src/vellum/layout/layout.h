@@ -536,7 +536,6 @@ class Layout {
     // The margins that adjoin the next child's top: last_margin is their collapsed value.
     MarginStrut margins;
     bool is_first = true;
-    uint64_t floats_mark = 0;  // the floats placed before the parent's first child
   };
   BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
                                     const ContainingBlockContext& context, FormattingContext* fmt,

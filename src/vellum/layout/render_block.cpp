@@ -327,7 +327,6 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   // 1. No vertical shift yet; an inside marker before a block stands on its own line.
   it(id).vertical_shift = 0;
   BlockFlowState state;
-  state.floats_mark = fmt ? fmt->mark() : 0;
   std::optional<RenderItemId> last_box;
   const std::vector<RenderItemId> kids = it(id).children;
   // An inside marker before a block of a list item stands on a line of its own.

@@ -80,19 +80,12 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
     const float mt = own.value();
     new_pmt = pmt;
     if (collapse) {
-      // The first child clears when the floats it clears reach below its hypothetical border
-      // edge, its margins collapsed with the parent's (the parent moving down by the
-      // difference, and the parent's own floats with it): a child with clearance does not
-      // collapse with the parent, its border edge sits at their bottom.
-      MarginStrut joined = pmt;
-      joined.add(own);
-      const float moved = joined.value() - pmt.value();
-      has_clearance = fmt && cp.clear != ElementClear::None &&
-                      (fmt->clears_floats_since(state.floats_mark, cp.clear) ||
-                       len_gt(fmt->get_cleared_top(cp.clear, cp.float_side, moved), moved));
+      // A first child that clears floats reaching below the parent's content edge does not
+      // collapse its margins with the parent's: its border edge sits at their bottom, as in the
+      // browser (however far its margin alone would take it).
       if (has_clearance) return cleared - mt;
-      new_pmt = joined;
-      return state.child_top - mt;
+      new_pmt.add(own);
+      return cleared - mt;
     }
     MarginStrut adjoining = state.margins;
     adjoining.add(own);
@@ -169,7 +162,6 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.preferred = len_max(state.preferred, counted);
   out.minimum = len_max(state.minimum, w.minimum);
   out.is_first = false;
-  out.floats_mark = state.floats_mark;
   // A box that clears floats reaching below the border edge above it (before the margins
   // between) ends the collapsing there even when those margins take it past the floats: the
   // margins after it do not join the ones before it, as in the browser.
