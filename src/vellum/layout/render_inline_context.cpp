@@ -318,8 +318,16 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
   if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapses_data(ed))
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed)) {
+    const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
+    // A collapsible space that did not fit is dropped at the start of the new line; it still
+    // separates the words on either side when the content is measured unbroken.
+    if (wraps && item.kind == LineItemKind::Element && collapses_data(ed) &&
+        len_gt(context.content_width.value, 0) && state.lines.size() >= 2 &&
+        !state.lines[state.lines.size() - 2].ends_with_break)
+      state.run_width += it(item.box).pos.width;
+  }
   // 5. Add the item to the last line.
   line_box_add_item(state.lines.back(), item, &ed);
 }

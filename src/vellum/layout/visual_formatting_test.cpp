@@ -326,6 +326,11 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=o style='display:inline-block'><span id=f style='float:right'>ab</span>cd ef"
        "</div>",
        {{"o", 0, 0, 70, 10}, {"f", 50, 0, 20, 10}}},
+      {"a space that did not fit before a wrap still counts in the unbroken width",
+       "<div style='position:relative;width:100px'><div id=o style='position:absolute'>"
+       "<div id=f style='float:left;width:50%;height:10px'></div><div id=t>abcde fg</div></div>"
+       "</div>",
+       {{"o", 0, 0, 80, 20}, {"f", 0, 0, 40, 10}, {"t", 0, 0, 80, 20}}},
       {"min-height wins over a smaller max-height",
        "<div id=a style='height:50px;max-height:20px;min-height:30px'></div>",
        {{"a", 0, 0, 800, 30}}},
