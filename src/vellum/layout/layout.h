@@ -614,6 +614,7 @@ class Layout {
   void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
+  float lbi_x(const LineBoxItem& i);
   void lbi_move_x(LineBoxItem& i, float dx);
   void lbi_y_shift(LineBoxItem& i, float d);
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);

@@ -122,6 +122,9 @@ void Layout::lbi_place_to(LineBoxItem& i, float x, float y) {
       i.y = y;
   }
 }
+float Layout::lbi_x(const LineBoxItem& i) {
+  return i.kind == LineItemKind::Element ? it(i.box).pos.x : i.x;
+}
 void Layout::lbi_move_x(LineBoxItem& i, float dx) {
   if (i.kind == LineItemKind::Element) it(i.box).pos.x += dx;
   else i.x += dx;

@@ -287,6 +287,10 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     const float x = first ? first_line_offset(id, context)
                           : state.lines.back().left + state.lines.back().width;
     render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
+    if (!first && !state.lines.back().items.empty()) {
+      LineBox& line = state.lines.back();
+      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back())});
+    }
     return;
   }
   // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
@@ -400,6 +404,10 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 2. Finish the line.
   LineBox& line = state.lines.back();
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
+  // Absolutely positioned boxes follow the items they came after (alignment, rounded runs).
+  for (const LineBox::OutOfFlow& o : line.out_of_flow)
+    if (o.after > 0 && o.after <= line.items.size() && st.tree.alive(o.box))
+      it(o.box).pos.x += lbi_x(line.items[o.after - 1]) - o.x;
   // 3. An empty final line is removed.
   if (last && line_box_is_empty(line)) {
     state.lines.pop_back();

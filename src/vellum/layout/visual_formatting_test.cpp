@@ -356,6 +356,11 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
       {"an absolutely positioned box among inline content keeps its line whole",
        "<div id=p>ab <em id=e style='position:absolute'>cd</em> ef</div>",
        {{"p", 0, 0, 800, 10}, {"e", 30, 0, 20, 10}}},
+      {"an absolutely positioned box among inline content moves with its line's alignment",
+       "<div style='text-align:center;width:100px'>ab<span id=a style='position:absolute'>x"
+       "</span> cd</div><div style='text-align:right;width:100px'>ab "
+       "<em id=b style='position:absolute'>x</em>cd</div>",
+       {{"a", 45, 0, 10, 10}, {"b", 80, 10, 10, 10}}},
       {"a line break is a zero-width box in its line",
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
