@@ -33,12 +33,11 @@ import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(process.argv.slice(2).find((a) => !a.startsWith("--")) ?? ".");
-const setName = process.argv.includes("--defaults")
-  ? "defaults"
-  : process.argv.find((a) => a.startsWith("--set="))?.slice("--set=".length);
-const defaults = setName !== undefined;
+const set = process.argv.find((a) => a.startsWith("--set="))?.slice("--set=".length) ??
+  (process.argv.includes("--defaults") ? "defaults" : "");
+const defaults = set !== "";
 const layoutDir = path.join(repo, "testdata", "layout");
-const dir = defaults ? path.join(layoutDir, setName) : layoutDir;
+const dir = defaults ? path.join(layoutDir, set) : layoutDir;
 const reset = fs.readFileSync(
   defaults ? path.join(repo, "testdata", "pages", "master.css") : path.join(dir, "master.css"), "utf8");
 const font = fs.readFileSync(path.join(layoutDir, "box.ttf")).toString("base64");

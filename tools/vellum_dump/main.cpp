@@ -1,5 +1,6 @@
 // vellum-dump: builds the layout document of a page and prints its element records, the limits
 // the build reported and the number of template holes.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -109,16 +110,64 @@ class BoxDumpHost : public vellum::testing::BoxFontHost {
     viewport = {0, 0, width, height};
   }
   void limit_exceeded(std::string_view) override {}
-  // The box font's advance as the browser's font system scales it: the size on FreeType's
-  // 1/64 px grid, the 1000-unit em scaled by a 16.16 factor rounded to the nearest, so a
-  // 16 px em advances 16.00003 px and an 8 px one 7.99989 px (text runs then round up to the
-  // layout's 1/64 px grid as the browser's do).
-  float advance(float size) const override {
+  // The box font's advance as the browser's font system scales it (see `scaled`).
+  float advance(float size) const override { return scaled(1000, 1000, size); }
+  // Text whose font-family list comes to the generic monospace family (or a family the
+  // browser's font configuration matches to it) is set in the browser's monospace face,
+  // Liberation Mono: every code point advances 1229/2048 em, the ascent 1705/2048 em and the
+  // descent 615/2048 em each rounded to a whole pixel, no line gap.
+  float advance_for(const vellum::FontDescription& d, float size) const override {
+    return is_monospace(d.family) ? scaled(kMonoAdvance, kMonoEm, size) : advance(size);
+  }
+  vellum::FontMetrics create_font(const vellum::FontDescription& d) override {
+    vellum::FontMetrics m = BoxFontHost::create_font(d);
+    if (!is_monospace(d.family)) return m;
+    const float size = m.font_size;
+    m.ascent = std::round(size * kMonoAscent / kMonoEm);
+    m.descent = std::round(size * kMonoDescent / kMonoEm);
+    m.height = m.ascent + m.descent;
+    m.x_height = size * kMonoXHeight / kMonoEm;
+    m.ch_width = advance_for(d, size);
+    return m;
+  }
+  // The browser's monospace face: the first family of the list it has (the box font on the
+  // root, the generic monospace family and the families matched to it); any other installed
+  // family stops the search with a face this host does not model (the box font stands in).
+  static bool is_monospace(std::string_view list) {
+    while (!list.empty()) {
+      const size_t comma = list.find(',');
+      std::string name(list.substr(0, comma));
+      list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+      auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
+      while (!name.empty() && trimmed(name.back())) name.pop_back();
+      size_t b = 0;
+      while (b < name.size() && trimmed(name[b])) ++b;
+      name = name.substr(b);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name == "monospace" || name == "liberation mono" || name == "courier new" ||
+          name == "courier" || name == "cousine")
+        return true;
+      if (name == "zwbox" || name == "serif" || name == "sans-serif" || name == "cursive" ||
+          name == "fantasy" || name == "system-ui" || name.rfind("dejavu", 0) == 0 ||
+          name.rfind("liberation", 0) == 0 || name == "arial" || name == "helvetica" ||
+          name == "times" || name == "times new roman")
+        return false;
+    }
+    return false;
+  }
+  // An advance of `units` in an em of `em` units as the browser's font system scales it: the
+  // size on FreeType's 1/64 px grid, the em scaled by a 16.16 factor rounded to the nearest, so
+  // the box font's 16 px em advances 16.00003 px and its 8 px one 7.99989 px (text runs then
+  // round up to the layout's 1/64 px grid as the browser's do).
+  static float scaled(double units, double em, float size) {
     if (!(size > 0 && size < 1e6f)) return size;
     const double size64 = std::trunc(static_cast<double>(size) * 64.0);
-    const double scale = std::round(size64 * 65536.0 / 1000.0);
-    return static_cast<float>(1000.0 * scale / (65536.0 * 64.0));
+    const double scale = std::round(size64 * 65536.0 / em);
+    return static_cast<float>(units * scale / (65536.0 * 64.0));
   }
+  static constexpr float kMonoEm = 2048, kMonoAdvance = 1229, kMonoAscent = 1705,
+                         kMonoDescent = 615, kMonoXHeight = 1082;
+
   // A data: URL image has the size its header gives, as the platform end answers it.
   std::pair<float, float> get_image_size(std::string_view src) override {
     if (auto size = zwidget_image_size::data_url_image_size(src)) {

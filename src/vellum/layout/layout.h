@@ -380,7 +380,7 @@ class Layout {
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,
                         float viewport_height, RenderType rt);
   Widths render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
-                            FormattingContext* fmt, float y);
+                            FormattingContext* fmt, float y, float x = 0);
   std::pair<float, float> element_static_offset(RenderItemId containing, RenderItemId box);
   // The paint-time shift of a sticky box within its scroll container; (0, 0) for other boxes.
   std::pair<float, float> sticky_offset(RenderItemId id);
@@ -579,6 +579,15 @@ class Layout {
                                                      const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
                                  const ContainingBlockContext& context, FormattingContext* fmt);
+  void inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
+                                       const LineBoxItem& item, float attached,
+                                       const ContainingBlockContext& context,
+                                       FormattingContext* fmt);
+  void inline_context_count_float(InlineContextState& state, const Widths& w,
+                                  const ContainingBlockContext& context);
+  void inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
+                                           const ContainingBlockContext& context,
+                                           FormattingContext* fmt);
   Widths place_floating_box(RenderItemId parent, InlineContextState* state, RenderItemId box,
                             float y, const ContainingBlockContext& context,
                             FormattingContext* fmt);
@@ -618,6 +627,7 @@ class Layout {
   void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
+  float lbi_x(const LineBoxItem& i);
   void lbi_move_x(LineBoxItem& i, float dx);
   void lbi_y_shift(LineBoxItem& i, float d);
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);

@@ -23,6 +23,9 @@ inline bool len_lt(float a, float b) { return len_gt(b, a); }
 inline bool len_ge(float a, float b) { return !len_lt(a, b); }
 inline bool len_le(float a, float b) { return !len_gt(a, b); }
 inline bool len_zero(float a) { return len_eq(a, 0); }
+// Whether content of width `need` fits in `room` on a line: as the browser fits its text in
+// layout units, content wider than the room by less than half a 1/64 px step still fits.
+inline bool len_fits(float need, float room) { return need < room + 0.5f / 64.0f; }
 inline float len_max(float a, float b) { return len_gt(b, a) ? b : a; }
 inline float len_min(float a, float b) { return len_lt(b, a) ? b : a; }
 // The same float bit for bit: what a cache compares when what it keeps must be what a render

@@ -122,6 +122,9 @@ void Layout::lbi_place_to(LineBoxItem& i, float x, float y) {
       i.y = y;
   }
 }
+float Layout::lbi_x(const LineBoxItem& i) {
+  return i.kind == LineItemKind::Element ? it(i.box).pos.x : i.x;
+}
 void Layout::lbi_move_x(LineBoxItem& i, float dx) {
   if (i.kind == LineItemKind::Element) it(i.box).pos.x += dx;
   else i.x += dx;
@@ -171,7 +174,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
   if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
   // 7. Otherwise the item must fit (an Element item's width is its margin box's).
-  return !len_gt(line.left + line.width + margin_box_width_of(r) + attached, line.right);
+  return len_fits(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
 void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
@@ -269,7 +272,16 @@ float Layout::raised_by(ElementId e) { return raised_by_of(css(e)); }
 
 float Layout::raised_by_of(const CssProperties& p) {
   if (p.vertical_align_length.is_predefined()) return 0;
-  return resolve_length(p.vertical_align_length, p.line_height_px);
+  // A percentage is of the element's computed line-height (a replaced element's used line
+  // height is its margin box's, not what the percentage refers to).
+  float line_height = p.line_height_px;
+  if (p.vertical_align_length.units() == CssUnits::Percentage) {
+    if (p.line_height.is_predefined()) line_height = p.font_metrics.height;
+    else if (p.line_height.units() == CssUnits::None)
+      line_height = layout_unit(clamp_px(p.line_height.val() * p.font_metrics.font_size));
+    else line_height = p.line_height.val();
+  }
+  return resolve_length(p.vertical_align_length, line_height);
 }
 
 ElementId Layout::text_run_parent(const LineBoxItem& i) {
@@ -531,31 +543,30 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const bool text = is_text_kind(ed.kind);
     float t;
     const VerticalAlign own = text ? VerticalAlign::Baseline : css_of(ed).vertical_align;
+    // The item's baseline: text by its font, atomic inlines by their last baseline.
+    auto baseline_of = [&]() -> float {
+      if (text) {
+        const FontMetrics& fm = text_css_of(ed).font_metrics;
+        return fm.height - fm.descent;
+      }
+      const Overflow o = css_of(ed).overflow;
+      // Images, and inline blocks that scroll their content, sit on their bottom margin edge.
+      if (is_replaced_element(it(i.box).element) || o == Overflow::Hidden ||
+          o == Overflow::Scroll || o == Overflow::Auto)
+        return margin_box_height(i.box);
+      return get_last_baseline(i.box);
+    };
     switch (own) {
-      case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - (h - c.m.descent); break;
-      case VerticalAlign::Super: t = c.offset - super_shift(c.m) - (h - c.m.descent); break;
+      case VerticalAlign::Sub: t = c.offset + sub_shift(c.m) - baseline_of(); break;
+      case VerticalAlign::Super: t = c.offset - super_shift(c.m) - baseline_of(); break;
       case VerticalAlign::TextTop: t = c.offset - c.m.ascent; break;
       case VerticalAlign::Middle: t = c.offset - c.m.x_height * 0.5f - h * 0.5f; break;
       case VerticalAlign::TextBottom: t = c.offset + c.m.descent - h; break;
-      default: {
-        // On the baseline: text by its font, atomic inlines by their last baseline.
-        float base;
-        if (text) {
-          const FontMetrics& fm = text_css_of(ed).font_metrics;
-          base = fm.height - fm.descent;
-        } else if (const Overflow o = css_of(ed).overflow;
-                   is_replaced_element(it(i.box).element) || o == Overflow::Hidden ||
-                   o == Overflow::Scroll || o == Overflow::Auto) {
-          // Images, and inline blocks that scroll their content, sit on their bottom margin
-          // edge.
-          base = margin_box_height(i.box);
-        } else {
-          base = get_last_baseline(i.box);
-        }
-        // A vertical-align length raises an atomic inline (text moves with its inline box).
-        t = c.offset - base - (text ? 0 : raised_by_of(css_of(ed)));
+      default:
+        // On the baseline; a vertical-align length raises an atomic inline (text moves with
+        // its inline box).
+        t = c.offset - baseline_of() - (text ? 0 : raised_by_of(css_of(ed)));
         break;
-      }
     }
     if (own == VerticalAlign::Top) aligned[k] = 1;
     if (own == VerticalAlign::Bottom) aligned[k] = 2;

@@ -44,6 +44,15 @@ struct LineBox {
   // The forced break taken off the line's end, placed after its last item; it moves with the
   // line.
   std::optional<RenderItemId> ending_break;
+  // Absolutely positioned boxes placed on the line: each keeps its static position after the
+  // item it followed (`after` items were on the line, the last of them then at `x`), and
+  // moves with that item when the line is finished.
+  struct OutOfFlow {
+    RenderItemId box;
+    size_t after = 0;
+    float x = 0;
+  };
+  std::vector<OutOfFlow> out_of_flow;
   float bottom() const { return top + height; }
 };
 

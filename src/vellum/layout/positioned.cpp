@@ -181,8 +181,8 @@ std::pair<float, float> Layout::element_static_offset(RenderItemId containing, R
 }
 
 Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
-                                  FormattingContext* fmt, float y) {
-  Widths w = render(id, context, fmt, 0, y, false);
+                                  FormattingContext* fmt, float y, float x) {
+  Widths w = render(id, context, fmt, x, y, false);
   if (!css(it(id).element).width.is_predefined()) return w;
   const float current = margin_box_width(id);
   float target = current;
@@ -193,7 +193,7 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   c.content_width.value = target - (context.width.value - context.content_width.value);
   c.width.value = target;
   c.size_mode = 0;
-  return render(id, c, fmt, 0, y, false);
+  return render(id, c, fmt, x, y, false);
 }
 
 namespace {
@@ -234,8 +234,9 @@ struct AxisResult {
 AxisResult place_axis(Axis a, float cb) {
   const bool start_set = !a.start->is_predefined(), end_set = !a.end->is_predefined();
   const bool size_set = !a.size->is_predefined();
-  const float start = start_set ? resolve_length(*a.start, cb) : 0;
-  const float end = end_set ? resolve_length(*a.end, cb) : 0;
+  // Offsets and a set size on the 1/64 px grid, cut as the browser's layout units cut them.
+  const float start = start_set ? box_edge_length(*a.start, cb) : 0;
+  const float end = end_set ? box_edge_length(*a.end, cb) : 0;
   // Auto margins count as 0 until free space is shared.
   if (a.margin_start_auto) a.margin_start = 0;
   if (a.margin_end_auto) a.margin_end = 0;
@@ -244,7 +245,7 @@ AxisResult place_axis(Axis a, float cb) {
     if (a.margin_start_auto) a.margin_start += amount / autos;
     if (a.margin_end_auto) a.margin_end += amount / autos;
   };
-  const float outer = size_set ? outer_size(a, resolve_length(*a.size, cb), cb)
+  const float outer = size_set ? outer_size(a, box_edge_length(*a.size, cb), cb)
                                : a.current_content + a.pad_border + a.margin_start + a.margin_end;
   float content = outer - a.margin_start - a.margin_end - a.pad_border;
   float edge = start;
@@ -313,8 +314,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // 3. Flex containers of an auto size are laid out in the available space first.
   if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
     float avail = cw;
-    if (!p.offsets.left.is_predefined()) avail -= resolve_length(p.offsets.left, cw);
-    if (!p.offsets.right.is_predefined()) avail -= resolve_length(p.offsets.right, cw);
+    if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
+    if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
     avail = std::max(avail, 0.0f);
     auto [ox, oy] = margin_origin(box);
     const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);

@@ -131,13 +131,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 12. Sizing to content, a set height is the most.
   if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute))
     height = len_min(height, s.height.value);
-  // 13. min-height and max-height.
+  // 13. min-height and max-height: the height is lowered to max-height, then raised to
+  // min-height (a min-height above the max-height wins); a negative height becomes 0.
+  if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
   if (s.min_height.is(LengthKind::None)) {
     if (len_lt(height, 0)) height = 0;
   } else {
     height = len_max(height, s.min_height.value);
   }
-  if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
   it(id).pos.height = height;
   // 14. Buttons centre their content vertically (flex and grid boxes align their own).
   const bool aligns_itself = p.display == StyleDisplay::Flex ||

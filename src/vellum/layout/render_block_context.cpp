@@ -80,6 +80,10 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
     const float mt = own.value();
     new_pmt = pmt;
     if (collapse) {
+      // A first child that clears floats reaching below the parent's content edge does not
+      // collapse its margins with the parent's: its border edge sits at their bottom, as in the
+      // browser (however far its margin alone would take it).
+      if (has_clearance) return cleared - mt;
       new_pmt.add(own);
       return cleared - mt;
     }

@@ -66,6 +66,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   InlineContextState& state = *owned;
   state.lines.clear();
   state.split_texts.clear();
+  state.deferred_floats.clear();
   state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
   const ElementId e = it(id).element;
   // 2. The element's white-space.
@@ -128,6 +129,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 5. Close the last line as the final one.
   state.attached_width = 0;
   inline_context_close_line(id, state, true, context);
+  inline_context_place_deferred_floats(id, state, context, fmt);
   // 6. Split texts: their union, and the whole text's width.
   for (RenderItemId t : state.split_texts) {
     inline_text_union_pieces(t);
@@ -182,7 +184,8 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
         out.push_back({c, FlowKind::Open, &cd});
         stack.push_back({c, 0});
       }
-    } else if (floats) {
+    } else if (floats || css_of(cd).position == ElementPosition::Absolute ||
+               css_of(cd).position == ElementPosition::Fixed) {
       out.push_back({c, FlowKind::Box, &cd});
     }
   }
@@ -260,10 +263,34 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // 2. Floats.
   const CssProperties& p = css_of(ed);
   if (p.float_side != ElementFloat::None) {
+    // A float that does not fit beside the content already on the line goes below the line.
+    if (fmt && !state.lines.empty() && len_gt(state.lines.back().width, 0)) {
+      const LineBox& line = state.lines.back();
+      const ContainingBlockContext c = with_width(context, context.content_width.value);
+      const Widths fw = render(item.box, c, fmt, 0, line.top, false);
+      if (len_gt(margin_box_width(item.box), fw.preferred) && p.width.is_predefined())
+        render(item.box, with_width(context, fw.preferred), fmt, 0, line.top, false);
+      if (len_gt(margin_box_width(item.box), line.right - line.left - line.width)) {
+        state.deferred_floats.push_back(item.box);
+        return;
+      }
+    }
     const float y = state.lines.empty() ? 0 : state.lines.back().top;
     const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
-    state.max_width = len_max(state.max_width, w.preferred);
-    state.min_width = len_max(state.min_width, w.minimum);
+    inline_context_count_float(state, w, context);
+    return;
+  }
+  // An absolutely positioned box takes no room: it is laid out at its static position, where
+  // the next item of the line would go.
+  if (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed) {
+    const bool first = state.lines.empty();
+    const float x = first ? first_line_offset(id, context)
+                          : state.lines.back().left + state.lines.back().width;
+    render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
+    if (!first && !state.lines.back().items.empty()) {
+      LineBox& line = state.lines.back();
+      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back())});
+    }
     return;
   }
   // 3. Atomic inlines are rendered; texts may be split (both may make boxes: `box` is not
@@ -293,8 +320,18 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     }
   }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed))
+  if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapses_data(ed))
+    inline_context_lower_empty_line(id, state, item, attached, context, fmt);
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed)) {
+    const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
+    // A collapsible space that did not fit is dropped at the start of the new line; it still
+    // separates the words on either side when the content is measured unbroken.
+    if (wraps && item.kind == LineItemKind::Element && collapses_data(ed) &&
+        len_gt(context.content_width.value, 0) && state.lines.size() >= 2 &&
+        !state.lines[state.lines.size() - 2].ends_with_break)
+      state.run_width += it(item.box).pos.width;
+  }
   // 5. Add the item to the last line.
   line_box_add_item(state.lines.back(), item, &ed);
 }
@@ -313,8 +350,10 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
       else if (i.kind == LineItemKind::End && !open.empty()) open.pop_back();
     }
   }
-  // 2. The new line starts below the last one, past any float it must clear.
+  // 2. The new line starts below the last one, past any float it must clear; the floats
+  // deferred from the last line are placed first, at its bottom.
   float top = state.lines.empty() ? 0 : state.lines.back().bottom();
+  inline_context_place_deferred_floats(id, state, context, fmt);
   const ElementId ie = it(item.box).element;
   if (fmt) top = fmt->get_cleared_top(css(ie).clear, css(ie).float_side, top);
   // 3. The first line takes the first-line offset.
@@ -365,6 +404,10 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 2. Finish the line.
   LineBox& line = state.lines.back();
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
+  // Absolutely positioned boxes follow the items they came after (alignment, rounded runs).
+  for (const LineBox::OutOfFlow& o : line.out_of_flow)
+    if (o.after > 0 && o.after <= line.items.size() && st.tree.alive(o.box))
+      it(o.box).pos.x += lbi_x(line.items[o.after - 1]) - o.x;
   // 3. An empty final line is removed.
   if (last && line_box_is_empty(line)) {
     state.lines.pop_back();
@@ -491,6 +534,55 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   it(box).pos.width = w;
   it(box).pos.height = h;
   return false;
+}
+
+void Layout::inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
+                                             const LineBoxItem& item, float attached,
+                                             const ContainingBlockContext& context,
+                                             FormattingContext* fmt) {
+  // A line holding nothing but the starts of inline boxes and skipped white space, narrowed by
+  // floats so that its first item does not fit, moves down beside the floats to where it does (or below them).
+  LineBox& line = state.lines.back();
+  if (!fmt || fmt->empty()) return;
+  const float need = line.width + margin_box_width(item.box) + attached;
+  if (len_fits(line.left + need, line.right)) return;
+  for (const LineBoxItem& i : line.items)
+    if (i.kind == LineItemKind::Element && !it(i.box).skip) return;
+  const float offset = state.lines.size() == 1 ? first_line_offset(id, context) : 0;
+  FloatRequest q;
+  q.y = line.top;
+  q.width = need + offset;
+  q.height = it(item.box).pos.height;
+  q.available = context.content_width.value;
+  const FloatPlacement room = fmt->place_to_left(q);
+  if (!len_gt(room.top, line.top)) return;
+  const float dx = room.left + offset - line.left;
+  line.top = room.top;
+  line.left += dx;
+  line.right = room.left + room.width;
+  for (LineBoxItem& i : line.items) lbi_move_x(i, dx);
+}
+
+void Layout::inline_context_place_deferred_floats(RenderItemId id, InlineContextState& state,
+                                                  const ContainingBlockContext& context,
+                                                  FormattingContext* fmt) {
+  if (state.deferred_floats.empty()) return;
+  const float top = state.lines.empty() ? 0 : state.lines.back().bottom();
+  const std::vector<RenderItemId> floats = std::move(state.deferred_floats);
+  state.deferred_floats.clear();
+  for (RenderItemId f : floats) {
+    const Widths w = place_floating_box(id, nullptr, f, top, context, fmt);
+    inline_context_count_float(state, w, context);
+  }
+}
+
+void Layout::inline_context_count_float(InlineContextState& state, const Widths& w,
+                                        const ContainingBlockContext& context) {
+  state.max_width = len_max(state.max_width, w.preferred);
+  state.min_width = len_max(state.min_width, w.minimum);
+  // Unbroken, the content of the line goes beside the float: its own width (the second of
+  // the widths placing answers) joins the run of lines it stands in.
+  if (len_gt(context.content_width.value, 0)) state.run_width += w.minimum;
 }
 
 Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state,

@@ -132,6 +132,9 @@ struct InlineContextState {
   // The context's own white-space, read for every item it places.
   WhiteSpace white_space = WhiteSpace::Normal;
   bool ellipsis = false;
+  // Floats met on a line that had no room left for them: they go below that line, placed when
+  // it closes.
+  std::vector<RenderItemId> deferred_floats;
 };
 
 // The per-kind records of container boxes: the lines of a flex box's last layout (each item

@@ -175,10 +175,17 @@ RenderItemId Layout::render_init(RenderItemId id) {
       }
       // 3. Block-level content: a child that does not float with a block-level display.
       const std::vector<RenderItemId> kids = it(id).children;
+      // Absolutely positioned children take no room in the flow: among inline content they
+      // stay in it, at their static position on its lines.
+      auto out_of_flow = [this](ElementId ce) {
+        const ElementPosition pos = css(ce).position;
+        return pos == ElementPosition::Absolute || pos == ElementPosition::Fixed;
+      };
       bool has_block = false;
       for (RenderItemId c : kids) {
         const ElementId ce = it(c).element;
-        if (css(ce).float_side == ElementFloat::None && is_block_level(display(ce))) {
+        if (css(ce).float_side == ElementFloat::None && is_block_level(display(ce)) &&
+            !out_of_flow(ce)) {
           has_block = true;
           break;
         }
@@ -199,7 +206,13 @@ RenderItemId Layout::render_init(RenderItemId id) {
         };
         for (RenderItemId c : kids) {
           const ElementId ce = it(c).element;
-          if (is_inline_level(display(ce))) {
+          // A float or an absolutely positioned box after inline content joins that content's
+          // anonymous block (it is placed on its lines); one after a block or at the start
+          // stays a child of the box.
+          const bool joins = is_inline_level(display(ce)) ||
+                             (content && (css(ce).float_side != ElementFloat::None ||
+                                          out_of_flow(ce)));
+          if (joins) {
             run.push_back(c);
             if (!collapses(ce)) content = true;
             continue;

@@ -299,6 +299,68 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<td id=c style='width:30%'>c</td></tr></table>",
        {{"a", 2, 2, 116.8125f, 12}, {"b", 120.8125f, 2, 87.59375f, 12},
         {"c", 210.40625f, 2, 87.59375f, 12}}},
+      {"a first child that clears floats keeps its margins apart from its parent's",
+       "<div id=o><div id=f style='float:left;width:50px;height:40px'></div>"
+       "<div id=a style='clear:left;margin-top:20px'>x</div></div>",
+       {{"o", 0, 0, 800, 50}, {"f", 0, 0, 50, 40}, {"a", 0, 40, 800, 10}}},
+      {"a first child that clears sits at the floats' bottom even when its margin reaches past",
+       "<div style='float:left;width:50px;height:10px'></div><div id=o>"
+       "<div id=a style='clear:left;margin-top:30px'>x</div></div>",
+       {{"o", 0, 0, 800, 20}, {"a", 0, 10, 800, 10}}},
+      {"a float with no room beside the content of its line goes below the line",
+       "<div style='width:100px'><span id=i style='display:inline-block;width:80px;height:10px'>"
+       "</span><span id=f style='float:left;width:50px;height:10px'></span> <span id=t>ab</span>"
+       "</div>",
+       {{"i", 0, 0, 80, 10}, {"f", 0, 12, 50, 10}, {"t", 50, 12, 20, 10}},
+       1.0f},
+      {"a float after inline content is placed on its line, beside what came before",
+       "<div style='width:200px'><div>a</div><span id=i style='display:inline-block;width:50px;"
+       "height:10px'></span><div id=f style='float:left;width:30px;height:10px'></div></div>",
+       {{"i", 30, 10, 50, 10}, {"f", 0, 10, 30, 10}}},
+      {"a line that the floats leave too narrow for its first word moves down to where it fits",
+       "<div style='width:100px'><div style='float:left;width:70px;height:10px'></div>"
+       "<div style='float:right;width:10px;height:20px'></div><span id=s>abcd</span></div>",
+       {{"s", 0, 10, 40, 10}},
+       1.0f},
+      {"a shrink-to-fit box holds a float and the text beside it on one line",
+       "<div id=o style='display:inline-block'><span id=f style='float:right'>ab</span>cd ef"
+       "</div>",
+       {{"o", 0, 0, 70, 10}, {"f", 50, 0, 20, 10}}},
+      {"a space that did not fit before a wrap still counts in the unbroken width",
+       "<div style='position:relative;width:100px'><div id=o style='position:absolute'>"
+       "<div id=f style='float:left;width:50%;height:10px'></div><div id=t>abcde fg</div></div>"
+       "</div>",
+       {{"o", 0, 0, 80, 20}, {"f", 0, 0, 40, 10}, {"t", 0, 0, 80, 20}}},
+      {"min-height wins over a smaller max-height",
+       "<div id=a style='height:50px;max-height:20px;min-height:30px'></div>",
+       {{"a", 0, 0, 800, 30}}},
+      {"letter spacing follows every character, word spacing every space",
+       "<div><span id=s style='letter-spacing:2px'>abc</span> "
+       "<span id=w style='word-spacing:5px'>a b</span></div>",
+       {{"s", 0, 0, 36, 10}, {"w", 46, 0, 35, 10}},
+       1.0f},
+      {"a percentage vertical-align is of the image's line-height",
+       "<div id=d style='line-height:20px'>x<img id=i style='vertical-align:-50%;width:10px;"
+       "height:10px'></div>",
+       {{"d", 0, 0, 800, 23}, {"i", 10, 13, 10, 10}},
+       1.0f},
+      {"super and sub move an image's own baseline, its bottom edge",
+       "<div id=d>x<img id=i style='vertical-align:super;width:10px;height:10px'>"
+       "<img id=j style='vertical-align:sub;width:10px;height:10px'></div>",
+       {{"d", 0, 0, 800, 17.328125f}, {"i", 10, 0, 10, 10}, {"j", 20, 7.328125f, 10, 10}},
+       1.0f},
+      {"percentage offsets of a positioned box are cut to the 1/64 px grid",
+       "<div style='position:relative;width:99px;height:10px'><div id=a style='position:absolute;"
+       "left:10%;right:10%;height:5px'></div></div>",
+       {{"a", 9.890625f, 0, 79.21875f, 5}}},
+      {"an absolutely positioned box among inline content keeps its line whole",
+       "<div id=p>ab <em id=e style='position:absolute'>cd</em> ef</div>",
+       {{"p", 0, 0, 800, 10}, {"e", 30, 0, 20, 10}}},
+      {"an absolutely positioned box among inline content moves with its line's alignment",
+       "<div style='text-align:center;width:100px'>ab<span id=a style='position:absolute'>x"
+       "</span> cd</div><div style='text-align:right;width:100px'>ab "
+       "<em id=b style='position:absolute'>x</em>cd</div>",
+       {{"a", 45, 0, 10, 10}, {"b", 80, 10, 10, 10}}},
       {"a line break is a zero-width box in its line",
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
