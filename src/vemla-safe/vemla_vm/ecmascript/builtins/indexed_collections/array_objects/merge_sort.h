@@ -53,11 +53,9 @@ auto merge_pass(const std::vector<T>& source, std::vector<T>& destination, size_
   return zw::Ok();
 }
 
-// Sorts `list` in place by `compare`, merging through `scratch` (which ends holding the list's
-// items in some order, or nothing): a caller that sorts millions of items releases it when it
-// chooses.
+// Sorts `list` in place by `compare`.
 template <typename T, typename Compare>
-auto merge_sort(std::vector<T>& list, std::vector<T>& scratch, Compare compare)
+auto merge_sort(std::vector<T>& list, Compare compare)
     -> zw::Result<void, typename decltype(compare(list[0], list[0]))::error_type> {
   const size_t n = list.size();
   // 1. Runs of 16, each sorted by insertion.
@@ -74,7 +72,7 @@ auto merge_sort(std::vector<T>& list, std::vector<T>& scratch, Compare compare)
   }
   if (n <= kMergeSortRun) return zw::Ok();
   // 2. Merge passes of doubling width, alternating between the list and the scratch list.
-  scratch.clear();
+  std::vector<T> scratch;
   scratch.reserve(n);
   bool in_scratch = false;
   for (size_t w = kMergeSortRun; w < n; w *= 2) {
@@ -87,14 +85,6 @@ auto merge_sort(std::vector<T>& list, std::vector<T>& scratch, Compare compare)
   }
   if (in_scratch) list.swap(scratch);
   return zw::Ok();
-}
-
-// Sorts `list` in place by `compare`.
-template <typename T, typename Compare>
-auto merge_sort(std::vector<T>& list, Compare compare)
-    -> zw::Result<void, typename decltype(compare(list[0], list[0]))::error_type> {
-  std::vector<T> scratch;
-  return merge_sort(list, scratch, std::move(compare));
 }
 
 }  // namespace vemla

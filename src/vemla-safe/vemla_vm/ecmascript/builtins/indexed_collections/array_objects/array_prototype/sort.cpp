@@ -126,6 +126,12 @@ StringKey string_key(std::string_view bytes, uint32_t position) {
 // script and moves no heap string, so the keys' texts stay valid across it).
 inline constexpr uint32_t kComparisonsPerCharge = 1024;
 
+// The UTF-16 order of two keys' whole texts. Out of line: the merge passes inline the prefix
+// comparison that decides almost every pair.
+[[gnu::noinline]] Ordering compare_texts(const Heap& heap, const std::vector<Value>& keys, uint32_t a, uint32_t b) {
+  return ordering_of(Wtf8Str::cmp_utf16(Wtf8Str(heap.string_bytes(keys[a])), Wtf8Str(heap.string_bytes(keys[b]))));
+}
+
 // Empties one of the sort's own lists and charges a unit per 4 KiB returned: handing tens of
 // megabytes back to the system takes milliseconds (far more on a loaded machine), so the lists
 // of a large sort go one at a time, each followed by a poll.
@@ -183,8 +189,7 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
     order_keys.push_back(string_key(heap.string_bytes(keys[i]), static_cast<uint32_t>(i)));
   }
   uint32_t until_charge = kComparisonsPerCharge;
-  std::vector<StringKey> scratch;
-  auto sorted = merge_sort(order_keys, scratch, [&](const StringKey& a, const StringKey& b) -> JsResult<Ordering> {
+  auto sorted = merge_sort(order_keys, [&](const StringKey& a, const StringKey& b) -> JsResult<Ordering> {
     if (--until_charge == 0) {
       until_charge = kComparisonsPerCharge;
       if (auto p = agent.charge(kComparisonsPerCharge); !p) return zw::Err(p.error());
@@ -195,11 +200,9 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
         return a.length() < b.length() ? Ordering::Less : a.length() > b.length() ? Ordering::Greater : Ordering::Equal;
       }
     }
-    return ordering_of(Wtf8Str::cmp_utf16(Wtf8Str(heap.string_bytes(keys[a.position])),
-                                          Wtf8Str(heap.string_bytes(keys[b.position]))));
+    return compare_texts(heap, keys, a.position, b.position);
   });
   if (!sorted) return zw::Err(sorted.error());
-  if (auto r = release_list(agent, scratch); !r) return zw::Err(r.error());
   std::vector<uint32_t> order;
   order.reserve(count);
   for (size_t i = 0; i < order_keys.size(); ++i) {
