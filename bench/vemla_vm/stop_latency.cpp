@@ -50,12 +50,13 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
 }
 
 // With STOP_LATENCY_WHERE set, a watchdog thread interrupts the run whenever the current gap
-// passes 15 ms and the run prints its own stack (again every 15 ms of the same gap), to show
-// which loop lacks a poll.
+// passes 15 ms (STOP_LATENCY_WHERE_MS sets another figure) and the run prints its own stack
+// (again every such stretch of the same gap), to show which loop lacks a poll.
 std::atomic<int64_t> g_last_check_ns{0};
 std::atomic<bool> g_watch{false};
 std::atomic<int64_t> g_reported_ns{0};
 pthread_t g_runner;
+int64_t g_where_ns = 15'000'000;
 
 int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -64,7 +65,7 @@ int64_t now_ns() {
 void print_stack(int) {
   void* frames[48];
   const int n = backtrace(frames, 48);
-  const char line[] = "--- a gap passed 15 ms here:\n";
+  const char line[] = "--- a gap passed the threshold here:\n";
   (void)!write(2, line, sizeof line - 1);
   backtrace_symbols_fd(frames, n, 2);
 }
@@ -73,9 +74,9 @@ void watchdog() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!g_watch.load()) continue;
-    // Again every 15 ms while the same gap goes on.
+    // Again every threshold's stretch while the same gap goes on.
     const int64_t now = now_ns();
-    if (now - std::max(g_last_check_ns.load(), g_reported_ns.load()) > 15'000'000) {
+    if (now - std::max(g_last_check_ns.load(), g_reported_ns.load()) > g_where_ns) {
       g_reported_ns.store(now);
       pthread_kill(g_runner, SIGPROF);
     }
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (std::getenv("STOP_LATENCY_WHERE")) {
     g_runner = pthread_self();
+    if (const char* ms = std::getenv("STOP_LATENCY_WHERE_MS")) g_where_ns = std::max(1L, std::atol(ms)) * 1'000'000;
     std::signal(SIGPROF, print_stack);
     std::thread(watchdog).detach();
   }

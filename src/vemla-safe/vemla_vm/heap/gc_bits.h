@@ -138,7 +138,11 @@ class BitRangeIterator {
 // The compaction lists of one collection, one per kind.
 struct CompactionLists {
   std::array<CompactionList, kGcKindCount> lists;
+  // Kinds whose records all survive and hold handles only of kinds whose records all survive:
+  // their vectors keep every record where it is, and every handle in them stays as it is.
+  KindMask unchanged;
   const CompactionList& operator[](GcKind k) const { return lists[idx(k)]; }
+  bool is_unchanged(GcKind k) const { return unchanged.has(k); }
 };
 
 // The capacity a vector keeps after compaction: unchanged when the spare room is at most half

@@ -31,6 +31,22 @@ static_assert(kGcKindCount == 75);
 
 constexpr int idx(GcKind k) { return static_cast<int>(k); }
 
+// A set of record kinds, a bit each.
+struct KindMask {
+  std::array<uint64_t, (kGcKindCount + 63) / 64> words{};
+  [[gnu::always_inline]] void add(GcKind k) { words[static_cast<size_t>(idx(k)) >> 6] |= uint64_t{1} << (idx(k) & 63); }
+  bool has(GcKind k) const { return (words[static_cast<size_t>(idx(k)) >> 6] >> (idx(k) & 63) & 1) != 0; }
+  bool intersects(const KindMask& o) const {
+    for (size_t i = 0; i < words.size(); ++i) {
+      if ((words[i] & o.words[i]) != 0) return true;
+    }
+    return false;
+  }
+  void merge(const KindMask& o) {
+    for (size_t i = 0; i < words.size(); ++i) words[i] |= o.words[i];
+  }
+};
+
 // The value-array and key-array kinds of a size class (E1..E32).
 constexpr GcKind values_kind(ElementArrayKey k) { return static_cast<GcKind>(static_cast<int>(k) - 2); }
 constexpr GcKind keys_kind(ElementArrayKey k) { return static_cast<GcKind>(static_cast<int>(k) - 2 + 11); }

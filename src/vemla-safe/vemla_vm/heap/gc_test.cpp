@@ -379,6 +379,52 @@ TEST(HeapGc, NothingDiedLeavesEveryWordAlone) {
   EXPECT_EQ(heap.shape_keys(ObjectShape::from_id(shape.id()))[1].raw(), keys[1]);
 }
 
+// The sweep leaves alone a kind that lost no record and held no handle of a kind that did; a
+// kind that lost nothing but holds a handle of a kind that lost a record still rewrites it. Each
+// case makes dead records of one kind before the live one a surviving object holds (so the
+// live one moves down), and nothing else dies: the object, its values array and its key array
+// each lose nothing.
+TEST(HeapGc, HoldersThatLostNothingFollowTheRecordsThatMoved) {
+  // Strings: the text in the values array and the key in the key array both move.
+  enum class Moving { String, Number, Shape, Nothing };
+  const Moving cases[] = {Moving::String, Moving::Number, Moving::Shape, Moving::Nothing};
+  for (Moving moving : cases) {
+    SCOPED_TRACE(static_cast<int>(moving));
+    Heap heap;
+    for (int i = 0; i < 3; ++i) {
+      if (moving == Moving::String) (void)heap.alloc_str("a dead text, kept by no one " + std::to_string(i));
+      if (moving == Moving::Number) (void)heap.push_number(0.5 + i);
+      if (moving == Moving::Shape) {
+        uint64_t dead_keys[] = {Value::try_from_str("dead")->raw(), Value::try_from_str("keys")->raw()};
+        (void)heap.create_shape(0, dead_keys, ObjectShape::from_id(1));
+      }
+    }
+    const HeapString key_text = heap.alloc_str("a property key that is a heap string");
+    uint64_t keys[] = {Value::try_from_str("a")->raw(), str(key_text).raw(), Value::try_from_str("c")->raw()};
+    const ObjectShape shape = heap.create_shape(0, keys, ObjectShape::from_id(1));
+    const Value text = str(heap.alloc_str("the text the object holds"));
+    const Value number = Value::heap(ValueTag::Number, heap.push_number(0.25).id());
+    Global root(heap, obj(heap.create_object(shape, std::array<Value, 3>{text, number, Value::integer(9)})));
+    const size_t objects = heap.object_count();
+    const size_t shapes_before = heap.shape_count();
+    collect(heap);
+    EXPECT_EQ(heap.object_count(), objects);
+    if (moving == Moving::Shape) {
+      EXPECT_EQ(heap.shape_count(), shapes_before - 3);
+    }
+    const OrdinaryObject o = OrdinaryObject::from_id(root.get(heap).heap_id());
+    const std::span<const Value> values = heap.object_values(o);
+    EXPECT_EQ(heap.string_bytes(values[0]), "the text the object holds");
+    EXPECT_EQ(heap.number(HeapNumber::from_id(values[1].heap_id())), 0.25);
+    EXPECT_EQ(values[2], Value::integer(9));
+    const std::span<const Value> shape_keys = heap.shape_keys(heap.object(o).shape_handle());
+    ASSERT_EQ(shape_keys.size(), 3u);
+    EXPECT_EQ(shape_keys[0].raw(), keys[0]);
+    EXPECT_EQ(heap.string_bytes(shape_keys[1]), "a property key that is a heap string");
+    EXPECT_EQ(shape_keys[2].raw(), keys[2]);
+  }
+}
+
 TEST(Tracing, ShapeWordsKeepTheirFlag) {
   auto marks = bits_of({0, 1, 1});
   CompactionLists lists;

@@ -51,6 +51,7 @@ class WorkQueues {
 
   [[gnu::always_inline]] void push(GcKind k, uint32_t word) {
     ++pushes_;
+    reached_.add(k);
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
     const uint32_t index = record_index(k, word);
     // A handle past its vector would set a bit of another kind's range: a broken invariant.
@@ -90,6 +91,13 @@ class WorkQueues {
   const HeapBits& bits() const { return *bits_; }
   // Handles pushed so far, marked before or not: the measure of a tracer's work.
   uint64_t pushes() const { return pushes_; }
+  // The kinds of the handles pushed since the last call, marked before or not; starts a new set.
+  // The driver takes it around each drain, so it learns which kinds each kind's records hold.
+  KindMask take_reached() {
+    const KindMask m = reached_;
+    reached_ = KindMask{};
+    return m;
+  }
 
   std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
 
@@ -100,6 +108,7 @@ class WorkQueues {
   HeapBits* bits_;
   const std::array<uint64_t, kGcKindCount>* lengths_;
   uint64_t pushes_ = 0;
+  KindMask reached_{};
 };
 
 // The per-handle helpers below are forced inline: the tracers and sweepers call them once per

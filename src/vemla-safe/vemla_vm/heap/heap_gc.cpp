@@ -1,7 +1,9 @@
 // The collection driver and the sweep: a stop-the-world mark-and-compact collection of the whole
 // heap. Marking follows explicit work queues (never the native stack); the sweep closes up every
 // vector in place, survivors keeping their order, and rewrites every stored handle through the
-// compaction lists.
+// compaction lists. Marking notes which kinds each kind's records hold handles of, so the sweep
+// leaves alone a kind that lost no record and holds none of a kind that lost one: a heap that
+// mostly grew since the last cycle (a spread building a million-element result) sweeps little.
 //
 // The kind table (`Collector::record_kinds`) has one row per record kind that exists: its vector
 // length, the tracing of one record, and its compaction, the rows in sweep order. Adding a
@@ -42,20 +44,24 @@ void for_each_marked(const HeapBits& bits, const BitRange& range, F&& f) {
 // `keep_room` more records, nor for as many as died (at most `cycle_room`) and a quarter more:
 // what the cycle just ended allocated, the next one most likely allocates again, and room for
 // exactly that would be outgrown (a copy of the whole vector) by a cycle a little larger.
+// A kind the lists call unchanged keeps every record as it is: only the capacity is trimmed.
 template <typename V, typename Sweep>
-void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep, size_t keep_room = 0,
-                    size_t cycle_room = 0) {
+void compact_vector(V& vec, const HeapBits& bits, const CompactionLists& lists, GcKind k, Sweep&& sweep,
+                    size_t keep_room = 0, size_t cycle_room = 0) {
   if (vec.empty()) return;
   const size_t before = vec.size();
   const BitRange& range = bits.range(k);
   ZW_ASSERT(vec.size() == range.len(), "heap vector and its mark range differ in length");
-  size_t w = 0;
-  for_each_marked(bits, range, [&](uint64_t p) {
-    sweep(vec[p]);
-    if (p != w) std::swap(vec[p], vec[w]);
-    ++w;
-  });
-  vec.erase(vec.begin() + static_cast<ptrdiff_t>(w), vec.end());
+  size_t w = before;
+  if (!lists.is_unchanged(k)) {
+    w = 0;
+    for_each_marked(bits, range, [&](uint64_t p) {
+      sweep(vec[p]);
+      if (p != w) std::swap(vec[p], vec[w]);
+      ++w;
+    });
+    vec.erase(vec.begin() + static_cast<ptrdiff_t>(w), vec.end());
+  }
   const size_t died = std::min(before - w, cycle_room);
   keep_room = std::max(keep_room, died + died / 4);
   size_t cap = trimmed_capacity(vec.capacity(), vec.size(), sizeof(typename V::value_type));
@@ -151,16 +157,16 @@ class Collector {
   static std::span<const KindRow> record_kinds() {
     static const KindRow rows[] = {
         {GcKind::Number, [](const Heap& h) -> uint64_t { return h.numbers_.size(); }, nullptr,
-         [](Heap& h, const HeapBits& bits, const CompactionLists&) {
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
            // Numbers come and go in bursts (each non-integral result is one): the vector keeps
            // room for what the next cycle may make (16 bytes charged each, the threshold already
            // set), at most half the threshold in bytes, so a collection never trims it only for
            // the cycle to regrow it a doubling at a time.
-           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {}, h.gc_threshold_ / 16, h.cycle_bytes_ / 16);
+           compact_vector(h.numbers_, bits, lists, GcKind::Number, [](double&) {}, h.gc_threshold_ / 16, h.cycle_bytes_ / 16);
          }},
         {GcKind::BigInt, [](const Heap& h) -> uint64_t { return h.bigints_.size(); }, nullptr,
-         [](Heap& h, const HeapBits& bits, const CompactionLists&) {
-           compact_vector(h.bigints_, bits, GcKind::BigInt, [](BigIntHeapData&) {});
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.bigints_, bits, lists, GcKind::BigInt, [](BigIntHeapData&) {});
          }},
         // Shapes go before objects: an object finds its values class through the shape record at
         // the shape's new position.
@@ -168,7 +174,7 @@ class Collector {
          [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.shapes_[i], q); },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
            // Transitions are weak: one whose child died goes; the others get their new numbers.
-           compact_vector(h.shape_transitions_, bits, GcKind::ObjectShape, [&](std::vector<ShapeTransition>& ts) {
+           compact_vector(h.shape_transitions_, bits, lists, GcKind::ObjectShape, [&](std::vector<ShapeTransition>& ts) {
              std::erase_if(ts, [&](const ShapeTransition& t) { return !bits.is_marked(GcKind::ObjectShape, t.child); });
              for (ShapeTransition& t : ts) {
                // A property-key word (private names among them), not a value.
@@ -176,8 +182,8 @@ class Collector {
                sweep_handle(GcKind::ObjectShape, t.child, lists);
              }
            });
-           compact_vector(h.shape_attributes_, bits, GcKind::ObjectShape, [](std::vector<uint8_t>&) {});
-           compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
+           compact_vector(h.shape_attributes_, bits, lists, GcKind::ObjectShape, [](std::vector<uint8_t>&) {});
+           compact_vector(h.shapes_, bits, lists, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
            sweep_prototype_roots(h, lists);
            // Key arrays moved: the key-to-offset index is rebuilt on demand.
            h.key_index_.clear();
@@ -198,7 +204,7 @@ class Collector {
            }
          },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
-           compact_vector(h.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
+           compact_vector(h.objects_, bits, lists, GcKind::Object, [&](ObjectRecord& r) {
              sweep_shape_word(r.shape, lists);
              // The values array lives in the class the shape names for its values (not its keys).
              ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
@@ -212,24 +218,24 @@ class Collector {
         {GcKind::Symbol, [](const Heap& h) -> uint64_t { return h.symbols_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.symbols_[i], q); },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
-           compact_vector(h.symbols_, bits, GcKind::Symbol, [&](SymbolHeapData& r) { sweep_values(r, lists); });
+           compact_vector(h.symbols_, bits, lists, GcKind::Symbol, [&](SymbolHeapData& r) { sweep_values(r, lists); });
          }},
         {GcKind::WeakMap, [](const Heap& h) -> uint64_t { return h.weak_maps_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.weak_maps_[i], q); },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
-           compact_vector(h.weak_maps_, bits, GcKind::WeakMap, [&](WeakMapRecord& r) { sweep_values(r, lists); });
+           compact_vector(h.weak_maps_, bits, lists, GcKind::WeakMap, [&](WeakMapRecord& r) { sweep_values(r, lists); });
          }},
         {GcKind::WeakRef, [](const Heap& h) -> uint64_t { return h.weak_refs_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.weak_refs_[i], q); },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
-           compact_vector(h.weak_refs_, bits, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
+           compact_vector(h.weak_refs_, bits, lists, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
          }},
         // The built-in object kinds' records (kind_records.h), traced and swept in kind_records_gc.cpp.
 #define VEMLA_KIND_RECORD_ROW(kind)                                                                           \
   {GcKind::kind, [](const Heap& h) -> uint64_t { return kind_gc::length(h.kinds_, GcKind::kind); },          \
    [](const Heap& h, uint32_t i, WorkQueues& q) { kind_gc::trace(h.kinds_, GcKind::kind, i, q); },          \
    [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {                                         \
-     kind_gc::sweep(h.kinds_, GcKind::kind, bits, lists);                                                    \
+     if (!lists.is_unchanged(GcKind::kind)) kind_gc::sweep(h.kinds_, GcKind::kind, bits, lists);             \
    }},
         VEMLA_KIND_RECORD_ROW(Array) VEMLA_KIND_RECORD_ROW(Map) VEMLA_KIND_RECORD_ROW(Set)
         VEMLA_KIND_RECORD_ROW(Date) VEMLA_KIND_RECORD_ROW(Error) VEMLA_KIND_RECORD_ROW(PrimitiveObject)
@@ -412,8 +418,16 @@ class Collector {
   }
 
   // Traces every record the queue of kind k holds: each was marked when it was pushed. False
-  // when a stop request abandoned the marking.
+  // when a stop request abandoned the marking. Notes the kinds of the handles the records held.
   bool drain(WorkQueues& q, GcKind k) {
+    // Pushes made outside any drain (roots, weak-map values) belong to no kind's records.
+    (void)q.take_reached();
+    const bool done = drain_queue(q, k);
+    held_kinds_[idx(k)].merge(q.take_reached());
+    return done;
+  }
+
+  bool drain_queue(WorkQueues& q, GcKind k) {
     MarkQueue& queue = q.queue(k);
     if (is_values_kind(k)) {
       while (!queue.empty()) {
@@ -492,6 +506,7 @@ class Collector {
     for (int k = 0; k < kGcKindCount; ++k) {
       lists.lists[k] = CompactionList::from_bits(bits.range(static_cast<GcKind>(k)), bits.bytes());
     }
+    lists.unchanged = unchanged_kinds(lists);
     // Roots outside the heap: the root realms, the scoped roots and scoped collections.
     for (Realm& r : root_realms) {
       if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
@@ -530,10 +545,36 @@ class Collector {
     roots.globals_in_use = false;
   }
 
+  // Kinds whose records every handle in them reaches by tracing (no weak or untraced handle):
+  // value and key arrays, numbers, big integers, strings, ordinary objects and arrays.
+  static bool holds_only_traced_handles(GcKind k) {
+    return is_values_kind(k) || is_keys_kind(k) || k == GcKind::Number || k == GcKind::BigInt ||
+           k == GcKind::String || k == GcKind::Object || k == GcKind::Array;
+  }
+
+  // The kinds among those above that lost no record and whose records held no handle of a kind
+  // that lost one: a heap that mostly grew since the last cycle sweeps them for nothing.
+  KindMask unchanged_kinds(const CompactionLists& lists) const {
+    KindMask moved;
+    for (int k = 0; k < kGcKindCount; ++k) {
+      if (lists.lists[k].dead() != 0) moved.add(static_cast<GcKind>(k));
+    }
+    KindMask unchanged;
+    for (int k = 0; k < kGcKindCount; ++k) {
+      const auto kind = static_cast<GcKind>(k);
+      if (holds_only_traced_handles(kind) && !moved.has(kind) && !held_kinds_[k].intersects(moved)) unchanged.add(kind);
+    }
+    return unchanged;
+  }
+
   template <bool Keys>
   void sweep_class(ElementSizeClass& c, const HeapBits& bits, const CompactionLists& lists, GcKind k) {
     if (c.vector_count() == 0) return;
     ZW_ASSERT(c.vector_count() == bits.range(k).len(), "element class and its mark range differ in length");
+    if (lists.is_unchanged(k)) {
+      c.close_unchanged();
+      return;
+    }
     const CompactionList& list = lists[k];
     // The vector compact asked about last: the live one it rewrites next.
     uint64_t current = 0;
@@ -563,11 +604,14 @@ class Collector {
     RecordVector<StringRecord>& strings = heap.strings_;
     const BitRange& range = bits.range(GcKind::String);
     ZW_ASSERT(strings.size() == range.len(), "heap vector and its mark range differ in length");
-    size_t w = 0;
-    for_each_marked(bits, range, [&](uint64_t p) {
-      if (p != w) std::swap(strings[p], strings[w]);
-      ++w;
-    });
+    size_t w = strings.size();
+    if (!lists.is_unchanged(GcKind::String)) {
+      w = 0;
+      for_each_marked(bits, range, [&](uint64_t p) {
+        if (p != w) std::swap(strings[p], strings[w]);
+        ++w;
+      });
+    }
     // Chunks stay for the records a cycle makes (a string record is charged at least 64 bytes),
     // as the number vector keeps its room; an embedding's larger cycle keeps what died in it.
     const size_t died = std::min<uint64_t>(strings.size() - w, heap.cycle_bytes_ / 64);
@@ -593,6 +637,8 @@ class Collector {
   std::array<uint64_t, kGcKindCount> lengths_{};  // the vectors' lengths when marking began
   // Per value class, a bit per vector that holds a handle (empty while none does).
   std::array<std::vector<uint64_t>, kElementClassCount> handle_holders_{};
+  // Per kind, the kinds of the handles its records held when traced.
+  std::array<KindMask, kGcKindCount> held_kinds_{};
   uint64_t mark_work_ = 0;
   uint64_t next_stop_check_ = kMarkWorkPerStopCheck;
 };

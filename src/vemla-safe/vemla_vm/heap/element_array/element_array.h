@@ -212,6 +212,15 @@ class ElementSizeClass {
     }
     close_flat(w);
   }
+  // What compact does when every vector survives and no slot needs a rewrite: nothing moves,
+  // spare capacity is trimmed by the same rule.
+  void close_unchanged() {
+    if (separate_) {
+      close_separate(arrays_.size());
+    } else {
+      close_flat(flat_.size() / capacity());
+    }
+  }
 
  private:
   uint32_t checked_index(uint64_t count);

@@ -258,6 +258,13 @@ TEST_F(ArrayObjects, SortIsStableAndLeavesTheReceiverOnThrow) {
        " a.join()",
        "3,2,1"},
       {"S([10, 9, 1].sort())", "1,10,9"},
+      // The default order's keys: texts alike in their first eight bytes, shorter and longer than
+      // eight, ASCII and not, heap strings past the merge passes' first width.
+      {"S(['abcdefgh', 'abcdefg', 'abcdefghi', 'abcdefgh\\u00e9', 'abcdefgha'].sort().join())",
+       "abcdefg,abcdefgh,abcdefgha,abcdefghi,abcdefgh\u00e9"},
+      {"var a = []; for (var i = 0; i < 40; i++) a.push('a common prefix ' + (i * 7) % 40 + (i % 2 ? '\\u00e9' : 'z'));"
+       "a.sort(); var ok = true; for (var i = 1; i < a.length; i++) if (a[i - 1] > a[i]) ok = false; S(ok) + ':' + a[0]",
+       "true:a common prefix 0z"},
       {"S([3, 1, 2].sort(function () { return NaN; }))", "3,1,2"},
       {"S(['\\ud83d\\ude00', '\\ue000'].sort()[0] === '\\ud83d\\ude00')", "true"},
       {"[Symbol(), 1].sort()", "TypeError: Cannot turn Symbol into string"},

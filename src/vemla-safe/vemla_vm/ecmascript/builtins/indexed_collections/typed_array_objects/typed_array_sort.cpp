@@ -26,10 +26,15 @@ JsResult<void> sort_elements(Agent& agent, uint8_t* data, uint64_t len) {
     return interruptible_sort(agent, first, len, [](E x, E y) { return x < y; });
   } else {
     // NaNs to the end in one backward pass: each NaN met is swapped just before the NaNs already
-    // moved, which came from later positions, so the NaNs keep their order (and payloads).
+    // moved, which came from later positions, so the NaNs keep their order (and payloads). The
+    // pass charges as the sort does (a stop leaves a permutation of the elements).
     uint64_t end = len;
+    uint64_t steps = 0;
     for (uint64_t i = len; i-- > 0;) {
       if (std::isnan(first[i])) std::swap(first[i], first[--end]);
+      if (++steps == interruptible_sort_detail::kElementsPerUnit * Agent::kPollInterval) {
+        if (auto p = interruptible_sort_detail::charge_steps(agent, steps); !p) return p;
+      }
     }
     // The rest ascends with -0 before +0. Elements equal under this order are bit-identical, so
     // an unstable sort gives the stable sort's result.

@@ -99,13 +99,16 @@ struct CompareArrayElements {
 // ASCII texts the UTF-16 order is the byte order, and prefixes that differ order the texts (where
 // one text ends inside the prefix, it is a prefix of the other up to the first difference);
 // equal prefixes of texts no longer than eight bytes leave the shorter first. Any other pair
-// compares the texts.
+// compares the texts. Sixteen bytes: the length (only ever compared when at most eight) stops
+// at 2^31 - 1, and the ASCII flag is its top bit.
 struct StringKey {
   uint64_t prefix;
-  uint32_t length;
   uint32_t position;
-  bool ascii;
+  uint32_t length_and_ascii;
+  uint32_t length() const { return length_and_ascii & 0x7FFFFFFFu; }
+  bool ascii() const { return (length_and_ascii >> 31) != 0; }
 };
+static_assert(sizeof(StringKey) == 16);
 
 StringKey string_key(std::string_view bytes, uint32_t position) {
   uint64_t prefix = 0;
@@ -115,13 +118,29 @@ StringKey string_key(std::string_view bytes, uint32_t position) {
     if (i < 8) prefix |= uint64_t{b} << (56 - 8 * i);
     ascii = ascii && b < 0x80;
   }
-  const uint32_t length = bytes.size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes.size());
-  return StringKey{prefix, length, position, ascii};
+  const uint32_t length = bytes.size() > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(bytes.size());
+  return StringKey{prefix, position, length | (ascii ? 0x80000000u : 0u)};
 }
 
 // The comparisons a sort makes between two charges of that many countdown units (a poll runs no
 // script and moves no heap string, so the keys' texts stay valid across it).
 inline constexpr uint32_t kComparisonsPerCharge = 1024;
+
+// The UTF-16 order of two keys' whole texts. Out of line: the merge passes inline the prefix
+// comparison that decides almost every pair.
+[[gnu::noinline]] Ordering compare_texts(const Heap& heap, const std::vector<Value>& keys, uint32_t a, uint32_t b) {
+  return ordering_of(Wtf8Str::cmp_utf16(Wtf8Str(heap.string_bytes(keys[a])), Wtf8Str(heap.string_bytes(keys[b]))));
+}
+
+// Empties one of the sort's own lists and charges a unit per 4 KiB returned: handing tens of
+// megabytes back to the system takes milliseconds (far more on a loaded machine), so the lists
+// of a large sort go one at a time, each followed by a poll.
+template <typename T>
+JsResult<void> release_list(Agent& agent, std::vector<T>& list) {
+  const uint64_t pages = list.capacity() * sizeof(T) / 4096;
+  std::vector<T>().swap(list);
+  return agent.charge(static_cast<uint32_t>(std::min<uint64_t>(pages, UINT32_MAX)));
+}
 
 // The default order by string keys computed once per item: the sorted positions, or none when an
 // item is a Symbol or an object (which need the general comparison). Runs no script and does
@@ -153,11 +172,9 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
     if (!s) return std::optional<std::vector<uint32_t>>();
     keys.push_back(s->value());
   }
-  // The keys' texts, once every key is made: an inline string's view points into its word in
-  // `keys`, which no longer grows, and nothing allocates while sorting.
-  // The lists are filled inside the charged loop (reserving touches no memory).
-  std::vector<Wtf8Str> texts;
-  texts.reserve(keys.size());
+  // The order keys, once every key is made: an inline string's text is read from its word in
+  // `keys`, which no longer grows, and nothing allocates while sorting. The list is filled inside
+  // the charged loop (reserving touches no memory).
   std::vector<StringKey> order_keys;
   order_keys.reserve(keys.size());
   std::vector<uint32_t> undefined_positions;
@@ -166,12 +183,10 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
       if (auto p = agent.charge(static_cast<uint32_t>(std::min<size_t>(kBulkBlock, count - i))); !p) return zw::Err(p.error());
     }
     if (!keys[i].is_some()) {
-      texts.emplace_back();
       undefined_positions.push_back(static_cast<uint32_t>(i));
       continue;
     }
-    texts.emplace_back(heap.string_bytes(keys[i]));
-    order_keys.push_back(string_key(texts[i].bytes(), static_cast<uint32_t>(i)));
+    order_keys.push_back(string_key(heap.string_bytes(keys[i]), static_cast<uint32_t>(i)));
   }
   uint32_t until_charge = kComparisonsPerCharge;
   auto sorted = merge_sort(order_keys, [&](const StringKey& a, const StringKey& b) -> JsResult<Ordering> {
@@ -179,13 +194,13 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
       until_charge = kComparisonsPerCharge;
       if (auto p = agent.charge(kComparisonsPerCharge); !p) return zw::Err(p.error());
     }
-    if (a.ascii && b.ascii) {
+    if (a.ascii() && b.ascii()) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix ? Ordering::Less : Ordering::Greater;
-      if (a.length <= 8 && b.length <= 8) {
-        return a.length < b.length ? Ordering::Less : a.length > b.length ? Ordering::Greater : Ordering::Equal;
+      if (a.length() <= 8 && b.length() <= 8) {
+        return a.length() < b.length() ? Ordering::Less : a.length() > b.length() ? Ordering::Greater : Ordering::Equal;
       }
     }
-    return ordering_of(Wtf8Str::cmp_utf16(texts[a.position], texts[b.position]));
+    return compare_texts(heap, keys, a.position, b.position);
   });
   if (!sorted) return zw::Err(sorted.error());
   std::vector<uint32_t> order;
@@ -199,6 +214,8 @@ JsResult<std::optional<std::vector<uint32_t>>> sort_by_string_keys(Agent& agent,
     order.push_back(order_keys[i].position);
   }
   order.insert(order.end(), undefined_positions.begin(), undefined_positions.end());
+  if (auto r = release_list(agent, order_keys); !r) return zw::Err(r.error());
+  if (auto r = release_list(agent, keys); !r) return zw::Err(r.error());
   return std::optional<std::vector<uint32_t>>(std::move(order));
 }
 
@@ -258,9 +275,12 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   Scoped<Object> o = std::move(*rooted);
   // 5. SortIndexedProperties(obj, len, SortCompare, skip-holes).
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
-  items.entry(heap).values.reserve(static_cast<size_t>(std::min(*len, kFirstItemCapacity)));
   const std::optional<Array> plain = as_array(o.get(heap).value());
-  if (plain && plain_slots(agent, *plain, *len)) {
+  // An Array of plain slots holds its length in memory already: the list takes room for every
+  // item at once (growing it by doubling would copy millions of items in one step).
+  const bool plain_source = plain && plain_slots(agent, *plain, *len);
+  items.entry(heap).values.reserve(static_cast<size_t>(plain_source ? *len : std::min(*len, kFirstItemCapacity)));
+  if (plain_source) {
     if (auto c = collect_plain_items(agent, *plain, *len, items); !c) return zw::Err(c.error());
   } else {
     for (int64_t k = 0; k < *len; ++k) {
