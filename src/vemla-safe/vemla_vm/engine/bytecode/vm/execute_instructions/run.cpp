@@ -243,6 +243,7 @@
   X(IteratorClose) \
   X(IteratorPop) \
   X(ArrayCreate) \
+  X(ArrayFromStack) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
@@ -2455,6 +2456,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           result = Value::heap(ValueTag::Array, array::create_empty(heap).id());
           pc = next;
           VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
+      // `[a, b, c]`: the values on the stack make the Array in their class's free room, as the
+      // full instruction makes it there; growth of the class and long literals take that.
+      VM_CASE(ArrayFromStack) {
+        const uint32_t count = a;
+        if (count != 0 && frame_holds(count)) {
+          Value* const top = stack.data() + stack.size();
+          if (const std::optional<Array> made = array::create_short_in_room(heap, std::span<const Value>(top - count, count))) {
+            for (uint32_t i = 0; i < count; ++i) stack.pop_back();
+            result = Value::heap(ValueTag::Array, made->id());
+            pc = next;
+            VM_NEXT();
+          }
         }
         goto vm_cold_instruction;
       }
