@@ -1191,15 +1191,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             break;
         }
         if (!left.is_some() || !right.is_some()) malformed("a fused operator without its operands");
-        std::optional<Value> fast;
-        if (tier.inline_operators) {
-          if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer)
-            fast = operators::integer_binary_operator(operator_code, left.integer_value(), right.integer_value(), true);
-          if (!fast) fast = operators::try_binary_operator_fast(heap, operator_code, left, right);
+        // Two Numbers first (a bare word), then the other fast cases (short strings).
+        Value value = tier.inline_operators ? operators::number_arithmetic(heap, operator_code, left, right) : Value();
+        bool fast = value.is_some();
+        if (!fast && tier.inline_operators) {
+          if (const std::optional<Value> v = operators::try_binary_operator_fast(heap, operator_code, left, right)) {
+            value = *v;
+            fast = true;
+          }
         }
-        Value value;
         if (fast) {
-          value = *fast;
           if (op == Instruction::ApplyBinaryOperatorAndMove && !push_flag) stack.pop_back();
         } else {
           // An object operand's script valueOf runs on a frame and the operator runs again.
@@ -1997,6 +1998,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(GetValueWithExpressionKey)
+        // `x[i]`: an Array's data element by an Integer key, the commonest keyed read of numeric
+        // code, answered before the shared steps below, which answer it the same way (a hole,
+        // an index past the length or any other base goes on to them unchanged).
+        if (result.tag() == ValueTag::Integer && frame_holds(1) && stack.back().tag() == ValueTag::Array &&
+            static_cast<uint64_t>(result.integer_value()) <= UINT32_MAX && __builtin_expect(tier.caches, 1)) {
+          const Value element = array::get_fast(heap, Array::from_id(stack.back().heap_id()),
+                                                static_cast<uint32_t>(result.integer_value()));
+          if (element.is_some()) {
+            stack.pop_back();
+            result = element;
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        [[fallthrough]];
       VM_CASE(GetValueWithIndexKey) {
         pc = next;
         ip = next;
