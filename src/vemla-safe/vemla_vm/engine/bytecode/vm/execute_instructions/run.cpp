@@ -1093,8 +1093,46 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; VM_NEXT();
-      VM_CASE(LoadFromIndexStoreConstant) push(slot(a)); result = constant(b); pc = next; VM_NEXT();
-      VM_CASE(LoadFromIndexGetFromIndex) push(slot(a)); result = slot(b); pc = next; VM_NEXT();
+      VM_CASE(LoadFromIndexStoreConstant) {
+        // `v[0]`: when GetValueWithExpressionKey follows, an Array's data element by an Integer
+        // constant is read at once, as that instruction's own first case reads it (a hole or any
+        // other operand runs the pair). The trace shows every instruction, so it keeps them apart.
+        const Value base = slot(a);
+        const Value key = constant(b);
+        if (next < code_length && p[5] == byte(Instruction::GetValueWithExpressionKey) && base.tag() == ValueTag::Array &&
+            key.tag() == ValueTag::Integer && static_cast<uint64_t>(key.integer_value()) <= UINT32_MAX && !print &&
+            __builtin_expect(tier.caches, 1)) {
+          const Value element = array::get_fast(heap, Array::from_id(base.heap_id()), static_cast<uint32_t>(key.integer_value()));
+          if (element.is_some()) {
+            result = element;
+            pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
+            VM_NEXT();
+          }
+        }
+        push(base);
+        result = key;
+        pc = next;
+        VM_NEXT();
+      }
+      VM_CASE(LoadFromIndexGetFromIndex) {
+        // `x[at]` (the base and key locals): as LoadFromIndexStoreConstant above.
+        const Value base = slot(a);
+        const Value key = slot(b);
+        if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) &&
+            base.tag() == ValueTag::Array && key.tag() == ValueTag::Integer &&
+            static_cast<uint64_t>(key.integer_value()) <= UINT32_MAX && !print && __builtin_expect(tier.caches, 1)) {
+          const Value element = array::get_fast(heap, Array::from_id(base.heap_id()), static_cast<uint32_t>(key.integer_value()));
+          if (element.is_some()) {
+            result = element;
+            pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
+            VM_NEXT();
+          }
+        }
+        push(base);
+        result = key;
+        pc = next;
+        VM_NEXT();
+      }
       VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
       VM_CASE(IncrementIndex)
       VM_CASE(DecrementIndex)
@@ -1171,7 +1209,32 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_fused_operator;
       }
-      VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
+      // `slot OP constant` (`at - 1`, `x * 2.5`): two Numbers of any form, as below. An Integer
+      // answer that keys a GetValueWithExpressionKey next (`x[at - 1]`) reads an Array's data
+      // element at once, as that instruction's own first case reads it (not while tracing).
+      VM_CASE(ApplyBinaryOperatorToIndexWithConstant) {
+        if (__builtin_expect(tier.inline_operators, 1) && !(a & kOperatorPushFlag)) {
+          if (const Value v = operators::number_arithmetic(heap, static_cast<BinaryOperatorCode>(a >> 12),
+                                                           slot(a & kOperatorIndexMask), constant(b));
+              v.is_some()) {
+            result = v;
+            if (next < code_length && p[5] == byte(Instruction::GetValueWithExpressionKey) && v.tag() == ValueTag::Integer &&
+                static_cast<uint64_t>(v.integer_value()) <= UINT32_MAX && frame_holds(1) &&
+                stack.back().tag() == ValueTag::Array && !print && __builtin_expect(tier.caches, 1)) {
+              const Value element =
+                  array::get_fast(heap, Array::from_id(stack.back().heap_id()), static_cast<uint32_t>(v.integer_value()));
+              if (element.is_some()) {
+                stack.pop_back();
+                result = element;
+                pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
+                VM_NEXT();
+              }
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+      }
       vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
