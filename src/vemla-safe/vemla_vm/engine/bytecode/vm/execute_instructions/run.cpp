@@ -1093,46 +1093,30 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; VM_NEXT();
-      VM_CASE(LoadFromIndexStoreConstant) {
-        // `v[0]`: when GetValueWithExpressionKey follows, an Array's data element by an Integer
-        // constant is read at once, as that instruction's own first case reads it (a hole or any
-        // other operand runs the pair). The trace shows every instruction, so it keeps them apart.
-        const Value base = slot(a);
-        const Value key = constant(b);
-        if (next < code_length && p[5] == byte(Instruction::GetValueWithExpressionKey) && base.tag() == ValueTag::Array &&
-            key.tag() == ValueTag::Integer && static_cast<uint64_t>(key.integer_value()) <= UINT32_MAX && !print &&
-            __builtin_expect(tier.caches, 1)) {
-          const Value element = array::get_fast(heap, Array::from_id(base.heap_id()), static_cast<uint32_t>(key.integer_value()));
-          if (element.is_some()) {
-            result = element;
-            pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
-            VM_NEXT();
-          }
-        }
-        push(base);
-        result = key;
-        pc = next;
-        VM_NEXT();
-      }
-      VM_CASE(LoadFromIndexGetFromIndex) {
-        // `x[at]` (the base and key locals): as LoadFromIndexStoreConstant above.
-        const Value base = slot(a);
-        const Value key = slot(b);
-        if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) &&
-            base.tag() == ValueTag::Array && key.tag() == ValueTag::Integer &&
-            static_cast<uint64_t>(key.integer_value()) <= UINT32_MAX && !print && __builtin_expect(tier.caches, 1)) {
-          const Value element = array::get_fast(heap, Array::from_id(base.heap_id()), static_cast<uint32_t>(key.integer_value()));
-          if (element.is_some()) {
-            result = element;
-            pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
-            VM_NEXT();
-          }
-        }
-        push(base);
-        result = key;
-        pc = next;
-        VM_NEXT();
-      }
+      // `v[0]`, `x[at]`: when GetValueWithExpressionKey follows, an Array's data element by an
+      // Integer key is read at once, as that instruction's own first case reads it (a hole or any
+      // other operand runs the pair). The trace shows every instruction, so it keeps them apart. A
+      // plain block, not do-while: VM_NEXT may be `continue`.
+#define VM_LOAD_BASE_AND_KEY(base_word, key_word)                                                               \
+  {                                                                                                             \
+    const Value base = (base_word);                                                                             \
+    const Value key = (key_word);                                                                               \
+    if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && !print &&           \
+        __builtin_expect(tier.caches, 1)) {                                                                     \
+      if (const Value element = element_access::array_element(heap, base, key); element.is_some()) {            \
+        result = element;                                                                                       \
+        pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];                          \
+        VM_NEXT();                                                                                              \
+      }                                                                                                         \
+    }                                                                                                           \
+    push(base);                                                                                                 \
+    result = key;                                                                                               \
+    pc = next;                                                                                                  \
+    VM_NEXT();                                                                                                  \
+  }
+      VM_CASE(LoadFromIndexStoreConstant) VM_LOAD_BASE_AND_KEY(slot(a), constant(b))
+      VM_CASE(LoadFromIndexGetFromIndex) VM_LOAD_BASE_AND_KEY(slot(a), slot(b))
+#undef VM_LOAD_BASE_AND_KEY
       VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
       VM_CASE(IncrementIndex)
       VM_CASE(DecrementIndex)
@@ -1218,12 +1202,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                            slot(a & kOperatorIndexMask), constant(b));
               v.is_some()) {
             result = v;
-            if (next < code_length && p[5] == byte(Instruction::GetValueWithExpressionKey) && v.tag() == ValueTag::Integer &&
-                static_cast<uint64_t>(v.integer_value()) <= UINT32_MAX && frame_holds(1) &&
-                stack.back().tag() == ValueTag::Array && !print && __builtin_expect(tier.caches, 1)) {
-              const Value element =
-                  array::get_fast(heap, Array::from_id(stack.back().heap_id()), static_cast<uint32_t>(v.integer_value()));
-              if (element.is_some()) {
+            if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && frame_holds(1) &&
+                !print && __builtin_expect(tier.caches, 1)) {
+              if (const Value element = element_access::array_element(heap, stack.back(), v); element.is_some()) {
                 stack.pop_back();
                 result = element;
                 pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
@@ -2064,11 +2045,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // `x[i]`: an Array's data element by an Integer key, the commonest keyed read of numeric
         // code, answered before the shared steps below, which answer it the same way (a hole,
         // an index past the length or any other base goes on to them unchanged).
-        if (result.tag() == ValueTag::Integer && frame_holds(1) && stack.back().tag() == ValueTag::Array &&
-            static_cast<uint64_t>(result.integer_value()) <= UINT32_MAX && __builtin_expect(tier.caches, 1)) {
-          const Value element = array::get_fast(heap, Array::from_id(stack.back().heap_id()),
-                                                static_cast<uint32_t>(result.integer_value()));
-          if (element.is_some()) {
+        if (frame_holds(1) && __builtin_expect(tier.caches, 1)) {
+          if (const Value element = element_access::array_element(heap, stack.back(), result); element.is_some()) {
             stack.pop_back();
             result = element;
             pc = next;
