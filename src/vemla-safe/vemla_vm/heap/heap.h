@@ -237,11 +237,11 @@ class Heap {
   // --- Record access (an index outside its vector ends the process) -----------------------
   const StringRecord& string(HeapString h) const { return strings_[check(h, strings_.size(), "HeapString")]; }
   const SymbolHeapData& symbol(Symbol h) const { return symbols_[check(h, symbols_.size(), "Symbol")]; }
-  double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
+  double number(HeapNumber h) const { return record_in(h, numbers_, "HeapNumber"); }
   // Writes x into heap number h: only for a record that nothing but the writer holds (the
   // interpreter's dead temporaries, whose record the next answer takes over). Counts nothing:
   // no record is made.
-  void set_number(HeapNumber h, double x) { numbers_[check(h, numbers_.size(), "HeapNumber")] = x; }
+  void set_number(HeapNumber h, double x) { const_cast<double&>(record_in(h, numbers_, "HeapNumber")) = x; }
   const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
   // The record itself, for the shape model's in-place changes of unique shapes.
@@ -283,7 +283,9 @@ class Heap {
   // its few callers (the interpreter's number boxing among them): the room check and the store
   // are the whole fast path.
   __attribute__((always_inline)) HeapNumber push_number(double x) {
-    if (numbers_.size() < numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
+    // The room test compares the end and storage-end addresses (no count divided out).
+    const double* const start = numbers_.data();
+    if (start + numbers_.size() < start + numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
       numbers_.push_back(x);
       heap_bytes_add(16);
       return stamp(HeapNumber::from_index(numbers_.size() - 1));

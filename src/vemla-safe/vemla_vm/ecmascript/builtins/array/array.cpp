@@ -213,7 +213,23 @@ JsResult<Array> array_create_of_length(Agent& agent, uint64_t length) {
   return array_create(agent, length, length, std::nullopt);
 }
 
+std::optional<Array> create_short_in_room(Heap& heap, std::span<const Value> values) {
+  if (values.empty() || values.size() > element_class_capacity(ElementArrayKey::E8)) return std::nullopt;
+  const ElementArrayKey cap = element_array_key(values.size());
+  ElementSizeClass& size_class = heap.elements().size_class_of_checked(cap);
+  const uint32_t index = size_class.allocate_in_room(values, {});
+  if (index == 0) return std::nullopt;
+  // A flat vector is charged whole, as charge_vector charges it.
+  heap.charge(8 * size_class.capacity());
+  ElementsVector v;
+  v.cap = cap;
+  v.index = index;
+  v.len = static_cast<uint32_t>(values.size());
+  return records::create_array(heap, v, OrdinaryObject());
+}
+
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) {
+  if (const std::optional<Array> a = create_short_in_room(agent.heap(), values)) return *a;
   if (values.size() > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
   return create_with_slots(agent, values.size(), values.size(), std::nullopt, values);
 }

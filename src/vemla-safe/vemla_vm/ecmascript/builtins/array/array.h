@@ -46,6 +46,11 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
 JsResult<Array> array_create_of_length(Agent& agent, uint64_t length);
 // An array holding `values` (holes for zero words), default prototype.
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values);
+// create_from_values of 1 to 256 values when the next vector of their flat class fits in the
+// class's room: the same vector, record and charges, without growth; none, with nothing made,
+// otherwise (create_from_values answers). Cannot fail and runs no script: an array literal's
+// instruction makes its array here.
+std::optional<Array> create_short_in_room(Heap& heap, std::span<const Value> values);
 // An array holding slots [from, from + count) of `source` (which must have them), default prototype.
 JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count);
 
@@ -130,7 +135,7 @@ bool has_plain_elements(const Heap& heap, Array a);
 // (a bare word: this is the interpreter's indexed read, and an optional costs it a trip through
 // memory).
 inline Value get_fast(const Heap& heap, Array a, uint32_t index) {
-  const ElementsVector& v = heap.kinds().arrays.elements[detail::record_of(heap, a)];
+  const ElementsVector& v = heap.record_in(a, heap.kinds().arrays.elements, detail::kInvalidArray);
   if (index >= v.len || v.cap < ElementArrayKey::E1) return Value();
   const Value* slot = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, index);
   return slot ? *slot : Value();

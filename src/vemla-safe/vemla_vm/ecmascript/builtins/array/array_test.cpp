@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
 
@@ -82,6 +83,50 @@ TEST_F(Arrays, ArrayCreateBounds) {
   EXPECT_FALSE(array::backing_object(heap(), *plain));
   auto other = array::array_create(agent, 0, 0, Object::ordinary(intrinsics.object_prototype()));
   EXPECT_TRUE(array::backing_object(heap(), *other));
+}
+
+// A short list made in its class's free room (an array literal's path) is the array the general
+// path makes: the same class, length, elements and holes, and the same bytes charged, for every
+// class from 1 to 256 slots; 257 values and an empty list are left to the general path.
+TEST_F(Arrays, ShortListsInRoomMatchTheGeneralPath) {
+  const Value heap_double = Number::from_f64(heap(), 0.1).value();
+  for (const uint32_t n : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 16u, 17u, 64u, 65u, 255u, 256u}) {
+    std::vector<Value> values;
+    for (uint32_t i = 0; i < n; ++i) values.push_back(i % 4 == 1 ? heap_double : i % 4 == 2 ? Value() : Value::integer(i));
+    // The general path's array of that length: its class and charge.
+    uint64_t before = heap().heap_bytes();
+    Array general = *array::array_create(agent, n, n, std::nullopt);
+    const uint64_t general_charge = heap().heap_bytes() - before;
+    // The short path answers once its class has room and no released vector (the general path
+    // takes those first, and grows a class without room).
+    std::optional<Array> made;
+    uint64_t charge = 0;
+    for (int attempt = 0; attempt < 1000 && !made; ++attempt) {
+      before = heap().heap_bytes();
+      made = array::create_short_in_room(heap(), values);
+      charge = heap().heap_bytes() - before;
+      if (!made) {
+        ASSERT_TRUE(array::create_from_values(agent, values));
+      }
+    }
+    ASSERT_TRUE(made) << n;
+    EXPECT_EQ(charge, general_charge) << n;
+    EXPECT_EQ(array::elements(heap(), *made).cap, array::elements(heap(), general).cap) << n;
+    EXPECT_EQ(array::len(heap(), *made), n);
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::optional<PropertyDescriptor> d = array::get_own_element(heap(), *made, i);
+      if (!values[i].is_some()) {
+        EXPECT_FALSE(d) << n << " hole " << i;
+      } else {
+        ASSERT_TRUE(d) << n << " element " << i;
+        EXPECT_EQ(d->value, values[i]) << n << " element " << i;
+      }
+    }
+  }
+  EXPECT_FALSE(array::create_short_in_room(heap(), {}));
+  const std::vector<Value> long_list(257, Value::integer(7));
+  EXPECT_FALSE(array::create_short_in_room(heap(), long_list));
+  EXPECT_EQ(array::len(heap(), *array::create_from_values(agent, long_list)), 257u);
 }
 
 // An array past 4,096 elements grows in place in a separately grown vector, without the class

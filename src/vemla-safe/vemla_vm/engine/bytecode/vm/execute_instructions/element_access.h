@@ -94,6 +94,17 @@ namespace vemla::bytecode::element_access {
   return Value();
 }
 
+// An Array's data element by an Integer key word (`x[i]` over an array of numbers), the loop's
+// commonest keyed read, or the empty word for any other base or key, a hole, an accessor element
+// or an index past the length (the general read answers those).
+[[gnu::always_inline]] inline Value array_element(const Heap& heap, Value base, Value key) {
+  if (base.tag() != ValueTag::Array || key.tag() != ValueTag::Integer ||
+      static_cast<uint64_t>(key.integer_value()) > UINT32_MAX) {
+    return Value();
+  }
+  return array::get_fast(heap, Array::from_id(base.heap_id()), static_cast<uint32_t>(key.integer_value()));
+}
+
 // An Array's [[Set]] of an element it does not hold: a hole below the length filled, or an
 // append at the length into a slot its storage already has. OrdinarySet then finds no own
 // property and none on the prototypes, so it creates the data property on the array: that holds

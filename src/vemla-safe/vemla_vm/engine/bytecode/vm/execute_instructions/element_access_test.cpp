@@ -150,6 +150,46 @@ TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
+// Element reads keyed by a local, a constant or `local OP constant` right before the read (the
+// forms the loop reads at once): a data element, a hole that a prototype's element fills, an
+// accessor element, an index past the length, a negative or 2^32 - 1 key, a double and a -0 key,
+// and bases that are no Array (a typed array, a string, an object with integer keys), each warm
+// in a loop and again after the array changes under it.
+TEST(ElementAccess, ArrayReadsRightAfterTheirKey) {
+  // Each program runs as a function body (its locals are the frame's slots) and as global code.
+#define BOTH_SCOPES(decls, expr) "(function () { " decls " return " expr "; })()", decls " " expr
+  const char* const programs[][3] = {
+      {BOTH_SCOPES("var v = [0.5, 1.5, 2.5], s = 0; for (var i = 0; i < 3; i++) s += v[0] * v[1] - v[2];", "s"), "-5.25"},
+      {BOTH_SCOPES("var x = [1, 2, 3, 4], s = 0; for (var at = 1; at < 3; at++) s += x[at - 1] * 10 + x[at + 1] + x[at];", "s"),
+       "42"},
+      {BOTH_SCOPES("var a = [1, , 3], r = []; for (var i = 0; i < 2; i++) { r.push(a[1], a[0]); Array.prototype[1] = 'p'; } "
+                   "delete Array.prototype[1];",
+                   "r.join()"),
+       "\",1,p,1\""},
+      {BOTH_SCOPES("var a = [1, 2], r = []; Object.defineProperty(a, 1, {get() { return 'g'; }}); "
+                   "for (var i = 0; i < 2; i++) { var k = 1; r.push(a[1], a[k], a[k + 0]); }",
+                   "r.join()"),
+       "\"g,g,g,g,g,g\""},
+      {BOTH_SCOPES("var a = [7, 8], r = []; for (var i = 0; i < 3; i++) { var k = i + 1; "
+                   "r.push(a[2], a[k], a[k - 3], a[4294967295]); }",
+                   "r.join()"),
+       "\",8,,,,,,,,,7,\""},
+      {BOTH_SCOPES("var a = [7, 8], r = []; for (var i = 0; i < 2; i++) r.push(a[0.5], a[-0], a[1 / 1]);", "r.join()"),
+       "\",7,8,,7,8\""},
+      {BOTH_SCOPES("var t = new Float64Array([0.25, 0.5]), s = 'ab', o = {0: 'o', 1: 'p'}, r = []; "
+                   "for (var i = 0; i < 2; i++) { var k = i; r.push(t[0], t[k], s[1], s[k + 0], o[0], o[k - 0]); }",
+                   "r.join()"),
+       "\"0.25,0.25,b,a,o,o,0.25,0.5,b,b,o,p\""},
+      {BOTH_SCOPES("var a = [1, 2, 3], s = 0; for (var i = 0; i < 4; i++) { s += a[2]; if (i === 1) a.length = 1; }", "s"),
+       "NaN"},
+  };
+#undef BOTH_SCOPES
+  for (const auto& p : programs) {
+    check_both_ways({p[0], p[2]});
+    check_both_ways({p[1], p[2]});
+  }
+}
+
 // Holes filled and appends in place: each must be what [[Set]] does, so a prototype that gains an
 // integer key (a setter, a read-only element, a plain value) under a warm loop, a non-extensible,
 // sealed or frozen array, a read-only length, an array with a changed prototype and an array used

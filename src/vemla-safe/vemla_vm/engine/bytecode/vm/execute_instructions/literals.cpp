@@ -141,7 +141,7 @@ JsResult<Continuation> array_from_stack(Agent& agent, GcScope&, Vm& vm, const Co
   JsResult<Array> a = array::create_from_values(agent, std::span<const Value>(vm.stack.data() + vm.stack.size() - count, count));
   if (!a) return zw::Err(a.error());
   // 4. Pop them; the Array goes to the result register.
-  vm.stack.resize(vm.stack.size() - count);
+  for (size_t i = 0; i < count; ++i) vm.stack.pop_back();
   vm.result = array_value(*a);
   return Continuation::Continue;
 }

@@ -22,6 +22,34 @@ TEST(Literals, Arrays) {
   FAMILY_TABLE(cases);
 }
 
+// Literals of plain elements made in their class's free room and, once a class fills, on the
+// general path that grows it: every class size up to 256 elements and one past it, heap doubles
+// among the elements, literals that outlive many collections, and a literal in a loop that
+// keeps every array it makes.
+TEST(Literals, ArraysOfEveryShortClass) {
+  const Case cases[] = {
+      {"var s = ''; for (var n = 1; n <= 257; n++) { var src = '['; for (var i = 0; i < n; i++) src += (i ? ',' : '') + i; "
+       "var a = eval(src + ']'); if (a.length !== n || a[n - 1] !== n - 1 || a[0] !== 0) s += n + ' '; } s",
+       "\"\""},
+      {"var a = [0.1, 2, 'x', null, undefined, 0.25]; a.length + ':' + a[0] + ':' + a[2] + ':' + a[3] + ':' + a[4] + ':' + "
+       "a[5] + ':' + (4 in a)",
+       "\"6:0.1:x:null:undefined:0.25:true\""},
+      {"var keep = []; for (var i = 0; i < 20000; i++) keep[i] = [i + 0.1, i * 0.5, i]; var s = 0; "
+       "for (var j = 0; j < keep.length; j++) s += keep[j][0] + keep[j][1] + keep[j][2]; "
+       "Math.round(s) + ':' + keep[19999][0] + ':' + keep[7].length",
+       "\"499977000:19999.1:3\""},
+      {"var s = 0; for (var i = 0; i < 30000; i++) { var v = [i, i + 0.5, -i]; s += v[0] + v[1] + v[2]; } s", "450000000"},
+      {"function vec(x, y, z) { return [x, y, z]; } var a = vec(1, 2, 3), b = vec(1, 2, 3); "
+       "(a !== b) + ':' + a.join() + ':' + Array.isArray(b)",
+       "\"true:1,2,3:true\""},
+      // A literal's elements are defined, not set: a setter on Array.prototype never runs.
+      {"var hit = 0; Reflect.defineProperty(Array.prototype, '1', { set: function () { hit++; }, configurable: true }); "
+       "var a = [4, 5, 6]; hit + ':' + a[1] + ':' + a.hasOwnProperty(1)",
+       "\"0:5:true\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 TEST(Literals, Objects) {
   const Case cases[] = {
       {"var o = { a: 1, b: 2 }; o.a + o.b", "3"},

@@ -93,6 +93,29 @@ VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
   return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }
 
+// A fused form's operator on two Numbers: an Integer pair's Integer answer when it has one (the
+// fused forms' rule, an exact Integer quotient included), else, for `+`, `-`, `*` and `/`, the
+// doubles' answer in its canonical form (a new heap record when it has no inline one); the empty
+// word for anything else, with nothing made. A bare word: the loop answers from it without an
+// optional's trip through memory.
+VEMLA_VM_ALWAYS_INLINE Value number_arithmetic(Heap& heap, BinaryOperatorCode code, Value left, Value right) {
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+    if (const std::optional<Value> v = integer_binary_operator(code, left.integer_value(), right.integer_value(), true))
+      return *v;
+  }
+  if (static_cast<uint8_t>(code) > static_cast<uint8_t>(BinaryOperatorCode::Division) || !is_number_word(left) ||
+      !is_number_word(right)) {
+    return Value();
+  }
+  const double x = number_word_value(heap, left), y = number_word_value(heap, right);
+  switch (code) {
+    case BinaryOperatorCode::Addition: return number_word(heap, x + y);
+    case BinaryOperatorCode::Subtraction: return number_word(heap, x - y);
+    case BinaryOperatorCode::Multiplication: return number_word(heap, x * y);
+    default: return number_word(heap, x / y);
+  }
+}
+
 // try_binary_operator_fast: two Integers with an Integer answer; `+`, `-`, `*` and `/` on two
 // Numbers of any form in doubles (the answer boxed without a call unless it needs a heap record);
 // strings for `+` short enough to stay inline. None otherwise (nothing changed, nothing

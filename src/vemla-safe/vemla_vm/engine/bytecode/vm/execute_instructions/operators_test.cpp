@@ -112,6 +112,42 @@ TEST(Operators, StrictEqualityOverEveryKindOfWord) {
 // value held elsewhere changes: bindings, an assignment's value, array elements, a valueOf's
 // answer, a value kept by a call, a generator's suspended operand, a thrown-through operand, and
 // every pushed answer of a loop.
+// `+ - * /` in every fused form (slot and slot, slot and constant, result and constant, slot and
+// result, pushed answers, chains of dead temporaries) over a table of Integers, -0, inline and heap
+// doubles, the safe-integer edge, NaN and the infinities: each form's answers for every pair, as
+// text with -0 told apart, digested (length and a polynomial hash) and compared with the answers
+// another engine gave for the same program.
+#define ARITHMETIC_TABLE(form)                                                                                    \
+  "var v = [0, -0, 1, -1, 7, 3, 2.5, 0.1, -0.2, 1e300, -1e300, 9007199254740991, 4503599627370496, NaN, "       \
+  "Infinity, -Infinity, 65536 * 65536]; "                                                                        \
+  "function show(x) { return x === 0 ? (1 / x > 0 ? '0' : '-0') : String(x); } "                                \
+  "function digest(s) { var h = 0; for (var i = 0; i < s.length; i++) h = (h * 33 + s.charCodeAt(i)) % 1000000007; " \
+  "return s.length + ':' + h; } " form                                                                           \
+  " var r = []; for (var i = 0; i < v.length; i++) for (var j = 0; j < v.length; j++) r.push(f(v[i], v[j])); "   \
+  "digest(r.join(';'))"
+TEST(Operators, ArithmeticInEveryFusedForm) {
+  const Case cases[] = {
+      {ARITHMETIC_TABLE("function f(a, b) { var s; s = a + b; var o = show(s); s = a - b; o += ',' + show(s); "
+                        "s = a * b; o += ',' + show(s); s = a / b; o += ',' + show(s); return o; }"),
+       "\"9806:923659943\""},
+      {ARITHMETIC_TABLE("function f(a) { return [show(a + 2.5), show(a - 3), show(a * -0.5), show(a / 4), show(a * 0), "
+                        "show(a / -0)].join(','); }"),
+       "\"11661:836903176\""},
+      {ARITHMETIC_TABLE("function f(a, b) { return [show((a + b) * 0.5), show((a - b) + 3), show((a * b) / -2), "
+                        "show((a / b) - 0.25)].join(','); }"),
+       "\"10115:246388380\""},
+      {ARITHMETIC_TABLE("function f(a, b) { return [show(a + (b * 2)), show(a - (b + 1)), show(a * (b - 0.5)), "
+                        "show(a / (b * 3))].join(','); }"),
+       "\"11140:348578449\""},
+      {ARITHMETIC_TABLE("function f(a, b) { var x = [a + b, a - b, a * b, a / b]; return x.map(show).join(','); }"),
+       "\"9806:923659943\""},
+      {ARITHMETIC_TABLE("function f(a, b) { return show(a * b + b * a - a / b + (a - b) * (b - a)); }"),
+       "\"3156:492449355\""},
+  };
+  FAMILY_TABLE(cases);
+}
+#undef ARITHMETIC_TABLE
+
 TEST(Operators, ChainedDoubleAnswersLeaveHeldValuesAlone) {
   const Case cases[] = {
       {"var a = 0.1, b = 0.7, c = 0.3; var r = a * b + c * a + b; [r, a, b, c].join()", "\"0.7999999999999999,0.1,0.7,0.3\""},

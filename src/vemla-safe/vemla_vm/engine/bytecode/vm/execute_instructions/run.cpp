@@ -243,6 +243,7 @@
   X(IteratorClose) \
   X(IteratorPop) \
   X(ArrayCreate) \
+  X(ArrayFromStack) \
   X(ArrayPush) \
   X(ResolveBindingAtSite) \
   X(ResolveGlobalAtSite) \
@@ -1092,8 +1093,30 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; VM_NEXT();
-      VM_CASE(LoadFromIndexStoreConstant) push(slot(a)); result = constant(b); pc = next; VM_NEXT();
-      VM_CASE(LoadFromIndexGetFromIndex) push(slot(a)); result = slot(b); pc = next; VM_NEXT();
+      // `v[0]`, `x[at]`: when GetValueWithExpressionKey follows, an Array's data element by an
+      // Integer key is read at once, as that instruction's own first case reads it (a hole or any
+      // other operand runs the pair). The trace shows every instruction, so it keeps them apart. A
+      // plain block, not do-while: VM_NEXT may be `continue`.
+#define VM_LOAD_BASE_AND_KEY(base_word, key_word)                                                               \
+  {                                                                                                             \
+    const Value base = (base_word);                                                                             \
+    const Value key = (key_word);                                                                               \
+    if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && !print &&           \
+        __builtin_expect(tier.caches, 1)) {                                                                     \
+      if (const Value element = element_access::array_element(heap, base, key); element.is_some()) {            \
+        result = element;                                                                                       \
+        pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];                          \
+        VM_NEXT();                                                                                              \
+      }                                                                                                         \
+    }                                                                                                           \
+    push(base);                                                                                                 \
+    result = key;                                                                                               \
+    pc = next;                                                                                                  \
+    VM_NEXT();                                                                                                  \
+  }
+      VM_CASE(LoadFromIndexStoreConstant) VM_LOAD_BASE_AND_KEY(slot(a), constant(b))
+      VM_CASE(LoadFromIndexGetFromIndex) VM_LOAD_BASE_AND_KEY(slot(a), slot(b))
+#undef VM_LOAD_BASE_AND_KEY
       VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
       VM_CASE(IncrementIndex)
       VM_CASE(DecrementIndex)
@@ -1170,7 +1193,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_fused_operator;
       }
-      VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
+      // `slot OP constant` (`at - 1`, `x * 2.5`): two Numbers of any form, as below. An Integer
+      // answer that keys a GetValueWithExpressionKey next (`x[at - 1]`) reads an Array's data
+      // element at once, as that instruction's own first case reads it (not while tracing).
+      VM_CASE(ApplyBinaryOperatorToIndexWithConstant) {
+        if (__builtin_expect(tier.inline_operators, 1) && !(a & kOperatorPushFlag)) {
+          if (const Value v = operators::number_arithmetic(heap, static_cast<BinaryOperatorCode>(a >> 12),
+                                                           slot(a & kOperatorIndexMask), constant(b));
+              v.is_some()) {
+            result = v;
+            if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && frame_holds(1) &&
+                !print && __builtin_expect(tier.caches, 1)) {
+              if (const Value element = element_access::array_element(heap, stack.back(), v); element.is_some()) {
+                stack.pop_back();
+                result = element;
+                pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
+                VM_NEXT();
+              }
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+      }
       vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
@@ -1190,15 +1235,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             break;
         }
         if (!left.is_some() || !right.is_some()) malformed("a fused operator without its operands");
-        std::optional<Value> fast;
-        if (tier.inline_operators) {
-          if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer)
-            fast = operators::integer_binary_operator(operator_code, left.integer_value(), right.integer_value(), true);
-          if (!fast) fast = operators::try_binary_operator_fast(heap, operator_code, left, right);
+        // Two Numbers first (a bare word), then the other fast cases (short strings).
+        Value value = tier.inline_operators ? operators::number_arithmetic(heap, operator_code, left, right) : Value();
+        bool fast = value.is_some();
+        if (!fast && tier.inline_operators) {
+          if (const std::optional<Value> v = operators::try_binary_operator_fast(heap, operator_code, left, right)) {
+            value = *v;
+            fast = true;
+          }
         }
-        Value value;
         if (fast) {
-          value = *fast;
           if (op == Instruction::ApplyBinaryOperatorAndMove && !push_flag) stack.pop_back();
         } else {
           // An object operand's script valueOf runs on a frame and the operator runs again.
@@ -1996,6 +2042,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(GetValueWithExpressionKey)
+        // `x[i]`: an Array's data element by an Integer key, the commonest keyed read of numeric
+        // code, answered before the shared steps below, which answer it the same way (a hole,
+        // an index past the length or any other base goes on to them unchanged).
+        if (frame_holds(1) && __builtin_expect(tier.caches, 1)) {
+          if (const Value element = element_access::array_element(heap, stack.back(), result); element.is_some()) {
+            stack.pop_back();
+            result = element;
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        [[fallthrough]];
       VM_CASE(GetValueWithIndexKey) {
         pc = next;
         ip = next;
@@ -2455,6 +2513,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           result = Value::heap(ValueTag::Array, array::create_empty(heap).id());
           pc = next;
           VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
+      // `[a, b, c]`: the values on the stack make the Array in their class's free room, as the
+      // full instruction makes it there; growth of the class and long literals take that.
+      VM_CASE(ArrayFromStack) {
+        const uint32_t count = a;
+        if (count != 0 && frame_holds(count)) {
+          Value* const top = stack.data() + stack.size();
+          if (const std::optional<Array> made = array::create_short_in_room(heap, std::span<const Value>(top - count, count))) {
+            for (uint32_t i = 0; i < count; ++i) stack.pop_back();
+            result = Value::heap(ValueTag::Array, made->id());
+            pc = next;
+            VM_NEXT();
+          }
         }
         goto vm_cold_instruction;
       }
