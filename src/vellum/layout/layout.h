@@ -596,13 +596,6 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
-  // For a line item that is a word or space of a text (not a forced break), the element that
-  // holds the text; kNoElement for any other item.
-  ElementId text_run_parent(const LineBoxItem& i);
-  // Each run of a text's words and spaces on a line is as wide as their widths together
-  // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
-  // text's width; the items after a run move with it.
-  void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
   void lbi_move_x(LineBoxItem& i, float dx);

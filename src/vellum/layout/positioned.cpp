@@ -86,8 +86,20 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     }
     stack.push_back({at.id, true});
     const std::vector<RenderItemId>& kids = r.children;
-    for (size_t n = kids.size(); n-- > 0;)
-      if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
+    for (size_t n = kids.size(); n-- > 0;) {
+      if (!st.tree.alive(kids[n])) continue;
+      // A static child without children or positioned boxes (most are texts) files nothing
+      // and empties nothing: it is finished here, in any order, without a visit of its own.
+      RenderItem& k = it(kids[n]);
+      if (k.children.empty() && k.positioned.empty()) {
+        const ElementData& kd = doc.el(k.element);
+        if (css_of(kd).position == ElementPosition::Static) {
+          finish(kids[n], k, kd);
+          continue;
+        }
+      }
+      stack.push_back({kids[n], false});
+    }
   }
   return below[root.slot] != 0;
 }
