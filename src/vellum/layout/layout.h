@@ -119,13 +119,14 @@ struct LayoutState {
   // the scroll container around them) in the last document-size walk, at the offset the walk
   // passed, with the mark serial it was made at. A walk reuses the entry of a box that layout
   // has not marked since (RenderItem::ink_touch) at the same offset, so a pass that changed
-  // little walks little (Layout::calc_document_size).
+  // little walks little (Layout::calc_document_size). Trivial, so a new entry is all zero (not
+  // valid) and growing the list to a large tree is one fill.
   struct ExtentEntry {
-    uint32_t generation = 0;
-    uint32_t serial = 0;
-    float x = 0, y = 0;
-    float right = 0, bottom = 0;
-    bool valid = false;
+    uint32_t generation;
+    uint32_t serial;
+    float x, y;
+    float right, bottom;
+    bool valid;
   };
   std::vector<ExtentEntry> extents;
   uint64_t extents_tree_generation = UINT64_MAX;

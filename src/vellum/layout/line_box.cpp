@@ -179,7 +179,16 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
-  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element))) {
+  // A space after a shown word (most are) is neither: the tests below are for the others.
+  const auto after_word = [&] {
+    if (line.items.empty()) return false;
+    const LineBoxItem& b = line.items.back();
+    if (b.kind != LineItemKind::Element) return false;
+    const RenderItem& br = it(b.box);
+    return !br.skip && doc.el(br.element).kind == ElementKind::text;
+  };
+  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element)) &&
+      !after_word()) {
     if (line_box_is_empty(line)) {
       r.skip = true;
       return;

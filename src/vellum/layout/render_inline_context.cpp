@@ -232,17 +232,18 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   // 1. The right edges of the inline boxes closing right after the entry.
   size_t k = n + 1;
   closing(k);
-  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
+  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation
+  // (the following text first: it decides most entries).
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
+  const ElementData& nd = *flow[k].data;
+  if (!is_text_kind(nd.kind)) return;
+  const std::string_view text = Document::current_text_of(nd);
+  if (text.empty() || !is_punctuation(text[0])) return;
   const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
                      (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
                       !kept_line_feed(d));
   if (!joins) return;
-  const ElementData& nd = *flow[k].data;
-  if (!is_text_kind(nd.kind)) return;
-  const std::string_view text = Document::current_text_of(nd);
-  if (text.empty() || !is_punctuation(text[0])) return;
   // 3. Add that text's width and the edges of the boxes closing after it.
   state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
