@@ -281,6 +281,18 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     sizes.push_back({start, start});
     return static_cast<uint32_t>(sizes.size() - 1);
   };
+  // The style a leaf takes its text properties from (text_css_of), kept for the parent last
+  // asked about: the words and spaces of a text follow one another.
+  ElementId style_parent = kNoElement;
+  const CssProperties* parent_style = nullptr;
+  auto text_style = [&](const ElementData& d) -> const CssProperties& {
+    if (d.parts || d.parent == kNoElement) return text_css_of(d);
+    if (d.parent != style_parent) {
+      style_parent = d.parent;
+      parent_style = &text_css_of(d);
+    }
+    return *parent_style;
+  };
   // A visit: the box's fragments or margin box, and its children on the stack; a child without
   // children is visited at once (what it adds is a maximum, the same in any order).
   auto visit = [&](auto& visit_kid, const Entry& e) -> void {
@@ -296,9 +308,12 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
           extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
       return;
     }
-    // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
+    // 2. Invisible boxes add nothing (is_visible_of, the words of a text sharing their
+    // parent's style); an unchanged box at the same offset adds its known extent.
     const ElementData& d = doc.el(r.element);
-    if (!is_visible_of(r, d)) return;
+    if (r.skip || display_of(d) == StyleDisplay::None ||
+        text_style(d).visibility != Visibility::Visible)
+      return;
     // A box that nothing changed since its entry, at the same offset.
     const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
     const bool known = kept.valid && kept.generation == e.id.generation;
@@ -307,13 +322,6 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       extend(e.size, kept.right, kept.bottom);
       return;
     }
-    // The children are walked whatever their entries say when a render laid this box's
-    // content out since its entry (it may have moved them without marking them), and below a
-    // walked box that its formatting context places itself.
-    const bool kids_forced = !known ||
-                             (e.id.slot < st.ink_render.size() &&
-                              st.ink_render[e.id.slot] > kept.serial) ||
-                             (e.forced && placed_without_render(r.kind));
     const CssProperties& p = css_of(d);
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
@@ -336,6 +344,13 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       return;
     }
     extend(own, self.w, self.h);
+    // The children are walked whatever their entries say when a render laid this box's
+    // content out since its entry (it may have moved them without marking them), and below a
+    // walked box that its formatting context places itself.
+    const bool kids_forced = !known ||
+                             (e.id.slot < st.ink_render.size() &&
+                              st.ink_render[e.id.slot] > kept.serial) ||
+                             (e.forced && placed_without_render(r.kind));
     if (scrolls) {
       // 5. A scroll container measures its content from (0, 0).
       const uint32_t s = new_size(0);

@@ -353,22 +353,40 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   struct PerItem {
     RenderItem* box;
     const ElementData* data;
+    const CssProperties* text_style;  // text_css_of the element
     float rel;
     int8_t aligned;  // 1 top, 2 bottom
     int8_t dir;
   };
   zw::SmallVector<PerItem, 64> per;
   bool any_rtl = false;
+  // Whether the line holds the edges of inline boxes (Start or Continue items): only then can
+  // relative offsets and fragments apply.
+  bool edges = false;
+  // The words and spaces of a text follow one another: their parent's style is kept.
+  ElementId style_parent = kNoElement;
+  const CssProperties* parent_style = nullptr;
   for (size_t k = 0; k < n; ++k) {
     const LineBoxItem& i = line.items[k];
+    edges = edges || i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue;
     RenderItem* r = &it(i.box);
     const ElementData* d = &doc.el(r->element);
+    const CssProperties* style;
+    if (d->parts || d->parent == kNoElement) {
+      style = &text_css_of(*d);
+    } else {
+      if (d->parent != style_parent) {
+        style_parent = d->parent;
+        parent_style = &text_css_of(*d);
+      }
+      style = parent_style;
+    }
     int8_t dir = 0;
     if (i.kind == LineItemKind::Element && is_text_kind(d->kind)) {
       dir = static_cast<int8_t>(strong_direction(Document::current_text_of(*d)));
       any_rtl = any_rtl || dir == 1;
     }
-    per.push_back({r, d, 0, 0, dir});
+    per.push_back({r, d, style, 0, 0, dir});
   }
   // Text runs: each run of a text's words and spaces on the line is as wide as their widths
   // together rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a
@@ -510,7 +528,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const ElementData& ed = *per[k].data;
     if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
       const Ctx& parent = stack.back();
-      const FontMetrics& em = text_css_of(ed).font_metrics;
+      const FontMetrics& em = per[k].text_style->font_metrics;
       float o = parent.offset;
       const VerticalAlign eva = css_of(ed).vertical_align;
       switch (eva) {
@@ -555,7 +573,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
           to_edges.back().end = k + 1;
         stack.pop_back();
       }
-      const FontMetrics& em = text_css_of(ed).font_metrics;
+      const FontMetrics& em = per[k].text_style->font_metrics;
       per[k].rel = stack.back().offset - (em.height - em.descent);
       continue;
     }
@@ -574,7 +592,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         // On the baseline: text by its font, atomic inlines by their last baseline.
         float base;
         if (text) {
-          const FontMetrics& fm = text_css_of(ed).font_metrics;
+          const FontMetrics& fm = per[k].text_style->font_metrics;
           base = fm.height - fm.descent;
         } else if (const Overflow o = css_of(ed).overflow;
                    is_replaced_element(per[k].box->element) || o == Overflow::Hidden ||
@@ -670,7 +688,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   }
   // Relatively positioned inline boxes move their fragments and everything inside them,
   // after the line's own placement (and the mirroring of right-to-left runs).
-  {
+  if (edges) {
     struct Shift {
       RenderItemId box;
       float dx, dy;
@@ -706,39 +724,41 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
-  std::vector<Open> open;
-  // A fragment is the inline's border box on this line: its content area grown by its vertical
-  // padding and borders, and by the horizontal ones where the inline starts and ends.
-  auto close = [&](const Open& o, float right, bool ends) {
-    const LineBoxItem& s = line.items[o.item];
-    const RenderItem& r = it(o.box);
-    float left = s.x;
-    if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
-    if (ends) right += r.padding.right + r.borders.right;
-    const float top = s.y - r.padding.top - r.borders.top;
-    const float height =
-        s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-    add_inline_box(o.box, {left, top, right - left, height});
-  };
-  for (size_t k = 0; k < n; ++k) {
-    LineBoxItem& i = line.items[k];
-    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
-      if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
-      open.push_back({i.box, k});
-    } else if (i.kind == LineItemKind::End) {
-      for (size_t o = open.size(); o-- > 0;) {
-        if (open[o].box == i.box) {
-          close(open[o], i.x, true);
-          open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
-          break;
+  if (edges) {
+    std::vector<Open> open;
+    // A fragment is the inline's border box on this line: its content area grown by its vertical
+    // padding and borders, and by the horizontal ones where the inline starts and ends.
+    auto close = [&](const Open& o, float right, bool ends) {
+      const LineBoxItem& s = line.items[o.item];
+      const RenderItem& r = it(o.box);
+      float left = s.x;
+      if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
+      if (ends) right += r.padding.right + r.borders.right;
+      const float top = s.y - r.padding.top - r.borders.top;
+      const float height =
+          s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      add_inline_box(o.box, {left, top, right - left, height});
+    };
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
+        open.push_back({i.box, k});
+      } else if (i.kind == LineItemKind::End) {
+        for (size_t o = open.size(); o-- > 0;) {
+          if (open[o].box == i.box) {
+            close(open[o], i.x, true);
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
+            break;
+          }
         }
       }
     }
-  }
-  for (const Open& o : open) {
-    float right = line.items[o.item].x;
-    for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
-    close(o, right, false);
+    for (const Open& o : open) {
+      float right = line.items[o.item].x;
+      for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
+      close(o, right, false);
+    }
   }
   // The break that ends the line stands after its last item, on the line's baseline.
   if (ending_break && !line.rtl && !line.items.empty()) {
