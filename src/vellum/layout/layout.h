@@ -310,8 +310,10 @@ class Layout {
   // The marks of find_auto_height_readers for one box from its own style and its children's.
   void mark_auto_height_reader(RenderItemId id);
   void mark_auto_height_reader(RenderItem& r, const ElementData& d);
-  // mark_auto_height_reader for a box without children whose element has no style of its own.
-  void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d);
+  // mark_auto_height_reader for a box without children whose element has no style of its own;
+  // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
+  void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
+                                    const CssProperties* text_style = nullptr);
   // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
   // and their ancestors: what a restyle of those subtrees can change.
   void rescan_auto_height_readers(const std::vector<ElementId>& roots);
@@ -321,8 +323,10 @@ class Layout {
                                      const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
   bool width_stable_box(const RenderItem& r, const ElementData& d) const;
-  // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
-  bool unbreakable_box(const RenderItem& r, const ElementData& d);
+  // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable);
+  // `text_style` as for mark_leaf_auto_height_reader.
+  bool unbreakable_box(const RenderItem& r, const ElementData& d,
+                       const CssProperties* text_style = nullptr);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
   bool width_free_box(const RenderItem& r, const ElementData& d) const;

@@ -55,6 +55,18 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     if (result) st.positioned_ancestors.push_back(id);
     if (mark_height_readers) mark_auto_height_reader(r, d);
   };
+  // The style a leaf takes its text properties from (text_css_of), kept for the parent last
+  // asked about: the words and spaces of a text follow one another.
+  ElementId style_parent = kNoElement;
+  const CssProperties* parent_style = nullptr;
+  auto text_style = [&](const ElementData& d) -> const CssProperties& {
+    if (d.parent == kNoElement) return text_css_of(d);
+    if (d.parent != style_parent) {
+      style_parent = d.parent;
+      parent_style = &text_css_of(d);
+    }
+    return *parent_style;
+  };
   while (!stack.empty()) {
     const Entry at = stack.back();
     stack.pop_back();
@@ -87,14 +99,22 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     stack.push_back({at.id, true});
     const std::vector<RenderItemId>& kids = r.children;
     for (size_t n = kids.size(); n-- > 0;) {
-      if (!st.tree.alive(kids[n])) continue;
+      RenderItem* k = st.tree.get(kids[n]);
+      if (k == nullptr) continue;
       // A static child without children or positioned boxes (most are texts) files nothing
       // and empties nothing: it is finished here, in any order, without a visit of its own.
-      RenderItem& k = it(kids[n]);
-      if (k.children.empty() && k.positioned.empty()) {
-        const ElementData& kd = doc.el(k.element);
+      if (k->children.empty() && k->positioned.empty()) {
+        const ElementData& kd = doc.el(k->element);
+        if (!kd.parts) {
+          // finish for a box without children or style of its own (a text's words and spaces
+          // share their parent's style): nothing lies below it.
+          k->not_cacheable = false;
+          k->positioned_below = false;
+          if (mark_height_readers) mark_leaf_auto_height_reader(*k, kd, &text_style(kd));
+          continue;
+        }
         if (css_of(kd).position == ElementPosition::Static) {
-          finish(kids[n], k, kd);
+          finish(kids[n], *k, kd);
           continue;
         }
       }

@@ -2,6 +2,7 @@
 // boxes, with white-space collapsing, words broken by the host's line breaker, floats met in the
 // flow, text-overflow ellipsis, and the queries other layouts ask of an inline context.
 #include <algorithm>
+#include <tuple>
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
@@ -396,8 +397,16 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
     it(box).text_data->pieces.clear();
     for (RenderItemId p : old) release_render_item(p);
   }
-  // 2. The whole text's size.
-  const auto [w, h] = get_content_size(e, context.content_width.value);
+  // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
+  // the record stays in place).
+  float w, h;
+  if (ed.kind == ElementKind::text || ed.kind == ElementKind::whitespace) {
+    if (ed.width_dirty) doc.measure_width(cx.env(), e);
+    w = ed.measured_width;
+    h = ed.measured_height;
+  } else {
+    std::tie(w, h) = get_content_size(e, context.content_width.value);
+  }
   {
     RenderItem& r = it(box);
     r.pos.width = w;
