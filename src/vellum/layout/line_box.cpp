@@ -187,8 +187,9 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
     const RenderItem& br = it(b.box);
     return !br.skip && doc.el(br.element).kind == ElementKind::text;
   };
-  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element)) &&
-      !after_word()) {
+  const ElementData& d = data ? *data : doc.el(r.element);
+  if (item.kind == LineItemKind::Element && d.kind == ElementKind::whitespace && !after_word() &&
+      collapsing_space(d)) {
     if (line_box_is_empty(line)) {
       r.skip = true;
       return;

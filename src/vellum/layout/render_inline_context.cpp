@@ -68,6 +68,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   state.lines.clear();
   state.split_texts.clear();
   state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
+  state.parent_style = nullptr;
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
@@ -90,6 +91,18 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   const bool nowrap_inside = state.mixed_white_space && wraps(ws);
   // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
+  // Whether a space's white-space collapses it (collapsing_space), kept for the parent last
+  // asked about: the spaces of a text follow one another.
+  ElementId space_parent = kNoElement;
+  bool parent_collapses = false;
+  auto space_collapses = [&](const ElementData& d) {
+    if (d.parts || d.parent == kNoElement) return collapsing_space(d);
+    if (d.parent != space_parent) {
+      space_parent = d.parent;
+      parent_collapses = collapsing_space(d);
+    }
+    return parent_collapses;
+  };
   for (size_t n = 0; n < flow.size(); ++n) {
     const FlowItem& f = flow[n];
     state.attached_width = 0;
@@ -110,7 +123,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       const ElementData& cd = *f.data;
       if (cd.kind == ElementKind::line_break) {
         prev_space = true;
-      } else if (collapses_data(cd)) {
+      } else if (cd.kind == ElementKind::whitespace && space_collapses(cd)) {
         if (prev_space) {
           it(f.id).skip = true;
           continue;
@@ -414,7 +427,14 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   }
   item.min_width = w;
   // 3. Only a text that may break is split.
-  const CssProperties& tp = text_css_of(ed);
+  // text_css_of, kept across the words of a text.
+  if (!ed.parts && ed.parent != kNoElement &&
+      (!state.parent_style || ed.parent != state.style_parent)) {
+    state.style_parent = ed.parent;
+    state.parent_style = &text_css_of(ed);
+  }
+  const CssProperties& tp =
+      !ed.parts && ed.parent != kNoElement ? *state.parent_style : text_css_of(ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;

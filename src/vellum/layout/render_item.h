@@ -24,6 +24,10 @@
 #include "vellum/layout/table.h"
 #include "vellum/layout/render_item_id.h"
 
+namespace vellum {
+struct CssProperties;
+}  // namespace vellum
+
 namespace vellum::layout {
 
 // The kinds of boxes: (enumerator, name). The kind selects the layout algorithm.
@@ -132,6 +136,11 @@ struct InlineContextState {
   // The context's own white-space, read for every item it places.
   WhiteSpace white_space = WhiteSpace::Normal;
   bool ellipsis = false;
+  // The parent element whose style a word last took its text properties from, and that style
+  // (Layout::text_css_of), once there is one: the words of a text follow one another. Kept for
+  // one render.
+  ElementId style_parent = 0;
+  const CssProperties* parent_style = nullptr;
 };
 
 // The per-kind records of container boxes: the lines of a flex box's last layout (each item
