@@ -566,16 +566,20 @@ class Layout {
   // when n starts a run that does not wrap (the words of a nowrap span after a space that
   // wraps): the run goes to the next line whole when it does not fit.
   float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
+  // `data`, when given, is the element record of the item's box (the flow carries it).
   void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
-                                 const ContainingBlockContext& context, FormattingContext* fmt);
+                                 const ContainingBlockContext& context, FormattingContext* fmt,
+                                 const ElementData* data = nullptr);
   void inline_context_open_line(RenderItemId id, InlineContextState& state,
                                 const LineBoxItem& item, const ContainingBlockContext& context,
                                 FormattingContext* fmt);
   std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
+  // `ed` is the element record of the item's box.
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
-                                 const ContainingBlockContext& context, FormattingContext* fmt);
+                                 const ElementData& ed, const ContainingBlockContext& context,
+                                 FormattingContext* fmt);
   Widths place_floating_box(RenderItemId parent, InlineContextState* state, RenderItemId box,
                             float y, const ContainingBlockContext& context,
                             FormattingContext* fmt);

@@ -137,7 +137,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     }
     LineBoxItem item;
     item.box = f.id;
-    inline_context_place_item(id, state, item, context, fmt);
+    inline_context_place_item(id, state, item, context, fmt, f.data);
   }
   // 5. Close the last line as the final one.
   state.attached_width = 0;
@@ -266,9 +266,9 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
-                                       FormattingContext* fmt) {
+                                       FormattingContext* fmt, const ElementData* data) {
   const RenderItem& box = it(item.box);
-  const ElementData& ed = doc.el(box.element);
+  const ElementData& ed = data ? *data : doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
@@ -291,7 +291,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
-      if (inline_context_split_text(id, state, item, context, fmt)) return;
+      if (inline_context_split_text(id, state, item, ed, context, fmt)) return;
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
@@ -399,16 +399,18 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
 }
 
 bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
-                                       LineBoxItem& item, const ContainingBlockContext& context,
+                                       LineBoxItem& item, const ElementData& ed,
+                                       const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
-  const ElementId e = it(box).element;
-  const ElementData& ed = doc.el(e);
-  // 1. Release the old pieces.
-  if (!it(box).text_data->pieces.empty()) {
-    std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
-    it(box).text_data->pieces.clear();
+  RenderItem* text_box = &it(box);
+  const ElementId e = text_box->element;
+  // 1. Release the old pieces (releasing may move the records: the box is read again).
+  if (!text_box->text_data->pieces.empty()) {
+    std::vector<RenderItemId> old = std::move(text_box->text_data->pieces);
+    text_box->text_data->pieces.clear();
     for (RenderItemId p : old) release_render_item(p);
+    text_box = &it(box);
   }
   // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
   // the record stays in place).
@@ -420,11 +422,8 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   } else {
     std::tie(w, h) = get_content_size(e, context.content_width.value);
   }
-  {
-    RenderItem& r = it(box);
-    r.pos.width = w;
-    r.pos.height = h;
-  }
+  text_box->pos.width = w;
+  text_box->pos.height = h;
   item.min_width = w;
   // 3. Only a text that may break is split.
   // text_css_of, kept across the words of a text.
