@@ -295,8 +295,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
   };
   // A visit: the box's fragments or margin box, and its children on the stack; a child without
   // children is visited at once (what it adds is a maximum, the same in any order).
-  auto visit = [&](auto& visit_kid, const Entry& e) -> void {
-    RenderItem& r = it(e.id);
+  auto visit = [&](auto& visit_kid, const Entry& e, RenderItem& r) -> void {
     // 1. Fragments.
     if (r.kind == RenderItemKind::Inline) {
       for (const Position& b : r.boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
@@ -357,7 +356,8 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       stack.push_back({e.id, 0, 0, s, 0, Step::ScrollView});
       for (size_t k = kids.size(); k-- > 0;) {
         const Entry kid{kids[k], 0, 0, s, 0, Step::Visit, kids_forced};
-        if (it(kid.id).children.empty()) visit_kid(visit_kid, kid);
+        RenderItem& kr = it(kid.id);
+        if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
         else stack.push_back(kid);
       }
       return;
@@ -370,7 +370,8 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;
     for (size_t k = kids.size(); k-- > 0;) {
       const Entry kid{kids[k], cx0, cy0, target, 0, Step::Visit, kids_forced};
-      if (it(kid.id).children.empty()) visit_kid(visit_kid, kid);
+      RenderItem& kr = it(kid.id);
+      if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
       else stack.push_back(kid);
     }
   };
@@ -409,7 +410,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       if (v.scroll_left != left || v.scroll_top != top) note_ink_change(e.id, false);
       continue;
     }
-    visit(visit, e);
+    visit(visit, e, r);
   }
   out_w = sizes[0].w;
   out_h = sizes[0].h;
