@@ -281,18 +281,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     sizes.push_back({start, start});
     return static_cast<uint32_t>(sizes.size() - 1);
   };
-  // The style a leaf takes its text properties from (text_css_of), kept for the parent last
-  // asked about: the words and spaces of a text follow one another.
-  ElementId style_parent = kNoElement;
-  const CssProperties* parent_style = nullptr;
-  auto text_style = [&](const ElementData& d) -> const CssProperties& {
-    if (d.parts || d.parent == kNoElement) return text_css_of(d);
-    if (d.parent != style_parent) {
-      style_parent = d.parent;
-      parent_style = &text_css_of(d);
-    }
-    return *parent_style;
-  };
+  KeptTextStyle text_style;
   // A visit: the box's fragments or margin box, and its children on the stack; a child without
   // children is visited at once (what it adds is a maximum, the same in any order).
   auto visit = [&](auto& visit_kid, const Entry& e, RenderItem& r) -> void {
@@ -311,7 +300,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     // parent's style); an unchanged box at the same offset adds its known extent.
     const ElementData& d = doc.el(r.element);
     if (r.skip || display_of(d) == StyleDisplay::None ||
-        text_style(d).visibility != Visibility::Visible)
+        kept_text_css_of(text_style, d).visibility != Visibility::Visible)
       return;
     // A box that nothing changed since its entry, at the same offset.
     const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];

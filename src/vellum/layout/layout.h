@@ -168,6 +168,15 @@ class Layout {
     }
     return defaults_;
   }
+  // text_css_of through `kept`: a leaf's parent's style is looked up when the parent changes.
+  const CssProperties& kept_text_css_of(KeptTextStyle& kept, const ElementData& d) const {
+    if (d.parts || d.parent == kNoElement) return text_css_of(d);
+    if (kept.style == nullptr || d.parent != kept.parent) {
+      kept.parent = d.parent;
+      kept.style = &text_css_of(d);
+    }
+    return *kept.style;
+  }
   StyleDisplay display(ElementId e) const { return display_of(doc.el(e)); }
   static StyleDisplay display_of(const ElementData& d) {
     if (d.parts) return d.parts->css.display;

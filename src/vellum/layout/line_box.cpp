@@ -364,24 +364,13 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // Whether the line holds the edges of inline boxes (Start or Continue items): only then can
   // relative offsets and fragments apply.
   bool edges = false;
-  // The words and spaces of a text follow one another: their parent's style is kept.
-  ElementId style_parent = kNoElement;
-  const CssProperties* parent_style = nullptr;
+  KeptTextStyle text_style;
   for (size_t k = 0; k < n; ++k) {
     const LineBoxItem& i = line.items[k];
     edges = edges || i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue;
     RenderItem* r = &it(i.box);
     const ElementData* d = &doc.el(r->element);
-    const CssProperties* style;
-    if (d->parts || d->parent == kNoElement) {
-      style = &text_css_of(*d);
-    } else {
-      if (d->parent != style_parent) {
-        style_parent = d->parent;
-        parent_style = &text_css_of(*d);
-      }
-      style = parent_style;
-    }
+    const CssProperties* style = &kept_text_css_of(text_style, *d);
     int8_t dir = 0;
     if (i.kind == LineItemKind::Element && is_text_kind(d->kind)) {
       dir = static_cast<int8_t>(strong_direction(Document::current_text_of(*d)));

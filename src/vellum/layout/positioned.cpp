@@ -55,18 +55,7 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     if (result) st.positioned_ancestors.push_back(id);
     if (mark_height_readers) mark_auto_height_reader(r, d);
   };
-  // The style a leaf takes its text properties from (text_css_of), kept for the parent last
-  // asked about: the words and spaces of a text follow one another.
-  ElementId style_parent = kNoElement;
-  const CssProperties* parent_style = nullptr;
-  auto text_style = [&](const ElementData& d) -> const CssProperties& {
-    if (d.parent == kNoElement) return text_css_of(d);
-    if (d.parent != style_parent) {
-      style_parent = d.parent;
-      parent_style = &text_css_of(d);
-    }
-    return *parent_style;
-  };
+  KeptTextStyle text_style;
   while (!stack.empty()) {
     const Entry at = stack.back();
     stack.pop_back();
@@ -110,7 +99,7 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
           // share their parent's style): nothing lies below it.
           k->not_cacheable = false;
           k->positioned_below = false;
-          if (mark_height_readers) mark_leaf_auto_height_reader(*k, kd, &text_style(kd));
+          if (mark_height_readers) mark_leaf_auto_height_reader(*k, kd, &kept_text_css_of(text_style, kd));
           continue;
         }
         if (css_of(kd).position == ElementPosition::Static) {

@@ -68,7 +68,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   state.lines.clear();
   state.split_texts.clear();
   state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
-  state.parent_style = nullptr;
+  state.text_style = {};
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
@@ -426,14 +426,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   text_box->pos.height = h;
   item.min_width = w;
   // 3. Only a text that may break is split.
-  // text_css_of, kept across the words of a text.
-  if (!ed.parts && ed.parent != kNoElement &&
-      (!state.parent_style || ed.parent != state.style_parent)) {
-    state.style_parent = ed.parent;
-    state.parent_style = &text_css_of(ed);
-  }
-  const CssProperties& tp =
-      !ed.parts && ed.parent != kNoElement ? *state.parent_style : text_css_of(ed);
+  const CssProperties& tp = kept_text_css_of(state.text_style, ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;

@@ -120,6 +120,14 @@ struct TextData {
 };
 
 // The state of an inline formatting context, owned by its InlineContext box.
+// The style a run of leaves takes its text properties from (Layout::text_css_of): that of the
+// parent element last asked about, once there is one. The words and spaces of a text follow one
+// another and share it (Layout::kept_text_css_of). Valid while no style changes.
+struct KeptTextStyle {
+  ElementId parent = 0;
+  const CssProperties* style = nullptr;
+};
+
 struct InlineContextState {
   std::vector<RenderItemId> split_texts;
   std::vector<LineBox> lines;
@@ -136,11 +144,8 @@ struct InlineContextState {
   // The context's own white-space, read for every item it places.
   WhiteSpace white_space = WhiteSpace::Normal;
   bool ellipsis = false;
-  // The parent element whose style a word last took its text properties from, and that style
-  // (Layout::text_css_of), once there is one: the words of a text follow one another. Kept for
-  // one render.
-  ElementId style_parent = 0;
-  const CssProperties* parent_style = nullptr;
+  // The style its words take their text properties from, kept for one render.
+  KeptTextStyle text_style;
 };
 
 // The per-kind records of container boxes: the lines of a flex box's last layout (each item
