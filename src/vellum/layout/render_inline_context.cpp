@@ -165,16 +165,18 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
 }
 
 void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out) {
-  // Explicit stack of (box, next child index): inline nesting follows the element depth.
+  // Explicit stack of (box, its children, next child index): inline nesting follows the
+  // element depth. Flattening changes no box, so the children lists stay in place.
   struct Open {
     RenderItemId box;
+    const std::vector<RenderItemId>* kids;
     size_t next;
   };
-  zw::SmallVector<Open, 8> stack{{id, 0}};
+  zw::SmallVector<Open, 8> stack{{id, &it(id).children, 0}};
   out.reserve(it(id).children.size() + 8);
   while (!stack.empty()) {
-    auto& [box, next] = stack.back();
-    const std::vector<RenderItemId>& kids = it(box).children;
+    auto& [box, kids_of, next] = stack.back();
+    const std::vector<RenderItemId>& kids = *kids_of;
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
@@ -182,7 +184,8 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
       continue;
     }
     const RenderItemId c = kids[next++];
-    const ElementData& cd = doc.el(it(c).element);
+    const RenderItem& cr = it(c);
+    const ElementData& cd = doc.el(cr.element);
     const StyleDisplay d = display_of(cd);
     const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
@@ -194,7 +197,7 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
         out.push_back({c, FlowKind::Box, &cd});
       } else {
         out.push_back({c, FlowKind::Open, &cd});
-        stack.push_back({c, 0});
+        stack.push_back({c, &cr.children, 0});
       }
     } else if (floats) {
       out.push_back({c, FlowKind::Box, &cd});
