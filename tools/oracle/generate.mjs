@@ -25,16 +25,20 @@
 // for browsers meet them: the reset layer is testdata/pages/master.css (the browser's own element
 // defaults: body margins, heading and paragraph margins, list indents, table spacing) and each
 // page is laid out at 800 and at 375 px wide (600 px tall); PAGE.chromium.json then holds
-// {"800": rows, "375": rows} and no points are recorded.
+// {"800": rows, "375": rows} and no points are recorded. --set=NAME records the pages of
+// testdata/layout/NAME the same way (--defaults is --set=defaults).
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(process.argv.slice(2).find((a) => !a.startsWith("--")) ?? ".");
-const defaults = process.argv.includes("--defaults");
+const setName = process.argv.includes("--defaults")
+  ? "defaults"
+  : process.argv.find((a) => a.startsWith("--set="))?.slice("--set=".length);
+const defaults = setName !== undefined;
 const layoutDir = path.join(repo, "testdata", "layout");
-const dir = defaults ? path.join(layoutDir, "defaults") : layoutDir;
+const dir = defaults ? path.join(layoutDir, setName) : layoutDir;
 const reset = fs.readFileSync(
   defaults ? path.join(repo, "testdata", "pages", "master.css") : path.join(dir, "master.css"), "utf8");
 const font = fs.readFileSync(path.join(layoutDir, "box.ttf")).toString("base64");

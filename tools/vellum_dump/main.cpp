@@ -53,7 +53,9 @@ constexpr zw_tools::ToolSpec kTool{
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
     "With --styles each tag element line is followed by one line of its computed display,\n"
     "position, float, colour, font size, margins and paddings, on a 1024 x 768 screen.\n"
-    "With --boxes, --rects and --points the viewport is W wide and 768 (--boxes) or 600 tall, and\n"
+    "With --boxes, --rects and --points form controls get a browser's own borders under the\n"
+    "master sheet (a drop-down's options no boxes), and the viewport is W wide and 768\n"
+    "(--boxes) or 600 tall, and\n"
     "vw, vh, vmin and vmax follow it; a data: URL image has the size its PNG, GIF, JPEG or WebP\n"
     "header gives.\n"
     "With --boxes the output is one line per box of the render tree, depth first and indented\n"
@@ -148,6 +150,23 @@ int dump_points(vellum::Document& d, vellum::layout::Layout& lx,
 
 enum class DumpMode { Boxes, Rects, Points };
 
+// What a browser's own sheet gives form controls and a master sheet written as the browser's
+// element defaults leaves out: their borders, the box sizing of drop-downs, check boxes and
+// radio buttons, the wrapping of text areas, and no boxes for the options of a drop-down. It
+// comes before the master sheet, every selector without weight, so that the master sheet and
+// the page override it.
+constexpr std::string_view kControlDefaults =
+    ":where(input){border:2px inset}\n"
+    ":where(input[type=checkbox],input[type=radio],input[type=range],input[type=image],"
+    "input[type=file]){border:none}\n"
+    ":where(input[type=checkbox],input[type=radio]){box-sizing:border-box}\n"
+    ":where(input[type=hidden]){display:none}\n"
+    ":where(button,input[type=submit],input[type=reset],input[type=button]){border:2px outset;"
+    "text-align:center}\n"
+    ":where(select){border:1px solid;box-sizing:border-box}\n"
+    ":where(select:not([multiple]) option,select:not([multiple]) optgroup){display:none}\n"
+    ":where(textarea){border:1px solid;white-space:pre-wrap;overflow-wrap:break-word}\n";
+
 int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
                DumpMode mode, bool ids) {
   const bool rects = mode != DumpMode::Boxes;
@@ -164,7 +183,8 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
   BoxDumpHost host(width, rects ? 600.0f : 768.0f);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
-  vellum::Document d = vellum::Document::create_updatable(page, master, cx);
+  const std::string sheet = master.empty() ? std::string() : std::string(kControlDefaults) + std::string(master);
+  vellum::Document d = vellum::Document::create_updatable(page, sheet, cx);
   vl::Layout lx(d, cx);
   lx.layout_document(width);
   std::string out;

@@ -497,6 +497,8 @@ class Document {
   void el_para_parse_attributes(Env env, ElementId id);
   void el_font_parse_attributes(Env env, ElementId id);
   void el_link_parse_attributes(Env env, ElementId id);
+  // The border attribute of a table: its integer (1 when it is not one), none when absent.
+  std::optional<int32_t> table_border_attribute(ElementId table) const;
   void el_table_parse_attributes(Env env, ElementId id);
   void el_td_parse_attributes(Env env, ElementId id);
   void el_tr_parse_attributes(Env env, ElementId id);

@@ -103,17 +103,35 @@ void Document::el_table_parse_attributes(Env env, ElementId id) {
       queue_token_declaration(id, env.names.id("border-spacing"), CssTokenType::Dimension,
                               static_cast<float>(n), 0, "px");
   }
-  if (std::optional<std::string_view> v = get_attr(id, "border")) {
-    zwidget_cstd::IntRead r = zwidget_cstd::strtol(cut_at_nul(*v));
-    int32_t n = saturate_i32(r.value);
-    if (r.end == 0 || n < 0) n = 1;
+  // A border attribute draws the table's border outset (its cells then get theirs, below).
+  if (std::optional<int32_t> n = table_border_attribute(id)) {
     queue_token_declaration(id, env.names.id("border-width"), CssTokenType::Dimension,
-                            static_cast<float>(n), 0, "px");
+                            static_cast<float>(*n), 0, "px");
+    queue_declaration(id, env.names.id("border-style"), "outset", false);
   }
   queue_text_attr(env, id, "bgcolor", "background-color", true);
 }
 
+std::optional<int32_t> Document::table_border_attribute(ElementId table) const {
+  std::optional<std::string_view> v = get_attr(table, "border");
+  if (!v) return std::nullopt;
+  zwidget_cstd::IntRead r = zwidget_cstd::strtol(cut_at_nul(*v));
+  int32_t n = saturate_i32(r.value);
+  if (r.end == 0 || n < 0) n = 1;
+  return n;
+}
+
 void Document::el_td_parse_attributes(Env env, ElementId id) {
+  // The cells of a table whose border attribute is not 0 have a 1 px inset border.
+  for (std::optional<ElementId> a = parent(id); a; a = parent(*a)) {
+    if (el(*a).kind != ElementKind::table) continue;
+    if (std::optional<int32_t> n = table_border_attribute(*a); n && *n > 0) {
+      queue_token_declaration(id, env.names.id("border-width"), CssTokenType::Dimension, 1, 0,
+                              "px");
+      queue_declaration(id, env.names.id("border-style"), "inset", false);
+    }
+    break;
+  }
   queue_dimension_attr(env, id, "width", "width", true);
   queue_dimension_attr(env, id, "height", "height", true);
   // One URL token: a quote in the value cannot end a string early.

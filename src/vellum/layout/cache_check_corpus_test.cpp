@@ -39,7 +39,10 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
   uint64_t hits = 0;
   // Each folder of pages with the master sheet it is laid out over.
   const std::pair<const char*, const char*> sets[] = {
-      {"pages", "pages"}, {"layout", "layout"}, {"layout/defaults", "pages"}};
+      {"pages", "pages"},
+      {"layout", "layout"},
+      {"layout/defaults", "pages"},
+      {"layout/tables_forms", "pages"}};
   for (const auto& [dir, sheet] : sets) {
     const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
                                                   sheet + "/master.css");
@@ -48,7 +51,7 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
       hits += check_page(markup, master);
     });
   }
-  EXPECT_GE(pages, 180u) << "pages missing from testdata/pages or testdata/layout";
+  EXPECT_GE(pages, 195u) << "pages missing from testdata/pages or testdata/layout";
   EXPECT_GT(hits, 5000u);
 }
 

@@ -35,6 +35,8 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   r.padding.right = box_edge_length(p.paddings.right, base);
   r.padding.top = box_edge_length(p.paddings.top, base);
   r.padding.bottom = box_edge_length(p.paddings.bottom, base);
+  // The table settles the borders of its cells and its own under collapsed borders.
+  if (r.collapsed_border_sides & kHalfCollapsedBorders) return;
   r.borders.left = resolve_length(p.borders.left.width, base);
   r.borders.right = resolve_length(p.borders.right.width, base);
 }

@@ -487,6 +487,8 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
 
 float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
+  if (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext)
+    if (const std::optional<float> text = control_text_baseline(id)) return *text;
   switch (r.kind) {
     case RenderItemKind::BlockContext:
       return last ? block_context_last_baseline(id) : block_context_first_baseline(id);

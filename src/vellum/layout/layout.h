@@ -35,6 +35,12 @@ namespace vellum::layout {
 enum class RenderType : uint8_t { All, NoFixed, FixedOnly };
 
 // Widths a render returns: the preferred outer width and the minimum outer width.
+// The intrinsic content size of a form control without generated parts; -1 leaves a side to
+// the box's own rules.
+struct ControlContentSize {
+  float width = -1, height = -1;
+};
+
 struct Widths {
   float preferred = 0, minimum = 0;
 };
@@ -473,6 +479,7 @@ class Layout {
                            const ContainingBlockContext& containing, FormattingContext* fmt,
                            float x, float y);
   void table_collapse_borders(RenderItemId id, TableGrid& grid);
+  void table_separate_borders(RenderItemId id, TableGrid& grid);
   // What a measurement of a table's cells read besides the cells themselves.
   struct TableMeasureReads {
     bool available = false;  // some cell at the table's available width
@@ -492,7 +499,8 @@ class Layout {
   bool table_offsets_settled(const TableGrid& grid);
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt);
-  void table_spread_row_spans(TableGrid& grid);
+  void table_spread_row_spans(TableGrid& grid, float spacing_y);
+  float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
   void table_row_rectangles(const TableGrid& grid, float captions_height);
@@ -599,7 +607,12 @@ class Layout {
                                     const ContainingBlockContext& context);
   float inline_context_first_baseline(RenderItemId id);
   float inline_context_last_baseline(RenderItemId id);
-  float input_baseline_offset(RenderItemId id);
+  // Form controls laid out without generated parts: their content size and text baseline.
+  std::string control_input_type(ElementId e) const;
+  std::optional<std::string> control_label(ElementId e) const;
+  bool control_without_parts(RenderItemId id);
+  std::optional<ControlContentSize> control_content_size(RenderItemId id);
+  std::optional<float> control_text_baseline(RenderItemId id);
   void inline_context_apply_vertical_align(RenderItemId id);
   Widths inline_context_measure(RenderItemId id, const ContainingBlockContext& context,
                                 FormattingContext* fmt, float x, float y, bool second_pass,

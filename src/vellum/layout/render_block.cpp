@@ -48,6 +48,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
+  // A form control without generated parts has its intrinsic content size.
+  const std::optional<ControlContentSize> control =
+      size_contained ? std::nullopt : control_content_size(id);
+  if (control && control->width >= 0) content = {control->width, control->width};
+  if (control && control->height >= 0) it(id).pos.height = control->height;
   float content_width = content.preferred;
   const float content_min = content.minimum;
   // 4. An empty list item with a marker is one line tall.
@@ -284,6 +289,16 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   r.pos.x += r.margins.left + r.borders.left + r.padding.left;
   r.pos.y += r.margins.top + r.borders.top + r.padding.top;
   const float mw = margin_box_width(id);
+  // A width that is a percentage of the containing block asks nothing of it: the box's
+  // contributions to its container's intrinsic widths are those of an automatic width (its
+  // minimum, its outlines alone), as browsers size such images in shrinking containers.
+  if (!width_auto && p.width.units() == CssUnits::Percentage) {
+    float natural_w = sw;
+    if (!height_auto && own_height() && rh != 0) natural_w = ratio_w(*own_height());
+    if (has_max_w && p.max_width.units() != CssUnits::Percentage) natural_w = len_min(natural_w, max_w);
+    const float outlines = mw - w;
+    return {natural_w + outlines, outlines};
+  }
   return {mw, mw};
 }
 

@@ -694,17 +694,11 @@ float Layout::inline_context_last_baseline(RenderItemId id) {
     const LineBox& l = r.inline_context->lines.back();
     return r.margins.top + r.padding.top + r.borders.top + (l.top + l.height - l.baseline);
   }
-  if (has_tag(r.element, "input"))
-    return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
-           r.borders.bottom - input_baseline_offset(id);
+  // Text boxes, drop-downs and button inputs stand on their text line; any other box without
+  // lines (a check box, a radio button) on its bottom margin edge, as CSS 2 puts an inline
+  // block's baseline and browsers a check box's.
+  if (const std::optional<float> text = control_text_baseline(id)) return *text;
   return margin_box_height(id);
-}
-
-float Layout::input_baseline_offset(RenderItemId id) {
-  const ElementId e = it(id).element;
-  if (!has_tag(e, "input")) return 0;
-  const std::string type = html::lowcase(cut_at_nul(doc.get_attr(e, "type").value_or("")));
-  return type == "checkbox" || type == "radio" ? 2 : 0;
 }
 
 void Layout::inline_context_apply_vertical_align(RenderItemId id) {

@@ -203,12 +203,15 @@ TEST(InlineLayout, VerticalAlignOfTheLines) {
   EXPECT_EQ(state_of(p, "c").lines[0].top, top + 30);
 }
 
-TEST(InlineLayout, CheckboxBaselineSitsAboveTheBorderEdge) {
+TEST(InlineLayout, CheckboxBaselineIsItsBottomMarginEdge) {
+  // As the browser puts it (a 13 px check box on a 16 px line of the box font stands on the
+  // text's baseline, 13 px below the line's top).
   LayoutPage p;
-  p.load("<input id=i type=CheckBox>", "#i { display: inline-block; height: 13px }");
+  p.load("<div><input id=i type=CheckBox style='margin:0 0 3px'> x</div>",
+         "#i { display: inline-block; height: 13px }");
   p.layout(300);
   Layout lx = p.lx();
-  EXPECT_EQ(lx.input_baseline_offset(p.box("i")), 2);
+  EXPECT_EQ(lx.get_last_baseline(p.box("i")), 16);
 }
 
 TEST(InlineLayout, TextPastALineTooNarrowForAPieceIsNeverLost) {

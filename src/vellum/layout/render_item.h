@@ -186,6 +186,8 @@ struct ContainerRecords {
   bool has_table_data = false;
 };
 
+inline constexpr uint8_t kHalfCollapsedBorders = 16;
+
 struct alignas(64) RenderItem {
   // The record is laid out for the walks over every box of a pass: the handle check, the
   // element, the kind, the marks and the links come first (what the pre-pass walk reads), the
@@ -196,7 +198,8 @@ struct alignas(64) RenderItem {
   uint16_t next_measure_slot = 0;
   int8_t fixed_layout_safe = -1;
   // Sides a table cell leaves to its neighbour or the table under collapsed borders: bit 1
-  // left, 2 top, 4 right, 8 bottom.
+  // left, 2 top, 4 right, 8 bottom; kHalfCollapsedBorders: the box's used borders are halves of
+  // its collapsed borders (set by the table, kept by calc_outlines).
   uint8_t collapsed_border_sides = 0;
   RenderItemKind kind = RenderItemKind::Block;
   bool relayout_pending : 1 = true;

@@ -92,7 +92,20 @@ void Layout::table_build_grid(RenderItemId table) {
 }
 
 void Layout::table_add_rows(RenderItemId parent, TableGrid& grid) {
-  const std::vector<RenderItemId> kids = it(parent).children;
+  std::vector<RenderItemId> kids = it(parent).children;
+  // A table's first header group comes first and its first footer group last, wherever they
+  // stand among its children; later ones stay where they are, as body groups do.
+  if (it(parent).kind == RenderItemKind::Table) {
+    auto first_of = [&](StyleDisplay want) {
+      return std::find_if(kids.begin(), kids.end(), [&](RenderItemId c) {
+        return st.tree.alive(c) && display(it(c).element) == want;
+      });
+    };
+    if (auto head = first_of(StyleDisplay::TableHeaderGroup); head != kids.end())
+      std::rotate(kids.begin(), head, head + 1);
+    if (auto foot = first_of(StyleDisplay::TableFooterGroup); foot != kids.end())
+      std::rotate(foot, foot + 1, kids.end());
+  }
   for (RenderItemId c : kids) {
     if (!st.tree.alive(c)) continue;
     const StyleDisplay d = display(it(c).element);
@@ -220,10 +233,13 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   t.cell_box = cell;
   t.colspan = colspan;
   t.rowspan = rowspan;
-  t.border_left = b.borders.left;
-  t.border_right = b.borders.right;
-  t.border_top = b.borders.top;
-  t.border_bottom = b.borders.bottom;
+  // The cell's own border widths (under collapsed borders its used ones are halves).
+  const CssProperties& cp = css(b.element);
+  const Units u = units();
+  t.border_left = u.to_pixels(cp.borders.left.width, cp.font_metrics, 0);
+  t.border_right = u.to_pixels(cp.borders.right.width, cp.font_metrics, 0);
+  t.border_top = u.to_pixels(cp.borders.top.width, cp.font_metrics, 0);
+  t.border_bottom = u.to_pixels(cp.borders.bottom.width, cp.font_metrics, 0);
   row.push_back(t);
   for (int32_t k = 1; k < colspan; ++k) row.emplace_back();
   // A cell's percentage height, within its one row, is its row's when the row has no height
@@ -479,19 +495,14 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     r.padding.top = box_edge_length(p.paddings.top, containing.width.value);
     r.padding.bottom = box_edge_length(p.paddings.bottom, containing.width.value);
   }
-  const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const bool collapse = p.border_collapse != BorderCollapse::Separate;
+  // 2. Collapsed borders: the cells' and the table's used borders (the table's padding gone).
+  if (collapse) table_collapse_borders(id, g);
+  else table_separate_borders(id, g);
+  const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const Edges borders = it(id).borders;
-  // 3. Horizontal spacing (it reads only the grid's border widths, so it comes before 2).
-  float h = 0;
-  if (!collapse) {
-    h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
-  } else if (cols > 0) {
-    h = -min_approx(borders.left, g.columns[0].border_left) -
-        min_approx(borders.right, g.columns[cols - 1].border_right);
-    for (int32_t k = 1; k < cols; ++k)
-      h -= min_approx(g.columns[k - 1].border_right, g.columns[k].border_left);
-  }
+  // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves).
+  const float h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -516,8 +527,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if (!keep_widths || check) {
     note_ink_change(id, true);
     const std::vector<float> kept = keep_widths ? table_widths_made(g) : std::vector<float>{};
-    // 2. Collapsed borders.
-    if (collapse) table_collapse_borders(id, g);
     // 5. Measure the cells.
     TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
     // 6. Column minimum and maximum widths.
@@ -556,6 +565,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       const float w = measure(c, narrow, fmt, 0, 0, false, nullptr).preferred;
       if (len_gt(w, caption_min)) caption_min = w;
     }
+  // A caption is as wide as the table's border box: what it asks of the content box is less
+  // the table's borders and padding.
+  if (len_gt(caption_min, 0)) {
+    const RenderItem& tr = it(id);
+    caption_min = std::max(0.0f, caption_min - (tr.borders.left + tr.borders.right +
+                                                tr.padding.left + tr.padding.right));
+  }
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
@@ -567,17 +583,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   max_table = std::max(max_table + h, caption_min);
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
-  g.calc_horizontal_positions(borders.left, collapse, sx);
+  g.calc_horizontal_positions(borders.left, false, sx);
   // 10. Vertical spacing.
-  float v = 0;
-  if (!collapse) {
-    v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
-  } else if (rows > 0) {
-    v = -min_approx(borders.top, g.rows[0].border_top) -
-        min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
-    for (int32_t k = 1; k < rows; ++k)
-      v -= min_approx(g.rows[k - 1].border_bottom, g.rows[k].border_top);
-  }
+  const float v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height.
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance) {
@@ -603,16 +611,14 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
-    if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
+    if (table_render_cells(g, self, fmt)) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
-    const float inner = collapse || rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
+    const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
     g.calc_rows_height(row_target, row_target + inner);
-    g.calc_vertical_positions(borders.top, collapse, sy);
+    g.calc_vertical_positions(borders.top, false, sy);
     // 14. Place the cells: the table height.
-    t = table_place_cells(g);
-    if (!collapse) t += sy;
-    else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
+    t = table_place_cells(g) + sy;
     // Row boxes at the table's content origin; each keeps its rectangle across the columns,
     // from its top to its bottom (set with the top captions below).
     for (int32_t r = 0; r < rows; ++r)
@@ -834,19 +840,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
         spans = true;
         continue;
       }
-      float height = std::min(margin_box_height(box), kMaxCellHeight);
-      const CssProperties& cp = css(it(box).element);
-      if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage) {
-        float v = length_value(cp.height);
-        if (std::isfinite(v) && v > 0 && v >= kTolerance) {
-          v = std::min(v, kMaxCellHeight);
-          const RenderItem& b = it(box);
-          const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
-          float n = v + b.margins.top + b.margins.bottom + pv;
-          if (cp.box_sizing == BoxSizing::BorderBox) n -= pv;
-          if (len_gt(n, height)) height = n;
-        }
-      }
+      const float height = table_cell_height(box);
       // 4. The row's height is raised to it.
       if (len_gt(height, g.rows[r].height)) g.rows[r].height = height;
     }
@@ -854,7 +848,35 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
   return spans;
 }
 
-void Layout::table_spread_row_spans(TableGrid& g) {
+// A cell's margin-box height for its rows: at least its set height (not a percentage).
+float Layout::table_cell_height(RenderItemId box) {
+  float height = std::min(margin_box_height(box), kMaxCellHeight);
+  const CssProperties& cp = css(it(box).element);
+  if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage) {
+    float v = length_value(cp.height);
+    if (std::isfinite(v) && v > 0 && v >= kTolerance) {
+      v = std::min(v, kMaxCellHeight);
+      const RenderItem& b = it(box);
+      const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
+      float n = v + b.margins.top + b.margins.bottom + pv;
+      if (cp.box_sizing == BoxSizing::BorderBox) n -= pv;
+      if (len_gt(n, height)) height = n;
+    }
+  }
+  return height;
+}
+
+// A cell spanning rows that is taller than its rows and the spacing between them gives them
+// the rest as browsers distribute it: to its rows without a set height in proportion to their
+// heights (in equal parts when they are all empty), else to all its rows in proportion (in
+// equal parts when they are all empty); the last row takes what the 1/64 px cuts leave.
+void Layout::table_spread_row_spans(TableGrid& g, float spacing_y) {
+  // Rows are at least their set heights before the spanning cells measure them.
+  for (TableRow& row : g.rows)
+    if (!row.css_height.is_predefined() && row.css_height.units() != CssUnits::Percentage) {
+      const float v = std::min(length_value(row.css_height), kMaxCellHeight);
+      if (len_gt(v, row.height)) row.height = v;
+    }
   for (int32_t c = 0; c < g.cols_count; ++c)
     for (int32_t r = 0; r < g.rows_count; ++r) {
       const TableCell& cell = g.cells[r][c];
@@ -863,8 +885,37 @@ void Layout::table_spread_row_spans(TableGrid& g) {
       if (e == r) continue;
       float s = 0;
       for (int32_t k = r; k <= e; ++k) s += g.rows[k].height;
-      const float mh = std::min(margin_box_height(*cell.cell_box), kMaxCellHeight);
-      if (len_gt(mh, s)) g.rows[e].height += mh - s;
+      const float mh = table_cell_height(*cell.cell_box) - static_cast<float>(e - r) * spacing_y;
+      if (!len_gt(mh, s)) continue;
+      const float extra = mh - s;
+      auto is_auto = [&](int32_t k) { return g.rows[k].css_height.is_predefined(); };
+      bool any_auto = false;
+      float auto_sum = 0;
+      for (int32_t k = r; k <= e; ++k)
+        if (is_auto(k)) {
+          any_auto = true;
+          auto_sum += g.rows[k].height;
+        }
+      // The rows that share the rest, and their total height.
+      auto takes = [&](int32_t k) { return !any_auto || is_auto(k); };
+      const float total = any_auto ? auto_sum : s;
+      float count = 0;
+      int32_t last = e;
+      for (int32_t k = r; k <= e; ++k)
+        if (takes(k) && (len_zero(total) || len_gt(g.rows[k].height, 0))) {
+          count += 1;
+          last = k;
+        }
+      float given = 0;
+      for (int32_t k = r; k <= e; ++k) {
+        if (!takes(k) || k == last) continue;
+        if (!len_zero(total) && !len_gt(g.rows[k].height, 0)) continue;
+        const float share =
+            layout_unit(len_zero(total) ? extra / count : extra * g.rows[k].height / total);
+        g.rows[k].height += share;
+        given += share;
+      }
+      g.rows[last].height += extra - given;
     }
 }
 
@@ -900,13 +951,156 @@ float Layout::table_place_cells(TableGrid& g) {
   return t;
 }
 
+namespace {
+
+// One side of a box in a collapsed-border conflict: its width in px and its style.
+struct CollapseSide {
+  float width = 0;
+  BorderStyle style = BorderStyle::None;
+};
+
+// The width the conflict on one grid line segment settles (CSS 2 17.6.2.1): a hidden side
+// suppresses the border, a side whose style is none takes no part, the widest side wins.
+struct CollapsedEdge {
+  bool hidden = false;
+  float width = 0;
+  void add(const CollapseSide& s) {
+    if (s.style == BorderStyle::Hidden) hidden = true;
+    else if (s.style != BorderStyle::None && len_gt(s.width, width)) width = s.width;
+  }
+  float resolved() const { return hidden ? 0 : width; }
+};
+
+}  // namespace
+
+// Collapsed borders as CSS 2 lays them out: every grid line segment takes the widest of the
+// borders that meet there (cells, rows, row groups and the table; a hidden one removes it),
+// each cell's used border on a side is half the widest segment along that side, and the
+// table's used border half the widest segment along its edge, so that the grid lines fall in
+// the middle of the collapsed borders. The table's padding does not apply. Painting keeps
+// which cell draws each shared side: the wider, or by style priority.
 void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
   const int32_t rows = g.rows_count, cols = g.cols_count;
   for (auto& row : g.cells)
     for (TableCell& c : row)
       if (c.cell_box) it(*c.cell_box).collapsed_border_sides = 0;
   const CssProperties& tp = css(it(id).element);
-  const Edges tb = it(id).borders;
+  const Units u = units();
+  auto side_of = [&](ElementId e, const CssBorder& b) {
+    return CollapseSide{u.to_pixels(b.width, css(e).font_metrics, 0), b.style};
+  };
+  const ElementId te = it(id).element;
+  const CollapseSide t_left = side_of(te, tp.borders.left), t_right = side_of(te, tp.borders.right),
+                     t_top = side_of(te, tp.borders.top), t_bottom = side_of(te, tp.borders.bottom);
+  // Each cell with the row and column past its spans.
+  auto each_cell = [&](auto&& visit) {
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c) {
+        const TableCell& x = g.cells[r][c];
+        if (!x.cell_box) continue;
+        visit(r, c, x, std::min(rows, r + std::max(x.rowspan, 1)),
+              std::min(cols, c + std::max(x.colspan, 1)));
+      }
+  };
+  // The cell covering each grid slot.
+  std::vector<const TableCell*> at(static_cast<size_t>(rows) * static_cast<size_t>(cols), nullptr);
+  each_cell([&](int32_t r, int32_t c, const TableCell& x, int32_t r_end, int32_t c_end) {
+    for (int32_t i = r; i < r_end; ++i)
+      for (int32_t j = c; j < c_end; ++j)
+        at[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)] = &x;
+  });
+  auto cell_at = [&](int32_t r, int32_t c) -> const TableCell* {
+    if (r < 0 || c < 0 || r >= rows || c >= cols) return nullptr;
+    return at[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+  };
+  auto cell_css = [&](const TableCell* x) -> const CssBorders& {
+    return css(it(*x->cell_box).element).borders;
+  };
+  // A row's box and its row group's (none when the row stands in the table itself).
+  auto row_element = [&](int32_t r) -> std::optional<RenderItemId> {
+    if (r < 0 || static_cast<size_t>(r) >= g.rows.size() || !g.rows[r].row_box ||
+        !st.tree.alive(*g.rows[r].row_box))
+      return std::nullopt;
+    return g.rows[r].row_box;
+  };
+  auto group_of = [&](int32_t r) -> std::optional<RenderItemId> {
+    const std::optional<RenderItemId> row = row_element(r);
+    if (!row) return std::nullopt;
+    const std::optional<RenderItemId> p = st.tree.parent(*row);
+    if (p && st.tree.alive(*p) && is_row_group(display(it(*p).element))) return p;
+    return std::nullopt;
+  };
+  // The segment of vertical line c (left of column c) in row r.
+  auto vertical = [&](int32_t r, int32_t c) {
+    CollapsedEdge e;
+    const TableCell* left = cell_at(r, c - 1);
+    const TableCell* right = cell_at(r, c);
+    if (left == right && left) return 0.0f;
+    if (left) e.add(side_of(it(*left->cell_box).element, cell_css(left).right));
+    if (right) e.add(side_of(it(*right->cell_box).element, cell_css(right).left));
+    if (c == 0 || c == cols) {
+      const bool start = c == 0;
+      for (const std::optional<RenderItemId>& b : {row_element(r), group_of(r)})
+        if (b) {
+          const CssBorders& bb = css(it(*b).element).borders;
+          e.add(side_of(it(*b).element, start ? bb.left : bb.right));
+        }
+      e.add(start ? t_left : t_right);
+    }
+    return e.resolved();
+  };
+  // The segment of horizontal line r (above row r) in column c.
+  auto horizontal = [&](int32_t r, int32_t c) {
+    CollapsedEdge e;
+    const TableCell* above = cell_at(r - 1, c);
+    const TableCell* below = cell_at(r, c);
+    if (above == below && above) return 0.0f;
+    if (above) e.add(side_of(it(*above->cell_box).element, cell_css(above).bottom));
+    if (below) e.add(side_of(it(*below->cell_box).element, cell_css(below).top));
+    if (const std::optional<RenderItemId> b = row_element(r - 1))
+      e.add(side_of(it(*b).element, css(it(*b).element).borders.bottom));
+    if (const std::optional<RenderItemId> b = row_element(r))
+      e.add(side_of(it(*b).element, css(it(*b).element).borders.top));
+    const std::optional<RenderItemId> ga = group_of(r - 1), gb = group_of(r);
+    if (ga && !(gb && *ga == *gb)) e.add(side_of(it(*ga).element, css(it(*ga).element).borders.bottom));
+    if (gb && !(ga && *ga == *gb)) e.add(side_of(it(*gb).element, css(it(*gb).element).borders.top));
+    if (r == 0) e.add(t_top);
+    if (r == rows) e.add(t_bottom);
+    return e.resolved();
+  };
+  // Each cell's used borders: half the widest segment along each side.
+  Edges table_half{};
+  each_cell([&](int32_t r, int32_t c, const TableCell& x, int32_t r_end, int32_t c_end) {
+    Edges half{};
+    for (int32_t i = r; i < r_end; ++i) {
+      half.left = std::max(half.left, vertical(i, c) / 2);
+      half.right = std::max(half.right, vertical(i, c_end) / 2);
+    }
+    for (int32_t j = c; j < c_end; ++j) {
+      half.top = std::max(half.top, horizontal(r, j) / 2);
+      half.bottom = std::max(half.bottom, horizontal(r_end, j) / 2);
+    }
+    if (c == 0) table_half.left = std::max(table_half.left, half.left);
+    if (c_end == cols) table_half.right = std::max(table_half.right, half.right);
+    if (r == 0) table_half.top = std::max(table_half.top, half.top);
+    if (r_end == rows) table_half.bottom = std::max(table_half.bottom, half.bottom);
+    RenderItem& b = it(*x.cell_box);
+    b.borders = half;
+    b.collapsed_border_sides = kHalfCollapsedBorders;
+  });
+  if (rows == 0 || cols == 0) {
+    const auto solo = [](const CollapseSide& s) {
+      CollapsedEdge e;
+      e.add(s);
+      return e.resolved() / 2;
+    };
+    table_half = {solo(t_left), solo(t_right), solo(t_top), solo(t_bottom)};
+  }
+  RenderItem& tr = it(id);
+  tr.borders = table_half;
+  tr.padding = Edges{};
+  tr.collapsed_border_sides = kHalfCollapsedBorders;
+  // Which box paints each shared side.
   // d > 0: the other side wins over the cell's side.
   auto beats = [](float other_width, BorderStyle other, float own_width, BorderStyle own) {
     float d = (other != BorderStyle::None ? other_width : 0) -
@@ -915,11 +1109,10 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
       d = static_cast<float>(style_priority(other) - style_priority(own));
     return d > 0;
   };
-  auto edge = [&](const CssBorder& table_side, float table_width, const CssBorder& cell_side,
-                  float cell_width) {
+  auto edge = [&](const CollapseSide& table_side, const CssBorder& cell_side, float cell_width) {
     if (table_side.style == BorderStyle::Hidden) return true;
     if (cell_side.style == BorderStyle::Hidden) return false;
-    return beats(table_width, table_side.style, cell_width, cell_side.style);
+    return beats(table_side.width, table_side.style, cell_width, cell_side.style);
   };
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
@@ -929,10 +1122,10 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
       const RenderItemId b = *x.cell_box;
       const CssBorders& xb = css(it(b).element).borders;
       uint8_t m = 0;
-      if (c == 0 && edge(tp.borders.left, tb.left, xb.left, x.border_left)) m |= 1;
-      if (r == 0 && edge(tp.borders.top, tb.top, xb.top, x.border_top)) m |= 2;
-      if (c + s >= cols && edge(tp.borders.right, tb.right, xb.right, x.border_right)) m |= 4;
-      if (r + t >= rows && edge(tp.borders.bottom, tb.bottom, xb.bottom, x.border_bottom)) m |= 8;
+      if (c == 0 && edge(t_left, xb.left, x.border_left)) m |= 1;
+      if (r == 0 && edge(t_top, xb.top, x.border_top)) m |= 2;
+      if (c + s >= cols && edge(t_right, xb.right, x.border_right)) m |= 4;
+      if (r + t >= rows && edge(t_bottom, xb.bottom, x.border_bottom)) m |= 8;
       // The right neighbour.
       if (c + s < cols) {
         const TableCell& n = g.cells[r][c + s];
@@ -957,6 +1150,27 @@ void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
       }
       it(b).collapsed_border_sides |= m;
     }
+}
+
+// A table that no longer collapses its borders gives its cells and itself their own borders.
+void Layout::table_separate_borders(RenderItemId id, TableGrid& g) {
+  // Only a table that collapsed its borders before marked its cells.
+  if (!(it(id).collapsed_border_sides & kHalfCollapsedBorders)) return;
+  const Units u = units();
+  auto own = [&](RenderItemId b) {
+    RenderItem& r = it(b);
+    if (!(r.collapsed_border_sides & kHalfCollapsedBorders)) return;
+    const CssProperties& p = css(r.element);
+    r.borders = {u.to_pixels(p.borders.left.width, p.font_metrics, 0),
+                 u.to_pixels(p.borders.right.width, p.font_metrics, 0),
+                 u.to_pixels(p.borders.top.width, p.font_metrics, 0),
+                 u.to_pixels(p.borders.bottom.width, p.font_metrics, 0)};
+    r.collapsed_border_sides = 0;
+  };
+  for (auto& row : g.cells)
+    for (const TableCell& c : row)
+      if (c.cell_box && st.tree.alive(*c.cell_box)) own(*c.cell_box);
+  own(id);
 }
 
 }  // namespace vellum::layout

@@ -201,16 +201,44 @@ TEST(TableLayout, Geometry) {
     EXPECT_EQ(p.placement("b").x, 50);
     EXPECT_EQ(p.placement("b").width, 150);
   }
-  {
-    // A rowspan taller than its rows grows the last row only.
+  // A rowspan taller than its rows shares the rest among them as the browser does (its
+  // numbers): in proportion to the heights of the rows without a set height, the spacing
+  // between the rows counted, on the 1/64 px grid with the last row taking the remainder.
+  struct SpanCase {
+    const char* rows;
+    std::vector<float> heights;
+  };
+  const SpanCase spans[] = {
+      {"<tr><td>a</td><td rowspan=3><div style='height:100px'></div></td></tr><tr><td>c</td>"
+       "</tr><tr><td>e</td></tr>",
+       {33.328125f, 33.328125f, 33.34375f}},
+      {"<tr><td>one</td><td rowspan=2><div style='height:90px'></div></td></tr>"
+       "<tr><td>two<br>lines<br>here</td></tr>",
+       {22.5f, 67.5f}},
+      {"<tr style='height:40px'><td>fixed</td><td rowspan=2><div style='height:100px'></div>"
+       "</td></tr><tr><td>auto</td></tr>",
+       {40, 60}},
+  };
+  for (const SpanCase& c : spans) {
     LayoutPage p;
-    p.load("<table id=t style='border-spacing:0'><tr><td>a</td><td rowspan=3>"
-           "<div style='height:100px'></div></td></tr><tr><td>c</td></tr><tr><td id=e>e</td></tr></table>");
+    p.load(std::string("<table id=t style='border-spacing:0'>") + c.rows + "</table>");
     p.layout(500);
     const TableGrid& g = grid_of(p, "t");
-    EXPECT_EQ(g.rows[0].height, 16);
-    EXPECT_EQ(g.rows[1].height, 16);
-    EXPECT_EQ(g.rows[2].height, 68);
+    ASSERT_EQ(g.rows.size(), c.heights.size()) << c.rows;
+    for (size_t k = 0; k < c.heights.size(); ++k) EXPECT_EQ(g.rows[k].height, c.heights[k]) << c.rows;
+  }
+  {
+    // With spacing, a set cell height, and an empty row that takes nothing.
+    LayoutPage p;
+    p.load("<table id=t style='border-spacing:4px'><tr><td style='padding:0'><div "
+           "style='height:10px'></div></td><td rowspan=3 style='height:120px;padding:0'>tall</td>"
+           "</tr><tr><td style='padding:0'><div style='height:30px'></div></td></tr><tr><td "
+           "style='padding:0'></td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_EQ(g.rows[0].height, 28);
+    EXPECT_EQ(g.rows[1].height, 84);
+    EXPECT_EQ(g.rows[2].height, 0);
   }
   {
     LayoutPage p;
@@ -426,6 +454,70 @@ TEST(TableLayout, CollapsedBorderWinners) {
     p.layout(500);
     EXPECT_EQ(p.item("a").collapsed_border_sides & 4, c.a_sides) << c.name;
     EXPECT_EQ(p.item("b").collapsed_border_sides & 1, c.b_sides) << c.name;
+  }
+}
+
+// Collapsed borders as the browser lays them out: each grid line takes the widest border that
+// meets there (a hidden one removes it), cells hold half of it on either side and the table
+// half of its outer lines, so content boxes sit half a border in (10 px box font, cells "ab").
+TEST(TableLayout, CollapsedBordersAreHalvedAtEachGridLine) {
+  struct Case {
+    const char* name;
+    const char* table;  // the table's style after border-collapse
+    const char* a;      // the first cell's style
+    const char* b;      // the second cell's style
+    const char* rows;   // "1" (a and b side by side) or "2" (a above b)
+    float ax, ay, bx, by;  // the cells' content boxes
+  };
+  const Case cases[] = {
+      {"a wider table border", "border:5px solid", "border:1px solid;padding:3px",
+       "border:1px solid;padding:3px", "1", 8, 8, 35, 8},
+      {"the cells' borders alone", "", "border:4px solid", "border:4px solid", "1", 4, 4, 28, 4},
+      {"a hidden side removes the line", "", "border:4px solid", "border-left:1px hidden", "1", 4,
+       4, 24, 2},
+      {"a row's border wins over thinner cells", "", "border:1px solid", "border:1px solid", "2",
+       1, 1, 1, 17},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    const std::string a = std::string("<td id=a style='") + c.a + "'>ab</td>";
+    const std::string b = std::string("<td id=b style='") + c.b + "'>ab</td>";
+    const std::string body = std::string(c.rows) == "1"
+                                 ? "<tr>" + a + b + "</tr>"
+                                 : "<tr style='border-bottom:6px solid'>" + a + "</tr><tr>" + b + "</tr>";
+    p.load(std::string("<!DOCTYPE html><table style='border-collapse:collapse;") + c.table + "'>" + body + "</table>");
+    p.layout(500);
+    EXPECT_EQ(p.placement("a").x, c.ax) << c.name;
+    EXPECT_EQ(p.placement("a").y, c.ay) << c.name;
+    EXPECT_EQ(p.placement("b").x, c.bx) << c.name;
+    EXPECT_EQ(p.placement("b").y, c.by) << c.name;
+  }
+}
+
+// An image whose width is a percentage asks its natural width of a shrinking container (an
+// automatic table cell, a float) and then takes its share of what that container became, as
+// the browser sizes it (a 40 × 20 image).
+TEST(TableLayout, PercentageImagesAskTheirNaturalWidth) {
+  struct Case {
+    const char* markup;  // the container c and the image i
+    float container, image;
+  };
+  const Case cases[] = {
+      {"<table style='border-spacing:0'><tr><td id=c style='padding:0'><img id=i src=a.png "
+       "style='width:100%'></td></tr></table>",
+       40, 40},
+      {"<div id=c style='float:left'><img id=i src=a.png style='width:50%'></div>", 40, 20},
+      {"<table style='border-spacing:0'><tr><td id=c style='padding:0'><img id=i src=a.png "
+       "style='width:100%;max-width:30px'></td></tr></table>",
+       30, 30},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.host.image_sizes["a.png"] = {40, 20};
+    p.load(std::string("<!DOCTYPE html>") + c.markup);
+    p.layout(500);
+    EXPECT_EQ(p.placement("c").width, c.container) << c.markup;
+    EXPECT_EQ(p.placement("i").width, c.image) << c.markup;
   }
 }
 

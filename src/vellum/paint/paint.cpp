@@ -204,7 +204,8 @@ void Paint::draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, fl
 // A table's rows and cells are nested boxes (row groups, rows, cells, each placed in its parent),
 // so the walk above paints them in place. Under collapsed borders the cells leave their borders
 // (see draw_background) and the table paints them after every cell: its own border box first,
-// then each cell's, row by row, without the sides that a neighbour or the table paints.
+// then each cell's, row by row, without the sides that a neighbour or the table paints; each
+// border centred on its grid line.
 void Paint::table_draw_collapsed_borders(RenderItemId id, DrawContext hdc, const Clip& clip,
                                          float x, float y) {
   const RenderItem& t = it(id);
@@ -226,7 +227,15 @@ void Paint::table_draw_collapsed_borders(RenderItemId id, DrawContext hdc, const
         ox += it(*a).pos.x;
         oy += it(*a).pos.y;
       }
-      paint_box(*cell, border_box_at(*cell, ox, oy));
+      // A cell's box holds half of each collapsed border: its own border, as wide as the
+      // whole collapsed one where it paints, is centred on the grid line.
+      Position bb = border_box_at(*cell, ox, oy);
+      if (it(*cell).collapsed_border_sides & layout::kHalfCollapsedBorders) {
+        const layout::Edges& half = it(*cell).borders;
+        bb = {bb.x - half.left, bb.y - half.top, bb.width + half.left + half.right,
+              bb.height + half.top + half.bottom};
+      }
+      paint_box(*cell, bb);
     }
 }
 
