@@ -68,6 +68,18 @@
 // of 5 repetitions' ours_ms, six alternating rounds): news cold 104-117 ms before, 84-94 ms
 // after (1.23-1.36x of 68.8 ms; 0.80-0.86 of the time before); news width change 81-83 ms
 // before, 65-70 ms after (0.95-1.0x); staircase 0.96 ms (0.44x), 10,000 floats 12.9 ms (0.24x).
+// 2026-12-31 15:35 UTC: callgrind counts 378.3M instructions for the cold news pass, 474.1M
+// before (-20%): a width-free table cell is measured once for its narrowest and its own width;
+// line finishing reads each item's box, element and text style once (the text runs' rounding
+// with them) and skips relative offsets and fragments on lines without inline box edges; the
+// pre-pass finishes styleless leaves from their parent's style, kept across a text's words, as
+// line placement, text splitting and the document-size walk do; that walk visits childless
+// boxes without the stack. Width change (both passes) 682M, 845M before; 10,000 paragraphs
+// 407M, 513M before; staircases 7.19M and 73.9M, 7.33M and 75.4M before (10.3x: linear).
+// Times on one core: at 14:30 (load average 8) news cold was 86-88 ms before, 80-83 ms with
+// the first of these changes (464M); from 15:10 every shared core was busy (load average
+// 12-25) and the same build's medians of 5 moved by half between rounds (92-156 ms), so no
+// later time is comparable.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -281,6 +281,89 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     sizes.push_back({start, start});
     return static_cast<uint32_t>(sizes.size() - 1);
   };
+  KeptTextStyle text_style;
+  // A visit: the box's fragments or margin box, and its children on the stack; a child without
+  // children is visited at once (what it adds is a maximum, the same in any order).
+  auto visit = [&](auto& visit_kid, const Entry& e, RenderItem& r) -> void {
+    // 1. Fragments.
+    if (r.kind == RenderItemKind::Inline) {
+      for (const Position& b : r.boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
+      return;
+    }
+    if (r.kind == RenderItemKind::TableRowBox) {
+      if (auto boxes = item_boxes(e.id))
+        for (const Position& b : *boxes)
+          extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
+      return;
+    }
+    // 2. Invisible boxes add nothing (is_visible_of, the words of a text sharing their
+    // parent's style); an unchanged box at the same offset adds its known extent.
+    const ElementData& d = doc.el(r.element);
+    if (r.skip || display_of(d) == StyleDisplay::None ||
+        kept_text_css_of(text_style, d).visibility != Visibility::Visible)
+      return;
+    // A box that nothing changed since its entry, at the same offset.
+    const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
+    const bool known = kept.valid && kept.generation == e.id.generation;
+    if (reuse && known && !e.forced && r.ink_touch <= kept.serial && same(kept.x, e.x) &&
+        same(kept.y, e.y)) {
+      extend(e.size, kept.right, kept.bottom);
+      return;
+    }
+    const CssProperties& p = css_of(d);
+    const Overflow o = p.overflow;
+    const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
+    const std::vector<RenderItemId>& kids = r.children;
+    // A box without children that is no scroll container is its own extent: kept at once.
+    const bool leaf = kids.empty() && !scrolls;
+    const uint32_t own = leaf ? 0 : new_size(kEmpty);
+    if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
+    // 3. The box's own margin box, unless fixed.
+    Size self{kEmpty, kEmpty};
+    if (!is_fixed(p)) {
+      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
+      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
+      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
+    }
+    if (leaf) {
+      st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
+      st.ink_serial_read = true;
+      extend(e.size, self.w, self.h);
+      return;
+    }
+    extend(own, self.w, self.h);
+    // The children are walked whatever their entries say when a render laid this box's
+    // content out since its entry (it may have moved them without marking them), and below a
+    // walked box that its formatting context places itself.
+    const bool kids_forced = !known ||
+                             (e.id.slot < st.ink_render.size() &&
+                              st.ink_render[e.id.slot] > kept.serial) ||
+                             (e.forced && placed_without_render(r.kind));
+    if (scrolls) {
+      // 5. A scroll container measures its content from (0, 0).
+      const uint32_t s = new_size(0);
+      stack.push_back({e.id, 0, 0, s, 0, Step::ScrollView});
+      for (size_t k = kids.size(); k-- > 0;) {
+        const Entry kid{kids[k], 0, 0, s, 0, Step::Visit, kids_forced};
+        RenderItem& kr = it(kid.id);
+        if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
+        else stack.push_back(kid);
+      }
+      return;
+    }
+    // 4. Tables, clipped and paint-contained boxes measure into a discarded size.
+    uint32_t target = own;
+    if (display_of(d) == StyleDisplay::Table || o != Overflow::Visible ||
+        (p.contain & 0x10u))
+      target = new_size(0);
+    const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;
+    for (size_t k = kids.size(); k-- > 0;) {
+      const Entry kid{kids[k], cx0, cy0, target, 0, Step::Visit, kids_forced};
+      RenderItem& kr = it(kid.id);
+      if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
+      else stack.push_back(kid);
+    }
+  };
   while (!stack.empty()) {
     const Entry e = stack.back();
     stack.pop_back();
@@ -316,73 +399,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       if (v.scroll_left != left || v.scroll_top != top) note_ink_change(e.id, false);
       continue;
     }
-    // 1. Fragments.
-    if (r.kind == RenderItemKind::Inline) {
-      for (const Position& b : r.boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
-      continue;
-    }
-    if (r.kind == RenderItemKind::TableRowBox) {
-      if (auto boxes = item_boxes(e.id))
-        for (const Position& b : *boxes)
-          extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
-      continue;
-    }
-    // 2. Invisible boxes add nothing; an unchanged box at the same offset adds its known extent.
-    const ElementData& d = doc.el(r.element);
-    if (!is_visible_of(r, d)) continue;
-    // A box that nothing changed since its entry, at the same offset.
-    const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
-    const bool known = kept.valid && kept.generation == e.id.generation;
-    if (reuse && known && !e.forced && r.ink_touch <= kept.serial && same(kept.x, e.x) &&
-        same(kept.y, e.y)) {
-      extend(e.size, kept.right, kept.bottom);
-      continue;
-    }
-    // The children are walked whatever their entries say when a render laid this box's
-    // content out since its entry (it may have moved them without marking them), and below a
-    // walked box that its formatting context places itself.
-    const bool kids_forced = !known ||
-                             (e.id.slot < st.ink_render.size() &&
-                              st.ink_render[e.id.slot] > kept.serial) ||
-                             (e.forced && placed_without_render(r.kind));
-    const CssProperties& p = css_of(d);
-    const Overflow o = p.overflow;
-    const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
-    const std::vector<RenderItemId>& kids = r.children;
-    // A box without children that is no scroll container is its own extent: kept at once.
-    const bool leaf = kids.empty() && !scrolls;
-    const uint32_t own = leaf ? 0 : new_size(kEmpty);
-    if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
-    // 3. The box's own margin box, unless fixed.
-    Size self{kEmpty, kEmpty};
-    if (!is_fixed(p)) {
-      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
-      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
-    }
-    if (leaf) {
-      st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
-      st.ink_serial_read = true;
-      extend(e.size, self.w, self.h);
-      continue;
-    }
-    extend(own, self.w, self.h);
-    if (scrolls) {
-      // 5. A scroll container measures its content from (0, 0).
-      const uint32_t s = new_size(0);
-      stack.push_back({e.id, 0, 0, s, 0, Step::ScrollView});
-      for (size_t k = kids.size(); k-- > 0;)
-        stack.push_back({kids[k], 0, 0, s, 0, Step::Visit, kids_forced});
-      continue;
-    }
-    // 4. Tables, clipped and paint-contained boxes measure into a discarded size.
-    uint32_t target = own;
-    if (display_of(d) == StyleDisplay::Table || o != Overflow::Visible ||
-        (p.contain & 0x10u))
-      target = new_size(0);
-    const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;
-    for (size_t k = kids.size(); k-- > 0;)
-      stack.push_back({kids[k], cx0, cy0, target, 0, Step::Visit, kids_forced});
+    visit(visit, e, r);
   }
   out_w = sizes[0].w;
   out_h = sizes[0].h;

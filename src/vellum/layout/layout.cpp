@@ -238,13 +238,14 @@ void Layout::mark_auto_height_reader(RenderItem& r, const ElementData& d) {
   r.width_free = own_unbreakable && kids_free && width_free_box(r, d);
 }
 
-void Layout::mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d) {
+void Layout::mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
+                                          const CssProperties* text_style) {
   // The marks of a box without children whose element has no style of its own (a text, a white
   // space, a line break): its box properties are the defaults, so of the general tests above
   // only the kind's and the text's own remain.
   static const bool defaults_unread = !reads_auto_height(default_css());
   const bool stable = width_stable_kind(r.kind);
-  const bool own_unbreakable = stable && unbreakable_box(r, d);
+  const bool own_unbreakable = stable && unbreakable_box(r, d, text_style);
   r.auto_height_unread = defaults_unread;
   r.width_stable = stable;
   r.unbreakable = own_unbreakable;
@@ -270,10 +271,11 @@ bool Layout::width_stable_box(const RenderItem& r, const ElementData& d) const {
   return true;
 }
 
-bool Layout::unbreakable_box(const RenderItem& r, const ElementData& d) {
+bool Layout::unbreakable_box(const RenderItem& r, const ElementData& d,
+                             const CssProperties* text_style) {
   if (d.kind == ElementKind::whitespace) return false;
   if (d.kind == ElementKind::text) {
-    const CssProperties& t = text_css_of(d);
+    const CssProperties& t = text_style ? *text_style : text_css_of(d);
     return t.word_break != WordBreak::BreakAll && t.word_break != WordBreak::BreakWord &&
            t.overflow_wrap != OverflowWrap::Anywhere;
   }

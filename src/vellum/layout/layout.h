@@ -125,13 +125,14 @@ struct LayoutState {
   // the scroll container around them) in the last document-size walk, at the offset the walk
   // passed, with the mark serial it was made at. A walk reuses the entry of a box that layout
   // has not marked since (RenderItem::ink_touch) at the same offset, so a pass that changed
-  // little walks little (Layout::calc_document_size).
+  // little walks little (Layout::calc_document_size). Trivial, so a new entry is all zero (not
+  // valid) and growing the list to a large tree is one fill.
   struct ExtentEntry {
-    uint32_t generation = 0;
-    uint32_t serial = 0;
-    float x = 0, y = 0;
-    float right = 0, bottom = 0;
-    bool valid = false;
+    uint32_t generation;
+    uint32_t serial;
+    float x, y;
+    float right, bottom;
+    bool valid;
   };
   std::vector<ExtentEntry> extents;
   uint64_t extents_tree_generation = UINT64_MAX;
@@ -172,6 +173,15 @@ class Layout {
       if (parent.parts) return parent.parts->css;
     }
     return defaults_;
+  }
+  // text_css_of through `kept`: a leaf's parent's style is looked up when the parent changes.
+  const CssProperties& kept_text_css_of(KeptTextStyle& kept, const ElementData& d) const {
+    if (d.parts || d.parent == kNoElement) return text_css_of(d);
+    if (kept.style == nullptr || d.parent != kept.parent) {
+      kept.parent = d.parent;
+      kept.style = &text_css_of(d);
+    }
+    return *kept.style;
   }
   StyleDisplay display(ElementId e) const { return display_of(doc.el(e)); }
   static StyleDisplay display_of(const ElementData& d) {
@@ -315,8 +325,10 @@ class Layout {
   // The marks of find_auto_height_readers for one box from its own style and its children's.
   void mark_auto_height_reader(RenderItemId id);
   void mark_auto_height_reader(RenderItem& r, const ElementData& d);
-  // mark_auto_height_reader for a box without children whose element has no style of its own.
-  void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d);
+  // mark_auto_height_reader for a box without children whose element has no style of its own;
+  // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
+  void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
+                                    const CssProperties* text_style = nullptr);
   // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
   // and their ancestors: what a restyle of those subtrees can change.
   void rescan_auto_height_readers(const std::vector<ElementId>& roots);
@@ -326,8 +338,10 @@ class Layout {
                                      const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
   bool width_stable_box(const RenderItem& r, const ElementData& d) const;
-  // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
-  bool unbreakable_box(const RenderItem& r, const ElementData& d);
+  // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable);
+  // `text_style` as for mark_leaf_auto_height_reader.
+  bool unbreakable_box(const RenderItem& r, const ElementData& d,
+                       const CssProperties* text_style = nullptr);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
   bool width_free_box(const RenderItem& r, const ElementData& d) const;
@@ -569,16 +583,20 @@ class Layout {
   // when n starts a run that does not wrap (the words of a nowrap span after a space that
   // wraps): the run goes to the next line whole when it does not fit.
   float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
+  // `data`, when given, is the element record of the item's box (the flow carries it).
   void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
-                                 const ContainingBlockContext& context, FormattingContext* fmt);
+                                 const ContainingBlockContext& context, FormattingContext* fmt,
+                                 const ElementData* data = nullptr);
   void inline_context_open_line(RenderItemId id, InlineContextState& state,
                                 const LineBoxItem& item, const ContainingBlockContext& context,
                                 FormattingContext* fmt);
   std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
+  // `ed` is the element record of the item's box.
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
-                                 const ContainingBlockContext& context, FormattingContext* fmt);
+                                 const ElementData& ed, const ContainingBlockContext& context,
+                                 FormattingContext* fmt);
   void inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
                                        const LineBoxItem& item, float attached,
                                        const ContainingBlockContext& context,
@@ -618,13 +636,6 @@ class Layout {
   float lbi_width(const LineBoxItem& i);
   float lbi_height(const LineBoxItem& i);
   float lbi_rendered_min_width(const LineBoxItem& i);
-  // For a line item that is a word or space of a text (not a forced break), the element that
-  // holds the text; kNoElement for any other item.
-  ElementId text_run_parent(const LineBoxItem& i);
-  // Each run of a text's words and spaces on a line is as wide as their widths together
-  // rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a shaped
-  // text's width; the items after a run move with it.
-  void line_box_snap_text_runs(LineBox& line);
   float lbi_rendered_natural_width(const LineBoxItem& i);
   void lbi_place_to(LineBoxItem& i, float x, float y);
   float lbi_x(const LineBoxItem& i);

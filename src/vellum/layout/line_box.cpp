@@ -182,7 +182,17 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   RenderItem& r = it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
-  if (item.kind == LineItemKind::Element && collapses_data(data ? *data : doc.el(r.element))) {
+  // A space after a shown word (most are) is neither: the tests below are for the others.
+  const auto after_word = [&] {
+    if (line.items.empty()) return false;
+    const LineBoxItem& b = line.items.back();
+    if (b.kind != LineItemKind::Element) return false;
+    const RenderItem& br = it(b.box);
+    return !br.skip && doc.el(br.element).kind == ElementKind::text;
+  };
+  const ElementData& d = data ? *data : doc.el(r.element);
+  if (item.kind == LineItemKind::Element && d.kind == ElementKind::whitespace && !after_word() &&
+      collapsing_space(d)) {
     if (line_box_is_empty(line)) {
       r.skip = true;
       return;
@@ -284,51 +294,6 @@ float Layout::raised_by_of(const CssProperties& p) {
   return resolve_length(p.vertical_align_length, line_height);
 }
 
-ElementId Layout::text_run_parent(const LineBoxItem& i) {
-  if (i.kind != LineItemKind::Element) return kNoElement;
-  const RenderItem& r = it(i.box);
-  if (r.skip) return kNoElement;
-  const ElementData& d = doc.el(r.element);
-  if (d.kind == ElementKind::text) return d.parent;
-  if (d.kind != ElementKind::whitespace || kept_line_feed(d)) return kNoElement;
-  return d.parent;
-}
-
-void Layout::line_box_snap_text_runs(LineBox& line) {
-  const size_t n = line.items.size();
-  float shift = 0;
-  ElementId parent = kNoElement;  // the current run's
-  double raw = 0;
-  size_t last = n;  // the current run's last item
-  auto close_run = [&] {
-    if (last == n) return;
-    // Below the grid's step by less than float noise counts as on it.
-    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
-    const float delta = static_cast<float>(snapped - raw);
-    if (delta > 0 && snapped < kMaxPixels) {
-      LineBoxItem& end = line.items[last];
-      it(end.box).pos.width += delta;
-      if (!end.min_width_set) end.min_width += delta;
-      shift += delta;
-      line.width += delta;
-    }
-    last = n;
-    raw = 0;
-  };
-  for (size_t k = 0; k < n; ++k) {
-    LineBoxItem& i = line.items[k];
-    const ElementId p = text_run_parent(i);
-    if (p == kNoElement || p != parent) close_run();
-    if (shift != 0) lbi_move_x(i, shift);
-    parent = p;
-    if (p != kNoElement) {
-      raw += it(i.box).pos.width;
-      last = k;
-    }
-  }
-  close_run();
-}
-
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
   std::vector<LineBoxItem> carried;
@@ -393,7 +358,85 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     line.baseline = line.font_metrics.descent;
     return carried;
   }
-  line_box_snap_text_runs(line);
+  const size_t n = line.items.size();
+  // Per item, for the steps below: its box and element, read once (finishing a line makes no
+  // box, so the records stay in place); its baseline-relative top and its alignment with the
+  // line's edges (step 5); the strong direction of its text (step 6), a property of the text
+  // alone, so taken here.
+  struct PerItem {
+    RenderItem* box;
+    const ElementData* data;
+    const CssProperties* text_style;  // text_css_of the element
+    float rel;
+    int8_t aligned;  // 1 top, 2 bottom
+    int8_t dir;
+  };
+  zw::SmallVector<PerItem, 64> per;
+  bool any_rtl = false;
+  // Whether the line holds the edges of inline boxes (Start or Continue items): only then can
+  // relative offsets and fragments apply.
+  bool edges = false;
+  KeptTextStyle text_style;
+  for (size_t k = 0; k < n; ++k) {
+    const LineBoxItem& i = line.items[k];
+    edges = edges || i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue;
+    RenderItem* r = &it(i.box);
+    const ElementData* d = &doc.el(r->element);
+    const CssProperties* style = &kept_text_css_of(text_style, *d);
+    int8_t dir = 0;
+    if (i.kind == LineItemKind::Element && is_text_kind(d->kind)) {
+      dir = static_cast<int8_t>(strong_direction(Document::current_text_of(*d)));
+      any_rtl = any_rtl || dir == 1;
+    }
+    per.push_back({r, d, style, 0, 0, dir});
+  }
+  // Text runs: each run of a text's words and spaces on the line is as wide as their widths
+  // together rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a
+  // shaped text's width; the items after a run move with it.
+  {
+    float shift = 0;
+    ElementId parent = kNoElement;  // the current run's
+    double raw = 0;
+    size_t end = n;  // the current run's last item
+    auto close_run = [&] {
+      if (end == n) return;
+      // Below the grid's step by less than float noise counts as on it.
+      const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+      const float delta = static_cast<float>(snapped - raw);
+      if (delta > 0 && snapped < kMaxPixels) {
+        LineBoxItem& i = line.items[end];
+        per[end].box->pos.width += delta;
+        if (!i.min_width_set) i.min_width += delta;
+        shift += delta;
+        line.width += delta;
+      }
+      end = n;
+      raw = 0;
+    };
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      RenderItem& r = *per[k].box;
+      // The element that holds the text of a word or space (not a forced break), or none.
+      ElementId p = kNoElement;
+      if (i.kind == LineItemKind::Element && !r.skip) {
+        const ElementData& d = *per[k].data;
+        if (d.kind == ElementKind::text ||
+            (d.kind == ElementKind::whitespace && !kept_line_feed(d)))
+          p = d.parent;
+      }
+      if (p == kNoElement || p != parent) close_run();
+      if (shift != 0) {
+        if (i.kind == LineItemKind::Element) r.pos.x += shift;
+        else i.x += shift;
+      }
+      parent = p;
+      if (p != kNoElement) {
+        raw += r.pos.width;
+        end = k;
+      }
+    }
+    close_run();
+  }
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -420,19 +463,23 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     case TextAlign::InternalThCenter: break;
   }
   // 4. Items: widths, justification and the alignment offset.
-  const size_t n = line.items.size();
   const float gap = extra / static_cast<float>(std::max<size_t>(n > 0 ? n - 1 : 0, 1));
   float cum = 0;
-  // Each item's element, read once for the steps below (element records stay in place).
-  zw::SmallVector<const ElementData*, 64> data;
-  for (size_t k = 0; k < n; ++k) data.push_back(&doc.el(it(line.items[k].box).element));
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
-    line.natural_width += lbi_rendered_natural_width(i);
+    RenderItem& r = *per[k].box;
+    // lbi_rendered_natural_width and lbi_move_x on the record read above.
+    line.natural_width += i.kind == LineItemKind::Element
+                              ? (i.min_width_set ? margin_box_width_of(r) : i.min_width)
+                              : lbi_rendered_natural_width(i);
+    auto move_x = [&](float dx) {
+      if (i.kind == LineItemKind::Element) r.pos.x += dx;
+      else i.x += dx;
+    };
     line.min_width = len_max(line.min_width, lbi_rendered_min_width(i));
     if (k > 0 && std::fabs(extra) > kTolerance) {
       cum += gap;
-      lbi_move_x(i, k == n - 1 ? cum + 0.99f : cum);
+      move_x(k == n - 1 ? cum + 0.99f : cum);
     }
     if ((right_aligned || std::fabs(extra) > kTolerance) && k == n - 1) {
       switch (i.kind) {
@@ -442,7 +489,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         case LineItemKind::Element: lbi_move_x(i, line.right - lbi_right(i)); break;
       }
     } else if (std::fabs(offset) > kTolerance) {
-      lbi_move_x(i, offset);
+      move_x(offset);
     }
   }
   // 5. Vertical alignment, height and baseline.
@@ -465,13 +512,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // The root inline box's bounds (the strut) start the line; every inline box adds its own, and
   // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
   auto [top, bottom] = bounds(lm, line.line_height_px, 0);
-  // Baseline-relative tops of every item, applied once the line's top is known.
-  zw::SmallVector<float, 64> rel;
-  zw::SmallVector<int, 64> aligned;  // 1 top, 2 bottom
-  for (size_t k = 0; k < n; ++k) {
-    rel.push_back(0);
-    aligned.push_back(0);
-  }
+  // Baseline-relative tops of every item (PerItem::rel), applied once the line's top is known.
   struct Open {
     RenderItemId box;
     size_t item;
@@ -486,10 +527,10 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   zw::SmallVector<ToEdge, 2> to_edges;
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
-    const ElementData& ed = *data[k];
+    const ElementData& ed = *per[k].data;
     if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
       const Ctx& parent = stack.back();
-      const FontMetrics& em = text_css_of(ed).font_metrics;
+      const FontMetrics& em = per[k].text_style->font_metrics;
       float o = parent.offset;
       const VerticalAlign eva = css_of(ed).vertical_align;
       switch (eva) {
@@ -517,7 +558,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                             stack.back().detached;
       const bool aligns_to_line = detached && !stack.back().detached;
       stack.push_back({em, o, i.box, detached});
-      rel[k] = o - (em.height - em.descent);
+      per[k].rel = o - (em.height - em.descent);
       const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, o);
       if (aligns_to_line) {
         to_edges.push_back({k, n, bt, bb, eva == VerticalAlign::Top});
@@ -534,24 +575,24 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
           to_edges.back().end = k + 1;
         stack.pop_back();
       }
-      const FontMetrics& em = text_css_of(ed).font_metrics;
-      rel[k] = stack.back().offset - (em.height - em.descent);
+      const FontMetrics& em = per[k].text_style->font_metrics;
+      per[k].rel = stack.back().offset - (em.height - em.descent);
       continue;
     }
     const Ctx& c = stack.back();
-    const float h = margin_box_height(i.box);
+    const float h = margin_box_height_of(*per[k].box);
     const bool text = is_text_kind(ed.kind);
     float t;
     const VerticalAlign own = text ? VerticalAlign::Baseline : css_of(ed).vertical_align;
     // The item's baseline: text by its font, atomic inlines by their last baseline.
     auto baseline_of = [&]() -> float {
       if (text) {
-        const FontMetrics& fm = text_css_of(ed).font_metrics;
+        const FontMetrics& fm = per[k].text_style->font_metrics;
         return fm.height - fm.descent;
       }
       const Overflow o = css_of(ed).overflow;
       // Images, and inline blocks that scroll their content, sit on their bottom margin edge.
-      if (is_replaced_element(it(i.box).element) || o == Overflow::Hidden ||
+      if (is_replaced_element(per[k].box->element) || o == Overflow::Hidden ||
           o == Overflow::Scroll || o == Overflow::Auto)
         return margin_box_height(i.box);
       return get_last_baseline(i.box);
@@ -568,21 +609,21 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         t = c.offset - baseline_of() - (text ? 0 : raised_by_of(css_of(ed)));
         break;
     }
-    if (own == VerticalAlign::Top) aligned[k] = 1;
-    if (own == VerticalAlign::Bottom) aligned[k] = 2;
-    rel[k] = t;
-    if (aligned[k] == 0 && !text && !c.detached) {
+    if (own == VerticalAlign::Top) per[k].aligned = 1;
+    if (own == VerticalAlign::Bottom) per[k].aligned = 2;
+    per[k].rel = t;
+    if (per[k].aligned == 0 && !text && !c.detached) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
     }
   }
   float height = bottom - top;
   for (size_t k = 0; k < n; ++k)
-    if (aligned[k] != 0) height = std::max(height, lbi_height(line.items[k]));
+    if (per[k].aligned != 0) height = std::max(height, lbi_height(line.items[k]));
   for (const ToEdge& t : to_edges) height = std::max(height, t.bottom - t.top);
   for (const ToEdge& t : to_edges) {
     const float shift = t.at_top ? top - t.top : top + height - t.bottom;
-    for (size_t k = t.begin; k < t.end && k < n; ++k) rel[k] += shift;
+    for (size_t k = t.begin; k < t.end && k < n; ++k) per[k].rel += shift;
   }
   line.height = height;
   line.baseline = bottom;
@@ -590,11 +631,11 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
     float y;
-    if (aligned[k] == 1) y = line.top;
-    else if (aligned[k] == 2) y = line.top + height - lbi_height(i);
-    else y = line.top + (rel[k] - top);
+    if (per[k].aligned == 1) y = line.top;
+    else if (per[k].aligned == 2) y = line.top + height - lbi_height(i);
+    else y = line.top + (per[k].rel - top);
     if (i.kind == LineItemKind::Element) {
-      RenderItem& r = it(i.box);
+      RenderItem& r = *per[k].box;
       const float dy = y - (r.pos.y - r.margins.top - r.padding.top - r.borders.top);
       // y_shift, where the box is a leaf without fragments or pieces (most are).
       const bool plain_text = r.kind == RenderItemKind::InlineText && r.boxes.empty() &&
@@ -602,26 +643,17 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       if (!keeps_fragments(r.kind)) {
         r.pos.y += dy;
       } else if (plain_text) {
-        if (display_of(*data[k]) == StyleDisplay::InlineText) r.pos.y += dy;
+        if (display_of(*per[k].data) == StyleDisplay::InlineText) r.pos.y += dy;
       } else {
         y_shift(i.box, dy);
       }
-      if (css_of(*data[k]).position == ElementPosition::Relative)
+      if (css_of(*per[k].data).position == ElementPosition::Relative)
         apply_relative_shift(i.box, context);
     } else {
       i.y = y;
     }
   }
-  // 6. Right-to-left runs.
-  zw::SmallVector<int32_t, 64> dir;
-  for (size_t k = 0; k < n; ++k) dir.push_back(0);
-  bool any_rtl = false;
-  for (size_t k = 0; k < n; ++k) {
-    const LineBoxItem& i = line.items[k];
-    if (i.kind != LineItemKind::Element || !is_text_kind(data[k]->kind)) continue;
-    dir[k] = strong_direction(Document::current_text_of(*data[k]));
-    any_rtl = any_rtl || dir[k] == 1;
-  }
+  // 6. Right-to-left runs (the directions were taken with the elements).
   int32_t run_dir = 0;
   auto mirror = [&](LineBoxItem& i, float l, float r) {
     lbi_move_x(i, (l + r) - lbi_right(i) - lbi_left(i));
@@ -635,13 +667,13 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   if (run_dir != 0) {
     size_t k = 0;
     while (k < n) {
-      if (dir[k] != run_dir) {
+      if (per[k].dir != run_dir) {
         ++k;
         continue;
       }
       size_t first = k, end = k;
-      for (size_t j = k; j < n && dir[j] != -run_dir; ++j)
-        if (dir[j] == run_dir) end = j;
+      for (size_t j = k; j < n && per[j].dir != -run_dir; ++j)
+        if (per[j].dir == run_dir) end = j;
       while (first > 0 && (line.items[first - 1].kind == LineItemKind::Start ||
                            line.items[first - 1].kind == LineItemKind::Continue))
         --first;
@@ -657,7 +689,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   }
   // Relatively positioned inline boxes move their fragments and everything inside them,
   // after the line's own placement (and the mirroring of right-to-left runs).
-  {
+  if (edges) {
     struct Shift {
       RenderItemId box;
       float dx, dy;
@@ -693,39 +725,41 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   }
   // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
   // their visual places, so the rectangles cover what is painted.
-  std::vector<Open> open;
-  // A fragment is the inline's border box on this line: its content area grown by its vertical
-  // padding and borders, and by the horizontal ones where the inline starts and ends.
-  auto close = [&](const Open& o, float right, bool ends) {
-    const LineBoxItem& s = line.items[o.item];
-    const RenderItem& r = it(o.box);
-    float left = s.x;
-    if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
-    if (ends) right += r.padding.right + r.borders.right;
-    const float top = s.y - r.padding.top - r.borders.top;
-    const float height =
-        s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-    add_inline_box(o.box, {left, top, right - left, height});
-  };
-  for (size_t k = 0; k < n; ++k) {
-    LineBoxItem& i = line.items[k];
-    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
-      if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
-      open.push_back({i.box, k});
-    } else if (i.kind == LineItemKind::End) {
-      for (size_t o = open.size(); o-- > 0;) {
-        if (open[o].box == i.box) {
-          close(open[o], i.x, true);
-          open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
-          break;
+  if (edges) {
+    std::vector<Open> open;
+    // A fragment is the inline's border box on this line: its content area grown by its vertical
+    // padding and borders, and by the horizontal ones where the inline starts and ends.
+    auto close = [&](const Open& o, float right, bool ends) {
+      const LineBoxItem& s = line.items[o.item];
+      const RenderItem& r = it(o.box);
+      float left = s.x;
+      if (s.kind == LineItemKind::Start) left -= r.padding.left + r.borders.left;
+      if (ends) right += r.padding.right + r.borders.right;
+      const float top = s.y - r.padding.top - r.borders.top;
+      const float height =
+          s.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      add_inline_box(o.box, {left, top, right - left, height});
+    };
+    for (size_t k = 0; k < n; ++k) {
+      LineBoxItem& i = line.items[k];
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+        if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
+        open.push_back({i.box, k});
+      } else if (i.kind == LineItemKind::End) {
+        for (size_t o = open.size(); o-- > 0;) {
+          if (open[o].box == i.box) {
+            close(open[o], i.x, true);
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
+            break;
+          }
         }
       }
     }
-  }
-  for (const Open& o : open) {
-    float right = line.items[o.item].x;
-    for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
-    close(o, right, false);
+    for (const Open& o : open) {
+      float right = line.items[o.item].x;
+      for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
+      close(o, right, false);
+    }
   }
   // The break that ends the line stands after its last item, on the line's baseline.
   if (ending_break && !line.rtl && !line.items.empty()) {

@@ -55,6 +55,7 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     if (result) st.positioned_ancestors.push_back(id);
     if (mark_height_readers) mark_auto_height_reader(r, d);
   };
+  KeptTextStyle text_style;
   while (!stack.empty()) {
     const Entry at = stack.back();
     stack.pop_back();
@@ -86,8 +87,28 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     }
     stack.push_back({at.id, true});
     const std::vector<RenderItemId>& kids = r.children;
-    for (size_t n = kids.size(); n-- > 0;)
-      if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
+    for (size_t n = kids.size(); n-- > 0;) {
+      RenderItem* k = st.tree.get(kids[n]);
+      if (k == nullptr) continue;
+      // A static child without children or positioned boxes (most are texts) files nothing
+      // and empties nothing: it is finished here, in any order, without a visit of its own.
+      if (k->children.empty() && k->positioned.empty()) {
+        const ElementData& kd = doc.el(k->element);
+        if (!kd.parts) {
+          // finish for a box without children or style of its own (a text's words and spaces
+          // share their parent's style): nothing lies below it.
+          k->not_cacheable = false;
+          k->positioned_below = false;
+          if (mark_height_readers) mark_leaf_auto_height_reader(*k, kd, &kept_text_css_of(text_style, kd));
+          continue;
+        }
+        if (css_of(kd).position == ElementPosition::Static) {
+          finish(kids[n], *k, kd);
+          continue;
+        }
+      }
+      stack.push_back({kids[n], false});
+    }
   }
   return below[root.slot] != 0;
 }

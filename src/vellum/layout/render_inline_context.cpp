@@ -2,6 +2,7 @@
 // boxes, with white-space collapsing, words broken by the host's line breaker, floats met in the
 // flow, text-overflow ellipsis, and the queries other layouts ask of an inline context.
 #include <algorithm>
+#include <tuple>
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
@@ -68,6 +69,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   state.split_texts.clear();
   state.deferred_floats.clear();
   state.max_width = state.min_width = state.vertical_shift = state.run_width = 0;
+  state.text_style = {};
   const ElementId e = it(id).element;
   // 2. The element's white-space.
   const WhiteSpace ws = css(e).white_space;
@@ -90,6 +92,18 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   const bool nowrap_inside = state.mixed_white_space && wraps(ws);
   // 4. Walk the flattened list, collapsing white space, and place each item.
   bool prev_space = false;
+  // Whether a space's white-space collapses it (collapsing_space), kept for the parent last
+  // asked about: the spaces of a text follow one another.
+  ElementId space_parent = kNoElement;
+  bool parent_collapses = false;
+  auto space_collapses = [&](const ElementData& d) {
+    if (d.parts || d.parent == kNoElement) return collapsing_space(d);
+    if (d.parent != space_parent) {
+      space_parent = d.parent;
+      parent_collapses = collapsing_space(d);
+    }
+    return parent_collapses;
+  };
   for (size_t n = 0; n < flow.size(); ++n) {
     const FlowItem& f = flow[n];
     state.attached_width = 0;
@@ -110,7 +124,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       const ElementData& cd = *f.data;
       if (cd.kind == ElementKind::line_break) {
         prev_space = true;
-      } else if (collapses_data(cd)) {
+      } else if (cd.kind == ElementKind::whitespace && space_collapses(cd)) {
         if (prev_space) {
           it(f.id).skip = true;
           continue;
@@ -124,7 +138,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
     }
     LineBoxItem item;
     item.box = f.id;
-    inline_context_place_item(id, state, item, context, fmt);
+    inline_context_place_item(id, state, item, context, fmt, f.data);
   }
   // 5. Close the last line as the final one.
   state.attached_width = 0;
@@ -153,16 +167,18 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
 }
 
 void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out) {
-  // Explicit stack of (box, next child index): inline nesting follows the element depth.
+  // Explicit stack of (box, its children, next child index): inline nesting follows the
+  // element depth. Flattening changes no box, so the children lists stay in place.
   struct Open {
     RenderItemId box;
+    const std::vector<RenderItemId>* kids;
     size_t next;
   };
-  zw::SmallVector<Open, 8> stack{{id, 0}};
+  zw::SmallVector<Open, 8> stack{{id, &it(id).children, 0}};
   out.reserve(it(id).children.size() + 8);
   while (!stack.empty()) {
-    auto& [box, next] = stack.back();
-    const std::vector<RenderItemId>& kids = it(box).children;
+    auto& [box, kids_of, next] = stack.back();
+    const std::vector<RenderItemId>& kids = *kids_of;
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
@@ -170,7 +186,8 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
       continue;
     }
     const RenderItemId c = kids[next++];
-    const ElementData& cd = doc.el(it(c).element);
+    const RenderItem& cr = it(c);
+    const ElementData& cd = doc.el(cr.element);
     const StyleDisplay d = display_of(cd);
     const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
@@ -182,7 +199,7 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
         out.push_back({c, FlowKind::Box, &cd});
       } else {
         out.push_back({c, FlowKind::Open, &cd});
-        stack.push_back({c, 0});
+        stack.push_back({c, &cr.children, 0});
       }
     } else if (floats || css_of(cd).position == ElementPosition::Absolute ||
                css_of(cd).position == ElementPosition::Fixed) {
@@ -235,17 +252,18 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
   // 1. The right edges of the inline boxes closing right after the entry.
   size_t k = n + 1;
   closing(k);
-  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation.
+  // 2. Only a text followed, past the closing boxes, by a text that starts with punctuation
+  // (the following text first: it decides most entries).
   if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
+  const ElementData& nd = *flow[k].data;
+  if (!is_text_kind(nd.kind)) return;
+  const std::string_view text = Document::current_text_of(nd);
+  if (text.empty() || !is_punctuation(text[0])) return;
   const ElementData& d = *flow[n].data;
   const bool joins = d.kind == ElementKind::text ||
                      (d.kind == ElementKind::whitespace && !collapsing_space(d) &&
                       !kept_line_feed(d));
   if (!joins) return;
-  const ElementData& nd = *flow[k].data;
-  if (!is_text_kind(nd.kind)) return;
-  const std::string_view text = Document::current_text_of(nd);
-  if (text.empty() || !is_punctuation(text[0])) return;
   // 3. Add that text's width and the edges of the boxes closing after it.
   state.attached_width += get_content_size(it(flow[k].id).element, 0).first;
   ++k;
@@ -254,9 +272,9 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
-                                       FormattingContext* fmt) {
+                                       FormattingContext* fmt, const ElementData* data) {
   const RenderItem& box = it(item.box);
-  const ElementData& ed = doc.el(box.element);
+  const ElementData& ed = data ? *data : doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1. Nothing for display none.
   if (d == StyleDisplay::None) return;
@@ -303,7 +321,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
-      if (inline_context_split_text(id, state, item, context, fmt)) return;
+      if (inline_context_split_text(id, state, item, ed, context, fmt)) return;
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
@@ -427,27 +445,34 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
 }
 
 bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
-                                       LineBoxItem& item, const ContainingBlockContext& context,
+                                       LineBoxItem& item, const ElementData& ed,
+                                       const ContainingBlockContext& context,
                                        FormattingContext* fmt) {
   const RenderItemId box = item.box;
-  const ElementId e = it(box).element;
-  const ElementData& ed = doc.el(e);
-  // 1. Release the old pieces.
-  if (!it(box).text_data->pieces.empty()) {
-    std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
-    it(box).text_data->pieces.clear();
+  RenderItem* text_box = &it(box);
+  const ElementId e = text_box->element;
+  // 1. Release the old pieces (releasing may move the records: the box is read again).
+  if (!text_box->text_data->pieces.empty()) {
+    std::vector<RenderItemId> old = std::move(text_box->text_data->pieces);
+    text_box->text_data->pieces.clear();
     for (RenderItemId p : old) release_render_item(p);
+    text_box = &it(box);
   }
-  // 2. The whole text's size.
-  const auto [w, h] = get_content_size(e, context.content_width.value);
-  {
-    RenderItem& r = it(box);
-    r.pos.width = w;
-    r.pos.height = h;
+  // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
+  // the record stays in place).
+  float w, h;
+  if (ed.kind == ElementKind::text || ed.kind == ElementKind::whitespace) {
+    if (ed.width_dirty) doc.measure_width(cx.env(), e);
+    w = ed.measured_width;
+    h = ed.measured_height;
+  } else {
+    std::tie(w, h) = get_content_size(e, context.content_width.value);
   }
+  text_box->pos.width = w;
+  text_box->pos.height = h;
   item.min_width = w;
   // 3. Only a text that may break is split.
-  const CssProperties& tp = text_css_of(ed);
+  const CssProperties& tp = kept_text_css_of(state.text_style, ed);
   const bool anywhere = tp.word_break == WordBreak::BreakAll ||
                         tp.word_break == WordBreak::BreakWord ||
                         tp.overflow_wrap == OverflowWrap::Anywhere;

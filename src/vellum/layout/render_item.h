@@ -24,6 +24,10 @@
 #include "vellum/layout/table.h"
 #include "vellum/layout/render_item_id.h"
 
+namespace vellum {
+struct CssProperties;
+}  // namespace vellum
+
 namespace vellum::layout {
 
 // The kinds of boxes: (enumerator, name). The kind selects the layout algorithm.
@@ -116,6 +120,14 @@ struct TextData {
 };
 
 // The state of an inline formatting context, owned by its InlineContext box.
+// The style a run of leaves takes its text properties from (Layout::text_css_of): that of the
+// parent element last asked about, once there is one. The words and spaces of a text follow one
+// another and share it (Layout::kept_text_css_of). Valid while no style changes.
+struct KeptTextStyle {
+  ElementId parent = 0;
+  const CssProperties* style = nullptr;
+};
+
 struct InlineContextState {
   std::vector<RenderItemId> split_texts;
   std::vector<LineBox> lines;
@@ -135,6 +147,8 @@ struct InlineContextState {
   // Floats met on a line that had no room left for them: they go below that line, placed when
   // it closes.
   std::vector<RenderItemId> deferred_floats;
+  // The style its words take their text properties from, kept for one render.
+  KeptTextStyle text_style;
 };
 
 // The per-kind records of container boxes: the lines of a flex box's last layout (each item

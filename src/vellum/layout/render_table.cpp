@@ -771,15 +771,30 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
       cell.measured_offsets = offset_width(box);
-      cell.min_width =
-          measure(box, derived(cell.measured_offsets), fmt, 0, 0, false, nullptr).preferred;
+      const ContainingBlockContext available = derived(self.content_width.value - h);
+      // A width-free cell measures the same at every width: its measurement at an open width,
+      // made once, is also its narrowest (check mode measures it at no width and compares).
+      const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
+      const std::optional<Widths> free =
+          free_narrowest ? width_free_measure(box, available, fmt) : std::nullopt;
+      if (free) {
+        cell.min_width = free->preferred;
+      } else {
+        cell.min_width =
+            measure(box, derived(cell.measured_offsets), fmt, 0, 0, false, nullptr).preferred;
+        if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
+          const ContainingBlockContext open = narrowed_context(available, kOpenWidth);
+          if (!same_bits(measure(box, open, fmt, 0, 0, false, nullptr).preferred, cell.min_width))
+            raise_counter(st.cache_mismatches);
+        }
+      }
       const std::optional<CssLength>& cw = g.columns[c].css_width;
       if (!cw || cw->units() == CssUnits::Percentage) {
         // The content's own width, the same at any width for a width-free cell.
-        const ContainingBlockContext c = derived(self.content_width.value - h);
-        const std::optional<Widths> free = width_free_measure(box, c, fmt);
-        reads.available = reads.available || !free || cx.switches.layout_cache_check;
-        cell.max_width = (free ? *free : measure(box, c, fmt, 0, 0, false, nullptr)).preferred;
+        const std::optional<Widths> own = free ? free : width_free_measure(box, available, fmt);
+        reads.available = reads.available || !own || cx.switches.layout_cache_check;
+        cell.max_width =
+            (own ? *own : measure(box, available, fmt, 0, 0, false, nullptr)).preferred;
       } else {
         reads.width = reads.width || cw->units() == CssUnits::Calc;
         const CssProperties& bp = css(it(box).element);
