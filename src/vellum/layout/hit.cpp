@@ -28,6 +28,36 @@ bool in_bounds(float x, float y, const Position& b) {
 constexpr float kHuge = 1e30f;
 const Position kUnbounded{-kHuge, -kHuge, 2 * kHuge, 2 * kHuge};
 
+// A subtree's extent gathered in double precision and handed out rounded outwards. Boxes far
+// from the origin (millions of pixels) lose their fractions in float sums: the extent grows by a
+// margin for the float rounding of its own sums and of the point's way down to any box in it, so
+// that it holds every box the exact tests can hit.
+class Extent {
+ public:
+  explicit Extent(const Position& b) : l_(b.x), t_(b.y), r_(double{b.x} + b.width),
+                                       b_(double{b.y} + b.height) {}
+  // Adds a rectangle given in this extent's coordinates moved by (dx, dy).
+  void add(const Position& p, double dx = 0, double dy = 0) {
+    l_ = std::min(l_, p.x + dx);
+    t_ = std::min(t_, p.y + dy);
+    r_ = std::max(r_, p.x + dx + p.width);
+    b_ = std::max(b_, p.y + dy + p.height);
+  }
+  Position rounded_out() const {
+    // Eight float units in the last place of the largest edge.
+    constexpr double kSlack = 1.0 / (1 << 20);
+    const double sx = kSlack * std::max(std::abs(l_), std::abs(r_));
+    const double sy = kSlack * std::max(std::abs(t_), std::abs(b_));
+    // Near the end of the float range the extent bounds nothing.
+    if (!(std::max(sx, sy) < kHuge * kSlack)) return kUnbounded;
+    const auto x = static_cast<float>(l_ - sx), y = static_cast<float>(t_ - sy);
+    return {x, y, static_cast<float>(r_ + sx - x), static_cast<float>(b_ + sy - y)};
+  }
+
+ private:
+  double l_, t_, r_, b_;
+};
+
 bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
 
 // The inline-level displays whose boxes the hit test takes in its inline pass.
@@ -309,14 +339,16 @@ const std::vector<Position>& Hit::subtree_bounds() {
     }
     if (!r.positioned.empty()) st.hit_z_indexes[id.slot] = z_indexes(id);
     const CssProperties& p = lx_.css(r.element);
-    Position b = lx_.border_box(id);
+    const Position own = lx_.border_box(id);
     bool unbounded = !p.transforms->empty() || p.position == ElementPosition::Fixed ||
-                     p.position == ElementPosition::Sticky || !std::isfinite(b.x) ||
-                     !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height);
+                     p.position == ElementPosition::Sticky || !std::isfinite(own.x) ||
+                     !std::isfinite(own.y) || !std::isfinite(own.width) ||
+                     !std::isfinite(own.height);
+    Extent b(own);
     if (auto boxes = lx_.item_boxes(id))
-      for (const Position& f : *boxes) b = unite(b, f);
+      for (const Position& f : *boxes) b.add(f);
     if (keeps_fragments(r.kind))
-      for (const Position& f : r.boxes) b = unite(b, f);
+      for (const Position& f : r.boxes) b.add(f);
     const bool clips = clips_content(p);
     if (!clips)
       for (RenderItemId c : r.children) {
@@ -326,9 +358,9 @@ const std::vector<Position>& Hit::subtree_bounds() {
           unbounded = true;
           break;
         }
-        b = unite(b, {cb.x + r.pos.x, cb.y + r.pos.y, cb.width, cb.height});
+        b.add(cb, r.pos.x, r.pos.y);
       }
-    st.hit_bounds[id.slot] = unbounded ? kUnbounded : b;
+    st.hit_bounds[id.slot] = unbounded ? kUnbounded : b.rounded_out();
   }
   return st.hit_bounds;
 }

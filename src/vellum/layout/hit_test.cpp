@@ -66,6 +66,40 @@ TEST(HitTest, FindsTheElementUnderAPoint) {
   }
 }
 
+TEST(HitTest, CullingKeepsEveryBoxThatCanBeHit) {
+  // Boxes millions of pixels from the origin next to small ones: the subtree extents used to
+  // pass over subtrees must still hold the small boxes, whose fractions float sums lose.
+  struct Case {
+    const char* name;
+    const char* markup;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"a child far to the left",
+       "<div id=a style='width:98px;height:50px'><div style='margin-left:-5000000000px;"
+       "width:10px;height:10px'></div></div>",
+       97.5f, 5},
+      {"a child far above",
+       "<div id=a style='width:100px;height:98px;display:flex;flex-direction:column'><div "
+       "style='margin-top:-5000000000px;height:10px;flex-shrink:0'></div></div>",
+       50, 97.5f},
+      {"a grid whose gaps place it far to the left",
+       "<div id=a style='display:flex;justify-content:flex-end;width:98px;height:50px'><div "
+       "style='display:grid;grid-template-columns:repeat(1000, 1px);column-gap:5000000px;"
+       "flex-shrink:0'><div></div></div></div>",
+       97.5f, 5},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.load(c.markup);
+    p.layout(500);
+    Layout lx = p.lx();
+    const auto culled = Hit(lx).element_at_point(c.x, c.y, c.x, c.y);
+    EXPECT_EQ(culled, Hit(lx, false).element_at_point(c.x, c.y, c.x, c.y)) << c.name;
+    EXPECT_EQ(hit_id(p, c.x, c.y), "a") << c.name;
+  }
+}
+
 TEST(HitTest, ScrolledContainers) {
   LayoutPage p;
   p.load("<div id=s style='overflow:auto;height:100px'><div id=a style='height:110px'></div>"
