@@ -33,8 +33,18 @@ struct RealmMemo {
   // RegExp without a backing object holds in its record.
   uint32_t reg_exp_prototype;
   uint64_t last_index_key;
-  // The backing object of %Array.prototype%, which holds its named properties (0: none).
+  // The backing object of %Array.prototype%, which holds its named properties (0: none), and
+  // %Array.prototype%'s record among the Arrays.
   uint32_t array_prototype_backing;
+  uint32_t array_prototype_record;
+  // Array.prototype.push's direct call (direct_builtins.cpp): the push built-in last found to be
+  // the running realm's (0: none), and the object-model epoch in which the running realm's
+  // %Array.prototype% (with the backing object above) and %Object.prototype% were last found to
+  // hold no integer key and to be the plain chain (array::holes_read_as_undefined). Every change
+  // of a key or prototype raises the epoch; element writes do not, so %Array.prototype%'s
+  // element count is read at each call.
+  uint32_t array_push_function;
+  uint64_t plain_array_chain_epoch;
   // The backing object of %Function.prototype%, which holds its named properties (0: none).
   uint32_t function_prototype_backing;
   // Recent reads of a kind's prototype property through a key's cache (`m.get`, `d.getTime`;
