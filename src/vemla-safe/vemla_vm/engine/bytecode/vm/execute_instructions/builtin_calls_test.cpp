@@ -125,6 +125,35 @@ TEST(StringPositionCalls, AnswerAsTheMethods) {
   FAMILY_TABLE(cases);
 }
 
+// Methods read off Arrays in loops (`a.m(...)`) find what [[Get]] finds while the arrays and
+// %Array.prototype% change: a method replaced and deleted, one inherited from %Object.prototype%,
+// an own property shadowing it, an Array with named properties or another prototype, a missing
+// method and "length" called (TypeErrors), and names of every length.
+TEST(ArrayMethodReads, FindWhatGetFinds) {
+  const Case cases[] = {
+      {"var a = [3, 1, 2]; var r = []; var saved = Array.prototype.join; for (var i = 0; i < 4; i++) { "
+       "if (i === 1) Array.prototype.join = function () { return 'j' + this.length; }; "
+       "if (i === 2) delete Array.prototype.join; if (i === 3) Array.prototype.join = saved; "
+       "try { r[r.length] = a.join('-'); } catch (e) { r[r.length] = e.name; } } r.join()",
+       "\"3-1-2,j3,TypeError,3-1-2\""},
+      {"Object.prototype.tw = function () { return this.length * 2; }; var a = [1, 2]; var r = []; "
+       "for (var i = 0; i < 3; i++) { if (i === 2) a.tw = function () { return 'own'; }; r[r.length] = a.tw(); } "
+       "delete Object.prototype.tw; r.join()",
+       "\"4,4,own\""},
+      {"var p = Object.create(Array.prototype); p.push = function (v) { return 'p' + v; }; var a = [], b = []; "
+       "b.tag = 1; var r = []; for (var i = 0; i < 3; i++) { if (i === 1) Object.setPrototypeOf(a, p); "
+       "r[r.length] = a.push(i); r[r.length] = b.push(i); } r.join()",
+       "\"1,1,p1,2,p2,3\""},
+      {"var a = [1]; var r = []; for (var i = 0; i < 2; i++) { try { a.nope(); } catch (e) { r[r.length] = e.name; } "
+       "try { a.length(); } catch (e) { r[r.length] = e.name; } } r.join()",
+       "\"TypeError,TypeError,TypeError,TypeError\""},
+      {"var a = [4, 5, 6]; var r = []; for (var i = 0; i < 2; i++) r[r.length] = [a.indexOf(5), a.lastIndexOf(6), "
+       "a.slice(1).length, a.concat([7]).length, a.includes(4), a.toString()].join(); r.join('|')",
+       "\"1,2,2,4,true,4,5,6|1,2,2,4,true,4,5,6\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 // push called in loops answers as the generic method while the receiver and the prototype chain
 // change under it: growth past each storage class, an integer key or an element given to
 // %Array.prototype% or %Object.prototype% (a setter then runs, a read-only one throws), a length
