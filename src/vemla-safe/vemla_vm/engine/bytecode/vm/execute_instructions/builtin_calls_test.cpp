@@ -154,6 +154,37 @@ TEST(ArrayMethodReads, FindWhatGetFinds) {
   ALL_TIERS_TABLE(cases);
 }
 
+// Methods and properties read off the realm's prototypes in loops that also make objects and
+// add keys to them (which leaves the prototypes' memos standing) find what [[Get]] finds when a
+// key is added where it shadows: on an object set between a kind's prototype and
+// %Object.prototype%, on an Array's prototype that no shape names, or on %Array.prototype% and
+// %Object.prototype% themselves.
+TEST(PrototypeReads, FollowKeysAddedAlongTheChain) {
+  const Case cases[] = {
+      {"function P(x) { this.x = x; this.y = x; } Object.prototype.foo = 'O'; var R = {}; "
+       "Object.setPrototypeOf(Map.prototype, R); var m = new Map(); var r = []; for (var i = 0; i < 4; i++) { "
+       "var o = new P(i); o['k' + i] = i; if (i === 2) R.foo = 'R'; r[r.length] = m.foo + o.foo; } "
+       "delete Object.prototype.foo; r.join()",
+       "\"OO,OO,RO,RO\""},
+      {"function F() {} var R = {}; F.prototype = R; var q = Reflect.construct(Array, [], F); Object.prototype.foo = 'O'; "
+       "Object.setPrototypeOf(Map.prototype, q); var m = new Map(); var r = []; for (var i = 0; i < 4; i++) { "
+       "var o = { a: i }; o.b = i; if (i === 1) R.foo = 'R'; if (i === 3) q.foo = 'q'; r[r.length] = m.foo + m.size; } "
+       "delete Object.prototype.foo; r.join()",
+       "\"O0,R0,R0,q0\""},
+      {"function P(x) { this.x = x; } var a = []; var r = ''; for (var i = 0; i < 4; i++) { new P(i); ({}).z = i; "
+       "if (i === 1) Array.prototype.join = function () { return 'J'; }; if (i === 2) Object.prototype.pop = 1; "
+       "if (i === 3) Array.prototype.at = undefined; r += a.join() + ':' + typeof a.pop + ':' + typeof a.at + ','; } "
+       "delete Object.prototype.pop; r",
+       "\":function:function,J:function:function,J:function:function,J:function:undefined,\""},
+      {"function P(x) { this.x = x; this.y = x; } var log = []; var a = []; for (var i = 0; i < 4; i++) { "
+       "var o = new P(i); o.z = i; if (i === 2) Object.defineProperty(Object.prototype, '2', { set: function (v) { "
+       "log[log.length] = v; }, configurable: true }); a.push(i); } delete Object.prototype[2]; "
+       "[a.length, a.hasOwnProperty(2), log.join()].join()",
+       "\"4,false,2\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 // push called in loops answers as the generic method while the receiver and the prototype chain
 // change under it: growth past each storage class, an integer key or an element given to
 // %Array.prototype% or %Object.prototype% (a setter then runs, a read-only one throws), a length

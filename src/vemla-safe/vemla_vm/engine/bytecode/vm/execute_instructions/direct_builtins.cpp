@@ -171,10 +171,10 @@ std::optional<Value> number_called(Agent& agent, std::span<const Value> args) {
 }
 
 // Array.prototype.push of one value onto an Array of this realm whose prototype chain is the
-// plain one. The realm memo vouches for the built-in's realm and, within one object-model epoch,
+// plain one. The realm memo vouches for the built-in's realm and, within one prototype epoch,
 // for the chain; an Array without a backing object then needs only its own record's tests and
-// %Array.prototype%'s element count (anything else takes the full test). A free slot at the
-// length takes the value in place; growth goes through array::push, which charges the storage.
+// %Array.prototype%'s element count (anything else takes the full test). Growth goes through
+// array::push, which charges the storage.
 std::optional<Value> array_push(Agent& agent, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
   if (receiver.tag() != ValueTag::Array || args.size() != 1 || !args[0].is_some()) return std::nullopt;
@@ -192,12 +192,12 @@ std::optional<Value> array_push(Agent& agent, Value callee, Value receiver, std:
   const uint32_t len = ev.len;
   if (len >= array::kMaxFastAppendLength) return std::nullopt;
   const size_t p = memo.array_prototype_record;
-  const bool vouched = memo.plain_array_chain_epoch == heap.epoch() && columns.descriptors[i] == nullptr &&
-                       ev.len_writable && columns.backing[i] == 0 && p < columns.size() &&
-                       columns.elements[p].len == 0 && columns.backing[p] == memo.array_prototype_backing;
+  const bool vouched = memo.plain_array_chain_epoch == heap.prototype_epoch() && columns.descriptors[i] == nullptr &&
+                       ev.len_writable && columns.backing[i] == 0 && p < columns.size() && columns.elements[p].len == 0 &&
+                       columns.backing[p] == memo.array_prototype_backing;
   if (!vouched) {
     if (!array::holes_read_as_undefined(agent, a)) return std::nullopt;
-    memo.plain_array_chain_epoch = heap.epoch();
+    memo.plain_array_chain_epoch = array::plain_chain_held_by_prototype_epoch(agent) ? heap.prototype_epoch() : UINT64_MAX;
   }
   if (!array::push(agent, a, args[0])) return std::nullopt;  // the generic path reports it
   return Value::integer(static_cast<int64_t>(len) + 1);

@@ -180,7 +180,7 @@ namespace vemla::bytecode::element_access {
   const std::optional<OrdinaryObject> function_backing =
       get_backing_object(heap, Object::from_value(intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function)));
   memo.function_prototype_backing = function_backing ? function_backing->id() : 0;
-  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{UINT64_MAX, 0, 0, 0, 0, 0, 0};
+  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{UINT64_MAX, 0, 0, 0, 0, 0, 0, 0};
   memo.instanceof_memo = operations_on_objects::InstanceofMemo{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
