@@ -257,14 +257,6 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
   return child.id() | flag;
 }
 
-void bump_epoch_for_addition(Heap& heap, ObjectShape s) {
-  if (is_unique(heap, s)) {
-    heap.bump_epoch();
-  } else {
-    heap.bump_epoch_for_tree_addition();
-  }
-}
-
 zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject o) {
   uint32_t word = heap.object(o).shape;
   ObjectShape s = ObjectShape::from_id(shape_id_of(word));

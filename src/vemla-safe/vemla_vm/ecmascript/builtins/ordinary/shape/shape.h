@@ -27,10 +27,6 @@ inline constexpr uint32_t kIndexedKeyCount = KeyOffsetIndex::kThreshold;
 
 // A unique shape: it has keys storage of its own (not Empty) and no parent.
 bool is_unique(const Heap& heap, ObjectShape s);
-// The epoch bump of an object made on shape `s`, or of one that took a key and now has it: an
-// object of a tree shape raises the epoch but not the prototype epoch (it has moved to a shape of
-// its own kind and no shape has it as its prototype); one of a unique shape raises both.
-void bump_epoch_for_addition(Heap& heap, ObjectShape s);
 // The root shape for a prototype (an Object value word, 0 for null). A prototype that gets its
 // root shape here first gets a unique shape of its own.
 zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, uint64_t prototype);
