@@ -85,6 +85,22 @@ TEST(VmFrames, ArgumentsAndResults) {
   });
 }
 
+// A body's var slots start undefined however the call's arguments fall short or run over, in
+// recursion as deep as the generic calls allow and in closures over a caller's slots.
+TEST(VmFrames, VarSlotsOfEachCall) {
+  check_both({
+      {"function f(a) { var x, y; return [a, x, y].join() } f(1) + '|' + f() + '|' + f(1, 2, 3)",
+       "\"1,,|,,|1,,\""},
+      {"function f(a) { var x; var r = typeof x; x = a; return r + x } f(1) + f(2)", "\"undefined1undefined2\""},
+      {"function f(n) { var a, b, c, d, e, g, h; if (n > 0) { a = n; return f(n - 1) + a + (b === undefined) } return 0 } f(100)",
+       "5150"},
+      {"function f() { var v = 1; return function () { var w; return w === undefined && v } } f()()", "1"},
+      {"function f(a, b) { var t; t = a; a = b; b = t; return '' + a + b } var s = ''; "
+       "for (var i = 0; i < 3; i++) s += f(i, i + 1); s",
+       "\"102132\""},
+  });
+}
+
 // A return goes back to its caller's code (its instructions, constants and sites), whichever
 // way the frame was entered: a recursive call stays in one code block, other calls switch, and
 // frames pushed by getters, setters, constructors and generator steps sit between them. Each
@@ -236,6 +252,24 @@ TEST(VmFrames, CalleeLoopsPollEveryBudget) {
     EXPECT_LE(polls[1], polls[0] + 1) << polls[0];
     EXPECT_GE(polls[1] + 1, polls[0]) << polls[0];
   }
+}
+
+// A body's var slots are charged to the budget as the loads that make them (three bytes each):
+// four more slots a call over 20,000 calls are 240,000 bytes more, some 117 more polls at one per
+// 2,048 bytes.
+TEST(VmFrames, VarSlotsChargeTheBudget) {
+  uint64_t polls[2];
+  int k = 0;
+  for (const char* slots : {"var b, c, d, e;", "var b, c, d, e, g, h, m, n;"}) {
+    const std::string source = std::string("function f(a) { ") + slots +
+                               " if (a < 0) return 0; return a } var s = 0; for (var i = 0; i < 20000; i++) s += f(i); s";
+    testing::Harness h;
+    const uint64_t before = h.polls();
+    EXPECT_EQ(h.run(source), "199990000") << slots;
+    polls[k++] = h.polls() - before;
+  }
+  EXPECT_GE(polls[1], polls[0] + 105) << polls[0];
+  EXPECT_LE(polls[1], polls[0] + 130) << polls[0];
 }
 
 TEST(VmFrames, StopsInsideCalleesCannotBeCaught) {
