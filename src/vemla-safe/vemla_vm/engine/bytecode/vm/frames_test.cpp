@@ -157,6 +157,39 @@ TEST(VmFrames, FramesShareOneValueStack) {
   });
 }
 
+// Bodies that only compute a value from this, their parameters and constants, called in loops
+// (answered without a frame once their caches hold) with each kind of this: an object, a
+// primitive (sloppy bodies see its wrapper, strict ones the primitive), none, and an arrow's,
+// which is its maker's; an answer they cannot compute inline takes the frame.
+TEST(VmFrames, ExpressionBodiesOfEachThis) {
+  check_both({
+      {"function P(v) { this.v = v } P.prototype.get = function (x) { return this.v + x };"
+       "var p = new P(3), s = 0; for (var i = 0; i < 50; i++) s += p.get(i); s",
+       "1375"},
+      {"var o = { k: 2, mk: function () { return (x) => this.k * x } }; var f = o.mk(), s = 0;"
+       "for (var i = 0; i < 30; i++) s += f(i); s",
+       "870"},
+      {"var o = { k: 2, mk: function () { return (x) => this.k * x } }; var f = o.mk.call({ k: 'a' }), r = [];"
+       "for (var i = 0; i < 3; i++) r.push(f(i)); r.join()",
+       "\"NaN,NaN,NaN\""},
+      {"String.prototype.twice = function () { return this.length * 2 }; var s = 0;"
+       "for (var i = 0; i < 20; i++) s += 'abc'.twice(); s",
+       "120"},
+      {"Number.prototype.plus = function (x) { 'use strict'; return this + x }; var s = 0;"
+       "for (var i = 0; i < 20; i++) s += (5).plus(i); s",
+       "290"},
+      {"var o = { v: 1, get: function (x) { return this.v + x } }; var g = o.get, r = [];"
+       "for (var i = 0; i < 3; i++) r.push(g(i)); r.join()",
+       "\"NaN,NaN,NaN\""},
+      {"var o = { v: 1.5, get: function (x) { return this.v * x } }; var s = 0;"
+       "for (var i = 0; i < 40; i++) s += o.get(i); s",
+       "1170"},
+      {"var o = { v: 's', get: function (x) { return this.v + x } }; var r = '';"
+       "for (var i = 0; i < 4; i++) r += o.get(i); r",
+       "\"s0s1s2s3\""},
+  });
+}
+
 TEST(VmFrames, ThisValues) {
   check_both({
       {"var o = { x: 3, m: function () { return this.x } }; o.m()", "3"},
