@@ -491,7 +491,19 @@ class Heap {
   void bump_epoch() {
     ZW_ASSERT(epoch_ != UINT64_MAX, "object model epoch overflowed");
     ++epoch_;
+    ++prototype_epoch_;
   }
+  // A key added to an object of a tree shape: the object moves to a child shape and its old
+  // shape stays as it was. It bumps the epoch but not the prototype epoch below.
+  void bump_epoch_for_tree_addition() {
+    ZW_ASSERT(epoch_ != UINT64_MAX, "object model epoch overflowed");
+    ++epoch_;
+  }
+  // The epoch of the objects that serve as prototypes: bumped with the epoch by every change
+  // except a key added to an object of a tree shape. Every prototype of a shape has a unique
+  // shape, so a memo of a chain of prototypes holds while this epoch and the shape words of the
+  // chain's objects that may have a tree shape (a realm's prototypes that no shape names) stay.
+  uint64_t prototype_epoch() const { return prototype_epoch_; }
   // The running realm's array iteration known intact (iteration::array_iteration_intact) without
   // reading a slot: %Array.prototype%'s backing object holds Symbol.iterator as the realm's
   // %Array.prototype.values% and %ArrayIteratorPrototype% holds next as its intrinsic one, as
@@ -783,6 +795,7 @@ class Heap {
   LookupCaches caches_;
   mutable ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
+  uint64_t prototype_epoch_ = 0;
   ArrayIterationWatch iteration_watch_;
   GlobalBindingCacheState global_binding_cache_;
   std::vector<Realm>* host_realm_roots_ = nullptr;

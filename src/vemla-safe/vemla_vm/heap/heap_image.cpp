@@ -132,6 +132,7 @@ bool Heap::copy_records_from(const Heap& image) {
   substring_memo_.fill(0);
   piece_joins_ = {};
   epoch_ = image.epoch_;
+  prototype_epoch_ = image.prototype_epoch_;
   // Memos of the global binding cache filled against this heap must not hold for the copy.
   const uint64_t generation = std::max(global_binding_cache_.generation, image.global_binding_cache_.generation);
   global_binding_cache_ = image.global_binding_cache_;

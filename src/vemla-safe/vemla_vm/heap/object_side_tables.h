@@ -169,8 +169,8 @@ struct ShapeMemos {
   uint32_t memo_root = 0;
   uint64_t memo_gc_count = UINT64_MAX;
   // The realm whose %Array.prototype% (with this backing object) and %Object.prototype% were last
-  // found to hold no integer key, valid in one object-model epoch and between collections: every
-  // change that adds a key raises the epoch.
+  // found to hold no integer key, valid in one prototype epoch and between collections: it is
+  // kept only while both objects have unique shapes, whose every change raises that epoch.
   uint32_t plain_array_chain_realm = 0;
   uint32_t plain_array_chain_backing = 0;
   uint64_t plain_array_chain_epoch = UINT64_MAX;

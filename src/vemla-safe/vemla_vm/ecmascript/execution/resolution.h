@@ -174,7 +174,7 @@ bool cached_global_binding_valid(const Agent& agent, BindingSite site, uint64_t 
 namespace detail {
 // The declarative record `depth` steps out from the running LexicalEnvironment through
 // declarative and function records only, or null.
-inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
+[[gnu::always_inline]] inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
   Environment env = agent.running_lexical_environment_or_none();
   if (!env) return nullptr;
   Environments& envs = agent.environments();
@@ -194,7 +194,7 @@ inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
 }
 }  // namespace detail
 
-inline Value cached_binding_value(Agent& agent, BindingSite site, uint64_t key) {
+[[gnu::always_inline]] inline Value cached_binding_value(Agent& agent, BindingSite site, uint64_t key) {
   if (!site.is_depth()) return Value();
   DeclarativeEnvironmentRecord* r = detail::walk_depth(agent, site.depth());
   if (r == nullptr) return Value();

@@ -597,12 +597,13 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
   const size_t p = at(heap, in.array_prototype());
   if (columns.elements[p].len != 0) return false;
   OrdinaryObject proto_backing = OrdinaryObject::from_id(columns.backing[p]);
-  // The rest (its elements aside) is read from shapes: their prototypes and keys change only with
-  // the epoch (a prototype change bumps it as a key change does), so the answer is memoized.
+  // The rest (its elements aside) is read from shapes: the prototypes and keys of unique shapes
+  // change only with the prototype epoch (a prototype change bumps it as a key change does), so
+  // the answer is memoized while both have one.
   ShapeMemos& memo = heap.shape_memos();
   const uint32_t realm_id = agent.current_realm().id();
   if (memo.plain_array_chain_realm == realm_id && memo.plain_array_chain_backing == proto_backing.id() &&
-      memo.plain_array_chain_epoch == heap.epoch() && memo.plain_array_chain_gc_count == heap.gc_count()) {
+      memo.plain_array_chain_epoch == heap.prototype_epoch() && memo.plain_array_chain_gc_count == heap.gc_count()) {
     return true;
   }
   OrdinaryObject object_proto = in.object_prototype();
@@ -613,11 +614,21 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
   // No integer key on either.
   if (proto_backing.id() != 0 && has_integer_key(heap, proto_backing)) return false;
   if (has_integer_key(heap, object_proto)) return false;
-  memo.plain_array_chain_realm = realm_id;
-  memo.plain_array_chain_backing = proto_backing.id();
-  memo.plain_array_chain_epoch = heap.epoch();
-  memo.plain_array_chain_gc_count = heap.gc_count();
+  if (plain_chain_held_by_prototype_epoch(agent)) {
+    memo.plain_array_chain_realm = realm_id;
+    memo.plain_array_chain_backing = proto_backing.id();
+    memo.plain_array_chain_epoch = heap.prototype_epoch();
+    memo.plain_array_chain_gc_count = heap.gc_count();
+  }
   return true;
+}
+
+bool plain_chain_held_by_prototype_epoch(const Agent& agent) {
+  const Heap& heap = agent.heap();
+  const Intrinsics in = current_intrinsics(agent);
+  const OrdinaryObject backing = OrdinaryObject::from_id(heap.kinds().arrays.backing[at(heap, in.array_prototype())]);
+  return (backing.id() == 0 || shape::is_unique(heap, heap.object(backing).shape_handle())) &&
+         shape::is_unique(heap, heap.object(in.object_prototype()).shape_handle());
 }
 
 bool detail::try_set_general(Agent& agent, Array a, int64_t index, Value v) {

@@ -167,6 +167,10 @@ inline bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {
 // unique or non-extensible backing object), %Array.prototype% is empty and inherits straight from
 // %Object.prototype%, which has no prototype, and neither of the two has an integer key.
 bool holes_read_as_undefined(const Agent& agent, Array a);
+// Whether holes_read_as_undefined's answer for the running realm's prototypes holds until the
+// heap's prototype epoch changes: %Array.prototype%'s backing object and %Object.prototype% have
+// unique shapes (an object of a tree shape takes keys without raising that epoch).
+bool plain_chain_held_by_prototype_epoch(const Agent& agent);
 
 // SameValue over values without conversions (numbers by value, strings by text).
 bool same_value(const Heap& heap, Value a, Value b);

@@ -261,14 +261,14 @@ zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, Ordinar
     ObjectRecord& record = heap.object_mut(o);
     record.shape = child;
     record.values = index;
-    heap.bump_epoch();
+    heap.bump_epoch_for_tree_addition();
     return true;
   }
   if (old_cap >= ElementArrayKey::E1 && old_cap <= ElementArrayKey::E16 && element_array_key(uint64_t{len} + 1) == old_cap) {
     if (Value* slot = heap.elements().size_class_of_checked(old_cap).find_slot(values, len)) {
       *slot = value;
       heap.object_mut(o).shape = child;
-      heap.bump_epoch();
+      heap.bump_epoch_for_tree_addition();
       return true;
     }
   }
@@ -276,7 +276,7 @@ zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, Ordinar
   if (!grown) return zw::Err(grown.error());
   heap.object_mut(o).shape = child;
   commit_values(heap, o, len, old_cap, values, *grown, value);
-  heap.bump_epoch();
+  heap.bump_epoch_for_tree_addition();
   return true;
 }
 
@@ -322,8 +322,12 @@ Alloc add_property_general(Heap& heap, OrdinaryObject o, PropertyKey key, Value 
   heap.object_mut(o).shape = *child;
   commit_values(heap, o, len, old_cap, values, moved, value);
   if (functions) heap.accessors_mut(o)->insert(len, *d);  // room reserved above
-  heap.bump_epoch();
-  if (unique) caches::invalidate_property(heap, o, word, key, len);
+  if (unique) {
+    heap.bump_epoch();
+    caches::invalidate_property(heap, o, word, key, len);
+  } else {
+    heap.bump_epoch_for_tree_addition();
+  }
   return zw::Ok();
 }
 

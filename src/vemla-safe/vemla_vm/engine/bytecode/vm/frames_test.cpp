@@ -85,6 +85,22 @@ TEST(VmFrames, ArgumentsAndResults) {
   });
 }
 
+// A body's var slots start undefined however the call's arguments fall short or run over, in
+// recursion as deep as the generic calls allow and in closures over a caller's slots.
+TEST(VmFrames, VarSlotsOfEachCall) {
+  check_both({
+      {"function f(a) { var x, y; return [a, x, y].join() } f(1) + '|' + f() + '|' + f(1, 2, 3)",
+       "\"1,,|,,|1,,\""},
+      {"function f(a) { var x; var r = typeof x; x = a; return r + x } f(1) + f(2)", "\"undefined1undefined2\""},
+      {"function f(n) { var a, b, c, d, e, g, h; if (n > 0) { a = n; return f(n - 1) + a + (b === undefined) } return 0 } f(100)",
+       "5150"},
+      {"function f() { var v = 1; return function () { var w; return w === undefined && v } } f()()", "1"},
+      {"function f(a, b) { var t; t = a; a = b; b = t; return '' + a + b } var s = ''; "
+       "for (var i = 0; i < 3; i++) s += f(i, i + 1); s",
+       "\"102132\""},
+  });
+}
+
 // A return goes back to its caller's code (its instructions, constants and sites), whichever
 // way the frame was entered: a recursive call stays in one code block, other calls switch, and
 // frames pushed by getters, setters, constructors and generator steps sit between them. Each
@@ -138,6 +154,39 @@ TEST(VmFrames, FramesShareOneValueStack) {
        "\"6,20\""},
       {"function f(n) { let a = n, b = n + 1, c = n + 2, d = n + 3; return n == 0 ? a : a + b + c + d + f(n - 1) } f(60)",
        "7680"},
+  });
+}
+
+// Bodies that only compute a value from this, their parameters and constants, called in loops
+// (answered without a frame once their caches hold) with each kind of this: an object, a
+// primitive (sloppy bodies see its wrapper, strict ones the primitive), none, and an arrow's,
+// which is its maker's; an answer they cannot compute inline takes the frame.
+TEST(VmFrames, ExpressionBodiesOfEachThis) {
+  check_both({
+      {"function P(v) { this.v = v } P.prototype.get = function (x) { return this.v + x };"
+       "var p = new P(3), s = 0; for (var i = 0; i < 50; i++) s += p.get(i); s",
+       "1375"},
+      {"var o = { k: 2, mk: function () { return (x) => this.k * x } }; var f = o.mk(), s = 0;"
+       "for (var i = 0; i < 30; i++) s += f(i); s",
+       "870"},
+      {"var o = { k: 2, mk: function () { return (x) => this.k * x } }; var f = o.mk.call({ k: 'a' }), r = [];"
+       "for (var i = 0; i < 3; i++) r.push(f(i)); r.join()",
+       "\"NaN,NaN,NaN\""},
+      {"String.prototype.twice = function () { return this.length * 2 }; var s = 0;"
+       "for (var i = 0; i < 20; i++) s += 'abc'.twice(); s",
+       "120"},
+      {"Number.prototype.plus = function (x) { 'use strict'; return this + x }; var s = 0;"
+       "for (var i = 0; i < 20; i++) s += (5).plus(i); s",
+       "290"},
+      {"var o = { v: 1, get: function (x) { return this.v + x } }; var g = o.get, r = [];"
+       "for (var i = 0; i < 3; i++) r.push(g(i)); r.join()",
+       "\"NaN,NaN,NaN\""},
+      {"var o = { v: 1.5, get: function (x) { return this.v * x } }; var s = 0;"
+       "for (var i = 0; i < 40; i++) s += o.get(i); s",
+       "1170"},
+      {"var o = { v: 's', get: function (x) { return this.v + x } }; var r = '';"
+       "for (var i = 0; i < 4; i++) r += o.get(i); r",
+       "\"s0s1s2s3\""},
   });
 }
 
@@ -236,6 +285,24 @@ TEST(VmFrames, CalleeLoopsPollEveryBudget) {
     EXPECT_LE(polls[1], polls[0] + 1) << polls[0];
     EXPECT_GE(polls[1] + 1, polls[0]) << polls[0];
   }
+}
+
+// A body's var slots are charged to the budget as the loads that make them (three bytes each):
+// four more slots a call over 20,000 calls are 240,000 bytes more, some 117 more polls at one per
+// 2,048 bytes.
+TEST(VmFrames, VarSlotsChargeTheBudget) {
+  uint64_t polls[2];
+  int k = 0;
+  for (const char* slots : {"var b, c, d, e;", "var b, c, d, e, g, h, m, n;"}) {
+    const std::string source = std::string("function f(a) { ") + slots +
+                               " if (a < 0) return 0; return a } var s = 0; for (var i = 0; i < 20000; i++) s += f(i); s";
+    testing::Harness h;
+    const uint64_t before = h.polls();
+    EXPECT_EQ(h.run(source), "199990000") << slots;
+    polls[k++] = h.polls() - before;
+  }
+  EXPECT_GE(polls[1], polls[0] + 105) << polls[0];
+  EXPECT_LE(polls[1], polls[0] + 130) << polls[0];
 }
 
 TEST(VmFrames, StopsInsideCalleesCannotBeCaught) {

@@ -169,8 +169,16 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
       values_class = static_cast<uint8_t>(s.values_cap);
     }
   }
-  memo = element_access::RealmMemo::PrototypeRead{heap.epoch(), cache.id(), prototype, p.shape, holder, offset, values_class};
+  const bool own = holder == prototype;
+  memo = element_access::RealmMemo::PrototypeRead{own ? heap.prototype_epoch() : heap.epoch(), cache.id(), prototype, p.shape,
+                                                  holder, offset, values_class, static_cast<uint8_t>(own)};
   return *slot;
+}
+
+// Whether a prototype read's memo, filled for the prototype's present shape word, still holds
+// in its epoch.
+[[gnu::always_inline]] inline bool memo_epoch_holds(const Heap& heap, const element_access::RealmMemo::PrototypeRead& m) {
+  return m.epoch == (m.own ? heap.prototype_epoch() : heap.epoch());
 }
 
 // The slot a prototype read's memo names, the memo holding for prototype record `p`: through the
@@ -193,7 +201,7 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   const ObjectRecord* p = own_data_reads::object_of(heap, Value::heap(ValueTag::Object, prototype));
   if (p == nullptr) return Value();
   element_access::RealmMemo::PrototypeRead& m = memo.prototype_reads[cache.id() % element_access::RealmMemo::kPrototypeReads];
-  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
+  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && memo_epoch_holds(heap, m), 1)) {
     // The holder (mostly the prototype itself) was an ordinary object in the vector when the
     // memo was filled, in this collection cycle.
     const Value* slot = memo_slot(heap, m, prototype, *p);
@@ -252,7 +260,7 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   if (p == nullptr) return Value();
   const element_access::RealmMemo::PrototypeRead& m =
       memo.prototype_reads[cache.id() % element_access::RealmMemo::kPrototypeReads];
-  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
+  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && memo_epoch_holds(heap, m), 1)) {
     if (const Value* slot = memo_slot(heap, m, prototype, *p); slot != nullptr && slot->is_some()) return *slot;
   }
   return string_prototype_read(agent, memo, text, prototype, cache);

@@ -125,6 +125,116 @@ TEST(StringPositionCalls, AnswerAsTheMethods) {
   FAMILY_TABLE(cases);
 }
 
+// Methods read off Arrays in loops (`a.m(...)`) find what [[Get]] finds while the arrays and
+// %Array.prototype% change: a method replaced and deleted, one inherited from %Object.prototype%,
+// an own property shadowing it, an Array with named properties or another prototype, a missing
+// method and "length" called (TypeErrors), and names of every length.
+TEST(ArrayMethodReads, FindWhatGetFinds) {
+  const Case cases[] = {
+      {"var a = [3, 1, 2]; var r = []; var saved = Array.prototype.join; for (var i = 0; i < 4; i++) { "
+       "if (i === 1) Array.prototype.join = function () { return 'j' + this.length; }; "
+       "if (i === 2) delete Array.prototype.join; if (i === 3) Array.prototype.join = saved; "
+       "try { r[r.length] = a.join('-'); } catch (e) { r[r.length] = e.name; } } r.join()",
+       "\"3-1-2,j3,TypeError,3-1-2\""},
+      {"Object.prototype.tw = function () { return this.length * 2; }; var a = [1, 2]; var r = []; "
+       "for (var i = 0; i < 3; i++) { if (i === 2) a.tw = function () { return 'own'; }; r[r.length] = a.tw(); } "
+       "delete Object.prototype.tw; r.join()",
+       "\"4,4,own\""},
+      {"var p = Object.create(Array.prototype); p.push = function (v) { return 'p' + v; }; var a = [], b = []; "
+       "b.tag = 1; var r = []; for (var i = 0; i < 3; i++) { if (i === 1) Object.setPrototypeOf(a, p); "
+       "r[r.length] = a.push(i); r[r.length] = b.push(i); } r.join()",
+       "\"1,1,p1,2,p2,3\""},
+      {"var a = [1]; var r = []; for (var i = 0; i < 2; i++) { try { a.nope(); } catch (e) { r[r.length] = e.name; } "
+       "try { a.length(); } catch (e) { r[r.length] = e.name; } } r.join()",
+       "\"TypeError,TypeError,TypeError,TypeError\""},
+      {"var a = [4, 5, 6]; var r = []; for (var i = 0; i < 2; i++) r[r.length] = [a.indexOf(5), a.lastIndexOf(6), "
+       "a.slice(1).length, a.concat([7]).length, a.includes(4), a.toString()].join(); r.join('|')",
+       "\"1,2,2,4,true,4,5,6|1,2,2,4,true,4,5,6\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+// Methods and properties read off the realm's prototypes in loops that also make objects and
+// add keys to them (which leaves the prototypes' memos standing) find what [[Get]] finds when a
+// key is added where it shadows: on an object set between a kind's prototype and
+// %Object.prototype%, on an Array's prototype that no shape names, or on %Array.prototype% and
+// %Object.prototype% themselves.
+TEST(PrototypeReads, FollowKeysAddedAlongTheChain) {
+  const Case cases[] = {
+      {"function P(x) { this.x = x; this.y = x; } Object.prototype.foo = 'O'; var R = {}; "
+       "Object.setPrototypeOf(Map.prototype, R); var m = new Map(); var r = []; for (var i = 0; i < 4; i++) { "
+       "var o = new P(i); o['k' + i] = i; if (i === 2) R.foo = 'R'; r[r.length] = m.foo + o.foo; } "
+       "delete Object.prototype.foo; r.join()",
+       "\"OO,OO,RO,RO\""},
+      {"function F() {} var R = {}; F.prototype = R; var q = Reflect.construct(Array, [], F); Object.prototype.foo = 'O'; "
+       "Object.setPrototypeOf(Map.prototype, q); var m = new Map(); var r = []; for (var i = 0; i < 4; i++) { "
+       "var o = { a: i }; o.b = i; if (i === 1) R.foo = 'R'; if (i === 3) q.foo = 'q'; r[r.length] = m.foo + m.size; } "
+       "delete Object.prototype.foo; r.join()",
+       "\"O0,R0,R0,q0\""},
+      {"function P(x) { this.x = x; } var a = []; var r = ''; for (var i = 0; i < 4; i++) { new P(i); ({}).z = i; "
+       "if (i === 1) Array.prototype.join = function () { return 'J'; }; if (i === 2) Object.prototype.pop = 1; "
+       "if (i === 3) Array.prototype.at = undefined; r += a.join() + ':' + typeof a.pop + ':' + typeof a.at + ','; } "
+       "delete Object.prototype.pop; r",
+       "\":function:function,J:function:function,J:function:function,J:function:undefined,\""},
+      {"function P(x) { this.x = x; this.y = x; } var log = []; var a = []; for (var i = 0; i < 4; i++) { "
+       "var o = new P(i); o.z = i; if (i === 2) Object.defineProperty(Object.prototype, '2', { set: function (v) { "
+       "log[log.length] = v; }, configurable: true }); a.push(i); } delete Object.prototype[2]; "
+       "[a.length, a.hasOwnProperty(2), log.join()].join()",
+       "\"4,false,2\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+// push called in loops answers as the generic method while the receiver and the prototype chain
+// change under it: growth past each storage class, an integer key or an element given to
+// %Array.prototype% or %Object.prototype% (a setter then runs, a read-only one throws), a length
+// made read-only, a frozen array, an array with named properties or another prototype, an
+// array-like receiver, push replaced and restored, and an array used as a prototype.
+TEST(ArrayPush, AnswersAsTheMethodWhileTheChainChanges) {
+  const Case cases[] = {
+      {"var a = []; var n = 0; for (var i = 0; i < 300; i++) n += a.push(i * 2); [a.length, a[0], a[299], n].join()",
+       "\"300,0,598,45150\""},
+      {"var log = []; var a = []; for (var i = 0; i < 5; i++) { if (i === 2) Object.defineProperty(Array.prototype, 3, "
+       "{ set: function (v) { log[log.length] = 'set' + v; }, configurable: true }); a.push(i); } "
+       "delete Array.prototype[3]; a.push(9); [a.length, a.hasOwnProperty(3), a[4], a[5], log.join()].join()",
+       "\"6,false,4,9,set3\""},
+      {"var r = ''; var a = []; for (var i = 0; i < 3; i++) { if (i === 1) Object.defineProperty(Array.prototype, 1, "
+       "{ value: 'x', writable: false, configurable: true }); try { r += a.push(i) + ','; } catch (e) { r += e.name + ','; } } "
+       "delete Array.prototype[1]; r + a.push(7) + ',' + a.join()",
+       "\"1,TypeError,TypeError,2,0,7\""},
+      {"var r = []; var a = [5]; for (var i = 0; i < 3; i++) { if (i === 1) Array.prototype[4] = 'p'; r.push(a.push(i)); } "
+       "delete Array.prototype[4]; r.push(a.join(), a.hasOwnProperty(3)); r.join()",
+       "\"2,3,4,5,0,1,2,true\""},
+      {"var log = []; var a = []; for (var i = 0; i < 4; i++) { if (i === 2) Object.defineProperty(Object.prototype, '2', "
+       "{ set: function (v) { log[log.length] = v; }, configurable: true }); a.push(i); } "
+       "delete Object.prototype[2]; [a.length, a.hasOwnProperty(2), a[3], log.join()].join()",
+       "\"4,false,3,2\""},
+      {"var r = []; var a = [1, 2]; for (var i = 0; i < 3; i++) { if (i === 1) Object.defineProperty(a, 'length', "
+       "{ writable: false }); try { r.push(a.push(i)); } catch (e) { r.push(e.name); } } r.push(a.length, a.hasOwnProperty(2)); r.join()",
+       "\"3,TypeError,TypeError,3,true\""},
+      {"var r = []; var a = [1]; for (var i = 0; i < 3; i++) { if (i === 1) Object.freeze(a); try { r.push(a.push(i)); } "
+       "catch (e) { r.push(e.name); } } r.push(a.join()); r.join()",
+       "\"2,TypeError,TypeError,1,0\""},
+      {"var r = []; var a = []; a.tag = 't'; for (var i = 0; i < 3; i++) r.push(a.push(i)); r.push(a.join(), a.tag); r.join()",
+       "\"1,2,3,0,1,2,t\""},
+      {"var log = []; var p = Object.create(Array.prototype); Object.defineProperty(p, 1, { set: function (v) { "
+       "log[log.length] = v; } }); var a = []; for (var i = 0; i < 3; i++) { if (i === 1) Object.setPrototypeOf(a, p); "
+       "a.push(i); } [a.length, a.hasOwnProperty(1), a[2], log.join()].join()",
+       "\"3,false,2,1\""},
+      {"var o = { length: 1, push: Array.prototype.push }; var r = []; for (var i = 0; i < 3; i++) r.push(o.push(i)); "
+       "r.push(o[1], o[3], o.length); r.join()",
+       "\"2,3,4,0,2,4\""},
+      {"var a = []; var r = []; var saved = Array.prototype.push; for (var i = 0; i < 4; i++) { "
+       "if (i === 1) Array.prototype.push = function (v) { return 'own' + v; }; if (i === 3) Array.prototype.push = saved; "
+       "r[r.length] = a.push(i); } r.join() + ':' + a.join()",
+       "\"1,own1,own2,2:0,3\""},
+      {"var a = [0]; var c = Object.create(a); var r = []; for (var i = 0; i < 3; i++) r.push(a.push(i), c.length); "
+       "r.join()",
+       "\"2,2,3,3,4,4\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 // The Object statics' rows over ordinary objects, and the cases they leave to the call (exotic
 // objects, Integer keys, getters and inherited fields of descriptors, refusals, Properties),
 // which must give the same answers and errors.

@@ -356,7 +356,7 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
                  [](Executable e, uint32_t id) { return e.id() == id; })) {
     if (auto quick = heap.try_create_object(ObjectShape::from_id(shape_id_of(layout.shape)),
                                             std::span<const Value>(layout.values, layout.count))) {
-      heap.bump_epoch();
+      heap.bump_epoch_for_tree_addition();  // as the fields' additions (a layout's shape is a tree shape)
       vm.result = Object::ordinary(*quick).value();
       return NewEntry::Constructed;
     }

@@ -37,6 +37,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::direct_builtins {
@@ -170,17 +171,36 @@ std::optional<Value> number_called(Agent& agent, std::span<const Value> args) {
 }
 
 // Array.prototype.push of one value onto an Array of this realm whose prototype chain is the
-// plain one.
+// plain one. The realm memo vouches for the built-in's realm and, within one prototype epoch,
+// for the chain; an Array without a backing object then needs only its own record's tests and
+// %Array.prototype%'s element count (anything else takes the full test). Growth goes through
+// array::push, which charges the storage.
 std::optional<Value> array_push(Agent& agent, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
-  if (receiver.tag() != ValueTag::Array || args.size() != 1) return std::nullopt;
-  const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id()));
-  if (rec.realm != agent.current_realm().id()) return std::nullopt;
+  if (receiver.tag() != ValueTag::Array || args.size() != 1 || !args[0].is_some()) return std::nullopt;
+  element_access::RealmMemo& memo = vm_roots(agent).realm_memo;
+  element_access::realm_memo(agent, memo);
+  if (callee.heap_id() != memo.array_push_function) {
+    const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id()));
+    if (rec.realm != agent.current_realm().id()) return std::nullopt;
+    memo.array_push_function = callee.heap_id();
+  }
   const Array a = Array::from_id(receiver.heap_id());
-  const uint32_t len = array::len(heap, a);
-  if (len >= 4294967294u || !array::holes_read_as_undefined(agent, a)) return std::nullopt;
+  ArrayColumns& columns = heap.kinds().arrays;
+  const size_t i = array::detail::record_of(heap, a);
+  const ElementsVector& ev = columns.elements[i];
+  const uint32_t len = ev.len;
+  if (len >= array::kMaxFastAppendLength) return std::nullopt;
+  const size_t p = memo.array_prototype_record;
+  const bool vouched = memo.plain_array_chain_epoch == heap.prototype_epoch() && columns.descriptors[i] == nullptr &&
+                       ev.len_writable && columns.backing[i] == 0 && p < columns.size() && columns.elements[p].len == 0 &&
+                       columns.backing[p] == memo.array_prototype_backing;
+  if (!vouched) {
+    if (!array::holes_read_as_undefined(agent, a)) return std::nullopt;
+    memo.plain_array_chain_epoch = array::plain_chain_held_by_prototype_epoch(agent) ? heap.prototype_epoch() : UINT64_MAX;
+  }
   if (!array::push(agent, a, args[0])) return std::nullopt;  // the generic path reports it
-  return Number::from_usize(heap, static_cast<uint64_t>(len) + 1).value();
+  return Value::integer(static_cast<int64_t>(len) + 1);
 }
 
 // Array.prototype.pop of a last element that is a data value, from an Array without element
@@ -713,8 +733,8 @@ constexpr bool is_object_static_row(uint8_t n) { return n >= num(D::ObjectCreate
 // Where call sends each number: one table read instead of a chain of tests. charCodeAt, charAt,
 // slice and substring, the rows of loops over a text, skip the large switch's frame; parseInt,
 // the most frequent global function, skips the getters' frame; Number(text) and hasOwnProperty
-// skip the large switch's frame too.
-enum class Route : uint8_t { Core, Math, StringPosition, ParseInt, GetterOrParse, Number, HasOwnProperty, ObjectStatic, None };
+// skip the large switch's frame too, and so does push, the most frequent method of an Array.
+enum class Route : uint8_t { Core, Math, StringPosition, ParseInt, GetterOrParse, Number, HasOwnProperty, ObjectStatic, ArrayPush, None };
 constexpr std::array<Route, 256> make_routes() {
   std::array<Route, 256> routes{};
   for (unsigned n = 0; n < 256; ++n) {
@@ -726,6 +746,7 @@ constexpr std::array<Route, 256> make_routes() {
                 : u == num(D::Number)                        ? Route::Number
                 : u == num(D::ObjectPrototypeHasOwnProperty) ? Route::HasOwnProperty
                 : is_object_static_row(u)                    ? Route::ObjectStatic
+                : u == num(D::ArrayPrototypePush)            ? Route::ArrayPush
                 : u >= kNone                                 ? Route::None
                                                              : Route::Core;
   }
@@ -748,6 +769,7 @@ std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver,
     case Route::Number: return number_called(agent, arguments);
     case Route::HasOwnProperty: return has_own_property(agent, receiver, arguments);
     case Route::ObjectStatic: return object_static_row(agent, n, callee, arguments);
+    case Route::ArrayPush: return array_push(agent, callee, receiver, arguments);
     case Route::None: return std::nullopt;
     case Route::Core: break;
   }

@@ -185,10 +185,13 @@ namespace vemla::bytecode::element_access {
   memo.reg_exp_prototype = ordinary_id(ProtoIntrinsics::RegExp);
   memo.last_index_key = PropertyKey::from_static_str(agent.heap(), "lastIndex").raw();
   memo.array_prototype_backing = array::backing_object(heap, intrinsics.array_prototype()).id();
+  memo.array_prototype_record = static_cast<uint32_t>(array::detail::record_of(heap, intrinsics.array_prototype()));
+  memo.array_push_function = 0;
+  memo.plain_array_chain_epoch = UINT64_MAX;
   const std::optional<OrdinaryObject> function_backing =
       get_backing_object(heap, Object::from_value(intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function)));
   memo.function_prototype_backing = function_backing ? function_backing->id() : 0;
-  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{UINT64_MAX, 0, 0, 0, 0, 0, 0};
+  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{UINT64_MAX, 0, 0, 0, 0, 0, 0, 0};
   memo.instanceof_memo = operations_on_objects::InstanceofMemo{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::expression_bodies {
 namespace {
@@ -52,7 +53,7 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
                  const Value* args, uint32_t count) {
   using K = ExpressionStepKind;
   using C = BinaryOperatorCode;
-  const VmTiers& tiers = Vm::tiers(agent);
+  const VmTiers& tiers = vm_roots(agent).tiers;
   if (!tiers.caches || !tiers.inline_operators || agent.options().print_internals ||
       agent.termination != TerminationReason::None || data.expression_steps.empty()) {
     return Value();
@@ -61,10 +62,6 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   const ExecutableCode& code = *data.code;
   const std::span<const Value> constants = code.constants();
   const std::span<const uint32_t> caches = code.caches();
-  // this as the body sees it: the argument itself for an object (a sloppy body wraps only
-  // primitives); an arrow's this is not the call's.
-  const bool object_this = r.this_mode != static_cast<uint8_t>(ecmascript_function::ThisMode::Lexical) &&
-                           (this_argument.tag() == ValueTag::Object || this_argument.tag() == ValueTag::Arguments);
   Value stack[kExpressionBodyDepth];
   uint32_t depth = 0;
   // (The steps keep within the stack's depth and pop only what they pushed.)
@@ -113,7 +110,9 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         v = constants[step.operand];
         break;
       case static_cast<uint8_t>(K::ThisProperty):
-        if (!object_this) return Value();
+        // this as the body sees it: the argument itself for an object (a sloppy body wraps only
+        // primitives, which cached_read answers as misses); an arrow's this is not the call's.
+        if (r.this_mode == static_cast<uint8_t>(ecmascript_function::ThisMode::Lexical)) return Value();
         v = cached_read(heap, caches, this_argument, step.operand);
         if (!v.is_some()) return Value();
         break;

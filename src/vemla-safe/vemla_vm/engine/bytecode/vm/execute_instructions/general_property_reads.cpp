@@ -234,6 +234,16 @@ Step read_property(Agent& agent, GcScope& gc, Vm& vm, const ReadOperands& operan
 Value method_of_bare_receiver(Agent& agent, Value base, Value name, PropertyLookupCache cache) {
   const Heap& heap = agent.heap();
   element_access::RealmMemo& realm_memo = vm_roots(agent).realm_memo;
+  // An Array's method (`a.push(v)`, `a.join()`), the commonest base here: an inline name that is
+  // no integer key nor "length", on an Array without a backing object, is read from the running
+  // realm's %Array.prototype% as collection_property reads it, without the other kinds' tests.
+  if (base.tag() == ValueTag::Array && cache && is_own_key_word(name) && name.raw() != kLengthKey.raw()) {
+    const ArrayColumns& arrays = heap.kinds().arrays;
+    if (arrays.backing[heap.record_index(Array::from_id(base.heap_id()), arrays.size(), "Array")] == 0) {
+      const uint32_t prototype = element_access::realm_memo(agent, realm_memo).array_prototype_backing;
+      return prototype == 0 ? Value() : bare_object_reads::prototype_property(heap, realm_memo, prototype, cache);
+    }
+  }
   if (base.tag() == ValueTag::ECMAScriptFunction) {
     if (const Value v = bare_object_reads::script_function_method(agent, realm_memo, base, name, cache); v.is_some())
       return v;

@@ -212,7 +212,7 @@ Value made_on_layout(Heap& heap, const VmRoots::InstanceLayout& layout, const Ex
   auto made = heap.try_create_object(ObjectShape::from_id(shape_id_of(layout.shape)),
                                      std::span<const Value>(values, layout.count));
   if (!made) return Value();
-  heap.bump_epoch();
+  heap.bump_epoch_for_tree_addition();  // as the stores' additions (a layout's shape is a tree shape)
   return Object::ordinary(*made).value();
 }
 

@@ -33,8 +33,18 @@ struct RealmMemo {
   // RegExp without a backing object holds in its record.
   uint32_t reg_exp_prototype;
   uint64_t last_index_key;
-  // The backing object of %Array.prototype%, which holds its named properties (0: none).
+  // The backing object of %Array.prototype%, which holds its named properties (0: none), and
+  // %Array.prototype%'s record among the Arrays.
   uint32_t array_prototype_backing;
+  uint32_t array_prototype_record;
+  // Array.prototype.push's direct call (direct_builtins.cpp): the push built-in last found to be
+  // the running realm's (0: none), and the prototype epoch in which the running realm's
+  // %Array.prototype% (with the backing object above) and %Object.prototype% were last found to
+  // hold no integer key and to be the plain chain (array::holes_read_as_undefined), kept only
+  // while both have unique shapes: every change of their keys or prototypes raises that epoch.
+  // Element writes do not, so %Array.prototype%'s element count is read at each call.
+  uint32_t array_push_function;
+  uint64_t plain_array_chain_epoch;
   // The backing object of %Function.prototype%, which holds its named properties (0: none).
   uint32_t function_prototype_backing;
   // Recent reads of a kind's prototype property through a key's cache (`m.get`, `d.getTime`;
@@ -43,7 +53,10 @@ struct RealmMemo {
   // shape `shape` at object-model epoch `epoch`. Emptied with the rest of the memo after a
   // collection, when the ids may have moved. When the holder is the prototype itself,
   // `values_class` is the storage class of that shape's values (0: read through the shape): every
-  // in-place change of a shape's length or values class bumps the epoch.
+  // in-place change of a shape's length or values class bumps the epoch. A property the
+  // prototype holds itself (`own`) stays in its slot while the prototype's shape word and the
+  // heap's prototype epoch stay (`epoch` is then that epoch): a key added to another object
+  // shadows nothing above it.
   struct PrototypeRead {
     uint64_t epoch;
     uint32_t cache;  // 0: empty
@@ -52,6 +65,7 @@ struct RealmMemo {
     uint32_t holder;
     uint32_t offset;
     uint8_t values_class;
+    uint8_t own;
   };
   static constexpr uint32_t kPrototypeReads = 16;
   PrototypeRead prototype_reads[kPrototypeReads];

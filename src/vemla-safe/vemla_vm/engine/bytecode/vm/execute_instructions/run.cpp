@@ -918,7 +918,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       VM_CASE(Empty) result = Value(); pc = next; VM_NEXT();
       VM_CASE(TruncateStack)
-        if (stack.size() - frame_base > a) stack.resize(frame_base + a);
+        if (stack.size() - frame_base > a) stack.erase(stack.begin() + (frame_base + a), stack.end());
         pc = next;
         VM_NEXT();
       VM_CASE(Debug)
@@ -1785,7 +1785,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         std::span<const Value> parts(stack.data() + stack.size() - a, a);
         JsResult<Value> r = operators::concat_strings(agent, parts);
         if (!r) { error = r.error(); goto thrown; }
-        stack.resize(stack.size() - a);
+        stack.erase(stack.end() - a, stack.end());
         result = *r;
         continue;
       }
@@ -2110,7 +2110,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.name = stack[stack.size() - 1];
         r.base = stack[stack.size() - 2];
         JsResult<void> ok = references::put_value(agent, gc, r, result);
-        stack.resize(stack.size() - 2);
+        stack.erase(stack.end() - 2, stack.end());
         result = Value();
         if (!ok) { error = ok.error(); goto thrown; }
         VM_NEXT();
@@ -2866,7 +2866,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               VM_NEXT();
             }
             if (__builtin_expect(read.is_some(), 0)) {
-              stack.resize(args_at - 1 - on_this);
+              stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
               reference.reset();
               result = read;
               pc = next;
