@@ -244,10 +244,10 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
   if (!vellum::layout::keeps_fragments(r.kind) || r.boxes.empty()) return out;
   const Position placement = lx.get_placement(*item);
   const float dx = placement.x - r.pos.x, dy = placement.y - r.pos.y;
-  // Layout keeps each fragment as the inline's box on one line, grown by the horizontal padding
-  // and border where the inline starts and ends, and as tall as the line height grown by the
-  // vertical ones. Script sees border boxes as browsers report them: vertically the content
-  // area (ascent plus descent, centred in that height) grown by the vertical padding and border.
+  // Layout keeps each fragment as the inline's box on one line: its font's height grown by the
+  // vertical padding and border, and by the horizontal ones where the inline starts and ends.
+  // Script sees border boxes as browsers report them: vertically the content area (ascent plus
+  // descent, centred in the font's height) grown by the vertical padding and border.
   const vellum::FontMetrics& fm = lx.font_metrics(e);
   const float area = fm.ascent + fm.descent;
   const std::vector<Position>& fragments = r.boxes;
@@ -260,8 +260,9 @@ std::vector<Position> inline_boxes_of(Layout& lx, ElementId e) {
     if (empty(f)) continue;
     Position b{f.x + dx, f.y + dy, f.width, f.height};
     if (area > 0 && std::isfinite(area)) {
-      b.y += (f.height - area) / 2 - (r.padding.top + r.borders.top);
-      b.height = area + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      const float edges = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      b.y += (f.height - edges - area) / 2;
+      b.height = area + edges;
     }
     out.push_back(b);
   }

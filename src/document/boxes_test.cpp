@@ -55,6 +55,20 @@ TEST(BorderBox, FragmentsCarryPaddingAndBorder) {
   expect_rect(f[1], 0, 7, 34, 16, "the last line");
 }
 
+// A fragment is the inline's own content area grown by its vertical edges, whatever they are on
+// each side, and a taller child in it makes the line taller, not the fragment (the browser's
+// numbers: the span at y 21, 17 px tall, on a 32 px line).
+TEST(BorderBox, UnevenEdgesAroundATallerChild) {
+  Page p;
+  p.at("<div><span id=s style='padding:1px 0 4px;border-bottom:2px solid'>a <span "
+       "style='display:inline-block;width:10px;height:30px'></span></span></div>");
+  Layout lx = p.view();
+  const std::vector<Position> f = inline_boxes_of(lx, p.e("s"));
+  ASSERT_EQ(f.size(), 1u);
+  expect_rect(f[0], 0, 21, 30, 17, "the fragment");
+  expect_rect(border_box_of(lx, p.e("s")), 0, 21, 30, 17, "the border box");
+}
+
 TEST(BorderBox, PlacementGrownByPaddingAndBorder) {
   Page p;
   p.at("<div id=d style='margin:5px;padding:3px;border:2px solid;width:20px;height:10px'></div>");

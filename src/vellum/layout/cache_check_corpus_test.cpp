@@ -43,7 +43,8 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
       {"layout", "layout"},
       {"layout/defaults", "pages"},
       {"layout/tables_forms", "pages"},
-      {"layout/flow", "pages"}};
+      {"layout/flow", "pages"},
+      {"layout/inlinebox", "pages"}};
   for (const auto& [dir, sheet] : sets) {
     const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
                                                   sheet + "/master.css");

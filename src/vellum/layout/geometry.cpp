@@ -202,7 +202,9 @@ void Layout::split_block_boxes(ElementId e, const std::function<void(const Posit
         split_block_boxes(c, sink);
         break;
       }
-      if (it(h).kind == RenderItemKind::InlineText) continue;
+      // Texts and atomic inlines (images, inline blocks, controls) stand on the inline's own
+      // lines: only block-level children are split out of it.
+      if (it(h).kind == RenderItemKind::InlineText || is_inline_level(display(c))) continue;
       // The anonymous block around a split-out block spans its container's content width
       // from the block's left margin edge.
       const Edges m = it(h).margins;

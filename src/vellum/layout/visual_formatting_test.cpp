@@ -365,6 +365,38 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
        1.0f},
+      // An inline box's fragment on each line is its own content area (its font's ascent and
+      // descent) grown by its vertical padding and borders: a taller child makes the line
+      // taller, not the inline around it.
+      {"a link around an image is its own line fragment",
+       "<div id=d><a id=a href='#'><img id=i width=40 height=40></a></div>",
+       {{"d", 0, 0, 800, 42}, {"a", 0, 32, 40, 10}, {"i", 0, 0, 40, 40}}},
+      {"a span around an inline block is its own line fragment",
+       "<div id=d>a <span id=s>b <span id=k style='display:inline-block;width:20px;"
+       "height:30px'></span> c</span></div>",
+       {{"d", 0, 0, 800, 32}, {"s", 20, 22, 60, 10}, {"k", 40, 0, 20, 30}}},
+      {"a small-font span around a big-font span is its own font's height",
+       "<div id=d><span id=s style='font-size:10px'>a <span id=b style='font-size:30px'>B</span>"
+       "</span></div>",
+       {{"d", 0, 0, 800, 30}, {"s", 0, 16, 50, 10}, {"b", 20, 0, 30, 30}}},
+      {"an inline's padding and borders grow its own fragment, not the taller child's",
+       "<div id=d><span id=s style='padding:2px;border:3px solid'>a <span id=k "
+       "style='display:inline-block;width:10px;height:40px'></span></span></div>",
+       {{"d", 0, 0, 800, 42}, {"s", 0, 27, 40, 20}, {"k", 25, 0, 10, 40}}},
+      {"a middle-aligned image inside a span leaves the span its font's height",
+       "<div id=d><span id=s>a <img id=i width=10 height=40 style='vertical-align:middle'>"
+       "</span></div>",
+       {{"d", 0, 0, 800, 40}, {"s", 0, 14.5f, 30, 10}, {"i", 20, 0, 10, 40}},
+       1.0f},
+      {"a top-aligned image inside a span leaves the span its font's height",
+       "<div id=d><span id=s>a <img id=i width=10 height=40 style='vertical-align:top'></span>"
+       " b</div>",
+       {{"d", 0, 0, 800, 40}, {"s", 0, 0, 30, 10}, {"i", 20, 0, 10, 40}}},
+      {"links holding an image and an inline block reaching below the line",
+       "<div id=d><a id=a href='#'>a <img id=i width=10 height=40> b</a> <a id=c href='#'>"
+       "<span id=k style='display:inline-block;height:25px'>k</span></a></div>",
+       {{"d", 0, 0, 800, 57}, {"a", 0, 32, 50, 10}, {"i", 20, 0, 10, 40}, {"c", 60, 32, 10, 10},
+        {"k", 60, 32, 10, 25}}},
   };
   for (const Case& c : cases) {
     // Standards mode, as the browser laid the pages out.
