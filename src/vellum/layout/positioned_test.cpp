@@ -133,8 +133,9 @@ TEST(PositionedLayout, FixedOnlyAndNoFixedPasses) {
   EXPECT_EQ(p.item("f").pos.x, 5);
   EXPECT_EQ(p.item("a").pos.x, 400);
   EXPECT_EQ(p.st().fixed_boxes.size(), 1u);
+  // At a new width (the boxes above them are laid out again, not served from their caches).
   p.item("f").pos.x = p.item("a").pos.x = 400;
-  p.lx().layout_document_as(RenderType::NoFixed, 500);
+  p.lx().layout_document_as(RenderType::NoFixed, 450);
   EXPECT_EQ(p.item("a").pos.x, 20);
   // The main render left the fixed box at its static position; nothing placed it.
   EXPECT_EQ(p.item("f").pos.x, 0);
