@@ -142,6 +142,20 @@ TEST(PositionedLayout, FixedOnlyAndNoFixedPasses) {
   EXPECT_TRUE(p.st().fixed_boxes.empty());
 }
 
+TEST(PositionedLayout, FixedOnlyPassesKeepAStaticPosition) {
+  // A fixed box without offsets stands at its static position inside a box with margins; passes
+  // that place the fixed boxes alone (scrolling) put it there again, not shifted by the margins.
+  LayoutPage p;
+  p.load("<div style='margin:10px 12px'><p>before</p><div id=f>fixed</div></div>",
+         "#f { position:fixed }");
+  p.layout(500);
+  const Position placed = p.placement("f");
+  for (int pass = 0; pass < 2; ++pass) {
+    p.lx().layout_document_as(RenderType::FixedOnly, 500);
+    EXPECT_EQ(p.placement("f"), placed) << "pass " << pass;
+  }
+}
+
 TEST(PositionedLayout, StickyOffsets) {
   struct Case {
     const char* name;
