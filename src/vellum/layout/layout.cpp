@@ -443,7 +443,6 @@ float Layout::layout_document_as(RenderType rt, float width) {
   }
   st.height_scan_roots.clear();
   st.height_scan_roots_generation = UINT64_MAX;
-  forget_positioned_ancestors_caches();
   // 8. Render the root; its preferred width is the result.
   float result = render(root, c, nullptr, 0, 0, false).preferred;
   // 9. Lay out again the boxes queued for it.

@@ -76,9 +76,6 @@ struct LayoutState {
   std::vector<bool> dirty_elements;
   std::vector<Position> fixed_boxes;
   bool has_positioned = false;
-  // The boxes with an absolutely or fixed positioned box below (RenderItem::positioned_below),
-  // whose caches each pass drops before it renders.
-  std::vector<RenderItemId> positioned_ancestors;
   bool laid_out = false;
   float document_width = 0, document_height = 0;
   uint64_t cache_hits = 0, cache_misses = 0, cache_mismatches = 0;
@@ -387,8 +384,6 @@ class Layout {
   // cached; whether an absolutely or fixed positioned box lies in the tree.
   // With `mark_height_readers` the same walk also makes find_auto_height_readers' marks.
   bool fetch_positioned(RenderItemId root, bool mark_height_readers = false);
-  // Drops what the caches of the boxes above positioned boxes hold from earlier passes.
-  void forget_positioned_ancestors_caches();
   void add_positioned(RenderItemId item, RenderItemId box);
   void render_positioned(RenderItemId item, RenderType rt);
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,

@@ -240,6 +240,49 @@ TEST(LayoutPass, AbsoluteBoxesAreNeverCached) {
   EXPECT_FALSE(p.item("a").layout_cache.valid);
 }
 
+TEST(LayoutPass, PositionedBoxesKeepTheirPlaceWhenTheirAncestorsAreServedFromCache) {
+  // Laid out at 800, then at 100, then at 100 again: the third pass is one cache hit with no
+  // render, and every pass places every box where a layout without caches puts it.
+  struct Case {
+    const char* name;
+    const char* markup;
+    const char* css;
+  };
+  const Case cases[] = {
+      {"a lone absolute box", "<div id=a>x</div>", "#a { position: absolute }"},
+      {"a static position on a centred line",
+       "<div style='text-align:center'>some <span id=a>abs</span> words</div>",
+       "#a { position: absolute }"},
+      {"offsets and an auto width", "<div style='position:relative;height:40px'>"
+       "<div id=a>stretched between its offsets</div></div>",
+       "#a { position: absolute; left: 10px; right: 20%; top: 5px }"},
+      {"a percentage height and the static top",
+       "<div style='position:relative;height:60px'><p>first</p>"
+       "<div id=a><div style='height:50%'>half</div></div></div>",
+       "#a { position: absolute; height: 50%; right: 0 }"},
+      {"nested positioned boxes", "<div><div id=a><p>in</p><div id=b>inner</div></div></div>",
+       "#a { position: absolute; width: 50% } #b { position: absolute; right: 0 }"},
+      {"a fixed box at its static position",
+       "<div style='margin:10px 12px'><p>before</p><div id=a>fixed</div></div>",
+       "#a { position: fixed }"},
+      {"a fixed box at the foot of the viewport", "<p>before</p><div id=a>fixed</div>",
+       "#a { position: fixed; bottom: 0 }"},
+  };
+  for (const Case& k : cases) {
+    testing::expect_cached_layouts_fresh(k.name, k.markup, k.css, {800.0f, 100.0f, 100.0f});
+    LayoutPage p;
+    // Counts renders, which check mode doubles on purpose.
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(k.markup, k.css);
+    p.layout(800);
+    p.layout(100);
+    const uint64_t hits = p.st().cache_hits;
+    p.layout(100);
+    EXPECT_EQ(p.st().render_count, 0u) << k.name;
+    EXPECT_EQ(p.st().cache_hits, hits + 1) << k.name;
+  }
+}
+
 TEST(LayoutPass, BoxesAboveImagesAreCachedUntilAnImageSizeChanges) {
   // The host knows no size until an image is decoded; the boxes read it in their renders.
   struct Case {

@@ -41,7 +41,6 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   // Per slot: bit 0, an out-of-flow box lies below; kOutOfFlow, the box itself is one.
   constexpr uint8_t kOutOfFlow = 2;
   std::vector<uint8_t> below(st.tree.items.size(), 0);
-  st.positioned_ancestors.clear();
   std::vector<Entry> stack{{root, false}};
   // 3. The children are done. Images do not block the cache: a box that read an image's size
   // is marked dirty when the size changes (Layout::check_image_sizes).
@@ -52,7 +51,6 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     below[id.slot] = static_cast<uint8_t>((below[id.slot] & kOutOfFlow) | (result ? 1 : 0));
     r.not_cacheable = false;
     r.positioned_below = result;
-    if (result) st.positioned_ancestors.push_back(id);
     if (mark_height_readers) mark_auto_height_reader(r, d);
   };
   KeptTextStyle text_style;
@@ -111,17 +109,6 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
     }
   }
   return below[root.slot] != 0;
-}
-
-void Layout::forget_positioned_ancestors_caches() {
-  for (RenderItemId id : st.positioned_ancestors) {
-    if (!st.tree.alive(id) || !it(id).positioned_below) continue;
-    RenderItem& r = it(id);
-    r.layout_cache.valid = false;
-    r.invalidate_measures();
-    // A table keeps its cells' widths and places from pass to pass; the cells are rendered again.
-    if (r.records) r.records->table_pass.valid = false;
-  }
 }
 
 void Layout::add_positioned(RenderItemId item, RenderItemId box) {
@@ -203,6 +190,7 @@ std::pair<float, float> Layout::element_static_offset(RenderItemId containing, R
 
 Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
                                   FormattingContext* fmt, float y, float x) {
+  it(id).placed_out_of_flow = false;
   Widths w = render(id, context, fmt, x, y, false);
   if (!css(it(id).element).width.is_predefined()) return w;
   const float current = margin_box_width(id);
@@ -311,6 +299,23 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   if (!is_out_of_flow(p.position)) return;
   if (fixed && rt == RenderType::NoFixed) return;
   if (!fixed && rt == RenderType::FixedOnly) return;
+  // The geometry of the render in flow: the box's own when it has not been placed since that
+  // render, else the one kept from it (its ancestors were served from their caches). The sizes
+  // its content was last laid out at are the box's current ones.
+  float rendered_w = it(box).pos.width, rendered_h = it(box).pos.height;
+  {
+    const bool placed = it(box).placed_out_of_flow;
+    ContainerRecords& kept = records(box);
+    RenderItem& b = it(box);
+    if (placed) {
+      b.pos = kept.flow_pos;
+      b.margins = kept.flow_margins;
+    } else {
+      kept.flow_pos = b.pos;
+      kept.flow_margins = b.margins;
+    }
+    b.placed_out_of_flow = true;
+  }
   // 2. The containing block's size.
   float cw = vw, ch = vh;
   const RenderItem& c = it(containing);
@@ -348,11 +353,13 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
         render(box, context_of(fit, ch), nullptr, ox, oy, false);
       }
     }
+    rendered_w = it(box).pos.width;
+    rendered_h = it(box).pos.height;
   }
   // 4. The static position.
   const auto [sx, sy] = element_static_offset(containing, box);
   const RenderItem& r = it(box);
-  const float before_w = r.pos.width, before_h = r.pos.height;
+  const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
   Axis vertical{&p.offsets.top,

@@ -133,12 +133,27 @@ TEST(PositionedLayout, FixedOnlyAndNoFixedPasses) {
   EXPECT_EQ(p.item("f").pos.x, 5);
   EXPECT_EQ(p.item("a").pos.x, 400);
   EXPECT_EQ(p.st().fixed_boxes.size(), 1u);
+  // At a new width (the boxes above them are laid out again, not served from their caches).
   p.item("f").pos.x = p.item("a").pos.x = 400;
-  p.lx().layout_document_as(RenderType::NoFixed, 500);
+  p.lx().layout_document_as(RenderType::NoFixed, 450);
   EXPECT_EQ(p.item("a").pos.x, 20);
   // The main render left the fixed box at its static position; nothing placed it.
   EXPECT_EQ(p.item("f").pos.x, 0);
   EXPECT_TRUE(p.st().fixed_boxes.empty());
+}
+
+TEST(PositionedLayout, FixedOnlyPassesKeepAStaticPosition) {
+  // A fixed box without offsets stands at its static position inside a box with margins; passes
+  // that place the fixed boxes alone (scrolling) put it there again, not shifted by the margins.
+  LayoutPage p;
+  p.load("<div style='margin:10px 12px'><p>before</p><div id=f>fixed</div></div>",
+         "#f { position:fixed }");
+  p.layout(500);
+  const Position placed = p.placement("f");
+  for (int pass = 0; pass < 2; ++pass) {
+    p.lx().layout_document_as(RenderType::FixedOnly, 500);
+    EXPECT_EQ(p.placement("f"), placed) << "pass " << pass;
+  }
 }
 
 TEST(PositionedLayout, StickyOffsets) {

@@ -281,7 +281,13 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // 2. Floats.
   const CssProperties& p = css_of(ed);
   if (p.float_side != ElementFloat::None) {
-    // A float that does not fit beside the content already on the line goes below the line.
+    // A float that does not fit beside the content already on the line goes below the line,
+    // and so does every float after it on that line: a float's top is never above an earlier
+    // float's.
+    if (fmt && !state.deferred_floats.empty()) {
+      state.deferred_floats.push_back(item.box);
+      return;
+    }
     if (fmt && !state.lines.empty() && len_gt(state.lines.back().width, 0)) {
       const LineBox& line = state.lines.back();
       const ContainingBlockContext c = with_width(context, context.content_width.value);

@@ -187,6 +187,10 @@ struct ContainerRecords {
   TablePass table_pass;
   float border_spacing_x = 0, border_spacing_y = 0;
   bool has_table_data = false;
+  // An absolutely or fixed positioned box's geometry as the render in flow left it: its static
+  // position and the sizes placement starts from.
+  Position flow_pos;
+  Edges flow_margins;
 };
 
 inline constexpr uint8_t kHalfCollapsedBorders = 16;
@@ -208,11 +212,12 @@ struct alignas(64) RenderItem {
   bool relayout_pending : 1 = true;
   bool relayout_queued : 1 = false;
   bool not_cacheable : 1 = true;
-  // An absolutely or fixed positioned box lies below. Such a box takes its static position from
-  // the render that laid it out in flow, and the pass's placement of positioned boxes moves it
-  // afterwards; so the box's caches serve only the pass that made them (a later pass would keep
-  // the placed box where the flow render should put it again). Set by Layout::fetch_positioned.
+  // An absolutely or fixed positioned box lies below. Set by Layout::fetch_positioned.
   bool positioned_below : 1 = false;
+  // An absolutely or fixed positioned box placed since the render that laid it out in flow: its
+  // geometry is the placed one, and ContainerRecords::flow_pos keeps the one of that render
+  // (a pass whose ancestors are served from their caches does not lay it out in flow again).
+  bool placed_out_of_flow : 1 = false;
   // Nothing in the subtree resolves a length against the containing block's height, so the
   // value of an auto height (carried down for percentages) cannot change this box's layout and
   // its cache lookups leave it out. Set by the layout pass (Layout::find_auto_height_readers).

@@ -313,6 +313,12 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "</div>",
        {{"i", 0, 0, 80, 10}, {"f", 0, 12, 50, 10}, {"t", 50, 12, 20, 10}},
        1.0f},
+      {"a float after one that went below its line goes below it too, though it would fit",
+       "<div style='width:100px'><span id=i style='display:inline-block;width:80px;height:10px'>"
+       "</span><span id=r style='float:right;width:30px;height:10px'></span>"
+       "<span id=l style='float:left;width:10px;height:10px'></span></div>",
+       {{"i", 0, 0, 80, 10}, {"r", 70, 12, 30, 10}, {"l", 0, 12, 10, 10}},
+       1.0f},
       {"a float after inline content is placed on its line, beside what came before",
        "<div style='width:200px'><div>a</div><span id=i style='display:inline-block;width:50px;"
        "height:10px'></span><div id=f style='float:left;width:30px;height:10px'></div></div>",
