@@ -29,8 +29,6 @@ int32_t span_attribute(std::optional<std::string_view> v) {
   return static_cast<int32_t>(std::clamp<int64_t>(n, 1, 1000));
 }
 
-float min_approx(float a, float b) { return len_lt(b, a) ? b : a; }
-
 // Priority of a border style in collapsed-border conflicts.
 int32_t style_priority(BorderStyle s) {
   switch (s) {
@@ -336,25 +334,13 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       g.columns[static_cast<size_t>(c)].width_of_column_element = true;
     }
   }
-  // 6. Collapsed border widths and the columns' widths from their cells.
+  // 6. The columns' widths from their cells (collapsed borders are shared out per grid line
+  // when the grid is rendered).
   for (int32_t c = 0; c < g.cols_count; ++c)
     for (int32_t r = 0; r < g.rows_count; ++r) {
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       TableColumn& col = g.columns[c];
-      col.border_left = len_zero(col.border_left) ? cell.border_left
-                                                  : min_approx(col.border_left, cell.border_left);
-      col.border_right = len_zero(col.border_right)
-                             ? cell.border_right
-                             : min_approx(col.border_right, cell.border_right);
-      if (static_cast<size_t>(r) < g.rows.size()) {
-        TableRow& row = g.rows[r];
-        row.border_top = len_zero(row.border_top) ? cell.border_top
-                                                  : min_approx(row.border_top, cell.border_top);
-        row.border_bottom = len_zero(row.border_bottom)
-                                ? cell.border_bottom
-                                : min_approx(row.border_bottom, cell.border_bottom);
-      }
       const CssLength& declared = css(it(*cell.cell_box).element).specified_width;
       if (cell.colspan < 2 && !declared.is_predefined() && !col.css_width) col.css_width = declared;
     }
@@ -583,7 +569,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   max_table = std::max(max_table + h, caption_min);
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
-  g.calc_horizontal_positions(borders.left, false, sx);
+  g.calc_horizontal_positions(sx);
   // 10. Vertical spacing.
   const float v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height.
@@ -616,7 +602,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     // outer spacings), then their vertical positions.
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
     g.calc_rows_height(row_target, row_target + inner);
-    g.calc_vertical_positions(borders.top, false, sy);
+    g.calc_vertical_positions(sy);
     // 14. Place the cells: the table height.
     t = table_place_cells(g) + sy;
     // Row boxes at the table's content origin; each keeps its rectangle across the columns,

@@ -12,9 +12,6 @@ namespace vellum::layout {
 
 namespace {
 
-// min≈: a lowered to b when b is clearly smaller.
-float min_approx(float a, float b) { return len_lt(b, a) ? b : a; }
-
 // A width rounded up to a multiple of 1/64 px unless it lies less than 0.01/64 above one.
 float round_64(float w) { return std::ceil(64.0f * w - 0.01f) / 64.0f; }
 
@@ -409,44 +406,28 @@ void TableGrid::calc_rows_height(float b, float percent_base) {
 
 namespace {
 
-// Positions along one axis: tracks (columns or rows) with their size, start and end fields and
-// their collapsed border widths on both sides.
+// Positions along one axis: tracks (columns or rows) with their size, start and end fields.
 template <typename Track>
-void calc_positions(std::vector<Track>& tracks, int32_t count, float table_border, bool collapse,
-                    float spacing, float Track::*size, float Track::*start, float Track::*end,
-                    float Track::*border_start, float Track::*border_end) {
-  if (count <= 0) return;
-  if (!collapse) {
-    float at = spacing;
-    for (int32_t k = 0; k < count; ++k) {
-      tracks[k].*start = at;
-      at += tracks[k].*size;
-      tracks[k].*end = at;
-      if (k + 1 < count) at += spacing;
-    }
-    return;
-  }
-  const float d = min_approx(table_border, tracks[0].*border_start);
-  tracks[0].*start = -d;
-  tracks[0].*end = -d + tracks[0].*size;
-  for (int32_t k = 1; k < count; ++k) {
-    const float s = min_approx(tracks[k - 1].*border_end, tracks[k].*border_start);
-    tracks[k].*start = tracks[k - 1].*end - s;
-    tracks[k].*end = tracks[k].*start + tracks[k].*size;
+void calc_positions(std::vector<Track>& tracks, int32_t count, float spacing, float Track::*size,
+                    float Track::*start, float Track::*end) {
+  float at = spacing;
+  for (int32_t k = 0; k < count; ++k) {
+    tracks[k].*start = at;
+    at += tracks[k].*size;
+    tracks[k].*end = at;
+    if (k + 1 < count) at += spacing;
   }
 }
 
 }  // namespace
 
-void TableGrid::calc_horizontal_positions(float border_left, bool collapse, float sx) {
-  calc_positions(columns, cols_count, border_left, collapse, sx, &TableColumn::width,
-                 &TableColumn::left, &TableColumn::right, &TableColumn::border_left,
-                 &TableColumn::border_right);
+void TableGrid::calc_horizontal_positions(float sx) {
+  calc_positions(columns, cols_count, sx, &TableColumn::width, &TableColumn::left,
+                 &TableColumn::right);
 }
 
-void TableGrid::calc_vertical_positions(float border_top, bool collapse, float sy) {
-  calc_positions(rows, rows_count, border_top, collapse, sy, &TableRow::height, &TableRow::top,
-                 &TableRow::bottom, &TableRow::border_top, &TableRow::border_bottom);
+void TableGrid::calc_vertical_positions(float sy) {
+  calc_positions(rows, rows_count, sy, &TableRow::height, &TableRow::top, &TableRow::bottom);
 }
 
 bool does_intersect(const Position& a, const std::optional<Position>& b, bool strict) {

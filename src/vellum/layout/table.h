@@ -38,14 +38,12 @@ struct TableColumn {
   bool width_of_column_element = false;
   float min_width = 0, max_width = 0;
   float width = 0;  // a multiple of 1/64 px
-  float border_left = 0, border_right = 0;
   float left = 0, right = 0;
 };
 
 struct TableRow {
   CssLength css_height;
   float height = 0;
-  float border_top = 0, border_bottom = 0;
   float top = 0, bottom = 0;
   float min_height = 0;
   std::optional<RenderItemId> row_box;
@@ -86,9 +84,10 @@ struct TableGrid {
   // `percent_base`: what percentage rows take their share of (the rows' height with the
   // spacing between them); below 0, `block_height` itself.
   void calc_rows_height(float block_height, float percent_base = -1);
-  // `collapse` is true for border-collapse collapse.
-  void calc_horizontal_positions(float border_left, bool collapse, float spacing_x);
-  void calc_vertical_positions(float border_top, bool collapse, float spacing_y);
+  // Tracks one after another from the spacing, with the spacing between them (collapsed tables
+  // pass none: their borders sit inside the cells).
+  void calc_horizontal_positions(float spacing_x);
+  void calc_vertical_positions(float spacing_y);
 };
 
 // Whether two rectangles overlap (strict: by at least 1e-4 on both axes; else touching counts).
