@@ -19,9 +19,11 @@
 
 namespace {
 
+#if ZW_HAVE_RAPIDJSON || ZW_HAVE_SIMDJSON
 const std::string& doc_for(const benchmark::State& state) {
   return state.range(0) == 1 ? zw_json_bench::document() : zw_json_bench::large_document();
 }
+#endif
 
 #if ZW_HAVE_RAPIDJSON
 void BM_RapidjsonParse(benchmark::State& state) {
