@@ -80,6 +80,17 @@
 // the first of these changes (464M); from 15:10 every shared core was busy (load average
 // 12-25) and the same build's medians of 5 moved by half between rounds (92-156 ms), so no
 // later time is comparable.
+// 2026-12-31 17:40 UTC: callgrind counts 346.1M instructions for the cold news pass, 396.1M
+// before (-12.6%): line finishing walks each line's items three times, not five (words skip
+// the atomic-inline steps of vertical alignment), the attached width is asked only where a
+// closing box or punctuation follows, leaves keep no extent entry in the document-size walk,
+// the pre-pass reads each box's children once, element records are found with one bit scan,
+// and a bitmap that nothing read is gone. Width change (both passes) 623.2M, 717.3M before;
+// 10,000 paragraphs 369.8M, 427.7M before; staircases 6.77M and 69.8M, 7.20M and 74.1M before
+// (10.3x: linear). On one core, medians of 5 (load average 6-17): news cold 80.2 ms (1.17x),
+// width change 61.0 ms (0.89x), 10,000 paragraphs 83.1 ms (0.53x), staircase 0.93 ms (0.42x),
+// 10,000 floats 11.3 ms (0.21x); at 18:16 (load average 17) side by side, before 103.5 and
+// 91.0 ms, after 87.8 and 85.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -50,7 +50,8 @@ TEST(ValueText, ColourAlphaTakesTwoDecimalsWhenTheyRoundTrip) {
 TEST(ValueText, KeywordsAndAlignment) {
   EXPECT_EQ(keyword(keywords::display, 16), "flex");
   EXPECT_EQ(keyword(keywords::display, 20), "flow-root");
-  EXPECT_EQ(keyword(keywords::display, 21), "");
+  EXPECT_EQ(keyword(keywords::display, 21), "contents");
+  EXPECT_EQ(keyword(keywords::display, 22), "");
   EXPECT_EQ(keyword(keywords::display, -1), "");
   EXPECT_EQ(alignment(9 | kAlignSafe), "safe flex-start");
   EXPECT_EQ(alignment(9 | kAlignSafe | kAlignUnsafe), "safe flex-start");
@@ -83,7 +84,8 @@ TEST(ValueText, KeywordTablesKeepTheirOrder) {
             (Texts{"none", "block", "inline", "inline-block", "inline-table", "list-item", "table",
                    "table-caption", "table-cell", "table-column", "table-column-group",
                    "table-footer-group", "table-header-group", "table-row", "table-row-group",
-                   "inline-text", "flex", "inline-flex", "grid", "inline-grid", "flow-root"}));
+                   "inline-text", "flex", "inline-flex", "grid", "inline-grid", "flow-root",
+                   "contents"}));
   EXPECT_EQ(texts(keywords::position), (Texts{"static", "relative", "absolute", "fixed", "sticky"}));
   EXPECT_EQ(texts(keywords::float_side), (Texts{"none", "left", "right"}));
   EXPECT_EQ(texts(keywords::clear), (Texts{"none", "left", "right", "both"}));
@@ -99,7 +101,8 @@ TEST(ValueText, KeywordTablesKeepTheirOrder) {
   EXPECT_EQ(texts(keywords::word_break), (Texts{"normal", "break-all", "keep-all", "break-word"}));
   EXPECT_EQ(texts(keywords::font_style), (Texts{"normal", "italic"}));
   EXPECT_EQ(texts(keywords::text_align),
-            (Texts{"left", "right", "center", "justify", "start", "end", "-internal-th-center"}));
+            (Texts{"left", "right", "center", "justify", "start", "end", "-internal-th-center",
+                   "-webkit-center"}));
   EXPECT_EQ(texts(keywords::text_transform), (Texts{"none", "capitalize", "uppercase", "lowercase"}));
   EXPECT_EQ(texts(keywords::vertical_align),
             (Texts{"baseline", "sub", "super", "top", "text-top", "middle", "bottom", "text-bottom"}));

@@ -37,7 +37,7 @@ img[align="right"] { float: right; }
 img[align="left"] { float: left; }
 hr { display: block; margin-top: 0.5em; margin-bottom: 0.5em; margin-left: auto;
   margin-right: auto; border-style: inset; border-width: 1px; color: gray; overflow: hidden; }
-table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; }
+table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; box-sizing: border-box; }
 table[border] { border-style: outset; }
 table[border^="0"] { border-style: none; }
 table[border] td, table[border] th { border-style: inset; }

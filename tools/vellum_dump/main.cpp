@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser_faces.h"
 #include "common/args.h"
 #include "common/default_master.h"
 #include "common/input.h"
@@ -110,64 +111,54 @@ class BoxDumpHost : public vellum::testing::BoxFontHost {
     viewport = {0, 0, width, height};
   }
   void limit_exceeded(std::string_view) override {}
-  // The box font's advance as the browser's font system scales it (see `scaled`).
-  float advance(float size) const override { return scaled(1000, 1000, size); }
-  // Text whose font-family list comes to the generic monospace family (or a family the
-  // browser's font configuration matches to it) is set in the browser's monospace face,
-  // Liberation Mono: every code point advances 1229/2048 em, the ascent 1705/2048 em and the
-  // descent 615/2048 em each rounded to a whole pixel, no line gap.
+  // The box font's advance as the browser's font system scales it (see `zw_dump::scaled`).
+  float advance(float size) const override { return zw_dump::scaled(1000, 1000, size); }
+  // Text in the monospace families is set in Liberation Mono, whose every code point has one
+  // advance; text in Liberation Sans (regular or bold) is measured glyph by glyph in text_width.
   float advance_for(const vellum::FontDescription& d, float size) const override {
-    return is_monospace(d.family) ? scaled(kMonoAdvance, kMonoEm, size) : advance(size);
+    return zw_dump::face_of(d.family) == zw_dump::BrowserFace::mono
+               ? zw_dump::mono_advance(size)
+               : advance(size);
   }
   vellum::FontMetrics create_font(const vellum::FontDescription& d) override {
     vellum::FontMetrics m = BoxFontHost::create_font(d);
-    if (!is_monospace(d.family)) return m;
-    const float size = m.font_size;
-    m.ascent = std::round(size * kMonoAscent / kMonoEm);
-    m.descent = std::round(size * kMonoDescent / kMonoEm);
-    m.height = m.ascent + m.descent;
-    m.x_height = size * kMonoXHeight / kMonoEm;
-    m.ch_width = advance_for(d, size);
+    const zw_dump::BrowserFace face = zw_dump::face_of(d.family);
+    if (sans_.size() < m.font_id) sans_.resize(m.font_id, nullptr);
+    if (face == zw_dump::BrowserFace::mono) zw_dump::set_mono_metrics(m.font_size, m);
+    if (face == zw_dump::BrowserFace::sans) {
+      sans_[m.font_id - 1] = &zw_dump::sans_face(d.weight);
+      zw_dump::set_sans_metrics(*sans_[m.font_id - 1], m.font_size, m);
+    }
     return m;
   }
-  // The browser's monospace face: the first family of the list it has (the box font on the
-  // root, the generic monospace family and the families matched to it); any other installed
-  // family stops the search with a face this host does not model (the box font stands in).
-  static bool is_monospace(std::string_view list) {
-    while (!list.empty()) {
-      const size_t comma = list.find(',');
-      std::string name(list.substr(0, comma));
-      list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
-      auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
-      while (!name.empty() && trimmed(name.back())) name.pop_back();
-      size_t b = 0;
-      while (b < name.size() && trimmed(name[b])) ++b;
-      name = name.substr(b);
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (name == "monospace" || name == "liberation mono" || name == "courier new" ||
-          name == "courier" || name == "cousine")
-        return true;
-      if (name == "zwbox" || name == "serif" || name == "sans-serif" || name == "cursive" ||
-          name == "fantasy" || name == "system-ui" || name.rfind("dejavu", 0) == 0 ||
-          name.rfind("liberation", 0) == 0 || name == "arial" || name == "helvetica" ||
-          name == "times" || name == "times new roman")
-        return false;
+  // A Liberation Sans text: the sum of its code points' advances and the kerning between
+  // them, with the letter spacing after every code point and the word spacing after every space.
+  float text_width(std::string_view text, uint64_t font) override {
+    if (font < 1 || font > sans_.size() || !sans_[font - 1]) return BoxFontHost::text_width(text, font);
+    const control_face::Face& face = *sans_[font - 1];
+    ++text_widths;
+    const auto [letter, word] = spacing_of(font);
+    const float size = size_of(font);
+    float w = 0;
+    char32_t previous = 0;  // none before the first code point
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      char32_t cp = c;
+      size_t n = 1;
+      if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
+        cp = static_cast<char32_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+        n = 2;
+      } else if (c >= 0x80) {
+        cp = 0x100;  // past the table: the average width
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+      }
+      w += zw_dump::sans_advance(face, cp, size) + zw_dump::sans_kerning(face, previous, cp, size) +
+           letter + (is_space_at(text, i) ? word : 0);
+      previous = cp;
+      i += n;
     }
-    return false;
+    return w;
   }
-  // An advance of `units` in an em of `em` units as the browser's font system scales it: the
-  // size on FreeType's 1/64 px grid, the em scaled by a 16.16 factor rounded to the nearest, so
-  // the box font's 16 px em advances 16.00003 px and its 8 px one 7.99989 px (text runs then
-  // round up to the layout's 1/64 px grid as the browser's do).
-  static float scaled(double units, double em, float size) {
-    if (!(size > 0 && size < 1e6f)) return size;
-    const double size64 = std::trunc(static_cast<double>(size) * 64.0);
-    const double scale = std::round(size64 * 65536.0 / em);
-    return static_cast<float>(units * scale / (65536.0 * 64.0));
-  }
-  static constexpr float kMonoEm = 2048, kMonoAdvance = 1229, kMonoAscent = 1705,
-                         kMonoDescent = 615, kMonoXHeight = 1082;
-
   // A data: URL image has the size its header gives, as the platform end answers it.
   std::pair<float, float> get_image_size(std::string_view src) override {
     if (auto size = zwidget_image_size::data_url_image_size(src)) {
@@ -175,6 +166,10 @@ class BoxDumpHost : public vellum::testing::BoxFontHost {
     }
     return BoxFontHost::get_image_size(src);
   }
+
+ private:
+  // The Liberation Sans face of each font, by its id; null for the other faces.
+  std::vector<const control_face::Face*> sans_;
 };
 
 // The element under each point of the grid, as the index of its tag element in `order`: a
@@ -200,21 +195,34 @@ int dump_points(vellum::Document& d, vellum::layout::Layout& lx,
 enum class DumpMode { Boxes, Rects, Points };
 
 // What a browser's own sheet gives form controls and a master sheet written as the browser's
-// element defaults leaves out: their borders, the box sizing of drop-downs, check boxes and
-// radio buttons, the wrapping of text areas, and no boxes for the options of a drop-down. It
+// element defaults leaves out: the control font (Arial at 13.333 px with a normal line, the
+// text area's monospace) and no inherited spacing or indent, their borders, the box sizing of
+// buttons, drop-downs, check boxes and radio buttons, the colour well's size, the wrapping of
+// text areas, list box options as rows, no boxes for the options of a drop-down, and the
+// default sizes of meters, progress bars, inline frames and videos. It
 // comes before the master sheet, every selector without weight, so that the master sheet and
 // the page override it.
 constexpr std::string_view kControlDefaults =
+    ":where(input,select,textarea,button){font:13.333333px Arial;letter-spacing:normal;"
+    "word-spacing:normal;text-transform:none;text-indent:0;text-shadow:none}\n"
+    ":where(textarea){font-family:monospace}\n"
     ":where(input){border:2px inset}\n"
     ":where(input[type=checkbox],input[type=radio],input[type=range],input[type=image],"
     "input[type=file]){border:none}\n"
     ":where(input[type=checkbox],input[type=radio]){box-sizing:border-box}\n"
+    ":where(input[type=color]){width:50px;height:27px;border:1px solid;box-sizing:border-box}\n"
     ":where(input[type=hidden]){display:none}\n"
     ":where(button,input[type=submit],input[type=reset],input[type=button]){border:2px outset;"
-    "text-align:center}\n"
+    "text-align:center;box-sizing:border-box}\n"
     ":where(select){border:1px solid;box-sizing:border-box}\n"
     ":where(select:not([multiple]) option,select:not([multiple]) optgroup){display:none}\n"
-    ":where(textarea){border:1px solid;white-space:pre-wrap;overflow-wrap:break-word}\n";
+    ":where(select[multiple] option,select[size]:not([size='0']):not([size='1']):not([size=''])"
+    " option){display:block;padding:0 2px 1px;min-height:1.2em;white-space:nowrap}\n"
+    ":where(textarea){border:1px solid;white-space:pre-wrap;overflow-wrap:break-word}\n"
+    ":where(meter,progress){display:inline-block;height:1em;vertical-align:-0.2em}\n"
+    ":where(meter){width:5em}\n:where(progress){width:10em}\n"
+    ":where(iframe,video){display:inline-block;width:300px;height:150px}\n"
+    ":where(iframe){border:2px inset}\n";
 
 int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
                DumpMode mode, bool ids) {

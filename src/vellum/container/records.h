@@ -61,12 +61,15 @@ struct MediaFeatures {
 
 // A font handle with its metrics, as the container answers create_font: the em size, line
 // height, ascent, descent, x-height (ex), "0" advance (ch), the subscript shift (a fifth of the
-// size), the superscript shift (a third), and whether text painting draws spaces.
+// size), the superscript shift (a third), and whether text painting draws spaces. A font may
+// also give its average character width and the width of its glyphs' bounding box, which size
+// a text box by its columns as browsers size it; 0 where it does not (columns of "0" advances).
 struct FontMetrics {
   uint64_t font_id = 0;
   float font_size = 0, height = 0, ascent = 0, descent = 0, x_height = 0, ch_width = 0;
   float sub_shift = 0, super_shift = 0;
   bool draw_spaces = false;
+  float average_char_width = 0, max_char_width = 0;
 };
 
 // Records owned by later parts of the engine.

@@ -181,8 +181,9 @@ TEST(CssLength, ResolveUnits) {
 TEST(CssValues, EnumerationsAndLookup) {
   EXPECT_EQ(css_values::from_index<StyleDisplay>(15), StyleDisplay::InlineText);
   EXPECT_EQ(css_values::from_index<StyleDisplay>(20), StyleDisplay::FlowRoot);
-  EXPECT_EQ(static_cast<int>(css_values::from_index<StyleDisplay>(21)), 21);
-  EXPECT_EQ(static_cast<int>(css_values::from_index<StyleDisplay>(-1)), 21);
+  EXPECT_EQ(css_values::from_index<StyleDisplay>(21), StyleDisplay::Contents);
+  EXPECT_EQ(static_cast<int>(css_values::from_index<StyleDisplay>(22)), 22);
+  EXPECT_EQ(static_cast<int>(css_values::from_index<StyleDisplay>(-1)), 22);
   EXPECT_EQ(static_cast<int>(css_values::from_index<FlexAlignItems>(512)), 512);
   EXPECT_EQ(static_cast<int>(css_values::from_index<FlexAlignItems>(12)), 2049);
   EXPECT_EQ(css_values::from_index<FlexAlignItems>(10), FlexAlignItems::FlexEnd);

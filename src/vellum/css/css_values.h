@@ -53,7 +53,8 @@ inline bool has(CssValues list, std::string_view name) { return value_index(list
   K(InlineFlex, "inline-flex") \
   K(Grid, "grid") \
   K(InlineGrid, "inline-grid") \
-  K(FlowRoot, "flow-root")
+  K(FlowRoot, "flow-root") \
+  K(Contents, "contents")
 
 #define VELLUM_CSS_KW_ELEMENT_POSITION(K) \
   K(Static, "static") \
@@ -124,7 +125,8 @@ inline bool has(CssValues list, std::string_view name) { return value_index(list
   K(Justify, "justify") \
   K(Start, "start") \
   K(End, "end") \
-  K(InternalThCenter, "-internal-th-center")
+  K(InternalThCenter, "-internal-th-center") \
+  K(WebkitCenter, "-webkit-center")
 
 #define VELLUM_CSS_KW_DIRECTION(K) \
   K(Ltr, "ltr") \

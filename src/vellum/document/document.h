@@ -502,6 +502,9 @@ class Document {
   void el_table_parse_attributes(Env env, ElementId id);
   void el_td_parse_attributes(Env env, ElementId id);
   void el_tr_parse_attributes(Env env, ElementId id);
+  // A column's or column group's width attribute.
+  void el_col_parse_attributes(Env env, ElementId id);
+  bool is_column_tag(Env env, ElementId id);
   void el_style_parse_attributes(Env env, ElementId id);
   void el_title_parse_attributes(Env env, ElementId id);
 
@@ -598,6 +601,8 @@ class Document {
                        bool host_checked);
   void queue_dimension_attr(Env env, ElementId id, std::string_view attr,
                             std::string_view property, bool zero_ignored);
+  // The align attribute as text-align; "center" and "middle" centre the block-level children too.
+  void queue_align_attr(Env env, ElementId id);
   // Counts one more leaf, or reports the cap once and refuses.
   bool take_leaf(Env env);
   void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);

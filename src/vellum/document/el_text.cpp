@@ -57,7 +57,8 @@ void Document::el_text_compute_styles(StyleCx& cx, ElementId id) {
   }
   // 6. The parent's font.
   const uint64_t font = p ? p->font : 0;
-  const float height = p ? p->font_metrics.height : 0;
+  // A text's box covers its font's content area (the ascent and descent, without the line gap).
+  const float height = p ? p->font_metrics.ascent + p->font_metrics.descent : 0;
   e.draw_spaces = p ? p->font_metrics.draw_spaces : true;
   // 7. A kept line feed, or no font: nothing to measure.
   if ((e.kind == ElementKind::whitespace && keeps_line_feeds(from.white_space) &&

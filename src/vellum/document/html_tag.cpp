@@ -111,6 +111,20 @@ void Document::queue_declaration(ElementId id, StringId property,
   e.parts->declarations.push_back(std::move(d));
 }
 
+namespace {
+
+// Whether a tag is a table column or column group (`col`, `colgroup`), by its folded name.
+bool is_column_name(std::string name) {
+  fold_ascii(name);
+  return name == "col" || name == "colgroup";
+}
+
+}  // namespace
+
+bool Document::is_column_tag(Env env, ElementId id) {
+  return el(id).is_tag() && is_column_name(*env.names.s(el(id).tag));
+}
+
 void Document::html_tag_parse_attributes(Env env, ElementId id) {
   ElementData& e = el(id);
   if (!e.is_tag()) return;
@@ -179,6 +193,9 @@ void Document::parse_attributes(Env env, ElementId start) {
       case ElementKind::input: hook(hooks.input); break;
       case ElementKind::select: hook(hooks.select); break;
       case ElementKind::textarea: hook(hooks.textarea); break;
+      case ElementKind::generic:
+        if (is_column_tag(env, id)) el_col_parse_attributes(env, id);
+        break;
       default: break;
     }
     html_tag_parse_attributes(env, id);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ascii.h"
 #include "cstd/cstd.h"
 #include "vellum/document/document.h"
 #include "vellum/text/html_microsyntaxes.h"
@@ -53,13 +54,23 @@ void Document::queue_dimension_attr(Env env, ElementId id, std::string_view attr
   else queue_token_declaration(id, p, CssTokenType::Dimension, dim->value, 1, "px");
 }
 
+void Document::queue_align_attr(Env env, ElementId id) {
+  std::optional<std::string_view> v = get_attr(id, "align");
+  if (!v) return;
+  std::string_view text = cut_at_nul(*v);
+  // As in browsers, a centred paragraph, division, row or cell centres its blocks as well as its
+  // lines: the value is -webkit-center, which the block layout honours for blocks of set width.
+  if (zw::ascii_iequal(text, "center") || zw::ascii_iequal(text, "middle")) text = "-webkit-center";
+  queue_declaration(id, env.names.id("text-align"), std::string(text), false);
+}
+
 void Document::el_base_parse_attributes(Env env, ElementId id) {
   std::optional<std::string_view> href = get_attr(id, "href");
   env.container.set_base_url(href ? cut_at_nul(*href) : std::string_view());
 }
 
 void Document::el_para_parse_attributes(Env env, ElementId id) {
-  queue_text_attr(env, id, "align", "text-align", false);
+  queue_align_attr(env, id);
 }
 
 void Document::el_font_parse_attributes(Env env, ElementId id) {
@@ -139,13 +150,17 @@ void Document::el_td_parse_attributes(Env env, ElementId id) {
     queue_token_declaration(id, env.names.id("background-image"), CssTokenType::Url, 0, 0,
                             std::string(cut_at_nul(*v)));
   queue_text_attr(env, id, "bgcolor", "background-color", true);
-  queue_text_attr(env, id, "align", "text-align", false);
+  queue_align_attr(env, id);
   queue_text_attr(env, id, "valign", "vertical-align", false);
+}
+
+void Document::el_col_parse_attributes(Env env, ElementId id) {
+  queue_dimension_attr(env, id, "width", "width", true);
 }
 
 void Document::el_tr_parse_attributes(Env env, ElementId id) {
   queue_dimension_attr(env, id, "height", "height", false);
-  queue_text_attr(env, id, "align", "text-align", false);
+  queue_align_attr(env, id);
   queue_text_attr(env, id, "valign", "vertical-align", false);
   queue_text_attr(env, id, "bgcolor", "background-color", true);
 }

@@ -75,7 +75,13 @@ TEST(Presentational, QueuedDeclarations) {
        {"border-width=1px", "border-style=inset"}},
       {"<table cellspacing=-1>", "table", {}},
       {"<table cellspacing=4 width=0 height=0>", "table", {"height=0px", "border-spacing=4px"}},
-      {"<div align=center>", "div", {"text-align=center"}},
+      // Columns and column groups take their width attribute as the browser does.
+      {"<table><col width=90><tr><td>", "col", {"width=90px"}},
+      {"<table><colgroup width=20%><col><tr><td>", "colgroup", {"width=20%"}},
+      {"<table><col width=0><tr><td>", "col", {}},
+      {"<div align=center>", "div", {"text-align=-webkit-center"}},
+      {"<table><tr><td align=MIDDLE>", "td", {"text-align=-webkit-center"}},
+      {"<table><tr align=Center>", "tr", {"text-align=-webkit-center"}},
       {"<p align=right>", "p", {"text-align=right"}},
   };
   for (const Case& c : cases) {

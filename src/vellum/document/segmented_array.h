@@ -6,7 +6,6 @@
 // k = bit_width(i / 64 + 1) - 1 at offset i - 64 * (2^k - 1).
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,9 +59,12 @@ class SegmentedArray {
  private:
   static constexpr size_t kFirstShift = 6;  // the first segment holds 64 items
   static size_t capacity(size_t k) { return size_t{1} << (k + kFirstShift); }
+  // With j = i + 64, segment k starts where j reaches 2^(k + 6): k is j's highest bit less 6
+  // and the offset is j without that bit (j is never 0, so the bit scan needs no zero test).
   static std::pair<size_t, size_t> locate(size_t i) {
-    size_t k = static_cast<size_t>(std::bit_width((i >> kFirstShift) + 1)) - 1;
-    return {k, i - ((capacity(k)) - (size_t{1} << kFirstShift))};
+    const unsigned long long j = static_cast<unsigned long long>(i) + (1ull << kFirstShift);
+    const size_t high = static_cast<size_t>(63 - __builtin_clzll(j));
+    return {high - kFirstShift, static_cast<size_t>(j - (1ull << high))};
   }
   void release() {
     size_t left = size_;

@@ -44,7 +44,10 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
       {"layout/defaults", "pages"},
       {"layout/tables_forms", "pages"},
       {"layout/flow", "pages"},
-      {"layout/inlinebox", "pages"}};
+      {"layout/inlinebox", "pages"},
+      {"layout/tables2", "pages"},
+      {"layout/controls", "pages"},
+      {"layout/flow2", "pages"}};
   for (const auto& [dir, sheet] : sets) {
     const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
                                                   sheet + "/master.css");
@@ -53,7 +56,7 @@ TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
       hits += check_page(markup, master);
     });
   }
-  EXPECT_GE(pages, 195u) << "pages missing from testdata/pages or testdata/layout";
+  EXPECT_GE(pages, 250u) << "pages missing from testdata/pages or testdata/layout";
   EXPECT_GT(hits, 5000u);
 }
 

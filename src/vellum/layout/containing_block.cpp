@@ -113,10 +113,14 @@ ContainingBlockContext Layout::calculate_containing_block_context(
     } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
     }
-    // 6. Tables and the root take their outlines out of a definite size.
-    const bool outer = p.display == StyleDisplay::Table || doc.el(e).parent == kNoElement;
-    if (outer && !out.width.is(LengthKind::Auto)) out.width.value -= ch;
-    if (outer && !out.height.is(LengthKind::Auto)) out.height.value -= cv;
+    // 6. The root takes its outlines out of a definite size. A table's sizes are those of any
+    // box, as browsers size tables: its margins stay outside them and its box sizing says
+    // whether its borders and padding lie inside (the browser's sheet makes a table element
+    // border-box).
+    const bool root = doc.el(e).parent == kNoElement;
+    const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
+    if (root && !table && !out.width.is(LengthKind::Auto)) out.width.value -= ch;
+    if (root && !table && !out.height.is(LengthKind::Auto)) out.height.value -= cv;
   }
   // 8. The content width is the width.
   out.content_width = out.width;
@@ -180,6 +184,14 @@ float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
   } else if (right_auto) {
     const float m = parent_width - (w + r.margins.left);
     r.margins.right = len_lt(m, 0) ? 0 : m;
+  } else {
+    // A parent centred by its align attribute (-webkit-center) centres a block of set margins
+    // in the room they leave, as browsers do; the margins themselves stay as set.
+    RenderItemId parent{};
+    const float room = parent_width - (w + r.margins.left + r.margins.right);
+    if (live_parent(id, parent) && css(it(parent).element).text_align == TextAlign::WebkitCenter &&
+        len_gt(room, 0))
+      return room * 0.5f;
   }
   return left_auto ? r.margins.left : 0;
 }

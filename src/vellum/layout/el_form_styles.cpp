@@ -328,24 +328,49 @@ const FormState& form_flags(const Document& doc, ElementId id) {
   return e.parts && e.parts->form_state ? *e.parts->form_state : kNone;
 }
 
+namespace {
+
+// A button, text box, text area or drop-down laid out as a block (or a block-level flex or
+// grid container) keeps its own width (fit-content) unless it is given one, as browsers lay
+// out block-level controls.
+void fit_block_control(Document& doc, ElementId id) {
+  const ElementKind k = doc.el(id).kind;
+  if (k != ElementKind::input && k != ElementKind::select && k != ElementKind::button &&
+      k != ElementKind::textarea)
+    return;
+  CssProperties& css = doc.el(id).parts->css;
+  const bool block_level = css.display == StyleDisplay::Block ||
+                           css.display == StyleDisplay::Flex || css.display == StyleDisplay::Grid;
+  if (block_level && css.width.is_predefined() && css.width.predef() == kWidthAuto)
+    css.width.set_predef(kWidthFitContent);
+}
+
+}  // namespace
+
 void compute_form_control(Document& doc, StyleCx& cx, ElementId id, bool recursive) {
   if (doc.el(id).parts == nullptr) return;
   switch (doc.el(id).kind) {
-    case ElementKind::input: el_input_compute_styles(doc, cx, id, recursive); return;
-    case ElementKind::select: el_select_compute_styles(doc, cx, id, recursive); return;
-    case ElementKind::button: el_button_compute_styles(doc, cx, id, recursive); return;
-    case ElementKind::textarea: el_textarea_compute_styles(doc, cx, id, recursive); return;
+    case ElementKind::input: el_input_compute_styles(doc, cx, id, recursive); break;
+    case ElementKind::select: el_select_compute_styles(doc, cx, id, recursive); break;
+    case ElementKind::button: el_button_compute_styles(doc, cx, id, recursive); break;
+    case ElementKind::textarea: el_textarea_compute_styles(doc, cx, id, recursive); break;
     case ElementKind::fieldset: el_fieldset_compute_styles(doc, cx, id, recursive); return;
     case ElementKind::meter: el_meter_compute_styles(doc, cx, id, recursive); return;
     default: doc.html_tag_compute_styles(cx, id, recursive); return;
   }
+  if (doc.el(id).parts != nullptr) fit_block_control(doc, id);
 }
 
 void compute_fieldset_only(Document& doc, StyleCx& cx, ElementId id, bool recursive) {
-  if (doc.el(id).parts != nullptr && doc.el(id).kind == ElementKind::fieldset)
+  if (doc.el(id).parts != nullptr && doc.el(id).kind == ElementKind::fieldset) {
     el_fieldset_compute_styles(doc, cx, id, recursive);
-  else
-    doc.html_tag_compute_styles(cx, id, recursive);
+    return;
+  }
+  doc.html_tag_compute_styles(cx, id, recursive);
+  if (doc.el(id).parts == nullptr) return;
+  fit_block_control(doc, id);
+  // A button centres its content vertically, as it does with form controls installed.
+  if (doc.el(id).kind == ElementKind::button) flags_of(doc, id).center_content = true;
 }
 
 void install_fieldset_hook() {

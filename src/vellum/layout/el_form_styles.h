@@ -61,7 +61,9 @@ const FormState& form_flags(const Document& doc, ElementId id);
 void compute_form_control(Document& doc, StyleCx& cx, ElementId id, bool recursive);
 
 // The style step of those kinds where form controls are not installed: a fieldset still
-// places its rendered legend on its top border; the others take their tag's styles.
+// places its rendered legend on its top border, a button still centres its content
+// vertically, and a control laid out as a block keeps its own width; the others take their
+// tag's styles.
 void compute_fieldset_only(Document& doc, StyleCx& cx, ElementId id, bool recursive);
 // Makes compute_fieldset_only the document's hook unless form controls installed theirs.
 void install_fieldset_hook();

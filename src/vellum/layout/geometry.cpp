@@ -80,9 +80,10 @@ Position Layout::element_placement(ElementId e) {
 std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
   const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::Inline) {
-    // A line break is a zero-width box at its place in the line, as tall as its font.
+    // A line break is a zero-width box at its place in the line, as tall as its font's content
+    // area.
     if (r.boxes.empty() && is_forced_break(r.element))
-      return std::vector<Position>{{r.pos.x, r.pos.y, 0, font_metrics(r.element).height}};
+      return std::vector<Position>{{r.pos.x, r.pos.y, 0, content_height(font_metrics(r.element))}};
     return r.boxes;
   }
   return table_part_boxes(id, false);
@@ -304,35 +305,40 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     if (r.skip || display_of(d) == StyleDisplay::None ||
         kept_text_css_of(text_style, d).visibility != Visibility::Visible)
       return;
+    const CssProperties& p = css_of(d);
+    const Overflow o = p.overflow;
+    const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
+    const std::vector<RenderItemId>& kids = r.children;
+    // 3. The box's own margin box, unless fixed.
+    auto margin_box = [&] {
+      Size self{kEmpty, kEmpty};
+      if (!is_fixed(p)) {
+        const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
+        const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
+        self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
+      }
+      return self;
+    };
+    // A box without children that is no scroll container is its own extent, made again by
+    // every walk from the same sums that a kept entry would hold (most boxes are words): it
+    // keeps no entry, and one left from when it had children no longer stands.
+    LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
+    if (kids.empty() && !scrolls) {
+      kept.valid = false;
+      const Size self = margin_box();
+      extend(e.size, self.w, self.h);
+      return;
+    }
     // A box that nothing changed since its entry, at the same offset.
-    const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
     const bool known = kept.valid && kept.generation == e.id.generation;
     if (reuse && known && !e.forced && r.ink_touch <= kept.serial && same(kept.x, e.x) &&
         same(kept.y, e.y)) {
       extend(e.size, kept.right, kept.bottom);
       return;
     }
-    const CssProperties& p = css_of(d);
-    const Overflow o = p.overflow;
-    const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
-    const std::vector<RenderItemId>& kids = r.children;
-    // A box without children that is no scroll container is its own extent: kept at once.
-    const bool leaf = kids.empty() && !scrolls;
-    const uint32_t own = leaf ? 0 : new_size(kEmpty);
-    if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
-    // 3. The box's own margin box, unless fixed.
-    Size self{kEmpty, kEmpty};
-    if (!is_fixed(p)) {
-      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
-      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
-    }
-    if (leaf) {
-      st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
-      st.ink_serial_read = true;
-      extend(e.size, self.w, self.h);
-      return;
-    }
+    const uint32_t own = new_size(kEmpty);
+    stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
+    const Size self = margin_box();
     extend(own, self.w, self.h);
     // The children are walked whatever their entries say when a render laid this box's
     // content out since its entry (it may have moved them without marking them), and below a
@@ -501,10 +507,7 @@ float Layout::get_baseline(RenderItemId id, bool last) {
       if (const std::optional<float> b = table_first_row_baseline(id)) return *b;
       return r.margins.top + border_box(id).height;
     case RenderItemKind::Inline:
-    case RenderItemKind::InlineText: {
-      const FontMetrics& m = font_metrics(r.element);
-      return m.height - m.descent;
-    }
+    case RenderItemKind::InlineText: return font_metrics(r.element).ascent;
     default: return r.margins.top + border_box(id).height;
   }
 }

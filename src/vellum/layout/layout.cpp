@@ -213,19 +213,21 @@ void Layout::mark_auto_height_reader(RenderItemId id) {
 }
 
 void Layout::mark_auto_height_reader(RenderItem& r, const ElementData& d) {
+  // The children's marks first: a box's own tests are made only where they can still decide.
+  ChildMarks kids;
+  for (RenderItemId c : r.children)
+    if (const RenderItem* k = st.tree.get(c)) kids.join(*k);
+  mark_auto_height_reader(r, d, kids);
+}
+
+void Layout::mark_auto_height_reader(RenderItem& r, const ElementData& d,
+                                     const ChildMarks& kids) {
   if (r.children.empty() && !d.parts) {
     mark_leaf_auto_height_reader(r, d);
     return;
   }
-  // The children's marks first: a box's own tests are made only where they can still decide.
-  bool kids_unread = true, kids_stable = true, kids_unbreakable = true, kids_free = true;
-  for (RenderItemId c : r.children)
-    if (const RenderItem* k = st.tree.get(c)) {
-      kids_unread = kids_unread && k->auto_height_unread;
-      kids_stable = kids_stable && k->width_stable;
-      kids_unbreakable = kids_unbreakable && k->unbreakable;
-      kids_free = kids_free && k->width_free;
-    }
+  const bool kids_unread = kids.unread, kids_stable = kids.stable,
+             kids_unbreakable = kids.unbreakable, kids_free = kids.free;
   const CssProperties& p = d.parts ? d.parts->css : defaults_;
   const bool unread = kids_unread && !reads_auto_height(p);
   const bool own_stable = width_stable_box(r, d);
@@ -245,7 +247,18 @@ void Layout::mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
   // only the kind's and the text's own remain.
   static const bool defaults_unread = !reads_auto_height(default_css());
   const bool stable = width_stable_kind(r.kind);
-  const bool own_unbreakable = stable && unbreakable_box(r, d, text_style);
+  // unbreakable_box for the words and spaces that most leaves are, without the call.
+  bool own_unbreakable;
+  if (d.kind == ElementKind::whitespace) {
+    own_unbreakable = false;
+  } else if (d.kind == ElementKind::text) {
+    const CssProperties& t = text_style ? *text_style : text_css_of(d);
+    own_unbreakable = stable && t.word_break != WordBreak::BreakAll &&
+                      t.word_break != WordBreak::BreakWord &&
+                      t.overflow_wrap != OverflowWrap::Anywhere;
+  } else {
+    own_unbreakable = stable && unbreakable_box(r, d, text_style);
+  }
   r.auto_height_unread = defaults_unread;
   r.width_stable = stable;
   r.unbreakable = own_unbreakable;
@@ -842,7 +855,9 @@ void Layout::note_ink_change(RenderItemId id, bool content) {
   RenderItem* at = st.tree.get(id);
   if (at == nullptr) return;
   if (content) {
-    if (st.ink_render.size() <= id.slot) st.ink_render.resize(size_t{id.slot} + 1, 0);
+    // Grown to the whole tree at once: a slot past the end reads as 0, as a new one does.
+    if (st.ink_render.size() <= id.slot)
+      st.ink_render.resize(std::max(size_t{id.slot} + 1, st.tree.items.size()), 0);
     st.ink_render[id.slot] = s;
   }
   // An ancestor marked at this serial has its own ancestors marked: the walk stops there.
@@ -861,8 +876,6 @@ void Layout::take_paint_restyles() {
 }
 
 void Layout::mark_element_layout_dirty(ElementId e) {
-  if (e >= st.dirty_elements.size()) st.dirty_elements.resize(static_cast<size_t>(e) + 1, false);
-  st.dirty_elements[e] = true;
   // Before the first pass every box is pending and no cache is valid: marking changes nothing.
   if (!st.laid_out || e >= st.element_items.size()) return;
   for (RenderItemId h : live_items(st.element_items[e])) mark_layout_dirty(h);

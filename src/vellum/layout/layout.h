@@ -71,9 +71,6 @@ struct LayoutState {
   bool layout_aborted = false;
   std::vector<RenderItemId> relayout_list;
   std::vector<RenderItemId> dirty_items;
-  // The elements passed to mark_element_layout_dirty, as a bit per ElementId (a first pass
-  // marks every element, so a tree set cost more than the marking).
-  std::vector<bool> dirty_elements;
   std::vector<Position> fixed_boxes;
   bool has_positioned = false;
   bool laid_out = false;
@@ -205,7 +202,12 @@ class Layout {
   // For a white-space element: whether its white-space collapses it (collapses), and whether
   // it is exactly one line feed that its white-space keeps (is_forced_break).
   bool collapsing_space(const ElementData& d) const;
-  bool kept_line_feed(const ElementData& d) const;
+  bool kept_line_feed(const ElementData& d) const {
+    // The text first, inline: most white space is not a lone line feed.
+    return d.text.size() == 1 && d.text[0] == '\n' && line_feed_kept(d);
+  }
+  // kept_line_feed's test of the white-space that a lone line feed's parent gives it.
+  bool line_feed_kept(const ElementData& d) const;
   // How far a vertical-align length or percentage raises an inline box's baseline.
   float raised_by(ElementId e);
   static float raised_by_of(const CssProperties& p);
@@ -234,6 +236,8 @@ class Layout {
 
   // --- Construction (render_tree_build.cpp, table_fixups.cpp) ---
   std::optional<RenderItemId> create_render_item(ElementId e, std::optional<RenderItemId> parent);
+  // Appends the boxes element `c` generates to `parent`'s children.
+  void append_child_boxes(ElementId c, RenderItemId parent);
   void create_render_tree();
   void recreate_render_tree_after_patch();
   void recreate_render_tree_on_media_change();
@@ -322,6 +326,20 @@ class Layout {
   // The marks of find_auto_height_readers for one box from its own style and its children's.
   void mark_auto_height_reader(RenderItemId id);
   void mark_auto_height_reader(RenderItem& r, const ElementData& d);
+  // The children's marks that a box's own marks join: all of them set when no child has
+  // them unset.
+  struct ChildMarks {
+    bool unread = true, stable = true, unbreakable = true, free = true;
+    void join(const RenderItem& k) {
+      unread = unread && k.auto_height_unread;
+      stable = stable && k.width_stable;
+      unbreakable = unbreakable && k.unbreakable;
+      free = free && k.width_free;
+    }
+  };
+  // mark_auto_height_reader with the children's marks already joined (a walk that reads every
+  // child for its own ends joins them there).
+  void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
   // mark_auto_height_reader for a box without children whose element has no style of its own;
   // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
   void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
@@ -494,6 +512,8 @@ class Layout {
   bool table_offsets_settled(const TableGrid& grid);
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt);
+  // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
+  void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
   float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
@@ -559,7 +579,9 @@ class Layout {
                                     BlockFlowState state);
   float block_context_first_baseline(RenderItemId id);
   float block_context_last_baseline(RenderItemId id);
-  void block_context_apply_vertical_align(RenderItemId id);
+  // `baseline_shift`: how far a baseline-aligned table cell's content moves down to its row's
+  // baseline.
+  void block_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0);
 
   // --- Inline formatting context (render_inline_context.cpp) ---
   enum class FlowKind : uint8_t { Box, Open, Close };
@@ -617,7 +639,8 @@ class Layout {
   bool control_without_parts(RenderItemId id);
   std::optional<ControlContentSize> control_content_size(RenderItemId id);
   std::optional<float> control_text_baseline(RenderItemId id);
-  void inline_context_apply_vertical_align(RenderItemId id);
+  void inline_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0);
+  void inline_context_align_empty_boxes(RenderItemId id, float baseline_shift);
   Widths inline_context_measure(RenderItemId id, const ContainingBlockContext& context,
                                 FormattingContext* fmt, float x, float y, bool second_pass,
                                 float* height);
@@ -637,6 +660,8 @@ class Layout {
   void lbi_move_x(LineBoxItem& i, float dx);
   void lbi_y_shift(LineBoxItem& i, float d);
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
+  // Whether a Start or End item's edge has a margin, border or padding along the line.
+  bool lbi_edge_has_size(const LineBoxItem& i);
   // `data`, when given, is the item's element (read by the caller already).
   bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
                          float attached, const ElementData* data = nullptr);

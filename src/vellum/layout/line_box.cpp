@@ -2,6 +2,8 @@
 // white space, alignment and justification, vertical alignment, fragments, right-to-left runs).
 #include "vellum/layout/line_box.h"
 
+#include <algorithm>
+
 #include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -9,6 +11,23 @@
 namespace vellum::layout {
 
 namespace {
+
+// Whether `line` holds no content; with `sized_edges`, the edges of inline boxes with a margin,
+// border or padding along the line are content.
+bool holds_no_content(Layout& lx, const LineBox& line, bool sized_edges) {
+  if (line.items.empty()) return true;
+  if (line.items.size() == 1 && line.items[0].kind == LineItemKind::Element) {
+    const ElementId e = lx.it(line.items[0].box).element;
+    if (lx.is_forced_break(e) && lx.css(e).clear != ElementClear::None) return true;
+  }
+  for (const LineBoxItem& i : line.items) {
+    // An inline box's edge with a margin, border or padding along the line is content.
+    if (sized_edges && lx.lbi_edge_has_size(i)) return false;
+    if (i.kind != LineItemKind::Element) continue;
+    if (!lx.it(i.box).skip || lx.is_forced_break(lx.it(i.box).element)) return false;
+  }
+  return true;
+}
 
 // The baseline shifts of sub and super: a fifth and a third of the parent's font size, plus a
 // pixel, as browsers move them.
@@ -23,6 +42,12 @@ float super_shift(const FontMetrics& parent) {
 // strong_direction: 1 right to left, -1 left to right, 0 without a deciding character.
 int32_t strong_direction(std::string_view s) {
   size_t i = 0;
+  // ASCII first (most words and every space): a letter decides, anything else is neutral.
+  for (; i < s.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x80) break;
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return -1;
+  }
   while (i < s.size()) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     uint32_t cp = b;
@@ -139,10 +164,18 @@ LineBoxItem Layout::lbi_edge(RenderItemId box, LineItemKind kind) {
   LineBoxItem i;
   i.box = box;
   i.kind = kind;
-  i.height = font_metrics(r.element).height;
+  i.height = content_height(font_metrics(r.element));
   if (kind == LineItemKind::Start) i.width = r.margins.left + r.padding.left + r.borders.left;
   if (kind == LineItemKind::End) i.width = r.margins.right + r.padding.right + r.borders.right;
   return i;
+}
+
+bool Layout::lbi_edge_has_size(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Start && i.kind != LineItemKind::End) return false;
+  const RenderItem& r = it(i.box);
+  if (i.kind == LineItemKind::Start)
+    return r.margins.left != 0 || r.borders.left != 0 || r.padding.left != 0;
+  return r.margins.right != 0 || r.borders.right != 0 || r.padding.right != 0;
 }
 
 void Layout::add_inline_box(RenderItemId id, const Position& p) {
@@ -156,9 +189,12 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
                                float attached, const ElementData* data) {
   const RenderItem& r = it(item.box);
   const ElementData& d = data ? *data : doc.el(r.element);
-  // 1-2. Only inline-level boxes join lines; edges always do.
+  // 1-2. Only inline-level boxes join lines; edges always do, but for the start of an inline
+  // box with a margin, border or padding along the line after a forced break (step 4): that is
+  // content of the next line.
   if (!is_inline_level(display_of(d))) return false;
-  if (item.kind != LineItemKind::Element) return true;
+  const bool sized_start = item.kind == LineItemKind::Start && lbi_edge_has_size(item);
+  if (item.kind != LineItemKind::Element && !sized_start) return true;
   // 3. A forced break that clears cannot join a line.
   const bool breaks = forced_break_of(d);
   if (breaks && css_of(d).clear != ElementClear::None) return false;
@@ -169,6 +205,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (last == nullptr) return true;
   const ElementData& ld = doc.el(it(last->box).element);
   if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
+  if (sized_start) return true;
   // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
   if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
@@ -193,7 +230,8 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   const ElementData& d = data ? *data : doc.el(r.element);
   if (item.kind == LineItemKind::Element && d.kind == ElementKind::whitespace && !after_word() &&
       collapsing_space(d)) {
-    if (line_box_is_empty(line)) {
+    // (An inline box's edge is no content here: the space still starts the line.)
+    if (holds_no_content(*this, line, false)) {
       r.skip = true;
       return;
     }
@@ -238,18 +276,7 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   line.items.push_back(item);
 }
 
-bool Layout::line_box_is_empty(const LineBox& line) {
-  if (line.items.empty()) return true;
-  if (line.items.size() == 1 && line.items[0].kind == LineItemKind::Element) {
-    const ElementId e = it(line.items[0].box).element;
-    if (is_forced_break(e) && css(e).clear != ElementClear::None) return true;
-  }
-  for (const LineBoxItem& i : line.items) {
-    if (i.kind != LineItemKind::Element) continue;
-    if (!it(i.box).skip || is_forced_break(it(i.box).element)) return false;
-  }
-  return true;
-}
+bool Layout::line_box_is_empty(const LineBox& line) { return holds_no_content(*this, line, true); }
 
 std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, float right) {
   std::vector<LineBoxItem> removed;
@@ -315,7 +342,11 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
   } else {
     if (!line.items.empty() && !line_box_is_empty(line)) {
-      const LineBoxItem& b = line.items.back();
+      // Inline boxes opened after the break move to the next line (below): the break is still
+      // the line's end.
+      size_t n = line.items.size();
+      while (n > 1 && line.items[n - 1].kind == LineItemKind::Start) --n;
+      const LineBoxItem& b = line.items[n - 1];
       ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
     }
     line.ends_with_break = ends_with_break;
@@ -343,19 +374,39 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   }
   // 2. An empty line.
   bool empty = line_box_is_empty(line);
+  // An inline box that opens and closes on the last line with nothing in it still has its place
+  // there, as browsers report it: no width and no height where it starts.
+  if (empty && last) {
+    for (size_t k = 0; k < line.items.size(); ++k) {
+      const LineBoxItem& s = line.items[k];
+      if (s.kind != LineItemKind::Start) continue;
+      for (size_t j = k + 1; j < line.items.size(); ++j) {
+        if (line.items[j].kind != LineItemKind::End || line.items[j].box != s.box) continue;
+        RenderItem& r = it(s.box);
+        r.boxes.clear();
+        add_inline_box(s.box, {s.x - r.padding.left - r.borders.left, s.y, 0, 0});
+        break;
+      }
+    }
+  }
   if (!empty && last) {
     bool only = true, any_break = false;
+    // The first shown item that is no break decides: the line is not empty.
     for (const LineBoxItem& i : line.items) {
       if (i.kind != LineItemKind::Element) continue;
-      const bool brk = is_forced_break(it(i.box).element);
+      const RenderItem& r = it(i.box);
+      const bool brk = is_forced_break(r.element);
       any_break = any_break || brk;
-      if (!it(i.box).skip && !brk) only = false;
+      if (!r.skip && !brk) {
+        only = false;
+        break;
+      }
     }
     empty = only && any_break;
   }
   if (empty) {
     line.height = line.line_height_px;
-    line.baseline = line.font_metrics.descent;
+    line.baseline = line.height - ascent_with_leading(line.font_metrics, line.height);
     return carried;
   }
   const size_t n = line.items.size();
@@ -377,10 +428,35 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // relative offsets and fragments apply.
   bool edges = false;
   KeptTextStyle text_style;
+  // Text runs, in the same walk: each run of a text's words and spaces on the line is as wide
+  // as their widths together rounded up to the 1/64 px grid, as a browser's fixed-point layout
+  // units take a shaped text's width; the items after a run move with it.
+  float run_shift = 0;
+  ElementId run_parent = kNoElement;  // the current run's
+  double raw = 0;
+  size_t end = n;  // the current run's last item
+  auto close_run = [&] {
+    if (end == n) return;
+    // Below the grid's step by less than float noise counts as on it.
+    const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
+    const float delta = static_cast<float>(snapped - raw);
+    if (delta > 0 && snapped < kMaxPixels) {
+      LineBoxItem& i = line.items[end];
+      per[end].box->pos.width += delta;
+      if (!i.min_width_set) i.min_width += delta;
+      run_shift += delta;
+      line.width += delta;
+    }
+    end = n;
+    raw = 0;
+  };
   for (size_t k = 0; k < n; ++k) {
-    const LineBoxItem& i = line.items[k];
+    LineBoxItem& i = line.items[k];
     edges = edges || i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue;
-    RenderItem* r = &it(i.box);
+    // it(i.box), inline: once per item of every line.
+    RenderItem* r = st.tree.get(i.box);
+    if (r == nullptr) [[unlikely]]
+      RenderTree::stale(i.box);
     const ElementData* d = &doc.el(r->element);
     const CssProperties* style = &kept_text_css_of(text_style, *d);
     int8_t dir = 0;
@@ -389,54 +465,25 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       any_rtl = any_rtl || dir == 1;
     }
     per.push_back({r, d, style, 0, 0, dir});
-  }
-  // Text runs: each run of a text's words and spaces on the line is as wide as their widths
-  // together rounded up to the 1/64 px grid, as a browser's fixed-point layout units take a
-  // shaped text's width; the items after a run move with it.
-  {
-    float shift = 0;
-    ElementId parent = kNoElement;  // the current run's
-    double raw = 0;
-    size_t end = n;  // the current run's last item
-    auto close_run = [&] {
-      if (end == n) return;
-      // Below the grid's step by less than float noise counts as on it.
-      const double snapped = std::ceil(raw * 64.0 - 5e-4) / 64.0;
-      const float delta = static_cast<float>(snapped - raw);
-      if (delta > 0 && snapped < kMaxPixels) {
-        LineBoxItem& i = line.items[end];
-        per[end].box->pos.width += delta;
-        if (!i.min_width_set) i.min_width += delta;
-        shift += delta;
-        line.width += delta;
-      }
-      end = n;
-      raw = 0;
-    };
-    for (size_t k = 0; k < n; ++k) {
-      LineBoxItem& i = line.items[k];
-      RenderItem& r = *per[k].box;
-      // The element that holds the text of a word or space (not a forced break), or none.
-      ElementId p = kNoElement;
-      if (i.kind == LineItemKind::Element && !r.skip) {
-        const ElementData& d = *per[k].data;
-        if (d.kind == ElementKind::text ||
-            (d.kind == ElementKind::whitespace && !kept_line_feed(d)))
-          p = d.parent;
-      }
-      if (p == kNoElement || p != parent) close_run();
-      if (shift != 0) {
-        if (i.kind == LineItemKind::Element) r.pos.x += shift;
-        else i.x += shift;
-      }
-      parent = p;
-      if (p != kNoElement) {
-        raw += r.pos.width;
-        end = k;
-      }
+    // The element that holds the text of a word or space (not a forced break), or none.
+    ElementId p = kNoElement;
+    if (i.kind == LineItemKind::Element && !r->skip) {
+      if (d->kind == ElementKind::text ||
+          (d->kind == ElementKind::whitespace && !kept_line_feed(*d)))
+        p = d->parent;
     }
-    close_run();
+    if (p == kNoElement || p != run_parent) close_run();
+    if (run_shift != 0) {
+      if (i.kind == LineItemKind::Element) r->pos.x += run_shift;
+      else i.x += run_shift;
+    }
+    run_parent = p;
+    if (p != kNoElement) {
+      raw += r->pos.width;
+      end = k;
+    }
   }
+  close_run();
   // 3. Alignment.
   const float avail = line.right - line.left;
   float offset = 0, extra = 0;
@@ -455,6 +502,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       if (!line.rtl) to_right();
       break;
     case TextAlign::Center:
+    case TextAlign::WebkitCenter:
       if (len_gt(avail, line.width)) offset = (avail - line.width) * 0.5f;
       break;
     case TextAlign::Justify:
@@ -462,36 +510,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       break;
     case TextAlign::InternalThCenter: break;
   }
-  // 4. Items: widths, justification and the alignment offset.
+  // 4. Items: widths, justification and the alignment offset, applied with the vertical
+  // placement below (one walk over the items; no step between reads an item's x).
   const float gap = extra / static_cast<float>(std::max<size_t>(n > 0 ? n - 1 : 0, 1));
+  const bool justified = std::fabs(extra) > kTolerance;
+  const bool offset_moves = std::fabs(offset) > kTolerance;
   float cum = 0;
-  for (size_t k = 0; k < n; ++k) {
-    LineBoxItem& i = line.items[k];
-    RenderItem& r = *per[k].box;
-    // lbi_rendered_natural_width and lbi_move_x on the record read above.
-    line.natural_width += i.kind == LineItemKind::Element
-                              ? (i.min_width_set ? margin_box_width_of(r) : i.min_width)
-                              : lbi_rendered_natural_width(i);
-    auto move_x = [&](float dx) {
-      if (i.kind == LineItemKind::Element) r.pos.x += dx;
-      else i.x += dx;
-    };
-    line.min_width = len_max(line.min_width, lbi_rendered_min_width(i));
-    if (k > 0 && std::fabs(extra) > kTolerance) {
-      cum += gap;
-      move_x(k == n - 1 ? cum + 0.99f : cum);
-    }
-    if ((right_aligned || std::fabs(extra) > kTolerance) && k == n - 1) {
-      switch (i.kind) {
-        case LineItemKind::Start:
-        case LineItemKind::Continue: i.x = line.right; break;
-        case LineItemKind::End: i.x = line.right - i.width; break;
-        case LineItemKind::Element: lbi_move_x(i, line.right - lbi_right(i)); break;
-      }
-    } else if (std::fabs(offset) > kTolerance) {
-      move_x(offset);
-    }
-  }
   // 5. Vertical alignment, height and baseline.
   struct Ctx {
     FontMetrics m;
@@ -502,12 +526,12 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   const FontMetrics& lm = line.font_metrics;
   // Lines hold few items and fewer nested inline boxes: the lists below stay off the heap.
   zw::SmallVector<Ctx, 4> stack{{lm, 0, {}, false}};
-  // The layout bounds of an inline box whose baseline is at o: its font's height grown (or
-  // shrunk) to its line-height, the leading shared between above and below.
+  // The layout bounds of an inline box whose baseline is at o: its content area grown (or
+  // shrunk) to its line-height, the leading (with the font's line gap) shared between above and
+  // below.
   auto bounds = [](const FontMetrics& m, float line_height, float o) {
-    const float half_leading = std::floor((line_height - m.height) * 0.5f);
-    return std::pair{o - (m.height - m.descent) - half_leading,
-                     o + m.descent + (line_height - m.height) - half_leading};
+    const float top = o - ascent_with_leading(m, line_height);
+    return std::pair{top, top + line_height};
   };
   // The root inline box's bounds (the strut) start the line; every inline box adds its own, and
   // text lies within its inline box's bounds, so glyphs never grow a line by themselves.
@@ -540,12 +564,14 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         // line-height) at the parent's text top or bottom.
         case VerticalAlign::TextTop: {
           const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, 0);
-          o = o - (parent.m.height - parent.m.descent) - bt;
+          o = o - parent.m.ascent - bt;
           break;
         }
-        case VerticalAlign::Middle:
-          o = o - parent.m.x_height * 0.5f + (em.height - 2 * em.descent) * 0.5f;
+        case VerticalAlign::Middle: {
+          const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, 0);
+          o = o - parent.m.x_height * 0.5f - (bt + bb) * 0.5f;
           break;
+        }
         case VerticalAlign::TextBottom: {
           const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, 0);
           o = o + parent.m.descent - bb;
@@ -558,13 +584,17 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                             stack.back().detached;
       const bool aligns_to_line = detached && !stack.back().detached;
       stack.push_back({em, o, i.box, detached});
-      per[k].rel = o - (em.height - em.descent);
+      per[k].rel = o - em.ascent;
       const auto [bt, bb] = bounds(em, css_of(ed).line_height_px, o);
       if (aligns_to_line) {
         to_edges.push_back({k, n, bt, bb, eva == VerticalAlign::Top});
       } else if (!detached) {
         top = std::min(top, bt);
         bottom = std::max(bottom, bb);
+      } else if (!to_edges.empty() && to_edges.back().end == n) {
+        // Inside a box aligned with the line's edge: the whole subtree's bounds are aligned.
+        to_edges.back().top = std::min(to_edges.back().top, bt);
+        to_edges.back().bottom = std::max(to_edges.back().bottom, bb);
       }
       continue;
     }
@@ -576,20 +606,21 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
         stack.pop_back();
       }
       const FontMetrics& em = per[k].text_style->font_metrics;
-      per[k].rel = stack.back().offset - (em.height - em.descent);
+      per[k].rel = stack.back().offset - em.ascent;
       continue;
     }
     const Ctx& c = stack.back();
+    if (is_text_kind(ed.kind)) {
+      // A word or space on its inline box's baseline, by its font (the default case below).
+      const FontMetrics& fm = per[k].text_style->font_metrics;
+      per[k].rel = c.offset - fm.ascent;
+      continue;
+    }
     const float h = margin_box_height_of(*per[k].box);
-    const bool text = is_text_kind(ed.kind);
     float t;
-    const VerticalAlign own = text ? VerticalAlign::Baseline : css_of(ed).vertical_align;
-    // The item's baseline: text by its font, atomic inlines by their last baseline.
+    const VerticalAlign own = css_of(ed).vertical_align;
+    // The item's baseline: atomic inlines by their last baseline.
     auto baseline_of = [&]() -> float {
-      if (text) {
-        const FontMetrics& fm = per[k].text_style->font_metrics;
-        return fm.height - fm.descent;
-      }
       const Overflow o = css_of(ed).overflow;
       // Images, and inline blocks that scroll their content, sit on their bottom margin edge.
       if (is_replaced_element(per[k].box->element) || o == Overflow::Hidden ||
@@ -606,21 +637,39 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       default:
         // On the baseline; a vertical-align length raises an atomic inline (text moves with
         // its inline box).
-        t = c.offset - baseline_of() - (text ? 0 : raised_by_of(css_of(ed)));
+        t = c.offset - baseline_of() - raised_by_of(css_of(ed));
         break;
     }
     if (own == VerticalAlign::Top) per[k].aligned = 1;
     if (own == VerticalAlign::Bottom) per[k].aligned = 2;
     per[k].rel = t;
-    if (per[k].aligned == 0 && !text && !c.detached) {
+    if (per[k].aligned == 0 && !c.detached) {
       top = std::min(top, t);
       bottom = std::max(bottom, t + h);
+    } else if (per[k].aligned == 0 && c.detached && !to_edges.empty() &&
+               to_edges.back().end == n) {
+      to_edges.back().top = std::min(to_edges.back().top, t);
+      to_edges.back().bottom = std::max(to_edges.back().bottom, t + h);
     }
   }
-  float height = bottom - top;
+  // Boxes aligned with the line's edges, tallest first, as the browser takes them: one taller
+  // than the line so far grows it downwards when aligned with its top and upwards when aligned
+  // with its bottom (the baseline-aligned content then sits at the line's bottom).
+  struct EdgeBox {
+    float height;
+    bool at_top;
+  };
+  zw::SmallVector<EdgeBox, 4> edge_boxes;
   for (size_t k = 0; k < n; ++k)
-    if (per[k].aligned != 0) height = std::max(height, lbi_height(line.items[k]));
-  for (const ToEdge& t : to_edges) height = std::max(height, t.bottom - t.top);
+    if (per[k].aligned != 0) edge_boxes.push_back({lbi_height(line.items[k]), per[k].aligned == 1});
+  for (const ToEdge& t : to_edges) edge_boxes.push_back({t.bottom - t.top, t.at_top});
+  std::stable_sort(edge_boxes.begin(), edge_boxes.end(),
+                   [](const EdgeBox& a, const EdgeBox& b) { return a.height > b.height; });
+  for (const EdgeBox& b : edge_boxes) {
+    if (b.at_top) bottom = std::max(bottom, top + b.height);
+    else top = std::min(top, bottom - b.height);
+  }
+  const float height = bottom - top;
   for (const ToEdge& t : to_edges) {
     const float shift = t.at_top ? top - t.top : top + height - t.bottom;
     for (size_t k = t.begin; k < t.end && k < n; ++k) per[k].rel += shift;
@@ -630,6 +679,32 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // Place every item at its top; top- and bottom-aligned leaves against the line's edges.
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
+    {
+      // Step 4 for this item: lbi_rendered_natural_width and lbi_move_x on its record.
+      RenderItem& r = *per[k].box;
+      line.natural_width += i.kind == LineItemKind::Element
+                                ? (i.min_width_set ? margin_box_width_of(r) : i.min_width)
+                                : lbi_rendered_natural_width(i);
+      auto move_x = [&](float dx) {
+        if (i.kind == LineItemKind::Element) r.pos.x += dx;
+        else i.x += dx;
+      };
+      line.min_width = len_max(line.min_width, lbi_rendered_min_width(i));
+      if (k > 0 && justified) {
+        cum += gap;
+        move_x(k == n - 1 ? cum + 0.99f : cum);
+      }
+      if ((right_aligned || justified) && k == n - 1) {
+        switch (i.kind) {
+          case LineItemKind::Start:
+          case LineItemKind::Continue: i.x = line.right; break;
+          case LineItemKind::End: i.x = line.right - i.width; break;
+          case LineItemKind::Element: lbi_move_x(i, line.right - lbi_right(i)); break;
+        }
+      } else if (offset_moves) {
+        move_x(offset);
+      }
+    }
     float y;
     if (per[k].aligned == 1) y = line.top;
     else if (per[k].aligned == 2) y = line.top + height - lbi_height(i);
@@ -647,7 +722,9 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       } else {
         y_shift(i.box, dy);
       }
-      if (css_of(*per[k].data).position == ElementPosition::Relative)
+      // A text's words and spaces have no style of their own: never relatively positioned.
+      if (!is_text_kind(per[k].data->kind) &&
+          css_of(*per[k].data).position == ElementPosition::Relative)
         apply_relative_shift(i.box, context);
     } else {
       i.y = y;

@@ -2,6 +2,7 @@
 // The records of line boxes: one LineBox per line of an inline formatting context, holding its
 // items (leaf boxes and the edges of inline elements) in visual order once finished.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,6 +12,18 @@
 #include "vellum/layout/render_item_id.h"
 
 namespace vellum::layout {
+
+// The content area of a font's text and inline boxes: its ascent and descent, without the line
+// gap that a normal line height adds to them.
+inline float content_height(const FontMetrics& m) { return m.ascent + m.descent; }
+
+// How far the layout bounds of a box in font `m` with `line_height` reach above its baseline:
+// the ascent and the part of the leading (the line height beyond the content area, the line
+// gap included) above it, half of it rounded down to a whole pixel, so that an odd pixel of
+// leading lies below the descent.
+inline float ascent_with_leading(const FontMetrics& m, float line_height) {
+  return m.ascent + std::floor((line_height - content_height(m)) * 0.5f);
+}
 
 // Element: a leaf box (its geometry is the box's own); Start and End: the left and right edges
 // of an inline element; Continue: an inline element going on from the previous line.

@@ -44,14 +44,19 @@ bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   std::vector<Entry> stack{{root, false}};
   // 3. The children are done. Images do not block the cache: a box that read an image's size
   // is marked dirty when the size changes (Layout::check_image_sizes).
+  // The children are read once, for both their marks and what lies below them.
   auto finish = [&](RenderItemId id, RenderItem& r, const ElementData& d) {
     bool result = false;
+    ChildMarks kids;
     for (RenderItemId c : r.children)
-      if (below[c.slot] != 0 && st.tree.alive(c)) result = true;
+      if (const RenderItem* k = st.tree.get(c)) {
+        if (below[c.slot] != 0) result = true;
+        kids.join(*k);
+      }
     below[id.slot] = static_cast<uint8_t>((below[id.slot] & kOutOfFlow) | (result ? 1 : 0));
     r.not_cacheable = false;
     r.positioned_below = result;
-    if (mark_height_readers) mark_auto_height_reader(r, d);
+    if (mark_height_readers) mark_auto_height_reader(r, d, kids);
   };
   KeptTextStyle text_style;
   while (!stack.empty()) {

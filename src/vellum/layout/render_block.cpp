@@ -75,9 +75,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       content_width = s.content_width.value;
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
       const int32_t kw = p.width.predef();
-      const float target = kw == 1 ? content_min
-                           : kw == 2 ? content_width
-                                     : len_min(content_width, s.content_width.value);
+      // fit-content: the available width, at most the preferred and at least the minimum.
+      const float target =
+          kw == 1   ? content_min
+          : kw == 2 ? content_width
+                    : len_min(content_width, len_max(content_min, s.content_width.value));
       if (!len_eq(target, width)) {
         width = target;
         rerender = true;

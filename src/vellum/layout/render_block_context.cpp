@@ -1,6 +1,7 @@
 // One in-flow child of a block formatting context: margin collapsing, clearance, placement
 // beside floats, auto margins and the relative shift; and the baselines and vertical alignment
 // of a block context box.
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -128,7 +129,11 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   const bool beside = is_replaced_element(ce) || display(ce) == StyleDisplay::Table ||
                       establishes_formatting_context(ce);
   if (beside && fmt) {
-    const FloatRequest q = float_request(child, w.minimum, context.content_width.value);
+    // A table of an automatic width narrows to its columns' minimum beside floats.
+    const bool table = display(ce) == StyleDisplay::Table && cp.width.is_predefined();
+    const float least = table ? std::min(w.minimum, records(child).table_pass.least_width)
+                              : w.minimum;
+    const FloatRequest q = float_request(child, least, context.content_width.value);
     const FloatPlacement a = fmt->place_to_left(q);
     if (a.moved) {
       RenderItem& m = it(child);
@@ -162,15 +167,36 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.preferred = len_max(state.preferred, counted);
   out.minimum = len_max(state.minimum, w.minimum);
   out.is_first = false;
-  // A box that clears floats reaching below the border edge above it (before the margins
-  // between) ends the collapsing there even when those margins take it past the floats: the
-  // margins after it do not join the ones before it, as in the browser.
+  // A fieldset's rendered legend stands apart from the fieldset's content: the margin below
+  // it (which carries the fieldset's top padding) does not collapse with the margins after it.
+  if (has_tag(it(parent).element, "fieldset") &&
+      rendered_legend(doc, cx.names, it(parent).element) == ce) {
+    out.last_margin = 0;
+    out.margins = MarginStrut{};
+  }
+  // An empty box that clears floats reaching below the parent's border edge moved down by the
+  // margins adjoining the box's top ends the collapsing there, even when the content above
+  // takes it past the floats, as in the browser: the margins after it do not join the ones
+  // before it, and a float after it sits where the box's own margins end.
   bool stops_collapse = has_clearance;
-  if (!stops_collapse && fmt && cp.clear != ElementClear::None) {
-    const float edge = state.child_top - state.last_margin;
+  if (!stops_collapse && !collapse && fmt && cp.clear != ElementClear::None) {
+    MarginStrut adjoining = state.margins;
+    adjoining.add(top_strut(child));
+    const RenderItem& pr = it(parent);
+    const float edge = adjoining.value() - pr.padding.top - pr.borders.top;
     stops_collapse = len_gt(fmt->get_cleared_top(cp.clear, cp.float_side, edge), edge);
   }
-  if (!stops_collapse && collapses_through(child)) {
+  const bool through = collapses_through(child);
+  if (stops_collapse && through) {
+    // Its top and bottom margins still adjoin: together they start at its margin edge and take
+    // in the margins of what follows.
+    MarginStrut all = top_strut(child);
+    all.add(bottom_strut(child));
+    out.child_top = top + all.value();
+    out.last_margin = all.value();
+    out.margins = all;
+  }
+  if (!stops_collapse && through) {
     // The child's top and bottom margins adjoin: they join the parent's top margin (and the
     // next child is still the first), or the margins above the next child.
     MarginStrut all = top_strut(child);
@@ -209,6 +235,9 @@ float block_baseline(Layout& lx, RenderItemId id, bool last, Pick pick) {
     if (lx.display(ce) == StyleDisplay::None || p.float_side != ElementFloat::None ||
         is_out_of_flow(p.position))
       continue;
+    // A table gives no last baseline to the box around it, as in browsers: an inline block
+    // holding only a table stands on its bottom margin edge.
+    if (last && lx.it(c).kind == RenderItemKind::Table) continue;
     const RenderItem& k = lx.it(c);
     const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
     return pick(c) + child_top + outline;
@@ -228,7 +257,7 @@ float Layout::block_context_first_baseline(RenderItemId id) {
                         [this](RenderItemId c) { return get_first_baseline(c); });
 }
 
-void Layout::block_context_apply_vertical_align(RenderItemId id) {
+void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_shift) {
   const std::vector<RenderItemId> kids = it(id).children;
   if (kids.empty()) return;
   bool any = false;
@@ -252,6 +281,7 @@ void Layout::block_context_apply_vertical_align(RenderItemId id) {
     if (va == VerticalAlign::Bottom) shift = free;
     else if (va == VerticalAlign::Middle) shift = free * 0.5f;
   }
+  if (css(r.element).vertical_align == VerticalAlign::Baseline) shift = baseline_shift;
   const float delta = shift - r.vertical_shift;
   if (delta != 0)
     for (RenderItemId c : kids)

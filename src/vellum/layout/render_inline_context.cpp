@@ -118,7 +118,17 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       inline_context_place_item(id, state, lbi_edge(f.id, LineItemKind::Start), context, fmt);
       continue;
     }
-    inline_context_attached_width(flow, n, state);
+    // Only boxes closing right after the entry, or a text after it that starts with
+    // punctuation, attach anything to it (inline_context_attached_width's first tests).
+    if (n + 1 < flow.size()) {
+      const FlowItem& after = flow[n + 1];
+      bool attaches = after.kind == FlowKind::Close;
+      if (after.kind == FlowKind::Box && is_text_kind(after.data->kind)) {
+        const std::string_view text = Document::current_text_of(*after.data);
+        attaches = !text.empty() && is_punctuation(text[0]);
+      }
+      if (attaches) inline_context_attached_width(flow, n, state);
+    }
     if (nowrap_inside) state.attached_width += inline_context_unbroken_run(flow, n);
     if (collapsing) {
       const ElementData& cd = *f.data;
@@ -189,12 +199,14 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
     const RenderItem& cr = it(c);
     const ElementData& cd = doc.el(cr.element);
     const StyleDisplay d = display_of(cd);
-    const bool floats = css_of(cd).float_side != ElementFloat::None;
     // A br is a leaf of the flow: the forced break that the line code looks for.
     if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
         (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
       out.push_back({c, FlowKind::Box, &cd});
-    } else if (d == StyleDisplay::Inline) {
+      continue;
+    }
+    const bool floats = css_of(cd).float_side != ElementFloat::None;
+    if (d == StyleDisplay::Inline) {
       if (floats) {
         out.push_back({c, FlowKind::Box, &cd});
       } else {
@@ -321,9 +333,13 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   // read after them).
   if (item.kind == LineItemKind::Element) {
     if (is_atomic_inline(d)) {
+      // Shrink-to-fit: the available width, at most the preferred width and at least the
+      // minimum (a control's own width, the longest word), which then overflows the line.
       Widths w = render(item.box, context, fmt, 0, 0, false);
       if (len_gt(margin_box_width(item.box), w.preferred) && p.width.is_predefined())
         render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
+      else if (len_lt(margin_box_width(item.box), w.minimum) && p.width.is_predefined())
+        render(item.box, with_width(context, w.minimum), fmt, 0, 0, false);
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
@@ -344,14 +360,22 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     }
   }
   const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
-  if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapses_data(ed))
+  // collapses_data(ed), the white-space read through the context's kept text style.
+  bool collapsible = false;
+  if (ed.kind == ElementKind::whitespace) {
+    const WhiteSpace w = kept_text_css_of(state.text_style, ed).white_space;
+    collapsible = w == WhiteSpace::Normal || w == WhiteSpace::Nowrap || w == WhiteSpace::PreLine;
+  }
+  // inline_context_lower_empty_line moves a line only beside floats.
+  if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapsible && fmt &&
+      !fmt->empty())
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
   if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed)) {
     const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
     // A collapsible space that did not fit is dropped at the start of the new line; it still
     // separates the words on either side when the content is measured unbroken.
-    if (wraps && item.kind == LineItemKind::Element && collapses_data(ed) &&
+    if (wraps && item.kind == LineItemKind::Element && collapsible &&
         len_gt(context.content_width.value, 0) && state.lines.size() >= 2 &&
         !state.lines[state.lines.size() - 2].ends_with_break)
       state.run_width += it(item.box).pos.width;
@@ -413,7 +437,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
-  line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 2);
+  line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 4);
   // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
   for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
@@ -523,8 +547,13 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   size_t start = 0;
   while (true) {
     const LineBox& line = state.lines.back();
-    const float room = line.right - (line.left + line.width);
+    // The pieces fit as every other item fits a line (len_fits): within half a 1/64 px unit.
+    const float room = line.right - (line.left + line.width) + 0.5f / 64.0f;
     size_t end = cx.container.breaker_fit(breaker, start, room);
+    // A line holding nothing takes at least the next piece, however narrow the line: at no
+    // width the lines hold a piece each and the text measures its widest piece.
+    if (end <= start && anywhere && line_box_is_empty(line))
+      end = cx.container.breaker_fit(breaker, start, len_max(room, min_width));
     if (end <= start || end > text.size()) {
       if (start == 0) break;
       // A line too narrow for the next piece: the rest goes whole rather than being lost.
@@ -624,10 +653,13 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   const float cw = context.content_width.value;
   // 1. The top, past any float it must clear.
   const float top = fmt ? fmt->get_cleared_top(p.clear, p.float_side, y) : y;
-  // 2. Render the float, again at its preferred width when it came out wider.
+  // 2. Render the float, again at its preferred width when it came out wider, or at its
+  // minimum width when it came out narrower (shrink-to-fit).
   const Widths w = render(box, with_width(context, cw), fmt, 0, top, false);
   if (len_gt(margin_box_width(box), w.preferred) && p.width.is_predefined())
     render(box, with_width(context, w.preferred), fmt, 0, top, false);
+  else if (len_lt(margin_box_width(box), w.minimum) && p.width.is_predefined())
+    render(box, with_width(context, w.minimum), fmt, 0, top, false);
   // 3. Placement.
   FloatPlacement found{top, 0, cw, false, false};
   if (fmt) {
@@ -799,9 +831,13 @@ float Layout::inline_context_last_baseline(RenderItemId id) {
   return margin_box_height(id);
 }
 
-void Layout::inline_context_apply_vertical_align(RenderItemId id) {
+void Layout::inline_context_apply_vertical_align(RenderItemId id, float baseline_shift) {
   RenderItem& r = it(id);
-  if (!r.inline_context || r.inline_context->lines.empty()) return;
+  if (!r.inline_context) return;
+  if (r.inline_context->lines.empty()) {
+    inline_context_align_empty_boxes(id, baseline_shift);
+    return;
+  }
   InlineContextState& s = *r.inline_context;
   const float content_bottom = s.lines.back().bottom();
   const float d = s.vertical_shift;
@@ -812,6 +848,7 @@ void Layout::inline_context_apply_vertical_align(RenderItemId id) {
     if (va == VerticalAlign::Middle) shift = free / 2;
     else if (va == VerticalAlign::Bottom) shift = free;
   }
+  if (css(r.element).vertical_align == VerticalAlign::Baseline) shift = baseline_shift;
   float delta = shift - d;
   if (std::fabs(delta) < kTolerance) return;
   delta = shift;
@@ -828,6 +865,31 @@ void Layout::inline_context_apply_vertical_align(RenderItemId id) {
   s2.vertical_shift = shift;
   for (RenderItemId t : s2.split_texts)
     if (st.tree.alive(t)) inline_text_union_pieces(t);
+}
+
+void Layout::inline_context_align_empty_boxes(RenderItemId id, float baseline_shift) {
+  // Content without lines has no height: the boxes of empty inline boxes at its top move with
+  // the alignment into the free height, as the lines would.
+  RenderItem& r = it(id);
+  InlineContextState& s = *r.inline_context;
+  const VerticalAlign va = css(r.element).vertical_align;
+  float shift = 0;
+  if (va == VerticalAlign::Middle) shift = r.pos.height / 2;
+  else if (va == VerticalAlign::Bottom) shift = r.pos.height;
+  else if (va == VerticalAlign::Baseline) shift = baseline_shift;
+  const float delta = shift - s.vertical_shift;
+  s.vertical_shift = shift;
+  if (std::fabs(delta) < kTolerance) return;
+  // An explicit stack: inline boxes nest to any depth.
+  std::vector<RenderItemId> stack(r.children.begin(), r.children.end());
+  while (!stack.empty()) {
+    const RenderItemId c = stack.back();
+    stack.pop_back();
+    RenderItem& k = it(c);
+    if (k.kind != RenderItemKind::Inline || k.boxes.empty()) continue;
+    for (Position& b : k.boxes) b.y += delta;
+    stack.insert(stack.end(), k.children.begin(), k.children.end());
+  }
 }
 
 Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockContext& context,

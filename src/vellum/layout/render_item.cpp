@@ -126,9 +126,7 @@ bool Layout::collapsing_space(const ElementData& d) const {
   return w == WhiteSpace::Normal || w == WhiteSpace::Nowrap || w == WhiteSpace::PreLine;
 }
 
-bool Layout::kept_line_feed(const ElementData& d) const {
-  // The text first: most white space is not a lone line feed, and its style is its parent's.
-  if (d.text != "\n") return false;
+bool Layout::line_feed_kept(const ElementData& d) const {
   const WhiteSpace w = text_css_of(d).white_space;
   return w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap;
 }

@@ -176,6 +176,9 @@ struct TablePass {
   float row_target = 0;  // the block height the rows were spread to
   float height = 0;      // the bottom of the lowest row, spacing included
   float captions_height = 0;
+  // The margin-box width an automatic-width table can narrow to (its columns' minimum, or its
+  // width when that is set): how narrow it may be beside floats.
+  float least_width = 0;
 };
 
 struct ContainerRecords {

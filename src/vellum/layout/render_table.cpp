@@ -146,10 +146,15 @@ void Layout::table_add_columns(RenderItemId table, TableGrid& grid) {
       for (RenderItemId k : it(c).children)
         if (st.tree.alive(k) && display(it(k).element) == StyleDisplay::TableColumn) add_column(k);
       TableColumnBox& g = grid.column_boxes[group];
+      // A group's width is its columns' own in the automatic layout (the fixed layout takes
+      // only the columns' widths).
+      const CssProperties& tp = css(it(table).element);
+      if (!(tp.table_layout == TableLayout::Fixed && !tp.width.is_predefined()) ||
+          grid.column_boxes.size() == group + 1)
+        g.width = width_of(c);
       if (grid.column_boxes.size() > group + 1) {
         g.count = next - g.first;
       } else {
-        g.width = width_of(c);
         const int32_t span = span_attribute(doc.get_attr(it(c).element, "span"));
         g.count = span;
         next = static_cast<int32_t>(std::min<int64_t>(int64_t{next} + span, kMaxTableColumns));
@@ -209,7 +214,7 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   st.tree.add_ref(cell);
   // 4. A first grid row when there is none.
   if (grid.cells.empty()) grid.cells.emplace_back();
-  // 5. Placeholders under the row spans of earlier rows.
+  // 5. Placeholders under the row spans of earlier rows (over all the columns they span).
   const size_t r = grid.cells.size() - 1;
   std::vector<TableCell>& row = grid.cells[r];
   for (bool again = true; again;) {
@@ -217,8 +222,9 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
     const size_t c = row.size();
     for (size_t k = r; k-- > 0;) {
       const std::vector<TableCell>& above = grid.cells[k];
-      if (c < above.size() && above[c].rowspan > 1 &&
-          static_cast<int64_t>(r - k) < above[c].rowspan) {
+      if (c >= above.size()) continue;
+      const int32_t rows = std::max(above[c].rowspan, above[c].span_rows);
+      if (rows > 1 && static_cast<int64_t>(r - k) < rows) {
         row.emplace_back();
         again = true;
         break;
@@ -239,7 +245,7 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   t.border_top = u.to_pixels(cp.borders.top.width, cp.font_metrics, 0);
   t.border_bottom = u.to_pixels(cp.borders.bottom.width, cp.font_metrics, 0);
   row.push_back(t);
-  for (int32_t k = 1; k < colspan; ++k) row.emplace_back();
+  for (int32_t k = 1; k < colspan; ++k) row.emplace_back().span_rows = rowspan;
   // A cell's percentage height, within its one row, is its row's when the row has no height
   // of its own or a smaller percentage.
   const CssLength& ch = css(e).height;
@@ -325,7 +331,8 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
   for (auto& row : g.cells) row.resize(static_cast<size_t>(g.cols_count));
   // 5. The columns.
   g.columns.assign(static_cast<size_t>(g.cols_count), TableColumn{});
-  // Widths of column elements come first (a group's only when it has no columns).
+  // Widths of column elements come first: a group's for its columns, then each column's own
+  // (a group stands before its columns).
   for (const TableColumnBox& b : g.column_boxes) {
     if (!b.width) continue;
     const int64_t end = std::min<int64_t>(int64_t{b.first} + b.count, g.cols_count);
@@ -561,23 +568,39 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
+  // The table's maximum and then minimum width hold the automatic layout's width as they
+  // hold a block's (the columns' minimum widths still win over the maximum).
+  const bool held = !fixed && cols > 0;
+  const bool has_max = held && !self.max_width.is(LengthKind::None);
+  const bool has_min = held && !self.min_width.is(LengthKind::None);
+  bool raised = false;
+  if (has_max && len_gt(table_width + h, self.max_width.value))
+    table_width = g.calc_table_width(false, std::max(self.max_width.value - h, 0.0f), min_table,
+                                     max_table);
+  if (has_min && len_lt(table_width + h, self.min_width.value)) {
+    table_width = g.calc_table_width(false, self.min_width.value - h, min_table, max_table);
+    raised = true;
+  }
   if (len_gt(caption_min - h, table_width)) {
     if (cols > 0) table_width = g.calc_table_width(false, caption_min - h, min_table, max_table);
     else table_width = caption_min - h;
   }
   min_table = std::max(min_table + h, caption_min);
   max_table = std::max(max_table + h, caption_min);
+  if (raised) {
+    min_table = std::max(min_table, table_width + h);
+    max_table = std::max(max_table, table_width + h);
+  }
+  if (has_max) max_table = std::max(std::min(max_table, self.max_width.value), min_table);
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
   g.calc_horizontal_positions(sx);
   // 10. Vertical spacing.
   const float v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
-  // 11. The block height.
+  // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
-  if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance) {
-    const RenderItem& r = it(id);
-    b = self.height.value - (r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom);
-  }
+  if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
+    b = self.height.value - box_sizing_height(id);
   // 12. The minimum height.
   float m = 0;
   if (!p.min_height.is_predefined()) {
@@ -618,10 +641,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   };
   if (!keep_places || check) place();
   else t = last.height;
-  // 15. Top captions.
+  // 15. Top captions, from the top of the table's border box.
   ContainingBlockContext cap = narrowed_context(self, wt + borders.left + borders.right);
   cap.size_mode = 0;
-  float yc = -borders.top, k = 0;
+  const Edges padding = it(id).padding;
+  float yc = -(borders.top + padding.top), k = 0;
   for (RenderItemId c : g.captions) {
     if (!st.tree.alive(c) || css(it(c).element).caption_side != CaptionSide::Top) continue;
     render(c, cap, fmt, -borders.left, yc, false);
@@ -652,11 +676,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       group.margins = group.padding = group.borders = Edges{};
     }
   if (!placed && !last.complete) ++sized_only_;
-  // 16. Bottom captions.
+  // 16. Bottom captions, below the table's bottom padding and border (top captions stand
+  // above its top border).
   float yb = 0;
   for (RenderItemId c : g.captions) {
     if (!st.tree.alive(c) || css(it(c).element).caption_side != CaptionSide::Bottom) continue;
-    render(c, cap, fmt, -borders.left, t + k + yb, false);
+    render(c, cap, fmt, -borders.left, t + k + yb + padding.bottom + borders.bottom, false);
     yb += margin_box_height(c);
   }
   // What this pass read, for the next.
@@ -681,11 +706,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
   r.pos.width = wt;
   r.pos.height = t + k + yb;
-  // 18. The widths: the table width, held to the maximum unless the width is absolute.
+  // 18. The widths: the table width, held to the maximum unless the width is absolute (an
+  // exact width imposed while sizing to content leaves a table without a width of its own
+  // at its content's width, as a block).
   float w = wt;
-  if (!self.width.is(LengthKind::Absolute) && len_lt(max_table, w)) w = max_table;
+  const bool content_sized = (containing.size_mode & kContentSize) && p.width.is_predefined();
+  if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
+    w = max_table;
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
+  const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
+  records(id).table_pass.least_width = (narrows ? std::min(min_table, w) : w) + offsets;
   return {w + offsets, w + offsets};
 }
 
@@ -806,6 +837,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
   bool spans = false;
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
+    g.rows[r].cell_height_set = false;
     for (int32_t c = 0; c < g.cols_count; ++c) {
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
@@ -827,11 +859,45 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
         continue;
       }
       const float height = table_cell_height(box);
+      const CssLength& set = css(it(box).element).height;
+      if (!set.is_predefined() && set.units() != CssUnits::Percentage)
+        g.rows[r].cell_height_set = true;
       // 4. The row's height is raised to it.
       if (len_gt(height, g.rows[r].height)) g.rows[r].height = height;
     }
+    table_row_baseline(g, r);
   }
   return spans;
+}
+
+void Layout::table_row_baseline(TableGrid& g, int32_t r) {
+  // The baseline-aligned cells of one row line their first baselines up at the lowest of them
+  // (a cell's content moves down by the difference), and the row is tall enough for each
+  // cell moved so.
+  TableRow& row = g.rows[r];
+  row.baseline = -1;
+  for (TableCell& cell : g.cells[r]) {
+    cell.baseline = -1;
+    if (!cell.cell_box || cell.rowspan > 1) continue;
+    const RenderItem& b = it(*cell.cell_box);
+    if (css(b.element).vertical_align != VerticalAlign::Baseline || b.children.empty()) continue;
+    if (b.kind != RenderItemKind::InlineContext && b.kind != RenderItemKind::BlockContext) continue;
+    // The baseline before any earlier alignment moved the content.
+    const float shift = b.kind == RenderItemKind::InlineContext
+                            ? (b.inline_context ? b.inline_context->vertical_shift : 0)
+                            : b.vertical_shift;
+    const float base = get_first_baseline(*cell.cell_box) - shift;
+    if (!std::isfinite(base)) continue;
+    cell.baseline = std::clamp(base, 0.0f, kMaxCellHeight);
+    row.baseline = std::max(row.baseline, cell.baseline);
+  }
+  if (row.baseline < 0) return;
+  for (const TableCell& cell : g.cells[r]) {
+    if (cell.baseline < 0) continue;
+    const float h = std::min(row.baseline - cell.baseline + table_cell_height(*cell.cell_box),
+                             kMaxCellHeight);
+    if (len_gt(h, row.height)) row.height = h;
+  }
 }
 
 // A cell's margin-box height for its rows: at least its set height (not a percentage).
@@ -853,9 +919,10 @@ float Layout::table_cell_height(RenderItemId box) {
 }
 
 // A cell spanning rows that is taller than its rows and the spacing between them gives them
-// the rest as browsers distribute it: to its rows without a set height in proportion to their
-// heights (in equal parts when they are all empty), else to all its rows in proportion (in
-// equal parts when they are all empty); the last row takes what the 1/64 px cuts leave.
+// the rest as browsers distribute it: to its rows without a set height (of their own or of a
+// cell of theirs alone) in proportion to their heights (in equal parts when they are all
+// empty), else to all its rows in proportion (in equal parts when they are all empty); the
+// last row takes what the 1/64 px cuts leave.
 void Layout::table_spread_row_spans(TableGrid& g, float spacing_y) {
   // Rows are at least their set heights before the spanning cells measure them.
   for (TableRow& row : g.rows)
@@ -874,7 +941,9 @@ void Layout::table_spread_row_spans(TableGrid& g, float spacing_y) {
       const float mh = table_cell_height(*cell.cell_box) - static_cast<float>(e - r) * spacing_y;
       if (!len_gt(mh, s)) continue;
       const float extra = mh - s;
-      auto is_auto = [&](int32_t k) { return g.rows[k].css_height.is_predefined(); };
+      auto is_auto = [&](int32_t k) {
+        return g.rows[k].css_height.is_predefined() && !g.rows[k].cell_height_set;
+      };
       bool any_auto = false;
       float auto_sum = 0;
       for (int32_t k = r; k <= e; ++k)
@@ -931,8 +1000,18 @@ float Layout::table_place_cells(TableGrid& g) {
       b.pos.y = top + before;
       b.pos.height = bottom - top - before - after;
       if (len_gt(bottom, t)) t = bottom;
-      if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box);
-      else if (b.kind == RenderItemKind::BlockContext) block_context_apply_vertical_align(box);
+      const float down = cell.baseline >= 0 ? g.rows[r].baseline - cell.baseline : 0;
+      auto shift_of = [this](RenderItemId k) {
+        const RenderItem& q = it(k);
+        if (q.kind != RenderItemKind::InlineContext) return q.vertical_shift;
+        return q.inline_context ? q.inline_context->vertical_shift : 0.0f;
+      };
+      const float before_shift = shift_of(box);
+      if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box, down);
+      else if (b.kind == RenderItemKind::BlockContext) block_context_apply_vertical_align(box, down);
+      // Content moved by a new alignment (another cell of the row may have moved the baseline
+      // of a cell kept as it was) inks anew.
+      if (!same_bits(before_shift, shift_of(box))) note_ink_change(box, true);
     }
   return t;
 }

@@ -55,7 +55,8 @@ std::optional<RenderItemKind> kind_for_display(StyleDisplay d) {
     case StyleDisplay::InlineFlex: return RenderItemKind::Flex;
     case StyleDisplay::Grid:
     case StyleDisplay::InlineGrid: return RenderItemKind::Grid;
-    case StyleDisplay::None: return std::nullopt;
+    case StyleDisplay::None:
+    case StyleDisplay::Contents: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -71,8 +72,9 @@ std::optional<RenderItemId> Layout::create_render_item(ElementId e,
                                                        std::optional<RenderItemId> parent) {
   // The walk follows the element tree, whose depth the document bounds (128 tags).
   const ElementData& d = doc.el(e);
-  // 1. Replaced elements: no child boxes.
+  // 1. Replaced elements: no child boxes (and no box at all with display none).
   if (is_replaced_element(e)) {
+    if (display(e) == StyleDisplay::None) return std::nullopt;
     const RenderItemId id = new_render_item(RenderItemKind::Replaced, e);
     it(id).parent = parent;
     return id;
@@ -102,9 +104,20 @@ std::optional<RenderItemId> Layout::create_render_item(ElementId e,
       if (summary_seen || !has_tag(c, "summary")) continue;
       summary_seen = true;
     }
-    if (auto child = create_render_item(c, id)) st.tree.append_child(id, *child);
+    append_child_boxes(c, id);
   }
   return id;
+}
+
+void Layout::append_child_boxes(ElementId c, RenderItemId parent) {
+  // An element with display: contents generates no box: its children's boxes take its place
+  // (the walk follows the element tree, whose depth the document bounds).
+  if (doc.el(c).parts && display(c) == StyleDisplay::Contents) {
+    const std::vector<ElementId> kids = doc.el(c).parts->children;
+    for (ElementId k : kids) append_child_boxes(k, parent);
+    return;
+  }
+  if (auto child = create_render_item(c, parent)) st.tree.append_child(parent, *child);
 }
 
 void Layout::create_render_tree() {

@@ -25,10 +25,16 @@ inline constexpr float kMaxCellHeight = 1048576.0f;
 struct TableCell {
   std::optional<RenderItemId> cell_box;  // absent in a placeholder
   int32_t colspan = 1, rowspan = 1;
+  // In a placeholder under a cell's column span: the rows that cell spans (its later rows
+  // keep the span's columns free as well).
+  int32_t span_rows = 1;
   float min_width = 0, max_width = 0;
   float border_left = 0, border_right = 0, border_top = 0, border_bottom = 0;
   // The cell box's horizontal offsets when its widths were measured (they follow its renders).
   float measured_offsets = 0;
+  // A baseline-aligned cell of one row: its first baseline below its margin-box top before
+  // any alignment; below 0 when it takes no part in its row's baseline.
+  float baseline = -1;
 };
 
 struct TableColumn {
@@ -46,6 +52,11 @@ struct TableRow {
   float height = 0;
   float top = 0, bottom = 0;
   float min_height = 0;
+  // The lowest first baseline of its baseline-aligned cells below their tops; below 0: none.
+  float baseline = -1;
+  // One of its cells of this row alone has a set height (not a percentage): the row is sized
+  // as one with a height of its own when spanning cells share theirs out.
+  bool cell_height_set = false;
   std::optional<RenderItemId> row_box;
 };
 

@@ -16,6 +16,12 @@ bool is_wanted(StyleDisplay d, StyleDisplay want) {
   return d == want || (want == StyleDisplay::TableRowGroup && is_row_group(d));
 }
 
+// Rows, row groups, captions and columns: the children a table takes as they are.
+bool is_proper_table_child(StyleDisplay d) {
+  return d == StyleDisplay::TableRow || is_row_group(d) || d == StyleDisplay::TableCaption ||
+         d == StyleDisplay::TableColumnGroup || d == StyleDisplay::TableColumn;
+}
+
 }  // namespace
 
 void Layout::fix_tables_layout() {
@@ -59,11 +65,18 @@ void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_vi
   const std::vector<RenderItemId> kids = it(p).children;
   auto at = std::find(kids.begin(), kids.end(), id);
   if (at == kids.end()) return;
-  // 3. The contiguous run of the same display (and skipped children) around the item.
+  // 3. The contiguous run of the same display (and skipped children) around the item. Inside
+  // a table or row group, a cell's row also takes the siblings beside it that are no proper
+  // table children (text, inlines, blocks): they become cells of the same row.
   const StyleDisplay d = display(it(id).element);
+  const StyleDisplay pd = display(it(p).element);
+  const bool in_table_part = want == StyleDisplay::TableRow &&
+                             (pd == StyleDisplay::Table || pd == StyleDisplay::InlineTable ||
+                              is_row_group(pd));
   auto joins = [&](RenderItemId c) {
     const ElementId ce = it(c).element;
-    return table_skip(*this, ce) || display(ce) == d;
+    const StyleDisplay cd = display(ce);
+    return table_skip(*this, ce) || cd == d || (in_table_part && !is_proper_table_child(cd));
   };
   size_t first = static_cast<size_t>(at - kids.begin()), last = first;
   while (first > 0 && joins(kids[first - 1])) --first;

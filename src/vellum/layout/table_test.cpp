@@ -521,5 +521,158 @@ TEST(TableLayout, PercentageImagesAskTheirNaturalWidth) {
   }
 }
 
+// Table sizes as the browser gives them (its numbers, with its sheet's border-box table
+// elements): a table's width and height are those of any box, its margins outside them, its
+// minimum and maximum widths hold it; a table in a flex container is as wide as its content;
+// column elements' widths reach their columns; text beside a cell in a table shares the
+// cell's row; cells line up on their baselines, spans and captions take their places.
+TEST(TableLayout, SizesAsTheBrowserGivesThem) {
+  struct Case {
+    const char* name;
+    const char* markup;  // the measured element has id m
+    float x, y, width, height;  // its border box (within 1/64 px); below 0: not checked
+  };
+  const char* rows3 = "<tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr>";
+  const std::string three = std::string("<table id=m style='height:120px;margin:4px 0'>") +
+                            rows3 + "</table>";
+  const Case cases[] = {
+      {"a width with margins and a border",
+       "<table id=m style='width:300px;margin:10px 20px;border:2px solid'><tr><td>x</td></tr>"
+       "</table>",
+       20, 10, 300, -1},
+      {"a height with margins", three.c_str(), 0, 4, -1, 120},
+      {"a height with borders and spacing",
+       "<table id=m style='height:80px;border-spacing:5px;border:2px solid'><tr><td>x</td></tr>"
+       "<tr style='height:20px'><td>y</td></tr></table>",
+       0, 0, -1, 80},
+      {"a fixed layout border-box table at full width",
+       "<div style='width:784px'><table id=m style='table-layout:fixed;width:100%;"
+       "box-sizing:border-box;padding:5px;border:3px solid'><tr><td>d</td><td>e</td></tr>"
+       "</table></div>",
+       0, 0, 784, -1},
+      {"a column's width attribute",
+       "<table style='border-spacing:0'><col width=90><tr><td id=m style='padding:0'>a</td>"
+       "<td>b</td></tr></table>",
+       0, 0, 90, -1},
+      {"a column group's width for its column without one",
+       "<table style='border-spacing:2px'><colgroup style='width:200px'><col><col "
+       "style='width:50px'></colgroup><tr><td id=m>a</td><td>b</td></tr></table>",
+       2, 2, 200, -1},
+      {"text beside a cell shares its row",
+       "<div style='display:table;border-spacing:4px'>loose text<div id=m "
+       "style='display:table-cell'>cell</div></div>",
+       -1, 4, -1, -1},
+      {"a table item with a width, a border, padding and margins",
+       "<div style='display:flex'><table id=m style='width:100px;border:3px solid;padding:4px;"
+       "margin:0 5px'><tr><td>w</td></tr></table></div>",
+       5, 0, 100, -1},
+      {"a table item as wide as its content",
+       "<div style='display:flex'><table id=m style='border-spacing:0'><tr><td style='padding:0'>"
+       "<div style='width:50px;height:10px'></div></td></tr></table><div>z</div></div>",
+       0, 0, 50, 10},
+      {"a table box of another element keeps its content-box width",
+       "<div id=m style='display:inline-table;border:1px solid;width:120px'><div "
+       "style='display:table-cell'>inline table</div></div>",
+       0, 0, 122, -1},
+      // At 16 px, with the browser's cell borders and padding of the recorded pages.
+      {"a baseline cell moved down to its row's baseline makes the row taller",
+       "<table style='border-spacing:2px;font-size:16px'><tr><td id=m style='padding:0;"
+       "vertical-align:baseline'>two<br>lines</td><td style='padding:5px;vertical-align:"
+       "baseline'>x</td></tr></table>",
+       2, 2, -1, 37},
+      {"a bottom caption below the table's bottom border",
+       "<table style='border:2px solid;margin:10px 20px;font-size:16px;border-spacing:2px'>"
+       "<caption id=m style='caption-side:bottom;margin-top:8px;padding:3px;border:1px dashed'>"
+       "bottom caption</caption><tr><td style='border:1px solid;padding:2px'>cell</td></tr>"
+       "</table>",
+       20, 48, -1, 40},
+      {"a cell after a two by two span starts past both its columns",
+       "<table style='font-size:16px;border-spacing:2px'><tr><td rowspan=2 colspan=2 "
+       "style='border:1px solid;padding:2px 5px'>two by two</td><td style='border:1px solid;"
+       "padding:2px 5px'>c</td></tr>"
+       "<tr><td id=m style='border:1px solid;padding:2px 5px'>f</td></tr></table>",
+       176.015625f, 26, 28.015625f, 22},
+      {"an inline block holding a table stands on its bottom edge",
+       "<div id=m style='font-size:16px'><span style='display:inline-block;border:1px solid;"
+       "padding:3px'><table style='border-spacing:2px'><tr><td style='border:1px solid;"
+       "padding:2px'>inline block</td></tr></table></span> after text</div>",
+       0, 0, -1, 37},
+      {"a cell's lines after a break measure apart when an inline box opens the next line",
+       "<table style='font-size:16px;border-spacing:2px'><tr><td id=m style='padding:1px'><span "
+       "style='font-size:smaller'>small tag</span><br><span style='vertical-align:super;"
+       "font-size:smaller'>sup</span> text</td></tr></table>",
+       2, 2, 122, -1},
+      {"a table's maximum width wraps its cells",
+       "<table id=m style='max-width:250px;font-size:16px;border-spacing:2px'><tr><td "
+       "style='border:1px solid;padding:3px'>a table with a maximum width and text that would "
+       "go on longer</td></tr></table>",
+       0, 0, 250, 92},
+      {"a table's minimum width widens its columns",
+       "<table id=m style='min-width:300px;font-size:16px;border-spacing:2px'><tr><td "
+       "style='border:1px solid;padding:3px'>min</td><td style='border:1px solid;padding:3px'>"
+       "width</td></tr></table>",
+       0, 0, 300, 28},
+      {"a row whose cell has a set height keeps it under a taller row span",
+       "<table style='font-size:16px;border-spacing:2px'><tr><td rowspan=2 style='border:1px "
+       "solid;padding:2px'><div style='height:100px;width:20px'></div></td><td id=m "
+       "style='height:30px;border:1px solid;padding:2px'>fixed 30</td></tr><tr><td "
+       "style='border:1px solid;padding:2px'>rest</td></tr></table>",
+       -1, 2, -1, 36},
+      {"a table in a cell whose align attribute centres it stands in the middle",
+       "<div style='margin-left:8px;width:784px'><table style='width:100%;border-spacing:2px'>"
+       "<tr><td align=center style='padding:1px'><table id=m width=300><tr><td>x</td></tr>"
+       "</table></td></tr></table></div>",
+       250, -1, 300, -1},
+      {"a table in a cell centred by text-align stays at the start",
+       "<div style='margin-left:8px;width:784px'><table style='width:100%;border-spacing:2px'>"
+       "<tr><td style='text-align:center;padding:1px'><table id=m width=300><tr><td>x</td>"
+       "</tr></table></td></tr></table></div>",
+       11, -1, 300, -1},
+      {"a cell whose word may break anywhere narrows to its widest character",
+       "<table style='width:220px;font-size:16px;border-spacing:2px'><tr><td id=m "
+       "style='overflow-wrap:anywhere;border:1px solid;padding:3px'>"
+       "averyveryverylongunbrokenwordhere</td><td style='border:1px solid;padding:3px'>b</td>"
+       "</tr></table>",
+       2, 2, 189.984375f, 56},
+      {"a cell whose word breaks between any letters narrows to its widest character",
+       "<table style='width:220px;font-size:16px;border-spacing:2px'><tr><td id=m "
+       "style='word-break:break-all;border:1px solid;padding:3px'>"
+       "averyveryverylongunbrokenwordhere</td><td style='border:1px solid;padding:3px'>b</td>"
+       "</tr></table>",
+       2, 2, 189.984375f, 56},
+      // Letters a hair over 16 px wide, as the browser's font scaling makes the box font's.
+      {"a line of a text that breaks between any letters holds every letter that fits",
+       "<table style='width:220px;font-size:16px;letter-spacing:0.0003px;border-spacing:2px'>"
+       "<tr><td id=m style='word-break:break-all;border:1px solid;padding:3px'>"
+       "https://example.com/a/very/long/path/without/spaces</td></tr></table>",
+       2, 2, 216, 72},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.load(std::string("<!DOCTYPE html>") + c.markup,
+           "colgroup { display: table-column-group } col { display: table-column } "
+           "table { box-sizing: border-box }");
+    p.layout(800);
+    Position b = p.placement("m");
+    const RenderItem& r = p.item("m");
+    b.x -= r.borders.left + r.padding.left;
+    b.y -= r.borders.top + r.padding.top;
+    b.width += r.borders.left + r.padding.left + r.borders.right + r.padding.right;
+    b.height += r.borders.top + r.padding.top + r.borders.bottom + r.padding.bottom;
+    if (c.x >= 0) {
+      EXPECT_NEAR(b.x, c.x, 1.0f / 64) << c.name;
+    }
+    if (c.y >= 0) {
+      EXPECT_NEAR(b.y, c.y, 1.0f / 64) << c.name;
+    }
+    if (c.width >= 0) {
+      EXPECT_NEAR(b.width, c.width, 1.0f / 64) << c.name;
+    }
+    if (c.height >= 0) {
+      EXPECT_NEAR(b.height, c.height, 1.0f / 64) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout

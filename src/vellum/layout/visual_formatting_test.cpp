@@ -43,6 +43,25 @@ Position rect_of(LayoutPage& p, std::string_view id) {
   return r.value_or(Position{});
 }
 
+// Lays every case out at 800 px (standards mode, as the browser laid the pages out) over a host
+// that `face` may give other font metrics, and compares the boxes.
+void expect_boxes(const std::vector<Case>& cases, void (*face)(testing::BoxFontHost&) = nullptr) {
+  for (const Case& c : cases) {
+    LayoutPage p;
+    if (face) face(p.host);
+    p.load(std::string("<!DOCTYPE html>") + c.markup, kSheet);
+    p.layout(800);
+    for (const Box& b : c.boxes) {
+      const Position r = rect_of(p, b.id);
+      SCOPED_TRACE(std::string(c.what) + ": #" + b.id);
+      EXPECT_NEAR(r.x, b.x, 1.0f / 64);
+      EXPECT_NEAR(r.width, b.width, 1.0f / 64);
+      EXPECT_NEAR(r.y, b.y, c.vertical);
+      EXPECT_NEAR(r.height, b.height, c.vertical);
+    }
+  }
+}
+
 TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
   const std::vector<Case> cases = {
       // 1. A float before a block whose top margin collapses through its parent starts at the
@@ -254,6 +273,66 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div style='float:left;width:10px;height:25px'></div><p id=p style='margin:10px 0 16px'>"
        "a</p><div id=c style='clear:both'></div><div id=h style='margin-top:20px'>h</div>",
        {{"p", 0, 10, 800, 10}, {"c", 0, 36, 800, 0}, {"h", 0, 56, 800, 10}}},
+      {"an empty block clearing a float below its parent's edge and margins ends the collapsing",
+       "<section style='display:flow-root'><div style='float:left;width:10px;height:6px'></div>"
+       "<p style='margin:0 0 5px;height:16px'></p><div id=c style='clear:both'></div>"
+       "<div id=h style='margin-top:40px'>h</div></section>",
+       {{"c", 0, 21, 800, 0}, {"h", 0, 61, 800, 10}}},
+      {"an empty block clearing a float above its parent's edge and margins collapses through",
+       "<section style='display:flow-root'><div style='float:left;width:10px;height:4px'></div>"
+       "<p style='margin:0 0 5px;height:16px'></p><div id=c style='clear:both'></div>"
+       "<div id=h style='margin-top:40px'>h</div></section>",
+       {{"c", 0, 21, 800, 0}, {"h", 0, 56, 800, 10}}},
+      {"the edge an empty cleared block is measured from is its parent's border edge",
+       "<section style='display:flow-root;padding-top:20px'>"
+       "<div style='float:left;width:10px;height:4px'></div>"
+       "<p style='margin:0 0 5px;height:16px'></p>"
+       "<div id=c style='clear:both'></div>"
+       "<div id=h style='margin-top:40px'>h</div></section>",
+       {{"c", 0, 41, 800, 0}, {"h", 0, 81, 800, 10}}},
+      {"a cleared empty block's own margins start at its margin edge and collapse with the next",
+       "<section style='display:flow-root'><div style='float:left;width:50px;height:120px'></div>"
+       "<p style='margin:16px 0;height:16px'></p>"
+       "<div id=c style='clear:left;margin-top:8px;margin-bottom:12px'></div>"
+       "<div id=g style='float:right;width:40px;height:10px'></div>"
+       "<div id=h style='margin-top:21px'>h</div></section>",
+       {{"c", 0, 120, 800, 0}, {"g", 760, 124, 40, 10}, {"h", 0, 133, 800, 10}}},
+      {"the children of a display: contents box are flex items of its parent",
+       "<div style='display:flex;width:200px'><div style='display:contents'><span id=a>ab</span>"
+       "<span id=b style='flex:1'>c</span></div><span id=c>d</span></div>",
+       {{"a", 0, 0, 20, 10}, {"b", 20, 0, 170, 10}, {"c", 190, 0, 10, 10}}},
+      {"a display: contents box's margins, borders and padding make no room",
+       "<section style='display:contents;margin:50px;padding:10px;border:5px solid'>"
+       "<p id=a style='margin:0'>x</p></section><div id=b>y</div>",
+       {{"a", 0, 0, 800, 10}, {"b", 0, 10, 800, 10}}},
+      {"the text of a display: contents span flows on the lines of its parent",
+       "<p id=p style='margin:0'>a <span style='display:contents'>b <b id=b>c</b></span> d</p>",
+       {{"p", 0, 0, 800, 10}, {"b", 40, 0, 10, 10}}},
+      {"a table of an automatic width narrows beside a float down to its columns' minimum",
+       "<div style='width:200px'><div style='float:right;width:100px;height:30px'></div>"
+       "<table id=t><tr><td id=c>aaa bbb ccc</td></tr></table></div>",
+       {{"t", 0, 0, 100, 26}, {"c", 2, 2, 96, 22}}},
+      {"a bottom-aligned image taller than its line grows the line upwards",
+       "<p id=p style='margin:0'><span id=s>bottom <img id=i width=20 height=50 "
+       "style='vertical-align:bottom'> x</span></p>",
+       {{"p", 0, 0, 800, 50}, {"s", 0, 40, 110, 10}, {"i", 70, 0, 20, 50}}, 1},
+      {"a bottom-aligned span aligns the bottom of its whole subtree with the line's",
+       "<p id=p style='margin:0'><span id=s style='vertical-align:bottom;padding:3px;"
+       "border:1px solid'>low <span id=b style='font-size:30px'>big</span></span> "
+       "<img width=20 height=60></p>",
+       {{"p", 0, 0, 800, 62}, {"s", 0, 44, 138, 18}, {"b", 44, 32, 90, 30}}, 1},
+      {"top- and bottom-aligned images taller than the line grow it each their way",
+       "<p id=p style='margin:0'><span id=s>top <img id=i width=20 height=50 "
+       "style='vertical-align:top'> x <img id=j width=20 height=70 style='vertical-align:bottom'>"
+       "</span></p>",
+       {{"p", 0, 0, 800, 70}, {"s", 0, 60, 110, 10}, {"i", 40, 0, 20, 50}, {"j", 90, 0, 20, 70}},
+       1},
+      {"the tallest of the boxes aligned with the line's edges is taken first",
+       "<p id=p style='margin:0'><span id=s>top <img id=i width=20 height=70 "
+       "style='vertical-align:top'> x <img id=j width=20 height=50 style='vertical-align:bottom'>"
+       "</span></p>",
+       {{"p", 0, 0, 800, 70}, {"s", 0, 0, 110, 10}, {"i", 40, 0, 20, 70}, {"j", 90, 20, 20, 50}},
+       1},
       {"an image without a natural size keeps its width and height attributes' ratio",
        "<div style='width:100px'><img id=i width=200 height=100 style='max-width:100%;"
        "height:auto'></div>",
@@ -371,6 +450,14 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div>aa<br id=b1>bb<br><br>cc <span style='font-size:20px'>dd<br id=b4>ee</span></div>",
        {{"b1", 20, 0, 0, 10}, {"b4", 70, 30, 0, 20}},
        1.0f},
+      {"an empty span alone in a cell is a zero-size box where the centred content starts",
+       "<table id=t style='border-spacing:3px;font-size:16px'><tr><td style='border:1px solid;"
+       "padding:4px'><span id=s></span></td><td style='border:1px solid;padding:4px'>&nbsp;</td>"
+       "</tr></table>",
+       {{"t", 0, 0, 45.015625f, 32}, {"s", 8, 16, 0, 0}}},
+      {"empty spans alone in a block are zero-size boxes at its top",
+       "<div id=d style='padding:5px'><span id=s><span id=k></span></span></div>",
+       {{"d", 0, 0, 800, 10}, {"s", 5, 5, 0, 0}, {"k", 5, 5, 0, 0}}},
       // An inline box's fragment on each line is its own content area (its font's ascent and
       // descent) grown by its vertical padding and borders: a taller child makes the line
       // taller, not the inline around it.
@@ -403,21 +490,84 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<span id=k style='display:inline-block;height:25px'>k</span></a></div>",
        {{"d", 0, 0, 800, 57}, {"a", 0, 32, 50, 10}, {"i", 20, 0, 10, 40}, {"c", 60, 32, 10, 10},
         {"k", 60, 32, 10, 25}}},
+      // A line that holds only an empty inline box is empty unless the box has a margin,
+      // border or padding along the line (its vertical ones alone leave the line empty).
+      {"an empty span with padding holds a line",
+       "<div id=d style='font-size:16px'><span id=s style='padding:5px'></span></div>",
+       {{"d", 0, 0, 800, 16}, {"s", 0, -5, 10, 26}},
+       1.0f},
+      {"an empty span with borders holds a line",
+       "<div id=d style='font-size:16px'><span id=s style='border:2px solid'></span></div>",
+       {{"d", 0, 0, 800, 16}, {"s", 0, -2, 4, 20}},
+       1.0f},
+      {"an empty span with side margins holds a line",
+       "<div id=d style='font-size:16px'><span id=s style='margin:0 4px'></span></div>",
+       {{"d", 0, 0, 800, 16}, {"s", 4, 0, 0, 16}},
+       1.0f},
+      {"an empty span with vertical padding alone leaves the line empty",
+       "<div id=d style='font-size:16px'><span id=s style='padding:6px 0'></span></div>",
+       {{"d", 0, 0, 800, 0}}},
+      {"a space after an empty span with side padding still starts the line",
+       "<div id=d style='font-size:16px'><span id=s style='padding-left:5px'></span> "
+       "<b id=t>text</b></div>",
+       {{"d", 0, 0, 800, 16}, {"s", 0, 0, 5, 16}, {"t", 5, 0, 64, 16}},
+       1.0f},
+      {"an empty span with side padding after a break starts the next line",
+       "<div id=d style='font-size:16px'>text<br><span id=s style='padding:0 5px'></span></div>",
+       {{"d", 0, 0, 800, 32}, {"s", 0, 16, 10, 16}},
+       1.0f},
+      // A float is at least as wide as its content's narrowest width (shrink-to-fit), even in
+      // a container of no width: text that breaks anywhere is its widest character.
+      {"a float breaking anywhere in a container of no width",
+       "<div style='width:0;font-size:16px'><div id=f style='float:left;"
+       "overflow-wrap:anywhere'>abcdef</div></div>",
+       {{"f", 0, 0, 16.015625f, 96}}},
+      {"a padded float breaking anywhere in a container of no width",
+       "<div style='width:0;font-size:16px'><div id=f style='float:left;"
+       "overflow-wrap:anywhere;padding:0 3px'>abc</div></div>",
+       {{"f", 0, 0, 22.015625f, 48}}},
   };
-  for (const Case& c : cases) {
-    // Standards mode, as the browser laid the pages out.
-    LayoutPage p;
-    p.load(std::string("<!DOCTYPE html>") + c.markup, kSheet);
-    p.layout(800);
-    for (const Box& b : c.boxes) {
-      const Position r = rect_of(p, b.id);
-      SCOPED_TRACE(std::string(c.what) + ": #" + b.id);
-      EXPECT_NEAR(r.x, b.x, 1.0f / 64);
-      EXPECT_NEAR(r.width, b.width, 1.0f / 64);
-      EXPECT_NEAR(r.y, b.y, c.vertical);
-      EXPECT_NEAR(r.height, b.height, c.vertical);
-    }
-  }
+  expect_boxes(cases);
+}
+
+// A face with a line gap (Liberation Sans' vertical metrics: at 16 px a 14 px ascent, 3 px
+// descent and 1 px gap, an 18 px normal line; the box font's advances): the gap is leading, half
+// of it rounded down above the ascent, so the odd pixel lies below the descent, and an inline
+// box covers the ascent and descent alone. Tops and heights as Chromium lays such lines out in
+// that face (its control font).
+TEST(VisualFormatting, LineGapIsLeadingBelowTheBaseline) {
+  const std::vector<Case> cases = {
+      {"a span on a normal line",
+       "<div id=d style='font-size:16px'><span id=s>ab</span></div>",
+       {{"d", 0, 0, 800, 18}, {"s", 0, 0, 32, 17}}},
+      {"an image on the baseline beside text",
+       "<div id=d style='font-size:16px'><img id=i width=16 height=16> ab</div>",
+       {{"d", 0, 0, 800, 20}, {"i", 0, 0, 16, 16}}},
+      {"an inline block on the baseline, 14 px below the line's top",
+       "<div id=d style='font-size:16px'>ab <span id=k style='display:inline-block;width:10px;"
+       "height:5px'></span></div>",
+       {{"d", 0, 0, 800, 18}, {"k", 48, 9, 10, 5}}},
+      {"a taller line shares its leading, the odd pixel below",
+       "<div id=d style='font-size:16px;line-height:22px'><span id=s>ab</span></div>",
+       {{"d", 0, 0, 800, 22}, {"s", 0, 2, 32, 17}}},
+  };
+  expect_boxes(cases, [](testing::BoxFontHost& h) {
+    h.ascent_em = 1854.0f / 2048;
+    h.descent_em = 434.0f / 2048;
+    h.line_gap_em = 67.0f / 2048;
+  });
+}
+
+// getBoundingClientRect of a display: contents element, and of an image with display none or
+// contents, is all zero in the browser: they have no box.
+TEST(VisualFormatting, ElementsWithoutBoxes) {
+  LayoutPage p;
+  p.load("<!DOCTYPE html><div id=c style='display:contents'><p>x</p></div>"
+         "<img id=i style='display:contents' width=10 height=10>"
+         "<img id=n style='display:none' width=10 height=10>", kSheet);
+  p.layout(800);
+  for (const char* id : {"c", "i", "n"})
+    EXPECT_FALSE(p.lx().element_rect(p.by_id(id)).has_value()) << id;
 }
 
 }  // namespace

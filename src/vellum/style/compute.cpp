@@ -99,26 +99,34 @@ void fix_up_display(CssProperties& p, const Get& g) {
     p.float_side = ElementFloat::None;
     return;
   }
-  // 2. Out of flow.
+  // 2. An element whose children take its box's place floats nowhere; a replaced element has
+  // no such children, so it has no box at all.
+  if (p.display == StyleDisplay::Contents && g.parent != nullptr) {
+    p.float_side = ElementFloat::None;
+    const ElementKind k = g.doc.el(g.id).kind;
+    if (k == ElementKind::image || k == ElementKind::svg) p.display = StyleDisplay::None;
+    return;
+  }
+  // 3. Out of flow.
   if (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed) {
     p.float_side = ElementFloat::None;
     p.display = blockify(p.display);
     return;
   }
-  // 3. Floated.
+  // 4. Floated.
   if (p.float_side != ElementFloat::None) {
     p.display = blockify(p.display);
     return;
   }
-  // 4. Replaced inline elements are inline blocks.
+  // 5. Replaced inline elements are inline blocks.
   if (g.parent != nullptr) {
     const ElementKind k = g.doc.el(g.id).kind;
     if (p.display == StyleDisplay::Inline && (k == ElementKind::image || k == ElementKind::svg))
       p.display = StyleDisplay::InlineBlock;
     return;
   }
-  // 5. The root element.
-  if (p.display == StyleDisplay::ListItem) {
+  // 6. The root element.
+  if (p.display == StyleDisplay::ListItem || p.display == StyleDisplay::Contents) {
     p.display = StyleDisplay::Block;
   } else {
     p.display = blockify(p.display);

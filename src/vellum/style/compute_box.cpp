@@ -15,6 +15,20 @@ using P = CssProperties;
 
 std::string_view before_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
+// The display of the box the element's box sits in: an ancestor with display: contents has none,
+// its children's boxes take its place (the walk is as deep as the element tree, which the
+// document bounds).
+StyleDisplay box_parent_display(const Get& g) {
+  if (g.parent == nullptr) return StyleDisplay::Inline;
+  if (g.parent->display != StyleDisplay::Contents) return g.parent->display;
+  for (ElementId a = g.doc.el(g.id).parent; a != kNoElement; a = g.doc.el(a).parent) {
+    const ElementData& d = g.doc.el(a);
+    if (!d.parts) break;
+    if (d.parts->css.display != StyleDisplay::Contents) return d.parts->css.display;
+  }
+  return StyleDisplay::Inline;
+}
+
 template <typename T, typename Read, typename Field>
 std::vector<T> list(const Get& g, StringId property, ParsedValueKind kind, std::vector<T> initial,
                     Field field, Read read) {
@@ -288,7 +302,7 @@ void compute_flex_grid(CssProperties& p, const Get& g) {
   p.align_self = g.resolve(props::align_self, ParsedValueKind::Integer, false, 0,
                            int_field(&P::align_self), read_int);
   // 5. Flex items.
-  const StyleDisplay parent_display = g.parent ? g.parent->display : StyleDisplay::Inline;
+  const StyleDisplay parent_display = box_parent_display(g);
   if (g.parent && is_flex(parent_display)) {
     p.flex_grow = g.number(props::flex_grow, false, 0, &P::flex_grow);
     p.flex_shrink = g.number(props::flex_shrink, false, 1, &P::flex_shrink);

@@ -108,8 +108,13 @@ void CssProperties::compute_font(Get& g) {
   }
   // 2. Family.
   font_family = g.text(props::font_family, true, host.get_default_font_name(), &P::font_family);
-  // 3. Whether the size came from an absolute-size keyword.
-  const bool declared = g.has_own_property(props::font_size);
+  // 3. Whether the size came from an absolute-size keyword. A size taken from the parent
+  // (inherit, unset) takes the parent's keyword state with it, as an undeclared one does.
+  ParsedValue ua;
+  const ParsedValue* own = nullptr;
+  const bool declared =
+      g.has_own_property(props::font_size) &&
+      g.rule(props::font_size, ParsedValueKind::Length, true, ua, own) != Get::Source::Parent;
   font_size_keyword = g.parent ? g.parent->font_size_keyword : true;
   if (declared) font_size_keyword = declared_size.is_predefined() && declared_size.predef() < 7;
   // 4. The monospace rule: keyword sizes of monospace text are 13/16 of the others.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "vellum/style/get.h"
 #include "vellum/style/testing/styled_document.h"
@@ -93,6 +94,19 @@ TEST_F(ComputeTest, RelativeFontSizesAndMonospace) {
   EXPECT_FLOAT_EQ(css("caps").get_font_size(), 13);
   EXPECT_FLOAT_EQ(css("list").get_font_size(), 16);
   EXPECT_FLOAT_EQ(css("fixed").get_font_size(), 16);
+}
+
+TEST_F(ComputeTest, InheritedFontSizeKeepsItsKeywordForMonospace) {
+  // An explicit inherit (or unset) takes the parent's size with its keyword state, so monospace
+  // text under a keyword size still gets the monospace size; under a length it keeps the length.
+  load("<div id=k><textarea id=t></textarea><b id=u></b></div>"
+       "<div id=l><textarea id=t2></textarea></div><pre id=m><tt id=m2></tt></pre>",
+       "#k{font-size:medium}#l{font-size:16px}"
+       "textarea{font-family:monospace;font-size:inherit}#u{font-family:monospace;font-size:unset}"
+       "#m{font-family:monospace}#m2{font-size:inherit}");
+  const std::pair<const char*, float> sizes[] = {
+      {"t", 13}, {"u", 13}, {"t2", 16}, {"m", 13}, {"m2", 13}};
+  for (const auto& [id, size] : sizes) EXPECT_FLOAT_EQ(css(id).get_font_size(), size) << id;
 }
 
 TEST_F(ComputeTest, RootRemFontSizeIsStableAcrossRestyles) {

@@ -23,6 +23,10 @@ class BoxFontHost : public TestHost {
   uint64_t text_widths = 0;
   uint64_t breakers = 0;
   std::map<std::string, std::pair<float, float>> image_sizes;
+  // The face's ascent, descent and line gap as fractions of the em, each rounded to a whole
+  // pixel: the box font's by default; a test may give the face another face's vertical metrics
+  // (a line gap, which a normal line height adds).
+  float ascent_em = 0.8f, descent_em = 0.2f, line_gap_em = 0;
   // The words of limit_exceeded, in order.
   std::vector<std::string> limits;
   void limit_exceeded(std::string_view what) override { limits.emplace_back(what); }
@@ -50,10 +54,9 @@ class BoxFontHost : public TestHost {
     advances_.push_back(advance_for(d, size));
     m.font_id = sizes_.size();
     m.font_size = size;
-    m.height = size;
-    m.ascent = std::round(size * 0.8f);
-    m.descent = std::round(size * 0.2f);
-    m.height = m.ascent + m.descent;
+    m.ascent = std::round(size * ascent_em);
+    m.descent = std::round(size * descent_em);
+    m.height = m.ascent + m.descent + std::round(size * line_gap_em);
     m.x_height = size * 0.5f;
     m.ch_width = size;
     m.sub_shift = size / 5;
