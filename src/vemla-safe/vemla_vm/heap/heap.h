@@ -243,13 +243,13 @@ class Heap {
   // no record is made.
   void set_number(HeapNumber h, double x) { const_cast<double&>(record_in(h, numbers_, "HeapNumber")) = x; }
   const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
-  const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
+  const ObjectShapeRecord& shape(ObjectShape h) const { return record_in(h, shapes_, "ObjectShape"); }
   // The record itself, for the shape model's in-place changes of unique shapes.
-  ObjectShapeRecord& shape_mut(ObjectShape h) { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
+  ObjectShapeRecord& shape_mut(ObjectShape h) { return const_cast<ObjectShapeRecord&>(record_in(h, shapes_, "ObjectShape")); }
 
-  const ObjectRecord& object(OrdinaryObject h) const { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
+  const ObjectRecord& object(OrdinaryObject h) const { return record_in(h, objects_, "OrdinaryObject"); }
   // The record itself, for the object model's writes of the shape word and values index.
-  ObjectRecord& object_mut(OrdinaryObject h) { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
+  ObjectRecord& object_mut(OrdinaryObject h) { return const_cast<ObjectRecord&>(record_in(h, objects_, "OrdinaryObject")); }
   WeakMapRecord& weak_map(WeakMap h) { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
   const WeakMapRecord& weak_map(WeakMap h) const { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
   WeakRefRecord& weak_ref(WeakRef h) { return weak_refs_[check(h, weak_refs_.size(), "WeakRef")]; }
@@ -413,10 +413,10 @@ class Heap {
   // fixed with the shape (its attributes are part of the path that made it); a unique shape's
   // changes in place.
   std::span<const uint8_t> shape_attributes(ObjectShape h) const {
-    return shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
+    return record_in(h, shape_attributes_, "ObjectShape");
   }
   uint8_t attribute_kind(ObjectShape h, uint32_t offset) const {
-    const std::vector<uint8_t>& a = shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
+    const std::vector<uint8_t>& a = record_in(h, shape_attributes_, "ObjectShape");
     return offset < a.size() ? a[offset] : 0;
   }
   // Replaces the list of shape `h` (a shape being made, or a unique shape), trailing plain kinds
@@ -424,14 +424,14 @@ class Heap {
   void set_shape_attributes(ObjectShape h, std::vector<uint8_t> kinds);
   // Whether any property of `o` has attributes other than the plain ones.
   bool has_attributes(OrdinaryObject o) const {
-    return !shape_attributes_[check(object(o).shape_handle(), shape_attributes_.size(), "ObjectShape")].empty();
+    return !record_in(object(o).shape_handle(), shape_attributes_, "ObjectShape").empty();
   }
   // The attributes of the property at `offset` of `o`: none for a plain data property; an
   // accessor's descriptor carries its functions (from the object's accessor map, else its
   // listed function).
   std::optional<ElementDescriptor> property_attributes(OrdinaryObject o, uint32_t offset) const;
   const std::vector<ShapeTransition>& shape_transitions(ObjectShape h) const {
-    return shape_transitions_[check(h, shape_transitions_.size(), "ObjectShape")];
+    return record_in(h, shape_transitions_, "ObjectShape");
   }
   // An object of `shape` whose property values are `values` (one per key of the shape).
   OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);

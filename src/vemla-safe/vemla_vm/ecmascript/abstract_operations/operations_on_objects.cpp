@@ -24,7 +24,8 @@ JsError could_not_create(Agent& agent, const Heap& heap, PropertyKey key) {
   return agent.throw_exception(ErrorKind::TypeError, "Could not create property '" + key.display(heap) + "'.");
 }
 
-// The running realm's prototype for a primitive's kind: where GetV and Invoke read.
+}  // namespace
+
 Object primitive_prototype(const Agent& agent, Value v) {
   ProtoIntrinsics kind = ProtoIntrinsics::Object;
   switch (value_tags::type_of(v.tag_byte())) {
@@ -37,6 +38,8 @@ Object primitive_prototype(const Agent& agent, Value v) {
   }
   return intrinsic_default_proto(agent, kind);
 }
+
+namespace {
 
 // The object a property read of `v` starts at: the object itself, a primitive's prototype, or
 // ToObject's error for undefined and null. A string's own property is answered at once.

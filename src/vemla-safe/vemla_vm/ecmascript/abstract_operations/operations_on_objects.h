@@ -48,6 +48,9 @@ inline JsResult<Value> get(Agent& agent, Object o, PropertyKey key, GcScope& gc)
   if (auto v = get_own_data_property_fast(agent.heap(), o, key)) return *v;
   return get_general(agent, o, key, gc);
 }
+// The running realm's prototype for a primitive's kind (not undefined or null): where GetV and
+// Invoke read.
+Object primitive_prototype(const Agent& agent, Value v);
 // GetV(V, P): objects read themselves; undefined and null throw ToObject's TypeError; a string
 // answers "length" and its indices itself; other primitives read their kind's prototype.
 JsResult<Value> get_v(Agent& agent, Value v, PropertyKey key, GcScope& gc);

@@ -266,11 +266,9 @@ uint64_t records_of(const V& v) {
 }
 
 uint64_t binding_bytes(const BindingMap& b) {
-  constexpr uint64_t kBlockOverhead = 16;  // the C allocator's header of each separate block
-  uint64_t n = sat_add(sat_mul(b.keys().capacity(), sizeof(uint64_t)),
-                       sat_mul(b.bindings().capacity(), sizeof(b.bindings()[0])));
-  if (b.keys().capacity() != 0) n = sat_add(n, kBlockOverhead);
-  if (b.bindings().capacity() != 0) n = sat_add(n, kBlockOverhead);
+  constexpr uint64_t kBlockOverhead = 16;  // the C allocator's header of the columns' block
+  uint64_t n = sat_mul(b.block_capacity(), sizeof(uint64_t) + sizeof(Binding));
+  if (b.block_capacity() != 0) n = sat_add(n, kBlockOverhead);
   return n;
 }
 

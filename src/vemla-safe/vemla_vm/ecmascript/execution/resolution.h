@@ -172,10 +172,10 @@ bool cached_global_binding_valid(const Agent& agent, BindingSite site, uint64_t 
 // --- Inline fast paths -----------------------------------------------------------------------
 
 namespace detail {
-// The declarative record `depth` steps out from the running LexicalEnvironment through
-// declarative and function records only, or null.
-[[gnu::always_inline]] inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
-  Environment env = agent.running_lexical_environment_or_none();
+// The declarative record `depth` steps out from `env` through declarative and function records
+// only, or null.
+[[gnu::always_inline]] inline DeclarativeEnvironmentRecord* walk_depth_from(Agent& agent, Environment env,
+                                                                            uint16_t depth) {
   if (!env) return nullptr;
   Environments& envs = agent.environments();
   for (uint32_t step = 0;; ++step) {
@@ -191,6 +191,11 @@ namespace detail {
     if (step == depth) return &r;
     env = r.outer;
   }
+}
+
+// The same from the running LexicalEnvironment.
+[[gnu::always_inline]] inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
+  return walk_depth_from(agent, agent.running_lexical_environment_or_none(), depth);
 }
 }  // namespace detail
 

@@ -116,11 +116,18 @@ class ElementSizeClass {
   // Slot `offset` of vector `index`, or null when the class holds no such vector or the vector
   // no such slot. Inline and free of divisions: the property-cache readers call it per read.
   const Value* find_slot(uint32_t index, uint64_t offset) const {
-    if (index == 0) return nullptr;
     if (separate_) {
-      if (index > arrays_.size() || offset >= arrays_[index - 1].size()) return nullptr;
-      return arrays_[index - 1].data() + offset;
+      // Vector `index` is arrays_[index - 1]: index 0 wraps to a place past every array, so one
+      // comparison of byte offsets refuses it and the indexes past the end alike.
+      const uint64_t at = uint64_t{index} - 1;
+      const uintptr_t held = reinterpret_cast<uintptr_t>(arrays_.data() + arrays_.size()) -
+                             reinterpret_cast<uintptr_t>(arrays_.data());
+      if (at * sizeof(SlotArray) >= held) return nullptr;
+      const SlotArray& slots = arrays_[at];
+      if (offset >= slots.size()) return nullptr;
+      return slots.data() + offset;
     }
+    if (index == 0) return nullptr;
     uint64_t n = capacity();
     if (offset >= n || uint64_t{index} * n > flat_.size()) return nullptr;
     return flat_.data() + (uint64_t{index} - 1) * n + offset;

@@ -207,6 +207,39 @@ TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {
   EXPECT_DEATH((void)s.reserve_in_place(K::E24, 9, 1), "Invalid storage index");
 }
 
+// find_slot answers a slot only of a vector the class holds and below that vector's slots: vector
+// index 0, an index past the class's vectors and an offset at or past the slots are all null, in
+// the separate form (one array per vector) and the flat form (one array for all).
+TEST(ElementArrayStore, FindSlotRefusesEveryPlaceOutsideAVector) {
+  ElementArrayStore s;
+  const Value three[3] = {Value::integer(10), Value::integer(11), Value::integer(12)};
+  const Value two[2] = {Value::integer(20), Value::integer(21)};
+  for (const K k : {K::E24, K::E2}) {
+    const auto first = s.allocate(k, three);
+    const auto second = s.allocate(k, two);
+    ASSERT_TRUE(first.ok() && second.ok());
+    const ElementSizeClass& c = s.size_class(k);
+    ASSERT_EQ(c.separate(), k == K::E24);
+    const uint64_t first_slots = c.slots(*first, "missing").size();
+    const uint64_t second_slots = c.slots(*second, "missing").size();
+    struct Case { uint32_t index; uint64_t offset; const Value* slot; };
+    const Case cases[] = {
+        {*first, 0, &three[0]},   {*first, 2, &three[2]},   {*second, 1, &two[1]},
+        {*first, first_slots, nullptr},   {*second, second_slots, nullptr},
+        {*second, UINT64_MAX, nullptr},   {0, 0, nullptr},
+        {*second + 1, 0, nullptr},        {UINT32_MAX, 0, nullptr}};
+    for (const Case& t : cases) {
+      const Value* got = c.find_slot(t.index, t.offset);
+      if (t.slot == nullptr) {
+        EXPECT_EQ(got, nullptr) << element_array_key_name(k) << " " << t.index << " " << t.offset;
+      } else {
+        ASSERT_NE(got, nullptr) << element_array_key_name(k) << " " << t.index << " " << t.offset;
+        EXPECT_EQ(*got, *t.slot) << element_array_key_name(k) << " " << t.index << " " << t.offset;
+      }
+    }
+  }
+}
+
 TEST(ElementArrayStore, CloneSetsLengthWritable) {
   ElementArrayStore s;
   ElementsVector v;

@@ -80,7 +80,11 @@ void zero(Value* from, uint64_t count) {
 // has touched already, where a fresh mapping pays a page fault per page on first write (and the
 // machine's clearing of it), and its release the unmapping. Only whole mappings are kept and
 // handed out, so each stays one mapping that mremap can grow. A kept mapping is holes past its
-// `dirty` bytes; the rest is cleared when it is taken, but for what the taker overwrites.
+// `dirty` bytes; the rest is cleared when it is taken, but for what the taker overwrites. A
+// mapping larger than asked for gives its taker only the room asked for: the rest is a freed
+// tail (as a shrink leaves one), so an array's room, which the heap's meter counts, is the same
+// whatever the process released before (else one program's measured usage would depend on the
+// arrays other agents of the process dropped).
 class KeptMappings {
  public:
   struct Mapping {
@@ -120,6 +124,10 @@ class KeptMappings {
       total_ -= m.bytes;
     }
     if (m.dirty > overwritten) std::memset(static_cast<char*>(m.start) + overwritten, 0, m.dirty - overwritten);
+    if (m.bytes > bytes) {
+      char* tail = static_cast<char*>(m.start) + bytes;
+      if (madvise(tail, m.bytes - bytes, MADV_FREE) != 0) (void)madvise(tail, m.bytes - bytes, MADV_DONTNEED);
+    }
     return m;
   }
 
@@ -219,10 +227,14 @@ zw::Result<void, AllocationFailure> SlotArray::reserve_for(uint64_t n, uint64_t 
   uint64_t want = std::max<uint64_t>({n, std::min<uint64_t>(2 * capacity_, std::max(limit, n)), 4});
   want = std::min(want, kMaxSlots);
   if (mapped_ && capacity_ < mapped_slots_) {
-    // A freed tail (see shrink) is room again at once: its slots that held values stay within
-    // the dirty tail, cleared only when the size reaches them.
-    capacity_ = std::min(want, mapped_slots_);
-    if (n <= capacity_) return zw::Ok();
+    // A freed tail (see shrink, and a kept mapping larger than asked for) is room again at
+    // once, as much as a growth of the mapping would give: its slots that held values stay
+    // within the dirty tail, cleared only when the size reaches them.
+    const uint64_t room = round_mapping(want * sizeof(Value)) / sizeof(Value);
+    if (room <= mapped_slots_) {
+      capacity_ = room;
+      return zw::Ok();
+    }
   }
   uint64_t bytes = want * sizeof(Value);
   if (bytes < kMappedBytes && !mapped_) {
@@ -237,7 +249,8 @@ zw::Result<void, AllocationFailure> SlotArray::reserve_for(uint64_t n, uint64_t 
     return zw::Ok();
   }
   bytes = round_mapping(bytes);
-  // A kept mapping may give more room than asked for, but never more than the limit allows.
+  // A kept mapping may be larger than asked for (its rest a freed tail), but never larger than
+  // the limit allows.
   uint64_t most = std::max(bytes, round_mapping(std::min(std::max(limit, n), kMaxSlots) * sizeof(Value)));
   void* p;
   if (mapped_) {
@@ -255,7 +268,8 @@ zw::Result<void, AllocationFailure> SlotArray::reserve_for(uint64_t n, uint64_t 
     dirty_tail_ = 0;  // only the size was copied; the rest of the mapping is holes
   }
   data_ = static_cast<Value*>(p);
-  capacity_ = mapped_slots_ = bytes / sizeof(Value);
+  capacity_ = round_mapping(want * sizeof(Value)) / sizeof(Value);
+  mapped_slots_ = bytes / sizeof(Value);
   return zw::Ok();
 }
 

@@ -74,9 +74,9 @@ class SlotArray {
   Value* data_ = nullptr;
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
-  // A mapping's own size, past the capacity when shrink left it a freed tail, and the end of the
-  // slots past the size that may still hold old values (0 for none): every slot at or past
-  // max(size, dirty tail) is a hole.
+  // A mapping's own size, past the capacity when shrink left it a freed tail or it was a kept
+  // mapping larger than asked for, and the end of the slots past the size that may still hold
+  // old values (0 for none): every slot at or past max(size, dirty tail) is a hole.
   uint64_t mapped_slots_ = 0;
   uint64_t dirty_tail_ = 0;
   bool mapped_ = false;  // a page mapping of its own, else a block of the C allocator

@@ -90,6 +90,40 @@ TEST(SlotArray, SmallMappingsAreReusedAndComeBackAsHoles) {
   EXPECT_TRUE(all_holes(std::span<const Value>(fresh.data(), fresh.capacity())));
 }
 
+// An array's room depends only on what it was asked to hold, never on the mappings the process
+// keeps: a kept mapping larger than asked for gives only the room asked for, so the heap's meter
+// reads the same for a program whatever arrays other agents dropped before it ran.
+TEST(SlotArray, RoomIsTheSameWhateverMappingsWereKept) {
+  struct Rooms {
+    uint64_t started, grown, copied;
+    bool operator==(const Rooms&) const = default;
+  };
+  struct Case {
+    uint64_t start, grown;
+  };
+  // Started in a block or a mapping of small or huge pages, grown within a kind and across.
+  const Case cases[] = {{40000, 40001}, {40000, 90000}, {100000, 300000}, {300000, 300001}, {5000, 600000}};
+  auto rooms_of = [](const Case& c) {
+    SlotArray a;
+    EXPECT_TRUE(a.resize(c.start));
+    const uint64_t started = a.capacity();
+    EXPECT_TRUE(a.resize(c.grown));
+    auto copy = a.clone();
+    EXPECT_TRUE(copy);
+    return Rooms{started, a.capacity(), copy ? copy->capacity() : 0};
+  };
+  for (const Case& c : cases) {
+    const Rooms before = rooms_of(c);
+    {
+      SlotArray large[3];
+      ASSERT_TRUE(large[0].resize(uint64_t{1} << 20));
+      ASSERT_TRUE(large[1].resize(400000));
+      ASSERT_TRUE(large[2].resize(100000));
+    }
+    EXPECT_TRUE(rooms_of(c) == before) << c.start << " " << c.grown;
+  }
+}
+
 TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {
   for (uint64_t big : {uint64_t{100}, uint64_t{100000}}) {
     SlotArray a;

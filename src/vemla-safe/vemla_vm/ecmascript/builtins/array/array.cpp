@@ -155,8 +155,12 @@ JsResult<Array> create_with_slots(Agent& agent, uint64_t length, uint64_t capaci
   if (length > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
   // The storage holds at least the length: slots past the given values are holes.
   capacity = std::max(capacity, length);
-  // 2. A prototype other than the realm's %Array.prototype% lives in a backing object.
-  bool needs_backing = prototype && *prototype != Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype_id);
+  // 2. A prototype other than the realm's %Array.prototype% lives in a backing object, and so
+  //    does the realm's own outside the first realm.
+  const Object realm_prototype = Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype_id);
+  const bool bare = defaults_hold_in_running_realm(agent);
+  if (!prototype && !bare) prototype = realm_prototype;
+  const bool needs_backing = prototype && (*prototype != realm_prototype || !bare);
   // 3. The size class; above 4096 slots the heap limit is asked first.
   ElementArrayKey cap = element_array_key(capacity);
   // Past 256 slots the vector is a separately grown array (E24) of its own size, as a vector that
@@ -213,8 +217,18 @@ JsResult<Array> array_create_of_length(Agent& agent, uint64_t length) {
   return array_create(agent, length, length, std::nullopt);
 }
 
-std::optional<Array> create_short_in_room(Heap& heap, std::span<const Value> values) {
+JsResult<Array> create_empty_in_realm(Agent& agent) {
+  Heap& heap = agent.heap();
+  if (defaults_hold_in_running_realm(agent)) return create_empty(heap);
+  const Object prototype = Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype_id);
+  ObjectShape root = heap.create_shape(prototype.value().raw(), {}, ObjectShape());
+  return records::create_array(heap, ElementsVector{}, heap.create_object(root, {}));
+}
+
+std::optional<Array> create_short_in_room(Agent& agent, std::span<const Value> values) {
   if (values.empty() || values.size() > element_class_capacity(ElementArrayKey::E8)) return std::nullopt;
+  if (!defaults_hold_in_running_realm(agent)) return std::nullopt;
+  Heap& heap = agent.heap();
   const ElementArrayKey cap = element_array_key(values.size());
   ElementSizeClass& size_class = heap.elements().size_class_of_checked(cap);
   const uint32_t index = size_class.allocate_in_room(values, {});
@@ -229,7 +243,7 @@ std::optional<Array> create_short_in_room(Heap& heap, std::span<const Value> val
 }
 
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) {
-  if (const std::optional<Array> a = create_short_in_room(agent.heap(), values)) return *a;
+  if (const std::optional<Array> a = create_short_in_room(agent, values)) return *a;
   if (values.size() > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
   return create_with_slots(agent, values.size(), values.size(), std::nullopt, values);
 }
@@ -440,10 +454,9 @@ namespace detail {
 
 // The append that the inline push could not do: a hole, or a vector without a next slot. A
 // separately grown array takes room for as many again at once (slots past the length are
-// holes), others move up a class.
-JsResult<void> push_growing(Agent& agent, Array a, Value v) {
+// holes), others move up a class. A failed allocation leaves the array as it was.
+[[gnu::always_inline]] inline zw::Result<void, AllocationFailure> grow_and_push(Heap& heap, Array a, Value v) {
   if (v.tag_byte() == 0) v = Value();  // an empty word is stored as the hole it is
-  Heap& heap = agent.heap();
   ElementsVector& ev = elements_mut(heap, a);
   if (ev.cap >= ElementArrayKey::E1) {
     if (Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)) {
@@ -458,7 +471,7 @@ JsResult<void> push_growing(Agent& agent, Array a, Value v) {
       uint64_t room = std::min<uint64_t>(std::max<uint64_t>(2 * uint64_t{ev.len}, 16), element_class_capacity(ev.cap));
       const uint64_t had = c.slots(ev.index, kInvalidArray).size();
       auto grown = heap.elements().reserve_in_place(ev.cap, ev.index, room);
-      if (!grown) return zw::Err(allocation_error(agent, grown.error()));
+      if (!grown) return zw::Err(grown.error());
       charge_separate_growth(heap, ev, had);
       if (Value* slot = c.find_slot(ev.index, ev.len)) {
         *slot = v;
@@ -469,9 +482,17 @@ JsResult<void> push_growing(Agent& agent, Array a, Value v) {
   }
   const ElementArrayKey before = ev.cap;
   auto r = heap.elements().push(ev, v);
-  if (!r) return zw::Err(allocation_error(agent, r.error()));
+  if (!r) return zw::Err(r.error());
   // A move to a larger class is charged as realloc_charged charges it.
   if (ev.cap != before) charge_vector(heap, ev.cap, ev.len);
+  return zw::Ok();
+}
+
+zw::Result<void, AllocationFailure> push_growing_quietly(Heap& heap, Array a, Value v) { return grow_and_push(heap, a, v); }
+
+JsResult<void> push_growing(Agent& agent, Array a, Value v) {
+  auto r = grow_and_push(agent.heap(), a, v);
+  if (!r) return zw::Err(allocation_error(agent, r.error()));
   return zw::Ok();
 }
 

@@ -38,6 +38,10 @@ std::span<const Value> as_slice(const Heap& heap, Array a);
 
 // An empty array: length 0, no storage, length writable, no backing object.
 Array create_empty(Heap& heap);
+// The empty Array of `[]` and ArrayCreate(0): create_empty, with the backing object that holds
+// the running realm's %Array.prototype% outside the agent's first realm (realm_intrinsics.h). An allocation that fails is the
+// allocation error.
+JsResult<Array> create_empty_in_realm(Agent& agent);
 // ArrayCreate(length) with room for `capacity` elements and `prototype` (none or the realm's
 // %Array.prototype%: no backing object). Throws RangeError "invalid array length" for a length of
 // 2^32 or more; capacities above 4096 consult the heap limit first; an allocation that fails is
@@ -48,9 +52,9 @@ JsResult<Array> array_create_of_length(Agent& agent, uint64_t length);
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values);
 // create_from_values of 1 to 256 values when the next vector of their flat class fits in the
 // class's room: the same vector, record and charges, without growth; none, with nothing made,
-// otherwise (create_from_values answers). Cannot fail and runs no script: an array literal's
-// instruction makes its array here.
-std::optional<Array> create_short_in_room(Heap& heap, std::span<const Value> values);
+// otherwise, and outside the first realm (create_from_values answers). Cannot fail and runs no
+// script: an array literal's instruction makes its array here.
+std::optional<Array> create_short_in_room(Agent& agent, std::span<const Value> values);
 // An array holding slots [from, from + count) of `source` (which must have them), default prototype.
 JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count);
 
@@ -83,6 +87,8 @@ namespace detail {
 inline constexpr const char* kInvalidArray = "Invalid Array reference";
 inline size_t record_of(const Heap& heap, Array a) { return heap.record_index(a, heap.kinds().arrays.size(), kInvalidArray); }
 JsResult<void> push_growing(Agent& agent, Array a, Value v);
+// push_growing with its allocation failure as such (nothing thrown, the array as it was).
+zw::Result<void, AllocationFailure> push_growing_quietly(Heap& heap, Array a, Value v);
 bool try_set_general(Agent& agent, Array a, int64_t index, Value v);
 }  // namespace detail
 

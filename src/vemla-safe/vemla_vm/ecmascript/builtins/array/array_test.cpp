@@ -103,7 +103,7 @@ TEST_F(Arrays, ShortListsInRoomMatchTheGeneralPath) {
     uint64_t charge = 0;
     for (int attempt = 0; attempt < 1000 && !made; ++attempt) {
       before = heap().heap_bytes();
-      made = array::create_short_in_room(heap(), values);
+      made = array::create_short_in_room(agent, values);
       charge = heap().heap_bytes() - before;
       if (!made) {
         ASSERT_TRUE(array::create_from_values(agent, values));
@@ -123,9 +123,9 @@ TEST_F(Arrays, ShortListsInRoomMatchTheGeneralPath) {
       }
     }
   }
-  EXPECT_FALSE(array::create_short_in_room(heap(), {}));
+  EXPECT_FALSE(array::create_short_in_room(agent, {}));
   const std::vector<Value> long_list(257, Value::integer(7));
-  EXPECT_FALSE(array::create_short_in_room(heap(), long_list));
+  EXPECT_FALSE(array::create_short_in_room(agent, long_list));
   EXPECT_EQ(array::len(heap(), *array::create_from_values(agent, long_list)), 257u);
 }
 

@@ -174,7 +174,8 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
   // that function's own (as its context would hold them), read without pushing the contexts.
   const ECMAScriptFunctionRecord* deferred = nullptr;
   if (agent.deferred_contexts != 0 && agent.deferred_top.function.tag() == ValueTag::ECMAScriptFunction) {
-    deferred = &record(heap, ECMAScriptFunction::from_id(agent.deferred_top.function.heap_id()));
+    deferred = &heap.record_in(ECMAScriptFunction::from_id(agent.deferred_top.function.heap_id()),
+                               heap.kinds().ecmascript_functions, "ECMAScriptFunction");
     if (deferred->script_or_module_kind != static_cast<uint8_t>(ScriptOrModule::Kind::Script) &&
         deferred->script_or_module_kind != static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
       deferred = nullptr;
@@ -216,6 +217,18 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
   r.environment_need = static_cast<uint8_t>(params.environment_need);
   // 255, not 256, is the largest length the record holds; beyond it the backing object answers.
   r.length = static_cast<uint8_t>(params.expected_argument_count < 255 ? params.expected_argument_count : 255);
+  if (params.name.is_some() || params.lazy_constructor) {
+    // MakeConstructor and SetFunctionName of a closure without a backing object: its pending
+    // "prototype" and its name, in the record.
+    if (params.function_prototype || params.expected_argument_count >= 256) {
+      engine_fault("a closure made in one record that needs a backing object");
+    }
+    r.name = params.name;
+    if (params.lazy_constructor) {
+      r.constructor_status = static_cast<uint8_t>(ConstructorStatus::ConstructorFunction);
+      r.lazy_prototype = static_cast<uint8_t>(LazyPrototype::Constructor);
+    }
+  }
   // 7. Stored and charged (72 bytes).
   ECMAScriptFunction f = records::create_ecmascript_function(heap, r);
   // 5. A backing object now, only for a prototype other than the kind's default or a length the

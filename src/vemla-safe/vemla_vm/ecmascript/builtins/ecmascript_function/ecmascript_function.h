@@ -84,6 +84,12 @@ struct OrdinaryFunctionCreateParams {
   bool lexical_this = false;                // arrow functions
   std::optional<SourceCode> source_code;    // none: the running context's
   PrivateEnvironment private_environment;   // none outside class bodies
+  // A closure made in one record, given only for a function that needs no backing object (no
+  // `function_prototype`, an expected argument count below 256): `name`, a string key's word, is
+  // its SetFunctionName without prefix, and `lazy_constructor` its MakeConstructor with a
+  // writable "prototype" still to be made. Without them the caller takes those steps.
+  Value name;
+  bool lazy_constructor = false;
 };
 // The parameters a compiled definition gives: its source range, expected argument count,
 // body, kind and own strictness, in environment `env`; callers set the rest.

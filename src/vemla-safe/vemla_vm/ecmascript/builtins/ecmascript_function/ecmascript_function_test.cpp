@@ -225,6 +225,48 @@ TEST_F(ScriptFunctionTest, PrototypeIsMadeOnTheFirstOperationThatNeedsIt) {
   }
 }
 
+// A closure made in one record (its name and pending prototype given with the parameters) is
+// the function the three steps make: the same record fields, keys and late prototype.
+TEST_F(ScriptFunctionTest, OneRecordClosureIsTheStepwiseOne) {
+  struct Case {
+    const char* name;
+    FunctionKind kind;
+    bool constructor;
+  };
+  const Case cases[] = {
+      {"ordinary", FunctionKind::Ordinary, true},
+      {"arrow", FunctionKind::Arrow, false},
+      {"ordinary, not a constructor", FunctionKind::Ordinary, false},
+  };
+  for (const Case& c : cases) {
+    OrdinaryFunctionCreateParams p = params(c.kind, 2);
+    const ECMAScriptFunction stepwise = make(p);
+    if (c.constructor) {
+      ASSERT_TRUE(make_constructor(agent, stepwise));
+    }
+    ASSERT_TRUE(set_function_name(agent, stepwise, key("f")));
+    p.name = key("f").to_value();
+    p.lazy_constructor = c.constructor;
+    const ECMAScriptFunction one = make(p);
+    const ECMAScriptFunctionRecord& a = record(heap, stepwise);
+    const ECMAScriptFunctionRecord& b = record(heap, one);
+    EXPECT_EQ(a.name.raw(), b.name.raw()) << c.name;
+    EXPECT_EQ(a.constructor_status, b.constructor_status) << c.name;
+    EXPECT_EQ(a.lazy_prototype, b.lazy_prototype) << c.name;
+    EXPECT_EQ(a.length, b.length) << c.name;
+    EXPECT_FALSE(has_backing(one)) << c.name;
+    EXPECT_EQ(keys(obj(one)), keys(obj(stepwise))) << c.name;
+    Value name = *internal_get(agent, obj(one), key("name"), obj(one).value(), gc);
+    EXPECT_EQ(heap.string_bytes(name), "f") << c.name;
+    Value proto = *internal_get(agent, obj(one), key("prototype"), obj(one).value(), gc);
+    EXPECT_EQ(proto.is_object(), c.constructor) << c.name;
+    if (proto.is_object()) {
+      Value back = *internal_get(agent, *Object::try_from_value(proto), key("constructor"), proto, gc);
+      EXPECT_EQ(back.raw(), obj(one).value().raw()) << c.name;
+    }
+  }
+}
+
 // Made late, the object is what MakeConstructor makes: one object on every read, on
 // %Object.prototype% of the function's realm, with "constructor" back to F; a generator
 // function's is an object on %GeneratorPrototype% without one.

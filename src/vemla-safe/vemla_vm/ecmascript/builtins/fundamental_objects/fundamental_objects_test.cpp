@@ -169,6 +169,37 @@ TEST_F(FundamentalObjects, ObjectPrototypeMethods) {
   check(cases);
 }
 
+// Primitives read @@toStringTag from their kind's prototype through the key's lookup cache: each
+// case warms it, then changes the chain under it, and puts the chain back.
+TEST_F(FundamentalObjects, ObjectPrototypeToStringOfPrimitivesAfterChainChanges) {
+  const Case cases[] = {
+      {"var s = ''; for (var i = 0; i < 20; i++) T('a');"
+       "String.prototype[Symbol.toStringTag] = 'Str'; s += T('a') + T('');"
+       "delete String.prototype[Symbol.toStringTag]; s + T('a')",
+       "[object Str][object Str][object String]"},
+      {"for (var i = 0; i < 20; i++) T(1), T(true);"
+       "Object.prototype[Symbol.toStringTag] = 7; var s = T(1) + T(true);"
+       "Object.prototype[Symbol.toStringTag] = 'O'; s += T(1) + T(true) + T('x');"
+       "delete Object.prototype[Symbol.toStringTag]; s + T(2.5)",
+       "[object Number][object Boolean][object O][object O][object O][object Number]"},
+      {"for (var i = 0; i < 20; i++) T(Symbol());"
+       "var d = Object.getOwnPropertyDescriptor(Symbol.prototype, Symbol.toStringTag);"
+       "Object.defineProperty(Symbol.prototype, Symbol.toStringTag, {value: 'Sy'}); var s = T(Symbol());"
+       "Object.defineProperty(Symbol.prototype, Symbol.toStringTag, {value: 7}); s += T(Symbol()) + T(1n);"
+       "Object.defineProperty(Symbol.prototype, Symbol.toStringTag, {get: function () { 'use strict'; return typeof this; }});"
+       "s += T(Symbol()); Object.defineProperty(Symbol.prototype, Symbol.toStringTag, d); s + T(Symbol())",
+       "[object Sy][object Object][object BigInt][object object][object Symbol]"},
+      {"for (var i = 0; i < 20; i++) T('a');"
+       "var log = ''; var p = new Proxy({}, {get: function (t, k, r) {"
+       "  if (k === Symbol.toStringTag) { log += typeof r; return 'P'; } return undefined; }});"
+       "Object.setPrototypeOf(String.prototype, p); var s = T('a') + T('b') + log;"
+       "Object.setPrototypeOf(String.prototype, Object.prototype); s + T('a')",
+       "[object P][object P]objectobject[object String]"},
+  };
+  const std::string tag_of = "function T(v) { return Object.prototype.toString.call(v); }";
+  for (const Case& c : cases) EXPECT_EQ(run((tag_of + c.source).c_str()), c.expected) << c.source;
+}
+
 TEST_F(FundamentalObjects, ObjectStatics) {
   const Case cases[] = {
       {"S(Object.getPrototypeOf(Object()) === Object.prototype) + typeof Object(1)", "trueobject"},

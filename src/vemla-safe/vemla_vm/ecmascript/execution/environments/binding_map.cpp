@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <stdexcept>
 
 namespace vemla {
 
@@ -17,8 +19,20 @@ bool BindingMap::filter_has(uint64_t key) const {
   return index_ && (index_->filter[filter_word(key)] >> filter_bit(key) & 1) != 0;
 }
 
+void BindingColumns::reallocate(uint32_t capacity) {
+  if (capacity >= UINT32_MAX / kEntryBytes) throw std::length_error("binding columns");
+  std::byte* block = new std::byte[size_t{capacity} * kEntryBytes];
+  if (size_ != 0) {
+    std::memcpy(block, keys(), size_t{size_} * sizeof(uint64_t));
+    std::memcpy(block + size_t{capacity} * sizeof(uint64_t), bindings(), size_t{size_} * sizeof(Binding));
+  }
+  release();
+  data_ = block;
+  capacity_ = capacity;
+}
+
 uint64_t BindingMap::byte_size() const {
-  uint64_t n = keys_.capacity() * sizeof(uint64_t) + bindings_.capacity() * sizeof(Binding);
+  uint64_t n = uint64_t{columns_.block_capacity()} * (sizeof(uint64_t) + sizeof(Binding));
   if (index_) n += sizeof(Index) + index_->table.capacity() * sizeof(uint32_t);
   return n;
 }
@@ -32,7 +46,7 @@ void BindingMap::index_grow() {
   const size_t mask = ix.table.size() - 1;
   for (uint32_t s : old) {
     if (s == 0) continue;
-    size_t p = home(ix, keys_[s - 1]);
+    size_t p = home(ix, columns_.keys()[s - 1]);
     while (ix.table[p] != 0) p = (p + 1) & mask;
     ix.table[p] = s;
   }
@@ -52,7 +66,7 @@ void BindingMap::index_insert(uint64_t key, uint32_t slot) {
       return;
     }
     // The key present: point it at the new slot.
-    if (keys_[s - 1] == key) {
+    if (columns_.keys()[s - 1] == key) {
       ix.table[p] = slot + 1;
       return;
     }
@@ -66,12 +80,12 @@ void BindingMap::index_remove(uint64_t key) {
   for (;; p = (p + 1) & mask) {
     uint32_t s = ix.table[p];
     if (s == 0) return;
-    if (keys_[s - 1] == key) break;
+    if (columns_.keys()[s - 1] == key) break;
   }
   // Backward-shift deletion: pull later members of the probe run into the hole.
   size_t hole = p;
   for (size_t q = (hole + 1) & mask; ix.table[q] != 0; q = (q + 1) & mask) {
-    size_t h = home(ix, keys_[ix.table[q] - 1]);
+    size_t h = home(ix, columns_.keys()[ix.table[q] - 1]);
     // Move q into the hole when its home is not cyclically within (hole, q].
     bool within = hole <= q ? (h > hole && h <= q) : (h > hole || h <= q);
     if (!within) {
@@ -86,15 +100,14 @@ void BindingMap::index_remove(uint64_t key) {
 void BindingMap::insert(uint64_t key, Binding binding) {
   // 1. An existing binding of the name is overwritten whole.
   if (std::optional<uint32_t> slot = find(key)) {
-    bindings_[*slot] = binding;
+    columns_.bindings()[*slot] = binding;
     return;
   }
   // 2. Slots are u32.
-  if (keys_.size() >= UINT32_MAX - 1) too_many_bindings();
+  if (columns_.size() >= UINT32_MAX - 1) too_many_bindings();
   // 3. Append.
-  const size_t before = keys_.size();
-  keys_.push_back(key);
-  bindings_.push_back(binding);
+  const size_t before = columns_.size();
+  columns_.push_back(key, binding);
   // 4. Index the new slot, or 5. build the index at the 17th binding; below it, note the key's
   // bucket.
   if (index_) {
@@ -111,11 +124,11 @@ void BindingMap::build_index() {
   // Fresh seeds from the thread's key sequence.
   ix->seed = hashing::next_handle_keys().k0;
   size_t cap = 32;
-  while (cap < keys_.size() * 4) cap *= 2;
+  while (cap < size_t{columns_.size()} * 4) cap *= 2;
   ix->table.assign(cap, 0);
   ix->shift = static_cast<uint32_t>(64 - std::countr_zero(cap));
   index_ = std::move(ix);
-  for (size_t i = 0; i < keys_.size(); ++i) index_insert(keys_[i], static_cast<uint32_t>(i));
+  for (uint32_t i = 0; i < columns_.size(); ++i) index_insert(columns_.keys()[i], i);
 }
 
 void BindingMap::keys_moved() {
@@ -138,10 +151,9 @@ bool BindingMap::small_note_all() {
   small_taken_ = 0;
   small_overflow_ = 0;
   for (uint8_t& h : small_hints_) h = 0;
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (!small_note(keys_[i], static_cast<uint32_t>(i))) {
-      small_overflow_ |= uint64_t{1} << small_bucket(keys_[i], small_multiplier_);
-    }
+  const uint64_t* const k = columns_.keys();
+  for (uint32_t i = 0; i < columns_.size(); ++i) {
+    if (!small_note(k[i], i)) small_overflow_ |= uint64_t{1} << small_bucket(k[i], small_multiplier_);
   }
   return small_overflow_ == 0;
 }
@@ -154,7 +166,7 @@ void BindingMap::small_place() {
     // Test the candidate on the bucket bits alone before touching the hints.
     uint64_t taken = 0;
     bool separates = true;
-    for (uint64_t k : keys_) {
+    for (uint64_t k : keys()) {
       const uint64_t bit = uint64_t{1} << small_bucket(k, m);
       if (taken & bit) {
         separates = false;
@@ -173,21 +185,21 @@ void BindingMap::small_place() {
 }
 
 void BindingMap::remove_slot(uint32_t slot) {
-  VEMLA_CHECK(slot < keys_.size(), "binding slot beyond its map");
-  const uint32_t last = static_cast<uint32_t>(keys_.size() - 1);
+  VEMLA_CHECK(slot < columns_.size(), "binding slot beyond its map");
+  const uint32_t last = columns_.size() - 1;
+  uint64_t* const k = columns_.keys();
+  Binding* const b = columns_.bindings();
   // The index first, while the columns still hold both keys where the table expects them.
-  if (index_) index_remove(keys_[slot]);
+  if (index_) index_remove(k[slot]);
   if (slot != last) {
-    const uint64_t moved_key = keys_[last];
+    const uint64_t moved_key = k[last];
     if (index_) index_remove(moved_key);
-    keys_[slot] = keys_[last];
-    bindings_[slot] = bindings_[last];
-    keys_.pop_back();
-    bindings_.pop_back();
+    k[slot] = k[last];
+    b[slot] = b[last];
+    columns_.pop_back();
     if (index_) index_insert(moved_key, slot);
   } else {
-    keys_.pop_back();
-    bindings_.pop_back();
+    columns_.pop_back();
   }
   // Without an index, the moved key's hint and the freed bucket are noted afresh.
   if (!index_) small_place();

@@ -8,7 +8,9 @@
 //
 // Entries stay in insertion order and an entry's position is its slot, which the interpreter
 // caches; a slot changes only when delete moves the last entry into a deleted one. The entries
-// are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. A map of
+// are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding; both lie
+// in one allocated block (the keys, then the bindings), so a record's first binding costs one
+// allocation and its collection one release. A map of
 // up to 16 entries has no index: 64 buckets, each with a byte slot hint, and a multiplier under
 // which the top six bits of key times multiplier name a key's bucket. The map keeps a multiplier
 // that gives each of its keys a bucket of its own (on a collision it tries others from a fixed
@@ -24,9 +26,12 @@
 // the slot of the last hit, which answers repeated lookups without hashing.
 // The collector rewrites heap-string keys and then rebuilds every index (fresh seeds, empty filter).
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
@@ -58,6 +63,82 @@ struct Binding {
 };
 static_assert(sizeof(Binding) == 16);
 
+// The two columns of a binding map: `capacity` keys followed by `capacity` bindings, kept in
+// the object itself for up to kInlineCapacity entries (a factory call's record with one or two
+// captured bindings allocates nothing), else in one allocated block grown by doubling as a
+// vector is.
+class BindingColumns {
+ public:
+  static constexpr uint32_t kInlineCapacity = 2;
+
+  BindingColumns() = default;
+  BindingColumns(BindingColumns&& o) noexcept { take(o); }
+  BindingColumns& operator=(BindingColumns&& o) noexcept {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  ~BindingColumns() { release(); }
+
+  uint32_t size() const { return size_; }
+  // The entries there is room for without a larger block.
+  uint32_t capacity() const { return capacity_; }
+  // The entries the allocated block has room for (0 while the entries are in the object).
+  uint32_t block_capacity() const { return on_block() ? capacity_ : 0; }
+  bool empty() const { return size_ == 0; }
+  uint64_t* keys() { return reinterpret_cast<uint64_t*>(data_); }
+  const uint64_t* keys() const { return reinterpret_cast<const uint64_t*>(data_); }
+  Binding* bindings() { return reinterpret_cast<Binding*>(data_ + size_t{capacity_} * sizeof(uint64_t)); }
+  const Binding* bindings() const {
+    return reinterpret_cast<const Binding*>(data_ + size_t{capacity_} * sizeof(uint64_t));
+  }
+  // Appends an entry (std::bad_alloc when the block cannot grow; nothing changed then).
+  void push_back(uint64_t key, const Binding& binding) {
+    if (size_ == capacity_) reallocate(capacity_ * 2);
+    keys()[size_] = key;
+    bindings()[size_] = binding;
+    ++size_;
+  }
+  void pop_back() { --size_; }
+  // Room for at least `n` entries.
+  void reserve(uint32_t n) {
+    if (n > capacity_) reallocate(n);
+  }
+
+ private:
+  static constexpr size_t kEntryBytes = sizeof(uint64_t) + sizeof(Binding);
+  bool on_block() const { return data_ != in_object_; }
+  void reallocate(uint32_t capacity);
+  void release() {
+    if (on_block()) delete[] data_;
+  }
+  // Takes the entries of `o`, which is left empty with its room in the object.
+  void take(BindingColumns& o) {
+    size_ = o.size_;
+    capacity_ = o.capacity_;
+    if (o.on_block()) {
+      data_ = o.data_;
+    } else {
+      constexpr size_t kBindingsAt = kInlineCapacity * sizeof(uint64_t);
+      if (size_ != 0) {
+        std::memcpy(in_object_, o.in_object_, size_t{size_} * sizeof(uint64_t));
+        std::memcpy(in_object_ + kBindingsAt, o.in_object_ + kBindingsAt, size_t{size_} * sizeof(Binding));
+      }
+      data_ = in_object_;
+    }
+    o.data_ = o.in_object_;
+    o.size_ = 0;
+    o.capacity_ = kInlineCapacity;
+  }
+
+  std::byte* data_ = in_object_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInlineCapacity;
+  alignas(uint64_t) std::byte in_object_[kInlineCapacity * kEntryBytes];
+};
+
 class BindingMap {
  public:
   static constexpr uint32_t kLinearLimit = 16;
@@ -78,6 +159,9 @@ class BindingMap {
 
   // Inserts the binding, or overwrites all of an existing one's fields.
   void insert(uint64_t key, Binding binding);
+  // Room for `n` entries in both columns at once (a record whose bindings are known ahead grows
+  // each column once, not by doubling).
+  void reserve(uint32_t n) { columns_.reserve(n); }
   // Removes the entry at `slot` by moving the last entry into it (the moved binding changes slot).
   void remove_slot(uint32_t slot);
   // Builds (or rebuilds) the index from the entries, with fresh seeds and an empty filter.
@@ -86,16 +170,20 @@ class BindingMap {
   // key summary of a map without one recomputed.
   void keys_moved();
 
-  uint32_t size() const { return static_cast<uint32_t>(keys_.size()); }
-  Binding& binding(uint32_t slot) { return bindings_[slot]; }
-  const Binding& binding(uint32_t slot) const { return bindings_[slot]; }
-  uint64_t key(uint32_t slot) const { return keys_[slot]; }
+  uint32_t size() const { return columns_.size(); }
+  Binding& binding(uint32_t slot) { return columns_.bindings()[slot]; }
+  const Binding& binding(uint32_t slot) const { return columns_.bindings()[slot]; }
+  uint64_t key(uint32_t slot) const { return columns_.keys()[slot]; }
   // The columns, in slot order (the collector rewrites keys and values in place, then rebuilds
   // the index).
-  std::vector<uint64_t>& keys() { return keys_; }
-  const std::vector<uint64_t>& keys() const { return keys_; }
-  std::vector<Binding>& bindings() { return bindings_; }
-  const std::vector<Binding>& bindings() const { return bindings_; }
+  std::span<uint64_t> keys() { return {columns_.keys(), columns_.size()}; }
+  std::span<const uint64_t> keys() const { return {columns_.keys(), columns_.size()}; }
+  std::span<Binding> bindings() { return {columns_.bindings(), columns_.size()}; }
+  std::span<const Binding> bindings() const { return {columns_.bindings(), columns_.size()}; }
+  // The entries the map has room for without a larger block, and those its allocated block has
+  // room for (0 while they are kept in the map itself).
+  uint32_t capacity() const { return columns_.capacity(); }
+  uint32_t block_capacity() const { return columns_.block_capacity(); }
   bool has_index() const { return index_ != nullptr; }
   uint32_t last_hit() const { return last_hit_; }
   // Whether the key's filter bit is set (false without an index).
@@ -146,17 +234,17 @@ class BindingMap {
   // slot of a map that is not empty, and a key found there is a right answer wherever it was
   // noted), then, for a bucket that overflowed, the scan.
   uint32_t find_small(uint64_t key) const {
-    if (keys_.empty()) return kNoSlot;
+    if (columns_.empty()) return kNoSlot;
     const uint32_t b = small_bucket(key, small_multiplier_);
     const uint32_t s = small_hints_[b];
-    if (keys_.data()[s] == key) return s;
+    if (columns_.keys()[s] == key) return s;
     if ((small_overflow_ >> b & 1) == 0) return kNoSlot;
     return scan(key);
   }
   // The keys compared four a step (one branch per four compares).
   uint32_t scan(uint64_t key) const {
-    const uint64_t* k = keys_.data();
-    const size_t n = keys_.size();
+    const uint64_t* k = columns_.keys();
+    const size_t n = columns_.size();
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
       const bool m0 = k[i] == key, m1 = k[i + 1] == key, m2 = k[i + 2] == key, m3 = k[i + 3] == key;
@@ -173,8 +261,8 @@ class BindingMap {
   // The lookup of a map with an index: the last hit, the filter, then the table (a hit mostly at
   // its first probe).
   uint32_t find_indexed(uint64_t key) {
-    const uint64_t* k = keys_.data();
-    if (last_hit_ < keys_.size() && k[last_hit_] == key) return last_hit_;
+    const uint64_t* k = columns_.keys();
+    if (last_hit_ < columns_.size() && k[last_hit_] == key) return last_hit_;
     const Index& ix = *index_;
     const uint64_t f = filter_hash(key);
     if ((ix.filter[f >> 62] >> ((f >> 56) & 63) & 1) == 0) return kNoSlot;
@@ -208,8 +296,7 @@ class BindingMap {
   // finds taken; answers whether none did.
   bool small_note_all();
 
-  std::vector<uint64_t> keys_;
-  std::vector<Binding> bindings_;
+  BindingColumns columns_;
   std::unique_ptr<Index> index_;
   uint64_t small_multiplier_ = kFirstSmallMultiplier;  // while there is no index
   uint64_t small_taken_ = 0;     // a bit per bucket with a key noted

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,96 @@ TEST(BindingMap, KeysOfHeapAndInlineNamesNeverCollide) {
   EXPECT_EQ(m.find(seven), 0u);
   EXPECT_EQ(m.find(heap_key(1)), 1u);
   EXPECT_EQ(m.find(inline_key("abcdef")), std::nullopt);
+}
+
+// Both columns share one block, or for up to two entries the map itself: every growth (by
+// doubling, or reserved ahead) keeps each key with its binding, a moved map takes the entries and
+// leaves an empty one, and the bytes counted are the block's (none while the entries are in the
+// map).
+TEST(BindingMap, ColumnsInOneBlockKeepTheirEntriesAcrossGrowth) {
+  struct Case {
+    const char* name;
+    uint32_t reserved;
+    uint32_t count;
+    uint32_t capacity;
+    uint32_t block;  // the allocated block's room
+  };
+  const Case cases[] = {
+      {"one binding", 0, 1, 2, 0},          {"two bindings", 0, 2, 2, 0},
+      {"two reserved", 2, 2, 2, 0},         {"doubling to three", 0, 3, 4, 4},
+      {"reserved exactly", 3, 3, 3, 3},     {"reserved then grown", 2, 5, 8, 8},
+      {"past the index", 0, 20, 32, 32},    {"reserved past the index", 20, 20, 20, 20},
+  };
+  for (const Case& c : cases) {
+    BindingMap m;
+    if (c.reserved != 0) m.reserve(c.reserved);
+    for (uint32_t i = 0; i < c.count; ++i) m.insert(heap_key(i + 1), mutable_binding(i * 10));
+    EXPECT_EQ(m.capacity(), c.capacity) << c.name;
+    EXPECT_EQ(m.block_capacity(), c.block) << c.name;
+    EXPECT_EQ(m.keys().size(), c.count) << c.name;
+    EXPECT_EQ(m.bindings().size(), c.count) << c.name;
+    for (uint32_t i = 0; i < c.count; ++i) {
+      ASSERT_EQ(m.find(heap_key(i + 1)), i) << c.name;
+      EXPECT_EQ(m.binding(i).value, Value::integer(i * 10)) << c.name;
+      EXPECT_EQ(m.key(i), heap_key(i + 1)) << c.name;
+    }
+    const uint64_t bytes = m.byte_size();
+    EXPECT_GE(bytes, uint64_t{c.block} * (sizeof(uint64_t) + sizeof(Binding))) << c.name;
+    if (c.block == 0) {
+      EXPECT_EQ(bytes, 0u) << c.name;
+    }
+    BindingMap moved = std::move(m);
+    EXPECT_EQ(moved.size(), c.count) << c.name;
+    EXPECT_EQ(moved.byte_size(), bytes) << c.name;
+    EXPECT_EQ(moved.find(heap_key(c.count)), c.count - 1) << c.name;
+    EXPECT_EQ(m.size(), 0u) << c.name;  // NOLINT(bugprone-use-after-move): a moved map is empty
+    EXPECT_EQ(m.capacity(), BindingColumns::kInlineCapacity) << c.name;
+    EXPECT_EQ(m.block_capacity(), 0u) << c.name;
+    EXPECT_EQ(m.byte_size(), 0u) << c.name;
+    // The last entry moves into a removed one with its own binding.
+    moved.remove_slot(0);
+    if (c.count > 1) {
+      EXPECT_EQ(moved.find(heap_key(c.count)), 0u) << c.name;
+      EXPECT_EQ(moved.binding(0).value, Value::integer((c.count - 1) * 10)) << c.name;
+    }
+    EXPECT_EQ(moved.find(heap_key(1)), std::nullopt) << c.name;
+  }
+}
+
+// Maps kept in a growing vector, as records are, move with it: entries kept in the map and those
+// in a block both survive every reallocation and a compaction's move-assignment over a live map
+// (whose own block, or in-map entries, it replaces).
+TEST(BindingMap, MapsInAGrowingVectorKeepTheirEntriesThroughMovesAndCompaction) {
+  const uint32_t counts[] = {0, 1, 2, 3, 5, 17};
+  constexpr uint32_t kMaps = 300;
+  auto count_of = [&](uint32_t m) { return counts[m % std::size(counts)]; };
+  auto value_of = [](uint32_t m, uint32_t i) { return Value::integer(int64_t{m} * 100 + i); };
+  auto check = [&](BindingMap& map, uint32_t m, const char* when) {
+    ASSERT_EQ(map.size(), count_of(m)) << when << " map " << m;
+    for (uint32_t i = 0; i < count_of(m); ++i) {
+      EXPECT_EQ(map.key(i), heap_key(m * 32 + i + 1)) << when << " map " << m;
+      EXPECT_EQ(map.find(heap_key(m * 32 + i + 1)), i) << when << " map " << m;
+      EXPECT_EQ(map.binding(i).value, value_of(m, i)) << when << " map " << m;
+    }
+  };
+  std::vector<BindingMap> maps;
+  for (uint32_t m = 0; m < kMaps; ++m) {
+    maps.emplace_back();
+    for (uint32_t i = 0; i < count_of(m); ++i) maps.back().insert(heap_key(m * 32 + i + 1), mutable_binding(0));
+    for (uint32_t i = 0; i < count_of(m); ++i) maps.back().binding(i).value = value_of(m, i);
+  }
+  for (uint32_t m = 0; m < kMaps; ++m) check(maps[m], m, "after growth");
+  // Every third map is dropped; the survivors move down over live maps of every kind.
+  std::vector<uint32_t> kept;
+  size_t w = 0;
+  for (uint32_t m = 0; m < kMaps; ++m) {
+    if (m % 3 == 1) continue;
+    if (w != m) maps[w] = std::move(maps[m]);
+    kept.push_back(m);
+    ++w;
+  }
+  maps.erase(maps.begin() + static_cast<ptrdiff_t>(w), maps.end());
+  for (size_t k = 0; k < kept.size(); ++k) check(maps[k], kept[k], "after compaction");
 }
 
 TEST(BindingMap, TheSeventeenthBindingBuildsTheIndexAndSlotsStay) {

@@ -109,6 +109,14 @@ JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object
 }
 
 JsResult<Object> give_prototype(Agent& agent, Object o, std::optional<Object> prototype) {
+  // Outside the agent's first realm a new object holds its prototype, given or default, in a
+  // backing object (realm_intrinsics.h).
+  if (!defaults_hold_in_running_realm(agent)) {
+    const uint32_t* field = backing_field(agent.heap(), o);
+    if (field && *field == 0) {
+      if (auto backing = create_backing_object(agent, o); !backing) return zw::Err(backing.error());
+    }
+  }
   if (!prototype) return o;
   auto unique = make_prototype_unique(agent, *prototype);
   if (!unique) return zw::Err(unique.error());
@@ -173,12 +181,7 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
     default: engine_fault("a wrapper object of an intrinsic prototype that has none");
   }
   // 2-4. A given prototype (unique first, unless a proxy or a module namespace).
-  if (!prototype) return o;
-  auto unique = make_prototype_unique(agent, *prototype);
-  if (!unique) return zw::Err(unique.error());
-  auto set = internal_set_prototype(agent, o, prototype);
-  if (!set) return zw::Err(set.error());
-  return o;
+  return give_prototype(agent, o, prototype);
 }
 
 ProtoIntrinsics error_prototype_of(ErrorKind kind) {

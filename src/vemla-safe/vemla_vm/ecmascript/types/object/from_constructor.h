@@ -23,7 +23,8 @@ JsResult<std::optional<Object>> get_prototype_from_constructor(Agent& agent, Obj
 JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object constructor, ProtoIntrinsics kind,
                                                   GcScope& gc);
 // The last step of it, for a caller that has read the prototype itself: `prototype` as
-// GetPrototypeFromConstructor answers it (none: the kind's default, which `o` keeps).
+// GetPrototypeFromConstructor answers it (none: the kind's default, which `o` keeps). Outside the
+// agent's first realm `o` gets a backing object that holds the prototype.
 JsResult<Object> give_prototype(Agent& agent, Object o, std::optional<Object> prototype);
 // A new object of the kind's built-in record with prototype `prototype` (none: the default).
 // Kinds whose records live with later parts of the engine (buffers, typed arrays, iterators,

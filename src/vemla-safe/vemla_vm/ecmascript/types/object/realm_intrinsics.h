@@ -19,5 +19,10 @@ Intrinsics realm_intrinsics(const Heap& heap, Realm realm);
 Intrinsics current_intrinsics(const Agent& agent);
 // The default prototype of a kind in the running realm.
 Object intrinsic_default_proto(const Agent& agent, ProtoIntrinsics kind);
+// Whether an object made now may go without a backing object. One without answers its kind's
+// default prototype in the realm running when it is read, which is the prototype it was made
+// with only in the agent's first realm: an object made by another realm's code holds its
+// prototype in a backing object.
+inline bool defaults_hold_in_running_realm(const Agent& agent) { return agent.current_realm().id() == 1; }
 
 }  // namespace vemla

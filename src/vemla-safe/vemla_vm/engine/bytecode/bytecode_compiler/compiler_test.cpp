@@ -425,5 +425,37 @@ TEST(Compiler, OperatorsNameOnlyArithmeticAnswersAsDeadOperands) {
   }
 }
 
+// A plain `+`, `-`, `*` or `/` whose answer goes to an element, a local or through a reference
+// keeps its dead operands in ApplyBinaryOperatorReusingOperand: the word's slot when the answer
+// goes to a slot (with kAnswerToSlot, 4, in the flags) and the dead-operand flags. A compound
+// assignment's read value is never dead; no other operator takes the form.
+TEST(Compiler, StoredOperatorAnswersKeepTheirDeadOperands) {
+  struct Case {
+    const char* statement;  // inside `function f(a, b, c, d) { var v, t, x = []; ...; return [x, v]; }`
+    const char* forms;      // each ApplyBinaryOperatorReusingOperand's operands, in order
+  };
+  const Case cases[] = {
+      {"x[a] = (a * b) / c", "ApplyDivisionBinaryOperator, 0, 1"},
+      {"x[a] = (a + b) * (c - d)", "ApplyMultiplicationBinaryOperator, 0, 3"},
+      {"v = (a * b) - c", "ApplySubtractionBinaryOperator, 4, 5"},
+      {"v = d * ((a - b) / c)", "ApplyDivisionBinaryOperator, 0, 1"},
+      {"x[a] += b * c", "ApplyAdditionBinaryOperator, 0, 2"},
+      {"x[0] = (a * b) - c", "ApplySubtractionBinaryOperator, 0, 1"},
+      {"x[a] = c / (a * b)", ""},
+      {"x[a] = a / b", ""},
+      {"x[a] = (t = a * b) / c", ""},
+      {"x[a] = (a * b) ** c", ""},
+      {"v = (a * b) | c", ""},
+      {"x[a] = (a * b) % c", ""},
+  };
+  for (const Case& k : cases) {
+    const std::string source = std::string("function f(a, b, c, d) { var v, t, x = []; ") + k.statement + "; return [x, v]; }";
+    std::string forms;
+    for (const std::string& ops : operand_lists(source, "ApplyBinaryOperatorReusingOperand"))
+      forms += (forms.empty() ? "" : " ") + ops;
+    EXPECT_EQ(forms, k.forms) << source;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

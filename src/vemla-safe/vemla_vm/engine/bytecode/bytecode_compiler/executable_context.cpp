@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/jump_threading.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -252,6 +253,7 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
       found == byte(Instruction::ApplyBinaryOperatorToIndexWithResult))
     return (field_of(k, 0) & kOperatorPushFlag) != 0;
   if (found == byte(Instruction::ApplyBinaryOperatorWithConstant)) return (field_of(k, 2) & kOperatorPushFlag) != 0;
+  if (found == byte(Instruction::ApplyBinaryOperatorReusingOperand)) return (field_of(k, 2) & kAnswerToSlot) != 0;
   return false;
 }
 
@@ -433,6 +435,12 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
   if (!emitting()) return;
   BinaryOperatorCode code{};
   if (op == Instruction::PutValueToIndex && value <= kMaxOperatorIndex && is_plain_fusable_operator(0, &code)) {
+    // `+ - * /` with dead operands keeps them in the form that stores into the slot too.
+    if (dead_operands_ != 0 && code <= BinaryOperatorCode::Division) {
+      return rewrite_newest_u16_u16(Instruction::ApplyBinaryOperatorReusingOperand,
+                                    operator_word(code, static_cast<uint16_t>(value), false),
+                                    static_cast<uint16_t>(dead_operands_ | kAnswerToSlot));
+    }
     return rewrite_newest_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, static_cast<uint16_t>(value), false));
   }
   if (op == Instruction::GetValueFromIndex && recent_instruction_is(0, Instruction::LoadFromIndex)) {
@@ -442,6 +450,14 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
   if (op == Instruction::EvaluateCall && recent_instruction_is(0, Instruction::PopReference))
     return rewrite_newest_u16(Instruction::PopReferenceAndEvaluateCall, u16_operand(value, limit_message::kImmediates));
   emit_u16(op, u16_operand(value, limit_message::kImmediates));
+}
+
+void ExecutableContext::keep_dead_operands() {
+  BinaryOperatorCode code{};
+  if (dead_operands_ == 0 || !emitting() || !is_plain_fusable_operator(0, &code) || code > BinaryOperatorCode::Division)
+    return;
+  const uint16_t dead = dead_operands_;
+  rewrite_newest_u16_u16(Instruction::ApplyBinaryOperatorReusingOperand, operator_word(code, 0, false), dead);
 }
 
 void ExecutableContext::add_index_operand(uint64_t value) {
@@ -740,25 +756,42 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
 
 namespace {
 
-// The call-path facts of a finished body (see ExecutableHeapData).
-void note_body_shape(ExecutableHeapData& record, std::span<const uint8_t> ops, ArgumentsLayout layout,
-                     size_t constant_count, size_t cache_count) {
+// The call-path facts of a finished body (see ExecutableHeapData), read from its code as
+// compiled, before its jumps are threaded.
+struct BodyShape {
+  ExecutableHeapData::FramelessBody frameless_body = ExecutableHeapData::FramelessBody::None;
+  std::vector<ExpressionStep> expression_steps;
+  uint16_t forwarded_parameters = ExecutableHeapData::kNotForwarding;
+  bool this_store_body = false;
+
+  void apply_to(ExecutableHeapData& record) {
+    record.frameless_body = frameless_body;
+    record.expression_steps = std::move(expression_steps);
+    record.forwarded_parameters = forwarded_parameters;
+    record.this_store_body = this_store_body;
+  }
+};
+
+BodyShape body_shape(std::span<const uint8_t> ops, ArgumentsLayout layout, size_t constant_count, size_t cache_count,
+                     size_t site_count) {
   using I = Instruction;
   static_assert(length(I::Return) == 1);
-  if (ops.empty()) return;
+  BodyShape shape;
+  if (ops.empty()) return shape;
   const uint8_t first = ops[0];
   if (first == byte(I::GetThisPropertyWithCache) && ops.size() == length(I::GetThisPropertyWithCache) + 1 &&
       ops.back() == byte(I::Return)) {
-    record.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
+    shape.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
   } else if (layout.flag != 0) {
-    record.expression_steps = expression_body_steps(ops, layout.value, constant_count, cache_count);
-    if (!record.expression_steps.empty()) record.frameless_body = ExecutableHeapData::FramelessBody::Expression;
+    shape.expression_steps = expression_body_steps(ops, layout.value, constant_count, cache_count, site_count);
+    if (!shape.expression_steps.empty()) shape.frameless_body = ExecutableHeapData::FramelessBody::Expression;
   }
   if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(ops);
       forwarded && *forwarded < ExecutableHeapData::kNotForwarding) {
-    record.forwarded_parameters = static_cast<uint16_t>(*forwarded);
+    shape.forwarded_parameters = static_cast<uint16_t>(*forwarded);
   }
-  record.this_store_body = is_this_store_body(ops);
+  shape.this_store_body = is_this_store_body(ops);
+  return shape;
 }
 
 }  // namespace
@@ -799,9 +832,12 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   std::shared_ptr<const std::vector<SwitchTable>> tables;
   if (!switch_cases_.empty()) [[unlikely]]
     tables = build_switch_tables();
-  // 3-4. The statement positions (none past the end: code taken back), and the shared code part
-  // (the padding is added there).
+  // 3. The statement positions (none past the end: code taken back).
   while (!positions_.empty() && positions_.back().pc >= code_.size()) positions_.pop_back();
+  // 4. The call-path facts, read from the code as compiled; then its jumps threaded, and the
+  // shared code part (the padding is added there).
+  BodyShape shape = body_shape(code_.span(), arguments_layout, constants_.size(), caches_.size(), site_names_.size());
+  thread_jumps({code_.data(), code_.size()});
   ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
   // 5. The record, written in its place in the store (it starts empty: most bodies have none of
   // these tables, and an empty one is not moved).
@@ -822,7 +858,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     record.arguments_layout = arguments_layout;
     record.environment_need = environment_need;
     if (!positions_.empty()) record.source_positions = encode_source_positions(positions_);
-    note_body_shape(record, code_.span(), arguments_layout, constants_.size(), caches_.size());
+    shape.apply_to(record);
   });
   // 6. Working state released: kept in place for the next body, or into the compile's pool when
   // it has room, else freed.

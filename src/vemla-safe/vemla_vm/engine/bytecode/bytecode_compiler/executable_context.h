@@ -141,6 +141,10 @@ class ExecutableContext {
   void note_dead_operands(Instruction op, uint16_t dead) {
     if (recent_instruction_is(0, op)) dead_operands_ = dead;
   }
+  // Before an append that takes the newest instruction's answer from R: a plain `+`, `-`, `*` or
+  // `/` noted with dead operands becomes ApplyBinaryOperatorReusingOperand, which keeps them (its
+  // heap double answer may take over a dead operand's record). Nothing changes otherwise.
+  void keep_dead_operands();
   // One more u16 operand for the instruction just appended.
   void add_index_operand(uint64_t value);
   // `GetBindingAtSiteOnce` / `LoadBindingAtSiteOnce` name, site, kept key, reserved.
@@ -281,7 +285,7 @@ class ExecutableContext {
     const uint32_t end = n == 0 ? size() : recent_start(n - 1);
     if (at >= code_.size()) return -1;
     const uint8_t op = code_[at];
-    return op < kInstructionCount && at + kOpcodeLengths[op] == end ? op : -1;
+    return is_defined_opcode(op) && at + kOpcodeLengths[op] == end ? op : -1;
   }
   // The recent instructions the history holds (at most 8).
   unsigned history_count() const { return history_count_ < 8 ? history_count_ : 8; }

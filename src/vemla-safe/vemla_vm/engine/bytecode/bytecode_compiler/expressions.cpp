@@ -1020,6 +1020,7 @@ void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plai
     x.add_instruction(plain);
     return;
   }
+  x.keep_dead_operands();
   x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word,
                                         right_dead ? kDeadRightOperand : 0);
 }
@@ -1367,6 +1368,7 @@ MemberStore compile_member_store(CompileContext& c, const ast::AssignmentExpress
       c.forget_stack_value();
       c.forget_stack_value();
       if (throws) return MemberStore::Throws;
+      c.exe.keep_dead_operands();
       c.add(I::PutValueWithExpressionKey);
       constant = value.constant;
       return MemberStore::Value;
@@ -1425,7 +1427,10 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
     const bool throws = compile_expression_get_value(c, a.right);
     c.name_source = 2;
     if (throws) return Output::throws();
-    if (push) c.add(I::PopReference);
+    if (push) {
+      c.exe.keep_dead_operands();
+      c.add(I::PopReference);
+    }
     return put_keeping_value(c, place, value_needed) ? Output::throws() : Output::value();
   }
   const auto op = static_cast<uint8_t>(a.operator_);
@@ -1457,7 +1462,13 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
   c.forget_stack_value();
   if (t) return Output::throws();
   emit_binary(c, kCompoundOperator[op]);
-  if (reference) c.add(I::PopReference);
+  // The read value is still held where it was read from; a fresh right operand is dead.
+  if (is_dead_temporary(a.right))
+    c.exe.note_dead_operands(kBinaryInstruction[static_cast<uint8_t>(kCompoundOperator[op])], kDeadRightOperand);
+  if (reference) {
+    c.exe.keep_dead_operands();
+    c.add(I::PopReference);
+  }
   return put_keeping_value(c, place, value_needed) ? Output::throws() : Output::value();
 }
 

@@ -34,6 +34,7 @@ size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, siz
   at += sites * sizeof(BindingSite);
   *caches_at = at;
   at += caches * sizeof(uint32_t);
+  at = round8(at) + caches * sizeof(NamedReadSite);
   *bytes_at = at;
   return round8(at + bytes + kStreamPadding);
 }
@@ -63,6 +64,8 @@ ExecutableCode* ExecutableCode::allocate(Heap& heap, std::span<const uint8_t> in
   Value* cs = code->constants_ptr();
   if (!constants.empty()) std::memcpy(static_cast<void*>(cs), constants.data(), constants.size() * sizeof(Value));
   if (!caches.empty()) std::memcpy(code->caches_ptr(), caches.data(), caches.size() * sizeof(uint32_t));
+  NamedReadSite* const read_sites = read_sites_after(code->caches_ptr(), code->cache_count_);
+  for (size_t i = 0; i < caches.size(); ++i) new (read_sites + i) NamedReadSite();
   uint8_t* b = code->bytes();
   if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
   // The padding and the rounding after it: 8 to 15 bytes, zeroed by two 8-byte stores.

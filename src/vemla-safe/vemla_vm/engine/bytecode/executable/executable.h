@@ -2,10 +2,11 @@
 // The compiled form of one body (function, script, module, eval or class field initialiser).
 //
 // `ExecutableCode` is what a running frame reads: the instruction stream (with its 8 zero bytes
-// of padding), the constants, the property lookup caches and the binding sites, all in ONE
-// immutable allocation with a plain (non-atomic) reference count. The interpreter keeps raw
-// pointers into it while a frame runs; only the collector (renumbering handles) and the
-// interpreter (a site's cache word) ever write into it.
+// of padding), the constants, the property lookup caches with their named read sites and the
+// binding sites, all in ONE immutable allocation with a plain (non-atomic) reference count. The
+// interpreter keeps raw pointers into it while a frame runs; only the collector (renumbering
+// handles) and the interpreter (a site's cache word, a named read site's entries) ever write
+// into it.
 //
 // `ExecutableHeapData` is the record the heap keeps: the shared code part plus the tables only
 // the instantiation instructions read (wide constants, object literal shapes, function and arrow
@@ -22,6 +23,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/named_read_site.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 
@@ -89,8 +91,8 @@ class ExecutableCodeRef {
   ExecutableCode* code_ = nullptr;
 };
 
-// The shared code part: header, then constants, sites, cache ids and the stream bytes, in one
-// block. Made only by `ExecutableCode::create`.
+// The shared code part: header, then constants, sites, cache ids, one named read site per cache
+// id and the stream bytes, in one block. Made only by `ExecutableCode::create`.
 class ExecutableCode {
  public:
   // `instructions` excludes the padding (it is added here). `site_identifiers` holds one
@@ -115,6 +117,12 @@ class ExecutableCode {
   std::span<Value> constants_for_update() { return {constants_ptr(), constant_count_}; }
   std::span<uint32_t> caches_for_update() { return {caches_ptr(), cache_count_}; }
   std::span<BindingSite> sites_for_update() { return {sites_ptr(), site_count_}; }
+  // The named read site of each cache index: they lie right after the cache ids (rounded to 8
+  // bytes), so the interpreter finds them from the view's cache ids and count alone.
+  static NamedReadSite* read_sites_after(const uint32_t* caches, uint32_t cache_count) {
+    return reinterpret_cast<NamedReadSite*>((reinterpret_cast<uintptr_t>(caches + cache_count) + 7) & ~uintptr_t{7});
+  }
+  std::span<const NamedReadSite> read_sites() const { return {read_sites_after(caches_ptr(), cache_count_), cache_count_}; }
 
   // The interpreter's view of the block: its parts' addresses and counts, laid out once when
   // the block is made, so an inline call or return takes them as one copy of a few words.
@@ -246,6 +254,10 @@ struct ExecutableHeapData {
   enum class FramelessBody : uint8_t { None, ThisProperty, Expression };
   FramelessBody frameless_body = FramelessBody::None;
   std::vector<ExpressionStep> expression_steps;
+  // The frameless run's memo of how its recent calls went (inline_calls::frameless_body_value): the
+  // calls in a row it declined, and past a few of them a count of the calls since, of which it
+  // tries only every sixteenth until one answers. It changes no answer, only which calls try.
+  mutable uint8_t frameless_declines = 0;
   // How many leading parameters the code only passes on to super() (forwarded_parameter_count),
   // or kNotForwarding.
   static constexpr uint16_t kNotForwarding = UINT16_MAX;

@@ -200,6 +200,12 @@ TEST(Verifier, RefusesMalformedRecords) {
       {{249, 0, 0, 0, 0}, "at 0: LoadGlobalAtSite: identifier is not a string constant"},
       {{253, 0, 0}, ""},
       {{254, 0, 0, 0, 0}, ""},
+      {{255, 0, 0x30, 3, 0}, ""},
+      {{255, 5, 0x30, 5, 0}, ""},
+      {{255, 0, 0x30, 8, 0}, "at 0: ApplyBinaryOperatorReusingOperand: dead-operand flag out of range"},
+      {{255, 0, 0x38, 1, 0}, "at 0: ApplyBinaryOperatorReusingOperand: operator word carries an index or push flag"},
+      {{255, 5, 0x30, 1, 0}, "at 0: ApplyBinaryOperatorReusingOperand: operator word carries an index or push flag"},
+      {{255, 0, 0x50, 1, 0}, "at 0: ApplyBinaryOperatorReusingOperand: operator word out of range"},
       {{255}, "at 0: corrupt instruction"},
       {{14, 0}, "at 0: corrupt instruction"},
   };

@@ -3,7 +3,7 @@
 namespace vemla::bytecode {
 
 std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, uint32_t parameter_count,
-                                                  size_t constant_count, size_t cache_count) {
+                                                  size_t constant_count, size_t cache_count, size_t site_count) {
   using I = Instruction;
   using K = ExpressionStepKind;
   // An expression body ends with its Return.
@@ -61,6 +61,65 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
       case I::LoadFromIndex: ok = !result && parameter(a); break;
       case I::LoadFromIndexGetFromIndex: ok = !result && parameter(a) && parameter(b); result = true; break;
       case I::LoadFromIndexLoadFromIndex: ok = !result && parameter(a) && parameter(b); break;
+      case I::LoadFromIndexStoreConstant: ok = !result && parameter(a) && constant(b); result = true; break;
+      case I::GetValueWithExpressionKey:
+        // The base below the key (the result): both replaced by the element.
+        ok = result && depth >= 2;
+        if (!ok) break;
+        // A parameter's element at a constant key (`a[0]`) in one step.
+        if (steps.size() >= 2 && steps[steps.size() - 2].kind == static_cast<uint8_t>(K::Parameter) &&
+            steps.back().kind == static_cast<uint8_t>(K::Constant) && steps[steps.size() - 2].operand < 256 &&
+            steps.back().operand < 256) {
+          const auto operand = static_cast<uint16_t>(steps[steps.size() - 2].operand | (steps.back().operand << 8));
+          steps.pop_back();
+          steps.back() = {static_cast<uint8_t>(K::ParameterElement), operand};
+          depth -= 1;
+        } else {
+          emit(static_cast<uint8_t>(K::Element), 0, -1);
+        }
+        break;
+      case I::GetGlobalAtSite:
+      case I::LoadGlobalAtSite:
+        // The read of a global name (a miss takes the frame, whose instruction resolves it).
+        ok = !result && b < site_count;
+        if (ok) emit(static_cast<uint8_t>(K::Global), b, 1);
+        result = op == I::GetGlobalAtSite;
+        break;
+      case I::LessThan:
+      case I::LessThanEquals:
+      case I::GreaterThan:
+      case I::GreaterThanEquals:
+        // The value below the result REL the result, into the result.
+        ok = result && depth >= 2;
+        if (ok) {
+          const uint16_t relation = op == I::LessThan ? 0 : op == I::LessThanEquals ? 1 : op == I::GreaterThan ? 2 : 3;
+          emit(static_cast<uint8_t>(K::Relation), relation, -1);
+        }
+        break;
+      case I::IsStrictlyEqual:
+        ok = result && depth >= 2;
+        if (ok) emit(static_cast<uint8_t>(K::StrictEquality), 0, -1);
+        break;
+      case I::IsStrictlyEqualConstant:
+        // The result === constant a, into the result.
+        ok = result && constant(a);
+        if (ok) emit(static_cast<uint8_t>(K::StrictEquality), 0, -1);
+        break;
+      case I::GetBindingAtSite:
+      case I::LoadBindingAtSite:
+        // The read of a name the closure captured, through its site's depth and slot (any other
+        // site takes the frame).
+        ok = !result && b < site_count;
+        if (ok) emit(static_cast<uint8_t>(K::Binding), b, 1);
+        result = op == I::GetBindingAtSite;
+        break;
+      case I::ArrayFromStack:
+        // An Array literal of the values on the stack, into the result, as the answer only (a step
+        // after it could stop the run and leave the Array made for nothing).
+        ok = !result && a >= 1 && a <= depth && i + n < ops.size() && ops[i + n] == static_cast<uint8_t>(I::Return);
+        if (ok) emit(static_cast<uint8_t>(K::ArrayOf), a, 1 - static_cast<int>(a));
+        result = true;
+        break;
       case I::GetThisPropertyWithCache:
         ok = !result && b < cache_count;
         if (ok) emit(static_cast<uint8_t>(K::ThisProperty), b, 1);
@@ -92,6 +151,11 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         ok = result && (a & kOperatorPushFlag) != 0 && binary(a);
         result = false;
         break;
+      case I::ApplyBinaryOperatorReusingOperand:
+        // The plain operator whose dead operands name records to reuse (the steps keep only the
+        // newest heap double of the call): an answer into a slot is no expression's.
+        ok = result && (b & kAnswerToSlot) == 0 && binary(a);
+        break;
       case I::ApplyBinaryOperatorToInt32:
         // stack top OP result, then | 0, into the result.
         ok = result && depth >= 2 && (a >> 12) < kBinaryOperatorCount && (a & (kOperatorPushFlag | kOperatorIndexMask)) == 0;
@@ -113,6 +177,49 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
     i += n;
   }
   return {};
+}
+
+bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parameter_count, size_t constant_count,
+                          size_t cache_count, size_t site_count) {
+  using K = ExpressionStepKind;
+  uint32_t depth = 0;
+  // Takes `in` values and leaves `out`, within the depth.
+  auto moves = [&depth](uint32_t in, uint32_t out) {
+    if (depth < in || depth - in + out > kExpressionBodyDepth) return false;
+    depth = depth - in + out;
+    return true;
+  };
+  for (const ExpressionStep& step : steps) {
+    bool ok = false;
+    if (step.kind < 3 * kBinaryOperatorCount) {
+      switch (static_cast<ExpressionOperand>(step.kind / kBinaryOperatorCount)) {
+        case ExpressionOperand::Stack: ok = moves(2, 1); break;
+        case ExpressionOperand::Parameter: ok = step.operand < parameter_count && moves(1, 1); break;
+        case ExpressionOperand::Constant: ok = step.operand < constant_count && moves(1, 1); break;
+      }
+    } else {
+      switch (static_cast<K>(step.kind)) {
+        case K::Parameter: ok = step.operand < parameter_count && moves(0, 1); break;
+        case K::Constant: ok = step.operand < constant_count && moves(0, 1); break;
+        case K::ThisProperty: ok = step.operand < cache_count && moves(0, 1); break;
+        case K::Property: ok = step.operand < cache_count && moves(1, 1); break;
+        case K::Swap: ok = moves(2, 2); break;
+        case K::Int32Binary: ok = step.operand < kBinaryOperatorCount && moves(2, 1); break;
+        case K::Global:
+        case K::Binding: ok = step.operand < site_count && moves(0, 1); break;
+        case K::Element: ok = moves(2, 1); break;
+        case K::ParameterElement:
+          ok = (step.operand & 0xFF) < parameter_count && (step.operand >> 8) < constant_count && moves(0, 1);
+          break;
+        case K::ArrayOf: ok = step.operand >= 1 && moves(step.operand, 1); break;
+        case K::Relation: ok = step.operand < kRelationCount && moves(2, 1); break;
+        case K::StrictEquality: ok = moves(2, 1); break;
+        default: ok = false; break;
+      }
+    }
+    if (!ok) return false;
+  }
+  return depth <= 1;
 }
 
 }  // namespace vemla::bytecode

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -94,6 +95,9 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
             what = "operator word out of range";
           else if (x.op == Instruction::ApplyBinaryOperatorToInt32 && (v & (kOperatorPushFlag | kOperatorIndexMask)) != 0)
             what = "operator word carries an index or push flag";
+          else if (x.op == Instruction::ApplyBinaryOperatorReusingOperand &&
+                   ((v & kOperatorPushFlag) != 0 || (!(x.field(1) & kAnswerToSlot) && (v & kOperatorIndexMask) != 0)))
+            what = "operator word carries an index or push flag";
           break;
         case Field::Mode:
           mode = v;
@@ -115,6 +119,9 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
           break;
         case Field::Flag:
           if (x.op == Instruction::ApplyBinaryOperatorToIndexWithResult && (v & ~uint32_t{kDeadRightOperand}) != 0)
+            what = "dead-operand flag out of range";
+          if (x.op == Instruction::ApplyBinaryOperatorReusingOperand &&
+              (v & ~uint32_t{kDeadLeftOperand | kDeadRightOperand | kAnswerToSlot}) != 0)
             what = "dead-operand flag out of range";
           break;
         default:
@@ -138,6 +145,13 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
     for (uint32_t target : table.dense)
       if (target != 0 && (target > end || !starts[target]))
         return zw::Err("switch table " + std::to_string(t) + ": dense target is not an instruction start");
+  }
+  // An expression body's steps run unchecked (expression_steps_fit).
+  if (r.frameless_body == ExecutableHeapData::FramelessBody::Expression &&
+      (r.expression_steps.empty() || r.arguments_layout.flag == 0 ||
+       !expression_steps_fit(r.expression_steps, r.arguments_layout.value, constants.size(), code.caches().size(),
+                             code.sites().size()))) {
+    return zw::Err(std::string("expression body steps out of range"));
   }
   return zw::Ok();
 }

@@ -308,7 +308,8 @@ enum class Field : uint8_t {
   X(GetArgumentsLength, 251, StackIndex, None, None, None)                                     \
   X(GetArgumentWithKey, 252, StackIndex, None, None, None)                                     \
   X(GetIteratorOverStackValues, 253, Count, None, None, None)                                  \
-  X(JumpIfNotUndefinedKeep, 254, Target, None, None, None)
+  X(JumpIfNotUndefinedKeep, 254, Target, None, None, None)                                     \
+  X(ApplyBinaryOperatorReusingOperand, 255, OperatorWord, Flag, None, None)
 
 enum class Instruction : uint8_t {
 #define VEMLA_INSTRUCTION_ENUM(name, number, f1, f2, f3, f4) name = number,
@@ -316,8 +317,8 @@ enum class Instruction : uint8_t {
 #undef VEMLA_INSTRUCTION_ENUM
 };
 
-// The number of defined opcodes (0 .. kInstructionCount - 1); the bytes above are corrupt.
-inline constexpr unsigned kInstructionCount = 255;
+// The number of defined opcodes (0 .. kInstructionCount - 1): every byte is one.
+inline constexpr unsigned kInstructionCount = 256;
 // Bytes of zero padding after the instructions of a stored stream.
 inline constexpr size_t kStreamPadding = 8;
 
@@ -381,14 +382,15 @@ constexpr bool targets_are_last() {
 }
 }  // namespace detail
 
-static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 254 without gaps");
+static_assert(detail::table_is_dense(), "opcodes are numbered 0 .. 255 without gaps");
 static_assert(detail::count_with_operand_bytes(0) == 104);
 static_assert(detail::count_with_operand_bytes(2) == 47);
-static_assert(detail::count_with_operand_bytes(4) == 65);
+static_assert(detail::count_with_operand_bytes(4) == 66);
 static_assert(detail::count_with_operand_bytes(8) == 39);
 static_assert(detail::targets_are_last(), "a jump target is an instruction's last 4 bytes");
 
-constexpr bool is_defined_opcode(uint8_t byte) { return byte < kInstructionCount; }
+// Every byte names an opcode; kept for the readers that ask, should the table ever shrink.
+constexpr bool is_defined_opcode(uint8_t byte) { return unsigned{byte} + 1 <= kInstructionCount; }
 constexpr const InstructionInfo& info(Instruction op) { return detail::kInstructionTable.rows[static_cast<uint8_t>(op)]; }
 constexpr std::string_view name(Instruction op) { return info(op).name; }
 constexpr unsigned operand_bytes(Instruction op) { return info(op).operand_bytes; }
@@ -437,6 +439,12 @@ inline constexpr uint16_t kMaxOperatorWord = 0xBFFF;
 // flag is kDeadRightOperand or 0, for its right operand (the result register).
 inline constexpr uint16_t kDeadLeftOperand = 0x0001;
 inline constexpr uint16_t kDeadRightOperand = 0x0002;
+// ApplyBinaryOperatorReusingOperand (the plain operator's operands: left on the stack, right in
+// the result register) takes its dead-operand flags in its Flag field, beside kAnswerToSlot: the
+// answer goes to the slot its operator word names (as a non-pushing ApplyBinaryOperatorAndMove
+// stores it) instead of the result register. Its word has no push flag, and no index without
+// kAnswerToSlot.
+inline constexpr uint16_t kAnswerToSlot = 0x0004;
 constexpr uint16_t operator_word(BinaryOperatorCode c, uint16_t index, bool push) {
   return static_cast<uint16_t>((static_cast<uint16_t>(c) << 12) | (push ? kOperatorPushFlag : 0) |
                                (index & kOperatorIndexMask));

@@ -67,8 +67,8 @@ TEST(InstructionIter, VisitsInstructionStartsAndRefusesCorruptStreams) {
     uint32_t stop;
   };
   const Bad bad[] = {
-      {{255}, 0},             // first unused opcode
-      {{0, 255}, 1},          // last unused opcode
+      {{255}, 0},             // the last opcode's operand word and flag cut off
+      {{0, 255, 0, 0x30}, 1}, // its flag cut off
       {{14, 7}, 0},           // a u16 operand cut off
       {{0, 17, 0, 0, 0}, 1},  // a u32 target cut off
   };

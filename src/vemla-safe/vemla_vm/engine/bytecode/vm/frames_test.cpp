@@ -190,6 +190,158 @@ TEST(VmFrames, ExpressionBodiesOfEachThis) {
   });
 }
 
+// Expression bodies that read global names answer as the framed body would while the name is
+// written, deleted, made an accessor or shadowed by `with` and by a var that eval declares.
+TEST(VmFrames, ExpressionBodiesReadingGlobals) {
+  check_both({
+      {"var N = 4; function IX(i, j) { return i + (N + 2) * j } var s = 0; for (var i = 0; i < 30; i++) s += IX(i, 2); s",
+       "795"},
+      {"var N = 4; function f(i) { return N * i } var s = 0;"
+       "for (var i = 0; i < 20; i++) { if (i == 10) N = 0.5; s += f(i) } s",
+       "252.5"},
+      {"var N = 1; function f(i) { return N - i } var r = [];"
+       "for (var i = 0; i < 4; i++) { if (i == 2) N = 'n'; r.push(f(i)) } r.join()",
+       "\"1,0,NaN,NaN\""},
+      {"var N = 0.1; function f(i) { return N + i } var s = 0; for (var i = 0; i < 10; i++) s += f(i); s", "46"},
+      {"M = 3; function f(i) { return M + i } var r = [];"
+       "for (var i = 0; i < 4; i++) { if (i == 2) delete M; try { r.push(f(i)) } catch (e) { r.push(e.name) } } r.join()",
+       "\"3,4,ReferenceError,ReferenceError\""},
+      {"var g = 0; M = 2; function f(i) { return M * i } var s = 0;"
+       "for (var i = 0; i < 10; i++) { if (i == 5) Object.defineProperty(this, 'M', { get: function () { g++; return 10 } });"
+       " s += f(i) } s + ':' + g",
+       "\"370:5\""},
+      {"var N = 1, o = { N: 5 }; with (o) { var f = function (i) { return N + i } } var s = 0;"
+       "for (var i = 0; i < 10; i++) { if (i == 5) delete o.N; s += f(i) } s",
+       "75"},
+      {"var N = 1; function mk() { eval('var N = 7'); return function (i) { return N * i } } var f = mk(), s = 0;"
+       "for (var i = 0; i < 10; i++) s += f(i); s",
+       "315"},
+  });
+}
+
+// Expression bodies that read names their closure captured answer as the framed body would: a
+// binding written between calls, one per loop iteration, one read before its declaration ran,
+// one that a `with` object or a var declared by eval stands in front of, and the reads through
+// nested functions' environments.
+TEST(VmFrames, ExpressionBodiesReadingCapturedNames) {
+  check_both({
+      {"function mk() { var k = 2; return { f: function (i) { return i * k }, set: function (v) { k = v } } }"
+       "var o = mk(), s = 0; for (var i = 0; i < 10; i++) { if (i == 5) o.set(0.5); s += o.f(i) } s",
+       "37.5"},
+      {"var fs = []; for (let i = 0; i < 5; i++) fs.push(function () { return i * 10 }); var r = [];"
+       "for (var j = 0; j < 3; j++) for (var k = 0; k < 5; k++) r.push(fs[k]()); r.slice(0, 5).join()",
+       "\"0,10,20,30,40\""},
+      {"function mk() { var f = function (i) { return k + i }; var r = []; try { r.push(f(1)) } catch (e) { r.push(e.name) }"
+       "let k = 3; for (var i = 0; i < 4; i++) r.push(f(i)); return r.join() } mk()",
+       "\"ReferenceError,3,4,5,6\""},
+      {"function mk(o) { var k = 1; with (o) { return function (i) { return k + i } } }"
+       "var o = {}, f = mk(o), r = []; for (var i = 0; i < 6; i++) { if (i == 3) o.k = 100; r.push(f(i)) } r.join()",
+       "\"1,2,3,103,104,105\""},
+      {"function mk(src) { var k = 1; function inner() { return function (i) { return k * i } } var f = inner(); eval(src); return f }"
+       "var f = mk('var z = 0'), g = mk('k = 5'), s = 0; for (var i = 0; i < 10; i++) s += f(i) + g(i); s",
+       "270"},
+      {"function mk(src) { var k = 1; function inner() { eval(src); return function (i) { return k * i } } return inner() }"
+       "var f = mk('var k = 7'), g = mk('var z = 0'), s = 0; for (var i = 0; i < 10; i++) s += f(i) + g(i); s",
+       "360"},
+      {"function a(x) { return function (y) { return function (z) { return function (i) { return x + y * 10 + z * 100 + i } } } }"
+       "var f = a(1)(2)(3), s = 0; for (var i = 0; i < 10; i++) s += f(i); s",
+       "3255"},
+      {"function mk(env, index) { return function () { return env[index] } } var e = [1, 2.5, 'x'], r = [];"
+       "for (var i = 0; i < 3; i++) r.push(mk(e, 0)(), mk(e, 1)(), mk(e, 2)(), mk(e, 5)()); r.slice(0, 4).join()",
+       "\"1,2.5,x,\""},
+  });
+}
+
+// Expression bodies that compare: numbers of every form decide at once (NaN answers false, -0 and 0
+// are equal), and every pair that converts or compares contents (strings, an object whose
+// valueOf runs, BigInts, heap doubles) answers as the framed body does.
+TEST(VmFrames, ExpressionBodiesComparing) {
+  check_both({
+      {"function lt(a, b) { return a < b } function le(a, b) { return a <= b } function gt(a, b) { return a > b }"
+       "function ge(a, b) { return a >= b } var n = 0, o = { valueOf: function () { n++; return 2 } };"
+       "var pairs = [[1, 2], [2, 2], [3, 2], [0.5, 0.25], [0.1 + 0.2, 0.3], [NaN, 1], [1, 0 / 0], [2, 2.5], [-0, 0],"
+       " ['a', 'b'], ['10', 9], [o, 2], [undefined, 1], [null, 0]], r = [];"
+       "for (var k = 0; k < 3; k++) for (var i = 0; i < pairs.length; i++) {"
+       " var p = pairs[i]; r.push('' + +lt(p[0], p[1]) + +le(p[0], p[1]) + +gt(p[0], p[1]) + +ge(p[0], p[1])) }"
+       "r.slice(0, pairs.length).join() + ':' + n",
+       "\"1100,0101,0011,0011,0011,0000,0000,1100,0101,1100,0011,0101,0000,0101:12\""},
+      {"var NIL = {}; function isNil(p) { return p === NIL } function eq(a, b) { return a === b }"
+       "function isK(x) { return x === 'k' } function isHalf(x) { return x === 0.5 }"
+       "var o = {}, h = 0.1 + 0.2, big = 2 ** 60, s1 = 'ab', s2 = ['a', 'b'].join('');"
+       "var pairs = [[o, o], [o, {}], [NaN, NaN], [0 / 0, 0 / 0], [h, h], [h, 0.1 + 0.2], [0, -0], [1, 1.0], [s1, s2],"
+       " ['a', 'b'], [undefined, null], [null, null], [true, true], [true, 1], [1n, 1n], [big, 2 ** 60],"
+       " [Symbol.iterator, Symbol.iterator]], r = [];"
+       "for (var k = 0; k < 3; k++) for (var i = 0; i < pairs.length; i++) { var p = pairs[i]; r.push(+eq(p[0], p[1])) }"
+       "r.push(isNil(NIL), isNil(o), isNil(null), isK('k'), isK(['k'].join('')), isK('j'), isHalf(0.25 * 2), isHalf(0.5), isHalf('0.5'));"
+       "r.slice(0, pairs.length).join('') + ':' + r.slice(-9).join()",
+       "\"10001111100110111:true,false,false,true,true,false,true,true,false\""},
+  });
+}
+
+// Expression bodies over Array elements: heap double answers are records of their own (an
+// operand's record is never written), and every element the data read does not answer (a hole,
+// an index past the length, a getter, another kind of base) reads as the framed body reads it.
+TEST(VmFrames, ExpressionBodiesReadingElements) {
+  check_both({
+      {"function dot(a, b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] } var v = [0.1, 0.2, 0.3], r = [];"
+       "for (var i = 0; i < 20; i++) r.push(dot(v, v)); r[0] + ':' + (r[0] === r[19]) + ':' + v.join()",
+       "\"0.14:true:0.1,0.2,0.3\""},
+      {"function h(x) { return x * 3.3 + x } var x = 0.7, r = [];"
+       "for (var i = 0; i < 20; i++) r.push(h(x)); r[19] + ':' + x + ':' + (r[3] === r[4])",
+       "\"3.01:0.7:true\""},
+      {"function mix(a, i) { return a[i] * 0.25 + a[i + 1] * 0.5 } var a = [1.5, 2.5, 4], s = 0;"
+       "for (var i = 0; i < 20; i++) s += mix(a, 0); s",
+       "32.5"},
+      {"function f(a) { return a[1] * 2 } var p = [1.5, , 3.5], r = [];"
+       "for (var i = 0; i < 4; i++) { if (i == 2) Array.prototype[1] = 10; r.push(f(p)) } delete Array.prototype[1]; r.join()",
+       "\"NaN,NaN,20,20\""},
+      {"function f(a) { return a[5] } function g(a) { return a[5] + 1 } var a = [1, 2], r = [];"
+       "for (var i = 0; i < 3; i++) r.push(f(a), g(a)); r.join()",
+       "\",NaN,,NaN,,NaN\""},
+      {"function f(a) { return a[0] + a[1] } var r = [], bases = [[1, 2], new Float64Array([1.5, 2.5]), 'ab', { 0: 'x', 1: 'y' }];"
+       "for (var i = 0; i < 12; i++) r.push(f(bases[i % 4])); r.slice(0, 4).join()",
+       "\"3,4,ab,xy\""},
+      {"function f(a) { return a[0] + a[1] } var q = [1, 2], s = 0;"
+       "for (var i = 0; i < 10; i++) { if (i == 5) Object.defineProperty(q, 0, { get: function () { return 40 } }); s += f(q) } s",
+       "225"},
+      // A body read by the frame for 40 calls in a row, then answering at once, then both in turn.
+      {"function f(o, k) { return o[k] } var obj = { a: 1, b: 2 }, arr = [5, 6, 7], s = 0;"
+       "for (var i = 0; i < 100; i++) s += i < 40 ? f(obj, i % 2 ? 'a' : 'b') : i < 80 ? f(arr, i % 3) : (i % 2 ? f(obj, 'a') : f(arr, 2)); s",
+       "380"},
+      // Every read of an argument's elements, whichever arguments the body read before it: three
+      // Arrays in turn, one Array as two arguments, a missing argument, keys past the end and
+      // below 0, and an Array that grew or shrank between calls.
+      {"function f(a, b, c) { return a[0] + b[0] * 10 + c[0] * 100 + a[1] + b[1] * 10 + c[1] * 100 + a[2] }"
+       "var x = [1, 2, 3], y = [4, 5], z = [7, 8, 9], r = [];"
+       "for (var i = 0; i < 4; i++) r.push(f(x, y, z), f(z, x, y), f(x, x, x)); r.slice(0, 3).join()",
+       "\"1596,954,336\""},
+      {"function f(a, b) { return a[1] - b[0] } var p = [1.5, 2.5], r = [];"
+       "for (var i = 0; i < 3; i++) { r.push(f(p, p), f(p, 7), f(p, []), f([], p)); try { f(p) } catch (e) { r.push(e.name) } }"
+       "r.slice(0, 5).join()",
+       "\"1,NaN,NaN,NaN,TypeError\""},
+      {"function f(a) { return a[-1] } function g(a) { return a[3] * 2 } var p = [1, 2, 3], r = [];"
+       "for (var i = 0; i < 6; i++) { if (i == 2) p.push(4); if (i == 4) p.length = 1; r.push(f(p), g(p)) } r.join()",
+       "\",NaN,,NaN,,8,,8,,NaN,,NaN\""},
+  });
+}
+
+// Expression bodies answering with a short Array literal make a new Array on every call, as the
+// framed body's literal does.
+TEST(VmFrames, ExpressionBodiesMakingArrays) {
+  check_both({
+      {"function add(a, b) { return [a[0] + b[0], a[1] + b[1], a[2] + b[2]] } var p = [0.1, 0.2, 0.3], r = [];"
+       "for (var i = 0; i < 20; i++) r.push(add(p, p)); r[0][0] = 9;"
+       "[r[0].join(), r[19].join(), r[3] !== r[4], Array.isArray(r[5]), Object.getPrototypeOf(r[6]) === Array.prototype, p.join()].join(' ')",
+       "\"9,0.4,0.6 0.2,0.4,0.6 true true true 0.1,0.2,0.3\""},
+      {"var o = {}; function vec(x, y, z) { return [x, y, z] } var last;"
+       "for (var i = 0; i < 20; i++) last = vec(o, i, 'z'); [last[0] === o, last[1], last[2], last.length, last.map(String).length].join()",
+       "\"true,19,z,3,3\""},
+      {"function scale(a, s) { return [a[0] * s, a[1] * s] } var v = [1.5, , 3], r = [];"
+       "for (var i = 0; i < 3; i++) r.push(scale(v, 2).join()); r.join(' ')",
+       "\"3,NaN 3,NaN 3,NaN\""},
+  });
+}
+
 TEST(VmFrames, ThisValues) {
   check_both({
       {"var o = { x: 3, m: function () { return this.x } }; o.m()", "3"},
@@ -203,6 +355,16 @@ TEST(VmFrames, ThisValues) {
       {"var o = { n: 1, m: function () { return this.n + (this.k ? this.k() : 0) }, k: function () { return this.n * 10 } }; o.m()",
        "11"},
       {"with ({ f: function () { return this.tag }, tag: 'w' }) f()", "\"w\""},
+      // A sloppy body on a frame of its own wraps a primitive receiver, afresh on every call;
+      // a strict one takes it as it is.
+      {"function w() { var t = this; return typeof t + (t instanceof String) + ',' } String.prototype.w = w;"
+       "Boolean.prototype.w = w; Number.prototype.w = w; 'x'.w() + true.w() + (1.5).w()",
+       "\"objecttrue,objectfalse,objectfalse,\""},
+      {"String.prototype.me = function () { var t = this; return t }; var s = 'a'; var m = s.me();"
+       "[m !== s.me(), m == 'a', typeof m].join()",
+       "\"true,true,object\""},
+      {"Number.prototype.me = function () { 'use strict'; var t = this; return t }; var n = 7; [n.me() === 7, typeof n.me()].join()",
+       "\"true,number\""},
   });
 }
 

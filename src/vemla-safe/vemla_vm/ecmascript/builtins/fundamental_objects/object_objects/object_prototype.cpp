@@ -147,9 +147,11 @@ std::optional<Value> to_string_direct(Agent& agent, Value this_value) {
   Heap& heap = agent.heap();
   if (this_value.is_undefined()) return String::from_static_str(heap, "[object Undefined]").value();
   if (this_value.is_null()) return String::from_static_str(heap, "[object Null]").value();
-  if (!this_value.is_object() || this_value.tag() == ValueTag::Proxy) return std::nullopt;
-  const Value tag =
-      cached_tag_get(agent, Object::from_value(this_value), PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)));
+  if (this_value.tag() == ValueTag::Proxy) return std::nullopt;
+  // A primitive's tag is read from its kind's prototype, as the full call reads it.
+  const Object holder = this_value.is_object() ? Object::from_value(this_value)
+                                               : operations_on_objects::primitive_prototype(agent, this_value);
+  const Value tag = cached_tag_get(agent, holder, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)));
   if (!tag.is_some() || tag.is_string()) return std::nullopt;
   auto builtin = builtin_tag(agent, this_value);
   if (!builtin) return std::nullopt;
@@ -179,17 +181,23 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
       tag = *r;
     }
   } else {
-    auto quick = operations_on_objects::try_get_v(agent, this_value, key);
-    if (quick) {
-      tag = *quick;
-    } else if (!quick.error().is_gc_needed()) {
-      return zw::Err(quick.error().error);
-    } else {
-      auto wrapper = type_conversion::to_object(agent, this_value);
-      if (!wrapper) return zw::Err(wrapper.error());
-      auto r = operations_on_objects::get(agent, *wrapper, key, gc);
-      if (!r) return zw::Err(r.error());
-      tag = *r;
+    // A primitive reads its kind's prototype through the key's lookup cache too; a getter or a
+    // proxy on that chain takes the full GetV, whose getter sees the primitive (or the wrapper
+    // made once one has to be).
+    tag = cached_tag_get(agent, operations_on_objects::primitive_prototype(agent, this_value), key);
+    if (!tag.is_some()) {
+      auto quick = operations_on_objects::try_get_v(agent, this_value, key);
+      if (quick) {
+        tag = *quick;
+      } else if (!quick.error().is_gc_needed()) {
+        return zw::Err(quick.error().error);
+      } else {
+        auto wrapper = type_conversion::to_object(agent, this_value);
+        if (!wrapper) return zw::Err(wrapper.error());
+        auto r = operations_on_objects::get(agent, *wrapper, key, gc);
+        if (!r) return zw::Err(r.error());
+        tag = *r;
+      }
     }
   }
   // 16. A non-String tag gives the builtin tag.

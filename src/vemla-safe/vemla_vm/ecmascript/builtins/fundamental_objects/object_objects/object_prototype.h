@@ -27,9 +27,9 @@ JsResult<std::pair<PropertyKey, Value>> to_property_key_keeping_value(Agent& age
 // proxy throws TypeError "Proxy target is missing".
 JsResult<std::string_view> builtin_tag(Agent& agent, Value v);
 
-// Object.prototype.toString's answer when it is a static text: undefined or null, or an object
-// other than a proxy whose Symbol.toStringTag read (getters and proxies on the way decline) gives
-// no String. None otherwise (the full call answers). Never collects, runs script or throws.
+// Object.prototype.toString's answer when it is a static text: undefined or null, or a value
+// other than a proxy whose Symbol.toStringTag read (a primitive's from its kind's prototype;
+// getters and proxies on the way decline) gives no String. None otherwise (the full call answers). Never collects, runs script or throws.
 std::optional<Value> to_string_direct(Agent& agent, Value this_value);
 
 }  // namespace vemla::object_prototype

@@ -24,6 +24,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::references {
@@ -143,33 +144,53 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
   return zw::Ok();
 }
 
-
 namespace {
 
-// The key of string `name` and the key's lookup cache, when it has one (a string converts to
-// its key without running anything; an integer key is left to the general steps). An inline text
-// used so again soon gets its cache (PropertyLookupCache::get_for_repeated_read).
-std::optional<std::pair<PropertyKey, PropertyLookupCache>> existing_cache_of(Heap& heap, Value name) {
-  const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
-  if (!key || key->is_integer()) return std::nullopt;
-  const PropertyLookupCache cache = name.tag() == ValueTag::SmallString
-                                        ? PropertyLookupCache::get_for_repeated_read(heap, *key)
-                                        : PropertyLookupCache::get(heap, *key);
-  if (!cache) return std::nullopt;
-  return std::pair{*key, cache};
+// `o[key] = value` of an index key on an ordinary object when no script can run: an own writable
+// data property is overwritten in place (the shape stays), and a key absent along a chain of
+// ordinary objects is appended to an extensible object. Anything else (an accessor, a read-only
+// or inherited property, a link of another kind, a failed allocation, which leaves the object as
+// it was) goes on to [[Set]].
+bool ordinary_index_write(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
+  if (o.id() == 0 || o.index() >= heap.object_count()) return false;
+  if (const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key)) {
+    if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), *at))) return false;
+    const std::span<Value> slots = heap.object_values(o);
+    if (*at >= slots.size() || !slots[*at].is_some()) return false;
+    slots[*at] = value;
+    return true;
+  }
+  if (!ordinary::is_extensible(heap, o)) return false;
+  // Chains of ordinary objects end: a prototype that would close a cycle is refused.
+  for (std::optional<Object> p = ordinary::get_prototype_of(heap, o); p;) {
+    if (p->kind() != ValueTag::Object) return false;
+    const OrdinaryObject link = OrdinaryObject::from_id(p->id());
+    if (ordinary::find_own_offset(heap, link, key)) return false;
+    p = ordinary::get_prototype_of(heap, link);
+  }
+  return static_cast<bool>(ordinary::add_absent_data_property(heap, o, key, value));
 }
+
+// The lookup cache of the key that string `name` converts to, when it has one: an inline text used
+// so again soon gets its cache (PropertyLookupCache::get_for_repeated_read).
+PropertyLookupCache cache_of_text_key(Heap& heap, Value name, PropertyKey key) {
+  return name.tag() == ValueTag::SmallString ? PropertyLookupCache::get_for_repeated_read(heap, key)
+                                             : PropertyLookupCache::get(heap, key);
+}
+
+}  // namespace
 
 // An ordinary object's [[Get]] of a string key along a chain of ordinary objects when it runs no
 // script: through the key's lookup cache when it has one, else by the shapes alone. An inline
 // text read so again soon gets its cache, which this lookup fills and the loop's keyed read then
 // answers from (a table of names read by key, `table[name]`); a key read once makes no record,
 // so a dictionary's many keys cost none, and heap-text keys make none (a cache keeps its key).
+// An index key (`o[3]`, `o["3"]`) gets no cache, as caches live as long as the heap: the own
+// shape and the chain answer it.
 Value keyed_ordinary_read(Heap& heap, Value base, Value name) {
   const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
-  if (!key || key->is_integer()) return Value();
-  const PropertyLookupCache cache = name.tag() == ValueTag::SmallString
-                                        ? PropertyLookupCache::get_for_repeated_read(heap, *key)
-                                        : PropertyLookupCache::get(heap, *key);
+  if (!key) return Value();
+  const PropertyLookupCache cache = key->is_integer() ? PropertyLookupCache() : cache_of_text_key(heap, name, *key);
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   if (cache) {
     if (const Value hit = cache_fast_paths::find_value_word(heap, o, cache); hit.is_some()) return hit;
@@ -179,13 +200,13 @@ Value keyed_ordinary_read(Heap& heap, Value base, Value name) {
 }
 
 bool keyed_ordinary_write(Heap& heap, Value base, Value name, Value value) {
-  const auto keyed = existing_cache_of(heap, name);
-  if (!keyed) return false;
-  return cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), keyed->first,
-                                                keyed->second, value) == cache_fast_paths::SetOutcome::Stored;
+  const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
+  if (!key) return false;
+  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
+  if (key->is_integer()) return ordinary_index_write(heap, o, *key, value);
+  const PropertyLookupCache cache = cache_of_text_key(heap, name, *key);
+  return cache && cache_fast_paths::try_set_or_add_value(heap, o, *key, cache, value) == cache_fast_paths::SetOutcome::Stored;
 }
-
-}  // namespace
 
 JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference) {
   switch (reference.kind) {
@@ -221,9 +242,10 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       // it keeps across its trap).
       if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property)
         return proxy::internal_get(agent, Proxy::from_id(base.heap_id()), PropertyKey::from_raw(reference.name.raw()), base, gc);
-      // An ordinary object by a string key (`o[k]`) that names a data property, or none, along a
-      // plain chain: read through the key's lookup cache when the key has one, else by shapes.
-      if (base.tag() == ValueTag::Object && reference.name.is_string()) {
+      // An ordinary object by a string or index key (`o[k]`) that names a data property, or none,
+      // along a plain chain: read through the key's lookup cache when the key has one, else by
+      // shapes.
+      if (base.tag() == ValueTag::Object && (reference.name.is_string() || reference.name.tag() == ValueTag::Integer)) {
         if (const Value v = keyed_ordinary_read(agent.heap(), base, reference.name); v.is_some()) return v;
       }
       Heap& heap = agent.heap();
@@ -284,9 +306,9 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       // An ordinary object's existing writable data property (or a new one where the key is
-      // absent along a plain chain of an extensible object) by a string key (`o[k] = v`), through
-      // the key's lookup cache when the key has one.
-      if (base.tag() == ValueTag::Object && reference.name.is_string() &&
+      // absent along a plain chain of an extensible object) by a string or index key (`o[k] = v`),
+      // through the key's lookup cache when the key has one.
+      if (base.tag() == ValueTag::Object && (reference.name.is_string() || reference.name.tag() == ValueTag::Integer) &&
           keyed_ordinary_write(heap, base, reference.name, value)) {
         return zw::Ok();
       }

@@ -18,6 +18,13 @@ JsResult<Reference> resolve_binding(Agent& agent, GcScope& gc, Value name, Prope
 // GetValue(V) and PutValue(V, W).
 JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference);
 JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, Value value);
+// GetValue and PutValue of `base[key]` with an ordinary object `base` (an Object value) and a
+// string or Integer key, as far as they run no script and collect nothing: the value read (or
+// undefined for a key absent along a chain of ordinary objects), else the empty word; whether
+// the value was stored (an own writable data property, or a new one on an extensible object
+// whose chain of ordinary objects lacks the key). A miss leaves everything as it was.
+Value keyed_ordinary_read(Heap& heap, Value base, Value key);
+bool keyed_ordinary_write(Heap& heap, Value base, Value key, Value value);
 // ToPropertyKey of an expression key (a property key word); converts objects with script.
 JsResult<Value> to_property_key_word(Agent& agent, GcScope& gc, Value key);
 // The keep form's rewrite: an expression reference becomes the property form with its converted

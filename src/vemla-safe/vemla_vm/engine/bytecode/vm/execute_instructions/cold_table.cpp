@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/patterns.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/regexp_literal.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/reusing_operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_eval.h"
 
 namespace vemla::bytecode {
@@ -26,7 +27,8 @@ namespace vemla::bytecode {
 // X(Instruction name, handler function)
 #define VEMLA_COLD_INSTRUCTIONS(X) \
   VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) \
-  VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X) VEMLA_INT32_OPERATOR_INSTRUCTIONS(X)
+  VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X) VEMLA_INT32_OPERATOR_INSTRUCTIONS(X) \
+  VEMLA_REUSING_OPERATOR_INSTRUCTIONS(X)
 
 // Direct eval, new.target, import() and import.meta.
 #define VEMLA_EVAL_INSTRUCTIONS(X) \

@@ -10,9 +10,9 @@
 //   is never read): out of bounds, negative, detached or past a shrunk resizable buffer reads
 //   undefined and drops the write.
 // - An Array answers a read of an element that holds a value; a write overwrites such an element
-//   of an array without element descriptors, and fills a hole or appends in place while no
-//   prototype has an integer key (growth, accessors, frozen or non-extensible arrays and the
-//   prototypes' indexed properties are the general path's).
+//   of an array without element descriptors, and fills a hole or appends (growing the storage
+//   as the general append does) while no prototype has an integer key (accessors, frozen or
+//   non-extensible arrays and the prototypes' indexed properties are the general path's).
 // - A primitive string answers an index below its length with that code unit.
 //
 // Beside them, a named read of a primitive string (`s.charCodeAt`) through the key's lookup
@@ -106,21 +106,26 @@ namespace vemla::bytecode::element_access {
 }
 
 // An Array's [[Set]] of an element it does not hold: a hole below the length filled, or an
-// append at the length into a slot its storage already has. OrdinarySet then finds no own
-// property and none on the prototypes, so it creates the data property on the array: that holds
-// when holes_read_as_undefined vouches for the array (plain elements, writable length, an
+// append at the length, into a slot its storage already has or by the growth of the general
+// append (push_growing, which charges the storage). OrdinarySet then finds no own property and
+// none on the prototypes, so it creates the data property on the array: that holds when
+// holes_read_as_undefined vouches for the array (plain elements, writable length, an
 // extensible, non-prototype backing if any) and for its prototype chain (the realm's
 // %Array.prototype% and %Object.prototype% with no integer key). False, touching nothing, for
-// anything else, growth included (the general path grows and charges the storage).
+// anything else and for a growth that fails (the general path then fails it and throws).
 [[gnu::noinline]] inline bool put_array_hole_or_append(Agent& agent, Array a, int64_t index, Value value) {
   Heap& heap = agent.heap();
   ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, a)];
-  if (index < 0 || static_cast<uint64_t>(index) > ev.len || ev.len >= array::kMaxFastAppendLength ||
-      ev.cap < ElementArrayKey::E1 || !value.is_some()) {
+  if (index < 0 || static_cast<uint64_t>(index) > ev.len || ev.len >= array::kMaxFastAppendLength || !value.is_some())
     return false;
+  Value* slot = ev.cap < ElementArrayKey::E1
+                    ? nullptr
+                    : heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
+  if (slot == nullptr) {
+    if (static_cast<uint64_t>(index) != ev.len || !array::holes_read_as_undefined(agent, a)) return false;
+    return static_cast<bool>(array::detail::push_growing_quietly(heap, a, value));
   }
-  Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
-  if (slot == nullptr || (static_cast<uint64_t>(index) < ev.len && slot->is_some())) return false;
+  if (static_cast<uint64_t>(index) < ev.len && slot->is_some()) return false;
   if (!array::holes_read_as_undefined(agent, a)) return false;
   *slot = value;
   if (static_cast<uint64_t>(index) == ev.len) ++ev.len;

@@ -182,6 +182,18 @@ TEST(ElementAccess, ArrayReadsRightAfterTheirKey) {
        "\"0.25,0.25,b,a,o,o,0.25,0.5,b,b,o,p\""},
       {BOTH_SCOPES("var a = [1, 2, 3], s = 0; for (var i = 0; i < 4; i++) { s += a[2]; if (i === 1) a.length = 1; }", "s"),
        "NaN"},
+      // A key made from two locals (`x[at - row]`), read as an operand and as a call's argument:
+      // holes, a getter element, keys past either end and a prototype element added under it.
+      {BOTH_SCOPES("var x = [1.5, 2.5, , 4.5], r = []; Object.defineProperty(x, 4, {get() { return 'g'; }}); "
+                   "for (var i = 0; i < 2; i++) { var row = 2 - i; for (var at = 1; at < 4; at++) { "
+                   "r.push(x[at - row], x[at + row]); var e = x[at + row] + x[at - row]; r.push(e); } "
+                   "if (i === 0) Array.prototype[2] = 'p'; } delete Array.prototype[2];",
+                   "r.join()"),
+       "\",4.5,NaN,1.5,g,g1.5,2.5,,NaN,1.5,p,p1.5,2.5,4.5,7,p,g,gp\""},
+      {BOTH_SCOPES("var t = new Float64Array([0.5, -0, NaN]), s = 'abc', o = {0: 'o', 2: 'q'}, r = []; "
+                   "for (var i = 0; i < 3; i++) { var k = 1; r.push(t[k - i], s[k + i], o[k + i], t[i - k], 1 / t[k + 0]); }",
+                   "r.join()"),
+       "\"0,b,,,-Infinity,0.5,c,q,0.5,-Infinity,,,,0,-Infinity\""},
   };
 #undef BOTH_SCOPES
   for (const auto& p : programs) {
@@ -221,13 +233,27 @@ TEST(ElementAccess, ArrayHolesAndAppendsInPlace) {
        " Object.setPrototypeOf(a, proto); for (var i = 0; i < 3; i++) a[i] = i; a.length + ',' + a.seen",
        "\"3,1\""},
       {"var p = [], o = Object.create(p); for (var i = 0; i < 3; i++) p[i] = i; o[1] + ',' + p.length", "\"1,3\""},
+      // Appends that grow the storage: first elements of empty arrays, classes moved up, a
+      // separately grown vector past 4096 elements, and the same refused by a setter that appears
+      // on %Array.prototype% at a growing index, a read-only length, a frozen or non-extensible array.
+      {"var s = 0; for (var k = 0; k < 50; k++) { var b = []; b[0] = k; b[1] = k; s += b[0] + b.length; } var a = [];"
+       " for (var i = 0; i < 10000; i++) a[i] = i; s + ',' + a.length + ',' + a[4095] + a[4096] + ',' + a[9999]",
+       "\"1325,10000,40954096,9999\""},
+      {"var log = [], a = []; for (var i = 0; i < 6000; i++) { if (i == 4500) Object.defineProperty(Array.prototype, 5000,"
+       " {set: function (v) { log.push(v); }, configurable: true}); a[i] = i; } delete Array.prototype[5000];"
+       " log.join() + ',' + a.length + ',' + a.hasOwnProperty(5000) + a[5001]",
+       "\"5000,6000,false5001\""},
+      {"var a = []; for (var i = 0; i < 16; i++) a[i] = i; Object.defineProperty(a, 'length', {writable: false});"
+       " var b = [1]; Object.preventExtensions(b); var c = Object.freeze([]); for (var i = 16; i < 40; i++) { a[i] = b[i - 15] = c[i - 16] = i; }"
+       " [a.length, a[16], b.length, b[1], c.length, c[0]].join()",
+       "\"16,,1,,0,\""},
   };
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
 
 // An Array's length read by key: the compile-time word of "length" is the run-time one, and the
 // read follows pushes, length stores and truncation in a warm loop; other texts, other bases and
-// an array-like object's own "length" still read their properties.
+// an array-like object's own "length" still read their properties. A string's length by key too.
 TEST(ElementAccess, ArrayLengthByKey) {
   EXPECT_EQ(keyed_named_access::kLengthTextWord, Value::try_from_str("length")->raw());
   EXPECT_EQ(keyed_named_access::inline_text_word(""), Value::try_from_str("")->raw());
@@ -241,6 +267,12 @@ TEST(ElementAccess, ArrayLengthByKey) {
       {"var a = [1, 2, 3], ks = ['lengt', 'length', 'lengths', 'Length'], r = []; for (var i = 0; i < ks.length; i++) r.push(a[ks[i]]); r.join()",
        "\",3,,\""},
       {"var a = [], k = 'length'; a.length = 100000; a[99999] = 1; a[k]", "100000"},
+      // A primitive string's own length by key: inline and heap texts, surrogate pairs, and a
+      // getter of that name on %Object.prototype% that never reaches it.
+      {"var k = 'length', ts = ['', 'abc', 'a long heap text of letters', '\\ud83d\\ude00x', 'abcdefg'], r = [];"
+       " Object.defineProperty(Object.prototype, k, {get: function () { return 'no'; }, configurable: true});"
+       " for (var j = 0; j < 2; j++) for (var i = 0; i < ts.length; i++) r.push(ts[i][k], (ts[i] + 'z')[k]); delete Object.prototype[k]; r.join()",
+       "\"0,1,3,4,27,28,3,4,7,8,0,1,3,4,27,28,3,4,7,8\""},
   };
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }
@@ -292,6 +324,55 @@ TEST(ElementAccess, KeyedReadsOfNamesReadAgain) {
       {"var o = {}, k = 'm', r = []; Object.prototype.m = 'op'; for (var i = 0; i < 4; i++) { r.push(o[k]);"
        " if (i == 1) delete Object.prototype.m; } r.join()",
        "\"op,op,,\""},
+  };
+  for (const ElementAccessCase& c : cases) check_both_ways(c);
+}
+
+// Plain objects by Integer keys and integer texts (`t[i]`, `t['12']`, `t[i]++`): reads, stores
+// and additions answered without the general path, in warm loops, while the object and its chain
+// change under them: inherited setters, getters and read-only properties appearing, frozen and
+// non-extensible objects, deletion, a new prototype, and links of other kinds (an Array, a
+// proxy, a String wrapper) whose own rules answer.
+TEST(ElementAccess, IndexKeysOfPlainObjects) {
+  const ElementAccessCase cases[] = {
+      {"var t = {}, s = 0; for (var i = 0; i < 64; i++) t[i] = i * 2; for (var j = 0; j < 3; j++) for (var i = 0; i < 64; i++) s += t[i];"
+       " t[-1] = 'm'; t[9007199254740991] = 'b'; s + ',' + Object.keys(t).length + ',' + t['-1'] + t[9007199254740991] + t[64]",
+       "\"12096,66,mbundefined\""},
+      {"var c = {}, r = []; for (var i = 0; i < 20; i++) { var k = '' + (i % 5); if (!c.hasOwnProperty(k)) c[k] = 0; c[k]++; c[i % 5 + 10]++; }"
+       " for (var k in c) r.push(k + '=' + c[k]); r.join()",
+       "\"0=4,1=4,2=4,3=4,4=4,10=NaN,11=NaN,12=NaN,13=NaN,14=NaN\""},
+      {"var t = {b: 1}; for (var i = 3; i >= 0; i--) t[i] = i; t.a = 2; Object.keys(t).join()", "\"0,1,2,3,b,a\""},
+      // A setter, then a read-only property, on %Object.prototype% after the stores warmed up (the
+      // setter takes the log's Array element 7 too).
+      {"var log = [], r = []; for (var i = 0; i < 6; i++) { var o = {}; if (i == 2) Object.defineProperty(Object.prototype, 7,"
+       " {set: function (v) { log.push(v); }, get: function () { return 'g'; }, configurable: true}); o[7] = i; r.push(o[7], o.hasOwnProperty(7)); }"
+       " delete Object.prototype[7]; log.join() + '/' + r.join()",
+       "\"2,3,false,4,5/0,true,1,true,g,false,g,,g,false,g,false\""},
+      {"var r = ''; for (var i = 0; i < 4; i++) { var o = {}; if (i == 2) Object.defineProperty(Object.prototype, 3, {value: 'ro', configurable: true});"
+       " o[3] = i; r += o[3] + ':' + o.hasOwnProperty(3) + ','; } delete Object.prototype[3]; r",
+       "\"0:true,1:true,ro:false,ro:false,\""},
+      {"'use strict'; Object.defineProperty(Object.prototype, 3, {value: 'ro', configurable: true}); var o = {}; try { o[3] = 1; } catch (e) { o.e = e.name; }"
+       " delete Object.prototype[3]; o.e + ',' + o.hasOwnProperty(3)",
+       "\"TypeError,false\""},
+      {"var t = {0: 'a', 1: 'b'}, r = []; for (var i = 0; i < 6; i++) { if (i == 2) Object.freeze(t); t[i % 3] = i; r.push(t[i % 3]); } r.join() + ',' + Object.keys(t).length",
+       "\"0,1,,0,1,,2\""},
+      {"'use strict'; var t = Object.freeze({0: 1}); var r = []; try { t[0] = 2; } catch (e) { r.push(e.name); } try { t[1] = 2; } catch (e) { r.push(e.name); } r.join() + t[0]",
+       "\"TypeError,TypeError1\""},
+      {"var t = {}, r = []; for (var i = 0; i < 6; i++) { if (i == 3) Object.preventExtensions(t); t[i] = i; r.push(t[i]); } r.join() + ',' + Object.keys(t).length",
+       "\"0,1,2,,,,3\""},
+      {"var t = {}, r = []; for (var i = 0; i < 6; i++) { t[1] = i; r.push(t[1]); if (i == 1) delete t[1];"
+       " if (i == 3) Object.defineProperty(t, 1, {get: function () { return 'own'; }, set: function (v) { r.push('set' + v); }}); } r.join()",
+       "\"0,1,2,3,set4,own,set5,own\""},
+      {"var a = {5: 'a'}, b = {}, t = Object.create(a), r = []; Object.defineProperty(b, 5, {get: function () { return 'b'; }});"
+       " for (var i = 0; i < 6; i++) { r.push(t[5]); if (i == 2) Object.setPrototypeOf(t, b); } t[5] = 'x'; r.join() + ',' + t.hasOwnProperty(5)",
+       "\"a,a,a,b,b,b,false\""},
+      {"var t = Object.create([7, 8, 9]), u = Object.create(new String('str')), r = []; for (var i = 0; i < 4; i++) { r.push(t[i], u[i]); t[i] = u[i] = 'w'; }"
+       " r.join() + ',' + t.hasOwnProperty(0) + u[0] + u.hasOwnProperty(0)",
+       "\"7,s,8,t,9,r,,,truesfalse\""},
+      {"var seen = [], p = new Proxy({}, {get: function (o, k) { seen.push('g' + k); return k; },"
+       " set: function (o, k, v, rc) { seen.push('s' + k); return true; }}), t = Object.create(p), r = [];"
+       " for (var i = 0; i < 3; i++) { r.push(t[i]); t[i] = i; } r.join() + ';' + seen.join() + ';' + Object.keys(t).length",
+       "\"0,1,2;g0,s0,g1,s1,g2,s2;0\""},
   };
   for (const ElementAccessCase& c : cases) check_both_ways(c);
 }

@@ -88,6 +88,9 @@ void enter(Agent& agent, Vm& vm, const ExecutableCode& code, const Prologue& p, 
   heap.grow([&] { stack.insert(stack.end(), p.slots, Value::undefined()); });
   const uint8_t* const s = code.stream().data();
   const std::span<const Value> constants = code.constants();
+  // The parameters' bindings, made in one growth of the record's columns.
+  BindingMap& map = agent.environments().get(env).bindings;
+  heap.grow([&] { map.reserve(map.size() + p.creates); });
   for (uint32_t i = 0, at = p.creates_at; i < p.creates; ++i, at += length(Instruction::CreateMutableBinding)) {
     declarative_environment::create_mutable_binding(agent, env, constants[read_u16(s + at + 1)], false);
   }

@@ -1,8 +1,12 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/expression_bodies.h"
 
+#include <optional>
 #include <span>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/expression_body.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
@@ -11,41 +15,118 @@
 namespace vemla::bytecode::expression_bodies {
 namespace {
 
-// The operator's answer in doubles when both operands are Numbers and it has an inline form
-// (`+`, `-`, `*` and `/`, as the loop's fast tier computes them); the empty word otherwise.
-[[gnu::noinline]] Value number_operator(const Heap& heap, BinaryOperatorCode code, Value left, Value right) {
-  if (!operators::is_number_word(left) || !operators::is_number_word(right)) return Value();
-  const double x = operators::number_word_value(heap, left), y = operators::number_word_value(heap, right);
-  double z = 0;
-  switch (code) {
-    case BinaryOperatorCode::Addition: z = x + y; break;
-    case BinaryOperatorCode::Subtraction: z = x - y; break;
-    case BinaryOperatorCode::Multiplication: z = x * y; break;
-    case BinaryOperatorCode::Division: z = x / y; break;
-    default: return Value();
-  }
-  const std::optional<Value> v = Value::try_from_f64(z);
-  return v ? *v : Value();
-}
-
-// A binary operator step of code `C` over the two top values (Integers inline, other Numbers
-// through number_operator): the answer, or the empty word.
+// A binary operator step of code `C` over two values: two Integers with an Integer answer
+// inline; for `+`, `-`, `*` and `/` on two Numbers, the answer in doubles in its canonical form
+// (the rule of operators::number_word): inline when it fits, else written into `made` (the
+// newest heap double this call made, which nothing but the call's stack holds) when it is an
+// operand, else a new heap double, counted towards the next collection as the loop's answers are
+// (none runs here), which `made` then names. The empty word for anything else.
 template <BinaryOperatorCode C>
-[[gnu::always_inline]] inline Value binary(const Heap& heap, Value left, Value right) {
+[[gnu::always_inline]] inline Value binary(Heap& heap, Value left, Value right, Value& made) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
     if (const std::optional<Value> v = operators::integer_binary_operator(C, left.integer_value(), right.integer_value(), true)) {
       return *v;
     }
   }
-  return number_operator(heap, C, left, right);
+  if constexpr (static_cast<uint8_t>(C) > static_cast<uint8_t>(BinaryOperatorCode::Division)) {
+    return Value();
+  } else {
+    if (!operators::is_number_word(left) || !operators::is_number_word(right)) return Value();
+    const double x = operators::number_word_value(heap, left), y = operators::number_word_value(heap, right);
+    double z = 0;
+    if constexpr (C == BinaryOperatorCode::Addition) z = x + y;
+    else if constexpr (C == BinaryOperatorCode::Subtraction) z = x - y;
+    else if constexpr (C == BinaryOperatorCode::Multiplication) z = x * y;
+    else z = x / y;
+    if (!operators::surely_heap_double(z)) {
+      if (const std::optional<Value> v = Value::try_from_f64(z)) return *v;
+    }
+    if (made.is_some() && (left == made || right == made)) {
+      heap.set_number(HeapNumber::from_id(made.heap_id()), z);
+      return made;
+    }
+    made = Value::heap(ValueTag::Number, heap.push_number(z).id());
+    return made;
+  }
 }
 
-// A data property of `base` (an ordinary object or an arguments object) through cache `k` of
-// the body's caches; the empty word when the cache does not answer with a data value.
-[[gnu::always_inline]] inline Value cached_read(const Heap& heap, std::span<const uint32_t> caches, Value base, uint16_t k) {
-  if (k >= caches.size() || (base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments)) return Value();
-  return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[k]));
+// A data property of `base` (an ordinary object or an arguments object) through the body's cache
+// word `cache`; the empty word when the cache does not answer with a data value.
+[[gnu::always_inline]] inline Value cached_read(const Heap& heap, uint32_t cache, Value base) {
+  if (base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments) return Value();
+  return own_data_reads::read(heap, base, PropertyLookupCache::from_id(cache));
 }
+
+// The data elements of an Array argument, found once per run for every read of it
+// (`a[0] * b[0] + a[1] * b[1]`): no step moves or changes the elements of an Array that exists
+// (the one step that makes an Array, ArrayOf, is the last), so the slots found by the first read
+// hold the elements the later reads would find. No slots (length 0) for a base that is no Array
+// or an Array without storage; a hole reads as the empty word, as array::get_fast reads it.
+struct ElementView {
+  uint32_t parameter = UINT32_MAX;
+  uint32_t length = 0;
+  const Value* slots = nullptr;
+};
+[[gnu::always_inline]] inline ElementView element_view(const Heap& heap, uint32_t parameter, Value base) {
+  ElementView view{parameter, 0, nullptr};
+  if (base.tag() != ValueTag::Array) return view;
+  const ElementsVector& v = heap.record_in(Array::from_id(base.heap_id()), heap.kinds().arrays.elements,
+                                           array::detail::kInvalidArray);
+  if (v.len == 0 || v.cap < ElementArrayKey::E1) return view;
+  // The last element's slot: those below it lie before it in the same vector.
+  const Value* const last = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, v.len - 1);
+  if (last == nullptr) return view;
+  view.length = v.len;
+  view.slots = last - (v.len - 1);
+  return view;
+}
+
+// The value a depth site of the body finds as the frame's read would (resolution's
+// cached_binding_value), walked from the closure's environment, which the body runs in when it
+// needs no environment of its own; the empty word for any other site or body, a miss and an
+// uninitialized binding (the frame then reads, or throws).
+[[gnu::always_inline]] inline Value captured_binding(Agent& agent, const ECMAScriptFunctionRecord& r, const BindingSite& site) {
+  const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+  if (!word.is_depth() ||
+      static_cast<ecmascript_function::EnvironmentNeed>(r.environment_need) != ecmascript_function::EnvironmentNeed::None) {
+    return Value();
+  }
+  const Environment env =
+      Environment::from_paired_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  const DeclarativeEnvironmentRecord* record = resolution::detail::walk_depth_from(agent, env, word.depth());
+  if (record == nullptr) return Value();
+  const BindingMap& map = record->bindings;
+  const uint32_t slot = word.slot();
+  if (slot >= map.size() || map.key(slot) != references::site_key(site)) return Value();
+  return map.binding(slot).value;
+}
+
+// Whether `x REL y` holds for a Relation step's code (kRelationCount of them).
+template <typename T>
+[[gnu::always_inline]] inline bool relation_holds(uint16_t relation, T x, T y) {
+  switch (relation) {
+    case 0: return x < y;
+    case 1: return x <= y;
+    case 2: return x > y;
+    default: return x >= y;
+  }
+}
+
+// IsStrictlyEqual where the words decide it (operators::strictly_equal's first cases, and two
+// different words of which neither is a Number, a String or a BigInt: different values); none
+// for the pairs that compare numbers or contents, which the frame decides.
+[[gnu::always_inline]] inline std::optional<bool> strictly_equal_at_once(Value left, Value right) {
+  if (left == right && left.tag() != ValueTag::Number) return left != Value::nan();
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) return false;
+  if (left != right && !left.is_numeric() && !right.is_numeric() && !left.is_string() && !right.is_string()) return false;
+  return std::nullopt;
+}
+
+// The value stack of one run, left unset: every step reads only what an earlier step wrote.
+union StepStack {
+  StepStack() {}
+  Value values[kExpressionBodyDepth];
+};
 
 }  // namespace
 
@@ -55,39 +136,47 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   using C = BinaryOperatorCode;
   const VmTiers& tiers = vm_roots(agent).tiers;
   if (!tiers.caches || !tiers.inline_operators || agent.options().print_internals ||
-      agent.termination != TerminationReason::None || data.expression_steps.empty()) {
+      agent.termination != TerminationReason::None) {
     return Value();
   }
-  const Heap& heap = agent.heap();
+  Heap& heap = agent.heap();
+  // The steps were built from this code block (expression_body_steps) and proved there to keep
+  // within the stack's depth, to pop only what they pushed and to name only the block's
+  // constants, caches and sites (expression_steps_fit checks the same for the verifier), so no
+  // step checks them again: a step tests only its values.
   const ExecutableCode& code = *data.code;
-  const std::span<const Value> constants = code.constants();
-  const std::span<const uint32_t> caches = code.caches();
-  Value stack[kExpressionBodyDepth];
-  uint32_t depth = 0;
-  // (The steps keep within the stack's depth and pop only what they pushed.)
-  for (const ExpressionStep& step : data.expression_steps) {
+  const Value* const constants = code.constants().data();
+  const uint32_t* const caches = code.caches().data();
+  const BindingSite* const sites = code.sites().data();
+  StepStack slots;
+  Value* const bottom = slots.values;
+  Value* top = bottom;  // one past the top value
+  // The newest heap double this call made: it lies on the stack only, once (no step copies a
+  // value), so an operator given it as an operand may write its answer into it (binary).
+  Value made;
+  ElementView views[2];
+  const auto argument = [args, count](uint32_t s) { return s < count ? args[s] : Value::undefined(); };
+  const ExpressionStep* const end = data.expression_steps.data() + data.expression_steps.size();
+  for (const ExpressionStep* step = data.expression_steps.data(); step != end; ++step) {
     Value v;
-    switch (step.kind) {
+    switch (step->kind) {
       // A binary operator over the two top values, or over the top and a parameter or constant.
 #define VEMLA_EXPRESSION_BINARY(name)                                                              \
   case binary_step_kind(C::name, ExpressionOperand::Stack):                                        \
-    if (depth < 2) return Value();                                                                 \
-    v = binary<C::name>(heap, stack[depth - 2], stack[depth - 1]);                                 \
+    v = binary<C::name>(heap, top[-2], top[-1], made);                                             \
     if (!v.is_some()) return Value();                                                              \
-    stack[depth - 2] = v;                                                                          \
-    --depth;                                                                                       \
+    top[-2] = v;                                                                                   \
+    --top;                                                                                         \
     continue;                                                                                      \
   case binary_step_kind(C::name, ExpressionOperand::Parameter):                                    \
-    if (depth == 0) return Value();                                                                \
-    v = binary<C::name>(heap, stack[depth - 1], step.operand < count ? args[step.operand] : Value::undefined()); \
+    v = binary<C::name>(heap, top[-1], argument(step->operand), made);                             \
     if (!v.is_some()) return Value();                                                              \
-    stack[depth - 1] = v;                                                                          \
+    top[-1] = v;                                                                                   \
     continue;                                                                                      \
   case binary_step_kind(C::name, ExpressionOperand::Constant):                                     \
-    if (depth == 0 || step.operand >= constants.size()) return Value();                            \
-    v = binary<C::name>(heap, stack[depth - 1], constants[step.operand]);                          \
+    v = binary<C::name>(heap, top[-1], constants[step->operand], made);                            \
     if (!v.is_some()) return Value();                                                              \
-    stack[depth - 1] = v;                                                                          \
+    top[-1] = v;                                                                                   \
     continue;
       VEMLA_EXPRESSION_BINARY(Addition)
       VEMLA_EXPRESSION_BINARY(Subtraction)
@@ -103,46 +192,121 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
       VEMLA_EXPRESSION_BINARY(BitwiseAnd)
 #undef VEMLA_EXPRESSION_BINARY
       case static_cast<uint8_t>(K::Parameter):
-        v = step.operand < count ? args[step.operand] : Value::undefined();
-        break;
+        *top++ = argument(step->operand);
+        continue;
       case static_cast<uint8_t>(K::Constant):
-        if (step.operand >= constants.size()) return Value();
-        v = constants[step.operand];
-        break;
+        *top++ = constants[step->operand];
+        continue;
+      case static_cast<uint8_t>(K::Global): {
+        // Only a global-object site that the global slot memo serves, as the loop's hit path
+        // reads it; anything else (unresolved, lexical, an accessor's empty slot) takes the frame.
+        const resolution::BindingSite word = resolution::BindingSite::from_raw(sites[step->operand].cache);
+        const global_sites::SlotMemo& memo = heap.global_binding_cache().slots;
+        if (!global_sites::memo_serves(memo, word)) return Value();
+        v = global_sites::served_value(memo, word);
+        if (!v.is_some()) return Value();
+        *top++ = v;
+        continue;
+      }
+      case static_cast<uint8_t>(K::Binding): {
+        if (!tiers.sites) return Value();
+        v = captured_binding(agent, r, sites[step->operand]);
+        if (!v.is_some()) return Value();
+        *top++ = v;
+        continue;
+      }
       case static_cast<uint8_t>(K::ThisProperty):
         // this as the body sees it: the argument itself for an object (a sloppy body wraps only
         // primitives, which cached_read answers as misses); an arrow's this is not the call's.
         if (r.this_mode == static_cast<uint8_t>(ecmascript_function::ThisMode::Lexical)) return Value();
-        v = cached_read(heap, caches, this_argument, step.operand);
+        v = cached_read(heap, caches[step->operand], this_argument);
         if (!v.is_some()) return Value();
-        break;
-      case static_cast<uint8_t>(K::Property):
-        if (depth == 0) return Value();
-        v = cached_read(heap, caches, stack[depth - 1], step.operand);
-        if (!v.is_some()) return Value();
-        stack[depth - 1] = v;
+        *top++ = v;
         continue;
+      case static_cast<uint8_t>(K::Property):
+        v = cached_read(heap, caches[step->operand], top[-1]);
+        if (!v.is_some()) return Value();
+        top[-1] = v;
+        continue;
+      case static_cast<uint8_t>(K::Element):
+        // An Array's data element by an Integer key (anything else takes the frame).
+        v = element_access::array_element(heap, top[-2], top[-1]);
+        if (!v.is_some()) return Value();
+        top[-2] = v;
+        --top;
+        continue;
+      case static_cast<uint8_t>(K::ParameterElement): {
+        // The two Array arguments read last keep their views.
+        const uint32_t parameter = step->operand & 0xFF;
+        const Value key = constants[step->operand >> 8];
+        const ElementView* view = &views[0];
+        if (views[0].parameter != parameter) {
+          view = &views[1];
+          if (views[1].parameter != parameter) {
+            views[1] = views[0];
+            views[0] = element_view(heap, parameter, argument(parameter));
+            view = &views[0];
+          }
+        }
+        if (key.tag() != ValueTag::Integer || static_cast<uint64_t>(key.integer_value()) >= view->length) return Value();
+        v = view->slots[key.integer_value()];
+        if (!v.is_some()) return Value();
+        *top++ = v;
+        continue;
+      }
+      case static_cast<uint8_t>(K::ArrayOf): {
+        // Made as the loop's literal makes it, in its class's free room only (nothing grows or
+        // collects), and only while the running realm is the function's, whose frame would make it.
+        const uint32_t n = step->operand;
+        if (r.realm != agent.current_realm().id()) return Value();
+        const std::optional<Array> literal = array::create_short_in_room(agent, std::span<const Value>(top - n, n));
+        if (!literal) return Value();
+        top -= n;
+        made = Value();  // (held by the Array now)
+        *top++ = Value::heap(ValueTag::Array, literal->id());
+        continue;
+      }
       case static_cast<uint8_t>(K::Int32Binary): {
-        if (depth < 2 || step.operand >= kBinaryOperatorCount) return Value();
         const std::optional<int32_t> n = operators::try_int32_binary_operator_fast(
-            heap, static_cast<BinaryOperatorCode>(step.operand), stack[depth - 2], stack[depth - 1]);
+            heap, static_cast<BinaryOperatorCode>(step->operand), top[-2], top[-1]);
         if (!n) return Value();
-        stack[depth - 2] = operators::checked_integer(*n);
-        --depth;
+        top[-2] = operators::checked_integer(*n);
+        --top;
+        continue;
+      }
+      case static_cast<uint8_t>(K::Relation): {
+        // Numbers only (strings and conversions take the frame).
+        const Value left = top[-2], right = top[-1];
+        bool answer = false;
+        if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+          const int64_t x = left.integer_value(), y = right.integer_value();
+          answer = relation_holds(step->operand, x, y);
+        } else if (operators::is_number_word(left) && operators::is_number_word(right)) {
+          // (NaN answers false to every relation, as the doubles' own operators do.)
+          answer = relation_holds(step->operand, operators::number_word_value(heap, left),
+                                  operators::number_word_value(heap, right));
+        } else {
+          return Value();
+        }
+        top[-2] = Value::boolean(answer);
+        --top;
+        continue;
+      }
+      case static_cast<uint8_t>(K::StrictEquality): {
+        const std::optional<bool> equal = strictly_equal_at_once(top[-2], top[-1]);
+        if (!equal) return Value();
+        top[-2] = Value::boolean(*equal);
+        --top;
         continue;
       }
       case static_cast<uint8_t>(K::Swap):
-        if (depth < 2) return Value();
-        std::swap(stack[depth - 2], stack[depth - 1]);
+        std::swap(top[-2], top[-1]);
         continue;
       default: return Value();
     }
-    // A pushed value.
-    if (depth == kExpressionBodyDepth || !v.is_some()) return Value();
-    stack[depth++] = v;
   }
   // The answer: the top value, or undefined for a body that computes none.
-  return depth == 0 ? Value::undefined() : stack[depth - 1];
+  return top == bottom ? Value::undefined() : top[-1];
 }
 
 }  // namespace vemla::bytecode::expression_bodies

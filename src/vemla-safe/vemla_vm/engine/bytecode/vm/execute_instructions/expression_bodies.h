@@ -1,10 +1,12 @@
 #pragma once
 // Calls of expression bodies (executable/expression_body.h) answered without the callee's frame:
 // the body's instructions are run here over the call's this value and arguments, with the
-// property caches' data reads and the operators' number forms only. Every step reads or
-// computes; none can run script, allocate, throw or change anything, so a step that needs more
-// (a read the cache does not answer, an accessor, an operand that is no Number, an answer that
-// needs a heap number) stops the run with nothing done, and the call enters the frame as usual.
+// property caches' data reads, global-object sites the global slot memo serves, Array data
+// elements and the operators' number forms only. Every step reads or computes; none can run
+// script, throw, collect or change anything (an answer that needs a heap double gets one, in a
+// record an earlier step of the same call made where there is one, counted as the loop's are),
+// so a step that needs more (a read the cache does not answer, an accessor, a hole, an operand
+// that is no Number) stops the run, and the call enters the frame as usual.
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,8 @@ namespace vemla::bytecode::expression_bodies {
 // The value a call of a function with record `r` and executable data `data` (a body that needs no
 // function environment and takes a simple parameter list, an expression body) answers with
 // `this_argument` and the `count` arguments at `args`, or the empty word when it takes the frame
-// (always with the cache or operator tier off, the trace on or the agent stopping).
+// (always with the cache or operator tier off, the trace on or the agent stopping; on most calls
+// of a body whose recent calls all took it, the call path skips it: inline_calls::frameless_body_value).
 Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const ExecutableHeapData& data, Value this_argument,
                  const Value* args, uint32_t count);
 

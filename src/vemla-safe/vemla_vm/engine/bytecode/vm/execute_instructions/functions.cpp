@@ -42,8 +42,10 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
   // The name conversion: strings, numbers and symbols become keys directly; an object key takes
   // ToPrimitive first (its value stays where the caller keeps it, rooted).
   // (An inline text that can name no integer is its own key.)
-  const bool own_key_word = name.is_some() && keyed_named_access::is_own_key_word(name);
-  PropertyKey key = own_key_word ? PropertyKey::from_raw(name.raw()) : PropertyKey::from(agent.heap(), String::empty());
+  // (An anonymous function's name is the empty string, an inline text that is its own key too.)
+  const Value text = name.is_some() ? name : String::empty().value();
+  const bool own_key_word = keyed_named_access::is_own_key_word(text);
+  PropertyKey key = own_key_word ? PropertyKey::from_raw(text.raw()) : PropertyKey::from(agent.heap(), String::empty());
   if (name.is_some() && !own_key_word) {
     if (std::optional<PropertyKey> direct = type_conversion::to_property_key_value(agent.heap(), name)) {
       key = *direct;
@@ -67,20 +69,19 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
   p.environment_need = static_cast<ef::EnvironmentNeed>(vm.store->get(summary->executable).environment_need);
   p.lexical_this = arrow;
   p.private_environment = agent.current_private_environment();
+  // The commonest closure, an ordinary or arrow function named by a string that needs no backing
+  // object: its pending "prototype" and its name are made with its record.
+  if ((arrow || summary->kind == FunctionKind::Ordinary) && key.is_string() && !binds_own_name &&
+      p.expected_argument_count < 256) {
+    p.name = key.to_value();
+    p.lazy_constructor = !arrow;
+    JsResult<ECMAScriptFunction> made = ef::ordinary_function_create(agent, p);
+    if (!made) return zw::Err(made.error());
+    return Value::heap(ValueTag::ECMAScriptFunction, made->id());
+  }
   JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
   if (!f) return zw::Err(f.error());
   Heap& heap = agent.heap();
-  // The commonest closure, an ordinary or arrow function named by a string, without a backing
-  // object: its pending "prototype" and its name go into its record, which allocates nothing, so
-  // the function needs no root meanwhile.
-  if ((arrow || summary->kind == FunctionKind::Ordinary) && key.is_string() && !binds_own_name &&
-      ef::record(heap, *f).backing == 0) {
-    if (!arrow) {
-      if (JsResult<void> ok = ef::make_constructor(agent, *f); !ok) return zw::Err(ok.error());
-    }
-    if (JsResult<Value> named = ef::set_function_name(agent, *f, key); !named) return zw::Err(named.error());
-    return Value::heap(ValueTag::ECMAScriptFunction, f->id());
-  }
   NativeScope scope(heap);
   Scoped<> closure(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
   if (!arrow && summary->kind == FunctionKind::Ordinary) {

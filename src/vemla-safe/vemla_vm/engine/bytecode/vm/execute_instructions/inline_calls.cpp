@@ -524,13 +524,6 @@ Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_va
   return own_data_reads::read(agent.heap(), this_value, PropertyLookupCache::from_id(caches[cache]));
 }
 
-Value frameless_body_value(Agent& agent, const PlainCallee& c, Value this_value, const Value* args, uint32_t count) {
-  if (c.data->frameless_body == ExecutableHeapData::FramelessBody::ThisProperty) {
-    return this_property_body_value(agent, c, this_value, count);
-  }
-  return expression_bodies::call_value(agent, *c.record, *c.data, this_value, args, count);
-}
-
 Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");

@@ -75,8 +75,19 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
 // never looks the global object up.
 // The wrapper a sloppy body's this memo takes for a primitive other than undefined and null.
 Value primitive_this_wrapper(Agent& agent, Value this_argument);
+// Every tag from Object's up names an object and every one below it a primitive (or none), so
+// the receiver's kind is one comparison of its tag, not a lookup in the kind table.
+constexpr bool objects_are_the_tags_from_object() {
+  for (unsigned t = 0; t < 256; ++t) {
+    const auto b = static_cast<uint8_t>(t);
+    if (value_tags::exists(b) && value_tags::is_object(b) != (b >= static_cast<uint8_t>(ValueTag::Object))) return false;
+  }
+  return true;
+}
+static_assert(objects_are_the_tags_from_object());
 inline Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
-  if (r.this_mode != static_cast<uint8_t>(ecmascript_function::ThisMode::Global) || this_argument.is_object()) {
+  if (r.this_mode != static_cast<uint8_t>(ecmascript_function::ThisMode::Global) ||
+      this_argument.tag_byte() >= static_cast<uint8_t>(ValueTag::Object)) {
     return this_argument;
   }
   if (this_argument.is_undefined() || this_argument.is_null()) return Value();
@@ -303,7 +314,29 @@ struct PlainCallee {
 Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count);
 // The frameless answer of a call plain_callee accepted as `c` whose body has a frameless kind:
 // this_property_body_value or expression_bodies::call_value over the `count` arguments at `args`.
-Value frameless_body_value(Agent& agent, const PlainCallee& c, Value this_value, const Value* args, uint32_t count);
+// An expression body whose run declined kFramelessDeclines calls in a row (a keyed read of an
+// object, an operand of another type, every call) tries only every kFramelessProbe-th call after
+// them, until a run answers: a declined run costs its steps on top of the frame's.
+inline constexpr uint8_t kFramelessDeclines = 8;
+inline constexpr uint8_t kFramelessProbe = 16;
+[[gnu::always_inline]] inline Value frameless_body_value(Agent& agent, const PlainCallee& c, Value this_value,
+                                                          const Value* args, uint32_t count) {
+  if (c.data->frameless_body == ExecutableHeapData::FramelessBody::ThisProperty) {
+    return this_property_body_value(agent, c, this_value, count);
+  }
+  uint8_t& declines = c.data->frameless_declines;
+  if (__builtin_expect(declines >= kFramelessDeclines, 0)) {
+    declines = declines == UINT8_MAX ? kFramelessDeclines : static_cast<uint8_t>(declines + 1);
+    if (declines % kFramelessProbe != 0) return Value();
+  }
+  const Value v = expression_bodies::call_value(agent, *c.record, *c.data, this_value, args, count);
+  if (__builtin_expect(!v.is_some(), 0)) {
+    if (declines < kFramelessDeclines) ++declines;
+  } else if (__builtin_expect(declines != 0, 0)) {
+    declines = 0;
+  }
+  return v;
+}
 
 // The second half: enters `callee`, which plain_callee accepted as `c` (nothing made a function
 // since), with its `count` arguments the top of the stack at `args_at`, bound to its parameters

@@ -125,7 +125,9 @@ JsResult<Continuation> array_create(Agent& agent, GcScope&, Vm& vm, const ColdIn
   // Without room (`[]`, a literal that starts with a spread): the empty array ArrayCreate(0)
   // makes, with no storage to take.
   if (in.a == 0) {
-    vm.result = array_value(array::create_empty(agent.heap()));
+    JsResult<Array> empty = array::create_empty_in_realm(agent);
+    if (!empty) return zw::Err(empty.error());
+    vm.result = array_value(*empty);
     return Continuation::Continue;
   }
   JsResult<Array> a = array::array_create(agent, 0, in.a, std::nullopt);

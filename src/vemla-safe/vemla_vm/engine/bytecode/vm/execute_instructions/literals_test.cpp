@@ -50,6 +50,58 @@ TEST(Literals, ArraysOfEveryShortClass) {
   FAMILY_TABLE(cases);
 }
 
+// Arrays made by another realm's code hold that realm's %Array.prototype% wherever they are
+// read, on each path that makes them: the literal instruction, the literal of a loop, of a
+// function answered without a frame, a spread literal, `[]`, and the Array constructor and
+// methods; this realm's literals keep this realm's. Maps and Sets of the other realm's
+// constructors likewise.
+TEST(Literals, ArraysOfAnotherRealm) {
+  const Case cases[] = {
+      {"other.eval('[1, 2]')", "other"},
+      {"other.eval('[]')", "other"},
+      {"other.eval('var q = [1, 2]; [...q, 3]')", "other"},
+      {"other.eval('var r; for (var i = 0; i < 200; i++) r = [i, i + 1]; r')", "other"},
+      {"other.eval('function mk(a, b) { return [a, b]; } var z; for (var i = 0; i < 200; i++) z = mk(i, 2); z')", "other"},
+      {"var f = other.eval('(function (a, b) { return [a, b]; })'), z; for (var i = 0; i < 200; i++) z = f(i, 2); z",
+       "other"},
+      {"other.eval('Array.of(1, 2)')", "other"},
+      {"other.Array.of(1, 2)", "other"},
+      {"new other.Array(1, 2)", "other"},
+      {"new other.Array(3)", "other"},
+      {"other.eval('[1, 2].map(function (x) { return x; })')", "other"},
+      {"other.eval('[1, 2].concat([3])')", "other"},
+      {"new other.Map()", "other Map"},
+      {"other.eval('new Set([1])')", "other Set"},
+      {"function mk() { return [1, 2]; } other.eval('(function (f) { return f(); })')(mk)", "own"},
+      {"var a; for (var i = 0; i < 200; i++) a = [i, 1]; a", "own"},
+      {"[]", "own"},
+  };
+  for (const VmTiers tiers : {VmTiers{}, VmTiers{false, false, false}, VmTiers{false, false, false, false}}) {
+    for (const Case& c : cases) {
+      testing::HarnessOptions options;
+      options.tiers = tiers;
+      testing::Harness h(options);
+      h.define_other_realm("other");
+      const std::string expected = std::string(c.answer) == "own"          ? "\"true:false\""
+                                   : std::string(c.answer) == "other"      ? "\"false:true\""
+                                   : std::string(c.answer) == "other Map" ? "\"map\""
+                                                                           : "\"set\"";
+      const std::string program =
+          std::string("var v = eval(\"") + c.source +
+          "\"); var p = Object.getPrototypeOf(v); "
+          "p === other.Map.prototype ? 'map' : p === other.Set.prototype ? 'set' : "
+          "(p === Array.prototype) + ':' + (p === other.Array.prototype)";
+      EXPECT_EQ(h.run(program), expected) << tiers.caches << tiers.inline_calls << " " << c.source;
+      // The Array still behaves as one: appends and writes past the end.
+      if (std::string(c.answer) == "other") {
+        EXPECT_EQ(h.run("v.push(7); v[9] = 1; v.length + ':' + Array.isArray(v) + ':' + (v instanceof other.Array)"),
+                  "\"10:true:true\"")
+            << c.source;
+      }
+    }
+  }
+}
+
 TEST(Literals, Objects) {
   const Case cases[] = {
       {"var o = { a: 1, b: 2 }; o.a + o.b", "3"},

@@ -91,6 +91,9 @@ const GrowthCase kGrowthCases[] = {
     {"typed array of huge length", "new Float64Array(1 << 27)"},
     {"typed array from an array-like", "Uint8Array.from({length: 1 << 26})"},
     {"map over an array-like", "Array.prototype.map.call({length: 1 << 26}, function () { return 1; })"},
+    // The loop's keyed stores: appends that grow an Array's storage, index keys added to an object.
+    {"keyed appends to an array", "var a = []; for (var i = 0; ; i++) a[i] = i"},
+    {"index keys added to an object", "var o = {}; for (var i = 0; ; i++) o[i] = i"},
     {"flat of many nested", "var a = new Array(1 << 16).fill([1, 2, 3, 4, 5, 6, 7, 8]); for (;;) a = a.flat().concat(a)"},
 };
 

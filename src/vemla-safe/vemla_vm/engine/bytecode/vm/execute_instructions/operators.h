@@ -28,11 +28,22 @@ VEMLA_VM_ALWAYS_INLINE Value checked_integer(int64_t n) {
 }
 VEMLA_VM_ALWAYS_INLINE bool is_safe_integer(int64_t n) { return n >= -kMaxSafeInteger && n <= kMaxSafeInteger; }
 
+// Integer `+` or `-` (`code` is one of them): the safe-integer answer, else the empty word.
+VEMLA_VM_ALWAYS_INLINE Value integer_sum_or_difference(BinaryOperatorCode code, int64_t a, int64_t b) {
+  const int64_t r = code == BinaryOperatorCode::Addition ? a + b : a - b;  // |a|, |b| < 2^53: no overflow
+  return is_safe_integer(r) ? checked_integer(r) : Value();
+}
+
 // The Integer rule of the fused forms: both operands Integers and an Integer answer, else none.
 // Division is exact-only and only in the fused forms (`fused`); shifts and bitwise operators work
 // on uint32_t, so no shift count or sign is undefined behaviour.
 VEMLA_VM_ALWAYS_INLINE std::optional<Value> integer_binary_operator(BinaryOperatorCode code, int64_t a, int64_t b,
                                                                     bool fused) {
+  // `+` and `-` before the switch's indirect jump: most are a key's or a counter's `i + 1`.
+  if (code == BinaryOperatorCode::Addition || code == BinaryOperatorCode::Subtraction) {
+    if (const Value v = integer_sum_or_difference(code, a, b); v.is_some()) return v;
+    return std::nullopt;
+  }
   const uint32_t ua = static_cast<uint32_t>(static_cast<uint64_t>(a));
   const uint32_t ub = static_cast<uint32_t>(static_cast<uint64_t>(b));
   int64_t r = 0;
@@ -81,14 +92,18 @@ VEMLA_VM_ALWAYS_INLINE double number_word_value(const Heap& heap, Value v) {
   if (v.tag() == ValueTag::SmallF64) return v.small_f64_value();
   return heap.number(HeapNumber::from_id(v.heap_id()));
 }
+// Whether a double surely has no inline form: most computed doubles have a non-zero lowest byte
+// and a magnitude below 2^44, and no integer does (one below 2^44 has at least 9 zero bits at the
+// bottom), so they go straight to a record without the integer test's conversions. NaN fails the
+// compare and takes the full rule.
+VEMLA_VM_ALWAYS_INLINE bool surely_heap_double(double x) {
+  return (std::bit_cast<uint64_t>(x) & 0xFF) != 0 && __builtin_fabs(x) < 0x1p44;
+}
+
 // The canonical Number word of a double, as Number::from_f64 makes it: inline when it has an
 // inline form, else a new heap record (counted towards the next collection; none runs here).
 VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
-  // Most computed doubles have a non-zero lowest byte and a magnitude below 2^44, and no integer
-  // does (one below 2^44 has at least 9 zero bits at the bottom): straight to a record, without
-  // the integer test's conversions. NaN fails the compare and takes the full rule.
-  if ((std::bit_cast<uint64_t>(x) & 0xFF) != 0 && __builtin_fabs(x) < 0x1p44)
-    return Value::heap(ValueTag::Number, heap.push_number(x).id());
+  if (surely_heap_double(x)) return Value::heap(ValueTag::Number, heap.push_number(x).id());
   if (std::optional<Value> v = Value::try_from_f64(x)) return *v;
   return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }
@@ -100,8 +115,14 @@ VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
 // optional's trip through memory.
 VEMLA_VM_ALWAYS_INLINE Value number_arithmetic(Heap& heap, BinaryOperatorCode code, Value left, Value right) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
-    if (const std::optional<Value> v = integer_binary_operator(code, left.integer_value(), right.integer_value(), true))
+    // `+` and `-` first, without the other operators' switch: most are a key's `at + 1`.
+    if (code == BinaryOperatorCode::Addition || code == BinaryOperatorCode::Subtraction) {
+      if (const Value v = integer_sum_or_difference(code, left.integer_value(), right.integer_value()); v.is_some())
+        return v;
+    } else if (const std::optional<Value> v =
+                   integer_binary_operator(code, left.integer_value(), right.integer_value(), true)) {
       return *v;
+    }
   }
   if (static_cast<uint8_t>(code) > static_cast<uint8_t>(BinaryOperatorCode::Division) || !is_number_word(left) ||
       !is_number_word(right)) {
@@ -166,11 +187,19 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(
     default: z = x / y; break;
   }
   // number_word's rule, the record taken over where it would make one.
-  if (!((std::bit_cast<uint64_t>(z) & 0xFF) != 0 && __builtin_fabs(z) < 0x1p44)) {
+  if (!surely_heap_double(z)) {
     if (std::optional<Value> v = Value::try_from_f64(z)) return *v;
   }
   heap.set_number(HeapNumber::from_id(record.heap_id()), z);
   return record;
+}
+
+// try_number_operator_on_dead_operand as a bare word (empty when it has no answer), for the
+// plain operator's dead-operand form.
+VEMLA_VM_ALWAYS_INLINE Value number_arithmetic_on_dead_operand(Heap& heap, BinaryOperatorCode code, Value left, Value right,
+                                                             uint16_t dead) {
+  if (const std::optional<Value> v = try_number_operator_on_dead_operand(heap, code, left, right, dead)) return *v;
+  return Value();
 }
 
 // ToInt32 of a double that is no Integer word's (out of line: the rule below meets it rarely).

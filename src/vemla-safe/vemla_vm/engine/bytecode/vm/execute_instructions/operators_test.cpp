@@ -143,6 +143,16 @@ TEST(Operators, ArithmeticInEveryFusedForm) {
        "\"9806:923659943\""},
       {ARITHMETIC_TABLE("function f(a, b) { return show(a * b + b * a - a / b + (a - b) * (b - a)); }"),
        "\"3156:492449355\""},
+      // Answers stored from the plain operators' dead-operand form (into an element, a local
+      // and a named reference): `-0 + x` is x, so the digest is the first row's.
+      {ARITHMETIC_TABLE("function f(a, b) { var o = [], s; o[0] = -0 + (a + b); o[1] = -0 + (a - b); s = -0 + (a * b); "
+                        "o[2] = s; var t = -0 + (a / b); o[3] = t; return o.map(show).join(','); }"),
+       "\"9806:923659943\""},
+      // The same form with dead operands on either side and both (this engine's digest before the
+      // form existed).
+      {ARITHMETIC_TABLE("function f(a, b) { var o = []; o[0] = (a + b) * (a - b); o[1] = a * ((a - b) * b); "
+                        "o[2] = (a * b) / (b - a); var s = (a / b) - (b + 0.5); o[3] = s; return o.map(show).join(','); }"),
+       "\"11010:184254696\""},
   };
   FAMILY_TABLE(cases);
 }
@@ -177,6 +187,36 @@ TEST(Operators, ChainedDoubleAnswersLeaveHeldValuesAlone) {
       {"function f(a, b, c) { var r = a * (b * c + b); var s = [a - (b * c), a + (b / c)]; var t; var u = a * (t = b * c);"
        " return [r, s.join(' '), u, t, a, b, c].join(); } f(0.1, 0.7, 0.3)",
        "\"0.091,-0.10999999999999999 2.4333333333333336,0.021,0.21,0.1,0.7,0.3\""},
+      // Answers stored into elements, locals and properties (plain, compound and through a
+      // reference) leave the elements and values they were computed from alone.
+      {"var a = 0.1, b = 0.7, x = [0.5, 0.25, 0.125]; var k = x[0]; x[1] = (x[0] + x[2]) / b; x[2] = -0 + (a * b); "
+       "var y = x[2]; x[0] = (x[1] + a) * b; [x.join(), k, y, x[2] === y].join(';')",
+       "\"0.695,0.8928571428571429,0.06999999999999999;0.5;0.06999999999999999;true\""},
+      {"(function (x, c) { for (var n = 0; n < 3; n++) for (var i = 1; i < 4; i++) x[i] = (x[i] + 0.1 * (x[i - 1] + x[i + 1])) / c;"
+       " return x.join(); })([0.5, 0.25, 0.125, 1.5, 2.5], 1.2)",
+       "\"0.5,0.3042906458976338,0.44426778576174564,1.4709122827405194,2.5\""},
+      {"function f(a, b, c) { var v = (a * b) - c; var w = c - (a * b); var u; u = (a + b) * (b + c); return [v, w, u, a, b, c].join(); }"
+       " f(0.1, 0.7, 0.3)",
+       "\"-0.22999999999999998,0.22999999999999998,0.7999999999999999,0.1,0.7,0.3\""},
+      {"var a = 0.1, b = 0.7, o = {x: 0.3}, x = [0.2]; x[0] += a * b; o.x -= a / b; o['x'] *= (a + b); var g = x[0]; x[0] += g * 2;"
+       " [x[0], g, o.x].join()",
+       "\"0.81,0.27,0.12571428571428567\""},
+      // The form's other operands: a valueOf (run on a frame, the operator again after it), a
+      // string, BigInts, Integers, -0, and ** (never the form); a yield and a throw between its
+      // operands.
+      {"(function (a, b, g) { var o = {valueOf() { return g; }}, x = [], y = [a]; var k = y[0]; x[0] = (a * b) / o; "
+       "var v = (a * b) - o; x[1] = o * (a + b); y[0] = (y[0] + b) * (a - b); return [x.join(), v, g, y[0], k].join(';'); })(0.1, 0.7, 0.25)",
+       "\"0.27999999999999997,0.19999999999999998;-0.18;0.25;-0.4799999999999999;0.1\""},
+      {"var a = 0.1, b = 0.7, s = 's', m = 3n, n = 2n, d = 4n, i6 = 6, i7 = 7, z = -0, x = []; x[0] = (a * b) + s; "
+       "x[1] = (m * n) / d; x[2] = (i6 * i7) / 2; var q = (i7 * 3) % 4; x[3] = (a * b) ** 2; x[4] = (z * 1) / 1; var t = (m + n) - d;"
+       " [x.slice(0, 4).join(), q, t, Object.is(x[4], -0)].join(';')",
+       "\"0.06999999999999999s,1,21,0.004899999999999999;1;1;true\""},
+      {"var a = 0.1, b = 0.7; function* gen(x) { x[0] = (a * b) + (yield 1); var s = (a + b) - (yield 2); return [x[0], s].join(); }"
+       " var it = gen([]); it.next(); it.next(0.5); it.next(0.25).value",
+       "\"0.57,0.5499999999999999\""},
+      {"var a = 0.1, b = 0.7; function boom() { throw new Error('no'); } var x = [1.5], r; try { x[0] = (a * b) / boom(); }"
+       " catch (e) { r = e.message; } [r, x[0], a * b].join()",
+       "\"no,1.5,0.06999999999999999\""},
   };
   FAMILY_TABLE(cases);
 }
@@ -207,6 +247,15 @@ TEST(Operators, CompareAndJumpOnDoubles) {
        "=== 0) r += 'i'; r += ' '; } return r; } return f([0.5, -0, 0, 0 / 0, 0.1 + 0.2, 1, 1 / 0, -1.5]); "
        "})()",
        "\"bdeg abfgi abfgi fg abfg cdfg cdfg abf \""},
+      // A local against a global (`i <= N` in a function, decided by the global's read): each
+      // relation and its negation over less, equal and greater Integers, then with the global a
+      // double, a string and NaN, and loops counted up and down to a global bound.
+      {"var N = 1; function f() { var s = ''; for (var k = 0; k < 12; k++) { var i = k % 3; if (k === 3) N = 1.5; "
+       "if (k === 6) N = '1'; if (k === 9) N = NaN; if (i < N) s += 'a'; if (i <= N) s += 'b'; if (i > N) s += 'c'; "
+       "if (i >= N) s += 'd'; if (!(i < N)) s += 'e'; if (!(i <= N)) s += 'f'; if (!(i > N)) s += 'g'; "
+       "if (!(i >= N)) s += 'h'; s += ' '; } var c = 0; N = 5; for (var j = 0; j <= N; j++) c++; "
+       "for (var m = 9; m > N; m--) c += 10; return s + c; } f()",
+       "\"abgh bdeg cdef abgh abgh cdef abgh bdeg cdef efgh efgh efgh 46\""},
   };
   FAMILY_TABLE(cases);
 }

@@ -4,7 +4,8 @@
 // namespace object such as Math.floor, or one of an ordinary holder on the prototype chain).
 // It answers as the general cache reader does; a holder of another kind answers a miss, and the
 // read goes the general way. Allocation-free, runs no script. The slot lookup serves the inline
-// store (own_data_writes.h) too.
+// store (own_data_writes.h) too. A read with its site's memory (named_read_site.h) asks the
+// site's entries first and fills them from the key's cache.
 
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/named_read_site.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode::own_data_reads {
@@ -31,11 +33,15 @@ namespace vemla::bytecode::own_data_reads {
 }
 
 // The ordinary object `base` names (an Object value, ValueTag::Object), or null outside the
-// object vector.
+// object vector (its bound compared as addresses, with no count divided out of the vector).
 [[gnu::always_inline]] inline const ObjectRecord* object_of(const Heap& heap, Value base) {
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  if (o.id() == 0 || o.index() >= heap.object_count()) return nullptr;
-  return &heap.object(o);
+  const ObjectRecord* const records = heap.object_records();
+  if (o.id() == 0 || reinterpret_cast<uintptr_t>(records) + uint64_t{o.index()} * sizeof(ObjectRecord) >=
+                         reinterpret_cast<uintptr_t>(records + heap.object_count())) {
+    return nullptr;
+  }
+  return records + o.index();
 }
 
 // The cached read of `base` (an Object value, ValueTag::Object) through the key's cache, as
@@ -71,6 +77,74 @@ namespace vemla::bytecode::own_data_reads {
 [[gnu::always_inline]] inline Value read(const Heap& heap, Value base, PropertyLookupCache cache) {
   uint32_t unused = 0;
   return read_noting_empty(heap, base, cache, unused);
+}
+
+// The stamp the heap gives named read site entries now (named_read_site.h).
+[[gnu::always_inline]] inline uint64_t site_stamp(const Heap& heap) { return heap.prototype_epoch() + heap.gc_count(); }
+
+// The value a key's cache entry (offset word `w`, values class `cls`, holder object id `holder`)
+// answers for `object`, as read_noting_empty reads it: undefined for a key known absent, the
+// empty word when there is no such slot or it is empty.
+[[gnu::always_inline]] inline Value entry_value(const Heap& heap, const ObjectRecord& object, uint16_t w, uint8_t cls,
+                                                uint32_t holder) {
+  const Value* slot = nullptr;
+  if (w < kCacheMissingBit) {
+    slot = slot_of(heap, object, w, cls);
+  } else if (w & kCacheMissingBit) {
+    return Value::undefined();
+  } else if (!(w & kCacheHolderBit)) {
+    slot = slot_of(heap, object, w & kCacheOffsetMask, 0);
+  } else {
+    const ObjectRecord* h = object_of(heap, Value::heap(ValueTag::Object, holder));
+    if (h == nullptr) return Value();
+    slot = slot_of(heap, *h, w & kCacheOffsetMask, 0);
+  }
+  return slot ? *slot : Value();
+}
+
+// The read of `base` (an Object or Arguments value) that a miss of the site's entries takes: the
+// key's cache, whose answer for base's shape the site remembers when it is a value (or a key
+// known absent) of the object itself or of an ordinary holder.
+[[gnu::noinline]] inline Value read_filling_site(const Heap& heap, Value base, PropertyLookupCache cache,
+                                                 bytecode::NamedReadSite& site) {
+  const ObjectRecord* object = object_of(heap, base);
+  cache_fast_paths::CacheEntry e;
+  if (object == nullptr || !cache_fast_paths::find_entry(heap, cache, object->shape, e)) return Value();
+  uint32_t holder = 0;
+  if ((e.offset_word & kCacheHolderBit) && !(e.offset_word & kCacheMissingBit)) {
+    const Value h = Value::from_raw(e.holder);
+    if (e.holder == 0 || h.tag() != ValueTag::Object) return Value();
+    holder = h.heap_id();
+  }
+  const Value v = entry_value(heap, *object, e.offset_word, e.values_class, holder);
+  if (!v.is_some()) return v;
+  const uint64_t stamp = site_stamp(heap);
+  if (site.stamp != stamp) {
+    site = bytecode::NamedReadSite();
+    site.stamp = stamp;
+  }
+  const int at = site.next % bytecode::NamedReadSite::kEntries;
+  site.next = static_cast<uint8_t>(at + 1);
+  site.shapes[at] = object->shape;
+  site.holders[at] = holder;
+  site.offsets[at] = e.offset_word;
+  site.classes[at] = e.values_class;
+  return v;
+}
+
+// The cached read of `base` (an Object or Arguments value) at a site: the site's entry for its
+// shape, else the key's cache (which fills the entry). The same answers as `read`.
+[[gnu::always_inline]] inline Value read_at_site(const Heap& heap, Value base, PropertyLookupCache cache,
+                                                 bytecode::NamedReadSite& site) {
+  if (const ObjectRecord* object = object_of(heap, base); object != nullptr && site.stamp == site_stamp(heap)) {
+    const uint32_t shape = object->shape;
+    for (int i = 0; i < bytecode::NamedReadSite::kEntries; ++i) {
+      if (site.shapes[i] != shape) continue;
+      if (const Value v = entry_value(heap, *object, site.offsets[i], site.classes[i], site.holders[i]); v.is_some()) return v;
+      break;
+    }
+  }
+  return read_filling_site(heap, base, cache, site);
 }
 
 // A named read that native steps of the loop make again and again on the same few objects (a

@@ -30,6 +30,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
@@ -115,6 +116,7 @@
   X(ApplyBinaryOperatorWithConstant) \
   X(ApplyBinaryOperatorToIndexWithConstant) \
   X(ApplyBinaryOperatorToIndexWithResult) \
+  X(ApplyBinaryOperatorReusingOperand) \
   X(ApplyBinaryOperatorAndMove) \
   X(ApplyBinaryOperatorToInt32) \
   X(ApplyAdditionBinaryOperator) \
@@ -324,6 +326,11 @@ constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
   }
   return t;
 }();
+
+// A keyed read and the Load after it (`GetValueWithExpressionKey`, `Load`), which the instruction
+// that reads the element at once steps over together.
+constexpr uint32_t kElementReadAndLoad = kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)] +
+                                         kInstructionLengths[byte(Instruction::Load)];
 
 // The property key of an identifier name constant: an inline text that cannot be an integer key
 // (its first character is no digit and no '-') is its own key word; others take the general rule.
@@ -580,13 +587,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // A property read through the executable's cache `c`: the property of `base` when the cache
   // tier is on and base is an ordinary object (or an arguments object, an ordinary record too:
   // `arguments.length`) whose shape the cache knows; the empty word otherwise (a miss, which the
-  // general read takes).
+  // general read takes). The site's entries for the last shapes it met answer first.
   auto cached_read = [&](Value base, uint32_t c) VM_INLINE -> Value {
     if ((base.tag() != ValueTag::Object && base.tag() != ValueTag::Arguments) || !__builtin_expect(tier.caches, 1) ||
         c >= cache_count) {
       return Value();
     }
-    return own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[c]));
+    return own_data_reads::read_at_site(heap, base, PropertyLookupCache::from_id(caches[c]),
+                                        ExecutableCode::read_sites_after(caches, cache_count)[c]);
   };
   // `left OP right` of an operator word `word` (`x OP constant`: the operator in the top bits,
   // kOperatorPushFlag to push the answer instead of leaving it in R) when both are Integers and so
@@ -801,6 +809,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #define op (static_cast<Instruction>(p[0]))
 #define a (read_u16(p + 1))
 #define b (read_u16(p + 3))
+  // Whether the keyed read at `next` is followed by a Load (inside the code: its zero padding
+  // reads as Loads).
+#define element_load_follows()                                                                  \
+  (next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)] < code_length &&    \
+   code[next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)]] == byte(Instruction::Load))
   // The next instruction's dispatch. With labels-as-values every handler ends in a fetch and an
   // indirect jump of its own, so the branch predictor sees one jump site per handler (the
   // pairs of instructions that follow each other), not one site for the whole loop; the slow
@@ -1104,6 +1117,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && !print &&           \
         __builtin_expect(tier.caches, 1)) {                                                                     \
       if (const Value element = element_access::array_element(heap, base, key); element.is_some()) {            \
+        if (element_load_follows()) {                                                                           \
+          push(element);                                                                                        \
+          result = Value();                                                                                     \
+          pc = next + kElementReadAndLoad;                                                                      \
+          VM_NEXT();                                                                                            \
+        }                                                                                                       \
         result = element;                                                                                       \
         pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];                          \
         VM_NEXT();                                                                                              \
@@ -1147,6 +1166,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         VM_NEXT();
       }
+      // The answer `key_word` of an operator whose next instruction is a GetValueWithExpressionKey
+      // on the base below the stack top: an Array's data element read at once, as that
+      // instruction's own first case reads it, and pushed in place of the base when a Load follows
+      // (not while tracing, which shows every instruction). A plain block: VM_NEXT may be `continue`.
+#define VM_READ_ELEMENT_KEYED_BY(key_word)                                                                     \
+  if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && frame_holds(1) &&    \
+      !print && __builtin_expect(tier.caches, 1)) {                                                            \
+    if (const Value element = element_access::array_element(heap, stack.back(), (key_word)); element.is_some()) { \
+      if (element_load_follows()) {                                                                            \
+        stack.back() = element;                                                                                \
+        result = Value();                                                                                      \
+        pc = next + kElementReadAndLoad;                                                                       \
+        VM_NEXT();                                                                                             \
+      }                                                                                                        \
+      stack.pop_back();                                                                                        \
+      result = element;                                                                                        \
+      pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];                           \
+      VM_NEXT();                                                                                               \
+    }                                                                                                          \
+  }
       // `x OP constant` on two Integers with an Integer answer (`i + 1`, `k * 31`) on a hit path of
       // its own: the fused forms' Integer rule without the test of which form runs.
       VM_CASE(ApplyBinaryOperatorWithConstant) {
@@ -1172,9 +1211,53 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
+        // Two Numbers (the fused forms' rule): the answer pushed in the left operand's place or
+        // stored into the word's slot.
+        if (__builtin_expect(tier.inline_operators, 1) && frame_holds(1) && (a >> 12) < kBinaryOperatorCount) {
+          if (const Value v = operators::number_arithmetic(heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result);
+              v.is_some()) {
+            result = Value();
+            if (a & kOperatorPushFlag) {
+              stack.back() = v;
+            } else {
+              stack.pop_back();
+              slot(a & kOperatorIndexMask) = v;
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
         goto vm_fused_operator;
       }
       // `slot OP result` whose flag says the result register holds a dead temporary: as above.
+      // The plain operator (left on the stack, right in R) whose flags name dead operands: a heap
+      // double answer takes over a dead operand's record, and the fused forms' rule answers the
+      // other Numbers; the answer goes to R or, with kAnswerToSlot, to the word's slot. The rest
+      // (strings, BigInts, conversions) is the family's (reusing_operators).
+      VM_CASE(ApplyBinaryOperatorReusingOperand) {
+        if ((a >> 12) >= kBinaryOperatorCount) malformed("an operator word naming no operator");
+        if (frame_empty() || !result.is_some()) malformed("a binary operator without its operands");
+        const auto operator_code = static_cast<BinaryOperatorCode>(a >> 12);
+        Value v;
+        if (__builtin_expect(tier.inline_operators, 1)) {
+          v = operators::number_arithmetic_on_dead_operand(heap, operator_code, stack.back(), result, b);
+          if (!v.is_some()) v = operators::number_arithmetic(heap, operator_code, stack.back(), result);
+        }
+        if (v.is_some()) {
+          stack.pop_back();
+          if (b & kAnswerToSlot) {
+            result = Value();
+            slot(a & kOperatorIndexMask) = v;
+          } else {
+            result = v;
+          }
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_cold_instruction;
+      }
+      // An answer left in R that keys a GetValueWithExpressionKey next (`x[at + row]`) reads an
+      // Array's data element at once, as ApplyBinaryOperatorToIndexWithConstant does below.
       VM_CASE(ApplyBinaryOperatorToIndexWithResult) {
         if ((b & kDeadRightOperand) && result.tag() == ValueTag::Number && tier.inline_operators &&
             (a >> 12) < kBinaryOperatorCount) {
@@ -1191,6 +1274,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
+        if (__builtin_expect(tier.inline_operators, 1) && !(a & kOperatorPushFlag) && result.is_some()) {
+          if (const Value v = operators::number_arithmetic(heap, static_cast<BinaryOperatorCode>(a >> 12),
+                                                           slot(a & kOperatorIndexMask), result);
+              v.is_some()) {
+            result = v;
+            VM_READ_ELEMENT_KEYED_BY(v)
+            pc = next;
+            VM_NEXT();
+          }
+        }
         goto vm_fused_operator;
       }
       // `slot OP constant` (`at - 1`, `x * 2.5`): two Numbers of any form, as below. An Integer
@@ -1202,20 +1295,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                            slot(a & kOperatorIndexMask), constant(b));
               v.is_some()) {
             result = v;
-            if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && frame_holds(1) &&
-                !print && __builtin_expect(tier.caches, 1)) {
-              if (const Value element = element_access::array_element(heap, stack.back(), v); element.is_some()) {
-                stack.pop_back();
-                result = element;
-                pc = next + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)];
-                VM_NEXT();
-              }
-            }
+            VM_READ_ELEMENT_KEYED_BY(v)
             pc = next;
             VM_NEXT();
           }
         }
       }
+#undef VM_READ_ELEMENT_KEYED_BY
       vm_fused_operator: {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
@@ -2193,8 +2279,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // The read of a compound assignment or update of a member (`o.x += v`, `this.n++`): the
       // value through the key's cache and the property reference kept for the store that follows.
       VM_CASE(GetThisPropertyWithCacheKeepReference)
-      VM_CASE(GetIndexPropertyWithCacheKeepReference) {
-        const Value base = op == Instruction::GetThisPropertyWithCacheKeepReference ? memoized_this() : slot(read_u16(p + 5));
+      VM_CASE(GetIndexPropertyWithCacheKeepReference)
+      VM_CASE(GetPropertyWithCacheKeepReference) {
+        const Value base = op == Instruction::GetThisPropertyWithCacheKeepReference ? memoized_this()
+                           : op == Instruction::GetPropertyWithCacheKeepReference   ? result
+                                                                                    : slot(read_u16(p + 5));
         if (const Value v = cached_read(base, b); v.is_some()) {
           Reference& r = reference.emplace();
           r.kind = ReferenceKind::Property;
@@ -2207,7 +2296,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_general_property_read;
       }
-      VM_CASE(GetPropertyWithCacheKeepReference)
       VM_CASE(LoadPropertyWithCachePushReference)
       VM_CASE(GetKeptPropertyWithCache) {
       vm_general_property_read:
@@ -2507,9 +2595,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // `[]`, or a literal that starts with a spread: the empty Array without storage, as the
-      // full instruction makes it; one with room takes that.
+      // full instruction makes it; one with room, and one outside the first realm, take that.
       VM_CASE(ArrayCreate) {
-        if (a == 0) {
+        if (a == 0 && defaults_hold_in_running_realm(agent)) {
           result = Value::heap(ValueTag::Array, array::create_empty(heap).id());
           pc = next;
           VM_NEXT();
@@ -2522,7 +2610,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const uint32_t count = a;
         if (count != 0 && frame_holds(count)) {
           Value* const top = stack.data() + stack.size();
-          if (const std::optional<Array> made = array::create_short_in_room(heap, std::span<const Value>(top - count, count))) {
+          if (const std::optional<Array> made = array::create_short_in_room(agent, std::span<const Value>(top - count, count))) {
             for (uint32_t i = 0; i < count; ++i) stack.pop_back();
             result = Value::heap(ValueTag::Array, made->id());
             pc = next;
@@ -2649,6 +2737,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                   else pc = after;
                   VM_NEXT();
                 }
+              }
+            }
+            // A loop's test of a local against a global (`i <= N` in a function): two Integers
+            // decide the compare-and-jump that follows, as its own handler decides them.
+            if (const unsigned k = static_cast<unsigned>(p[5]) - byte(Instruction::JumpIfNotLessThan);
+                k < 8 && v.tag() == ValueTag::Integer && frame_holds(1) && stack.back().tag() == ValueTag::Integer &&
+                !print && __builtin_expect(tier.inline_operators, 1)) {
+              const uint32_t after = next + kInstructionLengths[byte(Instruction::JumpIfNotLessThan)];
+              if (after <= code_length) {
+                const int64_t x = stack.back().integer_value(), y = v.integer_value();
+                const unsigned outcome = unsigned{x >= y} + unsigned{x > y};  // less 0, equal 1, greater 2
+                stack.pop_back();
+                result = Value();
+                // The family lists its negations first, the result compares their relations first.
+                if ((kResultCompareJumps[k ^ 4] >> outcome) & 1) jump(after, read_u32(p + 6));
+                else pc = after;
+                VM_NEXT();
               }
             }
             result = v;
@@ -3104,6 +3209,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef op
 #undef a
 #undef b
+#undef element_load_follows
 #undef VM_CASE
 #undef VM_DEFAULT_CASE
 #undef VEMLA_VM_INLINE_INSTRUCTIONS

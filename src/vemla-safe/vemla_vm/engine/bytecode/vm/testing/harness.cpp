@@ -49,14 +49,27 @@ std::string quote(const std::vector<uint16_t>& units) {
 
 }  // namespace
 
+namespace {
+
+// The text of a Number or BigInt completion value, or the error of its ToString (a stop that the
+// host asks for while a long BigInt's digits are made).
+JsResult<std::string> numeric_text(Agent& agent, Value v) {
+  Heap& heap = agent.heap();
+  if (v.is_number() && numeric::is_neg_zero(heap, v)) return std::string("-0");
+  JsResult<String> text = type_conversion::to_string_primitive(agent, v);
+  if (!text) return zw::Err(text.error());
+  return text->to_string_lossy(heap) + (v.is_bigint() ? "n" : "");
+}
+
+}  // namespace
+
 std::string render(Agent& agent, Value v) {
   Heap& heap = agent.heap();
   if (v.is_string()) return quote(String::try_from(v)->to_utf16(heap));
-  if (v.is_number()) {
-    if (numeric::is_neg_zero(heap, v)) return "-0";
-    return type_conversion::to_string_primitive(agent, v)->to_string_lossy(heap);
+  if (v.is_number() || v.is_bigint()) {
+    JsResult<std::string> text = numeric_text(agent, v);
+    return text ? *text : "[a number whose text was not made]";
   }
-  if (v.is_bigint()) return type_conversion::to_string_primitive(agent, v)->to_string_lossy(heap) + "n";
   if (v.is_symbol()) return "Symbol()";
   if (v.is_undefined()) return "undefined";
   if (v.is_null()) return "null";
@@ -131,6 +144,24 @@ uint64_t Harness::polls() const { return state_->polls; }
 Agent& Harness::agent() { return state_->agent; }
 Realm Harness::realm() { return state_->gc_agent.get_realm_by_root(state_->root); }
 
+void Harness::define_other_realm(std::string_view name) {
+  Agent& agent = state_->agent;
+  Heap& heap = agent.heap();
+  const Realm own = realm();
+  agent.push_execution_context(ExecutionContext::realm_only(own));
+  const Realm other = realm::create_realm(agent);
+  agent.push_execution_context(ExecutionContext::realm_only(other));
+  realm::set_realm_global_object(agent, other, std::nullopt, std::nullopt);
+  const bool bound = static_cast<bool>(realm::set_default_global_bindings(agent, other));
+  agent.pop_execution_context();
+  GcScope gc = heap.gc_scope();
+  const Value global = realm::global_object(heap, other).value();
+  const bool defined = bound && static_cast<bool>(operations_on_objects::create_data_property_or_throw(
+                                    agent, realm::global_object(heap, own), PropertyKey::from_str(heap, name), global, gc));
+  agent.pop_execution_context();
+  if (!defined) std::fprintf(stderr, "the other realm could not be defined\n");
+}
+
 std::string Harness::run(std::string_view source) {
   State& s = *state_;
   Agent& agent = s.agent;
@@ -148,7 +179,16 @@ std::string Harness::run(std::string_view source) {
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   GcScope gc = heap.gc_scope();
   JsResult<Value> completion = script::run_script(agent, gc, source);
-  std::string answer = completion ? render(agent, *completion) : uncaught(agent, completion.error(), gc);
+  std::string answer;
+  if (!completion) {
+    answer = uncaught(agent, completion.error(), gc);
+  } else if (completion->is_number() || completion->is_bigint()) {
+    // A stop may land in the completion value's ToString: it is that run's answer.
+    JsResult<std::string> text = numeric_text(agent, *completion);
+    answer = text ? *text : uncaught(agent, text.error(), gc);
+  } else {
+    answer = render(agent, *completion);
+  }
   agent.pop_execution_context();
   return answer;
 }

@@ -57,6 +57,9 @@ class Harness {
   Agent& agent();
   // The realm scripts run in (tests that call engine operations directly push its context).
   Realm realm();
+  // Makes a new default realm and defines its global object as the global `name` of this
+  // harness's realm, for scripts that use values and code of another realm.
+  void define_other_realm(std::string_view name);
 
  private:
   struct State;

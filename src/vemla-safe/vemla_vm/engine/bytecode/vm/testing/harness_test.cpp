@@ -28,5 +28,24 @@ TEST(Harness, TopLevelFunctionsAndClassesAreDeclared) {
   for (const Case& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
 }
 
+// A stop the host asks for while a long BigInt completion value's digits are made is that run's
+// answer, as a stop anywhere else in the run is; a later stop leaves the whole text.
+TEST(Harness, StopInTheCompletionValuesTextIsTheAnswer) {
+  unsigned stopped = 0;
+  for (uint64_t polls = 1; polls <= 8; ++polls) {
+    testing::HarnessOptions options;
+    options.interrupt_after_polls = polls;
+    testing::Harness h(options);
+    const std::string answer = h.run("1n << 197886n");
+    if (answer.rfind("Uncaught", 0) == 0) {
+      ++stopped;
+    } else {
+      EXPECT_EQ(answer.size(), 59571u) << polls << ": " << answer.substr(0, 80);
+      EXPECT_EQ(answer.back(), 'n') << polls;
+    }
+  }
+  EXPECT_GT(stopped, 0u);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
