@@ -532,6 +532,9 @@ TEST(JsThread, JobsPostedTogetherOrAloneRunInPostingOrder) {
   EXPECT_TRUE(second.empty());
   EXPECT_EQ(queue->job_count(), 4u);
   release.set_value();
+  // "5" is posted while the batch runs, so it may queue behind the first drain's own job: once
+  // that job has run, "5" is queued, and a second drain waits for it.
+  drain(*thread);
   drain(*thread);
   EXPECT_EQ(log.entries(), (std::vector<std::string>{"1", "2 posts 5", "3", "4", "5"}));
   // The lists handed back keep no jobs; an empty list posts nothing.
