@@ -149,6 +149,8 @@ class Layout {
  private:
   // default_css(), kept at hand for the style lookups of every leaf.
   const CssProperties& defaults_;
+  // Whether the defaults read no auto height (reads_auto_height): a leaf's own mark.
+  const bool defaults_unread_;
 
  public:
 
@@ -183,6 +185,8 @@ class Layout {
     return is_text_kind(d.kind) ? d.leaf_display : StyleDisplay::None;
   }
   static const CssProperties& default_css();
+  // The defaults' reads_auto_height, negated (defaults_unread_).
+  static bool defaults_read_no_auto_height();
   const FontMetrics& font_metrics(ElementId e) const { return text_css(e).font_metrics; }
   bool is_text(ElementId e) const { return doc.el(e).kind == ElementKind::text; }
   bool is_space(ElementId e) const { return doc.el(e).kind == ElementKind::whitespace; }
@@ -342,8 +346,31 @@ class Layout {
   void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
   // mark_auto_height_reader for a box without children whose element has no style of its own;
   // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
+  // Inline: the pre-pass walk marks every word and space with it.
   void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
-                                    const CssProperties* text_style = nullptr);
+                                    const CssProperties* text_style = nullptr) {
+    // The marks of a box without children whose element has no style of its own (a text, a
+    // white space, a line break): its box properties are the defaults, so of the general tests
+    // only the kind's and the text's own remain.
+    const bool stable = width_stable_kind(r.kind);
+    // unbreakable_box for the words and spaces that most leaves are, without the call.
+    bool own_unbreakable;
+    if (d.kind == ElementKind::whitespace) {
+      own_unbreakable = false;
+    } else if (d.kind == ElementKind::text) {
+      const CssProperties& t = text_style ? *text_style : text_css_of(d);
+      own_unbreakable = stable && t.word_break != WordBreak::BreakAll &&
+                        t.word_break != WordBreak::BreakWord &&
+                        t.overflow_wrap != OverflowWrap::Anywhere;
+    } else {
+      own_unbreakable = stable && unbreakable_box(r, d, text_style);
+    }
+    r.auto_height_unread = defaults_unread_;
+    r.width_stable = stable;
+    r.unbreakable = own_unbreakable;
+    r.width_free = own_unbreakable && r.kind != RenderItemKind::Flex &&
+                   r.kind != RenderItemKind::Inline;
+  }
   // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
   // and their ancestors: what a restyle of those subtrees can change.
   void rescan_auto_height_readers(const std::vector<ElementId>& roots);

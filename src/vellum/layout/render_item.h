@@ -294,6 +294,19 @@ struct alignas(64) RenderItem {
   float render_origin_x = 0, render_origin_y = 0;
 };
 
+// The kinds whose boxes may be width-stable (Layout::width_stable_box).
+constexpr bool width_stable_kind(RenderItemKind k) {
+  switch (k) {
+    case RenderItemKind::Block:
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::InlineContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Inline:
+    case RenderItemKind::InlineText: return true;
+    default: return false;
+  }
+}
+
 // Boxes that their formatting context places itself, never through a render of their own: a
 // render of an ancestor may move them and what lies inside them.
 constexpr bool placed_without_render(RenderItemKind k) {
