@@ -637,9 +637,14 @@ class Layout {
   std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
-  // `ed` is the element record of the item's box.
+  // `ed` is the element record of the item's box. Sizing sets the text box to the whole
+  // text's size and returns the text style when the text may break inside (split_text then
+  // takes it), none otherwise.
+  const CssProperties* inline_context_size_text(InlineContextState& state, LineBoxItem& item,
+                                                const ElementData& ed,
+                                                const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
-                                 const ElementData& ed, const ContainingBlockContext& context,
+                                 const CssProperties& tp, const ContainingBlockContext& context,
                                  FormattingContext* fmt);
   void inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
                                        const LineBoxItem& item, float attached,
@@ -689,10 +694,13 @@ class Layout {
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
   // Whether a Start or End item's edge has a margin, border or padding along the line.
   bool lbi_edge_has_size(const LineBoxItem& i);
-  // `data`, when given, is the item's element (read by the caller already).
+  // `data` and `box`, when given, are the item's element and box records (read by the caller
+  // already).
   bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                         float attached, const ElementData* data = nullptr);
-  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr);
+                         float attached, const ElementData* data = nullptr,
+                         const RenderItem* box = nullptr);
+  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr,
+                         RenderItem* box = nullptr);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);

@@ -186,8 +186,9 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 // --- Operations ---
 
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                               float attached, const ElementData* data) {
-  const RenderItem& r = it(item.box);
+                               float attached, const ElementData* data,
+                               const RenderItem* box) {
+  const RenderItem& r = box ? *box : it(item.box);
   const ElementData& d = data ? *data : doc.el(r.element);
   // 1-2. Only inline-level boxes join lines; edges always do, but for the start of an inline
   // box with a margin, border or padding along the line after a forced break (step 4): that is
@@ -214,9 +215,10 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   return len_fits(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
-void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
+void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data,
+                               RenderItem* box) {
   // 1. The item's box is shown.
-  RenderItem& r = it(item.box);
+  RenderItem& r = box ? *box : it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
   // A space after a shown word (most are) is neither: the tests below are for the others.

@@ -2,6 +2,8 @@
 // boxes, with white-space collapsing, words broken by the host's line breaker, floats met in the
 // flow, text-overflow ellipsis, and the queries other layouts ask of an inline context.
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <tuple>
 
 #include "base/fatal.h"
@@ -19,13 +21,14 @@ bool is_atomic_inline(StyleDisplay d) {
          d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
 }
 
-bool is_punctuation(char c) {
-  switch (c) {
-    case '!': case '%': case ')': case ',': case '.': case ':': case ';': case '?': case ']':
-    case '}': return true;
-    default: return false;
-  }
-}
+// The punctuation that attaches to the word before it, as a table: the test runs for the first
+// character of every text in a flow.
+constexpr std::array<bool, 256> kPunctuation = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!%),.:;?]}")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+bool is_punctuation(char c) { return kPunctuation[static_cast<unsigned char>(c)]; }
 
 ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   ContainingBlockContext out = c;
@@ -343,7 +346,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
-      if (inline_context_split_text(id, state, item, ed, context, fmt)) return;
+      // Most texts may not break inside: sized, they go on as they are.
+      if (const CssProperties* tp = inline_context_size_text(state, item, ed, context))
+        if (inline_context_split_text(id, state, item, *tp, context, fmt)) return;
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
@@ -370,9 +375,14 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapsible && fmt &&
       !fmt->empty())
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed)) {
+  // The box's record, read once for fitting and adding unless opening a line (which may
+  // place floats, making boxes) moves the records.
+  RenderItem* record = &it(item.box);
+  if (state.lines.empty() ||
+      !line_box_can_hold(state.lines.back(), item, ws, attached, &ed, record)) {
     const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
+    record = nullptr;
     // A collapsible space that did not fit is dropped at the start of the new line; it still
     // separates the words on either side when the content is measured unbroken.
     if (wraps && item.kind == LineItemKind::Element && collapsible &&
@@ -381,7 +391,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       state.run_width += it(item.box).pos.width;
   }
   // 5. Add the item to the last line.
-  line_box_add_item(state.lines.back(), item, &ed);
+  line_box_add_item(state.lines.back(), item, &ed, record);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -474,10 +484,9 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   return carried;
 }
 
-bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
-                                       LineBoxItem& item, const ElementData& ed,
-                                       const ContainingBlockContext& context,
-                                       FormattingContext* fmt) {
+const CssProperties* Layout::inline_context_size_text(InlineContextState& state,
+                                                     LineBoxItem& item, const ElementData& ed,
+                                                     const ContainingBlockContext& context) {
   const RenderItemId box = item.box;
   RenderItem* text_box = &it(box);
   const ElementId e = text_box->element;
@@ -502,16 +511,26 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   text_box->pos.height = h;
   item.min_width = w;
   // 3. Only a text that may break is split.
+  if (ed.kind != ElementKind::text) return nullptr;
   const CssProperties& tp = kept_text_css_of(state.text_style, ed);
-  const bool anywhere = tp.word_break == WordBreak::BreakAll ||
-                        tp.word_break == WordBreak::BreakWord ||
-                        tp.overflow_wrap == OverflowWrap::Anywhere;
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap ||
-      tp.white_space == WhiteSpace::Pre || !may_break)
-    return false;
+  if (tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre || !may_break)
+    return nullptr;
+  return &tp;
+}
+
+bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
+                                       LineBoxItem& item, const CssProperties& tp,
+                                       const ContainingBlockContext& context,
+                                       FormattingContext* fmt) {
+  const RenderItemId box = item.box;
+  const ElementId e = it(box).element;
+  const float w = it(box).pos.width, h = it(box).pos.height;
+  const bool anywhere = tp.word_break == WordBreak::BreakAll ||
+                        tp.word_break == WordBreak::BreakWord ||
+                        tp.overflow_wrap == OverflowWrap::Anywhere;
   // 4. The room of the line.
   const float cw = context.content_width.value;
   float avail;
