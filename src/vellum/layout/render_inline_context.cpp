@@ -189,37 +189,39 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
   };
   zw::SmallVector<Open, 8> stack{{id, &it(id).children, 0}};
   out.reserve(it(id).children.size() + 8);
+  // Each step makes at most one entry, appended in one place below (one append site keeps the
+  // append inline).
   while (!stack.empty()) {
     auto& [box, kids_of, next] = stack.back();
     const std::vector<RenderItemId>& kids = *kids_of;
+    FlowItem f;
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
-      if (!stack.empty()) out.push_back({done, FlowKind::Close, &doc.el(it(done).element)});
-      continue;
-    }
-    const RenderItemId c = kids[next++];
-    const RenderItem& cr = it(c);
-    const ElementData& cd = doc.el(cr.element);
-    const StyleDisplay d = display_of(cd);
-    // A br is a leaf of the flow: the forced break that the line code looks for.
-    if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
-        (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
-      out.push_back({c, FlowKind::Box, &cd});
-      continue;
-    }
-    const bool floats = css_of(cd).float_side != ElementFloat::None;
-    if (d == StyleDisplay::Inline) {
-      if (floats) {
-        out.push_back({c, FlowKind::Box, &cd});
-      } else {
-        out.push_back({c, FlowKind::Open, &cd});
-        stack.push_back({c, &cr.children, 0});
+      if (stack.empty()) continue;
+      f = {done, FlowKind::Close, &doc.el(it(done).element)};
+    } else {
+      const RenderItemId c = kids[next++];
+      const RenderItem& cr = it(c);
+      const ElementData& cd = doc.el(cr.element);
+      const StyleDisplay d = display_of(cd);
+      f = {c, FlowKind::Box, &cd};
+      // A br is a leaf of the flow: the forced break that the line code looks for.
+      if (d != StyleDisplay::InlineText && !is_atomic_inline(d) &&
+          !(d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
+        const bool floats = css_of(cd).float_side != ElementFloat::None;
+        if (d == StyleDisplay::Inline) {
+          if (!floats) {
+            f.kind = FlowKind::Open;
+            stack.push_back({c, &cr.children, 0});
+          }
+        } else if (!floats && css_of(cd).position != ElementPosition::Absolute &&
+                   css_of(cd).position != ElementPosition::Fixed) {
+          continue;
+        }
       }
-    } else if (floats || css_of(cd).position == ElementPosition::Absolute ||
-               css_of(cd).position == ElementPosition::Fixed) {
-      out.push_back({c, FlowKind::Box, &cd});
     }
+    out.push_back(f);
   }
 }
 
