@@ -38,6 +38,13 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   return out;
 }
 
+// Releases the pieces a text was split into, out of line: most texts have none.
+[[gnu::noinline]] void release_text_pieces(Layout& lx, RenderItemId box) {
+  std::vector<RenderItemId> old = std::move(lx.it(box).text_data->pieces);
+  lx.it(box).text_data->pieces.clear();
+  for (RenderItemId p : old) lx.release_render_item(p);
+}
+
 }  // namespace
 
 float Layout::list_offset(ElementId e) {
@@ -494,9 +501,7 @@ const CssProperties* Layout::inline_context_size_text(InlineContextState& state,
   const ElementId e = text_box->element;
   // 1. Release the old pieces (releasing may move the records: the box is read again).
   if (!text_box->text_data->pieces.empty()) {
-    std::vector<RenderItemId> old = std::move(text_box->text_data->pieces);
-    text_box->text_data->pieces.clear();
-    for (RenderItemId p : old) release_render_item(p);
+    release_text_pieces(*this, box);
     text_box = &it(box);
   }
   // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
