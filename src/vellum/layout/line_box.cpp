@@ -204,8 +204,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
-  const ElementData& ld = doc.el(it(last->box).element);
-  if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
+  if (last->ends_line) return false;
   if (sized_start) return true;
   // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
@@ -275,6 +274,8 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   }
   line.width += width;
   line.height = len_max(line.height, margin_box_height_of(r));
+  item.ends_line = item.kind == LineItemKind::Element && forced_break_of(d) &&
+                   css_of(d).clear == ElementClear::None;
   line.items.push_back(item);
 }
 
