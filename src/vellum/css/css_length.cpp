@@ -165,11 +165,7 @@ CssLength CssLength::predef_value(int32_t index) {
   return l;
 }
 
-float CssLength::val() const {
-  if (is_predefined_) return 0;
-  if (units_ == CssUnits::Calc) return css_length::calc_evaluate(calc_, nullptr, 0);
-  return value_;
-}
+float CssLength::calc_val() const { return css_length::calc_evaluate(calc_, nullptr, 0); }
 
 float CssLength::calc_percent(float base) const {
   if (is_predefined_) return 0;

@@ -101,13 +101,20 @@ class CssLength {
   int32_t predef() const { return is_predefined_ ? predef_ : 0; }
   const CalcTree& calc() const { return calc_; }
   // The stored number (0 for a keyword; a calc() tree evaluated without conversion at base 0).
-  float val() const;
+  // Inline: every box's margins, paddings and borders are read through it on every pass.
+  float val() const {
+    if (is_predefined_) return 0;
+    if (units_ == CssUnits::Calc) return calc_val();
+    return value_;
+  }
   // Against a percentage base; percentage and calc() results are clamped to ±2^25.
   float calc_percent(float base) const;
   // Diagnostics: "def(N)" or the value with six decimals and "{unit}".
   std::string to_string() const;
 
  private:
+  // val() of a calc() tree.
+  float calc_val() const;
   CalcTree calc_;
   CssUnits units_ = CssUnits::None;
   union {

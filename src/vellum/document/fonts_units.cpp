@@ -109,7 +109,10 @@ float Units::to_pixels(const CssLength& length, const FontMetrics& m, float base
   if (length.is_predefined()) return 0;
   // 2. By unit; calc() leaves are converted the same way.
   float px;
-  if (length.units() == CssUnits::Calc) {
+  if (length.units() == CssUnits::Px) {
+    // Most lengths are pixels already (unit_to_pixels' default, without the call).
+    px = length.val();
+  } else if (length.units() == CssUnits::Calc) {
     UnitConverter conv = [&](CssUnits u, float v) { return unit_to_pixels(u, v, m, base); };
     px = css_length::calc_evaluate(length.calc(), &conv, base);
   } else {

@@ -22,14 +22,19 @@ class SegmentedArray {
   SegmentedArray(const SegmentedArray&) = delete;
   SegmentedArray& operator=(const SegmentedArray&) = delete;
   SegmentedArray(SegmentedArray&& o) noexcept
-      : segments_(std::move(o.segments_)), size_(std::exchange(o.size_, 0)) {
+      : segments_(std::move(o.segments_)),
+        origins_(std::move(o.origins_)),
+        size_(std::exchange(o.size_, 0)) {
     o.segments_.clear();
+    o.origins_.clear();
   }
   SegmentedArray& operator=(SegmentedArray&& o) noexcept {
     if (this != &o) {
       release();
       segments_ = std::move(o.segments_);
       o.segments_.clear();
+      origins_ = std::move(o.origins_);
+      o.origins_.clear();
       size_ = std::exchange(o.size_, 0);
     }
     return *this;
@@ -38,19 +43,16 @@ class SegmentedArray {
 
   size_t size() const { return size_; }
 
-  T& operator[](size_t i) {
-    auto [k, offset] = locate(i);
-    return segments_[k][offset];
-  }
-  const T& operator[](size_t i) const {
-    auto [k, offset] = locate(i);
-    return segments_[k][offset];
-  }
+  T& operator[](size_t i) { return *at(i); }
+  const T& operator[](size_t i) const { return *at(i); }
 
   template <typename... Args>
   T& emplace_back(Args&&... args) {
     auto [k, offset] = locate(size_);
-    if (k == segments_.size()) segments_.push_back(std::allocator<T>().allocate(capacity(k)));
+    if (k == segments_.size()) {
+      segments_.push_back(std::allocator<T>().allocate(capacity(k)));
+      origins_.push_back(reinterpret_cast<uintptr_t>(segments_[k]) - first_index(k) * sizeof(T));
+    }
     T* p = ::new (static_cast<void*>(segments_[k] + offset)) T(std::forward<Args>(args)...);
     ++size_;
     return *p;
@@ -61,6 +63,16 @@ class SegmentedArray {
   static size_t capacity(size_t k) { return size_t{1} << (k + kFirstShift); }
   // With j = i + 64, segment k starts where j reaches 2^(k + 6): k is j's highest bit less 6
   // and the offset is j without that bit (j is never 0, so the bit scan needs no zero test).
+  // The index of segment k's first item: 64 * (2^k - 1).
+  static size_t first_index(size_t k) { return capacity(k) - (size_t{1} << kFirstShift); }
+  // An item's address from its segment's origin, the address the segment's index 0 would have
+  // (kept as an integer: it lies before the segment), so a lookup takes no offset within the
+  // segment: a bit scan, one load and the scaled index.
+  T* at(size_t i) const {
+    const unsigned long long j = static_cast<unsigned long long>(i) + (1ull << kFirstShift);
+    const size_t k = static_cast<size_t>(63 - __builtin_clzll(j)) - kFirstShift;
+    return reinterpret_cast<T*>(origins_[k] + i * sizeof(T));
+  }
   static std::pair<size_t, size_t> locate(size_t i) {
     const unsigned long long j = static_cast<unsigned long long>(i) + (1ull << kFirstShift);
     const size_t high = static_cast<size_t>(63 - __builtin_clzll(j));
@@ -75,9 +87,11 @@ class SegmentedArray {
       std::allocator<T>().deallocate(segments_[k], capacity(k));
     }
     segments_.clear();
+    origins_.clear();
     size_ = 0;
   }
   std::vector<T*> segments_;
+  std::vector<uintptr_t> origins_;  // by segment (at())
   size_t size_ = 0;
 };
 

@@ -285,9 +285,42 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     return static_cast<uint32_t>(sizes.size() - 1);
   };
   KeptTextStyle text_style;
+  // The margin box of a visible box at the entry's offset, unless fixed.
+  auto margin_box = [&](const Entry& e, const RenderItem& r, const CssProperties& p) {
+    Size self{kEmpty, kEmpty};
+    if (!is_fixed(p)) {
+      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
+      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
+      self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
+    }
+    return self;
+  };
+  // A visit of a box without children that draws no fragments and scrolls nothing (most boxes
+  // are words), inline in the walk over its parent's children: it is its own extent, made
+  // again by every walk from the same sums that a kept entry would hold, so it keeps no entry
+  // (one left from when it had children no longer stands). False for any other box.
+  auto visit_leaf = [&](const Entry& e, RenderItem& r) -> bool {
+    if (r.kind == RenderItemKind::Inline || r.kind == RenderItemKind::TableRowBox ||
+        !r.children.empty())
+      return false;
+    // Invisible boxes add nothing (is_visible_of, the words of a text sharing their parent's
+    // style).
+    const ElementData& d = doc.el(r.element);
+    if (r.skip || display_of(d) == StyleDisplay::None ||
+        kept_text_css_of(text_style, d).visibility != Visibility::Visible)
+      return true;
+    const CssProperties& p = css_of(d);
+    const Overflow o = p.overflow;
+    if (o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto) return false;
+    st.extents[e.id.slot].valid = false;
+    const Size self = margin_box(e, r, p);
+    extend(e.size, self.w, self.h);
+    return true;
+  };
   // A visit: the box's fragments or margin box, and its children on the stack; a child without
   // children is visited at once (what it adds is a maximum, the same in any order).
   auto visit = [&](auto& visit_kid, const Entry& e, RenderItem& r) -> void {
+    if (visit_leaf(e, r)) return;
     // 1. Fragments.
     if (r.kind == RenderItemKind::Inline) {
       for (const Position& b : r.boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
@@ -309,26 +342,9 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
     const std::vector<RenderItemId>& kids = r.children;
-    // 3. The box's own margin box, unless fixed.
-    auto margin_box = [&] {
-      Size self{kEmpty, kEmpty};
-      if (!is_fixed(p)) {
-        const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
-        const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-        self = {left + margin_box_width_of(r), top + margin_box_height_of(r)};
-      }
-      return self;
-    };
-    // A box without children that is no scroll container is its own extent, made again by
-    // every walk from the same sums that a kept entry would hold (most boxes are words): it
-    // keeps no entry, and one left from when it had children no longer stands.
+    // 3. The box's own margin box (visit_leaf took the boxes without children that scroll
+    // nothing).
     LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
-    if (kids.empty() && !scrolls) {
-      kept.valid = false;
-      const Size self = margin_box();
-      extend(e.size, self.w, self.h);
-      return;
-    }
     // A box that nothing changed since its entry, at the same offset.
     const bool known = kept.valid && kept.generation == e.id.generation;
     if (reuse && known && !e.forced && r.ink_touch <= kept.serial && same(kept.x, e.x) &&
@@ -338,7 +354,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     }
     const uint32_t own = new_size(kEmpty);
     stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
-    const Size self = margin_box();
+    const Size self = margin_box(e, r, p);
     extend(own, self.w, self.h);
     // The children are walked whatever their entries say when a render laid this box's
     // content out since its entry (it may have moved them without marking them), and below a
@@ -354,6 +370,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       for (size_t k = kids.size(); k-- > 0;) {
         const Entry kid{kids[k], 0, 0, s, 0, Step::Visit, kids_forced};
         RenderItem& kr = it(kid.id);
+        if (visit_leaf(kid, kr)) continue;
         if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
         else stack.push_back(kid);
       }
@@ -368,6 +385,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     for (size_t k = kids.size(); k-- > 0;) {
       const Entry kid{kids[k], cx0, cy0, target, 0, Step::Visit, kids_forced};
       RenderItem& kr = it(kid.id);
+      if (visit_leaf(kid, kr)) continue;
       if (kr.children.empty()) visit_kid(visit_kid, kid, kr);
       else stack.push_back(kid);
     }

@@ -136,20 +136,10 @@ bool reads_auto_height(const CssProperties& p) {
          relative_length(p.offsets.bottom) || relative_length(p.flex_basis);
 }
 
-// The kinds whose boxes may be width-stable (Layout::width_stable_box).
-bool width_stable_kind(RenderItemKind k) {
-  switch (k) {
-    case RenderItemKind::Block:
-    case RenderItemKind::BlockContext:
-    case RenderItemKind::InlineContext:
-    case RenderItemKind::Flex:
-    case RenderItemKind::Inline:
-    case RenderItemKind::InlineText: return true;
-    default: return false;
-  }
-}
 
 }  // namespace
+
+bool Layout::defaults_read_no_auto_height() { return !reads_auto_height(default_css()); }
 
 void Layout::find_auto_height_readers(RenderItemId root) {
   // Post-order with an explicit stack: a box is marked once its children are.
@@ -238,32 +228,6 @@ void Layout::mark_auto_height_reader(RenderItem& r, const ElementData& d,
   r.width_stable = stable;
   r.unbreakable = stable && kids_unbreakable && own_unbreakable;
   r.width_free = own_unbreakable && kids_free && width_free_box(r, d);
-}
-
-void Layout::mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
-                                          const CssProperties* text_style) {
-  // The marks of a box without children whose element has no style of its own (a text, a white
-  // space, a line break): its box properties are the defaults, so of the general tests above
-  // only the kind's and the text's own remain.
-  static const bool defaults_unread = !reads_auto_height(default_css());
-  const bool stable = width_stable_kind(r.kind);
-  // unbreakable_box for the words and spaces that most leaves are, without the call.
-  bool own_unbreakable;
-  if (d.kind == ElementKind::whitespace) {
-    own_unbreakable = false;
-  } else if (d.kind == ElementKind::text) {
-    const CssProperties& t = text_style ? *text_style : text_css_of(d);
-    own_unbreakable = stable && t.word_break != WordBreak::BreakAll &&
-                      t.word_break != WordBreak::BreakWord &&
-                      t.overflow_wrap != OverflowWrap::Anywhere;
-  } else {
-    own_unbreakable = stable && unbreakable_box(r, d, text_style);
-  }
-  r.auto_height_unread = defaults_unread;
-  r.width_stable = stable;
-  r.unbreakable = own_unbreakable;
-  r.width_free = own_unbreakable && r.kind != RenderItemKind::Flex &&
-                 r.kind != RenderItemKind::Inline;
 }
 
 bool Layout::width_stable_box(const RenderItem& r, const ElementData& d) const {

@@ -149,6 +149,8 @@ class Layout {
  private:
   // default_css(), kept at hand for the style lookups of every leaf.
   const CssProperties& defaults_;
+  // Whether the defaults read no auto height (reads_auto_height): a leaf's own mark.
+  const bool defaults_unread_;
 
  public:
 
@@ -183,6 +185,8 @@ class Layout {
     return is_text_kind(d.kind) ? d.leaf_display : StyleDisplay::None;
   }
   static const CssProperties& default_css();
+  // The defaults' reads_auto_height, negated (defaults_unread_).
+  static bool defaults_read_no_auto_height();
   const FontMetrics& font_metrics(ElementId e) const { return text_css(e).font_metrics; }
   bool is_text(ElementId e) const { return doc.el(e).kind == ElementKind::text; }
   bool is_space(ElementId e) const { return doc.el(e).kind == ElementKind::whitespace; }
@@ -342,8 +346,31 @@ class Layout {
   void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
   // mark_auto_height_reader for a box without children whose element has no style of its own;
   // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
+  // Inline: the pre-pass walk marks every word and space with it.
   void mark_leaf_auto_height_reader(RenderItem& r, const ElementData& d,
-                                    const CssProperties* text_style = nullptr);
+                                    const CssProperties* text_style = nullptr) {
+    // The marks of a box without children whose element has no style of its own (a text, a
+    // white space, a line break): its box properties are the defaults, so of the general tests
+    // only the kind's and the text's own remain.
+    const bool stable = width_stable_kind(r.kind);
+    // unbreakable_box for the words and spaces that most leaves are, without the call.
+    bool own_unbreakable;
+    if (d.kind == ElementKind::whitespace) {
+      own_unbreakable = false;
+    } else if (d.kind == ElementKind::text) {
+      const CssProperties& t = text_style ? *text_style : text_css_of(d);
+      own_unbreakable = stable && t.word_break != WordBreak::BreakAll &&
+                        t.word_break != WordBreak::BreakWord &&
+                        t.overflow_wrap != OverflowWrap::Anywhere;
+    } else {
+      own_unbreakable = stable && unbreakable_box(r, d, text_style);
+    }
+    r.auto_height_unread = defaults_unread_;
+    r.width_stable = stable;
+    r.unbreakable = own_unbreakable;
+    r.width_free = own_unbreakable && r.kind != RenderItemKind::Flex &&
+                   r.kind != RenderItemKind::Inline;
+  }
   // The marks of find_auto_height_readers again for the boxes of the listed elements' subtrees
   // and their ancestors: what a restyle of those subtrees can change.
   void rescan_auto_height_readers(const std::vector<ElementId>& roots);
@@ -610,9 +637,14 @@ class Layout {
   std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
-  // `ed` is the element record of the item's box.
+  // `ed` is the element record of the item's box. Sizing sets the text box to the whole
+  // text's size and returns the text style when the text may break inside (split_text then
+  // takes it), none otherwise.
+  const CssProperties* inline_context_size_text(InlineContextState& state, LineBoxItem& item,
+                                                const ElementData& ed,
+                                                const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
-                                 const ElementData& ed, const ContainingBlockContext& context,
+                                 const CssProperties& tp, const ContainingBlockContext& context,
                                  FormattingContext* fmt);
   void inline_context_lower_empty_line(RenderItemId id, InlineContextState& state,
                                        const LineBoxItem& item, float attached,
@@ -662,10 +694,13 @@ class Layout {
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
   // Whether a Start or End item's edge has a margin, border or padding along the line.
   bool lbi_edge_has_size(const LineBoxItem& i);
-  // `data`, when given, is the item's element (read by the caller already).
+  // `data` and `box`, when given, are the item's element and box records (read by the caller
+  // already).
   bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                         float attached, const ElementData* data = nullptr);
-  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr);
+                         float attached, const ElementData* data = nullptr,
+                         const RenderItem* box = nullptr);
+  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr,
+                         RenderItem* box = nullptr);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);

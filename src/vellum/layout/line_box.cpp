@@ -186,8 +186,9 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 // --- Operations ---
 
 bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                               float attached, const ElementData* data) {
-  const RenderItem& r = it(item.box);
+                               float attached, const ElementData* data,
+                               const RenderItem* box) {
+  const RenderItem& r = box ? *box : it(item.box);
   const ElementData& d = data ? *data : doc.el(r.element);
   // 1-2. Only inline-level boxes join lines; edges always do, but for the start of an inline
   // box with a margin, border or padding along the line after a forced break (step 4): that is
@@ -203,8 +204,7 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
-  const ElementData& ld = doc.el(it(last->box).element);
-  if (forced_break_of(ld) && css_of(ld).clear == ElementClear::None) return false;
+  if (last->ends_line) return false;
   if (sized_start) return true;
   // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
@@ -214,9 +214,10 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   return len_fits(line.left + line.width + margin_box_width_of(r) + attached, line.right);
 }
 
-void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data) {
+void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data,
+                               RenderItem* box) {
   // 1. The item's box is shown.
-  RenderItem& r = it(item.box);
+  RenderItem& r = box ? *box : it(item.box);
   r.skip = false;
   // 2. Collapsing white space at the start of a line or after a break is skipped.
   // A space after a shown word (most are) is neither: the tests below are for the others.
@@ -273,6 +274,8 @@ void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementDat
   }
   line.width += width;
   line.height = len_max(line.height, margin_box_height_of(r));
+  item.ends_line = item.kind == LineItemKind::Element && forced_break_of(d) &&
+                   css_of(d).clear == ElementClear::None;
   line.items.push_back(item);
 }
 

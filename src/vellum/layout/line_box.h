@@ -35,6 +35,9 @@ struct LineBoxItem {
   float min_width = 0;  // the rendered minimum width of an Element item
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
+  // An Element item whose box is a forced break that does not clear: nothing joins its line
+  // after it. Set when the item joins a line (Layout::line_box_add_item).
+  bool ends_line = false;
 };
 
 struct LineBox {

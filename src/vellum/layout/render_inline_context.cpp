@@ -2,6 +2,8 @@
 // boxes, with white-space collapsing, words broken by the host's line breaker, floats met in the
 // flow, text-overflow ellipsis, and the queries other layouts ask of an inline context.
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <tuple>
 
 #include "base/fatal.h"
@@ -19,13 +21,14 @@ bool is_atomic_inline(StyleDisplay d) {
          d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
 }
 
-bool is_punctuation(char c) {
-  switch (c) {
-    case '!': case '%': case ')': case ',': case '.': case ':': case ';': case '?': case ']':
-    case '}': return true;
-    default: return false;
-  }
-}
+// The punctuation that attaches to the word before it, as a table: the test runs for the first
+// character of every text in a flow.
+constexpr std::array<bool, 256> kPunctuation = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!%),.:;?]}")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+bool is_punctuation(char c) { return kPunctuation[static_cast<unsigned char>(c)]; }
 
 ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   ContainingBlockContext out = c;
@@ -33,6 +36,13 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   out.content_width = {w - (c.width.value - c.content_width.value), c.content_width.kind};
   out.size_mode = 0;
   return out;
+}
+
+// Releases the pieces a text was split into, out of line: most texts have none.
+[[gnu::noinline]] void release_text_pieces(Layout& lx, RenderItemId box) {
+  std::vector<RenderItemId> old = std::move(lx.it(box).text_data->pieces);
+  lx.it(box).text_data->pieces.clear();
+  for (RenderItemId p : old) lx.release_render_item(p);
 }
 
 }  // namespace
@@ -186,37 +196,39 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
   };
   zw::SmallVector<Open, 8> stack{{id, &it(id).children, 0}};
   out.reserve(it(id).children.size() + 8);
+  // Each step makes at most one entry, appended in one place below (one append site keeps the
+  // append inline).
   while (!stack.empty()) {
     auto& [box, kids_of, next] = stack.back();
     const std::vector<RenderItemId>& kids = *kids_of;
+    FlowItem f;
     if (next >= kids.size()) {
       const RenderItemId done = box;
       stack.pop_back();
-      if (!stack.empty()) out.push_back({done, FlowKind::Close, &doc.el(it(done).element)});
-      continue;
-    }
-    const RenderItemId c = kids[next++];
-    const RenderItem& cr = it(c);
-    const ElementData& cd = doc.el(cr.element);
-    const StyleDisplay d = display_of(cd);
-    // A br is a leaf of the flow: the forced break that the line code looks for.
-    if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
-        (d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
-      out.push_back({c, FlowKind::Box, &cd});
-      continue;
-    }
-    const bool floats = css_of(cd).float_side != ElementFloat::None;
-    if (d == StyleDisplay::Inline) {
-      if (floats) {
-        out.push_back({c, FlowKind::Box, &cd});
-      } else {
-        out.push_back({c, FlowKind::Open, &cd});
-        stack.push_back({c, &cr.children, 0});
+      if (stack.empty()) continue;
+      f = {done, FlowKind::Close, &doc.el(it(done).element)};
+    } else {
+      const RenderItemId c = kids[next++];
+      const RenderItem& cr = it(c);
+      const ElementData& cd = doc.el(cr.element);
+      const StyleDisplay d = display_of(cd);
+      f = {c, FlowKind::Box, &cd};
+      // A br is a leaf of the flow: the forced break that the line code looks for.
+      if (d != StyleDisplay::InlineText && !is_atomic_inline(d) &&
+          !(d == StyleDisplay::Inline && cd.kind == ElementKind::line_break)) {
+        const bool floats = css_of(cd).float_side != ElementFloat::None;
+        if (d == StyleDisplay::Inline) {
+          if (!floats) {
+            f.kind = FlowKind::Open;
+            stack.push_back({c, &cr.children, 0});
+          }
+        } else if (!floats && css_of(cd).position != ElementPosition::Absolute &&
+                   css_of(cd).position != ElementPosition::Fixed) {
+          continue;
+        }
       }
-    } else if (floats || css_of(cd).position == ElementPosition::Absolute ||
-               css_of(cd).position == ElementPosition::Fixed) {
-      out.push_back({c, FlowKind::Box, &cd});
     }
+    out.push_back(f);
   }
 }
 
@@ -343,7 +355,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       item.min_width = w.preferred;
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
-      if (inline_context_split_text(id, state, item, ed, context, fmt)) return;
+      // Most texts may not break inside: sized, they go on as they are.
+      if (const CssProperties* tp = inline_context_size_text(state, item, ed, context))
+        if (inline_context_split_text(id, state, item, *tp, context, fmt)) return;
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
@@ -370,9 +384,14 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapsible && fmt &&
       !fmt->empty())
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
-  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached, &ed)) {
+  // The box's record, read once for fitting and adding unless opening a line (which may
+  // place floats, making boxes) moves the records.
+  RenderItem* record = &it(item.box);
+  if (state.lines.empty() ||
+      !line_box_can_hold(state.lines.back(), item, ws, attached, &ed, record)) {
     const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
+    record = nullptr;
     // A collapsible space that did not fit is dropped at the start of the new line; it still
     // separates the words on either side when the content is measured unbroken.
     if (wraps && item.kind == LineItemKind::Element && collapsible &&
@@ -381,7 +400,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       state.run_width += it(item.box).pos.width;
   }
   // 5. Add the item to the last line.
-  line_box_add_item(state.lines.back(), item, &ed);
+  line_box_add_item(state.lines.back(), item, &ed, record);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -474,18 +493,15 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   return carried;
 }
 
-bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
-                                       LineBoxItem& item, const ElementData& ed,
-                                       const ContainingBlockContext& context,
-                                       FormattingContext* fmt) {
+const CssProperties* Layout::inline_context_size_text(InlineContextState& state,
+                                                     LineBoxItem& item, const ElementData& ed,
+                                                     const ContainingBlockContext& context) {
   const RenderItemId box = item.box;
   RenderItem* text_box = &it(box);
   const ElementId e = text_box->element;
   // 1. Release the old pieces (releasing may move the records: the box is read again).
   if (!text_box->text_data->pieces.empty()) {
-    std::vector<RenderItemId> old = std::move(text_box->text_data->pieces);
-    text_box->text_data->pieces.clear();
-    for (RenderItemId p : old) release_render_item(p);
+    release_text_pieces(*this, box);
     text_box = &it(box);
   }
   // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
@@ -502,16 +518,26 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   text_box->pos.height = h;
   item.min_width = w;
   // 3. Only a text that may break is split.
+  if (ed.kind != ElementKind::text) return nullptr;
   const CssProperties& tp = kept_text_css_of(state.text_style, ed);
-  const bool anywhere = tp.word_break == WordBreak::BreakAll ||
-                        tp.word_break == WordBreak::BreakWord ||
-                        tp.overflow_wrap == OverflowWrap::Anywhere;
   const bool may_break = tp.word_break == WordBreak::BreakAll ||
                          tp.word_break == WordBreak::BreakWord ||
                          tp.overflow_wrap != OverflowWrap::Normal;
-  if (ed.kind != ElementKind::text || tp.white_space == WhiteSpace::Nowrap ||
-      tp.white_space == WhiteSpace::Pre || !may_break)
-    return false;
+  if (tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre || !may_break)
+    return nullptr;
+  return &tp;
+}
+
+bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
+                                       LineBoxItem& item, const CssProperties& tp,
+                                       const ContainingBlockContext& context,
+                                       FormattingContext* fmt) {
+  const RenderItemId box = item.box;
+  const ElementId e = it(box).element;
+  const float w = it(box).pos.width, h = it(box).pos.height;
+  const bool anywhere = tp.word_break == WordBreak::BreakAll ||
+                        tp.word_break == WordBreak::BreakWord ||
+                        tp.overflow_wrap == OverflowWrap::Anywhere;
   // 4. The room of the line.
   const float cw = context.content_width.value;
   float avail;

@@ -105,7 +105,11 @@ LayoutState& layout_state(Document& doc) {
 }
 
 Layout::Layout(Document& d, StyleCx& c)
-    : doc(d), cx(c), st(layout_state(d)), defaults_(default_css()) {}
+    : doc(d),
+      cx(c),
+      st(layout_state(d)),
+      defaults_(default_css()),
+      defaults_unread_(defaults_read_no_auto_height()) {}
 
 const CssProperties& Layout::default_css() {
   static const CssProperties kDefaults = [] {

@@ -294,6 +294,19 @@ struct alignas(64) RenderItem {
   float render_origin_x = 0, render_origin_y = 0;
 };
 
+// The kinds whose boxes may be width-stable (Layout::width_stable_box).
+constexpr bool width_stable_kind(RenderItemKind k) {
+  switch (k) {
+    case RenderItemKind::Block:
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::InlineContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Inline:
+    case RenderItemKind::InlineText: return true;
+    default: return false;
+  }
+}
+
 // Boxes that their formatting context places itself, never through a render of their own: a
 // render of an ancestor may move them and what lies inside them.
 constexpr bool placed_without_render(RenderItemKind k) {
@@ -305,9 +318,13 @@ constexpr bool placed_without_render(RenderItemKind k) {
 class RenderTree {
  public:
   // The record of a live handle, else null. Two comparisons and a flag read: every layout step
-  // goes through here, so it stays inline.
+  // goes through here, so it stays inline. The slot is bounded by its byte offset against the
+  // arena's extent in bytes: the count of records would take a division by the record size.
   RenderItem* get(RenderItemId id) {
-    if (id.slot >= items.size()) return nullptr;
+    const char* const first = reinterpret_cast<const char*>(items.data());
+    const size_t extent =
+        static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(items.end())) - first);
+    if (size_t{id.slot} * sizeof(RenderItem) >= extent) return nullptr;
     RenderItem& r = items[id.slot];
     return r.alive && r.generation == id.generation ? &r : nullptr;
   }
