@@ -1180,7 +1180,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_LOAD_BASE_AND_KEY
 #undef VM_READ_ELEMENT_AT_OFFSET
       VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
-      VM_CASE(IncrementIndex)
+      // `i++` on an Integer local below the safe bound, the commonest loop step, without the
+      // shared handler's decoding of which step runs; anything else (a double, the bound, a
+      // conversion) goes on to it.
+      VM_CASE(IncrementIndex) {
+        Value& cell = slot(a);
+        if (__builtin_expect(cell.tag() == ValueTag::Integer && tier.inline_operators, 1) &&
+            cell.integer_value() < kMaxSafeInteger) {
+          cell = operators::checked_integer(cell.integer_value() + 1);
+          pc = next;
+          VM_NEXT();
+        }
+      }
+        [[fallthrough]];
       VM_CASE(DecrementIndex)
       VM_CASE(StepIndex) {
         const bool step_form = op == Instruction::StepIndex;
