@@ -241,7 +241,11 @@ class Heap {
   // Writes x into heap number h: only for a record that nothing but the writer holds (the
   // interpreter's dead temporaries, whose record the next answer takes over). Counts nothing:
   // no record is made.
-  void set_number(HeapNumber h, double x) { const_cast<double&>(record_in(h, numbers_, "HeapNumber")) = x; }
+  void set_number(HeapNumber h, double x) { number_cell(h) = x; }
+  // The double of heap number h in place, under set_number's rule, for a writer that reads the
+  // record before it writes its answer there (one handle check for both). The reference lasts
+  // until the next record is made.
+  double& number_cell(HeapNumber h) { return const_cast<double&>(record_in(h, numbers_, "HeapNumber")); }
   const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return record_in(h, shapes_, "ObjectShape"); }
   // The record itself, for the shape model's in-place changes of unique shapes.
