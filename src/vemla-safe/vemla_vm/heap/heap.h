@@ -638,8 +638,9 @@ class Heap {
   }
   // The kind record of handle `h` among `records`, checked as record_index checks it, with the
   // bound compared as addresses (no count divided out of the vector's pointers).
+  // Always inline: two compares, which a call would cost the interpreter's reads more than.
   template <typename H, typename R>
-  const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
+  [[gnu::always_inline]] const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
     if (h.id() == 0 || reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
                            reinterpret_cast<uintptr_t>(records.data() + records.size())) {
       invalid_handle(kind, h.id());
