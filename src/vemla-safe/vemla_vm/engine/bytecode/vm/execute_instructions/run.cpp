@@ -1188,6 +1188,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (__builtin_expect(cell.tag() == ValueTag::Integer && tier.inline_operators, 1) &&
             cell.integer_value() < kMaxSafeInteger) {
           cell = operators::checked_integer(cell.integer_value() + 1);
+          // `i++, at++`: a second such step right after it is taken on the same path (not while
+          // tracing, which shows every instruction).
+          if (next < code_length && code[next] == byte(Instruction::IncrementIndex) && !print) {
+            Value& second = slot(read_u16(code + next + 1));
+            if (second.tag() == ValueTag::Integer && second.integer_value() < kMaxSafeInteger) {
+              second = operators::checked_integer(second.integer_value() + 1);
+              pc = next + kInstructionLengths[byte(Instruction::IncrementIndex)];
+              VM_NEXT();
+            }
+          }
           pc = next;
           VM_NEXT();
         }
