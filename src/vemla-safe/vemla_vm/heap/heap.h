@@ -241,7 +241,11 @@ class Heap {
   // Writes x into heap number h: only for a record that nothing but the writer holds (the
   // interpreter's dead temporaries, whose record the next answer takes over). Counts nothing:
   // no record is made.
-  void set_number(HeapNumber h, double x) { const_cast<double&>(record_in(h, numbers_, "HeapNumber")) = x; }
+  void set_number(HeapNumber h, double x) { number_cell(h) = x; }
+  // The double of heap number h in place, under set_number's rule, for a writer that reads the
+  // record before it writes its answer there (one handle check for both). The reference lasts
+  // until the next record is made.
+  double& number_cell(HeapNumber h) { return const_cast<double&>(record_in(h, numbers_, "HeapNumber")); }
   const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return record_in(h, shapes_, "ObjectShape"); }
   // The record itself, for the shape model's in-place changes of unique shapes.
@@ -634,8 +638,9 @@ class Heap {
   }
   // The kind record of handle `h` among `records`, checked as record_index checks it, with the
   // bound compared as addresses (no count divided out of the vector's pointers).
+  // Always inline: two compares, which a call would cost the interpreter's reads more than.
   template <typename H, typename R>
-  const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
+  [[gnu::always_inline]] const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
     if (h.id() == 0 || reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
                            reinterpret_cast<uintptr_t>(records.data() + records.size())) {
       invalid_handle(kind, h.id());

@@ -114,8 +114,9 @@ class ElementSizeClass {
   std::span<Value> slots(uint32_t index, const char* missing_message);
   std::span<const Value> slots(uint32_t index, const char* missing_message) const;
   // Slot `offset` of vector `index`, or null when the class holds no such vector or the vector
-  // no such slot. Inline and free of divisions: the property-cache readers call it per read.
-  const Value* find_slot(uint32_t index, uint64_t offset) const {
+  // no such slot. Always inline and free of divisions: the property-cache readers and the
+  // interpreter's element reads call it per read.
+  [[gnu::always_inline]] const Value* find_slot(uint32_t index, uint64_t offset) const {
     if (separate_) {
       // Vector `index` is arrays_[index - 1]: index 0 wraps to a place past every array, so one
       // comparison of byte offsets refuses it and the indexes past the end alike.
@@ -132,7 +133,7 @@ class ElementSizeClass {
     if (offset >= n || uint64_t{index} * n > flat_.size()) return nullptr;
     return flat_.data() + (uint64_t{index} - 1) * n + offset;
   }
-  Value* find_slot(uint32_t index, uint64_t offset) {
+  [[gnu::always_inline]] Value* find_slot(uint32_t index, uint64_t offset) {
     return const_cast<Value*>(static_cast<const ElementSizeClass*>(this)->find_slot(index, offset));
   }
   // The one slot array of a flat class (vector i's slots start at (i - 1) * capacity()), for

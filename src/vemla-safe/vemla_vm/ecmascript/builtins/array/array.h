@@ -139,8 +139,9 @@ bool has_plain_elements(const Heap& heap, Array a);
 // The value of element `index` when the array holds it as a data element; the empty word for a
 // hole, an accessor element or an index past the length, where the caller takes the full [[Get]]
 // (a bare word: this is the interpreter's indexed read, and an optional costs it a trip through
-// memory).
-inline Value get_fast(const Heap& heap, Array a, uint32_t index) {
+// memory). Always inline: a call of its own would cost each of the loop's element reads more
+// than its body.
+[[gnu::always_inline]] inline Value get_fast(const Heap& heap, Array a, uint32_t index) {
   const ElementsVector& v = heap.record_in(a, heap.kinds().arrays.elements, detail::kInvalidArray);
   if (index >= v.len || v.cap < ElementArrayKey::E1) return Value();
   const Value* slot = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, index);

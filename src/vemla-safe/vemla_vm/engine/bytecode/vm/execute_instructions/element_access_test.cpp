@@ -190,6 +190,12 @@ TEST(ElementAccess, ArrayReadsRightAfterTheirKey) {
                    "if (i === 0) Array.prototype[2] = 'p'; } delete Array.prototype[2];",
                    "r.join()"),
        "\",4.5,NaN,1.5,g,g1.5,2.5,,NaN,1.5,p,p1.5,2.5,4.5,7,p,g,gp\""},
+      // Keys whose operands are no pair of Integers (a double local, a double constant) or whose
+      // sum leaves the safe range, beside the Integer keys that the same loop reads.
+      {BOTH_SCOPES("var x = [1, 2], r = []; for (var i = 0; i < 2; i++) { var at = i + 0.5, big = 9007199254740991, n = i; "
+                   "r.push(x[at - 0.5], x[at + 0.5], x[big + 1], x[big - big], x[n + 1], x[n - big]); }",
+                   "r.join()"),
+       "\"1,2,,1,2,,2,,,1,,\""},
       {BOTH_SCOPES("var t = new Float64Array([0.5, -0, NaN]), s = 'abc', o = {0: 'o', 2: 'q'}, r = []; "
                    "for (var i = 0; i < 3; i++) { var k = 1; r.push(t[k - i], s[k + i], o[k + i], t[i - k], 1 / t[k + 0]); }",
                    "r.join()"),

@@ -178,7 +178,10 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(
                        : (dead & kDeadRightOperand) && right.tag() == ValueTag::Number ? right
                                                                                       : Value();
   if (!record.is_some()) return std::nullopt;
-  const double x = number_word_value(heap, left), y = number_word_value(heap, right);
+  // The dead record is read and answered through one reference (one handle check).
+  double& cell = heap.number_cell(HeapNumber::from_id(record.heap_id()));
+  const double x = left.raw() == record.raw() ? cell : number_word_value(heap, left);
+  const double y = right.raw() == record.raw() ? cell : number_word_value(heap, right);
   double z = 0;
   switch (code) {
     case BinaryOperatorCode::Addition: z = x + y; break;
@@ -190,7 +193,7 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(
   if (!surely_heap_double(z)) {
     if (std::optional<Value> v = Value::try_from_f64(z)) return *v;
   }
-  heap.set_number(HeapNumber::from_id(record.heap_id()), z);
+  cell = z;
   return record;
 }
 

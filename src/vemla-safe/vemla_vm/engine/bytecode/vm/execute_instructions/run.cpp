@@ -1105,7 +1105,48 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         VM_NEXT();
       }
-      VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; VM_NEXT();
+      // `x[at - 1]`, `x[at + row]`: a base whose key is an Integer sum or difference of a slot and
+      // the next operand (an operator into R whose answer a GetValueWithExpressionKey reads at
+      // once) reads an Array's data element without the base's trip through the stack: the
+      // operator's and the read's own first cases answer the same, and anything else (another
+      // operator, a pushing form, a non-Integer operand or key, a hole) runs them as before. Not
+      // while tracing, which shows every instruction. A plain block: VM_NEXT may be `continue`.
+#define VM_READ_ELEMENT_AT_OFFSET(base_word, operator_op, right_word)                                          \
+  if (next < code_length && code[next] == byte(Instruction::operator_op) && !print &&                         \
+      __builtin_expect(tier.caches && tier.inline_operators, 1)) {                                           \
+    const uint8_t* const q = code + next;                                                                    \
+    const uint32_t read_at = next + kInstructionLengths[byte(Instruction::operator_op)];                     \
+    const uint16_t word = read_u16(q + 1);                                                                   \
+    if ((word >> 12) <= static_cast<uint16_t>(BinaryOperatorCode::Subtraction) && !(word & kOperatorPushFlag) && \
+        read_at < code_length && code[read_at] == byte(Instruction::GetValueWithExpressionKey)) {              \
+      const Value left = slot(word & kOperatorIndexMask);                                                    \
+      const Value right = (right_word);                                                                      \
+      if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {                             \
+        const Value offset_key = operators::integer_sum_or_difference(                                        \
+            static_cast<BinaryOperatorCode>(word >> 12), left.integer_value(), right.integer_value());         \
+        if (const Value element = element_access::array_element(heap, (base_word), offset_key);               \
+            element.is_some()) {                                                                             \
+          const uint32_t after = read_at + kInstructionLengths[byte(Instruction::GetValueWithExpressionKey)]; \
+          if (after < code_length && code[after] == byte(Instruction::Load)) {                               \
+            push(element);                                                                                   \
+            result = Value();                                                                                \
+            pc = after + kInstructionLengths[byte(Instruction::Load)];                                       \
+            VM_NEXT();                                                                                       \
+          }                                                                                                  \
+          result = element;                                                                                  \
+          pc = after;                                                                                        \
+          VM_NEXT();                                                                                         \
+        }                                                                                                    \
+      }                                                                                                      \
+    }                                                                                                        \
+  }
+      VM_CASE(LoadFromIndex) {
+        VM_READ_ELEMENT_AT_OFFSET(slot(a), ApplyBinaryOperatorToIndexWithConstant, constant(read_u16(q + 3)))
+        push(slot(a));
+        result = Value();
+        pc = next;
+        VM_NEXT();
+      }
       // `v[0]`, `x[at]`: when GetValueWithExpressionKey follows, an Array's data element by an
       // Integer key is read at once, as that instruction's own first case reads it (a hole or any
       // other operand runs the pair). The trace shows every instruction, so it keeps them apart. A
@@ -1114,6 +1155,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   {                                                                                                             \
     const Value base = (base_word);                                                                             \
     const Value key = (key_word);                                                                               \
+    VM_READ_ELEMENT_AT_OFFSET(base, ApplyBinaryOperatorToIndexWithResult, key)                                  \
     if (next < code_length && code[next] == byte(Instruction::GetValueWithExpressionKey) && !print &&           \
         __builtin_expect(tier.caches, 1)) {                                                                     \
       if (const Value element = element_access::array_element(heap, base, key); element.is_some()) {            \
@@ -1136,8 +1178,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(LoadFromIndexStoreConstant) VM_LOAD_BASE_AND_KEY(slot(a), constant(b))
       VM_CASE(LoadFromIndexGetFromIndex) VM_LOAD_BASE_AND_KEY(slot(a), slot(b))
 #undef VM_LOAD_BASE_AND_KEY
+#undef VM_READ_ELEMENT_AT_OFFSET
       VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
-      VM_CASE(IncrementIndex)
+      // `i++` on an Integer local below the safe bound, the commonest loop step, without the
+      // shared handler's decoding of which step runs; anything else (a double, the bound, a
+      // conversion) goes on to it.
+      VM_CASE(IncrementIndex) {
+        Value& cell = slot(a);
+        if (__builtin_expect(cell.tag() == ValueTag::Integer && tier.inline_operators, 1) &&
+            cell.integer_value() < kMaxSafeInteger) {
+          cell = operators::checked_integer(cell.integer_value() + 1);
+          // `i++, at++`: a second such step right after it is taken on the same path (not while
+          // tracing, which shows every instruction).
+          if (next < code_length && code[next] == byte(Instruction::IncrementIndex) && !print) {
+            Value& second = slot(read_u16(code + next + 1));
+            if (second.tag() == ValueTag::Integer && second.integer_value() < kMaxSafeInteger) {
+              second = operators::checked_integer(second.integer_value() + 1);
+              pc = next + kInstructionLengths[byte(Instruction::IncrementIndex)];
+              VM_NEXT();
+            }
+          }
+          pc = next;
+          VM_NEXT();
+        }
+      }
+        [[fallthrough]];
       VM_CASE(DecrementIndex)
       VM_CASE(StepIndex) {
         const bool step_form = op == Instruction::StepIndex;
