@@ -21,22 +21,18 @@ namespace {
 // newest heap double this call made, which nothing but the call's stack holds) when it is an
 // operand, else a new heap double, counted towards the next collection as the loop's answers are
 // (none runs here), which `made` then names. The empty word for anything else.
-// The Integer answer of a binary operator step of code `C` over two Integers, or the empty word
-// (the fused forms' Integer rule, operators::integer_binary_operator): `+` and `-` as one word
-// test, with no optional held across the step.
-template <BinaryOperatorCode C>
-[[gnu::always_inline]] inline Value integer_answer(int64_t a, int64_t b) {
-  if constexpr (C == BinaryOperatorCode::Addition || C == BinaryOperatorCode::Subtraction) {
-    return operators::integer_sum_or_difference(C, a, b);
-  } else {
-    const std::optional<Value> v = operators::integer_binary_operator(C, a, b, true);
-    return v ? *v : Value();
-  }
-}
 template <BinaryOperatorCode C>
 [[gnu::always_inline]] inline Value binary(Heap& heap, Value left, Value right, Value& made) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
-    if (const Value v = integer_answer<C>(left.integer_value(), right.integer_value()); v.is_some()) return v;
+    // `+` and `-` as one word test, with no optional held across the step.
+    if constexpr (C == BinaryOperatorCode::Addition || C == BinaryOperatorCode::Subtraction) {
+      if (const Value v = operators::integer_sum_or_difference(C, left.integer_value(), right.integer_value()); v.is_some()) {
+        return v;
+      }
+    } else if (const std::optional<Value> v =
+                   operators::integer_binary_operator(C, left.integer_value(), right.integer_value(), true)) {
+      return *v;
+    }
   }
   if constexpr (static_cast<uint8_t>(C) > static_cast<uint8_t>(BinaryOperatorCode::Division)) {
     return Value();
