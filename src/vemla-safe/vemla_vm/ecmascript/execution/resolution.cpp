@@ -286,8 +286,7 @@ Value cached_global_binding_value(Agent& agent, BindingSite site, uint64_t key) 
 
 bool cached_binding_set(Agent& agent, BindingSite site, uint64_t key, Value value) {
   if (!site.is_depth()) return cached_global_binding_set(agent, site, key, value);
-  DeclarativeEnvironmentRecord* r = detail::walk_depth(agent, site.depth());
-  return r != nullptr && store_if_mutable(r->bindings, site.slot(), key, value);
+  return cached_depth_binding_set(agent, site, key, value);
 }
 
 bool cached_global_binding_set(Agent& agent, BindingSite site, uint64_t key, Value value) {

@@ -209,4 +209,18 @@ namespace detail {
   return map.binding(slot).value;
 }
 
+// cached_binding_set for a depth site (`site.is_depth()`), inline: the binding cached_binding_value
+// reads, written when it is mutable and initialized.
+[[gnu::always_inline]] inline bool cached_depth_binding_set(Agent& agent, BindingSite site, uint64_t key, Value value) {
+  DeclarativeEnvironmentRecord* r = detail::walk_depth(agent, site.depth());
+  if (r == nullptr) return false;
+  BindingMap& map = r->bindings;
+  const uint32_t slot = site.slot();
+  if (slot >= map.size() || map.key(slot) != key) return false;
+  Binding& b = map.binding(slot);
+  if (!b.is_mutable || !b.initialized()) return false;
+  b.value = value;
+  return true;
+}
+
 }  // namespace vemla::resolution

@@ -252,6 +252,52 @@ TEST(VmFrames, ExpressionBodiesReadingCapturedNames) {
   });
 }
 
+// Closures that store into the names they captured: the binding is written where the read finds
+// it while it is a mutable, initialised binding; a constant, a binding before its declaration and a
+// name that an eval declared nearer store as the general path does (or throw as it does).
+TEST(VmFrames, ClosuresStoringCapturedNames) {
+  check_both({
+      {"function mk() { var c = 0; return function (x) { c = c + x; return c } } var h = mk(), s = 0;"
+       "for (var i = 0; i < 50; i++) s = h(i); s",
+       "1225"},
+      {"function mk() { var n = 0; return [function () { n++ }, function () { return n }] } var p = mk();"
+       "for (var i = 0; i < 10; i++) p[0](); p[1]()",
+       "10"},
+      {"function mk() { const c = 1; return function () { c = 2 } } var f = mk(), r = [];"
+       "for (var i = 0; i < 3; i++) { try { f() } catch (e) { r.push(e.name) } } r.join()",
+       "\"TypeError,TypeError,TypeError\""},
+      {"function mk() { var f = function (v) { k = v }; var r = []; try { f(1) } catch (e) { r.push(e.name) }"
+       "let k = 0; for (var i = 0; i < 3; i++) f(i); r.push(k); return r.join() } mk()",
+       "\"ReferenceError,2\""},
+      {"function mk(src) { var k = 1; function inner() { eval(src); return function (v) { k = v } } return [inner(), function () { return k }] }"
+       "var p = mk('var k = 7'), q = mk(''); for (var i = 0; i < 4; i++) { p[0](i); q[0](i) } p[1]() + ':' + q[1]()",
+       "\"1:3\""},
+  });
+}
+
+// Expression bodies over Integers answer as the framed body does at the edges of the Integer rule:
+// a sum or difference past the safe range, a product that overflows or is -0, a remainder that is
+// -0 and an inexact quotient all go on in doubles.
+TEST(VmFrames, ExpressionBodiesOnIntegerEdges) {
+  check_both({
+      {"function add(a, b) { return a + b } var r = []; for (var i = 0; i < 20; i++) r.push(add(9007199254740990, i));"
+       "r[0] + ':' + r[1] + ':' + r[2] + ':' + r[19]",
+       "\"9007199254740990:9007199254740991:9007199254740992:9007199254741008\""},
+      {"function sub(a, b) { return a - b } var r = []; for (var i = 0; i < 20; i++) r.push(sub(-9007199254740990, i));"
+       "r[1] + ':' + r[2] + ':' + r[19]",
+       "\"-9007199254740991:-9007199254740992:-9007199254741008\""},
+      {"function mul(a, b) { return a * b } var r = []; for (var i = 0; i < 20; i++) r.push(1 / mul(0, i - 10), mul(4294967296, 4294967296 + i));"
+       "r[0] + ':' + r[20] + ':' + r[1] + ':' + r[3]",
+       "\"-Infinity:Infinity:18446744073709552000:18446744078004520000\""},
+      {"function rem(a, b) { return a % b } var r = []; for (var i = 0; i < 20; i++) r.push(1 / rem(-i, 5));"
+       "r[5] + ':' + r[10] + ':' + r[0] + ':' + r[7]",
+       "\"-Infinity:-Infinity:-Infinity:-0.5\""},
+      {"function div(a, b) { return a / b } var s = 0; for (var i = 1; i < 20; i++) s += div(i * 6, 4); s", "285"},
+      {"function sh(a, b) { return (a << b) + (a >>> b) } var s = 0; for (var i = 0; i < 40; i++) s += sh(-3, i); s",
+       "12851346646"},
+  });
+}
+
 // Expression bodies that compare: numbers of every form decide at once (NaN answers false, -0 and 0
 // are equal), and every pair that converts or compares contents (strings, an object whose
 // valueOf runs, BigInts, heap doubles) answers as the framed body does.

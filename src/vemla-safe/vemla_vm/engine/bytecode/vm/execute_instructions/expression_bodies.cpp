@@ -24,7 +24,13 @@ namespace {
 template <BinaryOperatorCode C>
 [[gnu::always_inline]] inline Value binary(Heap& heap, Value left, Value right, Value& made) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
-    if (const std::optional<Value> v = operators::integer_binary_operator(C, left.integer_value(), right.integer_value(), true)) {
+    // `+` and `-` as one word test, with no optional held across the step.
+    if constexpr (C == BinaryOperatorCode::Addition || C == BinaryOperatorCode::Subtraction) {
+      if (const Value v = operators::integer_sum_or_difference(C, left.integer_value(), right.integer_value()); v.is_some()) {
+        return v;
+      }
+    } else if (const std::optional<Value> v =
+                   operators::integer_binary_operator(C, left.integer_value(), right.integer_value(), true)) {
       return *v;
     }
   }

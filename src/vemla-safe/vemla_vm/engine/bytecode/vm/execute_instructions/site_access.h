@@ -24,6 +24,8 @@ namespace vemla::bytecode::site_access {
 [[gnu::always_inline]] inline bool site_store(Agent& agent, global_sites::SlotMemo& global_slots,
                                               global_sites::WriteMemo& global_writes, const BindingSite& site, Value v) {
   const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+  // A captured variable's store (a closure's counter or accumulator) in line, as its read is.
+  if (word.is_depth()) return resolution::cached_depth_binding_set(agent, word, references::site_key(site), v);
   if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, global_slots, global_writes, word, v);
   if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
   return references::site_write(agent, site, v);
