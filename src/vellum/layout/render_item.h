@@ -317,16 +317,18 @@ constexpr bool placed_without_render(RenderItemKind k) {
 // The arena. Records stay in place when freed until their slot is taken again.
 class RenderTree {
  public:
-  // The record of a live handle, else null. Two comparisons and a flag read: every layout step
-  // goes through here, so it stays inline. The slot is bounded by its byte offset against the
-  // arena's extent in bytes: the count of records would take a division by the record size.
+  // The record of a live handle, else null. Two comparisons: every layout step goes through
+  // here, so it stays inline. The slot is bounded by its byte offset against the arena's extent
+  // in bytes: the count of records would take a division by the record size. Freeing a record
+  // raises its generation past every handle made for it (free_into), so a dead record's
+  // generation matches no handle and the generation alone tells a live handle.
   RenderItem* get(RenderItemId id) {
     const char* const first = reinterpret_cast<const char*>(items.data());
     const size_t extent =
         static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(items.end())) - first);
     if (size_t{id.slot} * sizeof(RenderItem) >= extent) return nullptr;
     RenderItem& r = items[id.slot];
-    return r.alive && r.generation == id.generation ? &r : nullptr;
+    return r.generation == id.generation ? &r : nullptr;
   }
   const RenderItem* get(RenderItemId id) const {
     return const_cast<RenderTree*>(this)->get(id);
