@@ -9,6 +9,8 @@
 namespace vellum {
 
 using ElementId = uint32_t;
+// The id of no element (a root's parent).
+inline constexpr ElementId kNoElement = UINT32_MAX;
 
 // A rectangle in CSS pixels of the document.
 struct Position {

@@ -27,8 +27,6 @@
 
 namespace vellum {
 
-inline constexpr ElementId kNoElement = UINT32_MAX;
-
 // Built-in names the tree operations compare against.
 namespace name_ids {
 inline constexpr StringId caption = 20;

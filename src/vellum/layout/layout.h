@@ -173,7 +173,7 @@ class Layout {
   // text_css_of through `kept`: a leaf's parent's style is looked up when the parent changes.
   const CssProperties& kept_text_css_of(KeptTextStyle& kept, const ElementData& d) const {
     if (d.parts || d.parent == kNoElement) return text_css_of(d);
-    if (kept.style == nullptr || d.parent != kept.parent) {
+    if (d.parent != kept.parent) {
       kept.parent = d.parent;
       kept.style = &text_css_of(d);
     }

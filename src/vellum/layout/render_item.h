@@ -119,14 +119,16 @@ struct TextData {
   bool is_piece = false;
 };
 
-// The state of an inline formatting context, owned by its InlineContext box.
 // The style a run of leaves takes its text properties from (Layout::text_css_of): that of the
-// parent element last asked about, once there is one. The words and spaces of a text follow one
-// another and share it (Layout::kept_text_css_of). Valid while no style changes.
+// parent element last asked about, once there is one (a leaf without a parent is never asked
+// about, so kNoElement marks none yet). The words and spaces of a text follow one another and
+// share it (Layout::kept_text_css_of). Valid while no style changes.
 struct KeptTextStyle {
-  ElementId parent = 0;
+  ElementId parent = kNoElement;
   const CssProperties* style = nullptr;
 };
+
+// The state of an inline formatting context, owned by its InlineContext box.
 
 struct InlineContextState {
   std::vector<RenderItemId> split_texts;
