@@ -297,7 +297,10 @@ void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, si
 void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
                                        LineBoxItem item, const ContainingBlockContext& context,
                                        FormattingContext* fmt, const ElementData* data) {
-  const RenderItem& box = it(item.box);
+  // The box's record, read once for sizing, fitting and adding the item unless a render makes
+  // boxes (and may move the records) on the way.
+  RenderItem* record = &it(item.box);
+  const RenderItem& box = *record;
   const ElementData& ed = data ? *data : doc.el(box.element);
   const StyleDisplay d = display_of(ed);
   // 1. Nothing for display none.
@@ -353,11 +356,15 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       else if (len_lt(margin_box_width(item.box), w.minimum) && p.width.is_predefined())
         render(item.box, with_width(context, w.minimum), fmt, 0, 0, false);
       item.min_width = w.preferred;
+      record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
       // Most texts may not break inside: sized, they go on as they are.
-      if (const CssProperties* tp = inline_context_size_text(state, item, ed, context))
+      // A text left whole by the splitting step may have opened a line there.
+      if (const CssProperties* tp = inline_context_size_text(state, item, record, ed, context)) {
         if (inline_context_split_text(id, state, item, *tp, context, fmt)) return;
+        record = &it(item.box);
+      }
     }
   }
   // 4. A new line when the last one cannot hold the item, or there is none. A break after a
@@ -384,9 +391,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   if (!state.lines.empty() && item.kind == LineItemKind::Element && !collapsible && fmt &&
       !fmt->empty())
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
-  // The box's record, read once for fitting and adding unless opening a line (which may
-  // place floats, making boxes) moves the records.
-  RenderItem* record = &it(item.box);
+  // Opening a line may place floats, making boxes: the record is read again after it.
   if (state.lines.empty() ||
       !line_box_can_hold(state.lines.back(), item, ws, attached, &ed, record)) {
     const bool wraps = !state.lines.empty();
@@ -494,10 +499,10 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
 }
 
 const CssProperties* Layout::inline_context_size_text(InlineContextState& state,
-                                                     LineBoxItem& item, const ElementData& ed,
+                                                     LineBoxItem& item, RenderItem*& text_box,
+                                                     const ElementData& ed,
                                                      const ContainingBlockContext& context) {
   const RenderItemId box = item.box;
-  RenderItem* text_box = &it(box);
   const ElementId e = text_box->element;
   // 1. Release the old pieces (releasing may move the records: the box is read again).
   if (!text_box->text_data->pieces.empty()) {
