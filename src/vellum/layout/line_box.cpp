@@ -552,6 +552,13 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     bool at_top;
   };
   zw::SmallVector<ToEdge, 2> to_edges;
+  // Boxes aligned with the line's edges: the leaves, gathered in the walk below in item order,
+  // then the inline boxes of to_edges.
+  struct EdgeBox {
+    float height;
+    bool at_top;
+  };
+  zw::SmallVector<EdgeBox, 4> edge_boxes;
   for (size_t k = 0; k < n; ++k) {
     LineBoxItem& i = line.items[k];
     const ElementData& ed = *per[k].data;
@@ -645,6 +652,7 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
     if (own == VerticalAlign::Top) per[k].aligned = 1;
     if (own == VerticalAlign::Bottom) per[k].aligned = 2;
+    if (per[k].aligned != 0) edge_boxes.push_back({h, per[k].aligned == 1});
     per[k].rel = t;
     if (per[k].aligned == 0 && !c.detached) {
       top = std::min(top, t);
@@ -658,13 +666,6 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
   // Boxes aligned with the line's edges, tallest first, as the browser takes them: one taller
   // than the line so far grows it downwards when aligned with its top and upwards when aligned
   // with its bottom (the baseline-aligned content then sits at the line's bottom).
-  struct EdgeBox {
-    float height;
-    bool at_top;
-  };
-  zw::SmallVector<EdgeBox, 4> edge_boxes;
-  for (size_t k = 0; k < n; ++k)
-    if (per[k].aligned != 0) edge_boxes.push_back({lbi_height(line.items[k]), per[k].aligned == 1});
   for (const ToEdge& t : to_edges) edge_boxes.push_back({t.bottom - t.top, t.at_top});
   std::stable_sort(edge_boxes.begin(), edge_boxes.end(),
                    [](const EdgeBox& a, const EdgeBox& b) { return a.height > b.height; });
