@@ -637,13 +637,6 @@ class Layout {
   std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
-  // `text_box` and `ed` are the records of the item's box and its element (`text_box` is read
-  // again when old pieces are released). Sizing sets the text box to the whole text's size and
-  // returns the text style when the text may break inside (split_text then takes it), none
-  // otherwise.
-  const CssProperties* inline_context_size_text(InlineContextState& state, LineBoxItem& item,
-                                                RenderItem*& text_box, const ElementData& ed,
-                                                const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
                                  const CssProperties& tp, const ContainingBlockContext& context,
                                  FormattingContext* fmt);

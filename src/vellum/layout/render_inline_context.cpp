@@ -45,6 +45,44 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   for (RenderItemId p : old) lx.release_render_item(p);
 }
 
+// Sizes a text or space item: sets its box (`text_box`, read again when old pieces are
+// released) to the whole text's size and returns the text style when the text may break
+// inside (the splitting step then takes it), none otherwise. Inline in line placement: it runs
+// for every word and space.
+[[gnu::always_inline]] inline const CssProperties* size_text(
+    Layout& lx, InlineContextState& state, LineBoxItem& item, RenderItem*& text_box,
+    const ElementData& ed, const ContainingBlockContext& context) {
+  const RenderItemId box = item.box;
+  const ElementId e = text_box->element;
+  // 1. Release the old pieces (releasing may move the records: the box is read again).
+  if (!text_box->text_data->pieces.empty()) {
+    release_text_pieces(lx, box);
+    text_box = &lx.it(box);
+  }
+  // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
+  // the record stays in place).
+  float w, h;
+  if (ed.kind == ElementKind::text || ed.kind == ElementKind::whitespace) {
+    if (ed.width_dirty) lx.doc.measure_width(lx.cx.env(), e);
+    w = ed.measured_width;
+    h = ed.measured_height;
+  } else {
+    std::tie(w, h) = lx.get_content_size(e, context.content_width.value);
+  }
+  text_box->pos.width = w;
+  text_box->pos.height = h;
+  item.min_width = w;
+  // 3. Only a text that may break is split.
+  if (ed.kind != ElementKind::text) return nullptr;
+  const CssProperties& tp = lx.kept_text_css_of(state.text_style, ed);
+  const bool may_break = tp.word_break == WordBreak::BreakAll ||
+                         tp.word_break == WordBreak::BreakWord ||
+                         tp.overflow_wrap != OverflowWrap::Normal;
+  if (tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre || !may_break)
+    return nullptr;
+  return &tp;
+}
+
 }  // namespace
 
 float Layout::list_offset(ElementId e) {
@@ -361,7 +399,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
                box.text_data && !box.text_data->is_piece) {
       // Most texts may not break inside: sized, they go on as they are.
       // A text left whole by the splitting step may have opened a line there.
-      if (const CssProperties* tp = inline_context_size_text(state, item, record, ed, context)) {
+      if (const CssProperties* tp = size_text(*this, state, item, record, ed, context)) {
         if (inline_context_split_text(id, state, item, *tp, context, fmt)) return;
         record = &it(item.box);
       }
@@ -496,41 +534,6 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
       !runs || last || line.ends_with_break ? 0 : state.run_width + natural + line.dropped_space;
   state.min_width = len_max(state.min_width, line.min_width);
   return carried;
-}
-
-const CssProperties* Layout::inline_context_size_text(InlineContextState& state,
-                                                     LineBoxItem& item, RenderItem*& text_box,
-                                                     const ElementData& ed,
-                                                     const ContainingBlockContext& context) {
-  const RenderItemId box = item.box;
-  const ElementId e = text_box->element;
-  // 1. Release the old pieces (releasing may move the records: the box is read again).
-  if (!text_box->text_data->pieces.empty()) {
-    release_text_pieces(*this, box);
-    text_box = &it(box);
-  }
-  // 2. The whole text's size (get_content_size; a text's or a space's is measured once, and
-  // the record stays in place).
-  float w, h;
-  if (ed.kind == ElementKind::text || ed.kind == ElementKind::whitespace) {
-    if (ed.width_dirty) doc.measure_width(cx.env(), e);
-    w = ed.measured_width;
-    h = ed.measured_height;
-  } else {
-    std::tie(w, h) = get_content_size(e, context.content_width.value);
-  }
-  text_box->pos.width = w;
-  text_box->pos.height = h;
-  item.min_width = w;
-  // 3. Only a text that may break is split.
-  if (ed.kind != ElementKind::text) return nullptr;
-  const CssProperties& tp = kept_text_css_of(state.text_style, ed);
-  const bool may_break = tp.word_break == WordBreak::BreakAll ||
-                         tp.word_break == WordBreak::BreakWord ||
-                         tp.overflow_wrap != OverflowWrap::Normal;
-  if (tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre || !may_break)
-    return nullptr;
-  return &tp;
 }
 
 bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
