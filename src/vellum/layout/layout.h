@@ -688,13 +688,9 @@ class Layout {
   LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
   // Whether a Start or End item's edge has a margin, border or padding along the line.
   bool lbi_edge_has_size(const LineBoxItem& i);
-  // `data` and `box`, when given, are the item's element and box records (read by the caller
-  // already).
-  bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                         float attached, const ElementData* data = nullptr,
-                         const RenderItem* box = nullptr);
-  void line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data = nullptr,
-                         RenderItem* box = nullptr);
+  // Whether `line` holds no content; with `sized_edges`, the edges of inline boxes with a
+  // margin, border or padding along the line are content (line_box_is_empty).
+  bool line_box_holds_no_content(const LineBox& line, bool sized_edges);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);

@@ -1,5 +1,6 @@
-// Line boxes: fitting and adding items, narrowing beside floats, and finishing a line (trailing
+// Line boxes: their items' geometry, narrowing beside floats, and finishing a line (trailing
 // white space, alignment and justification, vertical alignment, fragments, right-to-left runs).
+// Fitting and adding items are steps of line placement (render_inline_context.cpp).
 #include "vellum/layout/line_box.h"
 
 #include <algorithm>
@@ -11,23 +12,6 @@
 namespace vellum::layout {
 
 namespace {
-
-// Whether `line` holds no content; with `sized_edges`, the edges of inline boxes with a margin,
-// border or padding along the line are content.
-bool holds_no_content(Layout& lx, const LineBox& line, bool sized_edges) {
-  if (line.items.empty()) return true;
-  if (line.items.size() == 1 && line.items[0].kind == LineItemKind::Element) {
-    const ElementId e = lx.it(line.items[0].box).element;
-    if (lx.is_forced_break(e) && lx.css(e).clear != ElementClear::None) return true;
-  }
-  for (const LineBoxItem& i : line.items) {
-    // An inline box's edge with a margin, border or padding along the line is content.
-    if (sized_edges && lx.lbi_edge_has_size(i)) return false;
-    if (i.kind != LineItemKind::Element) continue;
-    if (!lx.it(i.box).skip || lx.is_forced_break(lx.it(i.box).element)) return false;
-  }
-  return true;
-}
 
 // The baseline shifts of sub and super: a fifth and a third of the parent's font size, plus a
 // pixel, as browsers move them.
@@ -185,101 +169,24 @@ void Layout::add_inline_box(RenderItemId id, const Position& p) {
 
 // --- Operations ---
 
-bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
-                               float attached, const ElementData* data,
-                               const RenderItem* box) {
-  const RenderItem& r = box ? *box : it(item.box);
-  const ElementData& d = data ? *data : doc.el(r.element);
-  // 1-2. Only inline-level boxes join lines; edges always do, but for the start of an inline
-  // box with a margin, border or padding along the line after a forced break (step 4): that is
-  // content of the next line.
-  if (!is_inline_level(display_of(d))) return false;
-  const bool sized_start = item.kind == LineItemKind::Start && lbi_edge_has_size(item);
-  if (item.kind != LineItemKind::Element && !sized_start) return true;
-  // 3. A forced break that clears cannot join a line.
-  const bool breaks = forced_break_of(d);
-  if (breaks && css_of(d).clear != ElementClear::None) return false;
-  // 4. Nothing joins a line after a forced break that does not clear.
-  const LineBoxItem* last = nullptr;
-  for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
-    if (i->kind == LineItemKind::Element) last = &*i;
-  if (last == nullptr) return true;
-  if (last->ends_line) return false;
-  if (sized_start) return true;
-  // 5-6. A break, a line that does not wrap or preserved white space always fits.
-  if (breaks) return true;
-  if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
-  if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
-  // 7. Otherwise the item must fit (an Element item's width is its margin box's).
-  return len_fits(line.left + line.width + margin_box_width_of(r) + attached, line.right);
+bool Layout::line_box_holds_no_content(const LineBox& line, bool sized_edges) {
+  if (line.items.empty()) return true;
+  if (line.items.size() == 1 && line.items[0].kind == LineItemKind::Element) {
+    const ElementId e = it(line.items[0].box).element;
+    if (is_forced_break(e) && css(e).clear != ElementClear::None) return true;
+  }
+  for (const LineBoxItem& i : line.items) {
+    // An inline box's edge with a margin, border or padding along the line is content.
+    if (sized_edges && lbi_edge_has_size(i)) return false;
+    if (i.kind != LineItemKind::Element) continue;
+    if (!it(i.box).skip || is_forced_break(it(i.box).element)) return false;
+  }
+  return true;
 }
 
-void Layout::line_box_add_item(LineBox& line, LineBoxItem item, const ElementData* data,
-                               RenderItem* box) {
-  // 1. The item's box is shown.
-  RenderItem& r = box ? *box : it(item.box);
-  r.skip = false;
-  // 2. Collapsing white space at the start of a line or after a break is skipped.
-  // A space after a shown word (most are) is neither: the tests below are for the others.
-  const auto after_word = [&] {
-    if (line.items.empty()) return false;
-    const LineBoxItem& b = line.items.back();
-    if (b.kind != LineItemKind::Element) return false;
-    const RenderItem& br = it(b.box);
-    return !br.skip && doc.el(br.element).kind == ElementKind::text;
-  };
-  const ElementData& d = data ? *data : doc.el(r.element);
-  if (item.kind == LineItemKind::Element && d.kind == ElementKind::whitespace && !after_word() &&
-      collapsing_space(d)) {
-    // (An inline box's edge is no content here: the space still starts the line.)
-    if (holds_no_content(*this, line, false)) {
-      r.skip = true;
-      return;
-    }
-    for (auto i = line.items.rbegin(); i != line.items.rend(); ++i) {
-      if (i->kind != LineItemKind::Element) continue;
-      const ElementData& ld = doc.el(it(i->box).element);
-      if (ld.kind == ElementKind::line_break ||
-          (ld.kind == ElementKind::whitespace && (collapsing_space(ld) || kept_line_feed(ld)))) {
-        r.skip = true;
-        return;
-      }
-      break;
-    }
-  }
-  // 3-6. Place the item at the end of the line and grow the line: lbi_place_to and lbi_width
-  // from the record read above (nothing here makes a box).
-  const float x = line.left + line.width, y = line.top;
-  float width;
-  switch (item.kind) {
-    case LineItemKind::Element:
-      r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
-      r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
-      width = margin_box_width_of(r);
-      break;
-    case LineItemKind::Start:
-      item.x = x + r.margins.left + r.padding.left + r.borders.left;
-      item.y = y;
-      width = item.width;
-      break;
-    case LineItemKind::Continue:
-      item.x = x;
-      item.y = y;
-      width = 0;
-      break;
-    default:
-      item.x = x;
-      item.y = y;
-      width = item.width;
-  }
-  line.width += width;
-  line.height = len_max(line.height, margin_box_height_of(r));
-  item.ends_line = item.kind == LineItemKind::Element && forced_break_of(d) &&
-                   css_of(d).clear == ElementClear::None;
-  line.items.push_back(item);
+bool Layout::line_box_is_empty(const LineBox& line) {
+  return line_box_holds_no_content(line, true);
 }
-
-bool Layout::line_box_is_empty(const LineBox& line) { return holds_no_content(*this, line, true); }
 
 std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, float right) {
   std::vector<LineBoxItem> removed;

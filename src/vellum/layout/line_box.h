@@ -36,7 +36,7 @@ struct LineBoxItem {
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
   // An Element item whose box is a forced break that does not clear: nothing joins its line
-  // after it. Set when the item joins a line (Layout::line_box_add_item).
+  // after it. Set when the item joins a line (add_item in render_inline_context.cpp).
   bool ends_line = false;
 };
 

@@ -83,6 +83,109 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   return &tp;
 }
 
+// Whether `line` can hold the item (an Element item by its margin box); `data` and
+// `box`, when given, are the item's element and box records (read by the caller already). A
+// step of line placement, inline there: it runs for every item.
+[[gnu::always_inline]] inline bool can_hold(Layout& lx, const LineBox& line,
+                                            const LineBoxItem& item, WhiteSpace ws,
+                                            float attached, const ElementData* data = nullptr,
+                                            const RenderItem* box = nullptr) {
+  const RenderItem& r = box ? *box : lx.it(item.box);
+  const ElementData& d = data ? *data : lx.doc.el(r.element);
+  // 1-2. Only inline-level boxes join lines; edges always do, but for the start of an inline
+  // box with a margin, border or padding along the line after a forced break (step 4): that is
+  // content of the next line.
+  if (!is_inline_level(Layout::display_of(d))) return false;
+  const bool sized_start = item.kind == LineItemKind::Start && lx.lbi_edge_has_size(item);
+  if (item.kind != LineItemKind::Element && !sized_start) return true;
+  // 3. A forced break that clears cannot join a line.
+  const bool breaks = lx.forced_break_of(d);
+  if (breaks && lx.css_of(d).clear != ElementClear::None) return false;
+  // 4. Nothing joins a line after a forced break that does not clear.
+  const LineBoxItem* last = nullptr;
+  for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
+    if (i->kind == LineItemKind::Element) last = &*i;
+  if (last == nullptr) return true;
+  if (last->ends_line) return false;
+  if (sized_start) return true;
+  // 5-6. A break, a line that does not wrap or preserved white space always fits.
+  if (breaks) return true;
+  if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
+  if (ws == WhiteSpace::PreWrap && d.kind == ElementKind::whitespace) return true;
+  // 7. Otherwise the item must fit (an Element item's width is its margin box's).
+  return len_fits(line.left + line.width + Layout::margin_box_width_of(r) + attached,
+                  line.right);
+}
+
+// Adds the item at the end of the line (collapsing white space where a line starts or after a
+// break is skipped instead); `data` and `box` as for can_hold.
+[[gnu::always_inline]] inline void add_item(Layout& lx, LineBox& line, LineBoxItem item,
+                                            const ElementData* data = nullptr,
+                                            RenderItem* box = nullptr) {
+  // 1. The item's box is shown.
+  RenderItem& r = box ? *box : lx.it(item.box);
+  r.skip = false;
+  // 2. Collapsing white space at the start of a line or after a break is skipped.
+  // A space after a shown word (most are) is neither: the tests below are for the others.
+  const auto after_word = [&] {
+    if (line.items.empty()) return false;
+    const LineBoxItem& b = line.items.back();
+    if (b.kind != LineItemKind::Element) return false;
+    const RenderItem& br = lx.it(b.box);
+    return !br.skip && lx.doc.el(br.element).kind == ElementKind::text;
+  };
+  const ElementData& d = data ? *data : lx.doc.el(r.element);
+  if (item.kind == LineItemKind::Element && d.kind == ElementKind::whitespace && !after_word() &&
+      lx.collapsing_space(d)) {
+    // (An inline box's edge is no content here: the space still starts the line.)
+    if (lx.line_box_holds_no_content(line, false)) {
+      r.skip = true;
+      return;
+    }
+    for (auto i = line.items.rbegin(); i != line.items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementData& ld = lx.doc.el(lx.it(i->box).element);
+      if (ld.kind == ElementKind::line_break ||
+          (ld.kind == ElementKind::whitespace &&
+           (lx.collapsing_space(ld) || lx.kept_line_feed(ld)))) {
+        r.skip = true;
+        return;
+      }
+      break;
+    }
+  }
+  // 3-6. Place the item at the end of the line and grow the line: lbi_place_to and lbi_width
+  // from the record read above (nothing here makes a box).
+  const float x = line.left + line.width, y = line.top;
+  float width;
+  switch (item.kind) {
+    case LineItemKind::Element:
+      r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
+      r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
+      width = Layout::margin_box_width_of(r);
+      break;
+    case LineItemKind::Start:
+      item.x = x + r.margins.left + r.padding.left + r.borders.left;
+      item.y = y;
+      width = item.width;
+      break;
+    case LineItemKind::Continue:
+      item.x = x;
+      item.y = y;
+      width = 0;
+      break;
+    default:
+      item.x = x;
+      item.y = y;
+      width = item.width;
+  }
+  line.width += width;
+  line.height = len_max(line.height, Layout::margin_box_height_of(r));
+  item.ends_line = item.kind == LineItemKind::Element && lx.forced_break_of(d) &&
+                   lx.css_of(d).clear == ElementClear::None;
+  line.items.push_back(item);
+}
+
 }  // namespace
 
 float Layout::list_offset(ElementId e) {
@@ -431,7 +534,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     inline_context_lower_empty_line(id, state, item, attached, context, fmt);
   // Opening a line may place floats, making boxes: the record is read again after it.
   if (state.lines.empty() ||
-      !line_box_can_hold(state.lines.back(), item, ws, attached, &ed, record)) {
+      !can_hold(*this, state.lines.back(), item, ws, attached, &ed, record)) {
     const bool wraps = !state.lines.empty();
     inline_context_open_line(id, state, item, context, fmt);
     record = nullptr;
@@ -443,7 +546,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       state.run_width += it(item.box).pos.width;
   }
   // 5. Add the item to the last line.
-  line_box_add_item(state.lines.back(), item, &ed, record);
+  add_item(*this, state.lines.back(), item, &ed, record);
 }
 
 void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
@@ -502,8 +605,9 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 4);
   // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
-  for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
-  for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
+  for (RenderItemId b : open)
+    add_item(*this, state.lines.back(), lbi_edge(b, LineItemKind::Continue));
+  for (const LineBoxItem& k : kept) add_item(*this, state.lines.back(), k);
 }
 
 std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
@@ -572,7 +676,7 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
   const std::string text(doc.current_text(e));
   const WhiteSpace ws = tp.white_space;
   const bool need_line = state.lines.empty() ||
-                         !line_box_can_hold(state.lines.back(), item, ws, state.attached_width);
+                         !can_hold(*this, state.lines.back(), item, ws, state.attached_width);
   it(box).pos.width = cx.container.breaker_width(breaker);
   if (need_line) inline_context_open_line(id, state, item, context, fmt);
   // 8. The pieces.
