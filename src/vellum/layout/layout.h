@@ -171,7 +171,8 @@ class Layout {
     return defaults_;
   }
   // text_css_of through `kept`: a leaf's parent's style is looked up when the parent changes.
-  const CssProperties& kept_text_css_of(KeptTextStyle& kept, const ElementData& d) const {
+  [[gnu::always_inline]] const CssProperties& kept_text_css_of(KeptTextStyle& kept,
+                                                             const ElementData& d) const {
     if (d.parts || d.parent == kNoElement) return text_css_of(d);
     if (d.parent != kept.parent) {
       kept.parent = d.parent;
