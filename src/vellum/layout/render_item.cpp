@@ -72,6 +72,7 @@ RenderItemId RenderTree::allocate(RenderItem record) {
   ZW_ASSERT(items.size() < UINT32_MAX, "a render tree within 2^32 slots");
   record.generation = 0;
   items.push_back(std::move(record));
+  count = static_cast<uint32_t>(items.size());
   return {static_cast<uint32_t>(items.size() - 1), 0};
 }
 

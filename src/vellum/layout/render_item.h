@@ -320,15 +320,12 @@ constexpr bool placed_without_render(RenderItemKind k) {
 class RenderTree {
  public:
   // The record of a live handle, else null. Two comparisons: every layout step goes through
-  // here, so it stays inline. The slot is bounded by its byte offset against the arena's extent
-  // in bytes: the count of records would take a division by the record size. Freeing a record
-  // raises its generation past every handle made for it (free_into), so a dead record's
-  // generation matches no handle and the generation alone tells a live handle.
+  // here, so it stays inline. The slot is bounded by `count` (the vector's size would take a
+  // division by the record size). Freeing a record raises its generation past every handle made
+  // for it (free_into), so a dead record's generation matches no handle and the generation
+  // alone tells a live handle.
   RenderItem* get(RenderItemId id) {
-    const char* const first = reinterpret_cast<const char*>(items.data());
-    const size_t extent =
-        static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(items.end())) - first);
-    if (size_t{id.slot} * sizeof(RenderItem) >= extent) return nullptr;
+    if (id.slot >= count) return nullptr;
     RenderItem& r = items[id.slot];
     return r.generation == id.generation ? &r : nullptr;
   }
@@ -365,6 +362,10 @@ class RenderTree {
   void add_ref(RenderItemId id);
 
   std::vector<RenderItem> items;
+  // The number of records in `items`, set by allocate, the one step that grows the arena
+  // (records are never removed: freed ones wait for reuse). Walks read `items`; only allocate
+  // changes its length.
+  uint32_t count = 0;
   std::vector<uint32_t> free;
 };
 
