@@ -91,14 +91,15 @@
 // width change 61.0 ms (0.89x), 10,000 paragraphs 83.1 ms (0.53x), staircase 0.93 ms (0.42x),
 // 10,000 floats 11.3 ms (0.21x); at 18:16 (load average 17) side by side, before 103.5 and
 // 91.0 ms, after 87.8 and 85.3 ms.
-// 2026-12-31 23:40 UTC: callgrind, collecting inside layout_document only, counts 283.2M
-// instructions for the cold news pass, 318.0M before (-10.9%): fitting, adding and sizing an
-// item are inline in line placement (-6%), placing an item reads its box's record once, a render
-// tree lookup compares the generation alone (a freed record's generation matches no handle),
-// the kept text style lookup is inline and compares the parent alone, and the leaves aligned
-// with a line's edges are gathered in the vertical alignment walk. Medians of 5 (load average
-// 9-21), four alternating rounds of the builds before and after: news cold 70.0-78.4 ms
-// before, 67.5-70.7 ms after.
+// 2026-12-31 23:50 UTC: callgrind, collecting inside layout_document only, counts 277.5M
+// instructions for the cold news pass, 318.0M before (-12.7%): fitting, adding and sizing an
+// item are inline in line placement (-6%), a render tree lookup bounds its slot by the record
+// count and compares the generation alone (a freed record's generation matches no handle;
+// -3.8%), placing an item reads its box's record once, the kept text style lookup is inline
+// and compares the parent alone, and the leaves aligned with a line's edges are gathered in
+// the vertical alignment walk. Medians of 5 (load average 9-21), six alternating rounds of the
+// builds before and after: news cold 70.0-78.4 ms before, 67.5-70.7 ms after (the last two
+// rounds, with the record count: 74.8 and 72.0 ms before, 69.6 and 68.3 ms after).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
