@@ -1693,6 +1693,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if ((cell.tag() == right.tag()) == (group == 5)) jump(next, jump_target());
             else pc = next;
             VM_NEXT();
+          } else if ((group == 4 || group == 5) && cell.is_some() &&
+                     (right.tag() == ValueTag::SmallString || cell.tag() == ValueTag::SmallString)) {
+            // A short string (`ch === '{'`) is always inline, so it equals only its own word.
+            result = Value();
+            if ((cell == right) == (group == 5)) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
           } else if (group < 10 && operators::is_number_word(cell) && operators::is_number_word(right)) {
             // Two Numbers, a double among them, without a step: compared as doubles.
             const unsigned outcome = number_outcome(heap, cell, right);
