@@ -176,8 +176,15 @@ class Environments final : public ExternalRecords {
  private:
   template <typename V>
   typename V::value_type& at(V& v, uint32_t id, const char* kind) {
-    if (__builtin_expect(id == 0 || id > v.size(), 0)) invalid_handle(kind);
-    return v[id - 1];
+    // (The id compared as an address: no record count divided out of the vector's pointers,
+    // whose records are no power of two in size.)
+    using R = typename V::value_type;
+    if (__builtin_expect(id == 0 || reinterpret_cast<uintptr_t>(v.data()) + uint64_t{id} * sizeof(R) >
+                                        reinterpret_cast<uintptr_t>(v.data() + v.size()),
+                         0)) {
+      invalid_handle(kind);
+    }
+    return v.data()[id - 1];
   }
   [[noreturn]] static void invalid_handle(const char* kind);
   [[noreturn]] static void no_object_operations();

@@ -567,6 +567,41 @@ TEST(Vm, DepthSitesFollowTheirBindings) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// A captured name read as a value and as an operand (pushed at once) answers on its own hit path
+// while its depth site holds, and takes the shared steps otherwise: a read before the binding's
+// declaration ran (each time, then its value), a with object and an eval's var standing in front,
+// the steps that follow a read at once (an operator with a constant, a compare against a
+// constant or a local) decided on the captured value, and the reads a frame keeps in a slot.
+TEST(Vm, CapturedReadsOnTheirHitPaths) {
+  const Case cases[] = {
+      {"function mk() { var f = function () { return k; }, g = function (i) { return i + k; }, r = [];"
+       " for (var i = 0; i < 3; i++) { try { r.push(f()); } catch (e) { r.push(e.name); }"
+       " try { r.push(g(i)); } catch (e) { r.push(e.name); } } let k = 4; r.push(f(), g(1), f(), g(2)); return r.join(); } mk()",
+       "\"ReferenceError,ReferenceError,ReferenceError,ReferenceError,ReferenceError,ReferenceError,4,5,4,6\""},
+      {"function mk(o) { var k = 1; with (o) { return function (i) { var a = k; return a + (i + k); }; } }"
+       " var o = {}, f = mk(o), r = []; for (var i = 0; i < 4; i++) { if (i == 2) o.k = 10; r.push(f(i)); } r.join()",
+       "\"2,3,22,23\""},
+      {"function mk(src) { var k = 2; return function () { eval(src); var a = k; return a * (k + 1); }; }"
+       " var f = mk('var k = 5'), g = mk(''), r = []; for (var i = 0; i < 3; i++) r.push(f(), g()); r.join()",
+       "\"30,6,30,6,30,6\""},
+      {"function mk() { var k = 6, n = 3; return function () { var s = 0, c = 0; for (var i = 0; i < 10; i++) {"
+       " if (i < n) c++; if (k < 7) s += k * 31; } return s + ':' + c; }; } var f = mk(); f() + ',' + f()",
+       "\"1860:3,1860:3\""},
+      {"function mk() { var k = 'a'; return [function () { return k + k; }, function (v) { k = v; }]; }"
+       " var p = mk(), r = [p[0]()]; p[1](1.5); r.push(p[0]()); p[1](undefined); r.push(p[0]()); r.join()",
+       "\"aa,3,NaN\""},
+      // Reads kept in a slot once read: an undefined or null value (the slot then reads as not yet
+      // filled, so every read asks the site), and a binding read before its declaration ran.
+      {"function mk(v) { var k = v; return function (n) { var s = 0, r = []; for (var i = 0; i < n; i++) {"
+       " s = s + k; r.push(k); } return s + ':' + r.join('/'); }; } [mk(undefined)(3), mk(null)(3), mk(2)(3)].join()",
+       "\"NaN://,0://,6:2/2/2\""},
+      {"function tdz() { var f = function (n) { var r = []; for (var i = 0; i < n; i++) { try { r.push(k + i); }"
+       " catch (e) { r.push(e.name); } } return r.join(); }; var a = f(2); let k = 5; return a + ';' + f(3); } tdz()",
+       "\"ReferenceError,ReferenceError;5,6,7\""},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
 // numbers and objects are converted there, never read as key words.
 TEST(Vm, ComputedKeysOfEveryType) {

@@ -274,10 +274,12 @@ JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right)
 bool strictly_equal_general(Agent& agent, Value left, Value right);
 // IsStrictlyEqual: equal words are equal values except NaN's (the inline NaN word, or a heap
 // double, which may hold a NaN with its payload, as a typed array's element read keeps it); two
-// Integers with different words differ.
+// Integers with different words differ, and so does a short string (always inline: a heap string
+// is longer) from any other word.
 VEMLA_VM_ALWAYS_INLINE bool strictly_equal(Agent& agent, Value left, Value right) {
   if (left == right && left.tag() != ValueTag::Number) return left != Value::nan();
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) return false;
+  if (left.tag() == ValueTag::SmallString || right.tag() == ValueTag::SmallString) return false;
   return strictly_equal_general(agent, left, right);
 }
 // IsLooselyEqual where no conversion runs: undefined or null on either side (equal only to

@@ -107,6 +107,31 @@ TEST(Operators, StrictEqualityOverEveryKindOfWord) {
 }
 
 
+// A short string (at most 7 bytes, always inline) against other words, as `ch === '{'` compares a
+// local with a constant and as === compares two values: texts made apart (cut, joined, from a
+// code unit), non-ASCII and lone-surrogate texts, the 7- and 8-byte edge, numbers and their
+// texts, and a binding read before its declaration (which throws rather than compares).
+TEST(Operators, StrictEqualityOfShortStrings) {
+  const Case cases[] = {
+      {"var s = 'ab{c}d', r = ''; for (var i = 0; i < 6; i++) { var ch = s[i]; r += (ch === '{' ? 1 : 0) + (ch !== '}' ? 'y' : 'n'); } r",
+       "\"0y0y1y0y0n0y\""},
+      {"var t = ['\\u00e9', '\\u20ac', '\\ud83d\\ude00', '\\ud800'], u = 'x\\u00e9\\u20ac\\ud83d\\ude00\\ud800', r = [];"
+       " for (var i = 0; i < 3; i++) { var a = u.slice(1, 2), b = u.slice(2, 3), c = u.slice(3, 5), d = u.charAt(5);"
+       " r.push(a === '\\u00e9', b === '\\u20ac', c === '\\ud83d\\ude00', d === '\\ud800', d === t[3], a !== t[0], c === '\\ud83d'); } r.slice(0, 7).join()",
+       "\"true,true,true,true,true,false,false\""},
+      {"var p = 'abcdefg', q = 'abcdefgh', r = []; for (var i = 0; i < 3; i++) { var x = 'abcdef' + 'g', y = 'abcdefg' + 'h';"
+       " r.push(x === p, p === x, y === q, q === y, x === q, y !== p, x.slice(0, 7) === p, y.slice(0, 7) === p); } r.slice(0, 8).join()",
+       "\"true,true,true,true,false,true,true,true\""},
+      {"var vs = ['1', 1, '', 0, 'NaN', NaN, 'true', true, 'null', null, 'undefined', undefined], r = '';"
+       " for (var i = 0; i < vs.length; i++) { var v = vs[i]; r += (v === '1' ? 1 : 0) + '' + (v === '' ? 1 : 0) + (v !== 'null' ? 1 : 0) + ' '; } r",
+       "\"101 001 011 001 001 001 001 001 000 001 001 001 \""},
+      {"function f(n) { var r = []; for (var i = 0; i < n; i++) { try { r.push(k === 'a'); } catch (e) { r.push(e.name); } } return r; }"
+       " var out = f(2); let k = 'a'; out.concat(f(2)).join()",
+       "\"ReferenceError,ReferenceError,true,true\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // Chains of `+`, `-`, `*` and `/` whose answers are heap doubles: an operator that takes the
 // answer of another may write its own answer into that record, which nothing else holds. No
 // value held elsewhere changes: bindings, an assignment's value, array elements, a valueOf's

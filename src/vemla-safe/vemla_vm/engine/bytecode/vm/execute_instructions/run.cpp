@@ -466,6 +466,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef VM_FAST_BOUND
 #define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
+  // The value a site read's hit path found, for the read's shared steps after it (a captured
+  // variable's read joins the global read's there).
+  Value site_read_value;
   // The suspension of a generator frame resumed inline: `suspending` (a JsResult<void>) hands
   // the frame back to its caller, whose code then runs on with the budget this one had left.
 #define VM_SUSPEND_RESUMED_FRAME(suspending)                                             \
@@ -1690,6 +1693,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if ((cell.tag() == right.tag()) == (group == 5)) jump(next, jump_target());
             else pc = next;
             VM_NEXT();
+          } else if ((group == 4 || group == 5) && cell.is_some() &&
+                     (right.tag() == ValueTag::SmallString || cell.tag() == ValueTag::SmallString)) {
+            // A short string (`ch === '{'`) is always inline, so it equals only its own word.
+            result = Value();
+            if ((cell == right) == (group == 5)) jump(next, jump_target());
+            else pc = next;
+            VM_NEXT();
           } else if (group < 10 && operators::is_number_word(cell) && operators::is_number_word(right)) {
             // Two Numbers, a double among them, without a step: compared as doubles.
             const unsigned outcome = number_outcome(heap, cell, right);
@@ -2726,8 +2736,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       // The common site instructions first, each on its own hit path: one site probe and the
       // dispatch, with no test of which family member runs. A miss (or the site tier off) goes
       // on to the family's shared handler, which classifies, resolves and throws.
-      VM_CASE(GetBindingAtSite)
-      VM_CASE(GetGlobalAtSite) {
+      // A captured variable's read (a depth site) first: its environment walk answers at once,
+      // with no probe of the global memo. Any other word takes the global read's hit path.
+      VM_CASE(GetBindingAtSite) {
+        if (__builtin_expect(tier.sites, 1)) {
+          const BindingSite& site = site_at(b);
+          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+          if (word.is_depth()) {
+            site_read_value = resolution::cached_binding_value(agent, word, references::site_key(site));
+            if (__builtin_expect(site_read_value.is_some(), 1)) goto vm_site_value_read;
+          }
+        }
+        goto vm_get_global_at_site;
+      }
+      VM_CASE(GetGlobalAtSite)
+      vm_get_global_at_site: {
         if (__builtin_expect(tier.sites, 1)) {
           // A global counter stepped for effect (i++ or --i as a statement or a loop's update:
           // the read, ToNumeric, Increment or Decrement, and the store through the same site;
@@ -2763,8 +2786,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               }
             }
           }
-          const Value v = global_site_value(site_at(b));
-          if (__builtin_expect(v.is_some(), 1)) {
+          site_read_value = global_site_value(site_at(b));
+        vm_site_value_read:
+          if (const Value v = site_read_value; __builtin_expect(v.is_some(), 1)) {
             reference.reset();
             // A read whose value is pushed at once (an operand) runs the Load too; the trace
             // shows every instruction, so it keeps them apart. (Load is opcode 0, as is the
@@ -2904,11 +2928,47 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         goto vm_site_write;
       }
+      // A captured variable's read pushed at once (an operand): a depth site answers here, with
+      // no test of which family member runs; any other word, or a miss, takes the shared handler.
+      VM_CASE(LoadBindingAtSite) {
+        if (__builtin_expect(tier.sites, 1)) {
+          const BindingSite& site = site_at(b);
+          const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+          if (word.is_depth()) {
+            if (const Value v = resolution::cached_binding_value(agent, word, references::site_key(site));
+                __builtin_expect(v.is_some(), 1)) {
+              reference.reset();
+              result = Value();
+              push(v);
+              pc = next;
+              VM_NEXT();
+            }
+          }
+        }
+        goto vm_site_read;
+      }
+      // A read of a name the frame keeps in a slot once read (a captured name read again in a
+      // loop): the slot's value answers while it holds one, with no test of which family member
+      // runs; an undefined or empty slot takes the shared handler, which reads the site.
+      VM_CASE(GetBindingAtSiteOnce)
+      VM_CASE(LoadBindingAtSiteOnce) {
+        if (const uint16_t once_slot = read_u16(p + 5); __builtin_expect(tier.sites, 1) && frame_holds(uint32_t{once_slot} + 1)) {
+          if (const Value v = slot(once_slot); v.is_some() && !v.is_undefined()) {
+            reference.reset();
+            if (op == Instruction::LoadBindingAtSiteOnce) {
+              push(v);
+              result = Value();
+            } else {
+              result = v;
+            }
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_site_read;
+      }
       VM_CASE(ResolveBindingAtSite)
       VM_CASE(CheckGlobalAtSite)
-      VM_CASE(LoadBindingAtSite)
-      VM_CASE(GetBindingAtSiteOnce)
-      VM_CASE(LoadBindingAtSiteOnce)
       vm_site_read: {
         pc = next;
         ip = next;
