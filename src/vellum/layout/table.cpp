@@ -285,13 +285,18 @@ float TableGrid::calc_fixed_table_width(float a) {
       w[n - 1] += s;
     }
   }
-  // 6. Round every width up to a multiple of 1/64 px; the result is their sum.
+  // 6. The columns on the 1/64 px grid: each cut down to it, the last taking what is left of
+  // the whole (rounded up to the grid), as the browser's layout units share the table's width.
+  double whole = 0;
+  for (size_t i = 0; i < n; ++i) whole += std::max(w[i], 0.0f);
+  const float total = round_64(static_cast<float>(whole));
   float sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    columns[i].width = round_64(std::max(w[i], 0.0f));
+  for (size_t i = 0; i + 1 < n; ++i) {
+    columns[i].width = std::floor(64.0f * std::max(w[i], 0.0f) + 0.01f) / 64.0f;
     sum += columns[i].width;
   }
-  return sum;
+  columns[n - 1].width = std::max(total - sum, 0.0f);
+  return sum + columns[n - 1].width;
 }
 
 namespace {

@@ -83,6 +83,27 @@ TEST(TableGrid, FixedWidths) {
     EXPECT_EQ(g.calc_fixed_table_width(300), 300);
     EXPECT_EQ(widths(g), (std::vector<float>{150, 150}));
   }
+  // Shares off the 1/64 px grid, as the browser gives them: each column cut down to the grid,
+  // the last taking the rest, so the columns add up to the table's width.
+  struct Case {
+    float available;
+    std::vector<float> expected;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {770, {256.65625f, 256.65625f, 256.6875f}},
+           {760, {253.328125f, 253.328125f, 253.34375f}},
+           {100, {33.328125f, 33.328125f, 33.34375f}},
+       }) {
+    TableGrid g = columns_grid({{0, 0, {}}, {0, 0, {}}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(c.available), c.available);
+    EXPECT_EQ(widths(g), c.expected) << c.available;
+  }
+  {
+    // A fixed column beside them keeps its width.
+    TableGrid g = columns_grid({{0, 100, px_length(100)}, {0, 0, {}}, {0, 0, {}}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(870), 870);
+    EXPECT_EQ(widths(g), (std::vector<float>{100, 256.65625f, 256.65625f, 256.6875f}));
+  }
 }
 
 TEST(TableGrid, DistributionRowsAndIntersection) {
