@@ -507,7 +507,8 @@ class Layout {
 
   // --- Tables (render_table.cpp, table.cpp) ---
   void table_build_grid(RenderItemId table);
-  void table_add_rows(RenderItemId parent, TableGrid& grid);
+  // `body`: the rows stand in a body group (or in no group), not a header or footer group.
+  void table_add_rows(RenderItemId parent, TableGrid& grid, bool body = true);
   void table_add_cells(RenderItemId row, TableGrid& grid);
   // The table's column groups and columns, with the grid columns each stands for.
   void table_add_columns(RenderItemId table, TableGrid& grid);

@@ -106,6 +106,67 @@ TEST(TableGrid, FixedWidths) {
   }
 }
 
+// A table's extra height as the browser shares it: to the body groups' sections in proportion
+// to their heights (the spacing between their rows included), in a section to its auto rows
+// (or to all its rows) in proportion to theirs; the header and footer groups only when there
+// is no body group. Each share on the 1/64 px grid, the last taking the rest.
+TEST(TableGrid, ExtraHeightGoesToTheBodyGroups) {
+  struct Row {
+    float height;
+    uint32_t group;
+    bool body;
+    std::optional<float> set;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    float block, spacing;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {"one body, rows in proportion",
+       {{22, 1, true, {}}, {38, 1, true, {}}, {22, 1, true, {}}},
+       192,
+       2,
+       {51.5f, 88.96875f, 51.53125f}},
+      {"two bodies by their heights, the set row kept; head and foot kept",
+       {{22, 1, false, {}},
+        {22, 2, true, {}},
+        {38, 3, true, {}},
+        {30, 3, true, 30.0f},
+        {22, 4, false, {}}},
+       228,
+       2,
+       {22, 44.46875f, 109.53125f, 30, 22}},
+      {"head and foot alone share it",
+       {{22, 1, false, {}}, {38, 2, false, {}}},
+       144,
+       2,
+       {52.796875f, 91.203125f}},
+      {"a body of set rows still takes it all",
+       {{22, 1, false, {}}, {20, 2, true, 20.0f}, {22, 3, false, {}}},
+       122,
+       2,
+       {22, 78, 22}},
+  };
+  for (const Case& c : cases) {
+    TableGrid g;
+    for (const Row& spec : c.rows) {
+      TableRow r;
+      r.height = spec.height;
+      r.group = spec.group;
+      r.in_body = spec.body;
+      r.css_height = spec.set ? px_length(*spec.set) : CssLength::predef_value(0);  // auto
+      g.rows.push_back(r);
+    }
+    g.rows_count = static_cast<int32_t>(g.rows.size());
+    g.calc_rows_height(c.block, c.block, c.spacing);
+    std::vector<float> got;
+    for (const TableRow& r : g.rows) got.push_back(r.height);
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
 TEST(TableGrid, DistributionRowsAndIntersection) {
   TableGrid g = columns_grid({{100, 100, {}}, {100, 300, {}}});
   g.distribute_min_width(0, 1, 200);
@@ -121,8 +182,8 @@ TEST(TableGrid, DistributionRowsAndIntersection) {
   r.rows[1].height = 30;
   r.rows_count = 2;
   r.calc_rows_height(100);
-  EXPECT_EQ(r.rows[0].height, 45);
-  EXPECT_EQ(r.rows[1].height, 55);
+  EXPECT_EQ(r.rows[0].height, 40) << "extra height in proportion to the rows' heights";
+  EXPECT_EQ(r.rows[1].height, 60);
   r.rows[0].height = 20;
   r.rows[1].height = 30;
   r.calc_rows_height(40);
