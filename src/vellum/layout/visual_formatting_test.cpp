@@ -138,10 +138,18 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p><div id=a style='margin-bottom:20px'>a</div></div>"
        "<div id=b style='margin-top:5px'>b</div>",
        {{"p", 0, 0, 800, 10}, {"b", 0, 30, 800, 10}}},
-      {"a min-height that raises the box keeps its last child's margin inside",
+      {"a min-height that raises the box drops its last child's margin",
        "<div id=p style='min-height:50px'><p style='margin-bottom:20px'>a</p></div>"
        "<p id=b style='margin-top:10px'>b</p>",
        {{"p", 0, 0, 800, 50}, {"b", 0, 60, 800, 10}}},
+      {"a min-height between the content and the content with the margin drops the margin",
+       "<div id=p style='min-height:20px'><p style='margin-bottom:20px'>a</p></div>"
+       "<p id=b style='margin-top:10px'>b</p>",
+       {{"p", 0, 0, 800, 20}, {"b", 0, 30, 800, 10}}},
+      {"a min-height below the content lets the margin collapse through",
+       "<div id=p style='min-height:5px'><p style='margin-bottom:20px'>a</p></div>"
+       "<p id=b style='margin-top:10px'>b</p>",
+       {{"p", 0, 0, 800, 10}, {"b", 0, 30, 800, 10}}},
       {"positive and negative margins through nested last children",
        "<div id=p style='margin-bottom:5px'><div id=q style='margin-bottom:-15px'>"
        "<div id=a style='margin-bottom:30px'>a</div></div></div><div id=b>b</div>",
