@@ -662,6 +662,9 @@ class Layout {
   void inline_text_union_pieces(RenderItemId id);
   float first_line_offset(RenderItemId id, const ContainingBlockContext& context);
   float list_offset(ElementId e);
+  // The inside marker's offset on the first line of an inline context: its element's, or for
+  // an anonymous box holding a list item's first content, the item's.
+  float marker_offset(RenderItemId id);
   void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
                                     const ContainingBlockContext& context);
   float inline_context_first_baseline(RenderItemId id);

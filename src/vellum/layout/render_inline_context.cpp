@@ -53,7 +53,17 @@ float Layout::list_offset(ElementId e) {
   if (p.display != StyleDisplay::ListItem || p.list_style_type == ListStyleType::None ||
       p.list_style_position != ListStylePosition::Inside)
     return 0;
-  return length_value(p.font_size);
+  const float size = length_value(p.font_size);
+  const ListStyleType t = p.list_style_type;
+  if (t == ListStyleType::Disc || t == ListStyleType::Circle || t == ListStyleType::Square) {
+    // A shape marker: a square a little under a third of the font's whole-pixel ascent wide,
+    // one pixel in, then a gap of one font size, as the browser sizes an inside bullet.
+    const float a = std::round(p.font_metrics.ascent);
+    if (!(a >= 0 && a < kMaxPixels)) return size;
+    const int32_t ascent = static_cast<int32_t>(a);
+    return size + 1 + static_cast<float>((ascent * 2 / 3 + 1) / 2);
+  }
+  return size;
 }
 
 float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& context) {
@@ -66,7 +76,29 @@ float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& c
     else
       indent = ti.val();
   }
-  return list_offset(e) + indent;
+  return marker_offset(id) + indent;
+}
+
+float Layout::marker_offset(RenderItemId id) {
+  const ElementId e = it(id).element;
+  const ElementData& d = doc.el(e);
+  if (!(d.parts && d.parts->anonymous)) return list_offset(e);
+  // An anonymous box holding a list item's first in-flow content (blocks follow it) takes
+  // the item's inside marker on its first line.
+  const std::optional<RenderItemId> parent = it(id).parent;
+  if (!parent || !st.tree.alive(*parent)) return 0;
+  const float offset = list_offset(it(*parent).element);
+  if (!(offset > 0)) return 0;
+  for (RenderItemId c : it(*parent).children) {
+    if (!st.tree.alive(c)) continue;
+    const ElementId ce = it(c).element;
+    const CssProperties& cp = css(ce);
+    if (cp.float_side != ElementFloat::None || display(ce) == StyleDisplay::None ||
+        cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed)
+      continue;
+    return c == id ? offset : 0;
+  }
+  return 0;
 }
 
 Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,

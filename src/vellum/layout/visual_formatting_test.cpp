@@ -164,6 +164,17 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        {{"s", 0, 0, 800, 30}, {"a", 0, 10, 100, 10}},
        1.0f},
       // 6. List items.
+      // An inside bullet at 10 px: a 3 px square one pixel in and a 10 px gap, 14 px in all,
+      // as the browser sets it; on the first line of the anonymous box before a block too.
+      {"an inside bullet before inline content",
+       "<ul style='list-style-position:inside;padding:0'><li>"
+       "<img id=i style='width:4px;height:4px'></li></ul>",
+       {{"i", 14, 4, 4, 4}}},
+      {"an inside bullet on the line before a block in its item",
+       "<ul style='list-style-position:inside;padding:0'><li>"
+       "<img id=i style='width:4px;height:4px'> a<div><img id=j style='width:4px;height:4px'>"
+       "</div></li></ul>",
+       {{"i", 14, 4, 4, 4}, {"j", 0, 14, 4, 4}}},
       {"an inside marker before a block",
        "<ul style='list-style-position:inside'><li id=a><div id=d>one</div></li></ul>",
        {{"a", 0, 0, 800, 20}, {"d", 0, 10, 800, 10}}},
