@@ -10,6 +10,7 @@
 #include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
+#include "vellum/paint/marker_text.h"
 #include "vellum/text/html.h"
 
 namespace vellum::layout {
@@ -63,7 +64,13 @@ float Layout::list_offset(ElementId e) {
     const int32_t ascent = static_cast<int32_t>(a);
     return size + 1 + static_cast<float>((ascent * 2 / 3 + 1) / 2);
   }
-  return size;
+  // A number marker: its text with the full stop and a space, in the item's font.
+  const std::optional<std::string_view> index = doc.get_attr(e, "list_index");
+  const std::string number = paint::get_list_marker_text(
+      t, std::atoi(std::string(index ? cut_at_nul(*index) : "0").c_str()));
+  if (number.empty() || css(e).font == 0) return size;
+  const float w = cx.container.text_width(number + ". ", css(e).font);
+  return std::isfinite(w) && w >= 0 && w < kMaxPixels ? w : size;
 }
 
 float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& context) {

@@ -175,6 +175,15 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<img id=i style='width:4px;height:4px'> a<div><img id=j style='width:4px;height:4px'>"
        "</div></li></ul>",
        {{"i", 14, 4, 4, 4}, {"j", 0, 14, 4, 4}}},
+      // An inside number: its text with the full stop and a space in the item's font (here
+      // 10 px a character); a value attribute sets an item's number (" -3x" reads as -3, "x"
+      // as none) and the next items count on.
+      {"inside numbers from a value attribute on",
+       "<ol style='list-style:decimal inside;padding:0'><li value=9>"
+       "<img id=i style='width:4px;height:4px'></li><li><img id=j style='width:4px;height:4px'>"
+       "</li><li value=' -3x'><img id=k style='width:4px;height:4px'></li><li value=x>"
+       "<img id=l style='width:4px;height:4px'></li></ol>",
+       {{"i", 30, 4, 4, 4}, {"j", 40, 14, 4, 4}, {"k", 40, 24, 4, 4}, {"l", 40, 34, 4, 4}}},
       {"an inside marker before a block",
        "<ul style='list-style-position:inside'><li id=a><div id=d>one</div></li></ul>",
        {{"a", 0, 0, 800, 20}, {"d", 0, 10, 800, 10}}},
