@@ -193,18 +193,25 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
     }
   }
   // 12. The columns on the 1/64 px grid: each cut down to it (never below its minimum rounded
-  // up), the last taking what is left of the whole (rounded up to the grid), as the browser's
-  // layout units share a width.
+  // up), the last auto column (the last column when there is none) taking what is left of the
+  // whole (rounded up to the grid), as the browser's layout units share a width.
   double whole = 0;
   for (size_t i = 0; i < n; ++i) whole += w[i];
   const float total = round_64(static_cast<float>(whole));
+  size_t last = n - 1;
+  for (size_t i = n; i-- > 0;)
+    if (kind[i] == ColumnKind::Auto) {
+      last = i;
+      break;
+    }
   float sum = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i == last) continue;
     columns[i].width = std::max(std::floor(64.0f * w[i] + 0.01f) / 64.0f, round_64(mn[i]));
     sum += columns[i].width;
   }
-  columns[n - 1].width = std::max(total - sum, 0.0f);
-  return sum + columns[n - 1].width;
+  columns[last].width = std::max(total - sum, 0.0f);
+  return sum + columns[last].width;
 }
 
 float TableGrid::calc_fixed_table_width(float a) {

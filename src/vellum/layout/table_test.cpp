@@ -63,6 +63,14 @@ TEST(TableGrid, AutomaticWidths) {
     g.calc_table_width(true, 0, mn, mx);
     EXPECT_EQ(widths(g), (std::vector<float>{10.3125f, 10}));
   }
+  {
+    // A percentage column last: its share cut to the grid stays (20% of 783 px is 156.59375
+    // px in the browser), the last auto column taking the rest.
+    TableGrid g = columns_grid({{50, 100, {}}, {20, 30, {}}, {0, 0, percent_length(20)}});
+    float mn = 0, mx = 0;
+    EXPECT_EQ(g.calc_table_width(false, 783, mn, mx), 783);
+    EXPECT_EQ(widths(g), (std::vector<float>{481.84375f, 144.5625f, 156.59375f}));
+  }
 }
 
 TEST(TableGrid, FixedWidths) {
