@@ -204,7 +204,8 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
-  if (last->ends_line) return false;
+  // A line closed after its forced break (its items placed again beside a float) stays closed.
+  if (last->ends_line || line.ends_with_break) return false;
   if (sized_start) return true;
   // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;

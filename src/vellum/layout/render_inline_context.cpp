@@ -347,7 +347,18 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     // A float that does not fit beside the content already on the line goes below the line,
     // and so does every float after it on that line: a float's top is never above an earlier
     // float's.
-    if (fmt && !state.deferred_floats.empty()) {
+    // A float after a forced break belongs to the next line, placed at the top of it.
+    bool after_break = false;
+    if (!state.lines.empty()) {
+      const LineBox& line = state.lines.back();
+      after_break = line.ends_with_break;
+      for (auto i = line.items.rbegin(); i != line.items.rend() && !after_break; ++i)
+        if (i->kind == LineItemKind::Element) {
+          after_break = i->ends_line;
+          break;
+        }
+    }
+    if (fmt && (!state.deferred_floats.empty() || after_break)) {
       state.deferred_floats.push_back(item.box);
       return;
     }

@@ -154,6 +154,18 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p style='margin-bottom:5px'><div id=q style='margin-bottom:-15px'>"
        "<div id=a style='margin-bottom:30px'>a</div></div></div><div id=b>b</div>",
        {{"p", 0, 0, 800, 10}, {"b", 0, 25, 800, 10}}},
+      // A float after a forced break goes to the top of the next line, and the words after
+      // the break stay on that line when the float makes room beside them.
+      {"a float after the words after a break",
+       "<div id=p>line<br><b id=b>break</b> <span id=f style='float:right;width:30px;"
+       "height:30px'></span></div>",
+       {{"p", 0, 0, 800, 20}, {"b", 0, 10, 50, 10}, {"f", 770, 10, 30, 30}},
+       1.0f},
+      {"a float right after a break",
+       "<div id=p>line<br><span id=f style='float:right;width:30px;height:30px'></span>"
+       "<b id=x>x</b></div>",
+       {{"p", 0, 0, 800, 20}, {"f", 770, 10, 30, 30}, {"x", 0, 10, 10, 10}},
+       1.0f},
       // 5. An inline split around a block covers the block.
       {"block-in-inline",
        "<div id=p>xx <span id=s>aa<div id=a>bb</div>cc</span> yy</div>",
