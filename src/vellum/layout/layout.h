@@ -508,7 +508,8 @@ class Layout {
 
   // --- Tables (render_table.cpp, table.cpp) ---
   void table_build_grid(RenderItemId table);
-  void table_add_rows(RenderItemId parent, TableGrid& grid);
+  // `body`: the rows stand in a body group (or in no group), not a header or footer group.
+  void table_add_rows(RenderItemId parent, TableGrid& grid, bool body = true);
   void table_add_cells(RenderItemId row, TableGrid& grid);
   // The table's column groups and columns, with the grid columns each stands for.
   void table_add_columns(RenderItemId table, TableGrid& grid);
@@ -656,6 +657,9 @@ class Layout {
   void inline_text_union_pieces(RenderItemId id);
   float first_line_offset(RenderItemId id, const ContainingBlockContext& context);
   float list_offset(ElementId e);
+  // The inside marker's offset on the first line of an inline context: its element's, or for
+  // an anonymous box holding a list item's first content, the item's.
+  float marker_offset(RenderItemId id);
   void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
                                     const ContainingBlockContext& context);
   float inline_context_first_baseline(RenderItemId id);

@@ -389,17 +389,20 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   } else {
     it(id).pos.height = state.child_top;
     // The last child's bottom margin collapses through the box only when its min-height or
-    // max-height leaves the height at its content's.
+    // max-height leaves the height at its content's; when they change it, the margin is
+    // dropped, neither inside the box nor after it, as in the browser.
     const float collapsed = state.child_top - state.last_margin;
     const bool resized =
         (!context.min_height.is(LengthKind::None) && len_gt(context.min_height.value, collapsed)) ||
         (!context.max_height.is(LengthKind::None) && len_lt(context.max_height.value, collapsed));
-    if (!resized && collapse_bottom_margin(id)) {
+    if (collapse_bottom_margin(id)) {
       it(id).pos.height = collapsed;
-      MarginStrut bottom = bottom_strut(id);
-      bottom.add(state.margins);
-      it(id).margins.bottom = bottom.value();
-      it(id).bottom_negative = bottom.negative;
+      if (!resized) {
+        MarginStrut bottom = bottom_strut(id);
+        bottom.add(state.margins);
+        it(id).margins.bottom = bottom.value();
+        it(id).bottom_negative = bottom.negative;
+      }
       if (last_box) {
         it(*last_box).margins.bottom = 0;
         it(*last_box).bottom_negative = 0;

@@ -10,6 +10,7 @@
 #include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
+#include "vellum/paint/marker_text.h"
 #include "vellum/text/html.h"
 
 namespace vellum::layout {
@@ -106,7 +107,8 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
     if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
-  if (last->ends_line) return false;
+  // A line closed after its forced break (its items placed again beside a float) stays closed.
+  if (last->ends_line || line.ends_with_break) return false;
   if (sized_start) return true;
   // 5-6. A break, a line that does not wrap or preserved white space always fits.
   if (breaks) return true;
@@ -194,7 +196,23 @@ float Layout::list_offset(ElementId e) {
   if (p.display != StyleDisplay::ListItem || p.list_style_type == ListStyleType::None ||
       p.list_style_position != ListStylePosition::Inside)
     return 0;
-  return length_value(p.font_size);
+  const float size = length_value(p.font_size);
+  const ListStyleType t = p.list_style_type;
+  if (t == ListStyleType::Disc || t == ListStyleType::Circle || t == ListStyleType::Square) {
+    // A shape marker: a square a little under a third of the font's whole-pixel ascent wide,
+    // one pixel in, then a gap of one font size, as the browser sizes an inside bullet.
+    const float a = std::round(p.font_metrics.ascent);
+    if (!(a >= 0 && a < kMaxPixels)) return size;
+    const int32_t ascent = static_cast<int32_t>(a);
+    return size + 1 + static_cast<float>((ascent * 2 / 3 + 1) / 2);
+  }
+  // A number marker: its text with the full stop and a space, in the item's font.
+  const std::optional<std::string_view> index = doc.get_attr(e, "list_index");
+  const std::string number = paint::get_list_marker_text(
+      t, std::atoi(std::string(index ? cut_at_nul(*index) : "0").c_str()));
+  if (number.empty() || css(e).font == 0) return size;
+  const float w = cx.container.text_width(number + ". ", css(e).font);
+  return std::isfinite(w) && w >= 0 && w < kMaxPixels ? w : size;
 }
 
 float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& context) {
@@ -207,7 +225,29 @@ float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& c
     else
       indent = ti.val();
   }
-  return list_offset(e) + indent;
+  return marker_offset(id) + indent;
+}
+
+float Layout::marker_offset(RenderItemId id) {
+  const ElementId e = it(id).element;
+  const ElementData& d = doc.el(e);
+  if (!(d.parts && d.parts->anonymous)) return list_offset(e);
+  // An anonymous box holding a list item's first in-flow content (blocks follow it) takes
+  // the item's inside marker on its first line.
+  const std::optional<RenderItemId> parent = it(id).parent;
+  if (!parent || !st.tree.alive(*parent)) return 0;
+  const float offset = list_offset(it(*parent).element);
+  if (!(offset > 0)) return 0;
+  for (RenderItemId c : it(*parent).children) {
+    if (!st.tree.alive(c)) continue;
+    const ElementId ce = it(c).element;
+    const CssProperties& cp = css(ce);
+    if (cp.float_side != ElementFloat::None || display(ce) == StyleDisplay::None ||
+        cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed)
+      continue;
+    return c == id ? offset : 0;
+  }
+  return 0;
 }
 
 Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
@@ -452,7 +492,18 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     // A float that does not fit beside the content already on the line goes below the line,
     // and so does every float after it on that line: a float's top is never above an earlier
     // float's.
-    if (fmt && !state.deferred_floats.empty()) {
+    // A float after a forced break belongs to the next line, placed at the top of it.
+    bool after_break = false;
+    if (!state.lines.empty()) {
+      const LineBox& line = state.lines.back();
+      after_break = line.ends_with_break;
+      for (auto i = line.items.rbegin(); i != line.items.rend() && !after_break; ++i)
+        if (i->kind == LineItemKind::Element) {
+          after_break = i->ends_line;
+          break;
+        }
+    }
+    if (fmt && (!state.deferred_floats.empty() || after_break)) {
       state.deferred_floats.push_back(item.box);
       return;
     }

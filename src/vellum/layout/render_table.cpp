@@ -89,7 +89,7 @@ void Layout::table_build_grid(RenderItemId table) {
   after.border_spacing_y = finite_or_zero(sy);
 }
 
-void Layout::table_add_rows(RenderItemId parent, TableGrid& grid) {
+void Layout::table_add_rows(RenderItemId parent, TableGrid& grid, bool body) {
   std::vector<RenderItemId> kids = it(parent).children;
   // A table's first header group comes first and its first footer group last, wherever they
   // stand among its children; later ones stay where they are, as body groups do.
@@ -108,12 +108,14 @@ void Layout::table_add_rows(RenderItemId parent, TableGrid& grid) {
     if (!st.tree.alive(c)) continue;
     const StyleDisplay d = display(it(c).element);
     if (is_row_group(d)) {
-      table_add_rows(c, grid);
+      table_add_rows(c, grid, d == StyleDisplay::TableRowGroup);
     } else if (d == StyleDisplay::TableRow) {
       grid.cells.emplace_back();
       TableRow row;
       row.css_height = css(it(c).element).height;
       row.row_box = c;
+      row.in_body = body;
+      row.group = parent.slot;
       st.tree.add_ref(c);
       grid.rows.push_back(row);
       table_add_cells(c, grid);
@@ -624,7 +626,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
-    g.calc_rows_height(row_target, row_target + inner);
+    g.calc_rows_height(row_target, row_target + inner, sy);
     g.calc_vertical_positions(sy);
     // 14. Place the cells: the table height.
     t = table_place_cells(g) + sy;

@@ -331,6 +331,16 @@ void Layout::assign_list_index(ElementId e) {
   const std::string start(cut_at_nul(doc.get_attr(parent, "start").value_or("1")));
   int64_t n = std::clamp<int64_t>(zwidget_cstd::atoi(start), INT32_MIN, INT32_MAX);
   for (ElementId c : doc.el(parent).parts->children) {
+    // An item's value attribute sets its number; the items after it count on from there.
+    if (c == e || display(c) == StyleDisplay::ListItem)
+      if (const std::optional<std::string_view> v = doc.get_attr(c, "value")) {
+        std::string_view text = cut_at_nul(*v);
+        while (!text.empty() && (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')))
+          text.remove_prefix(1);
+        const size_t digit = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (text.size() > digit && text[digit] >= '0' && text[digit] <= '9')
+          n = std::clamp<int64_t>(zwidget_cstd::atoi(text), INT32_MIN, INT32_MAX);
+      }
     if (c == e) {
       doc.set_attr(cx.names, e, "list_index", std::to_string(n));
       return;

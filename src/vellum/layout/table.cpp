@@ -193,18 +193,25 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
     }
   }
   // 12. The columns on the 1/64 px grid: each cut down to it (never below its minimum rounded
-  // up), the last taking what is left of the whole (rounded up to the grid), as the browser's
-  // layout units share a width.
+  // up), the last auto column (the last column when there is none) taking what is left of the
+  // whole (rounded up to the grid), as the browser's layout units share a width.
   double whole = 0;
   for (size_t i = 0; i < n; ++i) whole += w[i];
   const float total = round_64(static_cast<float>(whole));
+  size_t last = n - 1;
+  for (size_t i = n; i-- > 0;)
+    if (kind[i] == ColumnKind::Auto) {
+      last = i;
+      break;
+    }
   float sum = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i == last) continue;
     columns[i].width = std::max(std::floor(64.0f * w[i] + 0.01f) / 64.0f, round_64(mn[i]));
     sum += columns[i].width;
   }
-  columns[n - 1].width = std::max(total - sum, 0.0f);
-  return sum + columns[n - 1].width;
+  columns[last].width = std::max(total - sum, 0.0f);
+  return sum + columns[last].width;
 }
 
 float TableGrid::calc_fixed_table_width(float a) {
@@ -285,13 +292,18 @@ float TableGrid::calc_fixed_table_width(float a) {
       w[n - 1] += s;
     }
   }
-  // 6. Round every width up to a multiple of 1/64 px; the result is their sum.
+  // 6. The columns on the 1/64 px grid: each cut down to it, the last taking what is left of
+  // the whole (rounded up to the grid), as the browser's layout units share the table's width.
+  double whole = 0;
+  for (size_t i = 0; i < n; ++i) whole += std::max(w[i], 0.0f);
+  const float total = round_64(static_cast<float>(whole));
   float sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    columns[i].width = round_64(std::max(w[i], 0.0f));
+  for (size_t i = 0; i + 1 < n; ++i) {
+    columns[i].width = std::floor(64.0f * std::max(w[i], 0.0f) + 0.01f) / 64.0f;
     sum += columns[i].width;
   }
-  return sum;
+  columns[n - 1].width = std::max(total - sum, 0.0f);
+  return sum + columns[n - 1].width;
 }
 
 namespace {
@@ -354,7 +366,30 @@ void TableGrid::calc_column_min_max(float spacing_x) {
     }
 }
 
-void TableGrid::calc_rows_height(float b, float percent_base) {
+namespace {
+
+// An amount shared out in proportion to the weights (in equal parts when they add up to none):
+// each share cut down to the 1/64 px grid, the last taking the rest, as the browser's layout
+// units share a height.
+std::vector<float> share_on_grid(float amount, const std::vector<double>& weights) {
+  std::vector<float> out(weights.size(), 0);
+  if (weights.empty()) return out;
+  double total = 0;
+  for (double w : weights) total += std::max(w, 0.0);
+  float given = 0;
+  for (size_t i = 0; i + 1 < weights.size(); ++i) {
+    const double share = total > 0 ? amount * std::max(weights[i], 0.0) / total
+                                   : amount / static_cast<double>(weights.size());
+    out[i] = std::floor(64.0f * static_cast<float>(share) + 0.01f) / 64.0f;
+    given += out[i];
+  }
+  out.back() = std::max(amount - given, 0.0f);
+  return out;
+}
+
+}  // namespace
+
+void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
   const float base = percent_base < 0 ? b : percent_base;
   // 1. Rows take their set heights; S is the sum.
   float s = 0;
@@ -370,24 +405,56 @@ void TableGrid::calc_rows_height(float b, float percent_base) {
   // 2. Nothing more unless the rows fall short of the block height.
   if (!(s < b && std::fabs(b - s) >= kTolerance)) return;
   float extra = b - s;
-  // 3. Percent heights against the block height; count the auto rows.
-  size_t autos = 0;
+  // 3. Percent heights against the block height.
   for (TableRow& r : rows) {
-    if (r.css_height.is_predefined()) {
-      ++autos;
-      continue;
-    }
-    if (r.css_height.units() != CssUnits::Percentage) continue;
+    if (r.css_height.is_predefined() || r.css_height.units() != CssUnits::Percentage) continue;
     r.height = clamp_px(base * r.css_height.val() / 100);
     if (len_gt(r.min_height, r.height)) r.height = r.min_height;
     extra -= r.height - r.min_height;
     if (extra < kTolerance) break;
   }
-  // 4. Extra height goes to the auto rows, or to every row.
+  // 4. Extra height goes to the sections (runs of rows of one group) of the body groups, or
+  // to every section when there are none, in proportion to their heights; in a section to its
+  // auto rows, or to every row when it has none, in proportion to their heights.
   if (extra >= kTolerance) {
-    for (TableRow& r : rows)
-      if (autos == 0) r.height += extra / static_cast<float>(rows.size());
-      else if (r.css_height.is_predefined()) r.height += extra / static_cast<float>(autos);
+    struct Section {
+      size_t first, end;
+      double height;
+    };
+    std::vector<Section> sections;
+    for (size_t i = 0; i < rows.size();) {
+      Section sec{i, i, 0};
+      while (sec.end < rows.size() && rows[sec.end].group == rows[i].group &&
+             rows[sec.end].in_body == rows[i].in_body) {
+        sec.height += rows[sec.end].height;
+        ++sec.end;
+      }
+      sec.height += static_cast<double>(sec.end - sec.first - 1) * std::max(spacing_y, 0.0f);
+      sections.push_back(sec);
+      i = sec.end;
+    }
+    const bool any_body =
+        std::any_of(rows.begin(), rows.end(), [](const TableRow& r) { return r.in_body; });
+    std::vector<size_t> targets;
+    std::vector<double> weights;
+    for (size_t k = 0; k < sections.size(); ++k)
+      if (!any_body || rows[sections[k].first].in_body) {
+        targets.push_back(k);
+        weights.push_back(sections[k].height);
+      }
+    const std::vector<float> section_shares = share_on_grid(extra, weights);
+    for (size_t t = 0; t < targets.size(); ++t) {
+      const Section& sec = sections[targets[t]];
+      std::vector<size_t> picked;
+      for (size_t i = sec.first; i < sec.end; ++i)
+        if (rows[i].css_height.is_predefined()) picked.push_back(i);
+      if (picked.empty())
+        for (size_t i = sec.first; i < sec.end; ++i) picked.push_back(i);
+      std::vector<double> row_weights;
+      for (size_t i : picked) row_weights.push_back(rows[i].height);
+      const std::vector<float> row_shares = share_on_grid(section_shares[t], row_weights);
+      for (size_t j = 0; j < picked.size(); ++j) rows[picked[j]].height += row_shares[j];
+    }
   } else if (extra <= -kTolerance) {
     // 5. Give back from the last rows down to their minimum heights.
     float need = -extra;

@@ -57,6 +57,11 @@ struct TableRow {
   // One of its cells of this row alone has a set height (not a percentage): the row is sized
   // as one with a height of its own when spanning cells share theirs out.
   bool cell_height_set = false;
+  // The row stands in a body group (or in none): a table's extra height goes to such rows.
+  bool in_body = true;
+  // The box its rows group shares (a row group's or the table's slot): consecutive rows with
+  // the same one make a section.
+  uint32_t group = 0;
   std::optional<RenderItemId> row_box;
 };
 
@@ -93,8 +98,9 @@ struct TableGrid {
   void distribute_min_width(int32_t first, int32_t last, float amount);
   void distribute_max_width(int32_t first, int32_t last, float amount);
   // `percent_base`: what percentage rows take their share of (the rows' height with the
-  // spacing between them); below 0, `block_height` itself.
-  void calc_rows_height(float block_height, float percent_base = -1);
+  // spacing between them); below 0, `block_height` itself. `spacing_y`: the vertical border
+  // spacing, which a section's height holds between its rows.
+  void calc_rows_height(float block_height, float percent_base = -1, float spacing_y = 0);
   // Tracks one after another from the spacing, with the spacing between them (collapsed tables
   // pass none: their borders sit inside the cells).
   void calc_horizontal_positions(float spacing_x);

@@ -63,6 +63,14 @@ TEST(TableGrid, AutomaticWidths) {
     g.calc_table_width(true, 0, mn, mx);
     EXPECT_EQ(widths(g), (std::vector<float>{10.3125f, 10}));
   }
+  {
+    // A percentage column last: its share cut to the grid stays (20% of 783 px is 156.59375
+    // px in the browser), the last auto column taking the rest.
+    TableGrid g = columns_grid({{50, 100, {}}, {20, 30, {}}, {0, 0, percent_length(20)}});
+    float mn = 0, mx = 0;
+    EXPECT_EQ(g.calc_table_width(false, 783, mn, mx), 783);
+    EXPECT_EQ(widths(g), (std::vector<float>{481.84375f, 144.5625f, 156.59375f}));
+  }
 }
 
 TEST(TableGrid, FixedWidths) {
@@ -83,6 +91,88 @@ TEST(TableGrid, FixedWidths) {
     EXPECT_EQ(g.calc_fixed_table_width(300), 300);
     EXPECT_EQ(widths(g), (std::vector<float>{150, 150}));
   }
+  // Shares off the 1/64 px grid, as the browser gives them: each column cut down to the grid,
+  // the last taking the rest, so the columns add up to the table's width.
+  struct Case {
+    float available;
+    std::vector<float> expected;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {770, {256.65625f, 256.65625f, 256.6875f}},
+           {760, {253.328125f, 253.328125f, 253.34375f}},
+           {100, {33.328125f, 33.328125f, 33.34375f}},
+       }) {
+    TableGrid g = columns_grid({{0, 0, {}}, {0, 0, {}}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(c.available), c.available);
+    EXPECT_EQ(widths(g), c.expected) << c.available;
+  }
+  {
+    // A fixed column beside them keeps its width.
+    TableGrid g = columns_grid({{0, 100, px_length(100)}, {0, 0, {}}, {0, 0, {}}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(870), 870);
+    EXPECT_EQ(widths(g), (std::vector<float>{100, 256.65625f, 256.65625f, 256.6875f}));
+  }
+}
+
+// A table's extra height as the browser shares it: to the body groups' sections in proportion
+// to their heights (the spacing between their rows included), in a section to its auto rows
+// (or to all its rows) in proportion to theirs; the header and footer groups only when there
+// is no body group. Each share on the 1/64 px grid, the last taking the rest.
+TEST(TableGrid, ExtraHeightGoesToTheBodyGroups) {
+  struct Row {
+    float height;
+    uint32_t group;
+    bool body;
+    std::optional<float> set;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    float block, spacing;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {"one body, rows in proportion",
+       {{22, 1, true, {}}, {38, 1, true, {}}, {22, 1, true, {}}},
+       192,
+       2,
+       {51.5f, 88.96875f, 51.53125f}},
+      {"two bodies by their heights, the set row kept; head and foot kept",
+       {{22, 1, false, {}},
+        {22, 2, true, {}},
+        {38, 3, true, {}},
+        {30, 3, true, 30.0f},
+        {22, 4, false, {}}},
+       228,
+       2,
+       {22, 44.46875f, 109.53125f, 30, 22}},
+      {"head and foot alone share it",
+       {{22, 1, false, {}}, {38, 2, false, {}}},
+       144,
+       2,
+       {52.796875f, 91.203125f}},
+      {"a body of set rows still takes it all",
+       {{22, 1, false, {}}, {20, 2, true, 20.0f}, {22, 3, false, {}}},
+       122,
+       2,
+       {22, 78, 22}},
+  };
+  for (const Case& c : cases) {
+    TableGrid g;
+    for (const Row& spec : c.rows) {
+      TableRow r;
+      r.height = spec.height;
+      r.group = spec.group;
+      r.in_body = spec.body;
+      r.css_height = spec.set ? px_length(*spec.set) : CssLength::predef_value(0);  // auto
+      g.rows.push_back(r);
+    }
+    g.rows_count = static_cast<int32_t>(g.rows.size());
+    g.calc_rows_height(c.block, c.block, c.spacing);
+    std::vector<float> got;
+    for (const TableRow& r : g.rows) got.push_back(r.height);
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
 }
 
 TEST(TableGrid, DistributionRowsAndIntersection) {
@@ -100,8 +190,8 @@ TEST(TableGrid, DistributionRowsAndIntersection) {
   r.rows[1].height = 30;
   r.rows_count = 2;
   r.calc_rows_height(100);
-  EXPECT_EQ(r.rows[0].height, 45);
-  EXPECT_EQ(r.rows[1].height, 55);
+  EXPECT_EQ(r.rows[0].height, 40) << "extra height in proportion to the rows' heights";
+  EXPECT_EQ(r.rows[1].height, 60);
   r.rows[0].height = 20;
   r.rows[1].height = 30;
   r.calc_rows_height(40);

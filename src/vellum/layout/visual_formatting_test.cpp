@@ -138,14 +138,34 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        "<div id=p><div id=a style='margin-bottom:20px'>a</div></div>"
        "<div id=b style='margin-top:5px'>b</div>",
        {{"p", 0, 0, 800, 10}, {"b", 0, 30, 800, 10}}},
-      {"a min-height that raises the box keeps its last child's margin inside",
+      {"a min-height that raises the box drops its last child's margin",
        "<div id=p style='min-height:50px'><p style='margin-bottom:20px'>a</p></div>"
        "<p id=b style='margin-top:10px'>b</p>",
        {{"p", 0, 0, 800, 50}, {"b", 0, 60, 800, 10}}},
+      {"a min-height between the content and the content with the margin drops the margin",
+       "<div id=p style='min-height:20px'><p style='margin-bottom:20px'>a</p></div>"
+       "<p id=b style='margin-top:10px'>b</p>",
+       {{"p", 0, 0, 800, 20}, {"b", 0, 30, 800, 10}}},
+      {"a min-height below the content lets the margin collapse through",
+       "<div id=p style='min-height:5px'><p style='margin-bottom:20px'>a</p></div>"
+       "<p id=b style='margin-top:10px'>b</p>",
+       {{"p", 0, 0, 800, 10}, {"b", 0, 30, 800, 10}}},
       {"positive and negative margins through nested last children",
        "<div id=p style='margin-bottom:5px'><div id=q style='margin-bottom:-15px'>"
        "<div id=a style='margin-bottom:30px'>a</div></div></div><div id=b>b</div>",
        {{"p", 0, 0, 800, 10}, {"b", 0, 25, 800, 10}}},
+      // A float after a forced break goes to the top of the next line, and the words after
+      // the break stay on that line when the float makes room beside them.
+      {"a float after the words after a break",
+       "<div id=p>line<br><b id=b>break</b> <span id=f style='float:right;width:30px;"
+       "height:30px'></span></div>",
+       {{"p", 0, 0, 800, 20}, {"b", 0, 10, 50, 10}, {"f", 770, 10, 30, 30}},
+       1.0f},
+      {"a float right after a break",
+       "<div id=p>line<br><span id=f style='float:right;width:30px;height:30px'></span>"
+       "<b id=x>x</b></div>",
+       {{"p", 0, 0, 800, 20}, {"f", 770, 10, 30, 30}, {"x", 0, 10, 10, 10}},
+       1.0f},
       // 5. An inline split around a block covers the block.
       {"block-in-inline",
        "<div id=p>xx <span id=s>aa<div id=a>bb</div>cc</span> yy</div>",
@@ -156,6 +176,26 @@ TEST(VisualFormatting, BoxesAsTheBrowserLaysThemOut) {
        {{"s", 0, 0, 800, 30}, {"a", 0, 10, 100, 10}},
        1.0f},
       // 6. List items.
+      // An inside bullet at 10 px: a 3 px square one pixel in and a 10 px gap, 14 px in all,
+      // as the browser sets it; on the first line of the anonymous box before a block too.
+      {"an inside bullet before inline content",
+       "<ul style='list-style-position:inside;padding:0'><li>"
+       "<img id=i style='width:4px;height:4px'></li></ul>",
+       {{"i", 14, 4, 4, 4}}},
+      {"an inside bullet on the line before a block in its item",
+       "<ul style='list-style-position:inside;padding:0'><li>"
+       "<img id=i style='width:4px;height:4px'> a<div><img id=j style='width:4px;height:4px'>"
+       "</div></li></ul>",
+       {{"i", 14, 4, 4, 4}, {"j", 0, 14, 4, 4}}},
+      // An inside number: its text with the full stop and a space in the item's font (here
+      // 10 px a character); a value attribute sets an item's number (" -3x" reads as -3, "x"
+      // as none) and the next items count on.
+      {"inside numbers from a value attribute on",
+       "<ol style='list-style:decimal inside;padding:0'><li value=9>"
+       "<img id=i style='width:4px;height:4px'></li><li><img id=j style='width:4px;height:4px'>"
+       "</li><li value=' -3x'><img id=k style='width:4px;height:4px'></li><li value=x>"
+       "<img id=l style='width:4px;height:4px'></li></ol>",
+       {{"i", 30, 4, 4, 4}, {"j", 40, 14, 4, 4}, {"k", 40, 24, 4, 4}, {"l", 40, 34, 4, 4}}},
       {"an inside marker before a block",
        "<ul style='list-style-position:inside'><li id=a><div id=d>one</div></li></ul>",
        {{"a", 0, 0, 800, 20}, {"d", 0, 10, 800, 10}}},

@@ -26,6 +26,7 @@
 #include "vellum/layout/layout.h"
 #include "vellum/layout/table.h"
 #include "vellum/paint/el_svg.h"
+#include "vellum/paint/marker_text.h"
 #include "vellum/paint/paint_records.h"
 
 namespace vellum::paint {
@@ -232,9 +233,5 @@ struct PaintHooks {
   ElementPainter form_control = nullptr;
 };
 PaintHooks& paint_hooks();
-
-// The number text of a list marker type without its full stop; empty for the shapes and the
-// systems the container paints itself.
-std::string get_list_marker_text(ListStyleType type, int32_t index);
 
 }  // namespace vellum::paint

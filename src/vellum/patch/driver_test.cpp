@@ -61,14 +61,14 @@ TEST(ApplyHoleChanges, RefusesTheWholeListBeforeChangingAnything) {
     const char* css;
     const char* id;
     HoleKind kind;
-    const char* value;
+    std::string_view value;
     int32_t result;
   };
   const Case cases[] = {
       {"<div id=a>x</div>", "", "a", HoleKind::text, "a &amp; b", -1},
       {"<div id=a>x</div>", "", "a", HoleKind::text, "a\rb", -1},
       {"<div id=a>x</div>", "", "a", HoleKind::text, " \t ", -1},
-      {"<div id=a>x</div>", "", "a", HoleKind::text, std::string("a\0b", 3).c_str(), -1},
+      {"<div id=a>x</div>", "", "a", HoleKind::text, std::string_view("a\0b", 3), -1},
       {"<div id=a>x</div>", "", "a", HoleKind::text, "\xff", -1},
       // A parse of the markup reads these as U+FFFD: the document would show another text.
       {"<div id=a style='color:red'>x</div>", "", "a", HoleKind::style, "0\x01color:blue", -1},
@@ -89,7 +89,7 @@ TEST(ApplyHoleChanges, RefusesTheWholeListBeforeChangingAnything) {
     p.layout(300);
     const uint32_t hole = hole_of(p, c.id, c.kind);
     const std::string before = p.doc.tmpl.holes[hole].value;
-    const Outcome o = run(p, {{hole, c.value}});
+    const Outcome o = run(p, {{hole, std::string(c.value)}});
     EXPECT_EQ(o.result, c.result) << c.markup << " " << c.value;
     EXPECT_FALSE(o.changed) << c.markup;
     EXPECT_EQ(p.doc.tmpl.holes[hole].value, before) << c.markup;
