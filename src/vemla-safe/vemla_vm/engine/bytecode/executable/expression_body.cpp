@@ -32,11 +32,14 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
   auto binary = [&](uint16_t word) {
     if ((word >> 12) >= kBinaryOperatorCount || depth < 2) return false;
     const auto code = static_cast<BinaryOperatorCode>(word >> 12);
-    // A right operand just pushed from a parameter or a constant is the step's own.
+    // A right operand just pushed from a parameter, a constant or a parameter's element at a
+    // constant key is the step's own.
     ExpressionStep& last = steps.back();
-    if (last.kind == static_cast<uint8_t>(K::Parameter) || last.kind == static_cast<uint8_t>(K::Constant)) {
-      last.kind = binary_step_kind(code, last.kind == static_cast<uint8_t>(K::Parameter) ? ExpressionOperand::Parameter
-                                                                                         : ExpressionOperand::Constant);
+    if (last.kind == static_cast<uint8_t>(K::Parameter) || last.kind == static_cast<uint8_t>(K::Constant) ||
+        last.kind == static_cast<uint8_t>(K::ParameterElement)) {
+      last.kind = binary_step_kind(code, last.kind == static_cast<uint8_t>(K::Parameter)  ? ExpressionOperand::Parameter
+                                         : last.kind == static_cast<uint8_t>(K::Constant) ? ExpressionOperand::Constant
+                                                                                          : ExpressionOperand::ParameterElement);
       depth -= 1;
     } else {
       emit(binary_step_kind(code, ExpressionOperand::Stack), 0, -1);
@@ -191,11 +194,14 @@ bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parame
   };
   for (const ExpressionStep& step : steps) {
     bool ok = false;
-    if (step.kind < 3 * kBinaryOperatorCount) {
+    if (step.kind < kExpressionOperandCount * kBinaryOperatorCount) {
       switch (static_cast<ExpressionOperand>(step.kind / kBinaryOperatorCount)) {
         case ExpressionOperand::Stack: ok = moves(2, 1); break;
         case ExpressionOperand::Parameter: ok = step.operand < parameter_count && moves(1, 1); break;
         case ExpressionOperand::Constant: ok = step.operand < constant_count && moves(1, 1); break;
+        case ExpressionOperand::ParameterElement:
+          ok = (step.operand & 0xFF) < parameter_count && (step.operand >> 8) < constant_count && moves(1, 1);
+          break;
       }
     } else {
       switch (static_cast<K>(step.kind)) {

@@ -24,11 +24,14 @@ inline constexpr size_t kExpressionBodyBytes = 64;
 
 // A step. A binary operator step's kind is its BinaryOperatorCode plus kBinaryOperatorCount
 // times the source of its right operand (ExpressionOperand): the value on top of the stack (the
-// left operand below it; both replaced by the answer), or a parameter or constant `operand`
-// (the left operand on top, replaced by the answer). The other kinds follow.
-enum class ExpressionOperand : uint8_t { Stack, Parameter, Constant };
+// left operand below it; both replaced by the answer), or a parameter or constant `operand`, or
+// the element of a parameter at a constant key that `operand` names as a ParameterElement step's
+// operand names it (`a[0] * b[0]`; the left operand on top, replaced by the answer). The other
+// kinds follow.
+enum class ExpressionOperand : uint8_t { Stack, Parameter, Constant, ParameterElement };
+inline constexpr uint8_t kExpressionOperandCount = 4;
 enum class ExpressionStepKind : uint8_t {
-  Parameter = 3 * kBinaryOperatorCount,  // push parameter slot `operand` (undefined past the arguments)
+  Parameter = kExpressionOperandCount * kBinaryOperatorCount,  // push parameter slot `operand` (undefined past the arguments)
   Constant,                              // push constant `operand`
   ThisProperty,                          // push this's data property through cache `operand`
   Property,                              // replace the top by its data property through cache `operand`

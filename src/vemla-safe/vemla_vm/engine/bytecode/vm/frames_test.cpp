@@ -365,6 +365,14 @@ TEST(VmFrames, ExpressionBodiesReadingElements) {
        "for (var i = 0; i < 3; i++) { r.push(f(p, p), f(p, 7), f(p, []), f([], p)); try { f(p) } catch (e) { r.push(e.name) } }"
        "r.slice(0, 5).join()",
        "\"1,NaN,NaN,NaN,TypeError\""},
+      // An operator's right operand read from an argument's element in the same step: a hole, a
+      // string, a getter, a proxy, -0 and an Integer sum past the safe range as the frame reads them.
+      {"function f(a, b) { return a[0] * b[1] } function g(a, b) { return a[0] + b[1] } var n = 0, r = [];"
+       "var bs = [[1, , 3], 'xyz', Object.defineProperty([], 1, { get: function () { return ++n } }),"
+       "new Proxy([5, 6], { get: function (t, k) { return k === '1' ? 0.5 : t[k] } }), [9, -0], [0, 9007199254740991]];"
+       "for (var i = 0; i < 18; i++) r.push(f([2], bs[i % 6]), g([i % 6 == 5 ? 2 : 1], bs[i % 6]));"
+       "r.slice(0, 12).join() + ':' + n + ':' + (1 / f([3], bs[4])) + ':' + (g([2], bs[5]) === 9007199254740993)",
+       "\"NaN,NaN,NaN,1y,2,3,1,1.5,0,1,18014398509481982,9007199254740992:6:-Infinity:true\""},
       {"function f(a) { return a[-1] } function g(a) { return a[3] * 2 } var p = [1, 2, 3], r = [];"
        "for (var i = 0; i < 6; i++) { if (i == 2) p.push(4); if (i == 4) p.length = 1; r.push(f(p), g(p)) } r.join()",
        "\",NaN,,NaN,,8,,8,,NaN,,NaN\""},
