@@ -3,7 +3,8 @@
 namespace vemla::bytecode {
 
 std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, uint32_t parameter_count,
-                                                  size_t constant_count, size_t cache_count, size_t site_count) {
+                                                  std::span<const Value> constants, size_t cache_count, size_t site_count) {
+  const size_t constant_count = constants.size();
   using I = Instruction;
   using K = ExpressionStepKind;
   // An expression body ends with its Return.
@@ -69,11 +70,14 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         // The base below the key (the result): both replaced by the element.
         ok = result && depth >= 2;
         if (!ok) break;
-        // A parameter's element at a constant key (`a[0]`) in one step.
+        // A parameter's element at a small Integer constant key (`a[0]`) in one step, which holds
+        // the key.
         if (steps.size() >= 2 && steps[steps.size() - 2].kind == static_cast<uint8_t>(K::Parameter) &&
             steps.back().kind == static_cast<uint8_t>(K::Constant) && steps[steps.size() - 2].operand < 256 &&
-            steps.back().operand < 256) {
-          const auto operand = static_cast<uint16_t>(steps[steps.size() - 2].operand | (steps.back().operand << 8));
+            constants[steps.back().operand].tag() == ValueTag::Integer &&
+            static_cast<uint64_t>(constants[steps.back().operand].integer_value()) < 256) {
+          const auto key = static_cast<uint16_t>(constants[steps.back().operand].integer_value());
+          const auto operand = static_cast<uint16_t>(steps[steps.size() - 2].operand | (key << 8));
           steps.pop_back();
           steps.back() = {static_cast<uint8_t>(K::ParameterElement), operand};
           depth -= 1;
@@ -199,9 +203,7 @@ bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parame
         case ExpressionOperand::Stack: ok = moves(2, 1); break;
         case ExpressionOperand::Parameter: ok = step.operand < parameter_count && moves(1, 1); break;
         case ExpressionOperand::Constant: ok = step.operand < constant_count && moves(1, 1); break;
-        case ExpressionOperand::ParameterElement:
-          ok = (step.operand & 0xFF) < parameter_count && (step.operand >> 8) < constant_count && moves(1, 1);
-          break;
+        case ExpressionOperand::ParameterElement: ok = (step.operand & 0xFF) < parameter_count && moves(1, 1); break;
       }
     } else {
       switch (static_cast<K>(step.kind)) {
@@ -214,9 +216,7 @@ bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parame
         case K::Global:
         case K::Binding: ok = step.operand < site_count && moves(0, 1); break;
         case K::Element: ok = moves(2, 1); break;
-        case K::ParameterElement:
-          ok = (step.operand & 0xFF) < parameter_count && (step.operand >> 8) < constant_count && moves(0, 1);
-          break;
+        case K::ParameterElement: ok = (step.operand & 0xFF) < parameter_count && moves(0, 1); break;
         case K::ArrayOf: ok = step.operand >= 1 && moves(step.operand, 1); break;
         case K::Relation: ok = step.operand < kRelationCount && moves(2, 1); break;
         case K::StrictEquality: ok = moves(2, 1); break;

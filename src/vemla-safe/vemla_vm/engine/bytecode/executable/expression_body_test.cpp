@@ -27,6 +27,9 @@ std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
+// The code block's constants: small Integer keys and one too large to be a step's own.
+const Value kConstants[] = {Value::integer(0), Value::integer(1), Value::integer(2), Value::integer(256)};
+
 ExpressionStep step(K kind, uint16_t operand = 0) { return {static_cast<uint8_t>(kind), operand}; }
 ExpressionStep binary(C code, R right, uint16_t operand = 0) { return {binary_step_kind(code, right), operand}; }
 
@@ -115,6 +118,8 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
        {step(K::ParameterElement, 0), binary(C::Multiplication, R::ParameterElement, 1),
         step(K::ParameterElement, 0x100), binary(C::Multiplication, R::ParameterElement, 0x101),
         binary(C::Addition, R::Stack)}},
+      {"a[256], a key too large for the step", join({ins(I::LoadFromIndexStoreConstant, {0, 3}), ins(I::GetValueWithExpressionKey), ret}), 1,
+       {step(K::Parameter, 0), step(K::Constant, 3), step(K::Element)}},
       {"x[i] over two parameters", join({ins(I::LoadFromIndexGetFromIndex, {0, 1}), ins(I::GetValueWithExpressionKey), ret}), 2,
        {step(K::Parameter, 0), step(K::Parameter, 1), step(K::Element)}},
       {"[x, y] from the stack",
@@ -138,7 +143,7 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
       {"a slot store", join({ins(I::StoreConstant, {0}), ins(I::PutValueToIndex, {0}), ret}), 1, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(expression_body_steps(c.ops, c.parameters, 4, 4, 4), c.steps) << c.what;
+    EXPECT_EQ(expression_body_steps(c.ops, c.parameters, kConstants, 4, 4), c.steps) << c.what;
   }
 }
 
@@ -177,9 +182,10 @@ TEST(ExpressionBody, StepsFitTheirStackAndTheirCodeBlock) {
       {"a parameter past the parameters", {step(K::Parameter, 2)}, false},
       {"an element of a parameter past the parameters", {step(K::ParameterElement, 0x0002)}, false},
       {"an operator's element of a parameter past the parameters", {p0, binary(C::Addition, R::ParameterElement, 0x0002)}, false},
-      {"an operator's element key past the constants", {p0, binary(C::Addition, R::ParameterElement, 0x0400)}, false},
+      {"an operator's element at a key past the constants (the step's own key)",
+       {p0, binary(C::Addition, R::ParameterElement, 0x0400)}, true},
       {"an operator's element over no value", {binary(C::Addition, R::ParameterElement, 0x0001)}, false},
-      {"an element key past the constants", {step(K::ParameterElement, 0x0400)}, false},
+      {"an element at a key past the constants (the step's own key)", {step(K::ParameterElement, 0xFF00)}, true},
       {"a cache past the caches", {step(K::ThisProperty, 4)}, false},
       {"a site past the sites", {step(K::Global, 4)}, false},
       {"an operator code past the operators", {p0, p0, step(K::Int32Binary, kBinaryOperatorCount)}, false},
@@ -203,7 +209,7 @@ TEST(ExpressionBody, BuiltStepsFit) {
       join({ins(I::LoadBindingAtSite, {0, 1}), ins(I::GetBindingAtSite, {0, 3}), ins(I::ApplyAdditionBinaryOperator), ret}),
   };
   for (const std::vector<uint8_t>& ops : bodies) {
-    const std::vector<ExpressionStep> steps = expression_body_steps(ops, 2, 4, 4, 4);
+    const std::vector<ExpressionStep> steps = expression_body_steps(ops, 2, kConstants, 4, 4);
     EXPECT_FALSE(steps.empty());
     EXPECT_TRUE(expression_steps_fit(steps, 2, 4, 4, 4));
   }

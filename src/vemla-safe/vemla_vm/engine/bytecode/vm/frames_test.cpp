@@ -373,6 +373,11 @@ TEST(VmFrames, ExpressionBodiesReadingElements) {
        "for (var i = 0; i < 18; i++) r.push(f([2], bs[i % 6]), g([i % 6 == 5 ? 2 : 1], bs[i % 6]));"
        "r.slice(0, 12).join() + ':' + n + ':' + (1 / f([3], bs[4])) + ':' + (g([2], bs[5]) === 9007199254740993)",
        "\"NaN,NaN,NaN,1y,2,3,1,1.5,0,1,18014398509481982,9007199254740992:6:-Infinity:true\""},
+      // Keys at the edge of those a step holds (255) and past it (256, 300, a fraction, a name).
+      {"function f(a) { return a[255] - a[256] * a[300] } function g(a) { return a[1.5] + a.length + a['2'] }"
+       "var p = []; for (var i = 0; i < 301; i++) p.push(i); p[1.5] = 0.25; var r = [];"
+       "for (var i = 0; i < 4; i++) r.push(f(p), g(p), f([1])); r.slice(0, 3).join()",
+       "\"-76545,303.25,NaN\""},
       {"function f(a) { return a[-1] } function g(a) { return a[3] * 2 } var p = [1, 2, 3], r = [];"
        "for (var i = 0; i < 6; i++) { if (i == 2) p.push(4); if (i == 4) p.length = 1; r.push(f(p), g(p)) } r.join()",
        "\",NaN,,NaN,,8,,8,,NaN,,NaN\""},

@@ -162,11 +162,11 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   Value made;
   ElementView views[2];
   const auto argument = [args, count](uint32_t s) { return s < count ? args[s] : Value::undefined(); };
-  // A parameter's element at a constant key (a ParameterElement step's operand), or the empty
-  // word for a miss; the two Array arguments read last keep their views.
+  // A parameter's element at the key a ParameterElement step's operand holds, or the empty word
+  // for a miss; the two Array arguments read last keep their views.
   const auto parameter_element = [&](uint16_t operand) __attribute__((always_inline)) -> Value {
     const uint32_t parameter = operand & 0xFF;
-    const Value key = constants[operand >> 8];
+    const uint32_t key = operand >> 8;
     const ElementView* view = &views[0];
     if (views[0].parameter != parameter) {
       view = &views[1];
@@ -176,8 +176,8 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         view = &views[0];
       }
     }
-    if (key.tag() != ValueTag::Integer || static_cast<uint64_t>(key.integer_value()) >= view->length) return Value();
-    return view->slots[key.integer_value()];
+    if (key >= view->length) return Value();
+    return view->slots[key];
   };
   const ExpressionStep* const end = data.expression_steps.data() + data.expression_steps.size();
   for (const ExpressionStep* step = data.expression_steps.data(); step != end; ++step) {
