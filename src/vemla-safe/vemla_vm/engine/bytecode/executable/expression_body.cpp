@@ -145,13 +145,22 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         ok = !result && parameter(a & kOperatorIndexMask) && constant(b) && binary(a);
         result = (a & kOperatorPushFlag) == 0;
         break;
-      case I::ApplyBinaryOperatorToIndexWithResult:
-        // slot op result: the slot's value goes below the result.
+      case I::ApplyBinaryOperatorToIndexWithResult: {
+        // slot op result: the slot's value goes below the result, except for an operator whose
+        // answers the steps give do not depend on the operands' order (`+` and `*` of Numbers,
+        // whose doubles' sums and products are the same either way, and the bitwise operators of
+        // two Integers), which takes the slot as its right operand in one step. Any other
+        // operand stops the run, and the frame then applies the operator in the code's order.
+        const auto code = static_cast<BinaryOperatorCode>(a >> 12);
+        const bool either_order = code == BinaryOperatorCode::Addition || code == BinaryOperatorCode::Multiplication ||
+                                  code == BinaryOperatorCode::BitwiseAnd || code == BinaryOperatorCode::BitwiseOR ||
+                                  code == BinaryOperatorCode::BitwiseXOR;
         ok = result && parameter(a & kOperatorIndexMask);
-        if (ok) emit(static_cast<uint8_t>(K::Swap), 0, 0);
+        if (ok && !either_order) emit(static_cast<uint8_t>(K::Swap), 0, 0);
         ok = ok && binary(a);
         result = (a & kOperatorPushFlag) == 0;
         break;
+      }
       case I::ApplyBinaryOperatorAndMove:
         // stack top op result, the answer pushed in the top's place (a store into a slot is no
         // expression's).
