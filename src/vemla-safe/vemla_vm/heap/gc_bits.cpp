@@ -1,6 +1,6 @@
 #include "vemla-safe/vemla_vm/heap/gc_bits.h"
 
-#include <bit>
+#include <cstring>
 
 #include "base/fatal.h"
 
@@ -47,8 +47,15 @@ bool HeapBits::is_marked(GcKind k, uint32_t handle) const {
 }
 
 uint64_t HeapBits::count_marked() const {
+  // Eight bytes a word, counted inline (count_bits), then the bytes past the last whole word.
   uint64_t n = 0;
-  for (uint8_t b : bits_) n += std::popcount(b);
+  const size_t whole = bits_.size() / 8 * 8;
+  for (size_t i = 0; i < whole; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bits_.data() + i, sizeof word);
+    n += count_bits(word);
+  }
+  for (size_t i = whole; i < bits_.size(); ++i) n += count_bits(bits_[i]);
   return n;
 }
 
@@ -63,7 +70,7 @@ CompactionList CompactionList::from_bits(const BitRange& range, std::span<const 
     unsigned len = static_cast<unsigned>(n - 64 * w < 64 ? n - 64 * w : 64);
     uint64_t word = range.load_word(bits, 64 * w, len);
     c.prefix_.push_back(static_cast<uint32_t>(live));
-    live += std::popcount(word);
+    live += count_bits(word);
     c.words_.push_back(word);
   }
   if (n > UINT32_MAX) zw::fatal("heap vector full: a record kind holds fewer than 2^32 - 1 records");

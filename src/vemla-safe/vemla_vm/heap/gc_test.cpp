@@ -59,6 +59,23 @@ TEST(CompactionList, CountBitsMatchesPopcount) {
   for (uint64_t x : cases) EXPECT_EQ(count_bits(x), static_cast<uint64_t>(std::popcount(x))) << std::hex << x;
 }
 
+// The marked count of bit arrays of whole words and of words and a tail of bytes, marked in
+// runs that cross words and end in the tail.
+TEST(HeapBits, CountMarkedCountsWholeWordsAndTheTail) {
+  struct Case {
+    uint64_t length;
+    uint64_t start, count;
+  };
+  const Case cases[] = {{64, 0, 64}, {128, 3, 100}, {5, 1, 3}, {100, 60, 40}, {200, 0, 0}, {77, 76, 1}};
+  for (const Case& c : cases) {
+    std::array<uint64_t, kGcKindCount> lengths{};
+    lengths[0] = c.length;
+    HeapBits bits(lengths);
+    bits.mark_range(bits.range(static_cast<GcKind>(0)).start + c.start, c.count);
+    EXPECT_EQ(bits.count_marked(), c.count) << c.length << " " << c.start;
+  }
+}
+
 // Every handle of a dense random marking maps to its rank among the survivors.
 TEST(CompactionList, ShiftMatchesRankOverManyWords) {
   std::mt19937_64 rng(7);
