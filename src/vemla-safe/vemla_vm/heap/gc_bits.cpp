@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/heap/gc_bits.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -14,11 +15,24 @@ uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, uns
   uint64_t first = start + offset;
   uint64_t last = first + n - 1;
   ZW_ASSERT((last >> 3) < bits.size(), "bit range beyond the mark array");
+  const uint64_t mask = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  // Nine bytes from the first one inside the array: one eight-byte load (bit b of the array is
+  // bit b of its little-endian words) and the ninth byte for the bits a shift moved out.
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t at = first >> 3;
+    if (at + 8 < bits.size()) {
+      const unsigned shift = static_cast<unsigned>(first & 7);
+      uint64_t low;
+      std::memcpy(&low, bits.data() + at, sizeof low);
+      uint64_t word = low >> shift;
+      if (shift != 0) word |= uint64_t{bits[at + 8]} << (64 - shift);
+      return word & mask;
+    }
+  }
   // Up to nine bytes: gather them into 128 bits.
   unsigned __int128 acc = 0;
   for (uint64_t b = first >> 3, i = 0; b <= (last >> 3); ++b, ++i) acc |= static_cast<unsigned __int128>(bits[b]) << (8 * i);
-  uint64_t word = static_cast<uint64_t>(acc >> (first & 7));
-  return n == 64 ? word : word & ((uint64_t{1} << n) - 1);
+  return static_cast<uint64_t>(acc >> (first & 7)) & mask;
 }
 
 HeapBits::HeapBits(const std::array<uint64_t, kGcKindCount>& lengths) {
