@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/heap/gc_bits.h"
 
 #include <bit>
+#include <cstring>
 
 #include "base/fatal.h"
 
@@ -14,11 +15,24 @@ uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, uns
   uint64_t first = start + offset;
   uint64_t last = first + n - 1;
   ZW_ASSERT((last >> 3) < bits.size(), "bit range beyond the mark array");
+  const uint64_t mask = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  // Nine bytes from the first one inside the array: one eight-byte load (bit b of the array is
+  // bit b of its little-endian words) and the ninth byte for the bits a shift moved out.
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t at = first >> 3;
+    if (at + 8 < bits.size()) {
+      const unsigned shift = static_cast<unsigned>(first & 7);
+      uint64_t low;
+      std::memcpy(&low, bits.data() + at, sizeof low);
+      uint64_t word = low >> shift;
+      if (shift != 0) word |= uint64_t{bits[at + 8]} << (64 - shift);
+      return word & mask;
+    }
+  }
   // Up to nine bytes: gather them into 128 bits.
   unsigned __int128 acc = 0;
   for (uint64_t b = first >> 3, i = 0; b <= (last >> 3); ++b, ++i) acc |= static_cast<unsigned __int128>(bits[b]) << (8 * i);
-  uint64_t word = static_cast<uint64_t>(acc >> (first & 7));
-  return n == 64 ? word : word & ((uint64_t{1} << n) - 1);
+  return static_cast<uint64_t>(acc >> (first & 7)) & mask;
 }
 
 HeapBits::HeapBits(const std::array<uint64_t, kGcKindCount>& lengths) {
@@ -47,8 +61,15 @@ bool HeapBits::is_marked(GcKind k, uint32_t handle) const {
 }
 
 uint64_t HeapBits::count_marked() const {
+  // Eight bytes a word, counted inline (count_bits), then the bytes past the last whole word.
   uint64_t n = 0;
-  for (uint8_t b : bits_) n += std::popcount(b);
+  const size_t whole = bits_.size() / 8 * 8;
+  for (size_t i = 0; i < whole; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bits_.data() + i, sizeof word);
+    n += count_bits(word);
+  }
+  for (size_t i = whole; i < bits_.size(); ++i) n += count_bits(bits_[i]);
   return n;
 }
 
@@ -63,7 +84,7 @@ CompactionList CompactionList::from_bits(const BitRange& range, std::span<const 
     unsigned len = static_cast<unsigned>(n - 64 * w < 64 ? n - 64 * w : 64);
     uint64_t word = range.load_word(bits, 64 * w, len);
     c.prefix_.push_back(static_cast<uint32_t>(live));
-    live += std::popcount(word);
+    live += count_bits(word);
     c.words_.push_back(word);
   }
   if (n > UINT32_MAX) zw::fatal("heap vector full: a record kind holds fewer than 2^32 - 1 records");

@@ -59,6 +59,42 @@ TEST(CompactionList, CountBitsMatchesPopcount) {
   for (uint64_t x : cases) EXPECT_EQ(count_bits(x), static_cast<uint64_t>(std::popcount(x))) << std::hex << x;
 }
 
+// Every word read from a bit array, at every offset and of the widths the readers take (the
+// ends of the array among them), is the array's bits in order.
+TEST(BitRange, LoadWordReadsTheBitsInOrderAtEveryOffset) {
+  std::vector<uint8_t> bytes(24);
+  std::mt19937_64 rng(7);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+  const BitRange range{5, 8 * bytes.size()};
+  for (unsigned n : {1u, 7u, 8u, 9u, 31u, 63u, 64u}) {
+    for (uint64_t offset = 0; offset + n <= range.len(); ++offset) {
+      uint64_t expected = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        const uint64_t bit = range.start + offset + i;
+        expected |= uint64_t{(bytes[bit >> 3] >> (bit & 7)) & 1u} << i;
+      }
+      ASSERT_EQ(range.load_word(bytes, offset, n), expected) << n << " bits at " << offset;
+    }
+  }
+}
+
+// The marked count of bit arrays of whole words and of words and a tail of bytes, marked in
+// runs that cross words and end in the tail.
+TEST(HeapBits, CountMarkedCountsWholeWordsAndTheTail) {
+  struct Case {
+    uint64_t length;
+    uint64_t start, count;
+  };
+  const Case cases[] = {{64, 0, 64}, {128, 3, 100}, {5, 1, 3}, {100, 60, 40}, {200, 0, 0}, {77, 76, 1}};
+  for (const Case& c : cases) {
+    std::array<uint64_t, kGcKindCount> lengths{};
+    lengths[0] = c.length;
+    HeapBits bits(lengths);
+    bits.mark_range(bits.range(static_cast<GcKind>(0)).start + c.start, c.count);
+    EXPECT_EQ(bits.count_marked(), c.count) << c.length << " " << c.start;
+  }
+}
+
 // Every handle of a dense random marking maps to its rank among the survivors.
 TEST(CompactionList, ShiftMatchesRankOverManyWords) {
   std::mt19937_64 rng(7);

@@ -772,8 +772,8 @@ struct BodyShape {
   }
 };
 
-BodyShape body_shape(std::span<const uint8_t> ops, ArgumentsLayout layout, size_t constant_count, size_t cache_count,
-                     size_t site_count) {
+BodyShape body_shape(std::span<const uint8_t> ops, ArgumentsLayout layout, std::span<const Value> constants,
+                     size_t cache_count, size_t site_count) {
   using I = Instruction;
   static_assert(length(I::Return) == 1);
   BodyShape shape;
@@ -783,7 +783,7 @@ BodyShape body_shape(std::span<const uint8_t> ops, ArgumentsLayout layout, size_
       ops.back() == byte(I::Return)) {
     shape.frameless_body = ExecutableHeapData::FramelessBody::ThisProperty;
   } else if (layout.flag != 0) {
-    shape.expression_steps = expression_body_steps(ops, layout.value, constant_count, cache_count, site_count);
+    shape.expression_steps = expression_body_steps(ops, layout.value, constants, cache_count, site_count);
     if (!shape.expression_steps.empty()) shape.frameless_body = ExecutableHeapData::FramelessBody::Expression;
   }
   if (const std::optional<uint32_t> forwarded = forwarded_parameter_count(ops);
@@ -836,7 +836,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   while (!positions_.empty() && positions_.back().pc >= code_.size()) positions_.pop_back();
   // 4. The call-path facts, read from the code as compiled; then its jumps threaded, and the
   // shared code part (the padding is added there).
-  BodyShape shape = body_shape(code_.span(), arguments_layout, constants_.size(), caches_.size(), site_names_.size());
+  BodyShape shape = body_shape(code_.span(), arguments_layout, constants_, caches_.size(), site_names_.size());
   thread_jumps({code_.data(), code_.size()});
   ExecutableCodeRef code = ExecutableCode::create_with_site_names(heap_, code_.span(), constants_, caches_, site_names_);
   // 5. The record, written in its place in the store (it starts empty: most bodies have none of

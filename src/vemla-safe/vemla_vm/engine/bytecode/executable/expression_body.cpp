@@ -3,7 +3,8 @@
 namespace vemla::bytecode {
 
 std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, uint32_t parameter_count,
-                                                  size_t constant_count, size_t cache_count, size_t site_count) {
+                                                  std::span<const Value> constants, size_t cache_count, size_t site_count) {
+  const size_t constant_count = constants.size();
   using I = Instruction;
   using K = ExpressionStepKind;
   // An expression body ends with its Return.
@@ -32,11 +33,14 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
   auto binary = [&](uint16_t word) {
     if ((word >> 12) >= kBinaryOperatorCount || depth < 2) return false;
     const auto code = static_cast<BinaryOperatorCode>(word >> 12);
-    // A right operand just pushed from a parameter or a constant is the step's own.
+    // A right operand just pushed from a parameter, a constant or a parameter's element at a
+    // constant key is the step's own.
     ExpressionStep& last = steps.back();
-    if (last.kind == static_cast<uint8_t>(K::Parameter) || last.kind == static_cast<uint8_t>(K::Constant)) {
-      last.kind = binary_step_kind(code, last.kind == static_cast<uint8_t>(K::Parameter) ? ExpressionOperand::Parameter
-                                                                                         : ExpressionOperand::Constant);
+    if (last.kind == static_cast<uint8_t>(K::Parameter) || last.kind == static_cast<uint8_t>(K::Constant) ||
+        last.kind == static_cast<uint8_t>(K::ParameterElement)) {
+      last.kind = binary_step_kind(code, last.kind == static_cast<uint8_t>(K::Parameter)  ? ExpressionOperand::Parameter
+                                         : last.kind == static_cast<uint8_t>(K::Constant) ? ExpressionOperand::Constant
+                                                                                          : ExpressionOperand::ParameterElement);
       depth -= 1;
     } else {
       emit(binary_step_kind(code, ExpressionOperand::Stack), 0, -1);
@@ -66,11 +70,14 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         // The base below the key (the result): both replaced by the element.
         ok = result && depth >= 2;
         if (!ok) break;
-        // A parameter's element at a constant key (`a[0]`) in one step.
+        // A parameter's element at a small Integer constant key (`a[0]`) in one step, which holds
+        // the key.
         if (steps.size() >= 2 && steps[steps.size() - 2].kind == static_cast<uint8_t>(K::Parameter) &&
             steps.back().kind == static_cast<uint8_t>(K::Constant) && steps[steps.size() - 2].operand < 256 &&
-            steps.back().operand < 256) {
-          const auto operand = static_cast<uint16_t>(steps[steps.size() - 2].operand | (steps.back().operand << 8));
+            constants[steps.back().operand].tag() == ValueTag::Integer &&
+            static_cast<uint64_t>(constants[steps.back().operand].integer_value()) < 256) {
+          const auto key = static_cast<uint16_t>(constants[steps.back().operand].integer_value());
+          const auto operand = static_cast<uint16_t>(steps[steps.size() - 2].operand | (key << 8));
           steps.pop_back();
           steps.back() = {static_cast<uint8_t>(K::ParameterElement), operand};
           depth -= 1;
@@ -138,13 +145,22 @@ std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, 
         ok = !result && parameter(a & kOperatorIndexMask) && constant(b) && binary(a);
         result = (a & kOperatorPushFlag) == 0;
         break;
-      case I::ApplyBinaryOperatorToIndexWithResult:
-        // slot op result: the slot's value goes below the result.
+      case I::ApplyBinaryOperatorToIndexWithResult: {
+        // slot op result: the slot's value goes below the result, except for an operator whose
+        // answers the steps give do not depend on the operands' order (`+` and `*` of Numbers,
+        // whose doubles' sums and products are the same either way, and the bitwise operators of
+        // two Integers), which takes the slot as its right operand in one step. Any other
+        // operand stops the run, and the frame then applies the operator in the code's order.
+        const auto code = static_cast<BinaryOperatorCode>(a >> 12);
+        const bool either_order = code == BinaryOperatorCode::Addition || code == BinaryOperatorCode::Multiplication ||
+                                  code == BinaryOperatorCode::BitwiseAnd || code == BinaryOperatorCode::BitwiseOR ||
+                                  code == BinaryOperatorCode::BitwiseXOR;
         ok = result && parameter(a & kOperatorIndexMask);
-        if (ok) emit(static_cast<uint8_t>(K::Swap), 0, 0);
+        if (ok && !either_order) emit(static_cast<uint8_t>(K::Swap), 0, 0);
         ok = ok && binary(a);
         result = (a & kOperatorPushFlag) == 0;
         break;
+      }
       case I::ApplyBinaryOperatorAndMove:
         // stack top op result, the answer pushed in the top's place (a store into a slot is no
         // expression's).
@@ -191,11 +207,12 @@ bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parame
   };
   for (const ExpressionStep& step : steps) {
     bool ok = false;
-    if (step.kind < 3 * kBinaryOperatorCount) {
+    if (step.kind < kExpressionOperandCount * kBinaryOperatorCount) {
       switch (static_cast<ExpressionOperand>(step.kind / kBinaryOperatorCount)) {
         case ExpressionOperand::Stack: ok = moves(2, 1); break;
         case ExpressionOperand::Parameter: ok = step.operand < parameter_count && moves(1, 1); break;
         case ExpressionOperand::Constant: ok = step.operand < constant_count && moves(1, 1); break;
+        case ExpressionOperand::ParameterElement: ok = (step.operand & 0xFF) < parameter_count && moves(1, 1); break;
       }
     } else {
       switch (static_cast<K>(step.kind)) {
@@ -208,9 +225,7 @@ bool expression_steps_fit(std::span<const ExpressionStep> steps, uint32_t parame
         case K::Global:
         case K::Binding: ok = step.operand < site_count && moves(0, 1); break;
         case K::Element: ok = moves(2, 1); break;
-        case K::ParameterElement:
-          ok = (step.operand & 0xFF) < parameter_count && (step.operand >> 8) < constant_count && moves(0, 1);
-          break;
+        case K::ParameterElement: ok = (step.operand & 0xFF) < parameter_count && moves(0, 1); break;
         case K::ArrayOf: ok = step.operand >= 1 && moves(step.operand, 1); break;
         case K::Relation: ok = step.operand < kRelationCount && moves(2, 1); break;
         case K::StrictEquality: ok = moves(2, 1); break;

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
 
 namespace vemla::bytecode {
@@ -24,11 +25,14 @@ inline constexpr size_t kExpressionBodyBytes = 64;
 
 // A step. A binary operator step's kind is its BinaryOperatorCode plus kBinaryOperatorCount
 // times the source of its right operand (ExpressionOperand): the value on top of the stack (the
-// left operand below it; both replaced by the answer), or a parameter or constant `operand`
-// (the left operand on top, replaced by the answer). The other kinds follow.
-enum class ExpressionOperand : uint8_t { Stack, Parameter, Constant };
+// left operand below it; both replaced by the answer), or a parameter or constant `operand`, or
+// the element of a parameter at a constant key that `operand` names as a ParameterElement step's
+// operand names it (`a[0] * b[0]`; the left operand on top, replaced by the answer). The other
+// kinds follow.
+enum class ExpressionOperand : uint8_t { Stack, Parameter, Constant, ParameterElement };
+inline constexpr uint8_t kExpressionOperandCount = 4;
 enum class ExpressionStepKind : uint8_t {
-  Parameter = 3 * kBinaryOperatorCount,  // push parameter slot `operand` (undefined past the arguments)
+  Parameter = kExpressionOperandCount * kBinaryOperatorCount,  // push parameter slot `operand` (undefined past the arguments)
   Constant,                              // push constant `operand`
   ThisProperty,                          // push this's data property through cache `operand`
   Property,                              // replace the top by its data property through cache `operand`
@@ -36,7 +40,7 @@ enum class ExpressionStepKind : uint8_t {
   Int32Binary,                           // (second OP top) | 0 in one step, OP's code `operand`
   Global,                                // push the global name read through binding site `operand`
   Element,                               // replace the two top values (base, key) by base[key]
-  ParameterElement,                      // push parameter (operand & 255)'s element at constant (operand >> 8)
+  ParameterElement,                      // push parameter (operand & 255)'s element at key (operand >> 8)
   ArrayOf,                               // replace the `operand` top values by a new Array of them (the answer)
   Binding,                               // push the binding read through binding site `operand`
   Relation,                              // replace the two top values by second REL top, REL's code `operand`
@@ -55,7 +59,7 @@ struct ExpressionStep {
 };
 
 // The steps of `ops` when it is an expression body over `parameter_count` parameter slots (of a
-// code block with `constant_count` constants and `cache_count` caches): a straight run of Load,
+// code block with `constants` and `cache_count` caches): a straight run of Load,
 // LoadConstant, StoreConstant, GetValueFromIndex, LoadFromIndex, LoadFromIndexGetFromIndex,
 // LoadFromIndexLoadFromIndex (of parameter slots only), GetGlobalAtSite, LoadGlobalAtSite,
 // GetBindingAtSite, LoadBindingAtSite (of `site_count` sites), the relational operators,
@@ -63,9 +67,11 @@ struct ExpressionStep {
 // GetThisPropertyWithCache, GetPropertyWithCache, ApplyBinaryOperatorToInt32
 // and binary operators that leave their answer in the result register or push it, whose values
 // stay within kExpressionBodyDepth, ending with its only Return, that leaves nothing but its
-// answer (the top value after the last step; undefined for none). Empty for any other code.
+// answer (the top value after the last step; undefined for none). Empty for any other code. A
+// parameter's element at a constant key that is an Integer below 256 is one ParameterElement
+// step that holds the key itself; any other key is read by an Element step.
 std::vector<ExpressionStep> expression_body_steps(std::span<const uint8_t> ops, uint32_t parameter_count,
-                                                  size_t constant_count, size_t cache_count, size_t site_count);
+                                                  std::span<const Value> constants, size_t cache_count, size_t site_count);
 
 // Whether `steps` keep what the frameless run relies on without checking: every step finds the
 // values it takes on the stack, which never holds more than kExpressionBodyDepth, a Parameter

@@ -27,6 +27,9 @@ std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
+// The code block's constants: small Integer keys and one too large to be a step's own.
+const Value kConstants[] = {Value::integer(0), Value::integer(1), Value::integer(2), Value::integer(256)};
+
 ExpressionStep step(K kind, uint16_t operand = 0) { return {static_cast<uint8_t>(kind), operand}; }
 ExpressionStep binary(C code, R right, uint16_t operand = 0) { return {binary_step_kind(code, right), operand}; }
 
@@ -80,6 +83,13 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
        2, {step(K::Parameter, 0), step(K::Property, 0), step(K::Parameter, 1), step(K::Property, 0), binary(C::Subtraction, R::Stack)}},
       {"slot minus result", join({ins(I::StoreConstant, {0}), ins(I::ApplyBinaryOperatorToIndexWithResult, {operator_word(C::Subtraction, 1, false), 0}), ret}), 2,
        {step(K::Constant, 0), step(K::Parameter, 1), step(K::Swap), binary(C::Subtraction, R::Stack)}},
+      {"slot times result, slot or result, slot divided by result",
+       join({ins(I::StoreConstant, {0}), ins(I::ApplyBinaryOperatorToIndexWithResult, {operator_word(C::Multiplication, 1, false), 0}),
+             ins(I::ApplyBinaryOperatorToIndexWithResult, {operator_word(C::BitwiseOR, 0, false), 0}),
+             ins(I::ApplyBinaryOperatorToIndexWithResult, {operator_word(C::Division, 1, false), 0}), ret}),
+       2,
+       {step(K::Constant, 0), binary(C::Multiplication, R::Parameter, 1), binary(C::BitwiseOR, R::Parameter, 0),
+        step(K::Parameter, 1), step(K::Swap), binary(C::Division, R::Stack)}},
       {"slot times constant", join({ins(I::ApplyBinaryOperatorToIndexWithConstant, {operator_word(C::Multiplication, 0, false), 3}), ret}), 1,
        {step(K::Parameter, 0), binary(C::Multiplication, R::Constant, 3)}},
       {"return;", ret, 0, {}},  // (nothing to compute: an empty list, the frame takes it)
@@ -101,7 +111,7 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
              ins(I::ApplyBinaryOperatorToIndexWithResult, {operator_word(C::Addition, 0, false), 0}), ret}),
        2,
        {step(K::Global, 2), binary(C::Addition, R::Constant, 1), binary(C::Multiplication, R::Parameter, 1),
-        step(K::Parameter, 0), step(K::Swap), binary(C::Addition, R::Stack)}},
+        binary(C::Addition, R::Parameter, 0)}},
       {"a pushed global operand", join({ins(I::LoadGlobalAtSite, {0, 3}), ins(I::GetValueFromIndex, {0}), ins(I::ApplySubtractionBinaryOperator), ret}), 1,
        {step(K::Global, 3), binary(C::Subtraction, R::Parameter, 0)}},
       {"a[0] * b[0] + a[1] * b[1] over Array elements",
@@ -112,9 +122,11 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
              ins(I::LoadFromIndexStoreConstant, {1, 1}), ins(I::GetValueWithExpressionKey),
              ins(I::ApplyMultiplicationBinaryOperator), ins(I::ApplyAdditionBinaryOperator), ret}),
        2,
-       {step(K::ParameterElement, 0), step(K::ParameterElement, 1), binary(C::Multiplication, R::Stack),
-        step(K::ParameterElement, 0x100), step(K::ParameterElement, 0x101), binary(C::Multiplication, R::Stack),
+       {step(K::ParameterElement, 0), binary(C::Multiplication, R::ParameterElement, 1),
+        step(K::ParameterElement, 0x100), binary(C::Multiplication, R::ParameterElement, 0x101),
         binary(C::Addition, R::Stack)}},
+      {"a[256], a key too large for the step", join({ins(I::LoadFromIndexStoreConstant, {0, 3}), ins(I::GetValueWithExpressionKey), ret}), 1,
+       {step(K::Parameter, 0), step(K::Constant, 3), step(K::Element)}},
       {"x[i] over two parameters", join({ins(I::LoadFromIndexGetFromIndex, {0, 1}), ins(I::GetValueWithExpressionKey), ret}), 2,
        {step(K::Parameter, 0), step(K::Parameter, 1), step(K::Element)}},
       {"[x, y] from the stack",
@@ -138,7 +150,7 @@ TEST(ExpressionBody, StepsOfStraightOperandReadsAndOperatorsEndingInReturn) {
       {"a slot store", join({ins(I::StoreConstant, {0}), ins(I::PutValueToIndex, {0}), ret}), 1, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(expression_body_steps(c.ops, c.parameters, 4, 4, 4), c.steps) << c.what;
+    EXPECT_EQ(expression_body_steps(c.ops, c.parameters, kConstants, 4, 4), c.steps) << c.what;
   }
 }
 
@@ -157,6 +169,7 @@ TEST(ExpressionBody, StepsFitTheirStackAndTheirCodeBlock) {
       {"a parameter plus a constant", {p0, binary(C::Addition, R::Constant, 3)}, true},
       {"two element reads multiplied",
        {step(K::ParameterElement, 0x0300), step(K::ParameterElement, 0x0001), binary(C::Multiplication, R::Stack)}, true},
+      {"an element read times an operator's element", {step(K::ParameterElement, 0x0300), binary(C::Multiplication, R::ParameterElement, 0x0001)}, true},
       {"a relation and an equality", {p0, p0, step(K::Relation, 0), p0, step(K::StrictEquality)}, true},
       {"a relation past the relations", {p0, p0, step(K::Relation, kRelationCount)}, false},
       {"an equality over one value", {p0, step(K::StrictEquality)}, false},
@@ -175,7 +188,11 @@ TEST(ExpressionBody, StepsFitTheirStackAndTheirCodeBlock) {
       {"an operator's constant past the constants", {p0, binary(C::Subtraction, R::Constant, 4)}, false},
       {"a parameter past the parameters", {step(K::Parameter, 2)}, false},
       {"an element of a parameter past the parameters", {step(K::ParameterElement, 0x0002)}, false},
-      {"an element key past the constants", {step(K::ParameterElement, 0x0400)}, false},
+      {"an operator's element of a parameter past the parameters", {p0, binary(C::Addition, R::ParameterElement, 0x0002)}, false},
+      {"an operator's element at a key past the constants (the step's own key)",
+       {p0, binary(C::Addition, R::ParameterElement, 0x0400)}, true},
+      {"an operator's element over no value", {binary(C::Addition, R::ParameterElement, 0x0001)}, false},
+      {"an element at a key past the constants (the step's own key)", {step(K::ParameterElement, 0xFF00)}, true},
       {"a cache past the caches", {step(K::ThisProperty, 4)}, false},
       {"a site past the sites", {step(K::Global, 4)}, false},
       {"an operator code past the operators", {p0, p0, step(K::Int32Binary, kBinaryOperatorCount)}, false},
@@ -199,7 +216,7 @@ TEST(ExpressionBody, BuiltStepsFit) {
       join({ins(I::LoadBindingAtSite, {0, 1}), ins(I::GetBindingAtSite, {0, 3}), ins(I::ApplyAdditionBinaryOperator), ret}),
   };
   for (const std::vector<uint8_t>& ops : bodies) {
-    const std::vector<ExpressionStep> steps = expression_body_steps(ops, 2, 4, 4, 4);
+    const std::vector<ExpressionStep> steps = expression_body_steps(ops, 2, kConstants, 4, 4);
     EXPECT_FALSE(steps.empty());
     EXPECT_TRUE(expression_steps_fit(steps, 2, 4, 4, 4));
   }

@@ -365,6 +365,28 @@ TEST(VmFrames, ExpressionBodiesReadingElements) {
        "for (var i = 0; i < 3; i++) { r.push(f(p, p), f(p, 7), f(p, []), f([], p)); try { f(p) } catch (e) { r.push(e.name) } }"
        "r.slice(0, 5).join()",
        "\"1,NaN,NaN,NaN,TypeError\""},
+      // An operator's right operand read from an argument's element in the same step: a hole, a
+      // string, a getter, a proxy, -0 and an Integer sum past the safe range as the frame reads them.
+      {"function f(a, b) { return a[0] * b[1] } function g(a, b) { return a[0] + b[1] } var n = 0, r = [];"
+       "var bs = [[1, , 3], 'xyz', Object.defineProperty([], 1, { get: function () { return ++n } }),"
+       "new Proxy([5, 6], { get: function (t, k) { return k === '1' ? 0.5 : t[k] } }), [9, -0], [0, 9007199254740991]];"
+       "for (var i = 0; i < 18; i++) r.push(f([2], bs[i % 6]), g([i % 6 == 5 ? 2 : 1], bs[i % 6]));"
+       "r.slice(0, 12).join() + ':' + n + ':' + (1 / f([3], bs[4])) + ':' + (g([2], bs[5]) === 9007199254740993)",
+       "\"NaN,NaN,NaN,1y,2,3,1,1.5,0,1,18014398509481982,9007199254740992:6:-Infinity:true\""},
+      // `slot OP result` with the slot as the step's right operand for + * | (-0, overflow to a
+      // double, past the safe range), and in the code's order for a string or objects (whose
+      // valueOf calls keep it).
+      {"function f(a, b) { return a * (b + 0.5) } function g(s, x) { return s + (x + 1) } function w(n, m) { return n | (m + 0) }"
+       "var log = [], p = { valueOf: function () { log.push('p'); return 2 } }, q = { valueOf: function () { log.push('q'); return 3 } }, r = [];"
+       "for (var i = 0; i < 12; i++) r.push(f(3, 1), f(-0, 1) === 0 && 1 / f(-0, 1), f(1e300, 1e300), f(8388608, 1073741823.5),"
+       "g('ab', 1), g(0.1, 0.2), g(p, q), w(5, 2), w(-1, 0.5), w(7, '8'));"
+       "r.slice(0, 10).join() + ':' + log.slice(0, 4).join()",
+       "\"4.5,-Infinity,Infinity,9007199254740992,ab2,1.3,6,7,-1,87:q,p,q,p\""},
+      // Keys at the edge of those a step holds (255) and past it (256, 300, a fraction, a name).
+      {"function f(a) { return a[255] - a[256] * a[300] } function g(a) { return a[1.5] + a.length + a['2'] }"
+       "var p = []; for (var i = 0; i < 301; i++) p.push(i); p[1.5] = 0.25; var r = [];"
+       "for (var i = 0; i < 4; i++) r.push(f(p), g(p), f([1])); r.slice(0, 3).join()",
+       "\"-76545,303.25,NaN\""},
       {"function f(a) { return a[-1] } function g(a) { return a[3] * 2 } var p = [1, 2, 3], r = [];"
        "for (var i = 0; i < 6; i++) { if (i == 2) p.push(4); if (i == 4) p.length = 1; r.push(f(p), g(p)) } r.join()",
        "\",NaN,,NaN,,8,,8,,NaN,,NaN\""},

@@ -141,8 +141,11 @@ namespace vemla::bytecode::element_access {
   if (base.tag() == ValueTag::Array) {
     Heap& heap = agent.heap();
     ArrayColumns& c = heap.kinds().arrays;
-    const size_t i = array::detail::record_of(heap, Array::from_id(base.heap_id()));
-    const ElementsVector& ev = c.elements[i];
+    // The record checked as the element read checks it (its address against the column's end, no
+    // count divided out); the descriptor column runs beside it.
+    const Array a = Array::from_id(base.heap_id());
+    const ElementsVector& ev = heap.record_in(a, c.elements, array::detail::kInvalidArray);
+    const size_t i = a.index();
     if (static_cast<uint64_t>(index) >= ev.len || ev.cap < ElementArrayKey::E1 || c.descriptors[i] || !value.is_some())
       return put_array_hole_or_append(agent, Array::from_id(base.heap_id()), index, value);
     Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));

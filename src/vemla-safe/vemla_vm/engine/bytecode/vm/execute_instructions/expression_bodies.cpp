@@ -162,11 +162,29 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   Value made;
   ElementView views[2];
   const auto argument = [args, count](uint32_t s) { return s < count ? args[s] : Value::undefined(); };
+  // A parameter's element at the key a ParameterElement step's operand holds, or the empty word
+  // for a miss; the two Array arguments read last keep their views.
+  const auto parameter_element = [&](uint16_t operand) __attribute__((always_inline)) -> Value {
+    const uint32_t parameter = operand & 0xFF;
+    const uint32_t key = operand >> 8;
+    const ElementView* view = &views[0];
+    if (views[0].parameter != parameter) {
+      view = &views[1];
+      if (views[1].parameter != parameter) {
+        views[1] = views[0];
+        views[0] = element_view(heap, parameter, argument(parameter));
+        view = &views[0];
+      }
+    }
+    if (key >= view->length) return Value();
+    return view->slots[key];
+  };
   const ExpressionStep* const end = data.expression_steps.data() + data.expression_steps.size();
   for (const ExpressionStep* step = data.expression_steps.data(); step != end; ++step) {
     Value v;
     switch (step->kind) {
-      // A binary operator over the two top values, or over the top and a parameter or constant.
+      // A binary operator over the two top values, or over the top and a parameter, a constant or
+      // a parameter's element.
 #define VEMLA_EXPRESSION_BINARY(name)                                                              \
   case binary_step_kind(C::name, ExpressionOperand::Stack):                                        \
     v = binary<C::name>(heap, top[-2], top[-1], made);                                             \
@@ -181,6 +199,13 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
     continue;                                                                                      \
   case binary_step_kind(C::name, ExpressionOperand::Constant):                                     \
     v = binary<C::name>(heap, top[-1], constants[step->operand], made);                            \
+    if (!v.is_some()) return Value();                                                              \
+    top[-1] = v;                                                                                   \
+    continue;                                                                                      \
+  case binary_step_kind(C::name, ExpressionOperand::ParameterElement):                             \
+    v = parameter_element(step->operand);                                                          \
+    if (!v.is_some()) return Value();                                                              \
+    v = binary<C::name>(heap, top[-1], v, made);                                                   \
     if (!v.is_some()) return Value();                                                              \
     top[-1] = v;                                                                                   \
     continue;
@@ -241,25 +266,11 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         top[-2] = v;
         --top;
         continue;
-      case static_cast<uint8_t>(K::ParameterElement): {
-        // The two Array arguments read last keep their views.
-        const uint32_t parameter = step->operand & 0xFF;
-        const Value key = constants[step->operand >> 8];
-        const ElementView* view = &views[0];
-        if (views[0].parameter != parameter) {
-          view = &views[1];
-          if (views[1].parameter != parameter) {
-            views[1] = views[0];
-            views[0] = element_view(heap, parameter, argument(parameter));
-            view = &views[0];
-          }
-        }
-        if (key.tag() != ValueTag::Integer || static_cast<uint64_t>(key.integer_value()) >= view->length) return Value();
-        v = view->slots[key.integer_value()];
+      case static_cast<uint8_t>(K::ParameterElement):
+        v = parameter_element(step->operand);
         if (!v.is_some()) return Value();
         *top++ = v;
         continue;
-      }
       case static_cast<uint8_t>(K::ArrayOf): {
         // Made as the loop's literal makes it, in its class's free room only (nothing grows or
         // collects), and only while the running realm is the function's, whose frame would make it.
