@@ -12,7 +12,7 @@ SmallString SmallString::from_bytes(std::string_view bytes) {
   return s;
 }
 
-SmallString SmallString::from_code_point(CodePoint c) {
+SmallString SmallString::from_encoded_code_point(CodePoint c) {
   uint8_t tmp[4];
   size_t n = wtf8::encode(c, tmp);
   return from_bytes({reinterpret_cast<const char*>(tmp), n});

@@ -33,8 +33,12 @@ class SmallString {
     if (bytes.size() > kMaxLen) return std::nullopt;
     return from_bytes(bytes);
   }
-  // One code point; a surrogate is written in its 3-byte form.
-  static SmallString from_code_point(CodePoint c);
+  // One code point; a surrogate is written in its 3-byte form. An ASCII one is its byte and the
+  // filler, made in the word.
+  static SmallString from_code_point(CodePoint c) {
+    if (c < 0x80) return from_payload(0x00FFFFFFFFFFFF00ull | c);
+    return from_encoded_code_point(c);
+  }
 
   // The 56-bit payload: byte i of the text in bits 8i..8i+7.
   constexpr uint64_t payload() const { return bits_; }
@@ -66,6 +70,15 @@ class SmallString {
   size_t utf16_index(size_t utf8_index) const;
   // The code unit / code point at a UTF-16 index below utf16_len().
   uint16_t char_code_at(size_t index) const;
+  // The code unit at a UTF-16 index, or -1 at or past the end: an ASCII text's byte read from
+  // the word at once, another text's unit through char_code_at.
+  int32_t unit_or_none(uint64_t index) const {
+    const uint64_t w = bits_ | 0xFF00000000000000ull;
+    const size_t first_high = static_cast<size_t>(__builtin_ctzll(w & 0x8080808080808080ull) >> 3);
+    const size_t n = len();
+    if (first_high >= n) return index < n ? static_cast<int32_t>((bits_ >> (8 * index)) & 0xFF) : -1;
+    return index < utf16_len() ? int32_t{char_code_at(static_cast<size_t>(index))} : -1;
+  }
   CodePoint code_point_at(size_t index) const;
 
   std::string to_string_lossy() const { return as_wtf8().to_string_lossy(); }
@@ -76,6 +89,7 @@ class SmallString {
   friend bool operator<(SmallString a, SmallString b) { return a.as_bytes() < b.as_bytes(); }
 
  private:
+  static SmallString from_encoded_code_point(CodePoint c);
   // Locates the code point holding UTF-16 index i: its byte offset, and whether i is its
   // second (trail) unit.
   void locate(size_t i, size_t* offset, bool* second_half) const;

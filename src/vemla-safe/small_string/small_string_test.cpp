@@ -71,5 +71,30 @@ TEST(SmallString, LengthOfEveryFill) {
   }
 }
 
+// One code point as the bytes encoding it, at each encoded length; an ASCII one is made in the word.
+TEST(SmallString, CodePointOfEachLength) {
+  using namespace std::string_view_literals;
+  const struct {
+    CodePoint c;
+    std::string_view bytes;
+  } cases[] = {{0, "\0"sv}, {'a', "a"sv}, {0x7F, "\x7F"sv}, {0x80, "\xC2\x80"sv},
+               {0xFFFF, "\xEF\xBF\xBF"sv}, {0xDC00, "\xED\xB0\x80"sv}, {0x10FFFF, "\xF4\x8F\xBF\xBF"sv}};
+  for (const auto& k : cases) EXPECT_EQ(SmallString::from_code_point(k.c), SmallString::from_bytes(k.bytes)) << k.c;
+}
+
+// unit_or_none: each UTF-16 unit below the length (ASCII texts read from the word, others by
+// their code points, a pair as its two halves) and -1 at and past the end.
+TEST(SmallString, UnitOrNone) {
+  const std::string_view texts[] = {"", "a", "abcdefg", "\x7F" "b", "\xC3\xA9x", "a\xF0\x9F\x98\x80" "b",
+                                    "\xED\xA0\xBD" "z"};
+  for (const std::string_view t : texts) {
+    const SmallString s = SmallString::from_bytes(t);
+    const size_t n = s.utf16_len();
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(s.unit_or_none(i), int32_t{s.char_code_at(i)}) << t << " at " << i;
+    for (uint64_t past : {uint64_t{n}, uint64_t{n} + 1, uint64_t{7}, uint64_t{1} << 40}) EXPECT_EQ(s.unit_or_none(past), -1) << t;
+  }
+  EXPECT_EQ(SmallString::from_bytes("a\xF0\x9F\x98\x80" "b").unit_or_none(2), 0xDE00);
+}
+
 }  // namespace
 }  // namespace vemla

@@ -16,10 +16,7 @@ namespace {
 int32_t unit_or_none(const Heap& heap, String s, int64_t position) {
   if (position < 0) return -1;
   const auto u = static_cast<uint64_t>(position);
-  if (s.is_small()) {
-    const SmallString t = s.small();
-    return u < t.utf16_len() ? int32_t{t.char_code_at(u)} : -1;
-  }
+  if (s.is_small()) return s.small().unit_or_none(u);
   return heap.string(s.heap_string()).unit_or_none(u);
 }
 

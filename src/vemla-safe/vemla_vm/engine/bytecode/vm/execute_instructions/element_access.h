@@ -77,10 +77,12 @@ namespace vemla::bytecode::element_access {
   if (typed_array::is_typed_array(base)) return typed_array_get(agent, Object::from_value(base), index);
   if (base.tag() == ValueTag::Arguments) return arguments_object::get_index_on_remembered_shape(agent, base, index);
   if (base.is_string() && index >= 0) {
-    const Heap& heap = agent.heap();
+    // The string's record is read once, for its length and its unit; an index past the end is
+    // the general path's (String.prototype may hold it).
+    const auto u = static_cast<uint64_t>(index);
     const String s = *String::try_from(base);
-    if (static_cast<uint64_t>(index) < s.utf16_len(heap))
-      return string_prototype::char_at_direct(heap, s, index).value();
+    const int32_t unit = s.is_small() ? s.small().unit_or_none(u) : agent.heap().string(s.heap_string()).unit_or_none(u);
+    if (unit >= 0) return String::from_code_point(static_cast<uint16_t>(unit)).value();
   }
   // A String wrapper's index below its length is its string's code unit (a non-configurable own
   // property that no other own property can shadow).
