@@ -12,8 +12,6 @@ namespace vemla {
 
 namespace {
 
-constexpr uint64_t kConcatenatedThreshold = 256;
-
 // The bytes of a string without freezing a built text (for seam checks and lengths).
 std::string_view peek(const Heap& heap, const String& s) {
   if (s.is_small()) return heap.string_bytes(s.word());
@@ -350,6 +348,17 @@ std::optional<String> String::concat2_polled(Heap& heap, String left, String rig
   }
   String both[2] = {left, right};
   return concat(heap, both);
+}
+
+std::optional<String> String::concat2_short(Heap& heap, String left, String right) {
+  if (left.is_small() && right.is_small()) return std::nullopt;
+  if (left.is_built(heap) || right.is_built(heap)) return std::nullopt;
+  const std::string_view lb = peek(heap, left), rb = peek(heap, right);
+  if (lb.empty()) return right;
+  if (rb.empty()) return left;
+  const uint64_t total = lb.size() + rb.size();
+  if (total <= SmallString::kMaxLen || total >= kConcatenatedThreshold || seam_between(lb, rb)) return std::nullopt;
+  return from_heap(heap.alloc_joined(left.v_, right.v_, kConcatenatedThreshold));
 }
 
 String String::concat(Heap& heap, std::span<const String> strings) {

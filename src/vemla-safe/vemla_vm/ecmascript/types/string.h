@@ -106,6 +106,12 @@ class String {
   // concat2 whose long copy of a new text polls `keep_going` between chunks; none when it said
   // stop (nothing is made).
   static std::optional<String> concat2_polled(Heap& heap, String left, String right, const Heap::CopyPoll& keep_going);
+  // Joins shorter than this are plain heap strings; longer ones are made to be extended in place.
+  static constexpr uint64_t kConcatenatedThreshold = 256;
+  // concat2 of two texts neither of which is built, at least one a heap string, whose join is
+  // shorter than kConcatenatedThreshold: the same string, found or made through the string table
+  // without concat2's other cases; nullopt, making nothing, for any other pair.
+  static std::optional<String> concat2_short(Heap& heap, String left, String right);
   // Appends the string's text to a buffer, joining a surrogate pair at the seam.
   static void push_string_to_wtf8(const Heap& heap, Wtf8Buf& out, String s);
 

@@ -106,6 +106,44 @@ TEST_F(StringTest, ConcatShortResultsStayInline) {
   EXPECT_EQ(bytes(j), "abcdefgh");
 }
 
+// concat2_short answers a short join of flat texts with concat2's own string (the one equal
+// string in the table), and declines, making nothing, two inline texts, a built operand, a join
+// at the threshold and a surrogate pair meeting at the seam.
+TEST_F(StringTest, ShortJoinIsConcat2sString) {
+  const String built = String::concat2(heap, String::from_heap(heap.alloc_concatenation(std::string(300, 'c'))), s("x"));
+  ASSERT_TRUE(built.is_built(heap));
+  const String lead_end = units({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xD83D});
+  const String trail = units({0xDE00});
+  const struct {
+    String left, right;
+    bool answered;
+  } cases[] = {
+      {s("a heap string"), s("!"), true},
+      {s("<"), s("a heap string"), true},
+      {s("a heap string"), s("and another"), true},
+      {s("a heap string"), String(), true},
+      {String(), s("a heap string"), true},
+      {s("\xC3\xA9t\xC3\xA9 heap"), s("\xE2\x82\xAC"), true},
+      {s(std::string(247, 'a')), s("12345678"), true},
+      {s(std::string(248, 'a')), s("12345678"), false},
+      {s("ab"), s("cd"), false},
+      {built, s("y"), false},
+      {s("y"), built, false},
+      {lead_end, trail, false},
+  };
+  for (const auto& k : cases) {
+    const size_t count = heap.string_count();
+    const std::optional<String> r = String::concat2_short(heap, k.left, k.right);
+    EXPECT_EQ(r.has_value(), k.answered) << bytes(k.left) << " + " << bytes(k.right);
+    if (!r) {
+      EXPECT_EQ(heap.string_count(), count);
+      continue;
+    }
+    EXPECT_EQ(*r, String::concat2(heap, k.left, k.right)) << bytes(k.left) << " + " << bytes(k.right);
+    EXPECT_EQ(bytes(*r), bytes(k.left) + bytes(k.right));
+  }
+}
+
 TEST_F(StringTest, ConcatJoinsSurrogatesAtSeams) {
   String lead = String::from_code_point(0xD83D), trail = String::from_code_point(0xDE00);
   String r = String::concat2(heap, lead, trail);
