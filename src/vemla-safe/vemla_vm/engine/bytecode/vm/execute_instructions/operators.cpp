@@ -448,6 +448,12 @@ std::optional<Value> join_inline_ascii(std::span<const Value> strings) {
 
 JsResult<Value> concat_two_strings(Agent& agent, Value left, Value right) {
   Heap& heap = agent.heap();
+  // A short join of flat texts ('<' + tag, out += c below the threshold): the string the general
+  // path finds or makes, without its reads of the lengths for checks that a join this short passes.
+  // It declines a built operand, so it never takes a join that the in-place append below would.
+  static_assert(String::kConcatenatedThreshold <= Agent::kConcatSkipBytes);
+  if (const std::optional<String> s = String::concat2_short(heap, *String::try_from(left), *String::try_from(right)))
+    return s->value();
   if (left.tag() == ValueTag::String) {
     // s += piece onto a string whose buffer it can extend in place: the limits the general path
     // checks, then the append, without its repeated reads of both operands.
@@ -474,11 +480,6 @@ JsResult<Value> concat_two_strings(Agent& agent, Value left, Value right) {
       return String::from_heap(heap.join_ascii_pieces(a, b)).value();
     }
   }
-  // A short join of flat texts ('<' + tag, out += c below the threshold): the string the general
-  // path finds or makes, without its reads of the lengths for checks that a join this short passes.
-  static_assert(String::kConcatenatedThreshold <= Agent::kConcatSkipBytes);
-  if (const std::optional<String> s = String::concat2_short(heap, *String::try_from(left), *String::try_from(right)))
-    return s->value();
   const Value parts[2] = {left, right};
   return concat_strings_general(agent, parts);
 }
