@@ -10,6 +10,22 @@ namespace vemla::records {
 
 // An array over `elements` with `backing` (none: no backing object).
 Array create_array(Heap& heap, ElementsVector elements, OrdinaryObject backing = {});
+// create_array of an array over `elements` without a backing object, inline while every column
+// has room for one more record, and not charged: the caller charges record_charge::kArray with
+// the elements' bytes. None, with nothing changed, when a column must grow (create_array then).
+[[gnu::always_inline]] inline std::optional<Array> create_bare_array_in_room(Heap& heap, ElementsVector elements) {
+  ArrayColumns& c = heap.kinds().arrays;
+  const size_t n = c.elements.size();
+  if (__builtin_expect(n >= UINT32_MAX - 2 || n == c.elements.capacity() || c.backing.size() == c.backing.capacity() ||
+                           c.descriptors.size() == c.descriptors.capacity(),
+                       0)) {
+    return std::nullopt;
+  }
+  c.elements.push_back(elements);
+  c.backing.push_back(0);
+  c.descriptors.emplace_back();
+  return heap.stamp(Array::from_index(n));
+}
 Map create_map(Heap& heap);
 Set create_set(Heap& heap);
 FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Realm realm);

@@ -233,12 +233,17 @@ std::optional<Array> create_short_in_room(Agent& agent, std::span<const Value> v
   ElementSizeClass& size_class = heap.elements().size_class_of_checked(cap);
   const uint32_t index = size_class.allocate_in_room(values, {});
   if (index == 0) return std::nullopt;
-  // A flat vector is charged whole, as charge_vector charges it.
-  heap.charge(8 * size_class.capacity());
   ElementsVector v;
   v.cap = cap;
   v.index = index;
   v.len = static_cast<uint32_t>(values.size());
+  // A flat vector is charged whole, as charge_vector charges it; the record with it where the
+  // columns have room, as create_array charges it.
+  if (const std::optional<Array> a = records::create_bare_array_in_room(heap, v)) {
+    heap.charge(8 * size_class.capacity() + record_charge::kArray);
+    return a;
+  }
+  heap.charge(8 * size_class.capacity());
   return records::create_array(heap, v, OrdinaryObject());
 }
 
