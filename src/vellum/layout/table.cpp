@@ -14,6 +14,8 @@ namespace {
 
 // A width rounded up to a multiple of 1/64 px unless it lies less than 0.01/64 above one.
 float round_64(float w) { return std::ceil(64.0f * w - 0.01f) / 64.0f; }
+// A width or share cut down to a multiple of 1/64 px unless it lies less than 0.01/64 below one.
+float floor_64(float w) { return std::floor(64.0f * w + 0.01f) / 64.0f; }
 
 enum class ColumnKind : uint8_t { Auto, Percent, Fixed };
 
@@ -207,7 +209,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
   float sum = 0;
   for (size_t i = 0; i < n; ++i) {
     if (i == last) continue;
-    columns[i].width = std::max(std::floor(64.0f * w[i] + 0.01f) / 64.0f, round_64(mn[i]));
+    columns[i].width = std::max(floor_64(w[i]), round_64(mn[i]));
     sum += columns[i].width;
   }
   columns[last].width = std::max(total - sum, 0.0f);
@@ -299,7 +301,7 @@ float TableGrid::calc_fixed_table_width(float a) {
   const float total = round_64(static_cast<float>(whole));
   float sum = 0;
   for (size_t i = 0; i + 1 < n; ++i) {
-    columns[i].width = std::floor(64.0f * std::max(w[i], 0.0f) + 0.01f) / 64.0f;
+    columns[i].width = floor_64(std::max(w[i], 0.0f));
     sum += columns[i].width;
   }
   columns[n - 1].width = std::max(total - sum, 0.0f);
@@ -380,7 +382,7 @@ std::vector<float> share_on_grid(float amount, const std::vector<double>& weight
   for (size_t i = 0; i + 1 < weights.size(); ++i) {
     const double share = total > 0 ? amount * std::max(weights[i], 0.0) / total
                                    : amount / static_cast<double>(weights.size());
-    out[i] = std::floor(64.0f * static_cast<float>(share) + 0.01f) / 64.0f;
+    out[i] = floor_64(static_cast<float>(share));
     given += out[i];
   }
   out.back() = std::max(amount - given, 0.0f);
