@@ -269,12 +269,14 @@ void settle_deferred_contexts(Agent& agent);
 // Whether another context may run (Agent::context_depth() at most 3500), the stack's length
 // compared as bytes: no count divided out of the vector's pointers per call.
 [[gnu::always_inline]] inline bool context_depth_allows_call(Agent& agent) {
+  // (The deferred count scaled to bytes and added: one comparison, which no 32-bit count can
+  // wrap in 64 bits.)
   const std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
   const uint64_t deferred = agent.deferred_contexts;
-  return deferred <= Agent::kMaxExecutionContexts &&
-         static_cast<uint64_t>(reinterpret_cast<const char*>(contexts.data() + contexts.size()) -
-                               reinterpret_cast<const char*>(contexts.data())) <=
-             (Agent::kMaxExecutionContexts - deferred) * sizeof(ExecutionContext);
+  return static_cast<uint64_t>(reinterpret_cast<const char*>(contexts.data() + contexts.size()) -
+                               reinterpret_cast<const char*>(contexts.data())) +
+             deferred * sizeof(ExecutionContext) <=
+         uint64_t{Agent::kMaxExecutionContexts} * sizeof(ExecutionContext);
 }
 
 // The first half of enter_plain_call: whether `callee` is a function its lean entry takes (an

@@ -694,7 +694,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // caller), and the remaining budget moves with it. A plain block, not do-while: its
   // `continue` belongs to the main loop.
   // The caller of a popped frame goes on after its call, in `block`, with the frame's answer in
-  // the result register and the remaining budget (return_value's locals).
+  // the result register and the remaining budget (return_value's locals). Nothing in scope has a
+  // destructor there, so the caller's next instruction is dispatched at once.
 #define vm_resume_caller(block)                                   \
   {                                                               \
     VM_SWITCH_CODE_TO(block);                                     \
@@ -702,7 +703,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;            \
     bound = VM_FAST_BOUND();                                      \
     result = vm_answer;                                           \
-    continue;                                                     \
+    VM_NEXT();                                                    \
   }
 #define return_value(value_expr)                                                                \
   {                                                                                             \
