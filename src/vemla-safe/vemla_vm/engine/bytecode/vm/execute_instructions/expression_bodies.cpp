@@ -150,17 +150,28 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
   // within the stack's depth, to pop only what they pushed and to name only the block's
   // constants, caches and sites (expression_steps_fit checks the same for the verifier), so no
   // step checks them again: a step tests only its values.
+  // The block's parts are read from its view where a step names one, not all at once before the
+  // first step: most bodies name one part or none.
   const ExecutableCode& code = *data.code;
-  const Value* const constants = code.constants().data();
-  const uint32_t* const caches = code.caches().data();
-  const BindingSite* const sites = code.sites().data();
+  const auto constant_at = [&code](uint16_t k) __attribute__((always_inline)) { return code.view().constants[k]; };
+  const auto cache_at = [&code](uint16_t k) __attribute__((always_inline)) { return code.view().caches[k]; };
+  const auto site_at = [&code](uint16_t k) __attribute__((always_inline)) -> const BindingSite& {
+    return code.view().sites[k];
+  };
   StepStack slots;
   Value* const bottom = slots.values;
   Value* top = bottom;  // one past the top value
   // The newest heap double this call made: it lies on the stack only, once (no step copies a
   // value), so an operator given it as an operand may write its answer into it (binary).
   Value made;
-  ElementView views[2];
+  // The views of the two Array arguments read last: only their parameter words start set (no
+  // parameter is UINT32_MAX), the rest is written where a read finds a view.
+  union Views {
+    Views() {}
+    ElementView items[2];
+  } kept;
+  kept.items[0].parameter = kept.items[1].parameter = UINT32_MAX;
+  ElementView* const views = kept.items;
   const auto argument = [args, count](uint32_t s) { return s < count ? args[s] : Value::undefined(); };
   // A parameter's element at the key a ParameterElement step's operand holds, or the empty word
   // for a miss; the two Array arguments read last keep their views.
@@ -198,7 +209,7 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
     top[-1] = v;                                                                                   \
     continue;                                                                                      \
   case binary_step_kind(C::name, ExpressionOperand::Constant):                                     \
-    v = binary<C::name>(heap, top[-1], constants[step->operand], made);                            \
+    v = binary<C::name>(heap, top[-1], constant_at(step->operand), made);                            \
     if (!v.is_some()) return Value();                                                              \
     top[-1] = v;                                                                                   \
     continue;                                                                                      \
@@ -226,12 +237,12 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         *top++ = argument(step->operand);
         continue;
       case static_cast<uint8_t>(K::Constant):
-        *top++ = constants[step->operand];
+        *top++ = constant_at(step->operand);
         continue;
       case static_cast<uint8_t>(K::Global): {
         // Only a global-object site that the global slot memo serves, as the loop's hit path
         // reads it; anything else (unresolved, lexical, an accessor's empty slot) takes the frame.
-        const resolution::BindingSite word = resolution::BindingSite::from_raw(sites[step->operand].cache);
+        const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(step->operand).cache);
         const global_sites::SlotMemo& memo = heap.global_binding_cache().slots;
         if (!global_sites::memo_serves(memo, word)) return Value();
         v = global_sites::served_value(memo, word);
@@ -241,7 +252,7 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
       }
       case static_cast<uint8_t>(K::Binding): {
         if (!tiers.sites) return Value();
-        v = captured_binding(agent, r, sites[step->operand]);
+        v = captured_binding(agent, r, site_at(step->operand));
         if (!v.is_some()) return Value();
         *top++ = v;
         continue;
@@ -250,12 +261,12 @@ Value call_value(Agent& agent, const ECMAScriptFunctionRecord& r, const Executab
         // this as the body sees it: the argument itself for an object (a sloppy body wraps only
         // primitives, which cached_read answers as misses); an arrow's this is not the call's.
         if (r.this_mode == static_cast<uint8_t>(ecmascript_function::ThisMode::Lexical)) return Value();
-        v = cached_read(heap, caches[step->operand], this_argument);
+        v = cached_read(heap, cache_at(step->operand), this_argument);
         if (!v.is_some()) return Value();
         *top++ = v;
         continue;
       case static_cast<uint8_t>(K::Property):
-        v = cached_read(heap, caches[step->operand], top[-1]);
+        v = cached_read(heap, cache_at(step->operand), top[-1]);
         if (!v.is_some()) return Value();
         top[-1] = v;
         continue;
