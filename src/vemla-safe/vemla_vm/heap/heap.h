@@ -641,8 +641,11 @@ class Heap {
   // Always inline: two compares, which a call would cost the interpreter's reads more than.
   template <typename H, typename R>
   [[gnu::always_inline]] const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
-    if (h.id() == 0 || reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
-                           reinterpret_cast<uintptr_t>(records.data() + records.size())) {
+    // (Id 0 needs no test of its own: its index wraps to 2^32 - 1, whose offset, below 2^44 for a
+    // record under 4 KiB, lies past the end of any vector.)
+    static_assert(sizeof(R) < 4096);
+    if (reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
+        reinterpret_cast<uintptr_t>(records.data() + records.size())) {
       invalid_handle(kind, h.id());
     }
 #if VEMLA_CHECKED

@@ -345,9 +345,11 @@ class ExecutableStore {
   // The record of `e`, or null for no record there (a handle beyond the store, a freed position):
   // get's check as the answer, inline for the call paths.
   const ExecutableHeapData* find(Executable e) const {
-    // (The bound compared as addresses: no count divided out of the vector's pointers.)
-    if (e.id() == 0 || reinterpret_cast<uintptr_t>(records_.data()) + uint64_t{e.index()} * sizeof(ExecutableHeapData) >=
-                           reinterpret_cast<uintptr_t>(records_.data() + records_.size())) {
+    // (The bound compared as addresses: no count divided out of the vector's pointers. Id 0's
+    // index wraps to 2^32 - 1, whose offset lies past the end of any vector.)
+    static_assert(sizeof(ExecutableHeapData) < 4096);
+    if (reinterpret_cast<uintptr_t>(records_.data()) + uint64_t{e.index()} * sizeof(ExecutableHeapData) >=
+        reinterpret_cast<uintptr_t>(records_.data() + records_.size())) {
       return nullptr;
     }
     const ExecutableHeapData& r = records_[e.index()];

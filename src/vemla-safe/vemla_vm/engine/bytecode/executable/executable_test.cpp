@@ -130,6 +130,20 @@ TEST(ExecutableRecord, CollectorVisitsInRecordOrder) {
   EXPECT_TRUE(verify_executable(heap, store.get(e)).ok());
 }
 
+// The call paths' lookup answers the one record made and nothing for the handles around it:
+// id 0 (whose index wraps), the id one past the last record and the largest id.
+TEST(ExecutableStore, FindAnswersOnlyRecordsThatExist) {
+  Heap heap;
+  ExecutableStore store;
+  PendingCompileError pending;
+  ExecutableContext c(heap);
+  c.add_instruction_with_constant(I::StoreConstant, Value::integer(1));
+  const Executable e = c.finish(store, pending);
+  ASSERT_FALSE(pending.message.has_value());
+  EXPECT_EQ(store.find(e), &store.get(e));
+  for (const uint32_t id : {0u, e.id() + 1, UINT32_MAX}) EXPECT_EQ(store.find(Executable::from_id(id)), nullptr) << id;
+}
+
 TEST(ThisStoreBody, OnlyStoresOfParametersOrConstantsIntoThisThenPops) {
   auto op = [](I i) { return static_cast<uint8_t>(i); };
   const std::vector<uint8_t> slot = {op(I::ResolveThisBinding), op(I::Load), op(I::GetValueFromIndex), 1, 0,
