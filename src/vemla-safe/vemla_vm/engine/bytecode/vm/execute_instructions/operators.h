@@ -162,22 +162,23 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(Heap& heap,
 // `+`, `-`, `*` or `/` on two Numbers whose answer needs a heap double, for an operator whose
 // operands `dead` names (kDeadLeftOperand, kDeadRightOperand) are dead temporaries: the answer
 // is written into the record of a dead operand that is a heap double, and that operand's word is
-// the answer (nothing is allocated). None, with nothing changed, for anything else (the caller's
-// general forms answer it).
-VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(Heap& heap, BinaryOperatorCode code,
-                                                                               Value left, Value right, uint16_t dead) {
+// the answer (nothing is allocated). The empty word, with nothing changed, for anything else (the
+// caller's general forms answer it). A bare word: the loop answers from it without an
+// optional's trip through memory.
+VEMLA_VM_ALWAYS_INLINE Value number_arithmetic_on_dead_operand(Heap& heap, BinaryOperatorCode code, Value left, Value right,
+                                                             uint16_t dead) {
   static_assert(static_cast<uint8_t>(BinaryOperatorCode::Addition) == 0 &&
                 static_cast<uint8_t>(BinaryOperatorCode::Subtraction) == 1 &&
                 static_cast<uint8_t>(BinaryOperatorCode::Multiplication) == 2 &&
                 static_cast<uint8_t>(BinaryOperatorCode::Division) == 3);
   if (static_cast<uint8_t>(code) > static_cast<uint8_t>(BinaryOperatorCode::Division) || !is_number_word(left) ||
       !is_number_word(right)) {
-    return std::nullopt;
+    return Value();
   }
   const Value record = (dead & kDeadLeftOperand) && left.tag() == ValueTag::Number     ? left
                        : (dead & kDeadRightOperand) && right.tag() == ValueTag::Number ? right
                                                                                       : Value();
-  if (!record.is_some()) return std::nullopt;
+  if (!record.is_some()) return Value();
   // The dead record is read and answered through one reference (one handle check).
   double& cell = heap.number_cell(HeapNumber::from_id(record.heap_id()));
   const double x = left.raw() == record.raw() ? cell : number_word_value(heap, left);
@@ -197,12 +198,11 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(
   return record;
 }
 
-// try_number_operator_on_dead_operand as a bare word (empty when it has no answer), for the
-// plain operator's dead-operand form.
-VEMLA_VM_ALWAYS_INLINE Value number_arithmetic_on_dead_operand(Heap& heap, BinaryOperatorCode code, Value left, Value right,
-                                                             uint16_t dead) {
-  if (const std::optional<Value> v = try_number_operator_on_dead_operand(heap, code, left, right, dead)) return *v;
-  return Value();
+// number_arithmetic_on_dead_operand with none for no answer.
+VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_number_operator_on_dead_operand(Heap& heap, BinaryOperatorCode code,
+                                                                               Value left, Value right, uint16_t dead) {
+  if (const Value v = number_arithmetic_on_dead_operand(heap, code, left, right, dead); v.is_some()) return v;
+  return std::nullopt;
 }
 
 // ToInt32 of a double that is no Integer word's (out of line: the rule below meets it rarely).

@@ -1272,9 +1272,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             (((a & kDeadLeftOperand) && stack.back().tag() == ValueTag::Number) ||
              ((a & kDeadRightOperand) && result.tag() == ValueTag::Number)) &&
             tier.inline_operators && (a >> 12) < kBinaryOperatorCount) {
-          if (const std::optional<Value> v = operators::try_number_operator_on_dead_operand(
-                  heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result, a)) {
-            stack.back() = *v;
+          if (const Value v = operators::number_arithmetic_on_dead_operand(
+                  heap, static_cast<BinaryOperatorCode>(a >> 12), stack.back(), result, a);
+              v.is_some()) {
+            stack.back() = v;
             result = Value();
             pc = next;
             VM_NEXT();
@@ -1330,14 +1331,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(ApplyBinaryOperatorToIndexWithResult) {
         if ((b & kDeadRightOperand) && result.tag() == ValueTag::Number && tier.inline_operators &&
             (a >> 12) < kBinaryOperatorCount) {
-          if (const std::optional<Value> v =
-                  operators::try_number_operator_on_dead_operand(heap, static_cast<BinaryOperatorCode>(a >> 12),
-                                                                 slot(a & kOperatorIndexMask), result, kDeadRightOperand)) {
+          if (const Value v =
+                  operators::number_arithmetic_on_dead_operand(heap, static_cast<BinaryOperatorCode>(a >> 12),
+                                                               slot(a & kOperatorIndexMask), result, kDeadRightOperand);
+              v.is_some()) {
             if (a & kOperatorPushFlag) {
               result = Value();
-              push(*v);
+              push(v);
             } else {
-              result = *v;
+              result = v;
             }
             pc = next;
             VM_NEXT();
