@@ -7,7 +7,9 @@
 // vector is closed up (survivors keep their order), in constant time: a copy of the kind's mark
 // words plus the count of marked records before each word.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -113,6 +115,24 @@ class CompactionList {
   }
   // Whether the record at 0-based position i survives (within the range).
   bool is_live(uint64_t i) const { return dead_ == 0 || (i >> 6) >= words_.size() || ((words_[i >> 6] >> (i & 63)) & 1); }
+  // Calls f(i) for every position i < n that is_live answers true for, ascending: the dead are
+  // passed over 64 at a time, so a sweep's cost follows its survivors.
+  template <typename F>
+  void for_each_live(uint64_t n, F&& f) const {
+    uint64_t covered = 0;
+    if (dead_ != 0) {
+      covered = std::min<uint64_t>(n, uint64_t{words_.size()} * 64);
+      for (uint64_t w = 0; w * 64 < covered; ++w) {
+        uint64_t word = words_[w];
+        if (covered - w * 64 < 64) word &= (uint64_t{1} << (covered - w * 64)) - 1;
+        while (word != 0) {
+          f(w * 64 + static_cast<uint64_t>(std::countr_zero(word)));
+          word &= word - 1;
+        }
+      }
+    }
+    for (uint64_t i = covered; i < n; ++i) f(i);
+  }
 
  private:
   std::vector<uint64_t> words_;

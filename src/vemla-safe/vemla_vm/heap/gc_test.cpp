@@ -132,6 +132,39 @@ TEST(CompactionList, WordBoundaries) {
   }
 }
 
+// The survivors a list names, ascending: the marked positions of its range, every position past
+// its last mark word (records made after marking began), and every position of a list without
+// dead; the same positions is_live answers true for.
+TEST(CompactionList, ForEachLiveNamesTheSurvivorsInOrder) {
+  struct Case {
+    uint64_t length;  // marked range
+    uint64_t asked;   // positions asked about (past the range only from a word's end)
+  };
+  const Case cases[] = {{5, 5}, {64, 64}, {64, 70}, {128, 200}, {130, 130}, {200, 3}};
+  std::mt19937_64 rng(11);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b((c.length + 7) / 8, 0);
+    std::vector<bool> live(c.length);
+    for (uint64_t i = 0; i < c.length; ++i) {
+      live[i] = i == 0 || (rng() % 3) == 0;  // record 1 lives, a few more die than live
+      if (live[i]) b[i >> 3] |= uint8_t(1u << (i & 7));
+    }
+    const CompactionList list = CompactionList::from_bits(BitRange{0, c.length}, b);
+    std::vector<uint64_t> expected;
+    for (uint64_t i = 0; i < c.asked; ++i) {
+      if (i >= c.length || live[i]) expected.push_back(i);
+    }
+    std::vector<uint64_t> seen;
+    list.for_each_live(c.asked, [&](uint64_t i) { seen.push_back(i); });
+    EXPECT_EQ(seen, expected) << c.length << " " << c.asked;
+    for (uint64_t i = 0; i < c.asked; ++i) EXPECT_EQ(list.is_live(i), i >= c.length || live[i]) << i;
+  }
+  const CompactionList none = CompactionList::from_bits(BitRange{0, 3}, bits_of({1, 1, 1}));
+  std::vector<uint64_t> seen;
+  none.for_each_live(4, [&](uint64_t i) { seen.push_back(i); });
+  EXPECT_EQ(seen, (std::vector<uint64_t>{0, 1, 2, 3}));
+}
+
 TEST(BitRange, LoadsUnalignedWordsAndIterates) {
   std::vector<uint8_t> b(12, 0);
   b[1] = 0b10100000;  // bits 13 and 15
