@@ -85,6 +85,8 @@ class CompactionList {
   size_t word_count() const { return words_.size(); }
   // The new 1-based handle of a marked record. Inline: the sweep calls it per handle it rewrites.
   [[gnu::always_inline]] uint32_t shift_index(uint32_t handle) const {
+    // Below the first dead record nothing moves (handle 0 wraps past the test).
+    if (handle - 1 < live_prefix_) [[likely]] return handle;
     if (dead_ == 0) return handle;
     ZW_ASSERT(handle != 0, "handle 0 names no record");
     const uint32_t i = handle - 1;
@@ -102,6 +104,7 @@ class CompactionList {
   }
   // The new 1-based handle, or 0 when the record was not marked.
   [[gnu::always_inline]] uint32_t shift_weak_index(uint32_t handle) const {
+    if (handle - 1 < live_prefix_) return handle;
     if (dead_ == 0) return handle;
     ZW_ASSERT(handle != 0, "handle 0 names no record");
     const uint32_t i = handle - 1;
@@ -138,6 +141,8 @@ class CompactionList {
   std::vector<uint64_t> words_;
   std::vector<uint32_t> prefix_;
   uint32_t dead_ = 0;
+  // The records before the first dead one, which keep their handles (all of them when none died).
+  uint32_t live_prefix_ = UINT32_MAX;
 };
 
 // Walks a range bit by bit.

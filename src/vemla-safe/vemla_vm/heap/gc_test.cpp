@@ -165,6 +165,31 @@ TEST(CompactionList, ForEachLiveNamesTheSurvivorsInOrder) {
   EXPECT_EQ(seen, (std::vector<uint64_t>{0, 1, 2, 3}));
 }
 
+// Handles below the first dead record keep their numbers; the first dead one and those past it
+// are shifted or dropped as anywhere else, with the first death in the first word, at a word's
+// last bit and past a whole live word.
+TEST(CompactionList, HandlesBeforeTheFirstDeadKeepTheirNumbers) {
+  for (uint64_t first_dead : {0u, 1u, 63u, 64u, 100u}) {
+    const uint64_t n = 150;
+    std::vector<uint8_t> b((n + 7) / 8, 0xFF);
+    b[first_dead >> 3] &= uint8_t(~(1u << (first_dead & 7)));
+    b[140 >> 3] &= uint8_t(~(1u << (140 & 7)));
+    const CompactionList c = CompactionList::from_bits(BitRange{0, n}, b);
+    EXPECT_EQ(c.dead(), 2u);
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint32_t handle = static_cast<uint32_t>(i + 1);
+      const uint32_t expected = static_cast<uint32_t>(handle - (i > first_dead) - (i > 140));
+      if (i == first_dead || i == 140) {
+        EXPECT_EQ(c.shift_weak_index(handle), 0u) << first_dead << " " << i;
+      } else {
+        EXPECT_EQ(c.shift_index(handle), expected) << first_dead << " " << i;
+        EXPECT_EQ(c.shift_weak_index(handle), expected) << first_dead << " " << i;
+      }
+    }
+    EXPECT_EQ(c.shift_index(200), 198u) << first_dead;  // past the last mark word
+  }
+}
+
 TEST(BitRange, LoadsUnalignedWordsAndIterates) {
   std::vector<uint8_t> b(12, 0);
   b[1] = 0b10100000;  // bits 13 and 15
