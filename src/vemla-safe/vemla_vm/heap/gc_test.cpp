@@ -206,6 +206,28 @@ TEST(BitRange, LoadsUnalignedWordsAndIterates) {
   EXPECT_EQ(s, "1010");
 }
 
+// The marker's one-load table agrees with the general tests for every tag byte: a kind only for
+// tags with records (the kind of kind_of_tag), inline only for tags whose word is the value, and
+// the general path for the rest (the kind without records, unnamed bytes, the zero word's 0).
+TEST(Tracing, MarkTableAgreesWithTheTagTable) {
+  for (unsigned t = 0; t < 256; ++t) {
+    const auto tag = static_cast<uint8_t>(t);
+    const uint8_t kind = gc_detail::kMarkKinds.kinds[tag];
+    if (kind < kGcKindCount) {
+      EXPECT_FALSE(value_tags::is_inline(tag)) << t;
+      EXPECT_TRUE(value_tags::exists(tag)) << t;
+      EXPECT_EQ(idx(kind_of_tag(tag)), kind) << t;
+    } else if (kind == gc_detail::kInlineTag) {
+      EXPECT_TRUE(value_tags::is_inline(tag)) << t;
+      EXPECT_FALSE(value_tags::has_no_records(tag)) << t;
+    } else {
+      EXPECT_EQ(kind, gc_detail::kUnusualTag) << t;
+      EXPECT_TRUE(value_tags::has_no_records(tag) || !value_tags::exists(tag) ||
+                  gc_detail::kTagKinds.kinds[tag] == GcKind::Count) << t;
+    }
+  }
+}
+
 TEST(Trimming, FollowsTheSpareRule) {
   EXPECT_EQ(trimmed_capacity(10000, 100, 24), 125u);
   EXPECT_EQ(trimmed_capacity(250, 100, 24), 250u);
