@@ -90,6 +90,13 @@ CompactionList CompactionList::from_bits(const BitRange& range, std::span<const 
   if (n > UINT32_MAX) zw::fatal("heap vector full: a record kind holds fewer than 2^32 - 1 records");
   c.dead_ = static_cast<uint32_t>(n - live);
   if (c.dead_ == 0) return CompactionList();
+  uint64_t prefix = 0;
+  for (uint64_t word : c.words_) {
+    const unsigned ones = static_cast<unsigned>(std::countr_one(word));
+    prefix += ones;
+    if (ones < 64) break;
+  }
+  c.live_prefix_ = static_cast<uint32_t>(prefix);
   return c;
 }
 

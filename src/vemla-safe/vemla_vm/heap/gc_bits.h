@@ -7,7 +7,9 @@
 // vector is closed up (survivors keep their order), in constant time: a copy of the kind's mark
 // words plus the count of marked records before each word.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -83,6 +85,8 @@ class CompactionList {
   size_t word_count() const { return words_.size(); }
   // The new 1-based handle of a marked record. Inline: the sweep calls it per handle it rewrites.
   [[gnu::always_inline]] uint32_t shift_index(uint32_t handle) const {
+    // Below the first dead record nothing moves (handle 0 wraps past the test).
+    if (handle - 1 < live_prefix_) [[likely]] return handle;
     if (dead_ == 0) return handle;
     ZW_ASSERT(handle != 0, "handle 0 names no record");
     const uint32_t i = handle - 1;
@@ -100,6 +104,7 @@ class CompactionList {
   }
   // The new 1-based handle, or 0 when the record was not marked.
   [[gnu::always_inline]] uint32_t shift_weak_index(uint32_t handle) const {
+    if (handle - 1 < live_prefix_) return handle;
     if (dead_ == 0) return handle;
     ZW_ASSERT(handle != 0, "handle 0 names no record");
     const uint32_t i = handle - 1;
@@ -113,11 +118,31 @@ class CompactionList {
   }
   // Whether the record at 0-based position i survives (within the range).
   bool is_live(uint64_t i) const { return dead_ == 0 || (i >> 6) >= words_.size() || ((words_[i >> 6] >> (i & 63)) & 1); }
+  // Calls f(i) for every position i < n that is_live answers true for, ascending: the dead are
+  // passed over 64 at a time, so a sweep's cost follows its survivors.
+  template <typename F>
+  void for_each_live(uint64_t n, F&& f) const {
+    uint64_t covered = 0;
+    if (dead_ != 0) {
+      covered = std::min<uint64_t>(n, uint64_t{words_.size()} * 64);
+      for (uint64_t w = 0; w * 64 < covered; ++w) {
+        uint64_t word = words_[w];
+        if (covered - w * 64 < 64) word &= (uint64_t{1} << (covered - w * 64)) - 1;
+        while (word != 0) {
+          f(w * 64 + static_cast<uint64_t>(std::countr_zero(word)));
+          word &= word - 1;
+        }
+      }
+    }
+    for (uint64_t i = covered; i < n; ++i) f(i);
+  }
 
  private:
   std::vector<uint64_t> words_;
   std::vector<uint32_t> prefix_;
   uint32_t dead_ = 0;
+  // The records before the first dead one, which keep their handles (all of them when none died).
+  uint32_t live_prefix_ = UINT32_MAX;
 };
 
 // Walks a range bit by bit.

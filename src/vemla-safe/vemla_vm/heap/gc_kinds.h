@@ -102,6 +102,29 @@ constexpr TagTable make_tag_table() {
   return t;
 }
 inline constexpr TagTable kTagKinds = make_tag_table();
+
+// The marker's view of a value's tag byte in one load: the kind of a tag with records, kInline
+// for a tag whose word is the whole value, kUnusual for the rest (the kind without records,
+// bytes that name no tag, the zero word's 0), which the general path sorts out.
+inline constexpr uint8_t kInlineTag = 254;
+inline constexpr uint8_t kUnusualTag = 255;
+struct MarkTable {
+  uint8_t kinds[256];
+};
+constexpr MarkTable make_mark_table() {
+  MarkTable t{};
+  for (uint8_t& k : t.kinds) k = kUnusualTag;
+#define VEMLA_TAG_MARK_KIND(name, number, storage, type, gc)                                    \
+  t.kinds[number] = value_tags::Storage::storage == value_tags::Storage::Inline ? kInlineTag     \
+                    : value_tags::Storage::storage == value_tags::Storage::Heap &&              \
+                            GcKind::gc != GcKind::Count                                           \
+                        ? static_cast<uint8_t>(GcKind::gc)                                        \
+                        : kUnusualTag;
+  VEMLA_VALUE_TAGS(VEMLA_TAG_MARK_KIND)
+#undef VEMLA_TAG_MARK_KIND
+  return t;
+}
+inline constexpr MarkTable kMarkKinds = make_mark_table();
 }  // namespace gc_detail
 
 [[noreturn]] void revoker_function_traced();

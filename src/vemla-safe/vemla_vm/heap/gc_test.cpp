@@ -132,6 +132,64 @@ TEST(CompactionList, WordBoundaries) {
   }
 }
 
+// The survivors a list names, ascending: the marked positions of its range, every position past
+// its last mark word (records made after marking began), and every position of a list without
+// dead; the same positions is_live answers true for.
+TEST(CompactionList, ForEachLiveNamesTheSurvivorsInOrder) {
+  struct Case {
+    uint64_t length;  // marked range
+    uint64_t asked;   // positions asked about (past the range only from a word's end)
+  };
+  const Case cases[] = {{5, 5}, {64, 64}, {64, 70}, {128, 200}, {130, 130}, {200, 3}};
+  std::mt19937_64 rng(11);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b((c.length + 7) / 8, 0);
+    std::vector<bool> live(c.length);
+    for (uint64_t i = 0; i < c.length; ++i) {
+      live[i] = i == 0 || (rng() % 3) == 0;  // record 1 lives, a few more die than live
+      if (live[i]) b[i >> 3] |= uint8_t(1u << (i & 7));
+    }
+    const CompactionList list = CompactionList::from_bits(BitRange{0, c.length}, b);
+    std::vector<uint64_t> expected;
+    for (uint64_t i = 0; i < c.asked; ++i) {
+      if (i >= c.length || live[i]) expected.push_back(i);
+    }
+    std::vector<uint64_t> seen;
+    list.for_each_live(c.asked, [&](uint64_t i) { seen.push_back(i); });
+    EXPECT_EQ(seen, expected) << c.length << " " << c.asked;
+    for (uint64_t i = 0; i < c.asked; ++i) EXPECT_EQ(list.is_live(i), i >= c.length || live[i]) << i;
+  }
+  const CompactionList none = CompactionList::from_bits(BitRange{0, 3}, bits_of({1, 1, 1}));
+  std::vector<uint64_t> seen;
+  none.for_each_live(4, [&](uint64_t i) { seen.push_back(i); });
+  EXPECT_EQ(seen, (std::vector<uint64_t>{0, 1, 2, 3}));
+}
+
+// Handles below the first dead record keep their numbers; the first dead one and those past it
+// are shifted or dropped as anywhere else, with the first death in the first word, at a word's
+// last bit and past a whole live word.
+TEST(CompactionList, HandlesBeforeTheFirstDeadKeepTheirNumbers) {
+  for (uint64_t first_dead : {0u, 1u, 63u, 64u, 100u}) {
+    const uint64_t n = 150;
+    std::vector<uint8_t> b((n + 7) / 8, 0xFF);
+    b[first_dead >> 3] &= uint8_t(~(1u << (first_dead & 7)));
+    b[140 >> 3] &= uint8_t(~(1u << (140 & 7)));
+    const CompactionList c = CompactionList::from_bits(BitRange{0, n}, b);
+    EXPECT_EQ(c.dead(), 2u);
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint32_t handle = static_cast<uint32_t>(i + 1);
+      const uint32_t expected = static_cast<uint32_t>(handle - (i > first_dead) - (i > 140));
+      if (i == first_dead || i == 140) {
+        EXPECT_EQ(c.shift_weak_index(handle), 0u) << first_dead << " " << i;
+      } else {
+        EXPECT_EQ(c.shift_index(handle), expected) << first_dead << " " << i;
+        EXPECT_EQ(c.shift_weak_index(handle), expected) << first_dead << " " << i;
+      }
+    }
+    EXPECT_EQ(c.shift_index(200), 198u) << first_dead;  // past the last mark word
+  }
+}
+
 TEST(BitRange, LoadsUnalignedWordsAndIterates) {
   std::vector<uint8_t> b(12, 0);
   b[1] = 0b10100000;  // bits 13 and 15
@@ -146,6 +204,28 @@ TEST(BitRange, LoadsUnalignedWordsAndIterates) {
   std::string s;
   for (int i = 0; i < 4; ++i) s += it.next() ? '1' : '0';
   EXPECT_EQ(s, "1010");
+}
+
+// The marker's one-load table agrees with the general tests for every tag byte: a kind only for
+// tags with records (the kind of kind_of_tag), inline only for tags whose word is the value, and
+// the general path for the rest (the kind without records, unnamed bytes, the zero word's 0).
+TEST(Tracing, MarkTableAgreesWithTheTagTable) {
+  for (unsigned t = 0; t < 256; ++t) {
+    const auto tag = static_cast<uint8_t>(t);
+    const uint8_t kind = gc_detail::kMarkKinds.kinds[tag];
+    if (kind < kGcKindCount) {
+      EXPECT_FALSE(value_tags::is_inline(tag)) << t;
+      EXPECT_TRUE(value_tags::exists(tag)) << t;
+      EXPECT_EQ(idx(kind_of_tag(tag)), kind) << t;
+    } else if (kind == gc_detail::kInlineTag) {
+      EXPECT_TRUE(value_tags::is_inline(tag)) << t;
+      EXPECT_FALSE(value_tags::has_no_records(tag)) << t;
+    } else {
+      EXPECT_EQ(kind, gc_detail::kUnusualTag) << t;
+      EXPECT_TRUE(value_tags::has_no_records(tag) || !value_tags::exists(tag) ||
+                  gc_detail::kTagKinds.kinds[tag] == GcKind::Count) << t;
+    }
+  }
 }
 
 TEST(Trimming, FollowsTheSpareRule) {

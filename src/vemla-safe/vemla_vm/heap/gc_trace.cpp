@@ -33,6 +33,19 @@ bool WorkQueues::is_empty() const {
   return true;
 }
 
+void mark_unusual_value(Value v, WorkQueues& q) {
+  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
+  if (!v.is_some() || !v.is_heap()) return;
+  q.push(kind_of_tag(v.tag_byte()), v.heap_id());
+}
+
+void sweep_unusual_value(Value& v, const CompactionLists& c) {
+  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
+  if (!v.is_some() || !v.is_heap()) return;
+  uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
+  v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
+}
+
 void sweep_shape_word(uint32_t& word, const CompactionLists& c) {
   if (word == 0) return;
   uint32_t h = shape_id_of(word);

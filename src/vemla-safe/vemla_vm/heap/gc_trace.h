@@ -61,6 +61,19 @@ class WorkQueues {
     const unsigned p = kDrainPosition[idx(k)];
     pending_[p >> 6] |= uint64_t{1} << (p & 63);
   }
+  // push of the handle of a value word, whose kind (from the value's tag) is never a shape or a
+  // module record: its record index is the handle less one.
+  [[gnu::always_inline]] void push_value(GcKind k, uint32_t handle) {
+    ++pushes_;
+    reached_.add(k);
+    ZW_ASSERT(handle != 0, "handle 0 names no record");
+    const uint32_t index = handle - 1;
+    ZW_ASSERT(index < (*lengths_)[idx(k)], "handle beyond its heap vector while marking");
+    if (bits_->test_and_set(k, index) || is_leaf(k)) return;
+    queues_[idx(k)].push(index);
+    const unsigned p = kDrainPosition[idx(k)];
+    pending_[p >> 6] |= uint64_t{1} << (p & 63);
+  }
   // The 0-based record index of a pushed word: shape words carry a flag bit, module words are
   // indexes already, every other handle is 1-based.
   [[gnu::always_inline]] static uint32_t record_index(GcKind k, uint32_t word) {
@@ -117,16 +130,29 @@ class WorkQueues {
 // --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------
 // The kind without records (the proxy revoker function) has no value ever made; tracing one ends
 // the process.
+// mark_values of a value whose tag the mark table calls unusual (out of line).
+void mark_unusual_value(Value v, WorkQueues& q);
 [[gnu::always_inline]] inline void mark_values(Value v, WorkQueues& q) {
-  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
-  if (!v.is_some() || !v.is_heap()) return;
-  q.push(kind_of_tag(v.tag_byte()), v.heap_id());
+  // One table load sorts out the common tags: a kind with records, or an inline value.
+  const uint8_t kind = gc_detail::kMarkKinds.kinds[v.tag_byte()];
+  if (kind < kGcKindCount) [[likely]] {
+    q.push_value(static_cast<GcKind>(kind), v.heap_id());
+    return;
+  }
+  if (kind == gc_detail::kInlineTag || !v.is_some()) return;
+  mark_unusual_value(v, q);
 }
+// sweep_values of a value whose tag the mark table calls unusual (out of line).
+void sweep_unusual_value(Value& v, const CompactionLists& c);
 [[gnu::always_inline]] inline void sweep_values(Value& v, const CompactionLists& c) {
-  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
-  if (!v.is_some() || !v.is_heap()) return;
-  uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
-  v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
+  const uint8_t kind = gc_detail::kMarkKinds.kinds[v.tag_byte()];
+  if (kind < kGcKindCount) [[likely]] {
+    const uint32_t id = c.lists[kind].shift_index(v.heap_id());
+    v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
+    return;
+  }
+  if (kind == gc_detail::kInlineTag || !v.is_some()) return;
+  sweep_unusual_value(v, c);
 }
 // The value with its record's new handle, or the zero word when the record died.
 inline Value sweep_weak_reference(Value v, const CompactionLists& c) {

@@ -576,28 +576,31 @@ class Collector {
       return;
     }
     const CompactionList& list = lists[k];
-    // The vector compact asked about last: the live one it rewrites next.
+    // The survivor compact keeps next: the one it rewrites next.
     uint64_t current = 0;
-    c.compact([&](uint64_t s) {
-                current = s;
-                return list.is_live(s);
-              },
-              [&](std::span<Value> slots) {
-                // A value vector that held no handle when marked has nothing to rewrite.
-                if constexpr (!Keys) {
-                  if (!holds_handles(k, current)) return;
-                }
-                for (Value& v : slots) {
-                  if (!v.is_some()) continue;
-                  if constexpr (Keys) {
-                    uint64_t w = v.raw();
-                    sweep_key(w, lists);
-                    v = Value::from_raw(w);
-                  } else {
-                    sweep_values(v, lists);
-                  }
-                }
-              });
+    c.compact_survivors(
+        [&](uint64_t count, auto&& keep) {
+          list.for_each_live(count, [&](uint64_t s) {
+            current = s;
+            keep(s);
+          });
+        },
+        [&](std::span<Value> slots) {
+          // A value vector that held no handle when marked has nothing to rewrite.
+          if constexpr (!Keys) {
+            if (!holds_handles(k, current)) return;
+          }
+          for (Value& v : slots) {
+            if (!v.is_some()) continue;
+            if constexpr (Keys) {
+              uint64_t w = v.raw();
+              sweep_key(w, lists);
+              v = Value::from_raw(w);
+            } else {
+              sweep_values(v, lists);
+            }
+          }
+        });
   }
 
   static void sweep_strings(Heap& heap, const HeapBits& bits, const CompactionLists& lists) {

@@ -43,11 +43,10 @@ bool hashes_by_handle(Value v) { return v.is_object() || v.tag() == ValueTag::Sy
 template <typename Keep, typename Truncate>
 void compact(size_t n, const CompactionList& list, Keep&& keep, Truncate&& truncate) {
   size_t w = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!list.is_live(i)) continue;
-    keep(i, w);
+  list.for_each_live(n, [&](uint64_t i) {
+    keep(static_cast<size_t>(i), w);
     ++w;
-  }
+  });
   truncate(w);
 }
 

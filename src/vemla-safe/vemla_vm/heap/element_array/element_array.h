@@ -194,17 +194,27 @@ class ElementSizeClass {
   // test and per-slot rewrite inline into the loop.
   template <typename Alive, typename Rewrite>
   void compact(Alive&& alive, Rewrite&& rewrite) {
+    compact_survivors(
+        [&](uint64_t count, auto&& keep) {
+          for (uint64_t s = 0; s < count; ++s) {
+            if (alive(s)) keep(s);
+          }
+        },
+        rewrite);
+  }
+  // compact with the survivors named by `each_live(count, keep)`, which calls keep(s) for every
+  // surviving vector s < count, ascending: a caller that holds the survivors as mark words passes
+  // the dead over without a test each.
+  template <typename EachLive, typename Rewrite>
+  void compact_survivors(EachLive&& each_live, Rewrite&& rewrite) {
     if (separate_) {
+      // A dead array is released when a survivor moves over it or when the tail is cut.
       size_t w = 0;
-      for (size_t s = 0; s < arrays_.size(); ++s) {
-        if (!alive(uint64_t{s})) {
-          arrays_[s] = SlotArray();
-          continue;
-        }
+      each_live(uint64_t{arrays_.size()}, [&](uint64_t s) {
         if (s != w) arrays_[w] = std::move(arrays_[s]);
         rewrite(arrays_[w].slots());
         ++w;
-      }
+      });
       close_separate(w);
       return;
     }
@@ -212,12 +222,11 @@ class ElementSizeClass {
     const uint64_t count = flat_.size() / n;
     uint64_t w = 0;
     Value* slots = flat_.data();
-    for (uint64_t s = 0; s < count; ++s) {
-      if (!alive(s)) continue;
+    each_live(count, [&](uint64_t s) {
       if (s != w) std::copy(slots + s * n, slots + (s + 1) * n, slots + w * n);
       rewrite(std::span<Value>(slots + w * n, n));
       ++w;
-    }
+    });
     close_flat(w);
   }
   // What compact does when every vector survives and no slot needs a rewrite: nothing moves,
