@@ -394,6 +394,18 @@ class Heap {
   // Two inline ASCII pieces longer than 7 bytes together ('abcdefg' + i): alloc_str of the
   // joined text, remembered by the pieces until the next collection.
   HeapString join_ascii_pieces(SmallString a, SmallString b);
+  // A short join (String::concat2_short) of the two string words that join_short answered since
+  // the last collection, else none: a direct-mapped memo by the words, so a loop that builds
+  // the same texts again (a template rendered anew, out += c) finds each without a hash or a
+  // probe of the string table.
+  HeapString remembered_join(Value left, Value right) const {
+    if (!short_joins_) return HeapString();
+    const ShortJoin& m = short_joins_[short_join_slot(left, right)];
+    if (m.left != left.raw() || m.right != right.raw()) return HeapString();
+    return stamp(HeapString::from_id(m.id));
+  }
+  // alloc_joined of a join shorter than `threshold`, remembered by the words for remembered_join.
+  HeapString join_short(Value left, Value right, uint64_t threshold);
   HeapString alloc_prepended(Value prepended, HeapString base);
   HeapString intern_new_string(StringRecord&& record);
 
@@ -703,6 +715,7 @@ class Heap {
     ZW_ASSERT(gc_count_ != UINT64_MAX, "collection count overflowed");
     ++gc_count_;
     substring_memo_.fill(0);
+    short_joins_.reset();
     invalidate_global_binding();  // values and handles move
   }
   uint64_t gc_threshold() const { return gc_threshold_; }
@@ -843,6 +856,19 @@ class Heap {
   };
   static constexpr unsigned kPieceJoinBits = 6;
   std::array<PieceJoin, size_t{1} << kPieceJoinBits> piece_joins_{};
+  // join_short's memo: the operand words (never 0: both are strings) and the joined string's id.
+  // Made at the first short join and dropped at every collection, so a heap that joins nothing
+  // since holds none.
+  struct ShortJoin {
+    uint64_t left = 0, right = 0;
+    uint32_t id = 0;
+  };
+  static constexpr unsigned kShortJoinBits = 12;
+  std::unique_ptr<ShortJoin[]> short_joins_;
+  static size_t short_join_slot(Value left, Value right) {
+    return static_cast<size_t>(((left.raw() * 0x9E3779B97F4A7C15ull) ^ (right.raw() * 0xC2B2AE3D27D4EB4Full)) >>
+                               (64 - kShortJoinBits));
+  }
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;

@@ -131,6 +131,7 @@ bool Heap::copy_records_from(const Heap& image) {
   shape_memos_ = image.shape_memos_;
   substring_memo_.fill(0);
   piece_joins_ = {};
+  short_joins_.reset();
   epoch_ = image.epoch_;
   prototype_epoch_ = image.prototype_epoch_;
   // Memos of the global binding cache filled against this heap must not hold for the copy.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
@@ -451,6 +452,16 @@ HeapString Heap::join_ascii_pieces(SmallString a, SmallString b) {
   std::memcpy(both + na, &tb, 8);
   const HeapString h = alloc_str(std::string_view(both, na + nb));
   memo = PieceJoin{pa, pb, gc_count_, h.id()};
+  return h;
+}
+
+HeapString Heap::join_short(Value left, Value right, uint64_t threshold) {
+  // Records keep their places and the table its entries until a collection, which empties the
+  // memo, so the string remembered is the one alloc_joined would answer again.
+  const HeapString h = alloc_joined(left, right, threshold);
+  // Without room for the memo the join is only not remembered.
+  if (!short_joins_) short_joins_.reset(new (std::nothrow) ShortJoin[size_t{1} << kShortJoinBits]());
+  if (short_joins_) short_joins_[short_join_slot(left, right)] = ShortJoin{left.raw(), right.raw(), h.id()};
   return h;
 }
 

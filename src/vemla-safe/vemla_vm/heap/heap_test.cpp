@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,32 @@ TEST(BuiltText, PieceJoinsAreTheInternedStrings) {
       EXPECT_EQ(heap.string(h).as_bytes(), joined);
       EXPECT_EQ(h.id(), heap.alloc_str(joined).id());
       EXPECT_EQ(heap.join_ascii_pieces(a, b).id(), h.id());
+    }
+    // Nothing is rooted: the joins die, and new texts take their handles.
+    GcScope gc = heap.gc_scope();
+    heap_gc(heap, gc, {});
+    for (int i = 0; i < 8; ++i) (void)heap.alloc_str("zzzzzzzz" + std::to_string(round * 8 + i));
+  }
+}
+
+// Short joins answer alloc_str's string, the memo answers it again for the same words, and a
+// collection that frees the joins and hands their handles to other texts leaves nothing behind.
+TEST(BuiltText, ShortJoinsAreTheInternedStrings) {
+  Heap heap;
+  heap.set_collect_at_every_gc_point(false);
+  const char* texts[][2] = {{"a heap string", "!"}, {"<", "a heap string"}, {"a heap string", "and another"},
+                            {"\xC3\xA9t\xC3\xA9 heap", "\xE2\x82\xAC"}, {"abcdefgh", "ijklmnop"}};
+  auto word = [&](const char* t) { return std::strlen(t) <= SmallString::kMaxLen ? small(t) : heap_str(heap.alloc_str(t)); };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& t : texts) {
+      const Value a = word(t[0]), b = word(t[1]);
+      const std::string joined = std::string(t[0]) + t[1];
+      EXPECT_FALSE(heap.remembered_join(a, b));
+      const HeapString h = heap.join_short(a, b, 256);
+      EXPECT_EQ(heap.string(h).as_bytes(), joined);
+      EXPECT_EQ(h.id(), heap.alloc_str(joined).id());
+      EXPECT_EQ(heap.remembered_join(a, b).id(), h.id());
+      EXPECT_FALSE(heap.remembered_join(b, a));
     }
     // Nothing is rooted: the joins die, and new texts take their handles.
     GcScope gc = heap.gc_scope();

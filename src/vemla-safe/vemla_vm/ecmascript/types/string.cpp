@@ -352,13 +352,15 @@ std::optional<String> String::concat2_polled(Heap& heap, String left, String rig
 
 std::optional<String> String::concat2_short(Heap& heap, String left, String right) {
   if (left.is_small() && right.is_small()) return std::nullopt;
+  // The same two strings joined before: the string that join answered.
+  if (const HeapString h = heap.remembered_join(left.v_, right.v_)) return from_heap(h);
   if (left.is_built(heap) || right.is_built(heap)) return std::nullopt;
   const std::string_view lb = peek(heap, left), rb = peek(heap, right);
   if (lb.empty()) return right;
   if (rb.empty()) return left;
   const uint64_t total = lb.size() + rb.size();
   if (total <= SmallString::kMaxLen || total >= kConcatenatedThreshold || seam_between(lb, rb)) return std::nullopt;
-  return from_heap(heap.alloc_joined(left.v_, right.v_, kConcatenatedThreshold));
+  return from_heap(heap.join_short(left.v_, right.v_, kConcatenatedThreshold));
 }
 
 String String::concat(Heap& heap, std::span<const String> strings) {

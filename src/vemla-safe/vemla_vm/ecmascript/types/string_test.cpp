@@ -108,7 +108,8 @@ TEST_F(StringTest, ConcatShortResultsStayInline) {
 
 // concat2_short answers a short join of flat texts with concat2's own string (the one equal
 // string in the table), and declines, making nothing, two inline texts, a built operand, a join
-// at the threshold and a surrogate pair meeting at the seam.
+// at the threshold and a surrogate pair meeting at the seam; a second pass over the same
+// strings answers and declines alike.
 TEST_F(StringTest, ShortJoinIsConcat2sString) {
   const String built = String::concat2(heap, String::from_heap(heap.alloc_concatenation(std::string(300, 'c'))), s("x"));
   ASSERT_TRUE(built.is_built(heap));
@@ -131,16 +132,18 @@ TEST_F(StringTest, ShortJoinIsConcat2sString) {
       {s("y"), built, false},
       {lead_end, trail, false},
   };
-  for (const auto& k : cases) {
-    const size_t count = heap.string_count();
-    const std::optional<String> r = String::concat2_short(heap, k.left, k.right);
-    EXPECT_EQ(r.has_value(), k.answered) << bytes(k.left) << " + " << bytes(k.right);
-    if (!r) {
-      EXPECT_EQ(heap.string_count(), count);
-      continue;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& k : cases) {
+      const size_t count = heap.string_count();
+      const std::optional<String> r = String::concat2_short(heap, k.left, k.right);
+      EXPECT_EQ(r.has_value(), k.answered) << bytes(k.left) << " + " << bytes(k.right);
+      if (!r) {
+        EXPECT_EQ(heap.string_count(), count);
+        continue;
+      }
+      EXPECT_EQ(*r, String::concat2(heap, k.left, k.right)) << bytes(k.left) << " + " << bytes(k.right);
+      EXPECT_EQ(bytes(*r), bytes(k.left) + bytes(k.right));
     }
-    EXPECT_EQ(*r, String::concat2(heap, k.left, k.right)) << bytes(k.left) << " + " << bytes(k.right);
-    EXPECT_EQ(bytes(*r), bytes(k.left) + bytes(k.right));
   }
 }
 

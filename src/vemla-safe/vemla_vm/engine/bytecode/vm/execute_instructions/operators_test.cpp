@@ -45,6 +45,33 @@ TEST(Operators, AppendsOntoAGrowingString) {
   FAMILY_TABLE(cases);
 }
 
+// Short strings built again from the same pieces (the joins a repeated build answers from its
+// memo) are the same texts: keys of one property, equal to literals and to texts made apart,
+// in one- and two-byte texts, and right again after collections between the builds.
+TEST(Operators, ShortStringsBuiltAgainAreTheSameTexts) {
+  const Case cases[] = {
+      {"var o = {}, r = []; for (var k = 0; k < 3; k++) { var s = ''; for (var i = 0; i < 12; i++) s += 'ab';"
+       " o[s] = (o[s] || 0) + 1; r.push(s === 'ab'.repeat(12), s.length); } r.join() + ':' + o['ab'.repeat(12)] + ':' + Object.keys(o).length",
+       "\"true,24,true,24,true,24:3:1\""},
+      {"var p = ['alpha', 'beta', '\\u00e9t\\u00e9', '\\u20ac\\ud83d\\ude00'], r = []; for (var k = 0; k < 2; k++)"
+       " for (var i = 0; i < 4; i++) { var s = 'heap text ' + p[i]; r.push(s === 'heap text ' + p[i], s.length); } r.join()",
+       "\"true,15,true,14,true,13,true,13,true,15,true,14,true,13,true,13\""},
+      {"var o = {}; for (var k = 0; k < 2; k++) for (var i = 0; i < 40; i++) { var s = 'key number ' + (i % 7); s += '!';"
+       " o[s] = i; } [Object.keys(o).length, o['key number 6!'], 'key number 3' + '!' in o].join()",
+       "\"7,34,true\""},
+      {"var s = 'x'.repeat(250), t = s + 'abcde'; var u = s + 'abcdef'; var v = s + 'abcde'; [t === v, u.length, v.slice(-6)].join()",
+       "\"true,256,xabcde\""},
+      {"var r = []; for (var k = 0; k < 2; k++) { var t = 'abcdefgh\\ud83d' + '\\ude00', w = '\\ud83dabcdefgh' + '!';"
+       " r.push(t.length, t.codePointAt(8), t === 'abcdefgh\\ud83d\\ude00', w.length, w.charCodeAt(0), w === '\\ud83dabcdefgh!'); } r.join()",
+       "\"10,128512,true,10,55357,true,10,128512,true,10,55357,true\""},
+      {"var keep = [], r = []; for (var k = 0; k < 3; k++) { var s = 'built ' + 'text'; s += ' here'; for (var j = 0; j < 20000; j++)"
+       " keep.push({a: 'filler string ' + j}); keep.length = 0; r.push(s === 'built text here'); var o = {}; o[s] = k; r.push(o['built text here']); }"
+       " r.join()",
+       "\"true,0,true,1,true,2\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // Loose equality: the pairs that answer without a conversion (undefined and null, two objects,
 // one type on both sides, numbers in their inline and heap forms, strings by text) and the mixed
 // pairs that convert (valueOf and toString run once, in order, and may throw).
