@@ -856,18 +856,23 @@ class Heap {
   };
   static constexpr unsigned kPieceJoinBits = 6;
   std::array<PieceJoin, size_t{1} << kPieceJoinBits> piece_joins_{};
-  // join_short's memo: the operand words (never 0: both are strings) and the joined string's id.
-  // Made at the first short join and dropped at every collection, so a heap that joins nothing
-  // since holds none.
+  // join_short's memo: the operand words (never 0: both are strings) and the joined string's id,
+  // in 2^short_join_bits_ entries. Made at the first short join and dropped at every collection,
+  // so a heap that joins nothing since holds none; it starts small and is made anew twice as
+  // large, up to kShortJoinMaxBits, each time it has taken four times as many joins as it holds,
+  // so a heap that joins a few texts holds a few kilobytes.
   struct ShortJoin {
     uint64_t left = 0, right = 0;
     uint32_t id = 0;
   };
-  static constexpr unsigned kShortJoinBits = 12;
+  static constexpr unsigned kShortJoinMinBits = 8;
+  static constexpr unsigned kShortJoinMaxBits = 12;
   std::unique_ptr<ShortJoin[]> short_joins_;
-  static size_t short_join_slot(Value left, Value right) {
+  unsigned short_join_bits_ = kShortJoinMinBits;
+  uint64_t short_join_stores_ = 0;  // joins the memo took since it was made
+  size_t short_join_slot(Value left, Value right) const {
     return static_cast<size_t>(((left.raw() * 0x9E3779B97F4A7C15ull) ^ (right.raw() * 0xC2B2AE3D27D4EB4Full)) >>
-                               (64 - kShortJoinBits));
+                               (64 - short_join_bits_));
   }
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;

@@ -132,6 +132,7 @@ bool Heap::copy_records_from(const Heap& image) {
   substring_memo_.fill(0);
   piece_joins_ = {};
   short_joins_.reset();
+  short_join_bits_ = kShortJoinMinBits;
   epoch_ = image.epoch_;
   prototype_epoch_ = image.prototype_epoch_;
   // Memos of the global binding cache filled against this heap must not hold for the copy.

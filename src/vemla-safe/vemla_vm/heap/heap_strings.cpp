@@ -459,9 +459,18 @@ HeapString Heap::join_short(Value left, Value right, uint64_t threshold) {
   // Records keep their places and the table its entries until a collection, which empties the
   // memo, so the string remembered is the one alloc_joined would answer again.
   const HeapString h = alloc_joined(left, right, threshold);
-  // Without room for the memo the join is only not remembered.
-  if (!short_joins_) short_joins_.reset(new (std::nothrow) ShortJoin[size_t{1} << kShortJoinBits]());
-  if (short_joins_) short_joins_[short_join_slot(left, right)] = ShortJoin{left.raw(), right.raw(), h.id()};
+  if (short_joins_ && short_join_bits_ < kShortJoinMaxBits && short_join_stores_ >= (uint64_t{4} << short_join_bits_)) {
+    short_joins_.reset();
+    ++short_join_bits_;
+  }
+  if (!short_joins_) {
+    // Without room for the memo the join is only not remembered.
+    short_joins_.reset(new (std::nothrow) ShortJoin[size_t{1} << short_join_bits_]());
+    short_join_stores_ = 0;
+    if (!short_joins_) return h;
+  }
+  ++short_join_stores_;
+  short_joins_[short_join_slot(left, right)] = ShortJoin{left.raw(), right.raw(), h.id()};
   return h;
 }
 

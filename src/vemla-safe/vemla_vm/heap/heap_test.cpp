@@ -361,6 +361,18 @@ TEST(BuiltText, ShortJoinsAreTheInternedStrings) {
     heap_gc(heap, gc, {});
     for (int i = 0; i < 8; ++i) (void)heap.alloc_str("zzzzzzzz" + std::to_string(round * 8 + i));
   }
+  // Past the joins the memo first holds it is made anew larger; every join still answers the
+  // interned string, the latest from the memo.
+  const Value base = heap_str(heap.alloc_str("a heap string"));
+  for (int i = 0; i < 40000; ++i) {
+    const Value piece = small(std::to_string(i));
+    const HeapString h = heap.join_short(base, piece, 256);
+    ASSERT_EQ(heap.string(h).as_bytes(), "a heap string" + std::to_string(i));
+    ASSERT_EQ(heap.remembered_join(base, piece).id(), h.id());
+    if (i % 997 == 0) {
+      ASSERT_EQ(h.id(), heap.alloc_str("a heap string" + std::to_string(i)).id());
+    }
+  }
 }
 
 TEST(BuiltText, BudgetReturnsWhenRecordsGo) {

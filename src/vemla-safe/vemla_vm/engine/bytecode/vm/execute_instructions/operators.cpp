@@ -492,6 +492,30 @@ JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
 
 namespace {
 
+// The text of a join of flat strings ('<' + tag + '>' with a heap part) copied into `out` when
+// it is longer than an inline string and shorter than String::kConcatenatedThreshold, with no
+// surrogate halves meeting at a seam: its byte length, else 0 (`out` then holds nothing useful).
+size_t copy_short_join(const Heap& heap, std::span<const Value> strings, char (&out)[String::kConcatenatedThreshold]) {
+  size_t total = 0;
+  for (const Value& v : strings) {
+    std::string_view b;
+    if (v.tag() == ValueTag::SmallString) {
+      b = heap.string_bytes(v);
+    } else {
+      // A built text is never this short; its read would freeze its buffer.
+      const StringRecord& r = heap.string(HeapString::from_id(v.heap_id()));
+      if (r.is_built_form() || r.len() >= sizeof(out) - total) return 0;
+      b = r.as_bytes();
+    }
+    if (b.empty()) continue;
+    if (b.size() >= sizeof(out) - total) return 0;
+    if (wtf8::starts_with_trail_surrogate(b) && wtf8::ends_with_lead_surrogate(std::string_view(out, total))) return 0;
+    std::memcpy(out + total, b.data(), b.size());
+    total += b.size();
+  }
+  return total > SmallString::kMaxLen ? total : 0;
+}
+
 [[gnu::noinline]] JsResult<Value> concat_strings_general(Agent& agent, std::span<const Value> strings) {
   Heap& heap = agent.heap();
   if (strings.size() > 2) {
@@ -511,6 +535,13 @@ namespace {
     if (n == 0) return strings[0];
     if (n == 1) return kept[0];
     if (n == 2) return concat_strings(agent, std::span<const Value>(kept, 2));
+    // A short text: the checks below, then the equal heap string or a new one, as String::concat
+    // finds or makes it, from one copy.
+    char text[String::kConcatenatedThreshold];
+    if (const size_t total = copy_short_join(heap, strings, text)) {
+      if (JsResult<void> ok = agent.check_string_length(total); !ok) return zw::Err(ok.error());
+      return String::from_heap(heap.alloc_str(std::string_view(text, total))).value();
+    }
   }
   if (strings.size() == 2) {
     // Two operands (a + b, s += x): a built left or right operand grows its shared buffer, so a

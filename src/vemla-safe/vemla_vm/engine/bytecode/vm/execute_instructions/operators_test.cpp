@@ -72,6 +72,28 @@ TEST(Operators, ShortStringsBuiltAgainAreTheSameTexts) {
   FAMILY_TABLE(cases);
 }
 
+// Joins of three or more strings: short ones copied at once equal the texts made apart and key
+// one property; surrogate halves meeting at a seam join into their pair; texts at and past the
+// threshold, built parts and empty parts take the general join.
+TEST(Operators, JoinsOfSeveralStrings) {
+  const Case cases[] = {
+      {"var t = 'section', o = {}; for (var i = 0; i < 3; i++) { var s = '<' + t + ' class=\"a\">'; o[s] = i; }"
+       " [Object.keys(o).length, o['<section class=\"a\">'], '<' + t + '>' === '<section>'].join()",
+       "\"1,2,true\""},
+      {"var a = 'abcdefgh\\ud83d', b = '\\ude00', c = 'xyz'; var s = a + b + c; [s.length, s.codePointAt(8), s === 'abcdefgh\\ud83d\\ude00xyz'].join()",
+       "\"13,128512,true\""},
+      {"var a = 'abcdefgh', b = '\\ud83d', c = '\\ude00'; var s = a + b + c + '!'; [s.length, s.codePointAt(8), s.slice(-1)].join()",
+       "\"11,128512,!\""},
+      {"var e = '', a = 'a heap string'; var s = e + a + e + '!' + e; [s, s === 'a heap string!'].join()",
+       "\"a heap string!,true\""},
+      {"var x = 'x'.repeat(250); var s = x + 'abc' + 'de'; var u = x + 'abc' + 'def'; [s.length, u.length, s === x + 'abcde', u.slice(-4)].join()",
+       "\"255,256,true,cdef\""},
+      {"var b = 'q'.repeat(300); b += '!'; var s = '<' + b + '>'; var t = '<' + 'caf\\u00e9' + ' cr\\u00e8me>'; [s.length, s.slice(-3), t, t.length].join()",
+       "\"303,q!>,<caf\\u00e9 cr\\u00e8me>,12\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 // Loose equality: the pairs that answer without a conversion (undefined and null, two objects,
 // one type on both sides, numbers in their inline and heap forms, strings by text) and the mixed
 // pairs that convert (valueOf and toString run once, in order, and may throw).
