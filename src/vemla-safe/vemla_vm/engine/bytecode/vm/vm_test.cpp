@@ -369,6 +369,33 @@ TEST(Vm, ThisAndMethodReadsThroughCachesFollowChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// A method whose body is only `return this.name` answers with arguments as without them, as its
+// frame would: the arguments are evaluated once (their effects kept), and a getter put on the
+// prototype, a missing property, a primitive or undefined this, an arrow's this and a spread,
+// call or apply call all answer as the general read.
+TEST(Vm, ThisPropertyBodiesCalledWithArguments) {
+  const Case cases[] = {
+      {"function P() { this.v = 1; } P.prototype.get = function (a) { return this.v; }; var p = new P(), s = '', n = 0; "
+       "for (var i = 0; i < 4; i++) { s += p.get(n++, i); if (i == 1) Object.defineProperty(P.prototype, 'v', "
+       "{ get() { return 'g'; } }), delete p.v; } s + n",
+       "\"11gg4\""},
+      {"var o = { v: 'own', m: function (x) { return this.v; } }, s = ''; "
+       "for (var i = 0; i < 3; i++) s += o.m(...[i, i]) + o.m.call(o, i) + o.m.apply({ v: 'a' }, [i, i]) + ','; s",
+       "\"ownowna,ownowna,ownowna,\""},
+      {"var o = { m: function (a, b, c) { return this.w; } }, s = ''; "
+       "for (var i = 0; i < 3; i++) s += o.m() + o.m(1, 2, 3, 4, 5) + ','; o.w = 5; s + o.m(1)",
+       "\"NaN,NaN,NaN,5\""},
+      {"String.prototype.m = function (x) { return this.length; }; var s = 0; for (var i = 0; i < 3; i++) s += 'abc'.m(i); s",
+       "9"},
+      {"var f = function (a) { 'use strict'; return this.v; }, s = ''; "
+       "for (var i = 0; i < 3; i++) { try { s += f(i); } catch (e) { s += e.constructor.name + ','; } } s",
+       "\"TypeError,TypeError,TypeError,\""},
+      {"var o = { v: 1, m() { var g = (a) => this.v; return g(1) + g(2); } }, s = 0; for (var i = 0; i < 3; i++) s += o.m(); s",
+       "6"},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // The read of a compound assignment or update of a member keeps its reference for the store:
 // bases of two shapes at one site, a property made read-only or frozen in both modes, a proxy
 // and a primitive at the site, and this.n turned into an accessor.

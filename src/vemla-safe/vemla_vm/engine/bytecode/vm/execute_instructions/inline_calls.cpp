@@ -507,8 +507,8 @@ ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_ta
                          return_ip, nullptr, error);
 }
 
-Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count) {
-  if (count != 0 || this_value.tag() != ValueTag::Object || static_cast<FunctionKind>(c.record->kind) != FunctionKind::Ordinary ||
+Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value) {
+  if (this_value.tag() != ValueTag::Object || static_cast<FunctionKind>(c.record->kind) != FunctionKind::Ordinary ||
       !Vm::tiers(agent).caches || agent.options().print_internals) {
     return Value();
   }

@@ -309,11 +309,13 @@ struct PlainCallee {
 }
 
 // For a call plain_callee accepted as `c`, of an ordinary function (no arrow: its this is not the
-// call's) whose body is only `return this.name`, with no arguments and an ordinary object as
-// this: the property as the body reads it through its own lookup cache (which runs no script),
-// answered without the frame. The empty word when the read misses or the call does not qualify
-// (the frame is then entered); always with the cache tier off or the trace on.
-Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value, uint32_t count);
+// call's) whose body is only `return this.name`, with an ordinary object as this: the property as
+// the body reads it through its own lookup cache (which runs no script), answered without the
+// frame. The arguments, already evaluated and bound to no instruction of such a body, change
+// nothing (the caller cuts them with the callee). The empty word when the read misses or the
+// call does not qualify (the frame is then entered); always with the cache tier off or the
+// trace on.
+Value this_property_body_value(Agent& agent, const PlainCallee& c, Value this_value);
 // The frameless answer of a call plain_callee accepted as `c` whose body has a frameless kind:
 // this_property_body_value or expression_bodies::call_value over the `count` arguments at `args`.
 // An expression body whose run declined kFramelessDeclines calls in a row (a keyed read of an
@@ -324,7 +326,7 @@ inline constexpr uint8_t kFramelessProbe = 16;
 [[gnu::always_inline]] inline Value frameless_body_value(Agent& agent, const PlainCallee& c, Value this_value,
                                                           const Value* args, uint32_t count) {
   if (c.data->frameless_body == ExecutableHeapData::FramelessBody::ThisProperty) {
-    return this_property_body_value(agent, c, this_value, count);
+    return this_property_body_value(agent, c, this_value);
   }
   uint8_t& declines = c.data->frameless_declines;
   if (__builtin_expect(declines >= kFramelessDeclines, 0)) {

@@ -3087,11 +3087,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             const Value this_value = on_this      ? stack[args_at - 2]
                                      : !reference ? Value::undefined()
                                                   : references::call_this_value(agent, reference);
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             // A method that only answers a property of its this may be read without its frame.
             Value read;
             if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
                     agent, *this, callee, this_value, args_at - 1 - on_this, args_at, a, next, code_block, &read)) {
+              // (The budget left is found once the frame is entered: the entry does not move it.)
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
               VM_SWITCH_CODE_TO(callee_code);
               pc = ip;  // (0, or past a body's first instructions)
               lim = static_cast<int64_t>(pc) + 8 + remaining;
@@ -3199,7 +3200,6 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // `new` of a constructor function with listed arguments enters its frame in one step.
         if (tier.inline_calls && op == Instruction::EvaluateNew && !spread &&
             stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
-          const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
           const inline_calls::ConstructEntry entered = inline_calls::enter_construct(
               agent, *this, stack[callee_at], static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
               static_cast<uint32_t>(count), next, code_block, error);
@@ -3213,6 +3213,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           }
           if (entered.code != nullptr) {
             // (The body may begin past stores made before its frame.)
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             VM_SWITCH_CODE_TO(entered.code);
             pc = ip;
             lim = static_cast<int64_t>(pc) + 8 + remaining;
