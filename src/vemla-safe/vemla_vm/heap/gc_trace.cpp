@@ -3,12 +3,14 @@
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vemla {
 
 void MarkQueue::reserve(size_t n) {
   if (n <= cap_) return;
-  auto fresh = std::make_unique<uint32_t[]>(n);
+  // Only the entries below the size are ever read: the room is left unwritten.
+  auto fresh = std::make_unique_for_overwrite<uint32_t[]>(n);
   std::copy(items_.get(), items_.get() + size_, fresh.get());
   items_ = std::move(fresh);
   cap_ = n;
@@ -19,8 +21,9 @@ void MarkQueue::grow() { reserve(cap_ < 16 ? 16 : cap_ * 2); }
 WorkQueues::WorkQueues(const Heap&, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths)
     : bits_(&bits), lengths_(&lengths) {
   for (int k = 0; k < kGcKindCount; ++k) {
+    // A leaf record is marked when pushed and never queued: its kind's queue stays empty.
+    if (is_leaf(static_cast<GcKind>(k))) continue;
     uint64_t cap = lengths[k] / 4;
-    if (k == idx(GcKind::String) && cap < 260) cap = 260;
     if (k == idx(GcKind::Symbol) && cap < 13) cap = 13;
     queues_[k].reserve(cap);
   }

@@ -202,6 +202,15 @@ void mark_values(const HeapRootCollection& r, WorkQueues& q);
 void sweep_values(HeapRootCollection& r, const CompactionLists& c, const Heap& heap);
 
 // --- Records ----------------------------------------------------------------------------------
+// Array record `index` (0-based): its elements, its backing object and the functions of its
+// element accessors. Inline: the driver drains the arrays' queue through it, one call a record.
+[[gnu::always_inline]] inline void mark_array(const ArrayColumns& a, uint32_t index, WorkQueues& q) {
+  mark_values(a.elements[index], q);
+  mark_handle(GcKind::Object, a.backing[index], q);
+  if (const ElementDescriptorMap* d = a.descriptors[index].get()) {
+    for (auto& e : d->entries()) e.second.for_each_function([&](Value& f) { mark_values(f, q); });
+  }
+}
 void mark_values(const SymbolHeapData& r, WorkQueues& q);
 void sweep_values(SymbolHeapData& r, const CompactionLists& c);
 void mark_values(const ObjectShapeRecord& r, WorkQueues& q);

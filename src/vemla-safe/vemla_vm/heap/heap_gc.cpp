@@ -435,6 +435,15 @@ class Collector {
       }
       return true;
     }
+    // Arrays, which most heaps hold the most of besides values: traced inline.
+    if (k == GcKind::Array) {
+      const ArrayColumns& arrays = heap_.kinds_.arrays;
+      while (!queue.empty()) {
+        mark_array(arrays, queue.pop(), q);
+        if (!keep_marking(q, 1)) return false;
+      }
+      return true;
+    }
     // A record kind of the heap's own table: its tracer, looked up once per drain.
     if (!is_keys_kind(k)) {
       if (const KindRow* row = row_of(k); row && row->trace) {

@@ -294,13 +294,7 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::PromiseResolvingFunction:
     case GcKind::PromiseFinallyFunction:
     case GcKind::PromiseGroup: trace_promise_record(r.promises, k, i, q); return;
-    case GcKind::Array:
-      mark_values(r.arrays.elements[i], q);
-      mark_backing(r.arrays.backing[i], q);
-      if (const ElementDescriptorMap* d = r.arrays.descriptors[i].get()) {
-        for (auto& e : d->entries()) e.second.for_each_function([&](Value& f) { mark_values(f, q); });
-      }
-      return;
+    case GcKind::Array: mark_array(r.arrays, i, q); return;
     case GcKind::Map:
       mark_backing(r.maps.backing[i], q);
       for (Value v : r.maps.keys[i]) mark_values(v, q);

@@ -120,6 +120,50 @@ TEST(ElementArrayStore, RoomLeftByTheDeadIsHolesWhenHandedOutAgain) {
   }
 }
 
+// Compaction keeps the survivors named among dead ones, in order and with their own slots, shows
+// the rewrite each survivor once at its new place, and holds no room when none survives: in a flat
+// class and in a separately grown one, with the dead first, between and last.
+TEST(ElementArrayStore, CompactionKeepsScatteredSurvivorsInOrder) {
+  struct Case {
+    K key;
+    std::vector<bool> live;
+  };
+  const Case cases[] = {{K::E2, {false, true, false, false, true, true, false}},
+                        {K::E24, {false, true, false, false, true, true, false}},
+                        {K::E2, {true, false, true}},
+                        {K::E24, {false, false}}};
+  for (const Case& c : cases) {
+    ElementArrayStore s;
+    ElementSizeClass& cls = s.size_class(c.key);
+    for (size_t i = 0; i < c.live.size(); ++i) {
+      const Value v[] = {Value::integer(static_cast<int32_t>(100 + i)), Value::integer(7)};
+      ASSERT_TRUE(s.allocate(c.key, v).ok());
+    }
+    std::vector<int64_t> rewritten;
+    cls.compact_survivors(
+        [&](uint64_t count, auto&& keep) {
+          for (uint64_t i = 0; i < count; ++i) {
+            if (c.live[i]) keep(i);
+          }
+        },
+        [&](std::span<Value> slots) { rewritten.push_back(slots[0].integer_value()); });
+    std::vector<int64_t> expected;
+    for (size_t i = 0; i < c.live.size(); ++i) {
+      if (c.live[i]) expected.push_back(static_cast<int64_t>(100 + i));
+    }
+    EXPECT_EQ(rewritten, expected) << element_array_key_name(c.key);
+    ASSERT_EQ(cls.vector_count(), expected.size()) << element_array_key_name(c.key);
+    for (size_t w = 0; w < expected.size(); ++w) {
+      std::span<const Value> slots = cls.slots(static_cast<uint32_t>(w + 1), "missing");
+      EXPECT_EQ(slots[0].integer_value(), expected[w]) << element_array_key_name(c.key) << " " << w;
+      EXPECT_EQ(slots[1].integer_value(), 7) << element_array_key_name(c.key) << " " << w;
+    }
+    if (expected.empty()) {
+      EXPECT_EQ(cls.held_bytes(), 0u) << element_array_key_name(c.key);
+    }
+  }
+}
+
 // A released flat vector is the next one handed out, its old values gone; a collection's
 // compaction forgets released vectors (their indexes move).
 TEST(ElementArrayStore, ReleasedVectorsAreReusedUntilCompaction) {
