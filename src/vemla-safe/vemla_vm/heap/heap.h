@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -637,12 +638,17 @@ class Heap {
     return check(h, size, kind);
   }
   // The kind record of handle `h` among `records`, checked as record_index checks it, with the
-  // bound compared as addresses (no count divided out of the vector's pointers).
-  // Always inline: two compares, which a call would cost the interpreter's reads more than.
+  // bound compared as addresses (no count divided out of the vector's pointers). The empty handle
+  // (id 0) needs no test of its own: its index wraps to 2^32 - 1, past every vector (none holds
+  // that many records), and a record of at most 64 KiB keeps that offset far from wrapping the
+  // address. Always inline: one compare, which a call would cost the interpreter's reads more than.
   template <typename H, typename R>
   [[gnu::always_inline]] const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
-    if (h.id() == 0 || reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
-                           reinterpret_cast<uintptr_t>(records.data() + records.size())) {
+    static_assert(sizeof(R) <= 65536 && sizeof(uintptr_t) == 8,
+                  "the empty handle's offset must stay past every vector's end");
+    static_assert(std::is_same_v<decltype(h.index()), uint32_t>, "index 0 - 1 must wrap in 32 bits");
+    if (reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
+        reinterpret_cast<uintptr_t>(records.data() + records.size())) {
       invalid_handle(kind, h.id());
     }
 #if VEMLA_CHECKED
