@@ -749,9 +749,12 @@ class Heap {
   }
 
  private:
+  // The empty handle's index wraps to 2^32 - 1, which no count of records reaches: the one
+  // compare refuses it with the indexes past the end.
   template <typename H>
   size_t check(H h, size_t size, const char* kind) const {
-    if (h.id() == 0 || h.index() >= size) invalid_handle(kind, h.id());
+    static_assert(std::is_same_v<decltype(h.index()), uint32_t>, "index 0 - 1 must wrap in 32 bits");
+    if (h.index() >= size) invalid_handle(kind, h.id());
 #if VEMLA_CHECKED
     if (h.epoch != H::kUnstamped && h.epoch != static_cast<uint32_t>(gc_count_)) stale_handle(kind, h.id());
 #endif

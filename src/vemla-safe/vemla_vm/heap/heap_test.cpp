@@ -53,6 +53,7 @@ TEST(HeapCreation, InvalidHandlesStop) {
   EXPECT_DEATH((void)heap.number(HeapNumber::from_id(0)), "Invalid handle HeapNumber\\(0\\)");
   EXPECT_DEATH((void)heap.number(HeapNumber::from_id(2)), "Invalid handle HeapNumber\\(1\\)");
   EXPECT_DEATH((void)heap.shape(ObjectShape::from_id(0)), "Invalid handle ObjectShape\\(0\\)");
+  EXPECT_DEATH((void)heap.string(HeapString::from_id(0)), "Invalid handle HeapString\\(0\\)");
 }
 
 TEST(HeapStrings, AllocStrInternsAndChargesOnce) {
