@@ -288,12 +288,14 @@ class Heap {
   // its few callers (the interpreter's number boxing among them): the room check and the store
   // are the whole fast path.
   __attribute__((always_inline)) HeapNumber push_number(double x) {
-    // The room test compares the end and storage-end addresses (no count divided out).
+    // The room test compares the end and storage-end addresses (no count divided out); the count
+    // it reads, below 2^32 - 1, is the new record's index, so its id needs no range check.
     const double* const start = numbers_.data();
-    if (start + numbers_.size() < start + numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
+    const size_t count = numbers_.size();
+    if (start + count < start + numbers_.capacity() && count < UINT32_MAX - 1) {
       numbers_.push_back(x);
       heap_bytes_add(16);
-      return stamp(HeapNumber::from_index(numbers_.size() - 1));
+      return stamp(HeapNumber::from_id(static_cast<uint32_t>(count + 1)));
     }
     return push_number_grow(x);
   }
