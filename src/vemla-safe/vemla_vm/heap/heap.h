@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -287,12 +288,14 @@ class Heap {
   // its few callers (the interpreter's number boxing among them): the room check and the store
   // are the whole fast path.
   __attribute__((always_inline)) HeapNumber push_number(double x) {
-    // The room test compares the end and storage-end addresses (no count divided out).
+    // The room test compares the end and storage-end addresses (no count divided out); the count
+    // it reads, below 2^32 - 1, is the new record's index, so its id needs no range check.
     const double* const start = numbers_.data();
-    if (start + numbers_.size() < start + numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
+    const size_t count = numbers_.size();
+    if (start + count < start + numbers_.capacity() && count < UINT32_MAX - 1) {
       numbers_.push_back(x);
       heap_bytes_add(16);
-      return stamp(HeapNumber::from_index(numbers_.size() - 1));
+      return stamp(HeapNumber::from_id(static_cast<uint32_t>(count + 1)));
     }
     return push_number_grow(x);
   }
@@ -649,13 +652,15 @@ class Heap {
     return check(h, size, kind);
   }
   // The kind record of handle `h` among `records`, checked as record_index checks it, with the
-  // bound compared as addresses (no count divided out of the vector's pointers).
-  // Always inline: two compares, which a call would cost the interpreter's reads more than.
+  // bound compared as addresses (no count divided out of the vector's pointers). The empty handle
+  // (id 0) needs no test of its own: its index wraps to 2^32 - 1, past every vector (none holds
+  // that many records), and a record of at most 64 KiB keeps that offset far from wrapping the
+  // address. Always inline: one compare, which a call would cost the interpreter's reads more than.
   template <typename H, typename R>
   [[gnu::always_inline]] const R& record_in(H h, const std::vector<R>& records, const char* kind) const {
-    // (Id 0 needs no test of its own: its index wraps to 2^32 - 1, whose offset, below 2^44 for a
-    // record under 4 KiB, lies past the end of any vector.)
-    static_assert(sizeof(R) < 4096);
+    static_assert(sizeof(R) <= 65536 && sizeof(uintptr_t) == 8,
+                  "the empty handle's offset must stay past every vector's end");
+    static_assert(std::is_same_v<decltype(h.index()), uint32_t>, "index 0 - 1 must wrap in 32 bits");
     if (reinterpret_cast<uintptr_t>(records.data()) + uint64_t{h.index()} * sizeof(R) >=
         reinterpret_cast<uintptr_t>(records.data() + records.size())) {
       invalid_handle(kind, h.id());
@@ -759,9 +764,12 @@ class Heap {
   }
 
  private:
+  // The empty handle's index wraps to 2^32 - 1, which no count of records reaches: the one
+  // compare refuses it with the indexes past the end.
   template <typename H>
   size_t check(H h, size_t size, const char* kind) const {
-    if (h.id() == 0 || h.index() >= size) invalid_handle(kind, h.id());
+    static_assert(std::is_same_v<decltype(h.index()), uint32_t>, "index 0 - 1 must wrap in 32 bits");
+    if (h.index() >= size) invalid_handle(kind, h.id());
 #if VEMLA_CHECKED
     if (h.epoch != H::kUnstamped && h.epoch != static_cast<uint32_t>(gc_count_)) stale_handle(kind, h.id());
 #endif

@@ -48,6 +48,13 @@ TEST(HeapCreation, InvalidHandlesStop) {
   Heap heap;
   EXPECT_DEATH((void)heap.string(HeapString::from_id(261)), "Invalid handle HeapString\\(260\\)");
   EXPECT_DEATH((void)heap.number(HeapNumber::from_id(0)), "Invalid handle");
+  // The empty handle and the one past the end stop on vectors that hold records too (the empty
+  // handle's index wraps past every vector's end).
+  EXPECT_EQ(heap.number(heap.push_number(0.5)), 0.5);
+  EXPECT_DEATH((void)heap.number(HeapNumber::from_id(0)), "Invalid handle HeapNumber\\(0\\)");
+  EXPECT_DEATH((void)heap.number(HeapNumber::from_id(2)), "Invalid handle HeapNumber\\(1\\)");
+  EXPECT_DEATH((void)heap.shape(ObjectShape::from_id(0)), "Invalid handle ObjectShape\\(0\\)");
+  EXPECT_DEATH((void)heap.string(HeapString::from_id(0)), "Invalid handle HeapString\\(0\\)");
 }
 
 TEST(HeapStrings, AllocStrInternsAndChargesOnce) {
