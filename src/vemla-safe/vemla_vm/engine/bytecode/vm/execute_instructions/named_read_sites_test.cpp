@@ -103,6 +103,30 @@ TEST(NamedReadSites, ProxiesAndDictionaries) {
   ALL_TIERS_TABLE(cases);
 }
 
+// Entries that name their slot directly (the values class kept with the entry) over holders and
+// objects whose values move to another class or shift down between reads: a prototype that
+// grows past its class while freed vectors of the old class are taken by new objects, a key
+// deleted below the read one, a prototype read as the base itself, and an object of a unique
+// shape (many keys) that grows.
+TEST(NamedReadSites, DirectEntriesFollowMovedValues) {
+  const Case cases[] = {
+      {"function P() {} P.prototype.a = 'a'; P.prototype.b = 'b'; var o = new P(); function g(x) { return x.b; } "
+       "var s = [g(o), g(o)]; P.prototype.c = 'c'; var junk = [{p: 1, q: 'junk'}, {p: 2, q: 'junk'}]; s.push(g(o)); "
+       "for (var i = 0; i < 20; i++) P.prototype['k' + i] = i; junk.push({p: 3, q: 'junk'}); s.push(g(o)); "
+       "delete P.prototype.a; junk.push({p: 4, q: 'junk'}); s.push(g(o), g(P.prototype)); s.join()",
+       "\"b,b,b,b,b,b\""},
+      {"var proto = {x: 1, y: 2}; function g(o) { return o.y; } var s = [g(proto), g(proto)]; "
+       "var kid = Object.create(proto); s.push(g(kid)); proto.z = 3; proto.w = 4; var junk = {p: 0, q: 'junk'}; "
+       "s.push(g(proto), g(kid)); delete proto.x; s.push(g(proto), g(kid)); proto.y = 'new'; s.push(g(kid)); s.join()",
+       "\"2,2,2,2,2,2,2,new\""},
+      {"var d = {}; for (var i = 0; i < 40; i++) d['k' + i] = i; function g(o) { return o.k39; } var s = [g(d), g(d)]; "
+       "for (var i = 40; i < 300; i++) d['k' + i] = i; var junk = []; for (var i = 0; i < 10; i++) junk.push({k39: 'junk'}); "
+       "s.push(g(d)); delete d.k0; delete d.k1; s.push(g(d)); s.join()",
+       "\"39,39,39,39\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 TEST(NamedReadSites, ArrayMethods) {
   const Case cases[] = {
       // An Array's method read at a site while Array.prototype's method is replaced, shadowed on
