@@ -210,6 +210,23 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   return fill_prototype_read(heap, m, prototype, *p, cache);
 }
 
+// An Array's method at a named read site (`a.push(v)`, `a.join()`): for an inline name that is
+// no integer key nor "length", on an Array without a backing object, the running realm's
+// %Array.prototype%'s property, as method_of_bare_receiver reads it; here through the site's
+// entries for the shape of that prototype's backing object, as the site reads an ordinary
+// object's (which the key's cache fills). The empty word for any other name or Array and for a
+// miss, where method_of_bare_receiver takes the read.
+[[gnu::always_inline]] inline Value array_method_at_site(Agent& agent, element_access::RealmMemo& memo, Value base, Value name,
+                                                         PropertyLookupCache cache, bytecode::NamedReadSite& site) {
+  if (!cache || !keyed_named_access::is_own_key_word(name) || name.raw() == kLengthKey.raw()) return Value();
+  const Heap& heap = agent.heap();
+  const ArrayColumns& arrays = heap.kinds().arrays;
+  if (arrays.backing[heap.record_index(Array::from_id(base.heap_id()), arrays.size(), "Array")] != 0) return Value();
+  const uint32_t prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
+  if (prototype == 0) return Value();
+  return own_data_reads::read_at_site(heap, Value::heap(ValueTag::Object, prototype), cache, site);
+}
+
 // The UTF-16 length of primitive string `base`, read inline: an inline text's from its word, a
 // heap text's from its record.
 [[gnu::always_inline]] inline uint64_t string_length(const Heap& heap, Value base) {

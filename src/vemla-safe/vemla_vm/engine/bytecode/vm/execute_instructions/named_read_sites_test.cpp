@@ -137,6 +137,20 @@ TEST(NamedReadSites, ArrayMethods) {
        "Object.setPrototypeOf(a, {first: function () { return 'swapped'; }}); s.push(call(a), call([3])); "
        "delete Array.prototype.first; s.push(typeof [].first); s.join()",
        "\"1,b,new,own,new,swapped,new,undefined\""},
+      // Object.prototype's method through an Array, replaced there, then shadowed on
+      // Array.prototype; a key absent from the chain, then added to Object.prototype.
+      {"function call(a) { return a.valueOf() === a ? 'self' : a.valueOf(); } var s = [call([1]), call([2])]; "
+       "var saved = Object.prototype.valueOf; Object.prototype.valueOf = function () { return 'op'; }; s.push(call([3])); "
+       "Array.prototype.valueOf = function () { return 'ap'; }; s.push(call([4])); delete Array.prototype.valueOf; "
+       "Object.prototype.valueOf = saved; s.push(call([5])); function late(a) { return typeof a.late; } "
+       "s.push(late([]), late([])); Object.prototype.late = 1; s.push(late([])); delete Object.prototype.late; s.join()",
+       "\"self,self,op,ap,self,undefined,undefined,number\""},
+      // Array.prototype's method turned into a getter, and back into data.
+      {"Array.prototype.m = function () { return 'data'; }; function call(a) { return a.m(); } var s = [call([]), call([])]; "
+       "Object.defineProperty(Array.prototype, 'm', {get: function () { var a = this; return function () { return 'got' + a.length; }; }, "
+       "configurable: true}); s.push(call([1, 2])); Object.defineProperty(Array.prototype, 'm', {value: function () { return 'again'; }}); "
+       "s.push(call([])); s.join()",
+       "\"data,data,got2,again\""},
       // Arrays and ordinary objects with a method of the same name at one site.
       {"function call(x) { return x.size(); } Array.prototype.size = function () { return this.length; }; "
        "var o = {size: function () { return 'o'; }}; var s = ''; for (var i = 0; i < 3; i++) s += call([1, 2, 3]) + call(o) + call(Array.prototype); s",

@@ -2337,6 +2337,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
+        // An Array's method, %Array.prototype%'s, through the site as an ordinary object's.
+        if (base.tag() == ValueTag::Array && __builtin_expect(tier.caches, 1) && b < cache_count) {
+          if (const Value v = bare_object_reads::array_method_at_site(agent, realm_memo, base, constant(a),
+                                                                      PropertyLookupCache::from_id(caches[b]),
+                                                                      ExecutableCode::read_sites_after(caches, cache_count)[b]);
+              v.is_some()) {
+            push(base);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
         // A function's method (`f.call`, `f.apply`), a Map's, Set's or Date's, or a primitive
         // Number's or Boolean's, from its kind's prototype (general_property_reads.cpp).
         if (tier.caches) {
