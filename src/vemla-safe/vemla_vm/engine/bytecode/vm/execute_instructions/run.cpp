@@ -2489,18 +2489,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("StepValueWithCache without its reference and value");
-        // The results live in a block of their own: the dispatch below may not jump out of
-        // their scope.
-        {
-          JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
-          if (!numeric) { error = numeric.error(); goto thrown; }
-          result = *numeric;
-        }
-        if (b & 4) push(result);
-        {
-          JsResult<Value> stepped = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
-          if (!stepped) { error = stepped.error(); goto thrown; }
-          result = *stepped;
+        // An Integer counter (`this.n++`) in line: ToNumeric keeps it, and its step within the
+        // safe range is the Integer one further.
+        if (const int64_t stepped = result.integer_value() + ((b & 1) ? -1 : 1);
+            result.tag() == ValueTag::Integer && stepped >= -kMaxSafeInteger && stepped <= kMaxSafeInteger) {
+          if (b & 4) push(result);
+          result = Value::integer(stepped);
+        } else {
+          // The results live in a block of their own: the dispatch below may not jump out of
+          // their scope.
+          {
+            JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
+            if (!numeric) { error = numeric.error(); goto thrown; }
+            result = *numeric;
+          }
+          if (b & 4) push(result);
+          {
+            JsResult<Value> stepped_value = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
+            if (!stepped_value) { error = stepped_value.error(); goto thrown; }
+            result = *stepped_value;
+          }
         }
         if (b & 2) push(result);
         if (cached_put(cache_at(a))) {
