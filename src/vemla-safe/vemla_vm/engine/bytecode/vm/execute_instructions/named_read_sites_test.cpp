@@ -159,6 +159,32 @@ TEST(NamedReadSites, ArrayMethods) {
   ALL_TIERS_TABLE(cases);
 }
 
+TEST(NamedReadSites, FunctionMethods) {
+  const Case cases[] = {
+      // Script, built-in and bound functions' methods from Function.prototype at one site, while
+      // Function.prototype's method is replaced, one function gets an own one, and another's
+      // prototype is swapped.
+      {"function who() { return 'f'; } var bound = who.bind(null); "
+       "function call(f) { return f.twice(); } Function.prototype.twice = function () { return typeof this + 2; }; "
+       "var s = [call(who), call(Math.max), call(bound), call(who)]; "
+       "Function.prototype.twice = function () { return 'new'; }; s.push(call(who), call(Math.max), call(bound)); "
+       "who.twice = function () { return 'own'; }; s.push(call(who), call(Math.min)); "
+       "Object.setPrototypeOf(bound, {twice: function () { return 'swapped'; }}); s.push(call(bound), call(Math.max)); "
+       "s.join()",
+       "\"function2,function2,function2,function2,new,new,new,own,new,swapped,new\""},
+      // call and apply of a built-in (hasOwnProperty.call), of a generator function (whose
+      // prototype is not Function.prototype) and of a class, and a method that turns into a getter.
+      {"var has = Object.prototype.hasOwnProperty; function g(o, k) { return has.call(o, k); } "
+       "function* gen() { yield 1; } class K { static m() { return 'k'; } } function call(f) { return f.call(null); } "
+       "var s = [g({a: 1}, 'a'), g({}, 'a'), call(function () { return 'plain'; }), typeof call(gen), call(K.m)]; "
+       "Object.defineProperty(Function.prototype, 'late', {get: function () { return function () { return 'got'; }; }, configurable: true}); "
+       "function late(f) { return f.late(); } s.push(late(g), late(has)); delete Function.prototype.late; "
+       "s.push(typeof g.late); s.join()",
+       "\"true,false,plain,object,k,got,got,undefined\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 TEST(NamedReadSites, CompoundAssignmentsOfAComputedBase) {
   const Case cases[] = {
       // `f().x += v` and `o.p.n++`: the member read keeps its reference for the store, over

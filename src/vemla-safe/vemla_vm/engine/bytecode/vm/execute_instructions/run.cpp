@@ -2337,11 +2337,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
-        // An Array's method, %Array.prototype%'s, through the site as an ordinary object's.
-        if (base.tag() == ValueTag::Array && __builtin_expect(tier.caches, 1) && b < cache_count) {
-          if (const Value v = bare_object_reads::array_method_at_site(agent, realm_memo, base, constant(a),
-                                                                      PropertyLookupCache::from_id(caches[b]),
-                                                                      ExecutableCode::read_sites_after(caches, cache_count)[b]);
+        // An Array's method, %Array.prototype%'s, and a function's, its backing object's or
+        // %Function.prototype%'s, through the site as an ordinary object's.
+        if ((base.tag() == ValueTag::Array || base.is_function()) && __builtin_expect(tier.caches, 1) && b < cache_count) {
+          const PropertyLookupCache cache = PropertyLookupCache::from_id(caches[b]);
+          NamedReadSite& site = ExecutableCode::read_sites_after(caches, cache_count)[b];
+          if (const Value v = base.tag() == ValueTag::Array
+                                  ? bare_object_reads::array_method_at_site(agent, realm_memo, base, constant(a), cache, site)
+                                  : bare_object_reads::function_method_at_site(agent, realm_memo, base, constant(a), cache, site);
               v.is_some()) {
             push(base);
             push(v);
