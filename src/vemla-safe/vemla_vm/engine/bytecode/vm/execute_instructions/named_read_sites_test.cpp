@@ -185,6 +185,24 @@ TEST(NamedReadSites, FunctionMethods) {
   ALL_TIERS_TABLE(cases);
 }
 
+// `k in o` answered from the key's cache once reads filled it for o's shape, while the object
+// and its chain change: an own undefined, an own accessor, an inherited key, a key deleted, added
+// to Object.prototype, found through a proxy's has trap on the chain, and an index-like key.
+TEST(NamedReadSites, InOperatorOverCachedShapes) {
+  const Case cases[] = {
+      {"function has(o, k) { return k in o; } function read(o, k) { return o[k]; } "
+       "var p = {up: 1}; var o = Object.create(p); o.u = undefined; Object.defineProperty(o, 'g', {get: function () { return 1; }, enumerable: true}); "
+       "var keys = ['u', 'g', 'up', 'no']; var s = []; for (var r = 0; r < 2; r++) for (var i = 0; i < 4; i++) { read(o, keys[i]); s.push(has(o, keys[i])); } "
+       "delete p.up; s.push(has(o, 'up')); Object.prototype.no = 0; s.push(has(o, 'no')); delete Object.prototype.no; s.push(has(o, 'no')); "
+       "var trap = Object.create(new Proxy({}, {has: function (t, k) { return k === 'no'; }})); read(trap, 'no'); s.push(has(trap, 'no'), has(trap, 'up')); "
+       "var a = {0: 'zero'}; read(a, '0'); s.push(has(a, '0'), has(a, '1')); s.join()",
+       "\"true,true,true,false,true,true,true,false,false,true,false,true,false,true,false\""},
+      {"function has(o, k) { return k in o; } var o = {x: 1}; o.x; var s = [has(o, 'x')]; try { has(1, 'x'); } catch (e) { s.push(e.name); } s.join()",
+       "\"true,TypeError\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 TEST(NamedReadSites, CompoundAssignmentsOfAComputedBase) {
   const Case cases[] = {
       // `f().x += v` and `o.p.n++`: the member read keeps its reference for the store, over

@@ -1976,6 +1976,32 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                         "right-hand side of 'in' should be an object, got " + std::string(type_name) + ".");
           goto thrown;
         }
+        // `k in o` for an ordinary object and an inline key whose cache knows o's shape: a key
+        // absent from the whole chain, an ordinary holder's, or an own data value (an own slot
+        // without one, an accessor's, takes the general test).
+        if (target.tag() == ValueTag::Object && __builtin_expect(tier.caches, 1) &&
+            keyed_named_access::is_own_key_word(stack.back())) {
+          const ObjectRecord* object = own_data_reads::object_of(heap, target);
+          cache_fast_paths::CacheEntry e;
+          if (object != nullptr &&
+              cache_fast_paths::find_entry(heap, PropertyLookupCache::get(heap, PropertyKey::from_raw(stack.back().raw())),
+                                           object->shape, e)) {
+            const uint16_t w = e.offset_word;
+            std::optional<bool> has;
+            if (w & kCacheMissingBit) {
+              has = false;
+            } else if (cache_fast_paths::is_holder_word(w)) {
+              if (e.holder != 0 && Value::from_raw(e.holder).tag() == ValueTag::Object) has = true;
+            } else if (own_data_reads::entry_value(heap, *object, w, e.values_class, 0).is_some()) {
+              has = true;
+            }
+            if (has) {
+              stack.pop_back();
+              result = Value::boolean(*has);
+              VM_NEXT();
+            }
+          }
+        }
         JsResult<Value> key = references::to_property_key_word(agent, gc, stack.back());
         if (!key) { stack.pop_back(); result = Value(); error = key.error(); goto thrown; }
         stack.pop_back();
