@@ -136,6 +136,13 @@ class ElementSizeClass {
   [[gnu::always_inline]] Value* find_slot(uint32_t index, uint64_t offset) {
     return const_cast<Value*>(static_cast<const ElementSizeClass*>(this)->find_slot(index, offset));
   }
+  // The value of find_slot's slot for an offset the caller knows to lie below the class's
+  // capacity, the empty word where there is none: one bound test, as index 0 wraps past every
+  // slot and a separate class has no flat slots.
+  [[gnu::always_inline]] Value flat_slot_value(uint32_t index, uint64_t offset) const {
+    const uint64_t at = (uint64_t{index} - 1) * capacity() + offset;
+    return at < flat_.size() ? flat_.data()[at] : Value();
+  }
   // The one slot array of a flat class (vector i's slots start at (i - 1) * capacity()), for
   // readers that keep a vector's place across reads: the array's address stays, its data moves
   // when the class grows.

@@ -23,7 +23,8 @@ struct NamedReadSite {
   std::array<uint32_t, kEntries> shapes{};
   // The holder's object id for an entry that names a holder on the prototype chain, else 0.
   std::array<uint32_t, kEntries> holders{};
-  // The key cache's offset word and values class of each entry.
+  // The key cache's offset word and values class of each entry, or the slot's offset and its
+  // flat class marked as named directly (own_data_reads.h, kSiteDirectBit).
   std::array<uint16_t, kEntries> offsets{};
   std::array<uint8_t, kEntries> classes{};
   // The entry the next fill takes while the stamp holds.

@@ -210,6 +210,74 @@ inline bool is_collection_kind(Value base) { return kCollectionKinds[base.tag_by
   return fill_prototype_read(heap, m, prototype, *p, cache);
 }
 
+// An Array's method at a named read site (`a.push(v)`, `a.join()`): for an inline name that is
+// no integer key nor "length", on an Array without a backing object, the running realm's
+// %Array.prototype%'s property, as method_of_bare_receiver reads it; here through the site's
+// entries for the shape of that prototype's backing object, as the site reads an ordinary
+// object's (which the key's cache fills). The empty word for any other name or Array and for a
+// miss, where method_of_bare_receiver takes the read.
+[[gnu::always_inline]] inline Value array_method_at_site(Agent& agent, element_access::RealmMemo& memo, Value base, Value name,
+                                                         PropertyLookupCache cache, bytecode::NamedReadSite& site) {
+  if (!cache || !keyed_named_access::is_own_key_word(name) || name.raw() == kLengthKey.raw()) return Value();
+  const Heap& heap = agent.heap();
+  const ArrayColumns& arrays = heap.kinds().arrays;
+  if (arrays.backing[heap.record_index(Array::from_id(base.heap_id()), arrays.size(), "Array")] != 0) return Value();
+  const uint32_t prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
+  if (prototype == 0) return Value();
+  return own_data_reads::read_at_site(heap, Value::heap(ValueTag::Object, prototype), cache, site);
+}
+
+// A function's method at a named read site (`f.call`, `hasOwnProperty.call`, `_.map`): for an
+// inline name that is no integer key, the property function_property finds, read at the site as
+// an ordinary object's: the backing object's of a built-in, bound or script function that has
+// one; without one, for a name other than "length" and "name", the running realm's
+// %Function.prototype%'s backing object's (for a script function only when it is an ordinary,
+// class constructor or arrow function of that realm, as there). The empty word otherwise and for
+// a miss, where method_of_bare_receiver takes the read.
+[[gnu::always_inline]] inline Value function_method_at_site(Agent& agent, element_access::RealmMemo& memo, Value base, Value name,
+                                                            PropertyLookupCache cache, bytecode::NamedReadSite& site) {
+  if (!cache || !keyed_named_access::is_own_key_word(name)) return Value();
+  const Heap& heap = agent.heap();
+  const KindRecords& k = heap.kinds();
+  const bool record_key = name.raw() == kLengthKey.raw() || name.raw() == kNameKey.raw();
+  uint32_t holder = 0;
+  switch (base.tag()) {
+    case ValueTag::ECMAScriptFunction: {
+      const ECMAScriptFunctionRecord& r = k.ecmascript_functions[heap.record_index(
+          ECMAScriptFunction::from_id(base.heap_id()), k.ecmascript_functions.size(), "ECMAScriptFunction")];
+      if (r.backing != 0) {
+        holder = r.backing;
+        break;
+      }
+      if (record_key) return Value();
+      switch (static_cast<FunctionKind>(r.kind)) {
+        case FunctionKind::Ordinary:
+        case FunctionKind::ClassConstructor:
+        case FunctionKind::Arrow: break;
+        default: return Value();
+      }
+      // A pending "prototype" is no inline name: the general read makes it.
+      const element_access::RealmMemo& m = element_access::realm_memo(agent, memo);
+      if (r.realm != m.realm) return Value();
+      holder = m.function_prototype_backing;
+      break;
+    }
+    case ValueTag::BuiltinFunction:
+    case ValueTag::BoundFunction: {
+      holder = base.tag() == ValueTag::BuiltinFunction
+                   ? k.builtin_functions[heap.record_index(BuiltinFunction::from_id(base.heap_id()), k.builtin_functions.size(), "BuiltinFunction")].backing
+                   : k.bound_functions[heap.record_index(BoundFunction::from_id(base.heap_id()), k.bound_functions.size(), "BoundFunction")].backing;
+      if (holder != 0) break;
+      if (record_key) return Value();
+      holder = element_access::realm_memo(agent, memo).function_prototype_backing;
+      break;
+    }
+    default: return Value();
+  }
+  if (holder == 0) return Value();
+  return own_data_reads::read_at_site(heap, Value::heap(ValueTag::Object, holder), cache, site);
+}
+
 // The UTF-16 length of primitive string `base`, read inline: an inline text's from its word, a
 // heap text's from its record.
 [[gnu::always_inline]] inline uint64_t string_length(const Heap& heap, Value base) {

@@ -103,6 +103,30 @@ TEST(NamedReadSites, ProxiesAndDictionaries) {
   ALL_TIERS_TABLE(cases);
 }
 
+// Entries that name their slot directly (the values class kept with the entry) over holders and
+// objects whose values move to another class or shift down between reads: a prototype that
+// grows past its class while freed vectors of the old class are taken by new objects, a key
+// deleted below the read one, a prototype read as the base itself, and an object of a unique
+// shape (many keys) that grows.
+TEST(NamedReadSites, DirectEntriesFollowMovedValues) {
+  const Case cases[] = {
+      {"function P() {} P.prototype.a = 'a'; P.prototype.b = 'b'; var o = new P(); function g(x) { return x.b; } "
+       "var s = [g(o), g(o)]; P.prototype.c = 'c'; var junk = [{p: 1, q: 'junk'}, {p: 2, q: 'junk'}]; s.push(g(o)); "
+       "for (var i = 0; i < 20; i++) P.prototype['k' + i] = i; junk.push({p: 3, q: 'junk'}); s.push(g(o)); "
+       "delete P.prototype.a; junk.push({p: 4, q: 'junk'}); s.push(g(o), g(P.prototype)); s.join()",
+       "\"b,b,b,b,b,b\""},
+      {"var proto = {x: 1, y: 2}; function g(o) { return o.y; } var s = [g(proto), g(proto)]; "
+       "var kid = Object.create(proto); s.push(g(kid)); proto.z = 3; proto.w = 4; var junk = {p: 0, q: 'junk'}; "
+       "s.push(g(proto), g(kid)); delete proto.x; s.push(g(proto), g(kid)); proto.y = 'new'; s.push(g(kid)); s.join()",
+       "\"2,2,2,2,2,2,2,new\""},
+      {"var d = {}; for (var i = 0; i < 40; i++) d['k' + i] = i; function g(o) { return o.k39; } var s = [g(d), g(d)]; "
+       "for (var i = 40; i < 300; i++) d['k' + i] = i; var junk = []; for (var i = 0; i < 10; i++) junk.push({k39: 'junk'}); "
+       "s.push(g(d)); delete d.k0; delete d.k1; s.push(g(d)); s.join()",
+       "\"39,39,39,39\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
 TEST(NamedReadSites, ArrayMethods) {
   const Case cases[] = {
       // An Array's method read at a site while Array.prototype's method is replaced, shadowed on
@@ -113,10 +137,68 @@ TEST(NamedReadSites, ArrayMethods) {
        "Object.setPrototypeOf(a, {first: function () { return 'swapped'; }}); s.push(call(a), call([3])); "
        "delete Array.prototype.first; s.push(typeof [].first); s.join()",
        "\"1,b,new,own,new,swapped,new,undefined\""},
+      // Object.prototype's method through an Array, replaced there, then shadowed on
+      // Array.prototype; a key absent from the chain, then added to Object.prototype.
+      {"function call(a) { return a.valueOf() === a ? 'self' : a.valueOf(); } var s = [call([1]), call([2])]; "
+       "var saved = Object.prototype.valueOf; Object.prototype.valueOf = function () { return 'op'; }; s.push(call([3])); "
+       "Array.prototype.valueOf = function () { return 'ap'; }; s.push(call([4])); delete Array.prototype.valueOf; "
+       "Object.prototype.valueOf = saved; s.push(call([5])); function late(a) { return typeof a.late; } "
+       "s.push(late([]), late([])); Object.prototype.late = 1; s.push(late([])); delete Object.prototype.late; s.join()",
+       "\"self,self,op,ap,self,undefined,undefined,number\""},
+      // Array.prototype's method turned into a getter, and back into data.
+      {"Array.prototype.m = function () { return 'data'; }; function call(a) { return a.m(); } var s = [call([]), call([])]; "
+       "Object.defineProperty(Array.prototype, 'm', {get: function () { var a = this; return function () { return 'got' + a.length; }; }, "
+       "configurable: true}); s.push(call([1, 2])); Object.defineProperty(Array.prototype, 'm', {value: function () { return 'again'; }}); "
+       "s.push(call([])); s.join()",
+       "\"data,data,got2,again\""},
       // Arrays and ordinary objects with a method of the same name at one site.
       {"function call(x) { return x.size(); } Array.prototype.size = function () { return this.length; }; "
        "var o = {size: function () { return 'o'; }}; var s = ''; for (var i = 0; i < 3; i++) s += call([1, 2, 3]) + call(o) + call(Array.prototype); s",
        "\"3o03o03o0\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(NamedReadSites, FunctionMethods) {
+  const Case cases[] = {
+      // Script, built-in and bound functions' methods from Function.prototype at one site, while
+      // Function.prototype's method is replaced, one function gets an own one, and another's
+      // prototype is swapped.
+      {"function who() { return 'f'; } var bound = who.bind(null); "
+       "function call(f) { return f.twice(); } Function.prototype.twice = function () { return typeof this + 2; }; "
+       "var s = [call(who), call(Math.max), call(bound), call(who)]; "
+       "Function.prototype.twice = function () { return 'new'; }; s.push(call(who), call(Math.max), call(bound)); "
+       "who.twice = function () { return 'own'; }; s.push(call(who), call(Math.min)); "
+       "Object.setPrototypeOf(bound, {twice: function () { return 'swapped'; }}); s.push(call(bound), call(Math.max)); "
+       "s.join()",
+       "\"function2,function2,function2,function2,new,new,new,own,new,swapped,new\""},
+      // call and apply of a built-in (hasOwnProperty.call), of a generator function (whose
+      // prototype is not Function.prototype) and of a class, and a method that turns into a getter.
+      {"var has = Object.prototype.hasOwnProperty; function g(o, k) { return has.call(o, k); } "
+       "function* gen() { yield 1; } class K { static m() { return 'k'; } } function call(f) { return f.call(null); } "
+       "var s = [g({a: 1}, 'a'), g({}, 'a'), call(function () { return 'plain'; }), typeof call(gen), call(K.m)]; "
+       "Object.defineProperty(Function.prototype, 'late', {get: function () { return function () { return 'got'; }; }, configurable: true}); "
+       "function late(f) { return f.late(); } s.push(late(g), late(has)); delete Function.prototype.late; "
+       "s.push(typeof g.late); s.join()",
+       "\"true,false,plain,object,k,got,got,undefined\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+// `k in o` answered from the key's cache once reads filled it for o's shape, while the object
+// and its chain change: an own undefined, an own accessor, an inherited key, a key deleted, added
+// to Object.prototype, found through a proxy's has trap on the chain, and an index-like key.
+TEST(NamedReadSites, InOperatorOverCachedShapes) {
+  const Case cases[] = {
+      {"function has(o, k) { return k in o; } function read(o, k) { return o[k]; } "
+       "var p = {up: 1}; var o = Object.create(p); o.u = undefined; Object.defineProperty(o, 'g', {get: function () { return 1; }, enumerable: true}); "
+       "var keys = ['u', 'g', 'up', 'no']; var s = []; for (var r = 0; r < 2; r++) for (var i = 0; i < 4; i++) { read(o, keys[i]); s.push(has(o, keys[i])); } "
+       "delete p.up; s.push(has(o, 'up')); Object.prototype.no = 0; s.push(has(o, 'no')); delete Object.prototype.no; s.push(has(o, 'no')); "
+       "var trap = Object.create(new Proxy({}, {has: function (t, k) { return k === 'no'; }})); read(trap, 'no'); s.push(has(trap, 'no'), has(trap, 'up')); "
+       "var a = {0: 'zero'}; read(a, '0'); s.push(has(a, '0'), has(a, '1')); s.join()",
+       "\"true,true,true,false,true,true,true,false,false,true,false,true,false,true,false\""},
+      {"function has(o, k) { return k in o; } var o = {x: 1}; o.x; var s = [has(o, 'x')]; try { has(1, 'x'); } catch (e) { s.push(e.name); } s.join()",
+       "\"true,TypeError\""},
   };
   ALL_TIERS_TABLE(cases);
 }

@@ -232,6 +232,27 @@ TEST(Operators, ArithmeticInEveryFusedForm) {
 }
 #undef ARITHMETIC_TABLE
 
+// A member's ++ and -- before and after it (`o.n++`, `--this.n`): Integers at the ends of the
+// safe range (one step past them is a double), doubles, -0, strings, booleans, undefined, BigInts
+// and an object whose valueOf runs, each stepped as prefix and postfix in both directions.
+TEST(Operators, MemberUpdatesOverEveryKindOfValue) {
+  const Case cases[] = {
+      {"var vs = [0, -1, 9007199254740991, -9007199254740991, 9007199254740990, 1.5, -0, '7', 'x', true, undefined, null, 10n]; "
+       "function f(v) { var o = {n: v}; var r = [o.n++, o.n, ++o.n, o.n--, o.n, --o.n]; "
+       "return r.map(function (x) { return typeof x === 'bigint' ? x + 'n' : 1 / x === -Infinity ? '-0' : String(x); }).join(' '); } "
+       "vs.map(f).join(';')",
+       "\"0 1 2 2 1 0;-1 0 1 1 0 -1;9007199254740991 9007199254740992 9007199254740992 9007199254740992 9007199254740991 "
+       "9007199254740990;-9007199254740991 -9007199254740990 -9007199254740989 -9007199254740989 -9007199254740990 "
+       "-9007199254740991;9007199254740990 9007199254740991 9007199254740992 9007199254740992 9007199254740991 "
+       "9007199254740990;1.5 2.5 3.5 3.5 2.5 1.5;-0 1 2 2 1 0;7 8 9 9 8 7;NaN NaN NaN NaN NaN NaN;1 2 3 3 2 1;"
+       "NaN NaN NaN NaN NaN NaN;0 1 2 2 1 0;10n 11n 12n 12n 11n 10n\""},
+      {"var log = []; function C() { this.n = {valueOf: function () { log.push('v'); return 4; }}; } "
+       "C.prototype.up = function () { return this.n++; }; var c = new C(); [c.up(), c.n, c.up(), log.join('')].join()",
+       "\"4,5,5,v\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 TEST(Operators, ChainedDoubleAnswersLeaveHeldValuesAlone) {
   const Case cases[] = {
       {"var a = 0.1, b = 0.7, c = 0.3; var r = a * b + c * a + b; [r, a, b, c].join()", "\"0.7999999999999999,0.1,0.7,0.3\""},

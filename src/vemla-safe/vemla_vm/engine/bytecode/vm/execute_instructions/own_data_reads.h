@@ -11,6 +11,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/named_read_site.h"
@@ -42,6 +43,20 @@ namespace vemla::bytecode::own_data_reads {
     return nullptr;
   }
   return records + o.index();
+}
+
+// object_of as a test that sets `out` when it holds, for the readers' hit paths: one compare (id
+// 0's index wraps to 2^32 - 1, whose record would lie past any vector the heap can hold), and no
+// null test of the address after it.
+[[gnu::always_inline]] inline bool find_object(const Heap& heap, Value base, const ObjectRecord*& out) {
+  const uint64_t index = OrdinaryObject::from_id(base.heap_id()).index();
+  const ObjectRecord* const records = heap.object_records();
+  if (reinterpret_cast<uintptr_t>(records) + index * sizeof(ObjectRecord) >=
+      reinterpret_cast<uintptr_t>(records + heap.object_count())) {
+    return false;
+  }
+  out = records + index;
+  return true;
 }
 
 // The cached read of `base` (an Object value, ValueTag::Object) through the key's cache, as
@@ -102,6 +117,35 @@ namespace vemla::bytecode::own_data_reads {
   return slot ? *slot : Value();
 }
 
+// A site entry whose values class byte has this bit set names its slot directly: slot `offset`
+// (the entry's offset word) of the values of the object itself, or of holder `holder`, in the
+// flat class of the byte's other bits (E1 .. E16). The fill took that form only where the class
+// is the object's for as long as the site's stamp holds (a tree shape's own class, recorded in
+// the key's cache, or a unique shape's, which changes only with the prototype epoch) and found
+// the offset below the shape's length and the class's capacity; a hit then finds its slot with
+// one bound test. Other entries keep the key cache's offset word and values class.
+inline constexpr uint8_t kSiteDirectBit = 0x80;
+
+// The direct form of an entry (offset word `w`, values class `cls` from the key's cache) for
+// object `r`, the base itself or the entry's ordinary holder: kSiteDirectBit with the class, or 0
+// when the entry keeps the key cache's form.
+inline uint8_t direct_class(const Heap& heap, const ObjectRecord& r, uint16_t w, uint8_t cls, bool holder) {
+  if (w & kCacheMissingBit) return 0;
+  const uint32_t offset = w & kCacheOffsetMask;
+  ElementArrayKey key = ElementArrayKey::Empty;
+  if (!holder && w < kCacheMissingBit && cls != 0) {
+    key = static_cast<ElementArrayKey>(cls);
+  } else {
+    const ObjectShape shape = r.shape_handle();
+    if (!shape::is_unique(heap, shape)) return 0;
+    const ObjectShapeRecord& s = heap.shape(shape);
+    if (offset >= s.len) return 0;
+    key = s.values_cap;
+  }
+  if (key < ElementArrayKey::E1 || key > ElementArrayKey::E16 || offset >= element_class_capacity(key)) return 0;
+  return static_cast<uint8_t>(kSiteDirectBit | static_cast<uint8_t>(key));
+}
+
 // The read of `base` (an Object or Arguments value) that a miss of the site's entries takes: the
 // key's cache, whose answer for base's shape the site remembers when it is a value (or a key
 // known absent) of the object itself or of an ordinary holder.
@@ -111,12 +155,21 @@ namespace vemla::bytecode::own_data_reads {
   cache_fast_paths::CacheEntry e;
   if (object == nullptr || !cache_fast_paths::find_entry(heap, cache, object->shape, e)) return Value();
   uint32_t holder = 0;
+  const ObjectRecord* held = object;
   if ((e.offset_word & kCacheHolderBit) && !(e.offset_word & kCacheMissingBit)) {
     const Value h = Value::from_raw(e.holder);
     if (e.holder == 0 || h.tag() != ValueTag::Object) return Value();
     holder = h.heap_id();
+    held = object_of(heap, h);
+    if (held == nullptr) return Value();
   }
-  const Value v = entry_value(heap, *object, e.offset_word, e.values_class, holder);
+  const uint8_t direct = direct_class(heap, *held, e.offset_word, e.values_class, holder != 0);
+  const uint16_t offset = direct != 0 ? e.offset_word & kCacheOffsetMask : e.offset_word;
+  const uint8_t cls = direct != 0 ? direct : e.values_class;
+  const Value v = direct != 0 ? heap.elements()
+                                    .size_class_of_checked(static_cast<ElementArrayKey>(direct & ~kSiteDirectBit))
+                                    .flat_slot_value(held->values, offset)
+                              : entry_value(heap, *object, offset, cls, holder);
   if (!v.is_some()) return v;
   const uint64_t stamp = site_stamp(heap);
   if (site.stamp != stamp) {
@@ -127,20 +180,35 @@ namespace vemla::bytecode::own_data_reads {
   site.next = static_cast<uint8_t>(at + 1);
   site.shapes[at] = object->shape;
   site.holders[at] = holder;
-  site.offsets[at] = e.offset_word;
-  site.classes[at] = e.values_class;
+  site.offsets[at] = offset;
+  site.classes[at] = cls;
   return v;
+}
+
+// The value of a site entry in direct form (kSiteDirectBit in `cls`) for `object`, the base:
+// the empty word outside the class's slots and for an empty slot (an accessor's).
+[[gnu::always_inline]] inline Value direct_entry_value(const Heap& heap, const ObjectRecord& object, uint16_t offset, uint8_t cls,
+                                                       uint32_t holder) {
+  const ObjectRecord* r = &object;
+  if (holder != 0 && !find_object(heap, Value::heap(ValueTag::Object, holder), r)) return Value();
+  return heap.elements()
+      .size_class_of_checked(static_cast<ElementArrayKey>(cls & ~kSiteDirectBit))
+      .flat_slot_value(r->values, offset);
 }
 
 // The cached read of `base` (an Object or Arguments value) at a site: the site's entry for its
 // shape, else the key's cache (which fills the entry). The same answers as `read`.
 [[gnu::always_inline]] inline Value read_at_site(const Heap& heap, Value base, PropertyLookupCache cache,
                                                  bytecode::NamedReadSite& site) {
-  if (const ObjectRecord* object = object_of(heap, base); object != nullptr && site.stamp == site_stamp(heap)) {
+  if (const ObjectRecord* object = nullptr; find_object(heap, base, object) && site.stamp == site_stamp(heap)) {
     const uint32_t shape = object->shape;
     for (int i = 0; i < bytecode::NamedReadSite::kEntries; ++i) {
       if (site.shapes[i] != shape) continue;
-      if (const Value v = entry_value(heap, *object, site.offsets[i], site.classes[i], site.holders[i]); v.is_some()) return v;
+      const uint8_t cls = site.classes[i];
+      const Value v = __builtin_expect(cls & kSiteDirectBit, 1)
+                          ? direct_entry_value(heap, *object, site.offsets[i], cls, site.holders[i])
+                          : entry_value(heap, *object, site.offsets[i], cls, site.holders[i]);
+      if (v.is_some()) return v;
       break;
     }
   }

@@ -1979,6 +1979,32 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                         "right-hand side of 'in' should be an object, got " + std::string(type_name) + ".");
           goto thrown;
         }
+        // `k in o` for an ordinary object and an inline key whose cache knows o's shape: a key
+        // absent from the whole chain, an ordinary holder's, or an own data value (an own slot
+        // without one, an accessor's, takes the general test).
+        if (target.tag() == ValueTag::Object && __builtin_expect(tier.caches, 1) &&
+            keyed_named_access::is_own_key_word(stack.back())) {
+          const ObjectRecord* object = own_data_reads::object_of(heap, target);
+          cache_fast_paths::CacheEntry e;
+          if (object != nullptr &&
+              cache_fast_paths::find_entry(heap, PropertyLookupCache::get(heap, PropertyKey::from_raw(stack.back().raw())),
+                                           object->shape, e)) {
+            const uint16_t w = e.offset_word;
+            std::optional<bool> has;
+            if (w & kCacheMissingBit) {
+              has = false;
+            } else if (cache_fast_paths::is_holder_word(w)) {
+              if (e.holder != 0 && Value::from_raw(e.holder).tag() == ValueTag::Object) has = true;
+            } else if (own_data_reads::entry_value(heap, *object, w, e.values_class, 0).is_some()) {
+              has = true;
+            }
+            if (has) {
+              stack.pop_back();
+              result = Value::boolean(*has);
+              VM_NEXT();
+            }
+          }
+        }
         JsResult<Value> key = references::to_property_key_word(agent, gc, stack.back());
         if (!key) { stack.pop_back(); result = Value(); error = key.error(); goto thrown; }
         stack.pop_back();
@@ -2340,6 +2366,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           pc = next;
           VM_NEXT();
         }
+        // An Array's method, %Array.prototype%'s, and a function's, its backing object's or
+        // %Function.prototype%'s, through the site as an ordinary object's.
+        if ((base.tag() == ValueTag::Array || base.is_function()) && __builtin_expect(tier.caches, 1) && b < cache_count) {
+          const PropertyLookupCache cache = PropertyLookupCache::from_id(caches[b]);
+          NamedReadSite& site = ExecutableCode::read_sites_after(caches, cache_count)[b];
+          if (const Value v = base.tag() == ValueTag::Array
+                                  ? bare_object_reads::array_method_at_site(agent, realm_memo, base, constant(a), cache, site)
+                                  : bare_object_reads::function_method_at_site(agent, realm_memo, base, constant(a), cache, site);
+              v.is_some()) {
+            push(base);
+            push(v);
+            result = Value();
+            pc = next;
+            VM_NEXT();
+          }
+        }
         // A function's method (`f.call`, `f.apply`), a Map's, Set's or Date's, or a primitive
         // Number's or Boolean's, from its kind's prototype (general_property_reads.cpp).
         if (tier.caches) {
@@ -2479,18 +2521,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("StepValueWithCache without its reference and value");
-        // The results live in a block of their own: the dispatch below may not jump out of
-        // their scope.
-        {
-          JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
-          if (!numeric) { error = numeric.error(); goto thrown; }
-          result = *numeric;
-        }
-        if (b & 4) push(result);
-        {
-          JsResult<Value> stepped = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
-          if (!stepped) { error = stepped.error(); goto thrown; }
-          result = *stepped;
+        // An Integer counter (`this.n++`) in line: ToNumeric keeps it, and its step within the
+        // safe range is the Integer one further.
+        if (const int64_t stepped = result.integer_value() + ((b & 1) ? -1 : 1);
+            result.tag() == ValueTag::Integer && stepped >= -kMaxSafeInteger && stepped <= kMaxSafeInteger) {
+          if (b & 4) push(result);
+          result = Value::integer(stepped);
+        } else {
+          // The results live in a block of their own: the dispatch below may not jump out of
+          // their scope.
+          {
+            JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
+            if (!numeric) { error = numeric.error(); goto thrown; }
+            result = *numeric;
+          }
+          if (b & 4) push(result);
+          {
+            JsResult<Value> stepped_value = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
+            if (!stepped_value) { error = stepped_value.error(); goto thrown; }
+            result = *stepped_value;
+          }
         }
         if (b & 2) push(result);
         if (cached_put(cache_at(a))) {
