@@ -224,6 +224,11 @@ class VmRoots final : public InterpreterRoots {
   // shape word `shape` with `values` past the stores' own. The next object whose stores' caches
   // still answer so is made on that shape at once (inline_calls.cpp); for a forwarded super call
   // whose new target's [[Prototype]] is still `parent`, before anything else of the call.
+  // `epoch` is the heap's epoch once the last such object of a plain `new` was made (none:
+  // UINT64_MAX): while it stays, no key, attribute or prototype changed since, so the stores'
+  // caches answer as they did and the constructor's own "prototype" is still the data property
+  // at slot `prototype_slot` - 1 (class `prototype_class`) of its backing object of shape word
+  // `backing_shape`, whose value word alone then tells whether it is still `prototype`.
   static constexpr size_t kLayoutValues = 8;
   struct InstanceLayout {
     uint32_t constructor = 0;  // 0: empty
@@ -238,6 +243,10 @@ class VmRoots final : public InterpreterRoots {
     uint32_t caches[kLayoutValues] = {};
     uint32_t shapes[kLayoutValues] = {};
     Value values[kLayoutValues];
+    uint64_t epoch = UINT64_MAX;
+    uint32_t backing_shape = 0;
+    uint32_t prototype_slot = 0;  // 0: not known
+    uint8_t prototype_class = 0;
   };
   CollectionMemo<InstanceLayout, 8> instance_layouts;
   // The same for a chain of default class constructors from `start` (a BuiltinConstructor id)

@@ -155,5 +155,49 @@ TEST(AccessorCalls, EntriesFromNativeCodeShareThePollBudget) {
   }
 }
 
+// Plain `new` of a constructor whose body only stores into this makes its objects on the last
+// one's layout while nothing changed: each row builds a few such objects first, then changes
+// what the next construction must see.
+#define SIX_MADE                                                                                          \
+  "function P(x, y) { this.x = x; this.y = y; this.z = 0; } var a = []; "                              \
+  "for (var i = 0; i < 6; i++) a.push(new P(i, i + 1)); "
+TEST(AccessorCalls, ConstructionsAfterAChangeSeeIt) {
+  const Case cases[] = {
+      // The constructor's "prototype" replaced by another object, or by a primitive.
+      {SIX_MADE "P.prototype = { k: 1 }; var b = new P(1, 2); "
+       "b.k + ':' + (Object.getPrototypeOf(b) === P.prototype) + ':' + (a[5].k === undefined) + ':' + b.y",
+       "\"1:true:true:2\""},
+      {SIX_MADE "P.prototype = 5; var b = new P(1, 2); (Object.getPrototypeOf(b) === Object.prototype) + ':' + b.x", "\"true:1\""},
+      {SIX_MADE "P.prototype = { k: 1 }; new P(0, 0); P.prototype = { k: 2 }; new P(0, 0).k", "2"},
+      // Keys added to the constructor move its "prototype" slot's neighbours, not its value.
+      {SIX_MADE "P.w = 1; P.v = 2; var q = P.prototype; var b = new P(1, 2); (Object.getPrototypeOf(b) === q) + ':' + b.z",
+       "\"true:0\""},
+      // A setter or a read-only property for a stored key on the prototype chain.
+      {SIX_MADE "Object.defineProperty(P.prototype, 'y', { set: function (v) { this.s = v * 10; } }); var b = new P(1, 2); "
+       "b.hasOwnProperty('y') + ':' + b.s + ':' + a[5].y",
+       "\"false:20:6\""},
+      {SIX_MADE "Object.defineProperty(Object.prototype, 'z', { set: function (v) { this.t = 'set'; }, configurable: true }); "
+       "var b = new P(1, 2); var r = b.hasOwnProperty('z') + ':' + b.t; delete Object.prototype.z; r",
+       "\"false:set\""},
+      {SIX_MADE "Object.defineProperty(P.prototype, 'x', { value: 7, writable: false }); var b = new P(1, 2); "
+       "b.hasOwnProperty('x') + ':' + b.x",
+       "\"false:7\""},
+      // Another new target, a bound constructor, a derived class; a proxy as the prototype.
+      {SIX_MADE "function Q() {} var b = Reflect.construct(P, [1, 2], Q); (Object.getPrototypeOf(b) === Q.prototype) + ':' + b.y",
+       "\"true:2\""},
+      {SIX_MADE "var B = P.bind(null, 3); var b = new B(4); (b instanceof P) + ':' + b.x + ':' + b.y", "\"true:3:4\""},
+      {SIX_MADE "var log = []; P.prototype = new Proxy({}, { set: function (t, k) { log.push(k); return true; } }); "
+       "var b = new P(1, 2); log.join() + ':' + b.hasOwnProperty('x')",
+       "\"x,y,z:false\""},
+      {SIX_MADE "class D extends P { constructor() { super(7, 8); } } var b = new D(); var c = new P(1, 2); "
+       "(Object.getPrototypeOf(b) === D.prototype) + ':' + b.y + ':' + (Object.getPrototypeOf(c) === P.prototype)",
+       "\"true:8:true\""},
+      // Missing arguments are undefined; the objects stay apart.
+      {SIX_MADE "var b = new P(1); var c = new P(2, 3); b.y + ':' + c.y + ':' + a[0].y + ':' + (b !== c)", "\"undefined:3:1:true\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+#undef SIX_MADE
+
 }  // namespace
 }  // namespace vemla::bytecode

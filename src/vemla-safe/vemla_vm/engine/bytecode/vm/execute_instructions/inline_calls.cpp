@@ -184,10 +184,11 @@ uint32_t run_this_stores(Heap& heap, const std::vector<Value>& stack, const Exec
 // final shape while each store's cache still answers that nothing on the chain has its key: the
 // stores' values (the first `visible` arguments from `args_at`, undefined past them, or
 // constants) and the fields' in one vector. The empty word when a cache answers otherwise
-// (nothing made) or the allocation fails (the general path makes it again and throws). Runs no
-// script and does not collect.
+// (nothing made) or the allocation fails (the general path makes it again and throws). The
+// caches are not asked when `unchanged` (the heap's epoch vouches for them). Runs no script and
+// does not collect.
 Value made_on_layout(Heap& heap, const VmRoots::InstanceLayout& layout, const ExecutableCode& code,
-                     const std::vector<Value>& stack, uint32_t args_at, size_t visible) {
+                     const std::vector<Value>& stack, uint32_t args_at, size_t visible, bool unchanged) {
   const std::span<const uint8_t> ops = code.instructions();
   if (size_t{layout.stores} * kThisStoreGroupLength > ops.size() || layout.count > VmRoots::kLayoutValues) return Value();
   // (Each slot is written before the vector is read.)
@@ -198,12 +199,14 @@ Value made_on_layout(Heap& heap, const VmRoots::InstanceLayout& layout, const Ex
   Value* const values = storage.items;
   for (uint32_t i = 0; i < layout.stores; ++i) {
     cache_fast_paths::CacheEntry e;
-    if (!cache_fast_paths::find_entry(heap, PropertyLookupCache::from_id(layout.caches[i]), layout.shapes[i], e)) {
-      return Value();
+    if (!unchanged) {
+      if (!cache_fast_paths::find_entry(heap, PropertyLookupCache::from_id(layout.caches[i]), layout.shapes[i], e)) {
+        return Value();
+      }
+      // As the cached store answers "absent": no holder, the key known missing along the chain.
+      const uint16_t w = e.offset_word;
+      if (w < kCacheMissingBit || cache_fast_paths::is_holder_word(w) || (w & kCacheMissingBit) == 0) return Value();
     }
-    // As the cached store answers "absent": no holder, the key known missing along the chain.
-    const uint16_t w = e.offset_word;
-    if (w < kCacheMissingBit || cache_fast_paths::is_holder_word(w) || (w & kCacheMissingBit) == 0) return Value();
     new (&values[i]) Value(this_store_value(stack, code.constants(), ops.data() + size_t{i} * kThisStoreGroupLength,
                                             layout.parameters, args_at, visible));
     if (!values[i].is_some()) return Value();
@@ -229,7 +232,7 @@ Value made_from_layout(Agent& agent, const Vm& vm, const ExecutableCode& code, E
       layout.prototype != prototype.value().raw()) {
     return Value();
   }
-  return made_on_layout(heap, layout, code, vm.stack, args_at, vm.stack.size() - args_at);
+  return made_on_layout(heap, layout, code, vm.stack, args_at, vm.stack.size() - args_at, false);
 }
 
 // `new callee(...args)` of a derived class constructor (record `r`) that only forwards its
@@ -256,7 +259,63 @@ Value forwarded_from_layout(Agent& agent, const Vm& vm, Value callee, const ECMA
     return Value();
   }
   // The base sees the forwarded parameters only (ArgumentListEvaluation of the super call).
-  return made_on_layout(heap, layout, *base->code, vm.stack, args_at, std::min<size_t>(count, own->forwarded_parameters));
+  return made_on_layout(heap, layout, *base->code, vm.stack, args_at, std::min<size_t>(count, own->forwarded_parameters),
+                        false);
+}
+
+// `new callee(...args)` of a base constructor (record `r`) whose this-store body `data` made the
+// last object of its layout memo: made at once on that layout while the heap's epoch is still
+// the one after it (no key, attribute or prototype changed since, so the stores' caches answer
+// as they did) and callee's own "prototype" slot still holds the object it was made on. Neither
+// the property read nor the caches run then; the empty word otherwise (the entry goes on).
+Value made_while_unchanged(Agent& agent, const Vm& vm, Value callee, const ECMAScriptFunctionRecord& r,
+                           const ExecutableHeapData& data, uint32_t args_at) {
+  Heap& heap = agent.heap();
+  auto& memo = vm_roots(agent).instance_layouts;
+  VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[callee.heap_id() % memo.size()];
+  if (layout.epoch != heap.epoch() || layout.constructor != callee.heap_id() || layout.forwarded ||
+      layout.prototype_slot == 0 || layout.body != r.executable || r.backing == 0 || !data.this_store_body ||
+      r.realm != agent.current_realm().id() || !Vm::tiers(agent).caches || agent.options().print_internals) {
+    return Value();
+  }
+  const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
+  if (heap.object(backing).shape != layout.backing_shape ||
+      cache_fast_paths::slot_in_class(heap, backing, layout.prototype_slot - 1, layout.prototype_class).raw() !=
+          layout.prototype) {
+    return Value();
+  }
+  const Value made = made_on_layout(heap, layout, *data.code, vm.stack, args_at, vm.stack.size() - args_at, true);
+  if (made.is_some()) layout.epoch = heap.epoch();
+  return made;
+}
+
+// After a plain `new callee()` (record `r`) made `object` on `prototype` at its layout memo's
+// shape (each store added its key, known absent along the chain): the heap's epoch and the
+// place of callee's own "prototype", for made_while_unchanged, when that property is a data
+// property its cache knows.
+void note_unchanged(Agent& agent, Value callee, const ECMAScriptFunctionRecord& r, Object prototype, Value object) {
+  Heap& heap = agent.heap();
+  VmRoots& roots = vm_roots(agent);
+  auto& memo = roots.instance_layouts;
+  VmRoots::InstanceLayout& layout = memo.fresh(heap.gc_count())[callee.heap_id() % memo.size()];
+  const VmRoots::PrototypeKey& key = roots.prototype_key.fresh(heap.gc_count())[0];
+  if (layout.constructor != callee.heap_id() || layout.forwarded || layout.body != r.executable ||
+      layout.prototype != prototype.value().raw() || r.backing == 0 || key.cache == 0 ||
+      object.tag() != ValueTag::Object || heap.object(OrdinaryObject::from_id(object.heap_id())).shape != layout.shape) {
+    return;
+  }
+  const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
+  const uint32_t shape = heap.object(backing).shape;
+  cache_fast_paths::CacheEntry e;
+  if (!cache_fast_paths::find_entry(heap, PropertyLookupCache::from_id(key.cache), shape, e) ||
+      e.offset_word >= kCacheMissingBit || e.values_class == 0 ||
+      cache_fast_paths::slot_in_class(heap, backing, e.offset_word, e.values_class).raw() != layout.prototype) {
+    return;
+  }
+  layout.backing_shape = shape;
+  layout.prototype_slot = uint32_t{e.offset_word} + 1;
+  layout.prototype_class = e.values_class;
+  layout.epoch = heap.epoch();
 }
 
 // Remembers the layout of `object`, which a this-store body `body` just made for `new_target`
@@ -481,14 +540,21 @@ ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stac
   const auto lean = lean_base_callee(agent, vm, callee, args_at, count);
   if (!lean) return {};
   const ECMAScriptFunctionRecord& r = *lean->first;
+  if (const Value made = made_while_unchanged(agent, vm, callee, r, *lean->second, args_at); made.is_some()) {
+    vm.stack.erase(vm.stack.begin() + stack_height, vm.stack.end());
+    return {nullptr, false, made};
+  }
   // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed (an
   // object, else the running realm's %Object.prototype%).
   const std::optional<Value> own = own_prototype_value(agent, callee, r);
   if (!own) return {};
   const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
-  return enter_base_body(agent, vm, ECMAScriptFunction::from_id(callee.heap_id()), r, Executable::from_id(r.executable),
-                         *lean->second, prototype, FrameKind::ConstructBase, callee, stack_height, args_at,
-                         return_ip, caller_code, error);
+  const ConstructEntry entered =
+      enter_base_body(agent, vm, ECMAScriptFunction::from_id(callee.heap_id()), r, Executable::from_id(r.executable),
+                      *lean->second, prototype, FrameKind::ConstructBase, callee, stack_height, args_at, return_ip,
+                      caller_code, error);
+  if (entered.made.is_some() && prototype && lean->second->this_store_body) note_unchanged(agent, callee, r, *prototype, entered.made);
+  return entered;
 }
 
 ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_target, uint32_t stack_height,
