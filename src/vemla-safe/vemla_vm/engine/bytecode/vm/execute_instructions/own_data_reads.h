@@ -8,6 +8,7 @@
 // site's entries first and fills them from the key's cache.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
@@ -34,29 +35,17 @@ namespace vemla::bytecode::own_data_reads {
 }
 
 // The ordinary object `base` names (an Object value, ValueTag::Object), or null outside the
-// object vector (its bound compared as addresses, with no count divided out of the vector).
+// object vector: one compare of the bound as addresses, with no count divided out of the vector
+// (id 0's index wraps to 2^32 - 1, whose record would lie past any vector the heap can hold).
 [[gnu::always_inline]] inline const ObjectRecord* object_of(const Heap& heap, Value base) {
-  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  const ObjectRecord* const records = heap.object_records();
-  if (o.id() == 0 || reinterpret_cast<uintptr_t>(records) + uint64_t{o.index()} * sizeof(ObjectRecord) >=
-                         reinterpret_cast<uintptr_t>(records + heap.object_count())) {
-    return nullptr;
-  }
-  return records + o.index();
-}
-
-// object_of as a test that sets `out` when it holds, for the readers' hit paths: one compare (id
-// 0's index wraps to 2^32 - 1, whose record would lie past any vector the heap can hold), and no
-// null test of the address after it.
-[[gnu::always_inline]] inline bool find_object(const Heap& heap, Value base, const ObjectRecord*& out) {
+  static_assert(std::is_same_v<decltype(OrdinaryObject().index()), uint32_t>, "index 0 - 1 must wrap in 32 bits");
   const uint64_t index = OrdinaryObject::from_id(base.heap_id()).index();
   const ObjectRecord* const records = heap.object_records();
   if (reinterpret_cast<uintptr_t>(records) + index * sizeof(ObjectRecord) >=
       reinterpret_cast<uintptr_t>(records + heap.object_count())) {
-    return false;
+    return nullptr;
   }
-  out = records + index;
-  return true;
+  return records + index;
 }
 
 // The cached read of `base` (an Object value, ValueTag::Object) through the key's cache, as
@@ -190,7 +179,7 @@ inline uint8_t direct_class(const Heap& heap, const ObjectRecord& r, uint16_t w,
 [[gnu::always_inline]] inline Value direct_entry_value(const Heap& heap, const ObjectRecord& object, uint16_t offset, uint8_t cls,
                                                        uint32_t holder) {
   const ObjectRecord* r = &object;
-  if (holder != 0 && !find_object(heap, Value::heap(ValueTag::Object, holder), r)) return Value();
+  if (holder != 0 && (r = object_of(heap, Value::heap(ValueTag::Object, holder))) == nullptr) return Value();
   return heap.elements()
       .size_class_of_checked(static_cast<ElementArrayKey>(cls & ~kSiteDirectBit))
       .flat_slot_value(r->values, offset);
@@ -200,7 +189,7 @@ inline uint8_t direct_class(const Heap& heap, const ObjectRecord& r, uint16_t w,
 // shape, else the key's cache (which fills the entry). The same answers as `read`.
 [[gnu::always_inline]] inline Value read_at_site(const Heap& heap, Value base, PropertyLookupCache cache,
                                                  bytecode::NamedReadSite& site) {
-  if (const ObjectRecord* object = nullptr; find_object(heap, base, object) && site.stamp == site_stamp(heap)) {
+  if (const ObjectRecord* object = object_of(heap, base); object != nullptr && site.stamp == site_stamp(heap)) {
     const uint32_t shape = object->shape;
     for (int i = 0; i < bytecode::NamedReadSite::kEntries; ++i) {
       if (site.shapes[i] != shape) continue;
