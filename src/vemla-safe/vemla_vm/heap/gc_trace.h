@@ -50,29 +50,14 @@ class WorkQueues {
   WorkQueues(const Heap& heap, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
 
   [[gnu::always_inline]] void push(GcKind k, uint32_t word) {
-    ++pushes_;
-    reached_.add(k);
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
-    const uint32_t index = record_index(k, word);
-    // A handle past its vector would set a bit of another kind's range: a broken invariant.
-    ZW_ASSERT(index < (*lengths_)[idx(k)], "handle beyond its heap vector while marking");
-    if (bits_->test_and_set(k, index) || is_leaf(k)) return;
-    queues_[idx(k)].push(index);
-    const unsigned p = kDrainPosition[idx(k)];
-    pending_[p >> 6] |= uint64_t{1} << (p & 63);
+    push_index(k, record_index(k, word));
   }
   // push of the handle of a value word, whose kind (from the value's tag) is never a shape or a
   // module record: its record index is the handle less one.
   [[gnu::always_inline]] void push_value(GcKind k, uint32_t handle) {
-    ++pushes_;
-    reached_.add(k);
     ZW_ASSERT(handle != 0, "handle 0 names no record");
-    const uint32_t index = handle - 1;
-    ZW_ASSERT(index < (*lengths_)[idx(k)], "handle beyond its heap vector while marking");
-    if (bits_->test_and_set(k, index) || is_leaf(k)) return;
-    queues_[idx(k)].push(index);
-    const unsigned p = kDrainPosition[idx(k)];
-    pending_[p >> 6] |= uint64_t{1} << (p & 63);
+    push_index(k, handle - 1);
   }
   // The 0-based record index of a pushed word: shape words carry a flag bit, module words are
   // indexes already, every other handle is 1-based.
@@ -115,6 +100,17 @@ class WorkQueues {
   std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
 
  private:
+  // Marks record `index` of kind k and queues it for tracing unless it was marked or is a leaf.
+  [[gnu::always_inline]] void push_index(GcKind k, uint32_t index) {
+    ++pushes_;
+    reached_.add(k);
+    // A handle past its vector would set a bit of another kind's range: a broken invariant.
+    ZW_ASSERT(index < (*lengths_)[idx(k)], "handle beyond its heap vector while marking");
+    if (bits_->test_and_set(k, index) || is_leaf(k)) return;
+    queues_[idx(k)].push(index);
+    const unsigned p = kDrainPosition[idx(k)];
+    pending_[p >> 6] |= uint64_t{1} << (p & 63);
+  }
   std::array<MarkQueue, kGcKindCount> queues_;
   // Bit p: the kind at position p of the drain order has been pushed to and not taken since.
   std::array<uint64_t, (kGcKindCount + 63) / 64> pending_{};
