@@ -7,14 +7,21 @@
 
 BUILD    ?= build/release
 BENCHDIR ?= build/bench
+# The sanitizer build holds the tests, the tools and the libFuzzer targets in one tree, so its
+# libraries compile once for all of them (`make asan` and `make fuzz` share it).
 ASAN     ?= build/asan
-FUZZDIR  ?= build/fuzz
+FUZZDIR  ?= $(ASAN)
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 WERROR   ?= 0
 CMAKE_ARGS ?=
 # A test that runs longer than this many seconds fails (tests that set a TIMEOUT keep theirs).
 TEST_TIMEOUT ?= 300
+# The sanitizer build runs several times slower.
+ASAN_TEST_TIMEOUT ?= 900
+# Extra ctest arguments for the sanitizer suite (CI leaves out the corpus runners, which the
+# release suite has just run: ASAN_CTEST_ARGS="-LE corpus").
+ASAN_CTEST_ARGS ?=
 # Each step prints its wall and CPU seconds (and records them under ZW_COST_DIR when set).
 STEP = bash $(CURDIR)/tools/ci-cost.sh step
 
@@ -26,12 +33,14 @@ CONFIGURE = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DZW_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
 CLANG_SANITIZED = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                   -DZW_SANITIZE=address,undefined -DZW_BENCH=OFF
-# The fuzz targets build at -O1, as libFuzzer builds usually are: the sanitizers' checks are the
-# same, the build costs about a third less, and short fuzz runs lose little speed to it.
-FUZZ_OPT = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-           -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# The sanitizer build is at -O1, as libFuzzer builds usually are: the sanitizers' checks are the
+# same, the build costs about a third less, and the tests and short fuzz runs lose little speed to
+# it. Its libraries carry libFuzzer's coverage hooks (ZW_FUZZ), so the fuzz targets link against
+# the very libraries the tests ran.
+SANITIZED = $(CONFIGURE) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(CLANG_SANITIZED) -DZW_FUZZ=ON
 
-.PHONY: all deps configure build test run asan fuzz bench clean
+.PHONY: all deps configure build test run configure-asan asan fuzz fuzz-runs bench clean
 
 all: build
 
@@ -54,16 +63,22 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target ZelkoraVedoveVazuva demo-peer
 	bash tools/run-demo.sh $(BUILD)
 
-# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
-asan: deps
-	cmake -S . -B $(ASAN) $(CONFIGURE) $(CLANG_SANITIZED)
-	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+configure-asan: deps
+	$(STEP) configure-asan cmake -S . -B $(ASAN) $(SANITIZED)
 
-# Builds every libFuzzer target with clang (ASan + UBSan) and runs each for FUZZ_SECONDS.
-fuzz: deps
-	$(STEP) configure-fuzz cmake -S . -B $(FUZZDIR) $(CONFIGURE) $(FUZZ_OPT) $(CLANG_SANITIZED) -DZW_FUZZ=ON $(CMAKE_ARGS)
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang;
+# the build holds the fuzz targets too.
+asan: configure-asan
+	$(STEP) build-asan cmake --build $(ASAN) -j $(JOBS)
+	$(STEP) ctest-asan ctest --test-dir $(ASAN) --output-on-failure --timeout $(ASAN_TEST_TIMEOUT) -j $(JOBS) $(ASAN_CTEST_ARGS)
+
+# Builds every libFuzzer target (in the sanitizer build) and runs each for FUZZ_SECONDS.
+fuzz: configure-asan
 	$(STEP) build-fuzz cmake --build $(FUZZDIR) -j $(JOBS) --target zw_fuzzers
+	$(STEP) fuzz-runs bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
+
+# Runs the fuzz targets already built (after `make asan`).
+fuzz-runs:
 	$(STEP) fuzz-runs bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
 
 # Builds every benchmark in a folder of its own, without the script engine's self-checks (which
