@@ -1485,7 +1485,15 @@
     event.eventPhase = 0;
     event.currentTarget = null;
   }
+  // A listener's or callback's throw does not stop the others: the first one of a tick is thrown
+  // again when the tick's dispatch ends, so that the engine reports it with its place in the
+  // widget's script; later ones of the same tick are logged here.
+  let failure = null;
   function report(e) {
+    if (failure === null) {
+      failure = { error: e };
+      return;
+    }
     const text = e && typeof e === 'object' && 'message' in e ? (e.name || 'Error') + ': ' + e.message : String(e);
     host('log', 'error:Uncaught ' + text);
   }
@@ -1981,6 +1989,16 @@
   }
 
   g.__zwDispatch = function (name, payload) {
+    failure = null;
+    const answer = handle(name, payload);
+    if (failure !== null) {
+      const thrown = failure.error;
+      failure = null;
+      throw thrown;
+    }
+    return answer;
+  };
+  function handle(name, payload) {
     switch (name) {
       case 'boot': {
         const boot = JSON.parse(payload);
@@ -2053,5 +2071,5 @@
         deliverTick(name, payload);
         return '';
     }
-  };
+  }
 })(globalThis);
