@@ -350,6 +350,13 @@ TEST(SandboxBundle, ScriptsReadTheTreeBack) {
        "22"},
       {"ZelkoraWidget.storage.local.k + ',' + innerWidth + 'x' + innerHeight + ',' + devicePixelRatio + ',' + document.readyState",
        "v,400x300,2,complete"},
+      // Lookups by id follow changes of ids and of the tree (these rows change the document).
+      {"document.getElementById('p'); document.getElementById('p').id = 'q';"
+       " String(document.getElementById('p')) + document.getElementById('q').tagName",
+       "nullP"},
+      {"document.getElementById('list'); const n = document.createElement('i'); n.id = 'list'; document.body.prepend(n);"
+       " (document.getElementById('list') === n) + ',' + (n.remove(), document.getElementById('list').tagName)",
+       "true,UL"},
   };
   const std::string markup =
       R"(<html data-t="root"><body class="bd"><div id="wrap"><ul id="list"><li class="x">one</li><li>two</li>)"

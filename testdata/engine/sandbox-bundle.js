@@ -433,6 +433,7 @@
     }
     setAttribute(name, value) {
       name = this._name(name);
+      if (name === 'id') treeVersion++;
       if (!kAttrNameRe.test(name)) fail('InvalidCharacterError', "'" + name + "' is not a valid attribute name.");
       value = String(value);
       if (name === 'style') {
@@ -454,6 +455,7 @@
     }
     removeAttribute(name) {
       name = this._name(name);
+      if (name === 'id') treeVersion++;
       if (name === 'style') {
         if (this._decls === null) return;
         this._decls = null;
@@ -791,7 +793,8 @@
       if (n.nodeType === TEXT) op({ op: 'text', id: n._id, data: n._data });
       else if (n.nodeType === COMMENT) op({ op: 'comment', id: n._id, data: n._data });
       else op(createOp(n));
-      if (n !== top) op(insOp(n));
+      // Children are sent in order, so a child's later siblings are not there yet: it goes last.
+      if (n !== top) op({ op: 'ins', id: n._id, parent: n._parent._id });
       if (n.nodeType !== ELEMENT) continue;
       afterCreate(n);
       if (n._tag === 'style') continue;
@@ -841,6 +844,7 @@
     }
   }
   function detach(n) {
+    treeVersion++;
     const p = n._parent;
     if (n._prev) n._prev._next = n._next; else p._first = n._next;
     if (n._next) n._next._prev = n._prev; else p._last = n._prev;
@@ -891,6 +895,7 @@
       detach(node);
       if (old !== parent) styleChanged(old);
     }
+    treeVersion++;
     node._parent = parent;
     node._next = ref;
     node._prev = ref ? ref._prev : parent._last;
@@ -991,44 +996,23 @@
   const kSvgTagCase = new Map(kSvgTags.map((t) => [t.toLowerCase(), t]));
 
   // The attributes of a start tag's inside from `at`; returns [pairs, end of tag, self-closing],
-  // or null for a tag the text ends in.
+  // or null for a tag the text ends in. Each step of the sticky pattern takes the tag's end, a
+  // stray slash, or one attribute with its double-quoted, single-quoted, bare or missing value.
+  const kAttrRe = /[\t\n\f\r ]*(?:(\/?>)|(\/)|([^\t\n\f\r \/>][^\t\n\f\r \/>=]*)(?:[\t\n\f\r ]*=[\t\n\f\r ]*(?:"([^"]*)"|'([^']*)'|([^\t\n\f\r >]*)))?)/y;
   function readAttributes(s, at) {
     const pairs = [];
-    let i = at;
-    const n = s.length;
+    kAttrRe.lastIndex = at;
     for (;;) {
-      while (i < n && (s[i] === ' ' || s[i] === '\t' || s[i] === '\n' || s[i] === '\r' || s[i] === '\f' || s[i] === '/')) {
-        if (s[i] === '/' && s[i + 1] === '>') return [pairs, i + 2, true];
-        i++;
-      }
-      if (i >= n) return null;
-      if (s[i] === '>') return [pairs, i + 1, false];
-      let j = i;
-      while (j < n && !/[\t\n\f\r />=]/.test(s[j])) j++;
-      if (j === i) j++;  // a lone '=' starts a name of its own, as a browser reads it
-      const name = s.slice(i, j);
-      i = j;
-      while (i < n && /[\t\n\f\r ]/.test(s[i])) i++;
-      let value = '';
-      if (s[i] === '=') {
-        i++;
-        while (i < n && /[\t\n\f\r ]/.test(s[i])) i++;
-        const q = s[i];
-        if (q === '"' || q === "'") {
-          const end = s.indexOf(q, i + 1);
-          const stop = end < 0 ? n : end;
-          value = s.slice(i + 1, stop);
-          i = stop + 1;
-        } else {
-          let k = i;
-          while (k < n && !/[\t\n\f\r >]/.test(s[k])) k++;
-          value = s.slice(i, k);
-          i = k;
-        }
-      }
-      pairs.push([name, decode(value)]);
+      const m = kAttrRe.exec(s);
+      if (m === null) return null;
+      if (m[1] !== undefined) return [pairs, kAttrRe.lastIndex, m[1] === '/>'];
+      if (m[3] === undefined) continue;
+      const value = m[4] !== undefined ? m[4] : m[5] !== undefined ? m[5] : m[6] !== undefined ? m[6] : '';
+      pairs.push([m[3], decode(value)]);
     }
   }
+  const kStartTagRe = /<([A-Za-z][^\t\n\f\r \/>\u0000]*)/y;
+  const kEndTagRe = /<\/([A-Za-z][^\t\n\f\r \/>\u0000]*)[^>]*>/y;
 
   // Parses `html` into `root`'s tree. For the document, root is the document and the three
   // roots take the attributes of the markup's html, head and body tags; scripts (in document
@@ -1039,7 +1023,6 @@
     // Document modes: 0 before or in head, 1 after head, 2 in body.
     let mode = documentMode ? 0 : 2;
     const top = () => stack[stack.length - 1];
-    const inSvg = () => { for (let k = stack.length - 1; k >= 0; k--) if (stack[k]._svg) return true; return false; };
     const mergeAttrs = (el, pairs) => {
       for (const [name, value] of pairs) {
         const lname = name.toLowerCase();
@@ -1099,10 +1082,15 @@
         continue;
       }
       if (next === '/') {
-        const m = /^<\/([A-Za-z][^\t\n\f\r />]*)[^>]*>?/.exec(html.slice(i, i + 256));
-        if (!m) { text('</'); i += 2; continue; }
-        i += m[0].length;
-        if (!m[0].endsWith('>')) { const end = html.indexOf('>', i); i = end < 0 ? n : end + 1; }
+        kEndTagRe.lastIndex = i;
+        const m = kEndTagRe.exec(html);
+        if (!m) {
+          if (/[A-Za-z]/.test(html[i + 2] || '')) break;  // an end tag the text ends in
+          text('</');
+          i += 2;
+          continue;
+        }
+        i = kEndTagRe.lastIndex;
         const tag = m[1].toLowerCase();
         if (documentMode && (tag === 'html' || tag === 'body')) continue;
         if (documentMode && tag === 'head') { if (mode === 0) { mode = 1; stack.length = 1; } continue; }
@@ -1112,11 +1100,11 @@
         }
         continue;
       }
-      if (!/[A-Za-z]/.test(next || '')) { text('<'); i++; continue; }
-      let j = i + 1;
-      while (j < n && !/[\t\n\f\r />]/.test(html[j])) j++;
-      const rawName = html.slice(i + 1, j);
-      const tagRead = readAttributes(html, j);
+      kStartTagRe.lastIndex = i;
+      const start = kStartTagRe.exec(html);
+      if (start === null) { text('<'); i++; continue; }
+      const rawName = start[1];
+      const tagRead = readAttributes(html, kStartTagRe.lastIndex);
       if (tagRead === null) break;
       const [pairs, end, selfClosing] = tagRead;
       i = end;
@@ -1132,7 +1120,7 @@
           toBody();
         }
       }
-      const svg = tag === 'svg' || inSvg();
+      const svg = tag === 'svg' || top()._svg;
       if (!svg) {
         if (kClosesP.has(tag)) closeTo(['p'], [...kPBoundary]);
         const implied = kImpliedEnds[tag];
@@ -1164,6 +1152,7 @@
   }
   // Tree linking without operations, for trees that are not sent yet.
   function appendQuiet(p, node) {
+    treeVersion++;
     node._parent = p;
     node._prev = p._last;
     node._next = null;
@@ -1305,7 +1294,30 @@
       }
     };
   }
+  // The 1-based place of an element among its element siblings (from the end, of its type).
+  // While a query walks a tree, the places of all siblings are found in one pass per parent.
+  let indexMemo = null;
   function elementIndex(el, fromEnd, sameType) {
+    const mode = (fromEnd ? 1 : 0) + (sameType ? 2 : 0);
+    const p = el._parent;
+    if (indexMemo !== null && p) {
+      const known = indexMemo.get(el);
+      if (known && known[mode] !== undefined) return known[mode];
+      const counts = new Map();
+      let k = 0;
+      for (let s = fromEnd ? p._last : p._first; s; s = fromEnd ? s._prev : s._next) {
+        if (s.nodeType !== ELEMENT) continue;
+        let place = ++k;
+        if (sameType) {
+          place = (counts.get(s._tag) || 0) + 1;
+          counts.set(s._tag, place);
+        }
+        let slots = indexMemo.get(s);
+        if (!slots) indexMemo.set(s, slots = []);
+        slots[mode] = place;
+      }
+      return indexMemo.get(el)[mode];
+    }
     let k = 1;
     for (let s = fromEnd ? el._next : el._prev; s; s = fromEnd ? s._next : s._prev) {
       if (s.nodeType === ELEMENT && (!sameType || s._tag === el._tag)) k++;
@@ -1404,10 +1416,15 @@
     const list = compileSelectors(text);
     const out = [];
     const scope = root.nodeType === ELEMENT ? root : null;
-    walk(root, (n) => {
-      if (first && out.length) return false;
-      if (n !== root && n.nodeType === ELEMENT && matchesList(list, n, scope)) out.push(n);
-    });
+    indexMemo = new Map();
+    try {
+      walk(root, (n) => {
+        if (first && out.length) return false;
+        if (n !== root && n.nodeType === ELEMENT && matchesList(list, n, scope)) out.push(n);
+      });
+    } finally {
+      indexMemo = null;
+    }
     return out;
   }
 
@@ -1746,10 +1763,25 @@
     createComment(data) { return new Comment(data); }
     createDocumentFragment() { return new DocumentFragment(); }
     createEvent() { return makeEvent(''); }
-    getElementById(id) { return findById(this, String(id)); }
+    // Lookups between two changes of the tree or of an id answer from a memo.
+    getElementById(id) {
+      id = String(id);
+      if (idMemoVersion !== treeVersion) {
+        idMemo.clear();
+        idMemoVersion = treeVersion;
+      }
+      if (idMemo.has(id)) return idMemo.get(id);
+      const found = findById(this, id);
+      if (idMemo.size > 4096) idMemo.clear();
+      idMemo.set(id, found);
+      return found;
+    }
     importNode(n, deep) { return clone(n, !!deep); }
     adoptNode(n) { if (n._parent) remove(n); return n; }
   }
+  let treeVersion = 0;
+  let idMemoVersion = -1;
+  const idMemo = new Map();
   const document = new Document();
   const rootHtml = new Element('html', false);
   const rootHead = new Element('head', false);
