@@ -850,7 +850,10 @@
     if (n._next) n._next._prev = n._prev; else p._last = n._prev;
     n._parent = n._prev = n._next = null;
   }
+  // The shadow document's html, head and body never move: they stay where they are.
+  const isRoot = (n) => n === rootHtml || n === rootHead || n === rootBody;
   function remove(n) {
+    if (isRoot(n)) return;
     const p = n._parent;
     if (n._id) {
       op({ op: 'rm', id: n._id });
@@ -860,8 +863,9 @@
     styleChanged(p);
   }
   function removeAllChildren(p) {
-    while (p._first) {
-      const c = p._first;
+    for (let c = p._first, next = null; c; c = next) {
+      next = c._next;
+      if (isRoot(c)) continue;
       if (c._id) {
         op({ op: 'rm', id: c._id });
         unsend(c);
@@ -880,6 +884,7 @@
       fail('HierarchyRequestError', 'The new child element contains the parent.');
     }
     if (parent.nodeType === DOCUMENT) fail('HierarchyRequestError', 'Only one element on Document allowed.');
+    if (isRoot(node)) fail('HierarchyRequestError', 'The document\'s html, head and body stay in place.');
     if (node.nodeType === FRAGMENT) {
       while (node._first) insert(parent, node._first, ref);
       return node;
