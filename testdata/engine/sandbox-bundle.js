@@ -992,7 +992,8 @@
     tbody: [['tbody', 'thead', 'tfoot'], ['table']],
     tfoot: [['tbody', 'thead', 'tfoot'], ['table']],
   };
-  const kPBoundary = new Set(['button', 'td', 'th', 'table', 'li', 'dd', 'dt', 'svg']);
+  // An open p lies above none of these: each either bounds its scope or closed it when it began.
+  const kPBoundary = [...new Set(['button', 'td', 'th', 'table', 'li', 'dd', 'dt', 'svg', ...kClosesP])].filter((t) => t !== 'p');
   const kSvgAttrs = ['viewBox', 'preserveAspectRatio', 'gradientUnits', 'gradientTransform', 'spreadMethod',
     'pathLength', 'patternUnits', 'patternTransform', 'clipPathUnits', 'markerWidth', 'markerHeight',
     'refX', 'refY', 'textLength', 'lengthAdjust', 'stdDeviation'];
@@ -1127,7 +1128,7 @@
       }
       const svg = tag === 'svg' || top()._svg;
       if (!svg) {
-        if (kClosesP.has(tag)) closeTo(['p'], [...kPBoundary]);
+        if (kClosesP.has(tag)) closeTo(['p'], kPBoundary);
         const implied = kImpliedEnds[tag];
         if (implied) closeTo(implied[0], implied[1]);
         if (/^h[1-6]$/.test(tag) && /^h[1-6]$/.test(top()._tag)) stack.pop();
