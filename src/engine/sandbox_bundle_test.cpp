@@ -300,6 +300,9 @@ TEST(SandboxBundle, DomCallsReachTheShadowDocument) {
       {"const st = document.createElement('style'); st.textContent = 'p { color: red }'; document.head.appendChild(st);"
        " st.appendChild(document.createTextNode(' i { }')); document.body.append(document.head.lastChild.textContent);",
        R"(<div id="root"><p id="a">A</p><p id="b">B</p></div>p { color: red } i { })"},
+      {"const st = document.createElement('style'); document.body.append(st); st.append(a.firstChild, ' q { }');"
+       " b.textContent = st.textContent;",
+       R"(<div id="root"><p id="a"></p><p id="b">A q { }</p></div><style>A q { }</style>)"},
       // Forms
       {"const i = document.createElement('input'); i.value = 'v'; i.checked = true; i.type = 'checkbox'; root.append(i);",
        R"(<div id="root"><p id="a">A</p><p id="b">B</p><input type="checkbox" value="v" checked=""></div>)"},

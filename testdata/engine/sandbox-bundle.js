@@ -891,9 +891,12 @@
     }
     if (ref === node) ref = node._next;
     const old = node._parent;
+    // Whether the node is to be in the shadow document: a style element's children are its
+    // sheet's text, not nodes there.
+    const into = parent._id !== 0 && !(parent.nodeType === ELEMENT && parent._tag === 'style');
     // A move within the shadow document is one "ins"; a move out of it removes the node there.
     if (old) {
-      if (node._id && !parent._id) {
+      if (node._id && !into) {
         op({ op: 'rm', id: node._id });
         unsend(node);
       }
@@ -906,7 +909,7 @@
     node._prev = ref ? ref._prev : parent._last;
     if (node._prev) node._prev._next = node; else parent._first = node;
     if (ref) ref._prev = node; else parent._last = node;
-    if (parent._id && !(parent.nodeType === ELEMENT && parent._tag === 'style')) {
+    if (into) {
       if (!node._id) send(node);
       if (node._id) op(insOp(node));
     }
