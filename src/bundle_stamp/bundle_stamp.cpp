@@ -22,8 +22,9 @@ std::optional<uint32_t> stamp_number(std::string_view text) {
 }
 
 std::string closing_sentence() {
-  std::string s = "the bundles and the glue must come from one release (rebuild the bundles with ";
-  s.append(kBundleRebuildCommand);
+  std::string s = "the bundles and the glue must come from one release (";
+  s.append(kBundleRemedy);
+  s += BundleStamp::glue().line();
   s += ")";
   return s;
 }
@@ -124,8 +125,8 @@ Result<SandboxResources, std::string> SandboxResources::from_directory(std::stri
   for (const auto& [name, target] : required) {
     std::optional<std::string> text = read_file(base + name);
     if (!text) {
-      return Err("Kelvarn: missing resource " + base + name + " \xE2\x80\x94 run `" +
-                 std::string(kBundleRebuildCommand) + "`");
+      return Err("Kelvarn: missing resource " + base + name +
+                 " \xE2\x80\x94 the directory must hold the sandbox and validator bundles");
     }
     *target = lf_source(std::move(*text));
   }

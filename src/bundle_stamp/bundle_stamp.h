@@ -49,8 +49,10 @@ struct BundleStamp {
   static std::optional<std::string> refusal_of(const SandboxResources& resources);
 };
 
-// The command that rebuilds the bundles, named by the refusal and missing-resource texts.
-inline constexpr std::string_view kBundleRebuildCommand = "tools/build-bundles.sh";
+// The remedy a refusal names: a bundle of this release begins with the glue's stamp line
+// (glue().line()), which is the remedy's text that follows.
+inline constexpr std::string_view kBundleRemedy =
+    "give each bundle this release's stamp as its first line, ";
 
 // The text with every carriage return that directly precedes a line feed removed.
 std::string lf_source(std::string text);

@@ -11,8 +11,8 @@ namespace {
 
 const std::string kGlueDescribed = "kelvarn 0.6.5 (protocol 1, profile 1, sdk 1)";
 const std::string kClosing =
-    "the bundles and the glue must come from one release (rebuild the bundles with "
-    "tools/build-bundles.sh)";
+    "the bundles and the glue must come from one release (give each bundle this release's stamp "
+    "as its first line, /* kelvarn version=0.6.5 protocol=1 profile=1 sdk=1 */)";
 
 std::string no_stamp(const std::string& name) {
   return name + " has no version stamp, this glue is " + kGlueDescribed + ": " + kClosing;
@@ -127,12 +127,14 @@ TEST(SandboxResources, LoadsADirectory) {
   auto missing = SandboxResources::from_directory(d);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "Kelvarn: missing resource " + d +
-                                 "/sandbox-bundle.js \xE2\x80\x94 run `tools/build-bundles.sh`");
+                                 "/sandbox-bundle.js \xE2\x80\x94 the directory must hold the sandbox and "
+                                 "validator bundles");
   write("sandbox-bundle.js", "s\r\n1");
   missing = SandboxResources::from_directory(d);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "Kelvarn: missing resource " + d +
-                                 "/validator-bundle.js \xE2\x80\x94 run `tools/build-bundles.sh`");
+                                 "/validator-bundle.js \xE2\x80\x94 the directory must hold the sandbox and "
+                                 "validator bundles");
   write("validator-bundle.js", "v");
   auto loaded = SandboxResources::from_directory(d);
   ASSERT_TRUE(loaded);

@@ -8,6 +8,7 @@
 
 #include "json/parse.h"
 #include "json/print.h"
+#include "sdk_policy/reasons.h"
 #include "sdk_policy/requests.h"
 #include "sdk_policy/storage.h"
 #include "sdk_policy/theme.h"
@@ -396,7 +397,7 @@ std::string Engine::boot_payload() {
   if (!preview && c.context.can_query) {
     auto checked = zwidget_sdk_policy::check_viewer(c.context.viewer);
     for (const auto& field : checked.rejected) {
-      report("data-rejected", "viewer." + field + ": " + std::string(viewer_field_reason(field)) +
+      report(zwidget_sdk_policy::kDataRejected, "viewer." + field + ": " + std::string(viewer_field_reason(field)) +
                                   "; the widget does not see it");
     }
     if (checked.viewer) viewer = zwidget_sdk_policy::viewer_json(*checked.viewer);
@@ -773,7 +774,7 @@ void Engine::answer_step(int64_t id, bool wallet_call, WidgetAnswer answer) {
   if (answer.unsupported) {
     // The client handles no requests: refuse.
     clear_flags();
-    text = refusal_answer(id, "NOT_ALLOWED", "unsupported",
+    text = refusal_answer(id, zwidget_sdk_policy::kNotAllowed, "unsupported",
                           wallet_call
                               ? "wallet call refused: the client handles no wallet calls (onWallet)"
                               : "request refused: the client handles no requests (onRequest)");
@@ -784,17 +785,17 @@ void Engine::answer_step(int64_t id, bool wallet_call, WidgetAnswer answer) {
       clear_flags();
       std::string_view error = answer_error_text(answer.code, wallet_call);
       // Codes past 6 are no answer a host may give; the widget sees a plain failure.
-      a.set("error", error.empty() ? std::string_view("FAILED") : error);
+      a.set("error", error.empty() ? zwidget_sdk_policy::kFailed : error);
     } else {
       std::optional<std::string_view> result;
       if (answer.result) result = *answer.result;
       auto checked = zwidget_sdk_policy::check_request_answer(result);
       if (!checked) {
-        report("answer-rejected",
+        report(zwidget_sdk_policy::kAnswerRejected,
                "the answer's result is not text of at most 1024 bytes (UTF-8, no NUL); the "
                "widget gets INVALID_ANSWER");
         clear_flags();
-        a.set("error", "INVALID_ANSWER");
+        a.set("error", zwidget_sdk_policy::kInvalidAnswer);
       } else {
         double now = steady();
         if (in_flight_by_tap_) tap_answer_at_ = now * 1000;

@@ -10,6 +10,7 @@
 #include "json/print.h"
 #include "sdk_policy/bridge_call.h"
 #include "sdk_policy/haptic_gate.h"
+#include "sdk_policy/reasons.h"
 #include "sdk_policy/requests.h"
 #include "sdk_policy/storage.h"
 
@@ -315,20 +316,20 @@ void Engine::bridge_call(std::string_view text) {
   // An unknown method or malformed arguments.
   if (!call) {
     if (counted(rejected_reports_)) {
-      report("bridge-rejected", method + ": unknown method or malformed arguments");
+      report(zwidget_sdk_policy::kBridgeRejected, method + ": unknown method or malformed arguments");
     }
     return;
   }
   // A preview takes no actions.
   if (c.context.preview && !zwidget_sdk_policy::allowed_in_preview(method)) {
     if (counted(preview_reports_)) {
-      report("preview-blocked",
+      report(zwidget_sdk_policy::kPreviewBlocked,
              method + " ignored: a preview (an inline result not sent yet) takes no actions");
     }
     if (call->request || call->wallet) {
       int64_t id = call->request ? call->request->id : call->wallet_id;
       Json a = zwidget_sdk_policy::answer_json(id);
-      a.set("error", "NOT_ALLOWED");
+      a.set("error", zwidget_sdk_policy::kNotAllowed);
       a.set("reason", "preview");
       post_bridge_tick(a.dump());
     }
@@ -358,7 +359,7 @@ void Engine::bridge_call(std::string_view text) {
       activation_ = 0;
     } else {
       if (counted(activation_reports_)) {
-        report("activation-blocked",
+        report(zwidget_sdk_policy::kActivationBlocked,
                method +
                    " ignored: it needs a tap on the visible widget and runs in that tap's handler, "
                    "one call per tap (called from the " +
@@ -399,7 +400,7 @@ std::string Engine::refusal_answer(int64_t id, std::string_view code, std::strin
                                    std::string_view report_text) {
   if (request_blocked_reports_ < kReportLimit && shared_->current_delegate()) {
     ++request_blocked_reports_;
-    report("request-blocked", report_text);
+    report(zwidget_sdk_policy::kRequestBlocked, report_text);
   }
   Json a = zwidget_sdk_policy::answer_json(id);
   a.set("error", code);
@@ -428,7 +429,7 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
   };
   // The server must allow requests for this message.
   if (!c.context.can_query) {
-    refuse("NOT_ALLOWED", "disabled",
+    refuse(zwidget_sdk_policy::kNotAllowed, "disabled",
            "the server allows no requests for this message (no can_query: a widget sent without "
            "allow_queries, or a forwarded copy of one sent without fwd_allow_queries)");
     return;
@@ -436,21 +437,21 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
   // A request for the wallet needs a tap.
   if (request.wallet) {
     if (!c.context.wallet) {
-      refuse("NOT_ALLOWED", "no-wallet",
+      refuse(zwidget_sdk_policy::kNotAllowed, "no-wallet",
              "the client has no wallet for this user (no WidgetContext::wallet)");
     } else if (request_in_flight_) {
-      refuse("BUSY", "busy", "a request is already in flight");
+      refuse(zwidget_sdk_policy::kBusy, "busy", "a request is already in flight");
     } else if (tap() && visible_) {
       send_as_tap_call();
     } else {
-      refuse("NOT_ALLOWED", "no-activation",
+      refuse(zwidget_sdk_policy::kNotAllowed, "no-activation",
              "a request for the wallet needs a tap on the visible widget, one request per tap");
     }
     return;
   }
   // A plain request.
   if (request_in_flight_) {
-    refuse("BUSY", "busy", "a request is already in flight");
+    refuse(zwidget_sdk_policy::kBusy, "busy", "a request is already in flight");
     return;
   }
   if (tap() && visible_) {
@@ -458,7 +459,7 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
     return;
   }
   if (!c.context.background_query) {
-    refuse("NOT_ALLOWED", "no-activation",
+    refuse(zwidget_sdk_policy::kNotAllowed, "no-activation",
            "it needs a tap on the visible widget, one request per tap; this message allows no "
            "background requests (no background_query)");
     return;
@@ -470,7 +471,7 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
     return;
   }
   if (last_background_request_at_ && now * 1000 - *last_background_request_at_ < 5000) {
-    refuse("RATE_LIMITED", "rate-limited", "background requests at most once per 5 s");
+    refuse(zwidget_sdk_policy::kRateLimited, "rate-limited", "background requests at most once per 5 s");
     return;
   }
   last_background_request_at_ = now * 1000;
@@ -498,18 +499,18 @@ void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id)
   };
   // The server must allow requests for this message.
   if (!c.context.can_query) {
-    refuse("NOT_ALLOWED", "disabled",
+    refuse(zwidget_sdk_policy::kNotAllowed, "disabled",
            "the server allows no requests for this message (no can_query: a widget sent without "
            "allow_queries, or a forwarded copy of one sent without fwd_allow_queries)");
     return;
   }
   if (!c.context.wallet) {
-    refuse("NOT_ALLOWED", "no-wallet",
+    refuse(zwidget_sdk_policy::kNotAllowed, "no-wallet",
            "the client has no wallet for this user (no WidgetContext::wallet)");
     return;
   }
   if (request_in_flight_) {
-    refuse("BUSY", "busy", "a request or a wallet call is already in flight");
+    refuse(zwidget_sdk_policy::kBusy, "busy", "a request or a wallet call is already in flight");
     return;
   }
   // A tap, or the answer window of a call made by a tap.
@@ -526,7 +527,7 @@ void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id)
     in_flight_by_tap_ = true;
     tap_answer_at_.reset();
   } else {
-    refuse("NOT_ALLOWED", "no-activation",
+    refuse(zwidget_sdk_policy::kNotAllowed, "no-activation",
            "it needs a tap on the visible widget, or the answer to a call made by a tap within "
            "10 s; one call each");
     return;
@@ -570,7 +571,7 @@ void Engine::storage_commit(std::string_view text) {
 void Engine::report_storage_rejected(std::string_view text) {
   if (storage_reports_ >= kReportLimit || !shared_->current_delegate()) return;
   ++storage_reports_;
-  report("storage-rejected", text);
+  report(zwidget_sdk_policy::kStorageRejected, text);
 }
 
 void Engine::put_widget_data(Json& object, const zwidget_sdk_policy::CheckedWidgetData& data) {
@@ -582,7 +583,7 @@ void Engine::put_widget_data(Json& object, const zwidget_sdk_policy::CheckedWidg
     if (!names.empty()) names += " and ";
     names += name;
   }
-  report("data-rejected",
+  report(zwidget_sdk_policy::kDataRejected,
          names + ": not text of at most 1024 bytes (UTF-8, no NUL); the widget sees null");
 }
 

@@ -164,7 +164,7 @@ TEST(ControlLoop, AQueryWithoutQueryIsAnsweredNoQuery) {
   f.renderer->send(R"({"type":"query","qid":7})");
   const auto sent = f.engine_messages();
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back(), R"({"type":"result","qid":7,"result":"no query"})");
+  EXPECT_EQ(sent.back(), R"({"type":"result","qid":7,"result":{"error":"no query"}})");
 }
 
 TEST(ControlLoop, PressControlsForAnotherIdDoNothing) {

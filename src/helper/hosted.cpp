@@ -9,6 +9,7 @@
 #include "ends/platform_requests_impl.h"
 #include "helper/glue_shared.h"
 #include "remote/messages.h"
+#include "renderer/answer.h"
 
 namespace zwidget_helper::glue {
 
@@ -243,8 +244,11 @@ JsonMessages Hosted::receive(const Json& m) {
     result.set("type", "result");
     const Json* qid = m.get("qid");
     result.set("qid", qid != nullptr ? *qid : Json());
+    // A message without a query is answered as every failed query is, with an error answer
+    // ({"error": "no query"}), not with a bare text a script could take for a result.
     const Json* query = m.get("query");
-    result.set("result", query != nullptr ? core_->answer(shadow_, *query) : Json("no query"));
+    result.set("result", query != nullptr ? core_->answer(shadow_, *query)
+                                          : zwidget_renderer::renderer::error("no query"));
     if (!core_->pending_binary.empty()) {
       result.set("binaryBase64", Json(core_->pending_binary));
       core_->pending_binary.clear();

@@ -78,7 +78,7 @@ TEST(HostedEnd, AQueryWithoutQueryAnswersNoQueryAndCopiesItsQid) {
   HostedFixture f;
   const JsonMessages out = f.hosted->receive(parsed(R"({"type":"query"})"));
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].dump(), R"({"type":"result","qid":null,"result":"no query"})");
+  EXPECT_EQ(out[0].dump(), R"({"type":"result","qid":null,"result":{"error":"no query"}})");
 }
 
 TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {

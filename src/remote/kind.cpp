@@ -3,9 +3,26 @@
 namespace zwidget_remote {
 
 std::optional<Kind> kind_from_u8(uint8_t b) {
-  if ((b >= 1 && b <= 8) || (b >= 32 && b <= 36) || (b >= 64 && b <= 73) || (b >= 96 && b <= 100))
-    return Kind(b);
-  return std::nullopt;
+  switch (b) {
+#define ZW_REMOTE_KIND_CASE(name, byte) \
+  case byte:                            \
+    return Kind::name;
+    ZW_REMOTE_KINDS(ZW_REMOTE_KIND_CASE)
+#undef ZW_REMOTE_KIND_CASE
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view kind_name(Kind kind) {
+  switch (kind) {
+#define ZW_REMOTE_KIND_NAME(name, byte) \
+  case Kind::name:                      \
+    return #name;
+    ZW_REMOTE_KINDS(ZW_REMOTE_KIND_NAME)
+#undef ZW_REMOTE_KIND_NAME
+  }
+  return {};
 }
 
 std::optional<Kind> kind_of(std::span<const uint8_t> message) {

@@ -10,12 +10,13 @@
 #include <optional>
 #include <string_view>
 
+#include "sdk_policy/reasons.h"
+
 namespace zwidget_sdk_policy {
 
 enum class HapticVerdict { Play = 0, DropQuietly = 1, DropAndReport = 2 };
 
-// The reason code and texts of a reported haptic refusal.
-inline constexpr std::string_view kHapticLimit = "haptic-limit";
+// The texts of a reported haptic refusal (its reason code is kHapticLimit).
 inline constexpr std::string_view kHapticHiddenText = "haptics of a hidden widget are dropped";
 inline constexpr std::string_view kHapticRateText =
     "haptics over 5 per burst or 10 per second, or outside a touch after a 1 s series, are dropped";

@@ -14,7 +14,12 @@ inline constexpr std::string_view kRequestBlocked = "request-blocked";
 inline constexpr std::string_view kPreviewBlocked = "preview-blocked";
 inline constexpr std::string_view kActivationBlocked = "activation-blocked";
 inline constexpr std::string_view kAnswerRejected = "answer-rejected";
-// kHapticLimit lives beside the haptic gate.
+inline constexpr std::string_view kHapticLimit = "haptic-limit";
+// Every reason code of a report, the table of the documents.
+inline constexpr std::string_view kReportReasons[] = {
+    kBridgeRejected,    kDataRejected,    kStorageRejected, kRequestBlocked,
+    kPreviewBlocked,    kActivationBlocked, kAnswerRejected, kHapticLimit,
+};
 
 // Error codes of answers to widget requests and wallet calls.
 inline constexpr std::string_view kRejected = "REJECTED";
@@ -25,6 +30,10 @@ inline constexpr std::string_view kNotAllowed = "NOT_ALLOWED";
 inline constexpr std::string_view kFailed = "FAILED";
 inline constexpr std::string_view kInvalidAnswer = "INVALID_ANSWER";
 inline constexpr std::string_view kBusy = "BUSY";
+// Every error code of an answer, the table of the documents.
+inline constexpr std::string_view kErrorCodes[] = {
+    kRejected, kBadRequest, kTimeout, kRateLimited, kNotAllowed, kFailed, kInvalidAnswer, kBusy,
+};
 
 // The failure codes 1 to 6 of an application's answer, by number; index 0 is unused.
 inline constexpr std::string_view kFailureCodes[7] = {

@@ -56,6 +56,14 @@ struct StyleContext {
   int64_t edited = 0;
 };
 
+// The operations of a DOM operation batch, by their "op" text: creation (element, text,
+// comment), attributes, data, properties, element calls, style text and declarations, moving and
+// removing, canvas drawing. The dispatch names them through this table.
+inline constexpr std::string_view kOpNames[] = {
+    "el", "text", "comment", "attr", "rattr", "data", "prop", "call", "css", "style", "ins", "rm",
+    "canvas",
+};
+
 // The document's limits.
 inline constexpr uint32_t kHtmlSlot = 0;
 inline constexpr uint32_t kHeadSlot = 1;

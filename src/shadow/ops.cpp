@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/listed.h"
 #include "css/text.h"
 #include "css/theme.h"
 #include "cstd/cstd.h"
@@ -22,6 +23,9 @@ std::string_view text_of(const Json& op, std::string_view key) {
   const Json* value = op.get(key);
   return value != nullptr && value->is_string() ? value->as_string() : std::string_view{};
 }
+
+// An operation name of the table.
+consteval std::string_view op_name(std::string_view name) { return zw::listed(kOpNames, name); }
 
 // Names starting with "on" in any case never become attributes.
 bool event_handler_name(std::string_view name) {
@@ -157,15 +161,17 @@ void OpApplier::apply(const Json& op) {
   if (!d_.count_op_text(carried_text(op), host_)) return;
   // 3. What can change the document's look marks it dirty.
   const std::string_view name = text_of(op, "op");
-  const std::string_view prop_name = name == "prop" ? text_of(op, "name") : std::string_view{};
-  if (name != "canvas" && name != "call" && prop_name != "scrollTop" && prop_name != "scrollLeft") {
+  const std::string_view prop_name =
+      name == op_name("prop") ? text_of(op, "name") : std::string_view{};
+  if (name != op_name("canvas") && name != op_name("call") && prop_name != "scrollTop" &&
+      prop_name != "scrollLeft") {
     d_.dirty = true;
   }
   // 4. Dispatch.
   const int64_t id = read_node_id(op["id"]);
   if (id == 0) return;
-  if (name == "el" || name == "text" || name == "comment") {
-    if (name == "el") {
+  if (name == op_name("el") || name == op_name("text") || name == op_name("comment")) {
+    if (name == op_name("el")) {
       const Json& adopt_key = op["adopt"];
       if (adopt_key.is_string() && !adopt_key.as_string().empty()) {
         const std::string_view which = adopt_key.as_string();
@@ -180,16 +186,16 @@ void OpApplier::apply(const Json& op) {
   const std::optional<uint32_t> found = d_.node(id);
   if (!found) return;
   const uint32_t slot = *found;
-  if (name == "attr") return attr(op, slot);
-  if (name == "rattr") return rattr(op, slot);
-  if (name == "data") return data(op, slot);
-  if (name == "prop") return prop(op, slot);
-  if (name == "call") return call(op, slot);
-  if (name == "css") return css(op, slot);
-  if (name == "style") return style(op, slot);
-  if (name == "ins") return ins(op, slot);
-  if (name == "rm") return rm(slot);
-  if (name == "canvas") return canvas(op, slot);
+  if (name == op_name("attr")) return attr(op, slot);
+  if (name == op_name("rattr")) return rattr(op, slot);
+  if (name == op_name("data")) return data(op, slot);
+  if (name == op_name("prop")) return prop(op, slot);
+  if (name == op_name("call")) return call(op, slot);
+  if (name == op_name("css")) return css(op, slot);
+  if (name == op_name("style")) return style(op, slot);
+  if (name == op_name("ins")) return ins(op, slot);
+  if (name == op_name("rm")) return rm(slot);
+  if (name == op_name("canvas")) return canvas(op, slot);
 }
 
 void OpApplier::adopt(const Json& op, int64_t id, uint32_t root) {
@@ -220,7 +226,7 @@ void OpApplier::create(const Json& op, std::string_view name, int64_t id) {
   if (d_.node(id) || d_.ids.size() >= kMaxNodes) return;
   Node n;
   n.id = id;
-  if (name == "el") {
+  if (name == op_name("el")) {
     // 2. An element needs a valid tag name.
     const std::string_view tag = text_of(op, "tag");
     if (!zwidget_css::is_tag_name(tag)) return violation(out_, "element name");
@@ -549,7 +555,7 @@ void Document::apply_ops(const Json& ops, DocumentHost& host, Messages& out) {
   // 1. The first canvas operation of each id.
   std::unordered_map<int64_t, size_t> first_canvas;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (text_of(list[i], "op") == "canvas") first_canvas.try_emplace(read_node_id(list[i]["id"]), i);
+    if (text_of(list[i], "op") == op_name("canvas")) first_canvas.try_emplace(read_node_id(list[i]["id"]), i);
   }
   // 2. One canvas or none: plain order.
   if (first_canvas.size() <= 1) {
@@ -563,7 +569,7 @@ void Document::apply_ops(const Json& ops, DocumentHost& host, Messages& out) {
   std::unordered_map<int64_t, std::vector<size_t>> element_ops;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string_view name = text_of(list[i], "op");
-    if (name != "el" && name != "attr") continue;
+    if (name != op_name("el") && name != op_name("attr")) continue;
     const int64_t id = read_node_id(list[i]["id"]);
     if (first_canvas.count(id) > 0) element_ops[id].push_back(i);
   }
@@ -572,7 +578,7 @@ void Document::apply_ops(const Json& ops, DocumentHost& host, Messages& out) {
     if (visited[i]) return;
     visited[i] = true;
     const Json* cmds = list[i].get("cmds");
-    if (depth < 64 && text_of(list[i], "op") == "canvas" && cmds != nullptr && cmds->is_array()) {
+    if (depth < 64 && text_of(list[i], "op") == op_name("canvas") && cmds != nullptr && cmds->is_array()) {
       for (const Json& cmd : cmds->items()) {
         if (!cmd.is_array() || cmd.size() < 3 || !cmd.at(1).is_string() ||
             cmd.at(1).as_string() != "drawImage" || !cmd.at(2).is_object()) {

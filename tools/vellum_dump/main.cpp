@@ -40,7 +40,7 @@ using vellum::page_dump::number;
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"styles", "", "make the page as an updatable document styled by its own sheets and print, "
                    "under each element, its box fields; generated children are elements too"},
-    {"master", "FILE", "with --styles, --boxes, --rects or --points: the master style sheet (default: the renderer's, testdata/pages/master.css; none: no sheet)"},
+    {"master", "FILE", "with --styles, --boxes, --rects or --points: the master style sheet (default: the browser's element defaults, testdata/pages/master.css; widget: the hosted renderer's, light theme; none: no sheet)"},
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
                    "character 1 em wide, ascent 0.8 em, descent 0.2 em, in whole pixels) and print its boxes"},
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "

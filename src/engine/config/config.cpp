@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/listed.h"
 #include "json/parse.h"
 
 namespace zwidget_engine {
@@ -9,6 +10,15 @@ namespace zwidget_engine {
 using zwidget_json::Json;
 
 namespace {
+
+consteval std::string_view config_key(std::string_view k) { return zw::listed(kConfigKeys, k); }
+consteval std::string_view context_key(std::string_view k) { return zw::listed(kContextKeys, k); }
+consteval std::string_view viewer_key(std::string_view k) { return zw::listed(kViewerKeys, k); }
+consteval std::string_view start_key(std::string_view k) { return zw::listed(kHostedStartKeys, k); }
+consteval std::string_view theme_key(std::string_view k) { return zw::listed(kThemeKeys, k); }
+consteval std::string_view area_key(std::string_view k) { return zw::listed(kSafeAreaKeys, k); }
+consteval std::string_view data_key(std::string_view k) { return zw::listed(kDataKeys, k); }
+consteval std::string_view storage_key(std::string_view k) { return zw::listed(kStorageKeys, k); }
 
 constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -52,14 +62,14 @@ void set_number(const Json& object, std::string_view key, double& target) {
 
 std::optional<WidgetViewer> read_viewer(const Json& v) {
   if (!v.is_object()) return std::nullopt;
-  const auto id = number(v, "id");
+  const auto id = number(v, viewer_key("id"));
   if (!id || *id < -kTwoTo63 || *id >= kTwoTo63) return std::nullopt;
   WidgetViewer viewer;
   viewer.id = static_cast<int64_t>(std::trunc(*id));
-  viewer.first_name = text(v, "first_name");
-  viewer.last_name = text(v, "last_name");
-  viewer.username = text(v, "username");
-  viewer.is_premium = flag(v, "is_premium");
+  viewer.first_name = text(v, viewer_key("first_name"));
+  viewer.last_name = text(v, viewer_key("last_name"));
+  viewer.username = text(v, viewer_key("username"));
+  viewer.is_premium = flag(v, viewer_key("is_premium"));
   return viewer;
 }
 
@@ -84,47 +94,47 @@ std::optional<StringMap> read_string_map(const Json& value) {
 
 WidgetContentSafeArea read_safe_area(const Json& v) {
   WidgetContentSafeArea a;
-  a.top = number(v, "top").value_or(0);
-  a.right = number(v, "right").value_or(0);
-  a.bottom = number(v, "bottom").value_or(0);
-  a.left = number(v, "left").value_or(0);
-  a.corner_left = number(v, "cornerLeft").value_or(0);
-  a.corner_right = number(v, "cornerRight").value_or(0);
+  a.top = number(v, area_key("top")).value_or(0);
+  a.right = number(v, area_key("right")).value_or(0);
+  a.bottom = number(v, area_key("bottom")).value_or(0);
+  a.left = number(v, area_key("left")).value_or(0);
+  a.corner_left = number(v, area_key("cornerLeft")).value_or(0);
+  a.corner_right = number(v, area_key("cornerRight")).value_or(0);
   return a;
 }
 
 WidgetSafeArea read_device_safe_area(const Json& v) {
   WidgetSafeArea a;
-  a.top = number(v, "top").value_or(0);
-  a.right = number(v, "right").value_or(0);
-  a.bottom = number(v, "bottom").value_or(0);
-  a.left = number(v, "left").value_or(0);
+  a.top = number(v, area_key("top")).value_or(0);
+  a.right = number(v, area_key("right")).value_or(0);
+  a.bottom = number(v, area_key("bottom")).value_or(0);
+  a.left = number(v, area_key("left")).value_or(0);
   return a;
 }
 
-WidgetData read_data(const Json& v) { return WidgetData{text(v, "chatData"), text(v, "publicData")}; }
+WidgetData read_data(const Json& v) { return WidgetData{text(v, data_key("chatData")), text(v, data_key("publicData"))}; }
 
 WidgetContext read_context(const Json& v) {
   WidgetContext c;
-  c.is_copy = flag(v, "isCopy");
-  c.can_query = flag(v, "canQuery");
-  c.background_query = flag(v, "backgroundQuery");
-  c.preview = flag(v, "preview");
-  c.wallet = flag(v, "wallet");
-  c.chat_type = text(v, "chatType").value_or("");
-  const Json& surface = v.index("surface");
+  c.is_copy = flag(v, context_key("isCopy"));
+  c.can_query = flag(v, context_key("canQuery"));
+  c.background_query = flag(v, context_key("backgroundQuery"));
+  c.preview = flag(v, context_key("preview"));
+  c.wallet = flag(v, context_key("wallet"));
+  c.chat_type = text(v, context_key("chatType")).value_or("");
+  const Json& surface = v.index(context_key("surface"));
   c.profile = surface.is_string() && surface.as_string() == "profile";
-  c.viewer = read_viewer(v.index("viewer"));
+  c.viewer = read_viewer(v.index(context_key("viewer")));
   return c;
 }
 
 std::optional<SandboxConfig> read_config(const Json& v) {
   // Required: three finite numbers and a theme text (the empty text is allowed).
   if (!v.is_object()) return std::nullopt;
-  const auto width = number(v, "innerWidth");
-  const auto height = number(v, "innerHeight");
-  const auto ratio = number(v, "devicePixelRatio");
-  auto theme = text(v, "theme");
+  const auto width = number(v, config_key("innerWidth"));
+  const auto height = number(v, config_key("innerHeight"));
+  const auto ratio = number(v, config_key("devicePixelRatio"));
+  auto theme = text(v, config_key("theme"));
   if (!width || !height || !ratio || !theme) return std::nullopt;
   // The required values.
   SandboxConfig c;
@@ -133,27 +143,27 @@ std::optional<SandboxConfig> read_config(const Json& v) {
   c.inner_height = *height;
   c.device_pixel_ratio = *ratio;
   // The optional keys.
-  if (auto n = number(v, "memoryLimitBytes")) c.memory_limit_bytes = memory_limit(*n);
+  if (auto n = number(v, config_key("memoryLimitBytes"))) c.memory_limit_bytes = memory_limit(*n);
   // The CPU numbers are kept as given; the CPU budgets clamp them where the engine makes them.
-  set_number(v, "cpuLimitMs", c.cpu_limit_ms);
-  set_number(v, "cpuQuotaMs", c.cpu_quota_ms);
-  set_number(v, "cpuQuotaWindowMs", c.cpu_quota_window_ms);
-  set_number(v, "cpuKillAfterMs", c.cpu_kill_after_ms);
-  set_number(v, "mainThreadQuotaMs", c.main_thread_quota_ms);
-  if (auto n = number(v, "maxTimers")) c.max_timers = saturating_i32(*n);
-  if (const Json& visible = v.index("visible"); visible.is_bool()) c.visible = visible.as_bool();
-  if (auto map = read_string_map(v.index("themeParams"))) c.theme_params = std::move(*map);
-  if (auto locale = text(v, "locale")) c.locale = std::move(*locale);
-  if (const Json& a = v.index("contentSafeArea"); a.is_object()) c.content_safe_area = read_safe_area(a);
-  if (const Json& a = v.index("safeArea"); a.is_object()) c.safe_area = read_device_safe_area(a);
-  if (const Json& s = v.index("storage"); s.is_object()) {
-    c.storage.local = read_string_map(s.index("local")).value_or(StringMap{});
-    c.storage.session = read_string_map(s.index("session")).value_or(StringMap{});
+  set_number(v, config_key("cpuLimitMs"), c.cpu_limit_ms);
+  set_number(v, config_key("cpuQuotaMs"), c.cpu_quota_ms);
+  set_number(v, config_key("cpuQuotaWindowMs"), c.cpu_quota_window_ms);
+  set_number(v, config_key("cpuKillAfterMs"), c.cpu_kill_after_ms);
+  set_number(v, config_key("mainThreadQuotaMs"), c.main_thread_quota_ms);
+  if (auto n = number(v, config_key("maxTimers"))) c.max_timers = saturating_i32(*n);
+  if (const Json& visible = v.index(config_key("visible")); visible.is_bool()) c.visible = visible.as_bool();
+  if (auto map = read_string_map(v.index(config_key("themeParams")))) c.theme_params = std::move(*map);
+  if (auto locale = text(v, config_key("locale"))) c.locale = std::move(*locale);
+  if (const Json& a = v.index(config_key("contentSafeArea")); a.is_object()) c.content_safe_area = read_safe_area(a);
+  if (const Json& a = v.index(config_key("safeArea")); a.is_object()) c.safe_area = read_device_safe_area(a);
+  if (const Json& s = v.index(config_key("storage")); s.is_object()) {
+    c.storage.local = read_string_map(s.index(storage_key("local"))).value_or(StringMap{});
+    c.storage.session = read_string_map(s.index(storage_key("session"))).value_or(StringMap{});
   }
-  if (const Json& d = v.index("data"); d.is_object()) c.data = read_data(d);
-  if (const Json& ctx = v.index("context"); ctx.is_object()) c.context = read_context(ctx);
-  if (auto policy = text(v, "policy")) c.policy = std::move(*policy);
-  if (const Json& f = v.index("features"); f.is_array()) {
+  if (const Json& d = v.index(config_key("data")); d.is_object()) c.data = read_data(d);
+  if (const Json& ctx = v.index(config_key("context")); ctx.is_object()) c.context = read_context(ctx);
+  if (auto policy = text(v, config_key("policy"))) c.policy = std::move(*policy);
+  if (const Json& f = v.index(config_key("features")); f.is_array()) {
     bool all_texts = true;
     for (const Json& e : f.items()) all_texts = all_texts && e.is_string();
     if (all_texts) {
@@ -167,14 +177,14 @@ std::optional<SandboxConfig> read_config(const Json& v) {
 
 std::optional<WidgetTheme> read_theme(const Json& v) {
   // An object with a color scheme text.
-  auto scheme = text(v, "colorScheme");
+  auto scheme = text(v, theme_key("colorScheme"));
   if (!v.is_object() || !scheme) return std::nullopt;
   WidgetTheme theme;
   theme.color_scheme = std::move(*scheme);
   // Parameters and tokens default when absent or malformed.
-  theme.params = read_string_map(v.index("params")).value_or(StringMap{});
-  theme.button = WidgetButtonTokens::from(v.index("button"));
-  theme.text = WidgetTextTokens::from(v.index("text"));
+  theme.params = read_string_map(v.index(theme_key("params"))).value_or(StringMap{});
+  theme.button = WidgetButtonTokens::from(v.index(theme_key("button")));
+  theme.text = WidgetTextTokens::from(v.index(theme_key("text")));
   return theme;
 }
 
@@ -189,20 +199,20 @@ std::optional<SandboxHostedStart> decode_hosted_start(std::string_view payload) 
   auto v = parse_payload(payload);
   if (!v) return std::nullopt;
   // with a valid theme.
-  auto theme = read_theme(v->index("theme"));
+  auto theme = read_theme(v->index(start_key("theme")));
   if (!theme) return std::nullopt;
   SandboxHostedStart start;
   start.theme = std::move(*theme);
   // The label is cut by bytes.
-  if (auto label = text(*v, "stoppedLabel")) {
+  if (auto label = text(*v, start_key("stoppedLabel"))) {
     if (label->size() > SandboxHostedStart::kMaxStoppedLabel) {
       label->resize(SandboxHostedStart::kMaxStoppedLabel);
     }
     start.stopped_label = std::move(*label);
   }
   // The flags and the viewport height.
-  start.validated_ops = flag(*v, "validatedOps");
-  start.viewport_height = number(*v, "viewportHeight").value_or(0);
+  start.validated_ops = flag(*v, start_key("validatedOps"));
+  start.viewport_height = number(*v, start_key("viewportHeight")).value_or(0);
   return start;
 }
 

@@ -84,6 +84,38 @@ struct SandboxHostedStart {
   bool validated_ops = false;
 };
 
+// The keys the decoders read, one table per record; every key read goes through its table.
+// The configuration (StartPlain, HostedStart's second field):
+inline constexpr std::string_view kConfigKeys[] = {
+    "innerWidth", "innerHeight", "devicePixelRatio", "theme", "memoryLimitBytes", "cpuLimitMs",
+    "cpuQuotaMs", "cpuQuotaWindowMs", "cpuKillAfterMs", "mainThreadQuotaMs", "maxTimers",
+    "visible", "themeParams", "locale", "contentSafeArea", "safeArea", "storage", "data",
+    "context", "policy", "features",
+};
+// The configuration's "context":
+inline constexpr std::string_view kContextKeys[] = {
+    "isCopy", "canQuery", "backgroundQuery", "preview", "wallet", "chatType", "surface", "viewer",
+};
+// The context's "viewer":
+inline constexpr std::string_view kViewerKeys[] = {
+    "id", "first_name", "last_name", "username", "is_premium",
+};
+// The hosted start (HostedStart's third field):
+inline constexpr std::string_view kHostedStartKeys[] = {
+    "theme", "stoppedLabel", "validatedOps", "viewportHeight",
+};
+// A theme (the hosted start's "theme", HostedTheme):
+inline constexpr std::string_view kThemeKeys[] = {"colorScheme", "params", "button", "text"};
+// A content safe area (the configuration's "contentSafeArea", ContentSafeArea) and a device safe
+// area ("safeArea", DeviceSafeArea, the first four):
+inline constexpr std::string_view kSafeAreaKeys[] = {
+    "top", "right", "bottom", "left", "cornerLeft", "cornerRight",
+};
+// The widget's data (the configuration's "data", SetData):
+inline constexpr std::string_view kDataKeys[] = {"chatData", "publicData"};
+// The configuration's "storage":
+inline constexpr std::string_view kStorageKeys[] = {"local", "session"};
+
 // The payload parse of every decoder: at most 1 MiB of text, strict JSON with at most 8 levels
 // of nesting (lone surrogate escapes kept), and the value must be an object.
 inline constexpr size_t kMaxPayloadBytes = 1024 * 1024;

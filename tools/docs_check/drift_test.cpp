@@ -1,0 +1,338 @@
+// The documents of docs/ against the code: every table of kinds, keys, operations and reason
+// codes lists exactly what the code's own table lists, and every example frame, message, batch
+// and payload goes through the real decoder.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "docs_check/markdown.h"
+#include "engine/config/config.h"
+#include "helper/wire.h"
+#include "json/parse.h"
+#include "remote/frame.h"
+#include "remote/messages.h"
+#include "remote/state.h"
+#include "sdk_policy/reasons.h"
+#include "shadow/document.h"
+#include "shadow/test_support.h"
+#include "stream/frame_reader.h"
+#include "stream/kind.h"
+#include "stream/memory_stream.h"
+
+namespace zw_docs {
+namespace {
+
+std::string read_doc(const std::string& name) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/docs/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The documents with checked tables and examples.
+const char* const kDocs[] = {"README.md", "helper.md", "stream.md",  "hosting.md", "bundles.md",
+                             "dom-ops.md", "config.md", "sdk.md", "limits.md"};
+
+// The cells of one column of the table headed `first` in `doc`, code spans unwrapped; several
+// columns are joined by single spaces.
+std::vector<std::string> documented(const std::string& doc, std::string_view first,
+                                    std::vector<size_t> columns = {0}) {
+  const std::vector<Table> all = tables(read_doc(doc));
+  const Table* table = table_headed(all, first);
+  EXPECT_NE(table, nullptr) << doc << " has no table headed \"" << first << "\"";
+  std::vector<std::string> names;
+  if (table == nullptr) return names;
+  for (const auto& row : table->rows) {
+    std::string joined;
+    for (const size_t c : columns) {
+      joined += (joined.empty() ? "" : " ") + (c < row.size() ? code_of(row[c]) : std::string("?"));
+    }
+    names.push_back(joined);
+  }
+  return names;
+}
+
+template <size_t N>
+std::vector<std::string> listed(const std::string_view (&table)[N]) {
+  return std::vector<std::string>(std::begin(table), std::end(table));
+}
+
+TEST(DocsDrift, TheComparisonFindsAPlantedMissingOrExtraEntry) {
+  struct Case {
+    std::vector<std::string> documented;
+    std::vector<std::string> coded;
+    std::string drift;
+  };
+  const Case cases[] = {
+      {{"el", "rm"}, {"el", "rm"}, ""},
+      {{"rm", "el"}, {"el", "rm"}, ""},  // order is the documents' own
+      {{"el"}, {"el", "rm"}, "missing: rm"},
+      {{"el", "rm", "mv"}, {"el", "rm"}, "extra: mv"},
+      {{"el", "rm", "rm"}, {"el", "rm"}, "extra: rm"},
+      {{"1 OpenPlain issss"}, {"1 OpenPlain isss"}, "missing: 1 OpenPlain isss; extra: 1 OpenPlain issss"},
+      {{}, {"el"}, "missing: el"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describe(compare_lists(c.documented, c.coded)), c.drift) << c.drift;
+  }
+}
+
+TEST(DocsDrift, TablesAndBlocksAreReadAsTheDocumentsWriteThem) {
+  const std::string md =
+      "text\n"
+      "| op | fields |\n"
+      "|---|---|\n"
+      "| `el` | `id`, `tag` |\n"
+      "| `a|b` | x |\n"
+      "after\n"
+      "```frame helper\n"
+      "| not | a table |\n"
+      "|---|---|\n"
+      "```\n";
+  const std::vector<Table> all = tables(md);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].line, 2u);
+  ASSERT_EQ(all[0].rows.size(), 2u);
+  EXPECT_EQ(code_of(all[0].rows[0][0]), "el");
+  EXPECT_EQ(all[0].rows[0][1], "`id`, `tag`");
+  EXPECT_EQ(code_of(all[0].rows[1][0]), "a|b");
+  const std::vector<Block> found = blocks(md);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].info, "frame helper");
+  EXPECT_EQ(found[0].body, "| not | a table |\n|---|---|\n");
+  EXPECT_EQ(table_headed(all, "fields"), nullptr);
+}
+
+// ---- Tables ----
+
+TEST(DocsDrift, StreamKinds) {
+  std::vector<std::string> coded;
+#define ZW_DOC_ROW(name, byte, letters, side, connection, streams)                               \
+  coded.push_back(std::to_string(byte) + " " #name " " +                                         \
+                  (std::string(letters).empty() ? std::string("-") : std::string(letters)) +     \
+                  (std::string(#side) == "Host" ? " application" : " helper") +                  \
+                  ((connection) ? " connection" : " runtime") +                                  \
+                  (std::string(#streams) == "Both"    ? " both"                                  \
+                   : std::string(#streams) == "Plain" ? " plain"                                 \
+                                                      : " hosting"));
+  ZW_STREAM_KINDS(ZW_DOC_ROW)
+#undef ZW_DOC_ROW
+  const Drift drift = compare_lists(documented("stream.md", "kind", {0, 1, 2, 3, 4, 5}), coded);
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+TEST(DocsDrift, RendererMessageKinds) {
+  std::vector<std::string> coded;
+#define ZW_DOC_ROW(name, byte) coded.push_back(std::to_string(byte) + " " #name);
+  ZW_REMOTE_KINDS(ZW_DOC_ROW)
+#undef ZW_DOC_ROW
+  const Drift drift = compare_lists(documented("hosting.md", "byte", {0, 1}), coded);
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+TEST(DocsDrift, HelperWireKinds) {
+  std::vector<std::string> coded;
+#define ZW_DOC_ROW(name, byte) coded.push_back(std::to_string(byte) + " " #name);
+  ZW_HELPER_WIRE_KINDS(ZW_DOC_ROW)
+#undef ZW_DOC_ROW
+  const Drift drift = compare_lists(documented("hosting.md", "second byte", {0, 1}), coded);
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+TEST(DocsDrift, DomOperations) {
+  const Drift drift = compare_lists(documented("dom-ops.md", "op"), listed(zwidget_shadow::kOpNames));
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+TEST(DocsDrift, ConfigurationKeys) {
+  struct Case {
+    const char* header;
+    std::vector<std::string> coded;
+  };
+  const Case cases[] = {
+      {"key", listed(zwidget_engine::kConfigKeys)},
+      {"context key", listed(zwidget_engine::kContextKeys)},
+      {"viewer key", listed(zwidget_engine::kViewerKeys)},
+      {"start key", listed(zwidget_engine::kHostedStartKeys)},
+      {"theme key", listed(zwidget_engine::kThemeKeys)},
+      {"area key", listed(zwidget_engine::kSafeAreaKeys)},
+      {"data key", listed(zwidget_engine::kDataKeys)},
+      {"storage key", listed(zwidget_engine::kStorageKeys)},
+  };
+  for (const Case& c : cases) {
+    const Drift drift = compare_lists(documented("config.md", c.header), c.coded);
+    EXPECT_TRUE(drift.none()) << c.header << ": " << describe(drift);
+  }
+}
+
+TEST(DocsDrift, SdkReasonAndErrorCodes) {
+  Drift drift = compare_lists(documented("sdk.md", "reason code"),
+                              listed(zwidget_sdk_policy::kReportReasons));
+  EXPECT_TRUE(drift.none()) << "reason codes: " << describe(drift);
+  drift = compare_lists(documented("sdk.md", "error code"), listed(zwidget_sdk_policy::kErrorCodes));
+  EXPECT_TRUE(drift.none()) << "error codes: " << describe(drift);
+}
+
+// ---- Examples ----
+
+// The bytes of a hex block: pairs of hex digits, white space between them ignored, `#` to the
+// end of a line a comment. False for anything else.
+bool hex_bytes(std::string_view body, zw::Bytes& out) {
+  int high = -1;
+  bool comment = false;
+  for (const char c : body) {
+    if (c == '\n') comment = false;
+    if (comment || c == ' ' || c == '\n') continue;
+    if (c == '#') {
+      comment = true;
+      continue;
+    }
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else return false;
+    if (high < 0) {
+      high = v;
+    } else {
+      out.push_back(static_cast<uint8_t>(high * 16 + v));
+      high = -1;
+    }
+  }
+  return high < 0 && !out.empty();
+}
+
+// An empty text when the stream frame decodes whole, else why not.
+std::string check_frame(const zw::Bytes& bytes, zwidget_stream::Side from) {
+  zwidget_stream::MemoryStream stream(bytes);
+  zwidget_stream::FrameReader reader(stream, from);
+  auto first = reader.next(zwidget_stream::kFrameBound);
+  if (!first.ok()) return first.error();
+  if (!first.value()) return "no frame";
+  auto rest = reader.next(zwidget_stream::kFrameBound);
+  if (!rest.ok() || rest.value()) return "bytes after the frame";
+  return "";
+}
+
+template <typename M>
+bool decodes(const zw::Bytes& bytes) {
+  return M::decode(zwidget_wire::ByteView(bytes.data(), bytes.size()), zwidget_wire::WireCaps{}).ok();
+}
+
+// Whether a renderer message (remote protocol or helper wire) decodes whole.
+bool check_message(const zw::Bytes& bytes) {
+  namespace remote = zwidget_remote;
+  namespace wire = zwidget_helper::wire;
+  const zwidget_wire::ByteView view(bytes.data(), bytes.size());
+  if (const auto helper = wire::kind_of(view)) {
+    switch (*helper) {
+      case wire::Kind::open: return wire::decode_open(view).has_value();
+      case wire::Kind::menu_deliver:
+      case wire::Kind::finger_hold:
+      case wire::Kind::finger_release: return wire::decode_press(view).has_value();
+      case wire::Kind::clicked: return wire::decode_clicked(view).has_value();
+      case wire::Kind::stopped: return wire::decode_stopped(view).has_value();
+      case wire::Kind::cursor: return wire::decode_cursor(view).has_value();
+      case wire::Kind::mirrored: return wire::decode_mirrored(view).has_value();
+      default: return wire::is_exactly(view, *helper);
+    }
+  }
+  const auto kind = remote::kind_of(view);
+  if (!kind) return false;
+  switch (*kind) {
+    case remote::Kind::frame_request: return decodes<remote::FrameRequest>(bytes);
+    case remote::Kind::set_width: return decodes<remote::SetWidth>(bytes);
+    case remote::Kind::set_max_height: return decodes<remote::SetMaxHeight>(bytes);
+    case remote::Kind::set_theme: return decodes<remote::SetTheme>(bytes);
+    case remote::Kind::touch: return decodes<remote::Touch>(bytes);
+    case remote::Kind::hover: return decodes<remote::Hover>(bytes);
+    case remote::Kind::clear_selection: return decodes<remote::ClearSelection>(bytes);
+    case remote::Kind::claim_query: return decodes<remote::ClaimQuery>(bytes);
+    case remote::Kind::font_answer: return decodes<remote::FontAnswer>(bytes);
+    case remote::Kind::width_answer: return decodes<remote::WidthAnswer>(bytes);
+    case remote::Kind::image_answer: return decodes<remote::ImageAnswer>(bytes);
+    case remote::Kind::frame: return decodes<remote::Frame>(bytes);
+    case remote::Kind::state: return decodes<remote::State>(bytes);
+    case remote::Kind::messages: return decodes<remote::Messages>(bytes);
+    case remote::Kind::pointer: return decodes<remote::Pointer>(bytes);
+    case remote::Kind::selection: return decodes<remote::Selection>(bytes);
+    case remote::Kind::claim_answer: return decodes<remote::ClaimAnswer>(bytes);
+    case remote::Kind::font_release: return decodes<remote::FontRelease>(bytes);
+    case remote::Kind::canvas_run: return decodes<remote::CanvasRun>(bytes);
+    case remote::Kind::canvas_release: return decodes<remote::CanvasRelease>(bytes);
+    case remote::Kind::frame_delta: return decodes<remote::FrameDelta>(bytes);
+    case remote::Kind::font_request: return decodes<remote::FontRequest>(bytes);
+    case remote::Kind::width_request: return decodes<remote::WidthRequest>(bytes);
+    case remote::Kind::image_request: return decodes<remote::ImageRequest>(bytes);
+    case remote::Kind::pixels_request: return decodes<remote::PixelsRequest>(bytes);
+    case remote::Kind::widths_request: return decodes<remote::WidthsRequest>(bytes);
+    // Their form depends on the request they answer; the documents give no example of them.
+    case remote::Kind::pixels_answer:
+    case remote::Kind::widths_answer: return false;
+  }
+  return false;
+}
+
+// The violations a batch of DOM operations reports on a fresh light document.
+std::vector<std::string> violations_of(std::string_view batch, bool& parsed) {
+  auto ops = zwidget_json::parse(batch, 512, false);
+  parsed = ops.ok();
+  std::vector<std::string> details;
+  if (!parsed) return details;
+  zwidget_shadow::Document document(false);
+  zwidget_shadow::testing::RecordingHost host;
+  zwidget_shadow::Messages out;
+  document.receive_ops(ops.value(), host, out);
+  for (const auto& message : out) {
+    if (const auto* detail = message.get("detail"); detail != nullptr && detail->is_string()) {
+      details.emplace_back(detail->as_string());
+    }
+  }
+  return details;
+}
+
+TEST(DocsDrift, EveryExampleGoesThroughTheRealDecoder) {
+  size_t checked = 0;
+  for (const char* doc : kDocs) {
+    for (const Block& block : blocks(read_doc(doc))) {
+      const std::string where = std::string(doc) + ":" + std::to_string(block.line);
+      const std::string& info = block.info;
+      zw::Bytes bytes;
+      if (info == "frame application" || info == "frame helper") {
+        ASSERT_TRUE(hex_bytes(block.body, bytes)) << where << ": not hex";
+        EXPECT_EQ(check_frame(bytes, info == "frame helper" ? zwidget_stream::Side::Engine
+                                                            : zwidget_stream::Side::Host),
+                  "")
+            << where;
+      } else if (info == "message") {
+        ASSERT_TRUE(hex_bytes(block.body, bytes)) << where << ": not hex";
+        EXPECT_TRUE(check_message(bytes)) << where << ": the message does not decode";
+      } else if (info == "ops" || info.rfind("ops refused: ", 0) == 0) {
+        bool parsed = false;
+        const std::vector<std::string> got = violations_of(block.body, parsed);
+        ASSERT_TRUE(parsed) << where << ": not JSON";
+        const std::vector<std::string> want =
+            info == "ops" ? std::vector<std::string>{} : std::vector<std::string>{info.substr(13)};
+        EXPECT_EQ(got, want) << where;
+      } else if (info == "config") {
+        EXPECT_TRUE(zwidget_engine::decode_config(block.body)) << where << ": does not decode";
+      } else if (info == "start") {
+        EXPECT_TRUE(zwidget_engine::decode_hosted_start(block.body)) << where << ": does not decode";
+      } else if (info == "theme") {
+        EXPECT_TRUE(zwidget_engine::decode_theme(block.body)) << where << ": does not decode";
+      } else {
+        continue;
+      }
+      ++checked;
+    }
+  }
+  // A document set whose blocks all lost their info strings would pass the loop above.
+  EXPECT_GT(checked, 0u);
+}
+
+}  // namespace
+}  // namespace zw_docs
