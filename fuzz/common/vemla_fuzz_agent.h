@@ -23,7 +23,7 @@ void run_in_fuzz_agent(Hooks& hooks, Body&& body, uint64_t heap_limit = 8u * 102
     gc_agent.set_heap_limit(heap_limit);
     agent.out_of_memory_fatal = true;
     agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
+    agent.stack.set_limit(4718592);
     agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
     {
       GcScope gc = agent.heap().gc_scope();

@@ -82,7 +82,7 @@ struct Driver {
   void run() {
     Realm realm = gc_agent.get_realm_by_root(realm::create_default_realm(gc_agent));
     agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 256 * 1024;
+    agent.stack.set_limit(256 * 1024);
     agent.push_execution_context(ExecutionContext::realm_only(realm));
     GcScope gc = heap().gc_scope();
     static const BuiltinBehaviour kTrap{&Driver::trap, false};

@@ -35,7 +35,7 @@ void run(const Input& in) {
     gc_agent.set_heap_limit(8u * 1024 * 1024);
     agent.out_of_memory_fatal = true;
     agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
+    agent.stack.set_limit(4718592);
     agent.push_execution_context(vemla::ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
     {
       vemla::GcScope gc = agent.heap().gc_scope();

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/fatal.h"
+#include "base/stack_budget.h"
 
 namespace zwidget_js {
 namespace {
@@ -112,7 +113,7 @@ zw::Result<pthread_t, std::string> start_named_thread(const std::string& name,
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);
   if (rc != 0) return zw::Err(system_error_text(rc));
-  rc = pthread_attr_setstacksize(&attr, JsThread::kStackBytes);
+  rc = pthread_attr_setstacksize(&attr, JsThread::kStackBytes * zw::kStackScale);
   if (rc != 0) {
     pthread_attr_destroy(&attr);
     return zw::Err(system_error_text(rc));

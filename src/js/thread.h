@@ -142,7 +142,7 @@ using MakeState = UniqueFunction<std::unique_ptr<ThreadState>(const ThreadRef&)>
 // The owner's handle of one scheduler thread. Dropping it quits the thread.
 class JsThread {
  public:
-  // The stack every helper thread gets.
+  // The stack every helper thread gets (kStackScale times as much in a sanitizer build).
   static constexpr size_t kStackBytes = 0x800000;
 
   // Starts the thread named `name` (the full name; the operating system's copy is cut to what

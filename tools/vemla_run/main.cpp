@@ -160,7 +160,7 @@ int run_engine(Run& run) {
   try {
     const RealmRoot root = realm::create_default_realm(gc_agent);
     agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = kStackBudget;
+    agent.stack.set_limit(kStackBudget);
     agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
     {
       GcScope gc = agent.heap().gc_scope();

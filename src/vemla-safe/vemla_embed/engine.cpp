@@ -270,7 +270,7 @@ zw::Result<std::unique_ptr<Engine>, Error> Engine::create(uint64_t memory_limit,
   // 5. The heap limit and the stack budget.
   Agent& agent = engine->state_->agent.agent();
   engine->state_->agent.set_heap_limit(memory_limit != 0 ? std::optional<uint64_t>(memory_limit) : std::nullopt);
-  if (stack_budget != 0) agent.stack.limit = stack_budget;
+  if (stack_budget != 0) agent.stack.set_limit(stack_budget);
   return engine;
 }
 

@@ -1119,8 +1119,8 @@ class Visit {
   uint8_t ref_flags_ = 0;
   bool too_deep_ = false;
   zw::StackBudget budget_ = zw::StackBudget::here();
-  // The stack pointer may not go below this (base - limit; 0 when the limit is the whole of base).
-  static uintptr_t floor_of(const zw::StackBudget& b) { return b.base > b.limit ? b.base - b.limit : 0; }
+  // The stack pointer may not go below this.
+  static uintptr_t floor_of(const zw::StackBudget& b) { return b.floor(); }
   static constexpr uintptr_t kHalted = ~uintptr_t{0};
   uintptr_t stack_floor_ = floor_of(budget_);
   std::vector<Expression> links_;

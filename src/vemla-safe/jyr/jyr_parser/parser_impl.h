@@ -454,8 +454,8 @@ class ParserImpl {
   ParserCursor c_;
   std::unique_ptr<AstArena> arena_;
   Context ctx_;
-  // The lowest frame address nesting may reach: kParserStackBudget below the frame of parse()
-  // (0 before parse() starts, or when the stack holds less than the budget: no limit).
+  // The lowest stack address nesting may reach: kParserStackBudget below the frame of parse(),
+  // never past the thread's stack end (0 before parse() starts).
   uintptr_t stack_limit_ = 0;
   uint32_t depth_ = 0;
   // Set while reading the extends type of a conditional type.

@@ -45,8 +45,7 @@ void ParserImpl::asi_without_semicolon() {
 }
 
 ParseResult ParserImpl::parse() {
-  const uintptr_t stack_base = zw::StackBudget::current();
-  stack_limit_ = stack_base > kParserStackBudget ? stack_base - kParserStackBudget : 0;
+  stack_limit_ = zw::StackBudget::here(kParserStackBudget).floor();
   ctx_.in = true;
   ctx_.await = source_type_.is_module();
   ctx_.return_ok = options_.allow_return_outside_function;

@@ -26,7 +26,7 @@ class ScriptCaseTest : public RealmTest {
   // The completion text of prelude + source; "(not a string)" for any other completion value.
   // The native stack budget starts here, as a host's entry starts it.
   std::string run(const std::string& source) {
-    agent.stack.base = zw::StackBudget::current();
+    agent.stack.set_base(zw::StackBudget::current());
     auto r = script::run_script(agent, gc, prelude_ + source);
     if (!r) return error_of(r);
     if (!r->is_string()) return "(not a string)";

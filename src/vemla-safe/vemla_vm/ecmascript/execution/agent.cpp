@@ -52,7 +52,7 @@ void Agent::enter_from_host(uintptr_t native_stack_base) {
   if (!execution_context_stack_.empty() || deferred_contexts != 0) {
     engine_fault("host entry or realm rooting: the execution-context stack is not empty");
   }
-  stack.base = native_stack_base;
+  stack.set_base(native_stack_base);
   termination = TerminationReason::None;
   poll_countdown = kPollInterval;
   interpreter_countdown = kPollInterval;

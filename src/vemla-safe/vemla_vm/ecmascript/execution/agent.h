@@ -58,7 +58,7 @@ class Agent {
   uint32_t poll_countdown = kPollInterval;
   uint32_t interpreter_countdown = kPollInterval;
   TerminationReason termination = TerminationReason::None;
-  zw::StackBudget stack{0, zw::StackBudget::kDefaultLimit};  // base 0: no native stack check
+  zw::StackBudget stack;  // no base yet: only the thread's stack end bounds the stack
   // Typed array element access: the last full looks at four views, and whether `length` reads
   // the realm's own getter (view_cache.h).
   typed_array::ViewCache view_cache;
@@ -102,9 +102,10 @@ class Agent {
                                           std::optional<uint64_t> join_bytes = std::nullopt);
   JsResult<void> check_concat_lengths(std::span<const uint64_t> byte_lengths);
   JsResult<void> check_call_depth();
-  // The native stack part of the call-depth check alone.
+  // The native stack part of the call-depth check alone: the stack pointer against the budget's
+  // floor (the allowance below the host's entry, never past the thread's stack end).
   JsResult<void> check_native_stack() {
-    if (stack.base != 0 && stack.exhausted()) return zw::Err(throw_stack_overflow());
+    if (__builtin_expect(stack.exhausted(), 0)) return zw::Err(throw_stack_overflow());
     return zw::Ok();
   }
   JsError throw_stack_overflow() const;

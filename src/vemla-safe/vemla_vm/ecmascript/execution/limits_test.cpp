@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/stack_thread.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -353,26 +354,81 @@ TEST(Limits, CallDepth3500ContextsThenStackOverflow) {
   EXPECT_EQ(a.termination, TerminationReason::None);
 }
 
-// Recurses until the native stack check refuses; returns the depth reached.
-__attribute__((noinline)) int recurse(Agent& a, int depth) {
-  volatile int pad[64];
-  pad[0] = depth;
-  if (!a.check_native_stack()) return depth;
+// A recursion down to the native stack check's refusal: the stack in use below `base` at the
+// deepest level the check let through and at the level it refused, and that level's stack pointer.
+// Each is read just before the check, where the compiler may not have set up the whole frame yet,
+// so the check's own stack pointer may lie up to kFrameSetup lower.
+constexpr uintptr_t kFrameSetup = 256;
+struct Descent {
+  uintptr_t accepted = 0;
+  uintptr_t refused = 0;
+  uintptr_t refused_at = 0;
+  int depth = 0;
+};
+
+__attribute__((noinline)) int descend(Agent& a, uintptr_t base, Descent& d, int depth) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(depth);
+  const uintptr_t sp = zw::StackBudget::current();
+  if (!a.check_native_stack()) {
+    d = {d.accepted, base - sp, sp, depth};
+    return pad[0];
+  }
+  d.accepted = base - sp;
   // A volatile store after the call keeps the frame (no tail call).
-  pad[1] = recurse(a, depth + 1);
+  pad[1] = static_cast<char>(descend(a, base, d, depth + 1));
   return pad[1];
 }
 
+// The allowance is measured in real stack bytes below the host's entry: the check lets through
+// every level within it and refuses the first one past it, whatever the frames weigh.
 TEST(Limits, NativeStackAllowanceBelowTheHostEntry) {
   TestHooks hooks;
   GcAgent ga({}, hooks);
   Agent& a = ga.agent();
-  EXPECT_EQ(outcome(a.check_native_stack()), "");  // no base: no check
+  EXPECT_EQ(outcome(a.check_native_stack()), "");  // no base: only the thread's end
   a.enter_from_host(zw::StackBudget::current());
-  a.stack.limit = 64 * 1024;
-  int depth = recurse(a, 0);
-  EXPECT_GT(depth, 10);
-  EXPECT_LT(depth, 64 * 1024 / 256 + 10);
+  a.stack.set_limit(64 * 1024);
+  EXPECT_EQ(a.stack.allowance(), 64 * 1024 * zw::kStackScale);
+  Descent d;
+  descend(a, a.stack.base(), d, 0);
+  EXPECT_GT(d.depth, 10);
+  EXPECT_LE(d.accepted, a.stack.allowance());
+  EXPECT_GT(d.refused + kFrameSetup, a.stack.allowance());
+  EXPECT_EQ(outcome(a.check_native_stack()), "");  // back within it
+}
+
+// On a stack smaller than the allowance, or with no host entry at all, the check refuses at the
+// thread's own stack end (raised by the reserve), never past it: a run cannot overflow the
+// stack whatever allowance it was given.
+TEST(Limits, NativeStackCheckStopsAtTheThreadsStackEnd) {
+  struct Case {
+    const char* name;
+    bool entered;
+    uintptr_t limit;
+  };
+  const Case cases[] = {
+      {"no host entry", false, zw::StackBudget::kDefaultLimit},
+      {"an allowance of the default 1 MiB", true, zw::StackBudget::kDefaultLimit},
+      {"an allowance of 1 GiB", true, uintptr_t{1} << 30},
+  };
+  for (const Case& c : cases) {
+    Descent d;
+    uintptr_t floor = 0;
+    ASSERT_TRUE(zw::run_on_stack(256 * 1024, [&] {
+      TestHooks hooks;
+      GcAgent ga({}, hooks);
+      Agent& a = ga.agent();
+      if (c.entered) a.enter_from_host(zw::StackBudget::current());
+      a.stack.set_limit(c.limit);
+      floor = zw::thread_stack_floor();
+      descend(a, zw::StackBudget::current(), d, 0);
+    }));
+    EXPECT_GT(d.depth, 10) << c.name;
+    EXPECT_NE(floor, 0u) << c.name;
+    EXPECT_LT(d.refused_at, floor + kFrameSetup) << c.name;
+    EXPECT_GT(d.refused_at + 4096, floor) << c.name;
+  }
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ void ModuleStore::sweep(const CompactionLists& lists) {
 
 namespace {
 
-zw::StackBudget budget_of(const Agent& agent) { return agent.stack.base != 0 ? agent.stack : zw::StackBudget::here(); }
+zw::StackBudget budget_of(const Agent& agent) { return agent.stack.base() != 0 ? agent.stack : zw::StackBudget::here(); }
 
 // A module export name's text: an identifier's name, or a string literal's value.
 std::string name_text(const ast::ModuleExportName& n) {

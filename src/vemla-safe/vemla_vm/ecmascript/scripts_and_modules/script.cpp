@@ -66,7 +66,7 @@ JsError declaration_error(Agent& agent, ErrorKind kind, std::string_view before,
 namespace {
 
 zw::StackBudget budget_of(const Agent& agent) {
-  return agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
+  return agent.stack.base() != 0 ? agent.stack : zw::StackBudget::here();
 }
 
 std::vector<std::string> copies(const std::vector<std::string_view>& names) {

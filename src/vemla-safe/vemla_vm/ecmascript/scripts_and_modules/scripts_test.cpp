@@ -107,7 +107,7 @@ TEST(SourceNesting, EstimatesTheDepthOfTheText) {
 TEST(SourceNesting, RefusalsAndGuardsEndInSyntaxErrorsOnTheWidgetStack) {
   on_widget_stack([] {
     Engine e;
-    e.agent().stack.limit = 4718592;
+    e.agent().stack.set_limit(4718592);
     EXPECT_EQ(e.run(repeat("(", 3000)), "SyntaxError: Source text nests too deeply to be parsed");
     EXPECT_EQ(e.run("eval('" + repeat("[", 3000) + "')"),
               "SyntaxError: Invalid eval source text: Source text nests too deeply to be parsed");

@@ -281,7 +281,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   jyr_allocator::Allocator allocator;
   const source_nesting::SourceOptions options{direct ? SourceKind::DirectEval : SourceKind::IndirectEval, strict_caller, true};
   const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
-  const zw::StackBudget budget = agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
+  const zw::StackBudget budget = agent.stack.base() != 0 ? agent.stack : zw::StackBudget::here();
   auto failed = [&](const source_nesting::Diagnostics& diagnostics) -> JsResult<Value> {
     // 16. A stopped parse ends the script; anything else is a SyntaxError.
     if (source_nesting::is_interrupted_list(diagnostics)) script::mark_interrupted(agent);

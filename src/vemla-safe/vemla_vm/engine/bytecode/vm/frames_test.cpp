@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/stack_thread.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
 
 namespace vemla::bytecode {
@@ -46,6 +47,29 @@ TEST(VmFrames, DepthLimitAndUnwinding) {
                        "function mid() { try { return d(50) } catch (e) { hits++; return 'caught' } }"
                        "function top() { return mid() + hits } top()"),
             "\"caught1\"");
+}
+
+// On a thread whose stack is smaller than the run's allowance (the default 1 MiB), runaway
+// recursion through native re-entries (getters, generic calls, constructors, conversions) ends
+// in the RangeError at the thread's own stack end instead of overflowing it, and the run goes on.
+TEST(VmFrames, RunawayRecursionStopsAtTheThreadsStackEnd) {
+  const char* after = " var m; try { r() } catch (e) { m = e.message } m + [1, 2].map(function (x) { return x * 2 }).join()";
+  const FrameCase cases[] = {
+      {"var o = { get v() { return this.v } }; function r() { return o.v }", "\"Maximum call stack size exceeded2,4\""},
+      {"function r() { return r.call(null) }", "\"Maximum call stack size exceeded2,4\""},
+      {"class C { constructor() { new C } } function r() { new C }", "\"Maximum call stack size exceeded2,4\""},
+      {"var o = { toString() { return '' + o } }; function r() { return '' + o }", "\"Maximum call stack size exceeded2,4\""},
+  };
+  for (const FrameCase& c : cases) {
+    const std::string source = std::string(c.source) + after;
+    std::string inline_answer, generic_answer;
+    ASSERT_TRUE(zw::run_on_stack(256 * 1024, [&] {
+      inline_answer = run_script(source);
+      generic_answer = run_script(source, generic_calls());
+    }));
+    EXPECT_EQ(inline_answer, c.answer) << c.source;
+    EXPECT_EQ(generic_answer, c.answer) << "(generic calls) " << c.source;
+  }
 }
 
 TEST(VmFrames, ExceptionsAcrossFrames) {

@@ -142,7 +142,7 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   jyr_allocator::Allocator allocator;
   const source_nesting::SourceOptions options{source_nesting::SourceKind::Script, false, true};
   const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
-  const zw::StackBudget budget = agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
+  const zw::StackBudget budget = agent.stack.base() != 0 ? agent.stack : zw::StackBudget::here();
   auto parsed = source_nesting::check_source_nesting(allocator, text, options, interrupt);
   if (!parsed) return zw::Err(diagnostics_failure(agent, parsed.error()));
   const jyr_ast::Program& program = *parsed->program;

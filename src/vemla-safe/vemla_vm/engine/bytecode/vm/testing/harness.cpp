@@ -170,7 +170,7 @@ std::string Harness::run(std::string_view source) {
   // The native stack budget starts here, so deep native re-entries (getters, conversions,
   // generic calls) end in the RangeError instead of overflowing. (The poll countdown carries
   // over between runs, as between a host's calls.)
-  agent.stack.base = zw::StackBudget::current();
+  agent.stack.set_base(zw::StackBudget::current());
   // The script pipeline as a host runs it, under the realm's context: ParseScript in this
   // harness's realm (source text that is not UTF-8 repaired; a parse or compile failure is a
   // SyntaxError), then ScriptEvaluation with GlobalDeclarationInstantiation in the script's own
@@ -195,7 +195,7 @@ std::string Harness::run(std::string_view source) {
 
 std::string Harness::run_jobs() {
   Agent& agent = state_->agent;
-  agent.stack.base = zw::StackBudget::current();
+  agent.stack.set_base(zw::StackBudget::current());
   Realm realm = state_->gc_agent.get_realm_by_root(state_->root);
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   GcScope gc = agent.heap().gc_scope();
