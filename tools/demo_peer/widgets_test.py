@@ -29,8 +29,9 @@ AGREEMENT = 0.99
 TOLERANCE = 3
 PARALLEL = 6
 
-# A line the helper sends when the widget's script fails, or the widget stops.
-SCRIPT_ERROR = re.compile(r'kind 75 Log  "error"|kind 86 Died|kind 76 Diagnostic')
+# A line the helper sends when the widget's script fails, the widget stops or the helper refuses
+# part of it (any diagnostic but the boot's timing).
+SCRIPT_ERROR = re.compile(r'kind 75 Log  "error"|kind 86 Died|kind 76 Diagnostic  "(?!boot")')
 
 
 def add_rows(a, b):

@@ -7,22 +7,23 @@
 //   apt-get install chromium-headless-shell
 //   cd tools/oracle && npm install && node widgets_chromium.mjs ../.. [NAME...]
 //
-// The browser gets what the hosted renderer styles a widget with, as demo_widget_chromium.mjs
-// gives it: the widget profile's user-agent sheet in its cascade layer, the light theme's
-// --zk-theme-* variables on the root and the box font for every family. The SDK is a stub whose
-// every call does nothing, so the widget's script runs to its end.
+// The browser gets what the hosted renderer styles a widget with (widget_sheet.mjs). The SDK is a
+// stub whose every call does nothing, so the widget's script runs to its end.
 //
 // The picture is as tall as the hosted widget would be: the document's height at a viewport of
 // the least widget height (50 px), at most the height cap (600 px).
 //
-// The text mask: the page is drawn a second time with every glyph transparent (text fill colour
-// and canvas texts); the pixels where the two pictures differ, grown by MASK_GROWTH device
-// pixels, are written with alpha 0. Every other pixel is opaque and compared.
+// The text mask: every text's boxes (the client rectangles of each text node that is not only
+// white space, the line's whole text area, since the demo draws its glyphs other than the box
+// font's), and the pixels that change when the page is drawn a second time with every glyph
+// transparent (list markers, canvas texts), grown by MASK_GROWTH device pixels, are written with
+// alpha 0. Every other pixel is opaque and compared.
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { widgetSheet } from "./widget_sheet.mjs";
 
 const MIN_HEIGHT = 50;
 const MAX_HEIGHT = 600;
@@ -34,15 +35,7 @@ const names = process.argv.length > 3
   ? process.argv.slice(3)
   : fs.readdirSync(dir).filter((f) => f.endsWith(".html")).map((f) => f.slice(0, -5)).sort();
 
-const profile = JSON.parse(
-  fs.readFileSync(path.join(repo, "src", "renderer", "profile", "widget_profile.json"), "utf8"));
-const theme = fs.readFileSync(path.join(repo, "src", "css", "theme.cpp"), "utf8");
-const vars = [...theme.matchAll(/\{"\w+", "(--zk-theme-[\w-]+)", "(#[0-9a-f]+)", "#[0-9a-f]+"\}/g)]
-  .map((m) => `${m[1]}:${m[2]}`).join(";");
-const font = fs.readFileSync(path.join(repo, "testdata", "layout", "box.ttf")).toString("base64");
-const sheet =
-  "@font-face { font-family: ZwBox; src: url(data:font/ttf;base64," + font + "); }\n" +
-  profile.tables.uaStylesheet + "\n:root{" + vars + "}\n* { font-family: ZwBox !important; }";
+const sheet = widgetSheet(repo);
 const noText =
   "* { -webkit-text-fill-color: transparent !important; text-shadow: none !important; }\n" +
   "::marker { color: transparent !important; }";
@@ -78,8 +71,19 @@ async function draw(browser, file, masking, height) {
     await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
   }
   const png = await page.screenshot({ type: "png" });
+  const boxes = await page.evaluate(() => {
+    const out = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.data.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const r of range.getClientRects()) out.push([r.left, r.top, r.right, r.bottom]);
+    }
+    return out;
+  });
   await page.close();
-  return { height, picture: decodePng(png) };
+  return { height, picture: decodePng(png), boxes };
 }
 
 // The RGBA pixels of an 8-bit RGB or RGBA PNG without interlace.
@@ -168,12 +172,18 @@ function encodePng({ width, height, rgba }) {
                         chunk("IDAT", zlib.deflateSync(raw, { level: 9 })), chunk("IEND", Buffer.alloc(0))]);
 }
 
-// The shown picture with every pixel within MASK_GROWTH of a text pixel made transparent black.
-function masked(shown, bare) {
+// The shown picture with every pixel within MASK_GROWTH of a text pixel made transparent black:
+// of the text boxes (in CSS px) or one that differs in the bare picture.
+function masked(shown, bare, boxes) {
   const { width, height } = shown;
   const text = new Uint8Array(width * height);
   for (let i = 0; i < width * height; i++) {
     for (let k = 0; k < 3; k++) if (shown.rgba[i * 4 + k] !== bare.rgba[i * 4 + k]) text[i] = 1;
+  }
+  for (const [left, top, right, bottom] of boxes) {
+    const x0 = Math.max(0, Math.floor(left * 2)), x1 = Math.min(width, Math.ceil(right * 2));
+    const y0 = Math.max(0, Math.floor(top * 2)), y1 = Math.min(height, Math.ceil(bottom * 2));
+    for (let y = y0; y < y1; y++) text.fill(1, y * width + x0, y * width + Math.max(x0, x1));
   }
   const rgba = Buffer.from(shown.rgba);
   let hidden = 0;
@@ -206,7 +216,7 @@ for (const name of names) {
   const file = path.join(dir, name + ".html");
   const shown = await draw(browser, file, false);
   const bare = await draw(browser, file, true, shown.height);
-  const { picture, hidden } = masked(shown.picture, bare.picture);
+  const { picture, hidden } = masked(shown.picture, bare.picture, shown.boxes);
   const out = path.join(dir, name + ".chromium.png");
   fs.writeFileSync(out, encodePng(picture));
   const share = (100 * hidden / (picture.width * picture.height)).toFixed(1);

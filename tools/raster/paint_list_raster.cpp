@@ -115,7 +115,13 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
       case PaintKind::stroke_rect:
       case PaintKind::stroke_ellipse: {
         const float w = std::isfinite(c.width) && c.width > 0 ? c.width : 1;
+        // A stroked rectangle's rect and radii are those of the line's middle: its outer edge
+        // is half the width further out, its inner edge half the width further in.
         Radii ro = radii(c.radii), ri = ro;
+        for (size_t i = 0; i < 8; ++i) {
+          ro[i] = ro[i] > 0 ? ro[i] + w / 2 : 0;
+          ri[i] = std::max(ri[i] - w / 2, 0.0f);
+        }
         if (c.kind == PaintKind::stroke_ellipse) {
           ro = {r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2,
                 r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2};

@@ -135,5 +135,36 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   EXPECT_EQ(at(px, 30, 10, 25), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
+// A border of 4 px round a 20 px box with 8 px radii comes as the line's middle (inset by 2 px,
+// radii 6): its outer corner keeps the 8 px radius and its inner one a radius of 4 px.
+TEST(PaintList, StrokedRectangleCornersAroundTheLineMiddle) {
+  using namespace zwidget_wire;
+  std::vector<PaintCommand> list(1);
+  list[0].kind = PaintKind::stroke_rect;
+  list[0].rect = {2, 2, 16, 16};
+  list[0].width = 4;
+  list[0].radii.fill(6);
+  list[0].color = {0, 0, 255, 255};
+  Canvas c(20, 20, 1);
+  draw_paint_list(list, c);
+  const auto px = c.rgba_over_white();
+  struct Case {
+    int x, y;
+    bool painted;
+  };
+  const Case cases[] = {
+      {2, 1, false},  // outside the outer arc of radius 8 (inside one of radius 6)
+      {5, 5, false},  // inside the inner arc of radius 4 (outside one of radius 6)
+      {10, 1, true},  // the top side
+      {1, 10, true},  // the left side
+      {3, 3, true},   // the corner's middle
+      {10, 10, false},
+  };
+  for (const Case& k : cases) {
+    const auto p = at(px, 20, k.x, k.y);
+    EXPECT_EQ(p[0] < 128, k.painted) << k.x << "," << k.y << " red " << int(p[0]);
+  }
+}
+
 }  // namespace
 }  // namespace zw_raster
