@@ -138,8 +138,10 @@ def run(name, frames):
     first = os.path.join(out_dir, "first.png")
     if not os.path.exists(first):
         return failures + ["no first frame was written"], "no picture"
-    compared, agreed, mismatch = agreement(first, os.path.join(SOURCE, "testdata", "widgets",
-                                                                name + ".chromium.png"))
+    recorded = os.path.join(SOURCE, "testdata", "widgets", name + ".chromium.png")
+    if not os.path.exists(recorded):
+        return failures + ["no recorded picture %s" % recorded], "no picture"
+    compared, agreed, mismatch = agreement(first, recorded)
     share = agreed / compared if compared else 0.0
     line = "%.2f%% of %d pixels agree" % (100 * share, compared)
     if mismatch:
