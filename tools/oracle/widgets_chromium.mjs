@@ -11,7 +11,7 @@
 // stub whose every call does nothing, so the widget's script runs to its end.
 //
 // The picture is as tall as the hosted widget would be: the document's height at a viewport of
-// the least widget height (50 px), at most the height cap (600 px).
+// the least widget height (50 px), rounded up, at most the height cap (600 px).
 //
 // The text mask: every text's boxes (the client rectangles of each text node that is not only
 // white space, the line's whole text area, since the demo draws its glyphs other than the box
@@ -66,7 +66,9 @@ async function draw(browser, file, masking, height) {
   await page.evaluate(() => document.fonts.ready.then(() => true));
   if (errors.length) throw new Error(file + ": " + errors.join("; "));
   if (height === undefined) {
-    height = await page.evaluate(() => document.documentElement.scrollHeight);
+    // The renderer's height is the document's rounded up; scrollHeight rounds to the nearest.
+    height = await page.evaluate(() => Math.max(document.documentElement.scrollHeight,
+      Math.ceil(document.documentElement.getBoundingClientRect().bottom)));
     height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, height));
     await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
   }
