@@ -66,7 +66,8 @@ class Canvas {
   void suspend_clips();
   void resume_clips();
   // A group's pixels are kept only within its bounds (CSS pixels, before its transform); none
-  // means the whole canvas.
+  // means the whole canvas. The clips in force clip the group as it is composited, through
+  // its transform; those pushed inside it clip its content.
   void begin_group(float opacity, const Affine& transform, const Rect* bounds);
   void end_group();
 
@@ -97,6 +98,9 @@ class Canvas {
     std::vector<Rgba> pixels;
     float opacity = 1;
     Affine transform{1, 0, 0, 1, 0, 0};
+    // The clips in force when a transformed group began are in the page's space, not the
+    // group's: they are put aside for its content and applied when it is composited.
+    bool clips_aside = false;
   };
   std::vector<Layer> layers_;
   std::vector<Coverage> clips_;  // each the product of all clips below it

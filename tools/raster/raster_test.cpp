@@ -42,6 +42,35 @@ TEST(Canvas, ClipsAndGroups) {
   EXPECT_EQ(at(px, 20, 15, 5), (std::array<uint8_t, 3>{128, 128, 255}));
 }
 
+// A clip pushed before a transformed group clips the group where it lands on the page; one
+// pushed inside it clips the group's own content before the transform.
+TEST(Canvas, TransformedGroupsMeetTheClipsOfThePage) {
+  Canvas c(30, 10, 1);
+  c.push_clip(c.rounded_rect({0, 0, 12, 10}, {}));
+  c.begin_group(1, {1, 0, 0, 1, 5, 0}, nullptr);
+  c.fill(c.rounded_rect({0, 0, 10, 10}, {}), from_bytes(255, 0, 0, 255));
+  c.end_group();
+  c.pop_clip();
+  c.begin_group(1, {1, 0, 0, 1, 15, 0}, nullptr);
+  c.push_clip(c.rounded_rect({0, 0, 4, 10}, {}));
+  c.fill(c.rounded_rect({0, 0, 10, 10}, {}), from_bytes(0, 0, 255, 255));
+  c.pop_clip();
+  c.end_group();
+  const auto px = c.rgba_over_white();
+  struct Case {
+    int x;
+    std::array<uint8_t, 3> colour;
+  };
+  const Case cases[] = {
+      {3, {255, 255, 255}},  // left of the moved group
+      {7, {255, 0, 0}},      // the group within the page's clip
+      {13, {255, 255, 255}}, // the group beyond the page's clip
+      {17, {0, 0, 255}},     // within the group's own clip, moved
+      {22, {255, 255, 255}}, // beyond it
+  };
+  for (const Case& k : cases) EXPECT_EQ(at(px, 30, k.x, 5), k.colour) << k.x;
+}
+
 uint32_t word(float f) {
   uint32_t w;
   std::memcpy(&w, &f, 4);
