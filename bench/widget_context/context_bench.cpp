@@ -51,7 +51,7 @@ std::string json_string(const std::string& s) {
 }  // namespace
 
 int main() {
-  const std::string bundle = read(ZW_SOURCE_DIR "/testdata/engine/sandbox-bundle.js");
+  const std::string bundle = read(ZW_SOURCE_DIR "/testdata/engine/minimal-sandbox-bundle.js");
   const std::string html_path = ZW_SOURCE_DIR "/testdata/demo/widget.html";
   const std::string boot = "{\"html\":" + json_string(read(html_path)) + ",\"config\":{\"storage\":{\"local\":{},\"session\":{}}}}";
   auto platform = std::make_shared<Platform>();
@@ -120,7 +120,7 @@ int main() {
   }
   std::map<std::string, double> node;
   const std::string cmd = "node --jitless " ZW_SOURCE_DIR "/bench/widget_context/node_peer.js " ZW_SOURCE_DIR
-                          "/testdata/engine/sandbox-bundle.js " + html_path + " 2>/dev/null";
+                          "/testdata/engine/minimal-sandbox-bundle.js " + html_path + " 2>/dev/null";
   if (FILE* f = popen(cmd.c_str(), "r")) {
     char name[128];
     double v;

@@ -74,7 +74,7 @@ zw_fuzz::Bundles& bundles() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  bundles().sandbox = read_bundle("sandbox-bundle.js");
+  bundles().sandbox = read_bundle("minimal-sandbox-bundle.js");
   bundles().validator = read_bundle("validator-bundle.js");
   zwidget_js::set_default_context_factory(zwidget_js::vemla_context_factory());
   return 0;

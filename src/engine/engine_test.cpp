@@ -463,7 +463,7 @@ std::string read_fixture(const std::string& name) {
 
 TEST(Fixtures, BundlesFollowTheProtocol) {
   zw::SandboxResources resources;
-  resources.sandbox = read_fixture("sandbox-bundle.js");
+  resources.sandbox = read_fixture("minimal-sandbox-bundle.js");
   resources.validator = read_fixture("validator-bundle.js");
   ASSERT_FALSE(resources.sandbox.empty());
   EXPECT_EQ(zw::BundleStamp::refusal_of(resources), std::nullopt);

@@ -29,7 +29,7 @@ std::string read(const std::string& path) {
 
 std::shared_ptr<const zw::SandboxResources> repository_resources() {
   auto r = std::make_shared<zw::SandboxResources>();
-  r->sandbox = read("testdata/engine/sandbox-bundle.js");
+  r->sandbox = read("testdata/engine/minimal-sandbox-bundle.js");
   r->validator = read("testdata/engine/validator-bundle.js");
   return r;
 }

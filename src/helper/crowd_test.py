@@ -89,7 +89,7 @@ class Crowd:
         self.out = bytearray()
         self.started = time.monotonic()
         demo = session.read_testdata("demo/widget.html")
-        self.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
+        self.send(session.opening(32, bundle=session.read_testdata("engine/minimal-sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b""))
         names = list(HOSTILE)

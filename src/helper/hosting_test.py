@@ -192,7 +192,7 @@ class Run:
         self.kinds, self.buffer, self.at, self.requested = [], b"", 0, 0
         if widget is None:
             widget = session.read_testdata("demo/widget.html")
-        self.h.send(session.opening(32, bundle=session.read_testdata("engine/sandbox-bundle.js"),
+        self.h.send(session.opening(32, bundle=session.read_testdata("engine/minimal-sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b"")
                     + frame(1, 2) + frame(1, 33, "sss", widget, CONFIG, HOSTED_START))

@@ -118,7 +118,7 @@ TEST(HostedSession, AWidgetRunsThroughTheSessionTheEngineTheValidatorAndItsRende
       end_text = zwidget_server::serve_hosting(app.helper, "7005000", nullptr, platform,
                                                hosted_runtimes(platform, factory, options));
     });
-    std::string sandbox = read_file("testdata/engine/sandbox-bundle.js");
+    std::string sandbox = read_file("testdata/engine/minimal-sandbox-bundle.js");
     app.send(0, 32, {FieldValue(int64_t{1}), FieldValue(std::string_view("7005000")),
                      FieldValue(std::string_view(sandbox)), FieldValue(std::string_view(resources->validator)),
                      FieldValue(std::string_view(resources->renderer))});

@@ -319,7 +319,7 @@ class Runtimes(unittest.TestCase):
         # With the repository's bundles the validator boots; later frames for the runtime reach
         # the renderer and the engine, which have nothing to say before the Open.
         frames, status, err = run_helper(
-            opening(32, bundle=read_testdata("engine/sandbox-bundle.js"),
+            opening(32, bundle=read_testdata("engine/minimal-sandbox-bundle.js"),
                     validator=read_testdata("engine/validator-bundle.js"),
                     renderer=read_testdata("engine/validator-bundle.js").split(b"\n")[0])
             + frame(1, 2) + start + frame(1, 34, "s", b'{"colorScheme":"dark"}')

@@ -1,232 +1,1946 @@
 /* kelvarn version=0.6.5 protocol=1 profile=1 sdk=1 */
-// A small sandbox bundle for tests and the demo peer. It speaks the engine's protocol: it keeps
-// the host functions the engine registers before it runs (the engine deletes the globals right
-// after), defines __zwDispatch, hands out the widget's inline scripts one at a time through
-// "nextScript", and gives the widget a minimal document (with a 2D canvas context that sets the
-// font and fill and fills rectangles and texts), timers, console and the ZelkoraWidget SDK.
-// Besides language features and the host functions it uses only JSON and a few String
-// methods (no RegExp, Map or Promise); its scan of the html is its own.
+// The demo's sandbox bundle: it gives a widget the DOM it is written against, as the messenger's
+// bundle does, and speaks only the engine's protocol. It keeps the host functions the engine
+// registers before it runs (the engine deletes the globals right after), defines __zwDispatch
+// and hands out the widget's inline scripts one at a time through "nextScript".
+//
+// The widget's markup is parsed into the bundle's own node tree at "boot": html, head and body
+// are adopted with their attributes and every other node is created with DOM operations, so the
+// first batch (sent at the boot's end of tick, before any script runs) holds the whole initial
+// document. Afterwards every change a script makes becomes operations of the batch sent at the
+// end of its tick. A node exists in the shadow document exactly while it is in the bundle's
+// connected tree: an insertion under a connected parent creates it (with a fresh id), a removal
+// sends "rm". What the shadow document refuses never leaves the bundle: event handler attributes,
+// script URLs, elements that run or load foreign content, invalid names.
+//
+// Layout answers (getBoundingClientRect, getComputedStyle, matchMedia, measureText) come from
+// the renderer through the synchronous "query" host call. Canvas drawing becomes "canvas"
+// operations whose commands are batched per canvas and per tick.
 (function (g) {
   'use strict';
   const host = g.__host;
-  const hostBinary = g.__hostBinary;
+  const call = (method, value) => host(method, typeof value === 'string' ? value : JSON.stringify(value));
 
-  // --- Text helpers ----------------------------------------------------------------------------
-  function cut(s, from, to) { return s.slice(from, to); }
-  const upper = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
-  const lower = 'abcdefghijklmnopqrstuvwxyz';
-  const lowerOf = {};
-  for (let i = 0; i < 26; i++) lowerOf[upper[i]] = lower[i];
-  function lowerChar(c) { return lowerOf[c] || c; }
-  // Whether `word` (lower case) stands at `at` in `s`, letters compared without case.
-  function wordAt(s, at, word) {
-    if (at + word.length > s.length) return false;
-    for (let j = 0; j < word.length; j++) if (lowerChar(s[at + j]) !== word[j]) return false;
-    return true;
-  }
-  // The first place of `word` (ASCII, lower case) in `s` at or after `from`, letters compared
-  // without case. The lowered copy is searched while it keeps the places of `s` (lowering other
-  // text may change its length); the words searched hold no letter that other text lowers to.
-  let lowered = '';
-  let loweredFrom = '';
-  function find(s, word, from) {
-    if (s !== loweredFrom) {
-      loweredFrom = s;
-      lowered = s.toLowerCase();
+  // --- Limits ----------------------------------------------------------------------------------
+  const kMaxOpsPerBatch = 20000;      // well under the shadow document's 200,000 per batch
+  const kMaxParseDepth = 512;         // markup nested deeper is flattened at this depth
+  const kMaxSelectorLength = 4096;
+
+  // --- Errors ----------------------------------------------------------------------------------
+  class DOMException extends Error {
+    constructor(message, name) {
+      super(message);
+      this.name = name || 'Error';
     }
-    if (lowered.length === s.length) return lowered.indexOf(word, from);
-    for (let i = from; i + word.length <= s.length; i++) if (wordAt(s, i, word)) return i;
-    return -1;
   }
-  function isSpace(c) { return c === ' ' || c === '\t' || c === '\n' || c === '\r'; }
+  const fail = (name, message) => { throw new DOMException(message, name); };
 
-  // --- JSON ----------------------------------------------------------------------------------
-  function quote(s) { return JSON.stringify(s); }
-  function isList(v) { return typeof Array === 'function' && v instanceof Array; }
-  function stringify(v) {
-    if (v === null || v === undefined) return 'null';
-    if (typeof v === 'string') return quote(v);
-    if (typeof v === 'number') return v === v && v !== Infinity && v !== -Infinity ? '' + v : 'null';
-    if (typeof v === 'boolean') return v ? 'true' : 'false';
-    if (typeof v === 'function') return 'null';
-    if (v.isList === true || isList(v)) {
-      let out = '[';
-      for (let i = 0; i < v.length; i++) out += (i ? ',' : '') + stringify(v[i]);
-      return out + ']';
-    }
-    let out = '{';
-    let first = true;
-    for (const k in v) {
-      if (k === 'isList' || typeof v[k] === 'function' || v[k] === undefined) continue;
-      out += (first ? '' : ',') + quote(k) + ':' + stringify(v[k]);
-      first = false;
-    }
-    return out + '}';
-  }
-  // A list the writer knows as one: index properties, a length and a marker the writer skips.
-  function list(items) {
-    const l = { isList: true, length: 0 };
-    for (let i = 0; i < items.length; i++) l[l.length++] = items[i];
-    return l;
-  }
-  function append(l, v) { l[l.length++] = v; }
-  function parse(text) { return JSON.parse(text); }
-
-  const call = (method, value) => host(method, typeof value === 'string' ? value : stringify(value));
-
-  // --- The widget's world ---------------------------------------------------------------------
-  let config = null;
-  const scripts = list([]);
-  let scriptHead = 0;
-  let nextScriptId = 1;
-  let ops = list([]);
-  const timers = {};
-  let nextTimerId = 1;
-  const listeners = {};
-  const answers = {};
-  let nextCallId = 1;
-  let rafQueue = list([]);
-
-  // The widget's markup without its scripts, handed over once at the end of the first batch of
-  // operations (or at the load), for a validator that mirrors it into a document.
-  let mirror = null;
-  function withoutScripts(html) {
-    let out = '';
-    let from = 0;
-    let at = find(html, '<script', 0);
-    while (at >= 0) {
-      out += cut(html, from, at);
-      const end = find(html, '</script', at);
-      if (end < 0) return out;
-      const close = find(html, '>', end);
-      from = close < 0 ? html.length : close + 1;
-      at = find(html, '<script', from);
-    }
-    return out + cut(html, from, html.length);
-  }
+  // --- Operations ------------------------------------------------------------------------------
+  let ops = [];
+  function op(o) { ops.push(o); }
   function flushOps() {
-    if (ops.length === 0) return;
-    if (mirror !== null) {
-      append(ops, { op: 'mirror', html: mirror });
-      mirror = null;
+    while (ops.length > 0) {
+      const batch = ops.length > kMaxOpsPerBatch ? ops.slice(0, kMaxOpsPerBatch) : ops;
+      ops = ops.length > kMaxOpsPerBatch ? ops.slice(kMaxOpsPerBatch) : [];
+      call('ops', batch);
     }
-    call('ops', ops);
-    ops = list([]);
+  }
+  function query(q) {
+    const answer = host('query', JSON.stringify(q));
+    if (typeof answer !== 'string' || answer === '') return null;
+    try {
+      const parsed = JSON.parse(answer);
+      return parsed !== null && typeof parsed === 'object' && 'error' in parsed ? null : parsed;
+    } catch (e) {
+      return null;
+    }
   }
 
-  // The quoted value of attribute `name` in `attrs`, or null.
-  function attribute(attrs, name) {
-    let at = find(attrs, name, 0);
-    while (at >= 0) {
-      let j = at + name.length;
-      while (j < attrs.length && isSpace(attrs[j])) j++;
-      if (attrs[j] === '=' && (at === 0 || isSpace(attrs[at - 1]))) {
-        j++;
-        while (j < attrs.length && isSpace(attrs[j])) j++;
-        const q = attrs[j];
-        if (q === '"' || q === "'") {
-          let end = j + 1;
-          while (end < attrs.length && attrs[end] !== q) end++;
-          return cut(attrs, j + 1, end);
-        }
+  // --- Names and refusals ----------------------------------------------------------------------
+  // What a browser takes as a name, and the stricter names the shadow document takes.
+  const kNameRe = /^[A-Za-z][^\t\n\f\r />\u0000]*$/;
+  const kAttrNameRe = /^[^\t\n\f\r />"'=\u0000]+$/;
+  const kShadowTagRe = /^[A-Za-z][A-Za-z0-9-]{0,63}$/;
+  const kShadowAttrRe = /^[A-Za-z_:][A-Za-z0-9._:-]{0,63}$/;
+  const kShadowPropertyRe = /^(--|-)?[A-Za-z0-9_-]{1,128}$/;
+  const isEventHandlerName = (n) => n.length >= 2 && (n[0] === 'o' || n[0] === 'O') && (n[1] === 'n' || n[1] === 'N');
+  // Elements that run or load foreign content stay in the bundle's tree and never reach the
+  // shadow document.
+  const kUnsentTags = new Set(['script', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet',
+                                'portal', 'fencedframe', 'base', 'meta', 'link']);
+  const kUrlAttrs = new Set(['href', 'src', 'action', 'formaction', 'xlink:href', 'poster', 'data',
+                             'background', 'srcset']);
+  function isScriptUrl(v) {
+    const s = String(v).replace(/[\u0000-\u0020]+/g, '').toLowerCase();
+    return s.startsWith('javascript:') || s.startsWith('vbscript:');
+  }
+  // Whether an attribute may reach the shadow document.
+  function sendableAttr(name, value) {
+    if (isEventHandlerName(name) || !kShadowAttrRe.test(name)) return false;
+    return !(kUrlAttrs.has(name.toLowerCase()) && isScriptUrl(value));
+  }
+
+  // --- Style declarations ----------------------------------------------------------------------
+  // "a: b; c: d !important" as [name, value, important] triples; semicolons inside brackets and
+  // quotes do not split.
+  function parseDeclarations(text) {
+    const out = [];
+    const s = String(text);
+    let depth = 0;
+    let quote = '';
+    let start = 0;
+    const take = (part) => {
+      const colon = part.indexOf(':');
+      if (colon < 0) return;
+      let name = part.slice(0, colon).trim();
+      let value = part.slice(colon + 1).trim();
+      if (name === '') return;
+      if (!name.startsWith('--')) name = name.toLowerCase();
+      let important = false;
+      const bang = /!\s*important\s*$/i.exec(value);
+      if (bang) {
+        important = true;
+        value = value.slice(0, bang.index).trim();
       }
-      at = find(attrs, name, at + 1);
-    }
-    return null;
-  }
-  // The scripts of the widget's html, in document order: inline code, or an external src.
-  function collectScripts(html) {
-    let at = find(html, '<script', 0);
-    while (at >= 0) {
-      const close = find(html, '>', at);
-      if (close < 0) return;
-      const attrs = cut(html, at + 7, close);
-      const end = find(html, '</script', close + 1);
-      if (end < 0) return;
-      const description = { id: nextScriptId++ };
-      const src = attribute(attrs, 'src');
-      const type = attribute(attrs, 'type');
-      if (src !== null) description.src = src;
-      else description.code = cut(html, close + 1, end);
-      if (type === 'module') description.type = 'module';
-      append(scripts, description);
-      at = find(html, '<script', end + 8);
-    }
-  }
-
-  function listen(type, fn) {
-    if (!(type in listeners)) {
-      listeners[type] = list([]);
-      const types = list([]);
-      for (const t in listeners) append(types, t);
-      call('listen', types);
-    }
-    append(listeners[type], fn);
-  }
-  // A canvas's 2D drawing: each call becomes one canvas operation holding one command.
-  function context(id) {
-    const draw = (cmd) => append(ops, { op: 'canvas', node: id, cmds: list([list(cmd)]) });
-    return {
-      set font(f) { draw(['s', 'font', '' + f]); },
-      set fillStyle(c) { draw(['s', 'fillStyle', '' + c]); },
-      fillRect(x, y, w, h) { draw(['c', 'fillRect', +x, +y, +w, +h]); },
-      fillText(t, x, y) { draw(['c', 'fillText', '' + t, +x, +y]); },
+      setDeclaration(out, name, value, important);
     };
+    for (let i = 0; i < s.length; i++) {
+      const c = s[i];
+      if (quote) {
+        if (c === '\\') i++;
+        else if (c === quote) quote = '';
+      } else if (c === '"' || c === "'") {
+        quote = c;
+      } else if (c === '(') {
+        depth++;
+      } else if (c === ')') {
+        if (depth > 0) depth--;
+      } else if (c === ';' && depth === 0) {
+        take(s.slice(start, i));
+        start = i + 1;
+      }
+    }
+    take(s.slice(start));
+    return out;
   }
-  // Elements the widget looks up by id; each change becomes a DOM operation.
-  const elements = {};
-  function element(id) {
-    if (id in elements) return elements[id];
-    const e = {
-      id,
-      set textContent(text) { append(ops, { op: 'text', node: id, text: '' + text }); },
-      setAttribute(name, v) { append(ops, { op: 'attr', node: id, name, value: '' + v }); },
-      addEventListener: listen,
-      getContext(kind) { return kind === '2d' ? context(id) : null; },
-    };
-    elements[id] = e;
-    return e;
+  function setDeclaration(list, name, value, important) {
+    for (let i = 0; i < list.length; i++) {
+      if (list[i][0] === name) {
+        if (value === '') list.splice(i, 1);
+        else list[i] = [name, value, important];
+        return;
+      }
+    }
+    if (value !== '') list.push([name, value, important]);
   }
-  const document = {
-    body: element('body'),
-    getElementById: element,
-    addEventListener: listen,
+  function declarationsText(list) {
+    let out = '';
+    for (const [n, v, imp] of list) out += (out ? ' ' : '') + n + ': ' + v + (imp ? ' !important' : '') + ';';
+    return out;
+  }
+  const kebab = (camel) => {
+    if (camel === 'cssFloat') return 'float';
+    const k = camel.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    return /^(webkit|moz|ms)-/.test(k) ? '-' + k : k;
   };
 
-  function bridge(method, args) {
-    const message = list([method]);
-    for (let i = 0; i < args.length; i++) append(message, args[i]);
-    call('bridge', message);
-  }
-  // An answer the widget waits for: a thenable settled by the "bridge" tick that answers it.
-  function ask(method, args) {
-    const id = nextCallId++;
-    const waiting = { done: false, result: undefined, error: undefined, then: list([]) };
-    answers[id] = waiting;
-    const withId = list([id]);
-    for (let i = 0; i < args.length; i++) append(withId, args[i]);
-    bridge(method, withId);
-    return {
-      then(ok, failed) {
-        if (waiting.done) (waiting.error !== undefined ? failed : ok)(waiting.error !== undefined ? waiting.error : waiting.result);
-        else append(waiting.then, list([ok, failed]));
-      },
-    };
-  }
-  function settle(message) {
-    const waiting = answers[message.id];
-    if (!waiting) return;
-    delete answers[message.id];
-    waiting.done = true;
-    if ('error' in message) waiting.error = { name: 'Error', message: '' + message.error };
-    else waiting.result = message.result;
-    for (let i = 0; i < waiting.then.length; i++) {
-      const pair = waiting.then[i];
-      const fn = waiting.error !== undefined ? pair[1] : pair[0];
-      if (typeof fn === 'function') fn(waiting.error !== undefined ? waiting.error : waiting.result);
+  // --- Nodes -----------------------------------------------------------------------------------
+  const ELEMENT = 1, TEXT = 3, COMMENT = 8, DOCUMENT = 9, FRAGMENT = 11;
+  let nextNodeId = 1;
+  const byId = new Map();          // shadow id -> node, for the nodes the shadow document holds
+  const listenedTypes = new Set();
+
+  class EventTarget {
+    addEventListener(type, fn, options) {
+      if (typeof fn !== 'function' && !(fn && typeof fn.handleEvent === 'function')) return;
+      const capture = options === true || !!(options && typeof options === 'object' && options.capture);
+      const once = !!(options && typeof options === 'object' && options.once);
+      type = String(type);
+      if (!this._listeners) this._listeners = new Map();
+      let list = this._listeners.get(type);
+      if (!list) this._listeners.set(type, list = []);
+      for (const l of list) if (l.fn === fn && l.capture === capture) return;
+      list.push({ fn, capture, once, removed: false });
+      listen(type);
+    }
+    removeEventListener(type, fn, options) {
+      const capture = options === true || !!(options && typeof options === 'object' && options.capture);
+      const list = this._listeners && this._listeners.get(String(type));
+      if (!list) return;
+      for (let i = 0; i < list.length; i++) {
+        if (list[i].fn === fn && list[i].capture === capture) {
+          list[i].removed = true;
+          list.splice(i, 1);
+          return;
+        }
+      }
+    }
+    dispatchEvent(event) {
+      dispatch(this, event);
+      return !event.defaultPrevented;
     }
   }
 
+  class Node extends EventTarget {
+    constructor(type) {
+      super();
+      this.nodeType = type;
+      this._parent = null;
+      this._first = null;
+      this._last = null;
+      this._prev = null;
+      this._next = null;
+      this._id = 0;              // the shadow id while the node is sent, else 0
+    }
+    get parentNode() { return this._parent; }
+    get parentElement() { return this._parent && this._parent.nodeType === ELEMENT ? this._parent : null; }
+    get firstChild() { return this._first; }
+    get lastChild() { return this._last; }
+    get previousSibling() { return this._prev; }
+    get nextSibling() { return this._next; }
+    get childNodes() {
+      const out = [];
+      for (let c = this._first; c; c = c._next) out.push(c);
+      out.item = (i) => out[i] || null;
+      return out;
+    }
+    get ownerDocument() { return this.nodeType === DOCUMENT ? null : document; }
+    get isConnected() {
+      let n = this;
+      while (n._parent) n = n._parent;
+      return n === document;
+    }
+    hasChildNodes() { return this._first !== null; }
+    contains(other) {
+      for (let n = other; n; n = n._parent) if (n === this) return true;
+      return false;
+    }
+    getRootNode() {
+      let n = this;
+      while (n._parent) n = n._parent;
+      return n;
+    }
+    get textContent() {
+      if (this.nodeType === TEXT || this.nodeType === COMMENT) return this._data;
+      if (this.nodeType === DOCUMENT) return null;
+      let out = '';
+      walk(this, (n) => { if (n.nodeType === TEXT) out += n._data; });
+      return out;
+    }
+    set textContent(v) {
+      const text = v === null || v === undefined ? '' : String(v);
+      if (this.nodeType === TEXT || this.nodeType === COMMENT) return setData(this, text);
+      // One text child keeps its node and takes the text: one "data" operation.
+      const only = this._first;
+      if (text !== '' && only && only === this._last && only.nodeType === TEXT) return setData(only, text);
+      removeAllChildren(this);
+      if (text !== '') insert(this, new Text(text), null);
+      styleChanged(this);
+    }
+    get nodeValue() { return this.nodeType === TEXT || this.nodeType === COMMENT ? this._data : null; }
+    set nodeValue(v) { if (this.nodeType === TEXT || this.nodeType === COMMENT) setData(this, String(v)); }
+    appendChild(node) { return insert(this, node, null); }
+    insertBefore(node, ref) { return insert(this, node, ref === undefined ? null : ref); }
+    removeChild(node) {
+      if (!node || node._parent !== this) fail('NotFoundError', 'The node to be removed is not a child of this node.');
+      remove(node);
+      return node;
+    }
+    replaceChild(node, old) {
+      if (!old || old._parent !== this) fail('NotFoundError', 'The node to be replaced is not a child of this node.');
+      if (node === old) return old;
+      const ref = old._next === node ? node._next : old._next;
+      remove(old);
+      insert(this, node, ref);
+      return old;
+    }
+    cloneNode(deep) { return clone(this, !!deep); }
+    // ParentNode
+    get children() {
+      const out = [];
+      for (let c = this._first; c; c = c._next) if (c.nodeType === ELEMENT) out.push(c);
+      out.item = (i) => out[i] || null;
+      return out;
+    }
+    get childElementCount() { return this.children.length; }
+    get firstElementChild() {
+      for (let c = this._first; c; c = c._next) if (c.nodeType === ELEMENT) return c;
+      return null;
+    }
+    get lastElementChild() {
+      for (let c = this._last; c; c = c._prev) if (c.nodeType === ELEMENT) return c;
+      return null;
+    }
+    get nextElementSibling() {
+      for (let c = this._next; c; c = c._next) if (c.nodeType === ELEMENT) return c;
+      return null;
+    }
+    get previousElementSibling() {
+      for (let c = this._prev; c; c = c._prev) if (c.nodeType === ELEMENT) return c;
+      return null;
+    }
+    append(...nodes) { for (const n of nodes) insert(this, toNode(n), null); }
+    prepend(...nodes) {
+      const ref = this._first;
+      for (const n of nodes) insert(this, toNode(n), ref);
+    }
+    replaceChildren(...nodes) {
+      const list = nodes.map(toNode);
+      removeAllChildren(this);
+      for (const n of list) insert(this, n, null);
+      styleChanged(this);
+    }
+    // ChildNode
+    remove() { if (this._parent) remove(this); }
+    before(...nodes) {
+      const p = this._parent;
+      if (!p) return;
+      for (const n of nodes) insert(p, toNode(n), this);
+    }
+    after(...nodes) {
+      const p = this._parent;
+      if (!p) return;
+      let ref = this._next;
+      while (ref && nodes.includes(ref)) ref = ref._next;
+      for (const n of nodes) insert(p, toNode(n), ref);
+    }
+    replaceWith(...nodes) {
+      const p = this._parent;
+      if (!p) return;
+      let ref = this._next;
+      while (ref && nodes.includes(ref)) ref = ref._next;
+      remove(this);
+      for (const n of nodes) insert(p, toNode(n), ref);
+    }
+    querySelector(selectors) { return select(this, selectors, true)[0] || null; }
+    querySelectorAll(selectors) {
+      const out = select(this, selectors, false);
+      out.item = (i) => out[i] || null;
+      return out;
+    }
+    getElementsByTagName(tag) { return this.querySelectorAll(tag === '*' ? '*' : String(tag).replace(/[^\w-]/g, '')); }
+    getElementsByClassName(names) {
+      const list = String(names).trim().split(/\s+/).filter(Boolean);
+      const out = [];
+      if (list.length === 0) return out;
+      walk(this, (n) => { if (n !== this && n.nodeType === ELEMENT && list.every((c) => hasClass(n, c))) out.push(n); });
+      return out;
+    }
+  }
+  const toNode = (n) => (n instanceof Node ? n : new Text(String(n)));
+
+  class CharacterData extends Node {
+    constructor(type, data) {
+      super(type);
+      this._data = data;
+    }
+    get data() { return this._data; }
+    set data(v) { setData(this, String(v)); }
+    get length() { return this._data.length; }
+    appendData(s) { setData(this, this._data + String(s)); }
+  }
+  class Text extends CharacterData {
+    constructor(data) { super(TEXT, data === undefined ? '' : String(data)); }
+    get nodeName() { return '#text'; }
+    get wholeText() { return this._data; }
+  }
+  class Comment extends CharacterData {
+    constructor(data) { super(COMMENT, data === undefined ? '' : String(data)); }
+    get nodeName() { return '#comment'; }
+  }
+  class DocumentFragment extends Node {
+    constructor() { super(FRAGMENT); }
+    get nodeName() { return '#document-fragment'; }
+    getElementById(id) { return findById(this, String(id)); }
+  }
+
+  function setData(node, text) {
+    if (node._data === text) return;
+    node._data = text;
+    if (node._id) op({ op: 'data', id: node._id, data: text });
+    styleChanged(node._parent);
+  }
+
+  // Calls fn on every node of the subtree in tree order, without recursion.
+  function walk(root, fn) {
+    let n = root;
+    while (n) {
+      if (fn(n) !== false && n._first) {
+        n = n._first;
+        continue;
+      }
+      while (n && n !== root && !n._next) n = n._parent;
+      if (!n || n === root) return;
+      n = n._next;
+    }
+  }
+  function findById(root, id) {
+    let found = null;
+    walk(root, (n) => {
+      if (found) return false;
+      if (n.nodeType === ELEMENT && n.getAttribute('id') === id) found = n;
+    });
+    return found;
+  }
+
+  // --- Elements --------------------------------------------------------------------------------
+  const kVoid = new Set(['area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta',
+                          'param', 'source', 'track', 'wbr']);
+  const kRawText = new Set(['script', 'style', 'textarea', 'title', 'xmp', 'noembed', 'noframes']);
+
+  class Element extends Node {
+    constructor(tag, svg) {
+      super(ELEMENT);
+      this._tag = svg ? tag : tag.toLowerCase();
+      this._svg = !!svg;
+      this._attrs = [];          // [name, value] pairs in order; "style" lives in _decls
+      this._decls = null;        // the inline declarations, [name, value, important]
+      this._style = null;
+      this._classList = null;
+      this._dataset = null;
+      this._value = null;        // a form control's value set by script
+      this._checked = null;
+      this._cmds = null;         // canvas commands waiting for the canvas to be sent
+      this._ctx = null;
+    }
+    get nodeName() { return this.tagName; }
+    get tagName() { return this._svg ? this._tag : this._tag.toUpperCase(); }
+    get localName() { return this._tag; }
+    get namespaceURI() { return this._svg ? 'http://www.w3.org/2000/svg' : 'http://www.w3.org/1999/xhtml'; }
+    // Attributes
+    _name(name) {
+      name = String(name);
+      return this._svg ? name : name.toLowerCase();
+    }
+    getAttribute(name) {
+      name = this._name(name);
+      if (name === 'style') return this._decls ? declarationsText(this._decls) : null;
+      for (const a of this._attrs) if (a[0] === name) return a[1];
+      return null;
+    }
+    hasAttribute(name) { return this.getAttribute(name) !== null; }
+    getAttributeNames() {
+      const out = this._attrs.map((a) => a[0]);
+      if (this._decls) out.push('style');
+      return out;
+    }
+    get attributes() {
+      const out = this._attrs.map(([name, value]) => ({ name, value, localName: name }));
+      if (this._decls) out.push({ name: 'style', value: declarationsText(this._decls), localName: 'style' });
+      out.getNamedItem = (n) => out.find((a) => a.name === n) || null;
+      out.item = (i) => out[i] || null;
+      return out;
+    }
+    setAttribute(name, value) {
+      name = this._name(name);
+      if (name === 'id') treeVersion++;
+      if (!kAttrNameRe.test(name)) fail('InvalidCharacterError', "'" + name + "' is not a valid attribute name.");
+      value = String(value);
+      if (name === 'style') {
+        this._decls = parseDeclarations(value);
+        if (this._id) op({ op: 'attr', id: this._id, name: 'style', value: declarationsText(this._decls) });
+        return;
+      }
+      let found = false;
+      for (const a of this._attrs) {
+        if (a[0] === name) {
+          if (a[1] === value) return;
+          a[1] = value;
+          found = true;
+        }
+      }
+      if (!found) this._attrs.push([name, value]);
+      if (this._id && sendableAttr(name, value)) op({ op: 'attr', id: this._id, name, value });
+      else if (this._id && found) op({ op: 'rattr', id: this._id, name });
+    }
+    removeAttribute(name) {
+      name = this._name(name);
+      if (name === 'id') treeVersion++;
+      if (name === 'style') {
+        if (this._decls === null) return;
+        this._decls = null;
+      } else {
+        const before = this._attrs.length;
+        this._attrs = this._attrs.filter((a) => a[0] !== name);
+        if (this._attrs.length === before) return;
+      }
+      if (this._id) op({ op: 'rattr', id: this._id, name });
+    }
+    toggleAttribute(name, force) {
+      const has = this.hasAttribute(name);
+      if (has && force !== true) {
+        this.removeAttribute(name);
+        return false;
+      }
+      if (!has && force !== false) this.setAttribute(name, '');
+      return !has ? force !== false : true;
+    }
+    setAttributeNS(ns, name, value) { this.setAttribute(name, value); }
+    getAttributeNS(ns, name) { return this.getAttribute(name); }
+    removeAttributeNS(ns, name) { this.removeAttribute(name); }
+    hasAttributes() { return this._attrs.length > 0 || this._decls !== null; }
+    // Reflected attributes
+    get id() { return this.getAttribute('id') || ''; }
+    set id(v) { this.setAttribute('id', v); }
+    get className() { return this.getAttribute('class') || ''; }
+    set className(v) { this.setAttribute('class', v); }
+    get classList() { return this._classList || (this._classList = new DOMTokenList(this)); }
+    get dataset() { return this._dataset || (this._dataset = makeDataset(this)); }
+    get style() { return this._style || (this._style = makeStyle(this)); }
+    set style(v) { this.setAttribute('style', v); }
+    get hidden() { return this.hasAttribute('hidden'); }
+    set hidden(v) { this.toggleAttribute('hidden', !!v); }
+    get disabled() { return this.hasAttribute('disabled'); }
+    set disabled(v) { this.toggleAttribute('disabled', !!v); }
+    get title() { return this.getAttribute('title') || ''; }
+    set title(v) { this.setAttribute('title', v); }
+    get href() { return this.getAttribute('href') || ''; }
+    set href(v) { this.setAttribute('href', v); }
+    get src() { return this.getAttribute('src') || ''; }
+    set src(v) { this.setAttribute('src', v); }
+    get alt() { return this.getAttribute('alt') || ''; }
+    set alt(v) { this.setAttribute('alt', v); }
+    get name() { return this.getAttribute('name') || ''; }
+    set name(v) { this.setAttribute('name', v); }
+    get type() { return this.getAttribute('type') || (this._tag === 'input' ? 'text' : ''); }
+    set type(v) { this.setAttribute('type', v); }
+    get placeholder() { return this.getAttribute('placeholder') || ''; }
+    set placeholder(v) { this.setAttribute('placeholder', v); }
+    get lang() { return this.getAttribute('lang') || ''; }
+    set lang(v) { this.setAttribute('lang', v); }
+    get dir() { return this.getAttribute('dir') || ''; }
+    set dir(v) { this.setAttribute('dir', v); }
+    get open() { return this.hasAttribute('open'); }
+    set open(v) { this.toggleAttribute('open', !!v); }
+    get tabIndex() { return +(this.getAttribute('tabindex') || -1); }
+    set tabIndex(v) { this.setAttribute('tabindex', v); }
+    get width() { return numberAttr(this, 'width', this._tag === 'canvas' ? 300 : 0); }
+    set width(v) { this.setAttribute('width', Math.max(0, Math.trunc(+v) || 0)); if (this._ctx) this._ctx._reset(); }
+    get height() { return numberAttr(this, 'height', this._tag === 'canvas' ? 150 : 0); }
+    set height(v) { this.setAttribute('height', Math.max(0, Math.trunc(+v) || 0)); if (this._ctx) this._ctx._reset(); }
+    // Form state
+    get value() {
+      if (this._value !== null) return this._value;
+      if (this._tag === 'textarea') return this.textContent;
+      if (this._tag === 'select') {
+        const o = this.querySelector('option[selected]') || this.querySelector('option');
+        return o ? o.value : '';
+      }
+      if (this._tag === 'option') { const v = this.getAttribute('value'); return v === null ? this.textContent : v; }
+      return this.getAttribute('value') || (this.getAttribute('type') === 'checkbox' ? 'on' : '');
+    }
+    set value(v) {
+      this._value = v === null || v === undefined ? '' : String(v);
+      if (this._id) op({ op: 'prop', id: this._id, name: 'value', value: this._value });
+    }
+    get checked() { return this._checked !== null ? this._checked : this.hasAttribute('checked'); }
+    set checked(v) {
+      this._checked = !!v;
+      if (this._id) op({ op: 'prop', id: this._id, name: 'checked', value: this._checked });
+    }
+    // Markup
+    get innerHTML() {
+      let out = '';
+      for (let c = this._first; c; c = c._next) out += serialize(c, kRawText.has(this._tag));
+      return out;
+    }
+    set innerHTML(html) {
+      const fragment = parseFragment(String(html === null || html === undefined ? '' : html), this);
+      removeAllChildren(this);
+      insert(this, fragment, null);
+      styleChanged(this);
+    }
+    get outerHTML() { return serialize(this, false); }
+    set outerHTML(html) {
+      const p = this._parent;
+      if (!p) return;
+      if (p.nodeType === DOCUMENT) fail('NoModificationAllowedError', 'The element has no parent element.');
+      const fragment = parseFragment(String(html), p.nodeType === ELEMENT ? p : document.body);
+      const ref = this._next;
+      remove(this);
+      insert(p, fragment, ref);
+    }
+    insertAdjacentHTML(where, html) {
+      const w = String(where).toLowerCase();
+      const context = w === 'beforebegin' || w === 'afterend' ? this._parent : this;
+      if (!context || context.nodeType !== ELEMENT) fail('NoModificationAllowedError', 'The element has no parent element.');
+      const fragment = parseFragment(String(html), context);
+      adjacent(this, w, fragment);
+    }
+    insertAdjacentElement(where, el) { adjacent(this, String(where).toLowerCase(), el); return el; }
+    insertAdjacentText(where, text) { adjacent(this, String(where).toLowerCase(), new Text(String(text))); }
+    get innerText() { return this.textContent; }
+    set innerText(v) { this.textContent = v; }
+    // Selectors
+    matches(selectors) { return matchesList(compileSelectors(selectors), this, null); }
+    closest(selectors) {
+      const list = compileSelectors(selectors);
+      for (let n = this; n && n.nodeType === ELEMENT; n = n._parent) if (matchesList(list, n, null)) return n;
+      return null;
+    }
+    // Layout
+    getBoundingClientRect() {
+      const r = this._id ? query({ q: 'rect', id: this._id }) : null;
+      return rect(r);
+    }
+    getClientRects() {
+      const r = this._id ? query({ q: 'rects', id: this._id }) : null;
+      return Array.isArray(r) ? r.map(rect) : [];
+    }
+    _box(key) {
+      const b = this._id ? query({ q: 'box', id: this._id }) : null;
+      return b && typeof b[key] === 'number' ? b[key] : 0;
+    }
+    get offsetWidth() { return this._box('offsetWidth'); }
+    get offsetHeight() { return this._box('offsetHeight'); }
+    get offsetTop() { return this._box('offsetTop'); }
+    get offsetLeft() { return this._box('offsetLeft'); }
+    get clientWidth() { return this._box('clientWidth'); }
+    get clientHeight() { return this._box('clientHeight'); }
+    get scrollWidth() { return this._box('scrollWidth'); }
+    get scrollHeight() { return this._box('scrollHeight'); }
+    // Element calls the renderer carries out
+    _call(method, args) { if (this._id) op({ op: 'call', id: this._id, method, args: args || [] }); }
+    focus() { this._call('focus'); }
+    blur() { this._call('blur'); }
+    scrollIntoView() { this._call('scrollIntoView'); }
+    setPointerCapture(pointerId) { this._call('setPointerCapture', [+pointerId]); }
+    releasePointerCapture(pointerId) { this._call('releasePointerCapture', [+pointerId]); }
+    click() { dispatch(this, makeEvent('click', { bubbles: true, cancelable: true })); }
+    // Canvas
+    getContext(kind) {
+      if (this._tag !== 'canvas' || kind !== '2d') return null;
+      return this._ctx || (this._ctx = new CanvasRenderingContext2D(this));
+    }
+  }
+  function numberAttr(el, name, fallback) {
+    const v = parseInt(el.getAttribute(name), 10);
+    return v >= 0 ? v : fallback;
+  }
+  function rect(r) {
+    const x = r && typeof r.x === 'number' ? r.x : r && typeof r.left === 'number' ? r.left : 0;
+    const y = r && typeof r.y === 'number' ? r.y : r && typeof r.top === 'number' ? r.top : 0;
+    const width = r && typeof r.width === 'number' ? r.width : 0;
+    const height = r && typeof r.height === 'number' ? r.height : 0;
+    return { x, y, width, height, left: Math.min(x, x + width), top: Math.min(y, y + height),
+             right: Math.max(x, x + width), bottom: Math.max(y, y + height), toJSON() { return this; } };
+  }
+  function adjacent(el, where, node) {
+    if (where === 'beforebegin') { if (el._parent) insert(el._parent, node, el); }
+    else if (where === 'afterbegin') insert(el, node, el._first);
+    else if (where === 'beforeend') insert(el, node, null);
+    else if (where === 'afterend') { if (el._parent) insert(el._parent, node, el._next); }
+    else fail('SyntaxError', "'" + where + "' is not a valid position.");
+  }
+
+  // Event handler properties (el.onclick = fn) are listeners of their own.
+  const kHandlerTypes = ['click', 'dblclick', 'contextmenu', 'input', 'change', 'submit', 'load', 'error',
+    'pointerdown', 'pointerup', 'pointermove', 'pointerenter', 'pointerleave', 'pointerover', 'pointerout',
+    'pointercancel', 'mousedown', 'mouseup', 'mousemove', 'mouseenter', 'mouseleave', 'mouseover',
+    'mouseout', 'touchstart', 'touchmove', 'touchend', 'keydown', 'keyup', 'focus', 'blur', 'toggle',
+    'animationstart', 'animationend', 'animationiteration', 'transitionend', 'resize'];
+  for (const type of kHandlerTypes) {
+    Object.defineProperty(EventTarget.prototype, 'on' + type, {
+      configurable: true,
+      get() { return (this._handlers && this._handlers[type]) || null; },
+      set(fn) {
+        if (!this._handlers) this._handlers = {};
+        const old = this._handlers[type];
+        if (old) this.removeEventListener(type, old.listener);
+        if (typeof fn !== 'function') {
+          delete this._handlers[type];
+          return;
+        }
+        const self = this;
+        const listener = function (e) {
+          const r = fn.call(self, e);
+          if (r === false) e.preventDefault();
+        };
+        this._handlers[type] = fn;
+        fn.listener = listener;
+        this.addEventListener(type, listener);
+      },
+    });
+  }
+
+  class DOMTokenList {
+    constructor(el) { this._el = el; }
+    _list() { return (this._el.getAttribute('class') || '').split(/[\t\n\f\r ]+/).filter(Boolean); }
+    _set(list) { this._el.setAttribute('class', list.join(' ')); }
+    get length() { return this._list().length; }
+    get value() { return this._el.getAttribute('class') || ''; }
+    set value(v) { this._el.setAttribute('class', v); }
+    item(i) { return this._list()[i] || null; }
+    contains(t) { return this._list().includes(String(t)); }
+    add(...tokens) {
+      const list = this._list();
+      let changed = false;
+      for (const t of tokens.map(checkToken)) if (!list.includes(t)) { list.push(t); changed = true; }
+      if (changed || !this._el.hasAttribute('class')) this._set(list);
+    }
+    remove(...tokens) {
+      const drop = tokens.map(checkToken);
+      const list = this._list();
+      const kept = list.filter((t) => !drop.includes(t));
+      if (kept.length !== list.length) this._set(kept);
+    }
+    toggle(token, force) {
+      const t = checkToken(token);
+      const has = this.contains(t);
+      if (has && force !== true) { this.remove(t); return false; }
+      if (!has && force !== false) { this.add(t); return true; }
+      return has;
+    }
+    replace(a, b) {
+      const list = this._list();
+      const i = list.indexOf(checkToken(a));
+      if (i < 0) return false;
+      list[i] = checkToken(b);
+      this._set(list.filter((t, k) => list.indexOf(t) === k));
+      return true;
+    }
+    forEach(fn, self) { this._list().forEach(fn, self); }
+    [Symbol.iterator]() { return this._list()[Symbol.iterator](); }
+    toString() { return this.value; }
+  }
+  function checkToken(t) {
+    t = String(t);
+    if (t === '') fail('SyntaxError', 'The token provided must not be empty.');
+    if (/[\t\n\f\r ]/.test(t)) fail('InvalidCharacterError', "The token provided ('" + t + "') contains HTML space characters.");
+    return t;
+  }
+  function hasClass(el, c) {
+    const v = el.getAttribute('class');
+    return v !== null && v.split(/[\t\n\f\r ]+/).includes(c);
+  }
+
+  function makeDataset(el) {
+    const attrOf = (key) => 'data-' + String(key).replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    const keyOf = (name) => name.slice(5).replace(/-([a-z])/g, (m, c) => c.toUpperCase());
+    return new Proxy({}, {
+      get(t, key) { return typeof key === 'string' ? (el.getAttribute(attrOf(key)) ?? undefined) : undefined; },
+      set(t, key, v) { el.setAttribute(attrOf(key), v); return true; },
+      has(t, key) { return typeof key === 'string' && el.hasAttribute(attrOf(key)); },
+      deleteProperty(t, key) { el.removeAttribute(attrOf(key)); return true; },
+      ownKeys() { return el._attrs.filter((a) => a[0].startsWith('data-')).map((a) => keyOf(a[0])); },
+      getOwnPropertyDescriptor(t, key) {
+        const v = typeof key === 'string' ? el.getAttribute(attrOf(key)) : null;
+        return v === null ? undefined : { value: v, writable: true, enumerable: true, configurable: true };
+      },
+    });
+  }
+
+  // The inline style: camelCase and dashed names, setProperty with custom properties and
+  // priorities, cssText. Each change is one "style" operation.
+  function makeStyle(el) {
+    const decls = () => el._decls || (el._decls = []);
+    const set = (name, value, important) => {
+      value = value === null || value === undefined ? '' : String(value).trim();
+      if (!name.startsWith('--')) name = name.toLowerCase();
+      setDeclaration(decls(), name, value, important);
+      if (el._id && kShadowPropertyRe.test(name)) op(important ? { op: 'style', id: el._id, name, value, important: true } : { op: 'style', id: el._id, name, value });
+    };
+    const get = (name) => {
+      for (const d of el._decls || []) if (d[0] === name) return d[1];
+      return '';
+    };
+    const api = {
+      setProperty(name, value, priority) { set(String(name), value, String(priority || '').toLowerCase() === 'important'); },
+      removeProperty(name) { const old = get(String(name)); set(String(name), '', false); return old; },
+      getPropertyValue(name) { return get(String(name)); },
+      getPropertyPriority(name) { for (const d of el._decls || []) if (d[0] === name && d[2]) return 'important'; return ''; },
+      item(i) { const d = (el._decls || [])[i]; return d ? d[0] : ''; },
+    };
+    return new Proxy(api, {
+      get(t, key) {
+        if (typeof key !== 'string') return undefined;
+        if (key in api) return api[key];
+        if (key === 'cssText') return el._decls ? declarationsText(el._decls) : '';
+        if (key === 'length') return (el._decls || []).length;
+        if (/^\d+$/.test(key)) return api.item(+key);
+        return get(key.includes('-') ? key : kebab(key));
+      },
+      set(t, key, v) {
+        if (typeof key !== 'string') return true;
+        if (key === 'cssText') el.setAttribute('style', v === null || v === undefined ? '' : v);
+        else set(key.includes('-') ? key : kebab(key), v, false);
+        return true;
+      },
+    });
+  }
+
+  // --- Insertion and removal -------------------------------------------------------------------
+  // A node may be sent when it is a text, comment or element whose tag and own attributes the
+  // shadow document takes.
+  function sendable(n) {
+    if (n.nodeType === TEXT || n.nodeType === COMMENT) return true;
+    return n.nodeType === ELEMENT && !kUnsentTags.has(n._tag) && kShadowTagRe.test(n._tag);
+  }
+  const isSent = (n) => n._id !== 0;
+  // The next sibling that the shadow document holds, for an insertion's "before".
+  function sentAfter(n) {
+    for (let s = n._next; s; s = s._next) if (s._id) return s._id;
+    return 0;
+  }
+  // Creates a node and its subtree in the shadow document; the caller inserts the top.
+  function send(top) {
+    const stack = [top];
+    while (stack.length) {
+      const n = stack.pop();
+      if (n._id || !sendable(n)) continue;
+      n._id = nextNodeId++;
+      byId.set(n._id, n);
+      if (n.nodeType === TEXT) op({ op: 'text', id: n._id, data: n._data });
+      else if (n.nodeType === COMMENT) op({ op: 'comment', id: n._id, data: n._data });
+      else op(createOp(n));
+      // Children are sent in order, so a child's later siblings are not there yet: it goes last.
+      if (n !== top) op({ op: 'ins', id: n._id, parent: n._parent._id });
+      if (n.nodeType !== ELEMENT) continue;
+      afterCreate(n);
+      if (n._tag === 'style') continue;
+      for (let c = n._last; c; c = c._prev) stack.push(c);
+    }
+  }
+  function createOp(el) {
+    const attrs = [];
+    for (const [name, value] of el._attrs) if (sendableAttr(name, value)) attrs.push([name, value]);
+    if (el._decls && el._decls.length) attrs.push(['style', declarationsText(el._decls)]);
+    const o = { op: 'el', id: el._id, tag: el._tag, attrs };
+    if (el._svg) o.ns = 'svg';
+    return o;
+  }
+  function insOp(n) {
+    const o = { op: 'ins', id: n._id, parent: n._parent._id };
+    const before = sentAfter(n);
+    if (before) o.before = before;
+    return o;
+  }
+  // What a new element carries besides its attributes: a style sheet's text, a control's
+  // state, a canvas's waiting drawing.
+  function afterCreate(el) {
+    if (el._tag === 'style') op({ op: 'css', id: el._id, text: el.textContent });
+    if (el._value !== null) op({ op: 'prop', id: el._id, name: 'value', value: el._value });
+    if (el._checked !== null) op({ op: 'prop', id: el._id, name: 'checked', value: el._checked });
+    if (el._cmds) {
+      op({ op: 'canvas', id: el._id, cmds: el._cmds });
+      el._cmds = null;
+    }
+  }
+  // Forgets the shadow ids of a removed subtree: it is created anew when it comes back.
+  function unsend(top) {
+    walk(top, (n) => {
+      if (n._id) byId.delete(n._id);
+      n._id = 0;
+      if (n._ctx) n._ctx._forget();
+    });
+  }
+  // A style element's sheet follows its text.
+  function styleChanged(n) {
+    for (; n && n.nodeType === ELEMENT; n = n._parent) {
+      if (n._tag === 'style') {
+        if (n._id) op({ op: 'css', id: n._id, text: n.textContent });
+        return;
+      }
+    }
+  }
+  function detach(n) {
+    treeVersion++;
+    const p = n._parent;
+    if (n._prev) n._prev._next = n._next; else p._first = n._next;
+    if (n._next) n._next._prev = n._prev; else p._last = n._prev;
+    n._parent = n._prev = n._next = null;
+  }
+  function remove(n) {
+    const p = n._parent;
+    if (n._id) {
+      op({ op: 'rm', id: n._id });
+      unsend(n);
+    }
+    detach(n);
+    styleChanged(p);
+  }
+  function removeAllChildren(p) {
+    while (p._first) {
+      const c = p._first;
+      if (c._id) {
+        op({ op: 'rm', id: c._id });
+        unsend(c);
+      }
+      detach(c);
+    }
+  }
+  // Inserts `node` (a fragment's children in order) into `parent` before `ref` (null: at the end).
+  function insert(parent, node, ref) {
+    if (!(node instanceof Node)) throw new TypeError("parameter 1 is not of type 'Node'.");
+    if (ref !== null && (!(ref instanceof Node) || ref._parent !== parent)) {
+      fail('NotFoundError', 'The node before which the new node is to be inserted is not a child of this node.');
+    }
+    if (node.nodeType === DOCUMENT || parent.nodeType === TEXT || parent.nodeType === COMMENT ||
+        node.contains(parent)) {
+      fail('HierarchyRequestError', 'The new child element contains the parent.');
+    }
+    if (parent.nodeType === DOCUMENT) fail('HierarchyRequestError', 'Only one element on Document allowed.');
+    if (node.nodeType === FRAGMENT) {
+      while (node._first) insert(parent, node._first, ref);
+      return node;
+    }
+    if (ref === node) ref = node._next;
+    const old = node._parent;
+    // A move within the shadow document is one "ins"; a move out of it removes the node there.
+    if (old) {
+      if (node._id && !parent._id) {
+        op({ op: 'rm', id: node._id });
+        unsend(node);
+      }
+      detach(node);
+      if (old !== parent) styleChanged(old);
+    }
+    treeVersion++;
+    node._parent = parent;
+    node._next = ref;
+    node._prev = ref ? ref._prev : parent._last;
+    if (node._prev) node._prev._next = node; else parent._first = node;
+    if (ref) ref._prev = node; else parent._last = node;
+    if (parent._id && !(parent.nodeType === ELEMENT && parent._tag === 'style')) {
+      if (!node._id) send(node);
+      if (node._id) op(insOp(node));
+    }
+    styleChanged(parent);
+    return node;
+  }
+
+  function clone(n, deep) {
+    let c;
+    if (n.nodeType === TEXT) c = new Text(n._data);
+    else if (n.nodeType === COMMENT) c = new Comment(n._data);
+    else if (n.nodeType === FRAGMENT) c = new DocumentFragment();
+    else if (n.nodeType === ELEMENT) {
+      c = new Element(n._tag, n._svg);
+      c._attrs = n._attrs.map((a) => [a[0], a[1]]);
+      c._decls = n._decls ? n._decls.map((d) => d.slice()) : null;
+    } else {
+      fail('NotSupportedError', 'The document cannot be cloned.');
+    }
+    if (deep) for (let k = n._first; k; k = k._next) insert(c, clone(k, true), null);
+    return c;
+  }
+
+  // --- Serialisation ---------------------------------------------------------------------------
+  const escapeText = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/\u00a0/g, '&nbsp;');
+  const escapeAttr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/\u00a0/g, '&nbsp;');
+  function serialize(n, raw) {
+    if (n.nodeType === TEXT) return raw ? n._data : escapeText(n._data);
+    if (n.nodeType === COMMENT) return '<!--' + n._data + '-->';
+    if (n.nodeType !== ELEMENT) {
+      let out = '';
+      for (let c = n._first; c; c = c._next) out += serialize(c, false);
+      return out;
+    }
+    let out = '<' + n._tag;
+    for (const [name, value] of n._attrs) out += ' ' + name + '="' + escapeAttr(value) + '"';
+    if (n._decls) out += ' style="' + escapeAttr(declarationsText(n._decls)) + '"';
+    out += '>';
+    if (!n._svg && kVoid.has(n._tag)) return out;
+    const rawKids = kRawText.has(n._tag);
+    for (let c = n._first; c; c = c._next) out += serialize(c, rawKids);
+    return out + '</' + n._tag + '>';
+  }
+
+  // --- Markup parser ---------------------------------------------------------------------------
+  // A small HTML parser for the widget's markup and for innerHTML: tags with quoted, unquoted and
+  // bare attributes, comments, raw text elements, character references, the implied html, head
+  // and body, and the end tags a browser implies for p, li, dt, dd, option, table rows and cells.
+  const kEntities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: '\u00a0', copy: '\u00a9',
+    reg: '\u00ae', trade: '\u2122', hellip: '\u2026', mdash: '\u2014', ndash: '\u2013', laquo: '\u00ab',
+    raquo: '\u00bb', middot: '\u00b7', bull: '\u2022', times: '\u00d7', divide: '\u00f7', deg: '\u00b0',
+    plusmn: '\u00b1', euro: '\u20ac', pound: '\u00a3', yen: '\u00a5', cent: '\u00a2', sect: '\u00a7',
+    para: '\u00b6', larr: '\u2190', rarr: '\u2192', uarr: '\u2191', darr: '\u2193', harr: '\u2194',
+    lsquo: '\u2018', rsquo: '\u2019', ldquo: '\u201c', rdquo: '\u201d', thinsp: '\u2009', ensp: '\u2002',
+    emsp: '\u2003', zwj: '\u200d', zwnj: '\u200c', hearts: '\u2665', star: '\u2606', check: '\u2713',
+    minus: '\u2212', infin: '\u221e', le: '\u2264', ge: '\u2265', ne: '\u2260', frac12: '\u00bd' };
+  function decode(s) {
+    if (s.indexOf('&') < 0) return s;
+    return s.replace(/&(#[xX][0-9a-fA-F]{1,6}|#[0-9]{1,7}|[A-Za-z][A-Za-z0-9]{1,31});?/g, (m, body) => {
+      if (body[0] === '#') {
+        const code = body[1] === 'x' || body[1] === 'X' ? parseInt(body.slice(2), 16) : parseInt(body.slice(1), 10);
+        if (!(code > 0 && code <= 0x10ffff) || (code >= 0xd800 && code <= 0xdfff)) return '\ufffd';
+        return String.fromCodePoint(code);
+      }
+      return Object.prototype.hasOwnProperty.call(kEntities, body) ? kEntities[body] : m;
+    });
+  }
+  const kHeadTags = new Set(['meta', 'title', 'style', 'link', 'base', 'script', 'noscript', 'template']);
+  const kClosesP = new Set(['address', 'article', 'aside', 'blockquote', 'details', 'div', 'dl', 'fieldset',
+    'figcaption', 'figure', 'footer', 'form', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'header', 'hgroup', 'hr',
+    'main', 'menu', 'nav', 'ol', 'p', 'pre', 'section', 'table', 'ul', 'li', 'dd', 'dt', 'summary']);
+  // For a start tag, the open tags it closes when they are open below the nearest boundary.
+  const kImpliedEnds = {
+    li: [['li'], ['ul', 'ol', 'menu']],
+    dt: [['dt', 'dd'], ['dl']],
+    dd: [['dt', 'dd'], ['dl']],
+    option: [['option'], ['select', 'datalist', 'optgroup']],
+    optgroup: [['option', 'optgroup'], ['select']],
+    tr: [['tr'], ['table', 'thead', 'tbody', 'tfoot']],
+    td: [['td', 'th'], ['tr', 'table']],
+    th: [['td', 'th'], ['tr', 'table']],
+    thead: [['tbody', 'thead', 'tfoot'], ['table']],
+    tbody: [['tbody', 'thead', 'tfoot'], ['table']],
+    tfoot: [['tbody', 'thead', 'tfoot'], ['table']],
+  };
+  const kPBoundary = new Set(['button', 'td', 'th', 'table', 'li', 'dd', 'dt', 'svg']);
+  const kSvgAttrs = ['viewBox', 'preserveAspectRatio', 'gradientUnits', 'gradientTransform', 'spreadMethod',
+    'pathLength', 'patternUnits', 'patternTransform', 'clipPathUnits', 'markerWidth', 'markerHeight',
+    'refX', 'refY', 'textLength', 'lengthAdjust', 'stdDeviation'];
+  const kSvgAttrCase = new Map(kSvgAttrs.map((a) => [a.toLowerCase(), a]));
+  const kSvgTags = ['linearGradient', 'radialGradient', 'clipPath', 'foreignObject', 'textPath', 'feGaussianBlur'];
+  const kSvgTagCase = new Map(kSvgTags.map((t) => [t.toLowerCase(), t]));
+
+  // The attributes of a start tag's inside from `at`; returns [pairs, end of tag, self-closing],
+  // or null for a tag the text ends in. Each step of the sticky pattern takes the tag's end, a
+  // stray slash, or one attribute with its double-quoted, single-quoted, bare or missing value.
+  const kAttrRe = /[\t\n\f\r ]*(?:(\/?>)|(\/)|([^\t\n\f\r \/>][^\t\n\f\r \/>=]*)(?:[\t\n\f\r ]*=[\t\n\f\r ]*(?:"([^"]*)"|'([^']*)'|([^\t\n\f\r >]*)))?)/y;
+  function readAttributes(s, at) {
+    const pairs = [];
+    kAttrRe.lastIndex = at;
+    for (;;) {
+      const m = kAttrRe.exec(s);
+      if (m === null) return null;
+      if (m[1] !== undefined) return [pairs, kAttrRe.lastIndex, m[1] === '/>'];
+      if (m[3] === undefined) continue;
+      const value = m[4] !== undefined ? m[4] : m[5] !== undefined ? m[5] : m[6] !== undefined ? m[6] : '';
+      pairs.push([m[3], decode(value)]);
+    }
+  }
+  const kStartTagRe = /<([A-Za-z][^\t\n\f\r \/>\u0000]*)/y;
+  const kEndTagRe = /<\/([A-Za-z][^\t\n\f\r \/>\u0000]*)[^>]*>/y;
+
+  // Parses `html` into `root`'s tree. For the document, root is the document and the three
+  // roots take the attributes of the markup's html, head and body tags; scripts (in document
+  // order) are handed to `onScript`.
+  function parseInto(html, root, documentMode, onScript) {
+    const htmlEl = documentMode ? document.documentElement : null;
+    const stack = documentMode ? [htmlEl] : [root];
+    // Document modes: 0 before or in head, 1 after head, 2 in body.
+    let mode = documentMode ? 0 : 2;
+    const top = () => stack[stack.length - 1];
+    const mergeAttrs = (el, pairs) => {
+      for (const [name, value] of pairs) {
+        const lname = name.toLowerCase();
+        if (!el.hasAttribute(lname)) {
+          if (lname === 'style') el._decls = parseDeclarations(value);
+          else el._attrs.push([lname, value]);
+        }
+      }
+    };
+    const toBody = () => {
+      if (mode === 2) return;
+      mode = 2;
+      stack.length = 0;
+      stack.push(htmlEl, document.body);
+    };
+    const place = (node) => {
+      const p = top();
+      if (node.nodeType === TEXT && p._last && p._last.nodeType === TEXT) {
+        p._last._data += node._data;
+        return;
+      }
+      appendQuiet(p, node);
+    };
+    const text = (data) => {
+      if (data === '') return;
+      if (mode !== 2) {
+        if (/^[\t\n\f\r ]*$/.test(data)) return;
+        if (top() === htmlEl || top() === document.head) toBody();
+      }
+      place(new Text(decode(data)));
+    };
+    const closeTo = (names, boundary) => {
+      for (let k = stack.length - 1; k > 0; k--) {
+        const t = stack[k]._tag;
+        if (names.includes(t)) { stack.length = k; return; }
+        if (boundary.includes(t) || (documentMode && k <= 1)) return;
+      }
+    };
+    let i = 0;
+    const n = html.length;
+    while (i < n) {
+      const lt = html.indexOf('<', i);
+      if (lt < 0) { text(html.slice(i)); break; }
+      if (lt > i) text(html.slice(i, lt));
+      i = lt;
+      const next = html[i + 1];
+      if (html.startsWith('<!--', i)) {
+        const end = html.indexOf('-->', i + 4);
+        const data = html.slice(i + 4, end < 0 ? n : end);
+        i = end < 0 ? n : end + 3;
+        if (!documentMode || mode === 2 || top() !== htmlEl) place(new Comment(data));
+        continue;
+      }
+      if (next === '!' || next === '?') {
+        const end = html.indexOf('>', i);
+        i = end < 0 ? n : end + 1;
+        continue;
+      }
+      if (next === '/') {
+        kEndTagRe.lastIndex = i;
+        const m = kEndTagRe.exec(html);
+        if (!m) {
+          if (/[A-Za-z]/.test(html[i + 2] || '')) break;  // an end tag the text ends in
+          text('</');
+          i += 2;
+          continue;
+        }
+        i = kEndTagRe.lastIndex;
+        const tag = m[1].toLowerCase();
+        if (documentMode && (tag === 'html' || tag === 'body')) continue;
+        if (documentMode && tag === 'head') { if (mode === 0) { mode = 1; stack.length = 1; } continue; }
+        for (let k = stack.length - 1; k > 0 || (!documentMode && k === 0 && false); k--) {
+          if (stack[k]._tag.toLowerCase() === tag) { stack.length = k; break; }
+          if (documentMode && k <= 1) break;
+        }
+        continue;
+      }
+      kStartTagRe.lastIndex = i;
+      const start = kStartTagRe.exec(html);
+      if (start === null) { text('<'); i++; continue; }
+      const rawName = start[1];
+      const tagRead = readAttributes(html, kStartTagRe.lastIndex);
+      if (tagRead === null) break;
+      const [pairs, end, selfClosing] = tagRead;
+      i = end;
+      let tag = rawName.toLowerCase();
+      if (documentMode && tag === 'html') { mergeAttrs(htmlEl, pairs); continue; }
+      if (documentMode && tag === 'head') { if (mode === 0) mergeAttrs(document.head, pairs); continue; }
+      if (documentMode && tag === 'body') { mergeAttrs(document.body, pairs); toBody(); continue; }
+      if (!documentMode && (tag === 'html' || tag === 'head' || tag === 'body')) continue;
+      if (documentMode && mode !== 2) {
+        if (kHeadTags.has(tag) && mode === 0) {
+          if (top() === htmlEl) stack.push(document.head);
+        } else if (!kHeadTags.has(tag)) {
+          toBody();
+        }
+      }
+      const svg = tag === 'svg' || top()._svg;
+      if (!svg) {
+        if (kClosesP.has(tag)) closeTo(['p'], [...kPBoundary]);
+        const implied = kImpliedEnds[tag];
+        if (implied) closeTo(implied[0], implied[1]);
+        if (/^h[1-6]$/.test(tag) && /^h[1-6]$/.test(top()._tag)) stack.pop();
+        if (tag === 'a') closeTo(['a'], ['td', 'th', 'table', 'button']);
+      }
+      const el = new Element(svg ? (kSvgTagCase.get(tag) || rawName) : tag, svg);
+      for (const [name, value] of pairs) {
+        const lname = name.toLowerCase();
+        const attrName = svg ? (kSvgAttrCase.get(lname) || lname) : lname;
+        if (attrName === 'style') el._decls = parseDeclarations(value);
+        else if (!el._attrs.some((a) => a[0] === attrName)) el._attrs.push([attrName, value]);
+      }
+      place(el);
+      if (!svg && kRawText.has(tag)) {
+        const close = html.toLowerCase().indexOf('</' + tag, i);
+        const stop = close < 0 ? n : close;
+        const body = html.slice(i, stop);
+        i = close < 0 ? n : (html.indexOf('>', close) < 0 ? n : html.indexOf('>', close) + 1);
+        const data = tag === 'textarea' || tag === 'title' ? decode(body.replace(/^\n/, '')) : body;
+        if (data !== '') appendQuiet(el, new Text(data));
+        if (tag === 'script' && onScript) onScript(el, data);
+        continue;
+      }
+      if ((svg && selfClosing) || (!svg && kVoid.has(tag))) continue;
+      if (stack.length < kMaxParseDepth) stack.push(el);
+    }
+  }
+  // Tree linking without operations, for trees that are not sent yet.
+  function appendQuiet(p, node) {
+    treeVersion++;
+    node._parent = p;
+    node._prev = p._last;
+    node._next = null;
+    if (p._last) p._last._next = node; else p._first = node;
+    p._last = node;
+  }
+  function parseFragment(html, context) {
+    const fragment = new DocumentFragment();
+    if (context && context.nodeType === ELEMENT && kRawText.has(context._tag) && !context._svg) {
+      if (html !== '') appendQuiet(fragment, new Text(html));
+      return fragment;
+    }
+    const holder = new Element(context && context._svg ? context._tag : 'div', context && context._svg);
+    parseInto(html, holder, false, null);
+    while (holder._first) {
+      const c = holder._first;
+      detach(c);
+      appendQuiet(fragment, c);
+    }
+    return fragment;
+  }
+
+  // --- Selectors -------------------------------------------------------------------------------
+  // Selector lists compiled to arrays of complex selectors; each is a list of compounds from
+  // right to left with the combinator that leads to the next one.
+  const selectorCache = new Map();
+  function compileSelectors(text) {
+    text = String(text);
+    let list = selectorCache.get(text);
+    if (list) return list;
+    if (text.length > kMaxSelectorLength) fail('SyntaxError', "'" + text.slice(0, 64) + "...' is not a valid selector.");
+    const p = { s: text, i: 0 };
+    list = parseSelectorList(p, false);
+    if (p.i < text.length || list.length === 0) fail('SyntaxError', "'" + text + "' is not a valid selector.");
+    if (selectorCache.size > 512) selectorCache.clear();
+    selectorCache.set(text, list);
+    return list;
+  }
+  const skipSpace = (p) => { while (p.i < p.s.length && /[\t\n\f\r ]/.test(p.s[p.i])) p.i++; };
+  function ident(p) {
+    const m = /^-?(?:[A-Za-z_\u0080-\uffff]|\\.)(?:[\w\u0080-\uffff-]|\\.)*/.exec(p.s.slice(p.i));
+    if (!m) return null;
+    p.i += m[0].length;
+    return m[0].replace(/\\(.)/g, '$1');
+  }
+  function parseSelectorList(p, nested) {
+    const list = [];
+    for (;;) {
+      skipSpace(p);
+      const complex = parseComplex(p);
+      if (!complex) fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+      list.push(complex);
+      skipSpace(p);
+      if (p.s[p.i] === ',') { p.i++; continue; }
+      if (nested && p.s[p.i] === ')') return list;
+      return list;
+    }
+  }
+  function parseComplex(p) {
+    const parts = [];   // left to right: {compound, combinator before it}
+    let combinator = '';
+    for (;;) {
+      const compound = parseCompound(p);
+      if (!compound) return parts.length && combinator === ' ' ? finish(parts) : null;
+      parts.push({ compound, combinator });
+      const before = p.i;
+      skipSpace(p);
+      const c = p.s[p.i];
+      if (c === '>' || c === '+' || c === '~') {
+        combinator = c;
+        p.i++;
+        skipSpace(p);
+      } else if (p.i > before && p.i < p.s.length && c !== ',' && c !== ')') {
+        combinator = ' ';
+      } else {
+        return finish(parts);
+      }
+    }
+  }
+  function finish(parts) {
+    // Right to left: each compound with the combinator that leads to the compound on its left.
+    const out = [];
+    for (let k = parts.length - 1; k >= 0; k--) out.push({ compound: parts[k].compound, combinator: parts[k].combinator });
+    return out;
+  }
+  function parseCompound(p) {
+    const tests = [];
+    let tag = null;
+    if (p.s[p.i] === '*') { p.i++; tag = '*'; }
+    else {
+      const name = ident(p);
+      if (name !== null) tag = name.toLowerCase();
+    }
+    for (;;) {
+      const c = p.s[p.i];
+      if (c === '#') {
+        p.i++;
+        const id = ident(p);
+        if (id === null) fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+        tests.push((el) => el.getAttribute('id') === id);
+      } else if (c === '.') {
+        p.i++;
+        const cls = ident(p);
+        if (cls === null) fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+        tests.push((el) => hasClass(el, cls));
+      } else if (c === '[') {
+        tests.push(parseAttributeTest(p));
+      } else if (c === ':') {
+        tests.push(parsePseudo(p));
+      } else {
+        break;
+      }
+    }
+    if (tag === null && tests.length === 0) return null;
+    return { tag: tag === '*' ? null : tag, tests };
+  }
+  function parseAttributeTest(p) {
+    const m = /^\[[\t\n\f\r ]*([^\t\n\f\r \]=~|^$*]+)[\t\n\f\r ]*(?:([~|^$*]?=)[\t\n\f\r ]*(?:"((?:[^"\\]|\\.)*)"|'((?:[^'\\]|\\.)*)'|([^\t\n\f\r \]]+))[\t\n\f\r ]*(i)?[\t\n\f\r ]*)?\]/.exec(p.s.slice(p.i));
+    if (!m) fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+    p.i += m[0].length;
+    const name = m[1].toLowerCase();
+    const operator = m[2];
+    const raw = m[3] !== undefined ? m[3] : m[4] !== undefined ? m[4] : m[5];
+    const fold = m[6] === 'i';
+    const want = raw === undefined ? '' : (fold ? raw.toLowerCase() : raw).replace(/\\(.)/g, '$1');
+    return (el) => {
+      let v = el.getAttribute(name);
+      if (v === null && el._svg) for (const a of el._attrs) if (a[0].toLowerCase() === name) v = a[1];
+      if (v === null) return false;
+      if (!operator) return true;
+      if (fold) v = v.toLowerCase();
+      switch (operator) {
+        case '=': return v === want;
+        case '~=': return want !== '' && v.split(/[\t\n\f\r ]+/).includes(want);
+        case '|=': return v === want || v.startsWith(want + '-');
+        case '^=': return want !== '' && v.startsWith(want);
+        case '$=': return want !== '' && v.endsWith(want);
+        default: return want !== '' && v.includes(want);
+      }
+    };
+  }
+  // The 1-based place of an element among its element siblings (from the end, of its type).
+  // While a query walks a tree, the places of all siblings are found in one pass per parent.
+  let indexMemo = null;
+  function elementIndex(el, fromEnd, sameType) {
+    const mode = (fromEnd ? 1 : 0) + (sameType ? 2 : 0);
+    const p = el._parent;
+    if (indexMemo !== null && p) {
+      const known = indexMemo.get(el);
+      if (known && known[mode] !== undefined) return known[mode];
+      const counts = new Map();
+      let k = 0;
+      for (let s = fromEnd ? p._last : p._first; s; s = fromEnd ? s._prev : s._next) {
+        if (s.nodeType !== ELEMENT) continue;
+        let place = ++k;
+        if (sameType) {
+          place = (counts.get(s._tag) || 0) + 1;
+          counts.set(s._tag, place);
+        }
+        let slots = indexMemo.get(s);
+        if (!slots) indexMemo.set(s, slots = []);
+        slots[mode] = place;
+      }
+      return indexMemo.get(el)[mode];
+    }
+    let k = 1;
+    for (let s = fromEnd ? el._next : el._prev; s; s = fromEnd ? s._next : s._prev) {
+      if (s.nodeType === ELEMENT && (!sameType || s._tag === el._tag)) k++;
+    }
+    return k;
+  }
+  // "an+b", "odd", "even" as a test of a 1-based index.
+  function parseNth(text) {
+    const t = text.trim().toLowerCase();
+    if (t === 'odd') return (k) => k % 2 === 1;
+    if (t === 'even') return (k) => k % 2 === 0;
+    const m = /^([+-]?\d*)n(?:\s*([+-])\s*(\d+))?$|^([+-]?\d+)$/.exec(t);
+    if (!m) return null;
+    if (m[4] !== undefined) { const b = +m[4]; return (k) => k === b; }
+    const a = m[1] === '' || m[1] === '+' ? 1 : m[1] === '-' ? -1 : +m[1];
+    const b = m[3] !== undefined ? (m[2] === '-' ? -m[3] : +m[3]) : 0;
+    return (k) => (a === 0 ? k === b : (k - b) / a >= 0 && (k - b) % a === 0);
+  }
+  function parsePseudo(p) {
+    p.i++;
+    if (p.s[p.i] === ':') fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+    const name = (ident(p) || '').toLowerCase();
+    const bad = () => fail('SyntaxError', "'" + p.s + "' is not a valid selector.");
+    if (p.s[p.i] === '(') {
+      p.i++;
+      if (name === 'not' || name === 'is' || name === 'where') {
+        const inner = parseSelectorList(p, true);
+        skipSpace(p);
+        if (p.s[p.i] !== ')') bad();
+        p.i++;
+        return name === 'not' ? (el) => !matchesList(inner, el, null) : (el) => matchesList(inner, el, null);
+      }
+      const close = p.s.indexOf(')', p.i);
+      if (close < 0) bad();
+      const arg = p.s.slice(p.i, close);
+      p.i = close + 1;
+      const nth = parseNth(arg);
+      if (!nth) bad();
+      switch (name) {
+        case 'nth-child': return (el) => nth(elementIndex(el, false, false));
+        case 'nth-last-child': return (el) => nth(elementIndex(el, true, false));
+        case 'nth-of-type': return (el) => nth(elementIndex(el, false, true));
+        case 'nth-last-of-type': return (el) => nth(elementIndex(el, true, true));
+        default: return bad();
+      }
+    }
+    switch (name) {
+      case 'first-child': return (el) => elementIndex(el, false, false) === 1;
+      case 'last-child': return (el) => elementIndex(el, true, false) === 1;
+      case 'only-child': return (el) => elementIndex(el, false, false) === 1 && elementIndex(el, true, false) === 1;
+      case 'first-of-type': return (el) => elementIndex(el, false, true) === 1;
+      case 'last-of-type': return (el) => elementIndex(el, true, true) === 1;
+      case 'empty': return (el) => { for (let c = el._first; c; c = c._next) if (c.nodeType !== COMMENT) return false; return true; };
+      case 'root': return (el) => el === document.documentElement;
+      case 'checked': return (el) => el.checked === true && (el._tag === 'input' || el._tag === 'option');
+      case 'disabled': return (el) => el.hasAttribute('disabled');
+      case 'enabled': return (el) => !el.hasAttribute('disabled');
+      case 'scope': return (el, scope) => el === scope;
+      case 'hover': case 'active': case 'focus': case 'focus-visible': case 'focus-within': case 'visited':
+        return () => false;
+      case 'link': case 'any-link': return (el) => el._tag === 'a' && el.hasAttribute('href');
+      default: return bad();
+    }
+  }
+  function matchesCompound(c, el, scope) {
+    if (el.nodeType !== ELEMENT) return false;
+    if (c.tag !== null && (el._svg ? el._tag.toLowerCase() : el._tag) !== c.tag) return false;
+    for (const t of c.tests) if (!t(el, scope)) return false;
+    return true;
+  }
+  // Whether `el` matches a complex selector from its part k on (right to left).
+  function matchesComplex(parts, k, el, scope) {
+    if (!matchesCompound(parts[k].compound, el, scope)) return false;
+    const combinator = parts[k].combinator;
+    if (k === parts.length - 1) return true;
+    if (combinator === '>') {
+      const p = el._parent;
+      return !!p && p.nodeType === ELEMENT && matchesComplex(parts, k + 1, p, scope);
+    }
+    if (combinator === ' ') {
+      for (let p = el._parent; p && p.nodeType === ELEMENT; p = p._parent) if (matchesComplex(parts, k + 1, p, scope)) return true;
+      return false;
+    }
+    if (combinator === '+') {
+      const s = el.previousElementSibling;
+      return !!s && matchesComplex(parts, k + 1, s, scope);
+    }
+    for (let s = el.previousElementSibling; s; s = s.previousElementSibling) if (matchesComplex(parts, k + 1, s, scope)) return true;
+    return false;
+  }
+  function matchesList(list, el, scope) {
+    for (const parts of list) if (matchesComplex(parts, 0, el, scope)) return true;
+    return false;
+  }
+  function select(root, text, first) {
+    const list = compileSelectors(text);
+    const out = [];
+    const scope = root.nodeType === ELEMENT ? root : null;
+    indexMemo = new Map();
+    try {
+      walk(root, (n) => {
+        if (first && out.length) return false;
+        if (n !== root && n.nodeType === ELEMENT && matchesList(list, n, scope)) out.push(n);
+      });
+    } finally {
+      indexMemo = null;
+    }
+    return out;
+  }
+
+  // --- Events ----------------------------------------------------------------------------------
+  class Event {
+    constructor(type, init) {
+      this.type = String(type);
+      this.bubbles = !!(init && init.bubbles);
+      this.cancelable = !!(init && init.cancelable);
+      this.composed = !!(init && init.composed);
+      this.detail = init && 'detail' in init ? init.detail : null;
+      this.target = null;
+      this.currentTarget = null;
+      this.eventPhase = 0;
+      this.defaultPrevented = false;
+      this.isTrusted = false;
+      this.timeStamp = host('now', '');
+      this._stop = false;
+      this._stopNow = false;
+    }
+    stopPropagation() { this._stop = true; }
+    stopImmediatePropagation() { this._stop = true; this._stopNow = true; }
+    preventDefault() {
+      if (!this.cancelable) return;
+      this.defaultPrevented = true;
+      if (this.isTrusted) preventedAt(this.target, this.type);
+    }
+    get returnValue() { return !this.defaultPrevented; }
+    composedPath() { return this._path ? this._path.slice() : []; }
+  }
+  class CustomEvent extends Event {}
+  function makeEvent(type, init) { return new Event(type, init); }
+  const kNotBubbling = new Set(['pointerenter', 'pointerleave', 'mouseenter', 'mouseleave', 'load', 'error',
+                                'focus', 'blur', 'toggle', 'scroll']);
+
+  // Calls the listeners of one target in one phase.
+  function invoke(target, event, capturePhase) {
+    const list = target._listeners && target._listeners.get(event.type);
+    if (!list || list.length === 0) return;
+    event.currentTarget = target;
+    for (const l of list.slice()) {
+      if (l.removed) continue;
+      if (event.eventPhase !== 2 && l.capture !== capturePhase) continue;
+      if (l.once) target.removeEventListener(event.type, l.fn, { capture: l.capture });
+      try {
+        if (typeof l.fn === 'function') l.fn.call(target, event);
+        else l.fn.handleEvent(event);
+      } catch (e) {
+        report(e);
+      }
+      if (event._stopNow) return;
+    }
+  }
+  // Capture from the window down, the target, then bubbling back up.
+  function dispatch(target, event) {
+    const path = [];
+    for (let n = target; n; n = n._parent) path.push(n);
+    if (path[path.length - 1] === document) path.push(g);
+    event.target = target;
+    event._path = path;
+    for (let k = path.length - 1; k > 0 && !event._stop; k--) {
+      event.eventPhase = 1;
+      invoke(path[k], event, true);
+    }
+    if (!event._stop) {
+      event.eventPhase = 2;
+      invoke(target, event, true);
+    }
+    if (event.bubbles) {
+      for (let k = 1; k < path.length && !event._stop; k++) {
+        event.eventPhase = 3;
+        invoke(path[k], event, false);
+      }
+    }
+    event.eventPhase = 0;
+    event.currentTarget = null;
+  }
+  // A listener's or callback's throw does not stop the others: the first one of a tick is thrown
+  // again when the tick's dispatch ends, so that the engine reports it with its place in the
+  // widget's script; later ones of the same tick are logged here.
+  let failure = null;
+  function report(e) {
+    if (failure === null) {
+      failure = { error: e };
+      return;
+    }
+    const text = e && typeof e === 'object' && 'message' in e ? (e.name || 'Error') + ': ' + e.message : String(e);
+    host('log', 'error:Uncaught ' + text);
+  }
+  // The renderer needs to know in advance which defaults a listener prevents.
+  const preventedKeys = new Set();
+  function preventedAt(target, type) {
+    if (!target || !target._id) return;
+    const key = target._id + ':' + type;
+    if (preventedKeys.has(key)) return;
+    preventedKeys.add(key);
+    call('pd', [...preventedKeys]);
+  }
+  function listen(type) {
+    if (listenedTypes.has(type)) return;
+    listenedTypes.add(type);
+    call('listen', [...listenedTypes]);
+  }
+  // A renderer event: its type at the node it names, bubbling as a browser's would.
+  function deliverEvent(ev) {
+    if (!ev || typeof ev !== 'object' || typeof ev.type !== 'string') return;
+    let target = null;
+    if (typeof ev.targetId === 'number') target = byId.get(ev.targetId) || null;
+    else if (typeof ev.target === 'string') target = document.getElementById(ev.target);
+    if (!target) target = document;
+    if ('value' in ev && target instanceof Element) target._value = String(ev.value);
+    if (typeof ev.checked === 'boolean' && target instanceof Element) target._checked = ev.checked;
+    const event = makeEvent(ev.type, { bubbles: !kNotBubbling.has(ev.type), cancelable: true });
+    for (const k in ev) if (k !== 'type' && k !== 'target' && k !== 'targetId' && !(k in event)) event[k] = ev[k];
+    if (typeof ev.relatedId === 'number') event.relatedTarget = byId.get(ev.relatedId) || null;
+    event.isTrusted = true;
+    const m = typeof ev.modifiers === 'number' ? ev.modifiers : 0;
+    event.shiftKey = !!(m & 1);
+    event.ctrlKey = !!(m & 2);
+    event.altKey = !!(m & 4);
+    event.metaKey = !!(m & 8);
+    dispatch(target, event);
+    // A click is also the messenger's tap.
+    if (ev.type === 'click') {
+      const tap = makeEvent('tap', { bubbles: true, cancelable: true });
+      tap.isTrusted = true;
+      dispatch(target, tap);
+    }
+  }
+  // A tick of the messenger (theme, viewport, ...): an event at the document with its fields.
+  function deliverTick(name, payload) {
+    let data = {};
+    try { data = payload ? JSON.parse(payload) : {}; } catch (e) { data = {}; }
+    const event = makeEvent(name, { bubbles: true });
+    if (data && typeof data === 'object') for (const k in data) if (!(k in event)) event[k] = data[k];
+    event.isTrusted = true;
+    dispatch(document, event);
+  }
+
+  // --- Canvas ----------------------------------------------------------------------------------
+  let nextGradientId = 1;
+  class CanvasGradient {
+    constructor(ctx, id) { this._ctx = ctx; this._id = id; }
+    addColorStop(offset, color) {
+      offset = +offset;
+      if (!(offset >= 0 && offset <= 1)) fail('IndexSizeError', 'The provided value (' + offset + ') is outside the range (0.0, 1.0).');
+      this._ctx._cmd(['gs', this._id, offset, String(color)]);
+    }
+  }
+  const kCanvasDefaults = {
+    fillStyle: '#000000', strokeStyle: '#000000', lineWidth: 1, lineCap: 'butt', lineJoin: 'miter',
+    miterLimit: 10, lineDashOffset: 0, font: '10px sans-serif', textAlign: 'start', textBaseline: 'alphabetic',
+    globalAlpha: 1, globalCompositeOperation: 'source-over', imageSmoothingEnabled: true,
+    shadowBlur: 0, shadowColor: 'rgba(0, 0, 0, 0)', shadowOffsetX: 0, shadowOffsetY: 0, direction: 'inherit',
+    imageSmoothingQuality: 'low',
+  };
+  const kCanvasEnums = {
+    lineCap: ['butt', 'round', 'square'], lineJoin: ['miter', 'round', 'bevel'],
+    textAlign: ['start', 'end', 'left', 'right', 'center'],
+    textBaseline: ['alphabetic', 'top', 'hanging', 'middle', 'ideographic', 'bottom'],
+    direction: ['ltr', 'rtl', 'inherit'], imageSmoothingQuality: ['low', 'medium', 'high'],
+  };
+  // Whether `v` is a value the property takes; others leave the state as it was.
+  function canvasValue(name, v) {
+    switch (name) {
+      case 'lineWidth': case 'miterLimit': return typeof v === 'number' && isFinite(v) && v > 0;
+      case 'shadowBlur': return typeof v === 'number' && isFinite(v) && v >= 0;
+      case 'globalAlpha': return typeof v === 'number' && v >= 0 && v <= 1;
+      case 'lineDashOffset': case 'shadowOffsetX': case 'shadowOffsetY': return typeof v === 'number' && isFinite(v);
+      case 'imageSmoothingEnabled': return true;
+      case 'font': return typeof v === 'string' && v.length > 0 && v.length <= 512;
+      default: return kCanvasEnums[name] ? kCanvasEnums[name].includes(v) : typeof v === 'string';
+    }
+  }
+  class CanvasRenderingContext2D {
+    constructor(canvas) {
+      this.canvas = canvas;
+      this._reset();
+    }
+    _reset() {
+      this._state = Object.assign({}, kCanvasDefaults);
+      this._dash = [];
+      this._saved = [];
+    }
+    _forget() {}
+    // One command for the canvas: in this tick's batch when the canvas is sent, else kept for
+    // its creation.
+    _cmd(cmd) {
+      const el = this.canvas;
+      if (!el._id) {
+        (el._cmds || (el._cmds = [])).push(cmd);
+        return;
+      }
+      const last = ops[ops.length - 1];
+      if (last && last.op === 'canvas' && last.id === el._id) last.cmds.push(cmd);
+      else op({ op: 'canvas', id: el._id, cmds: [cmd] });
+    }
+    _call(method, args) {
+      const cmd = ['c', method];
+      for (const a of args) cmd.push(typeof a === 'number' ? a : +a);
+      this._cmd(cmd);
+    }
+    save() { if (this._saved.length < 512) this._saved.push([Object.assign({}, this._state), this._dash]); this._cmd(['c', 'save']); }
+    restore() {
+      const s = this._saved.pop();
+      if (s) [this._state, this._dash] = s;
+      this._cmd(['c', 'restore']);
+    }
+    reset() { this._reset(); this.canvas.width = this.canvas.width; }
+    // Paths
+    beginPath() { this._cmd(['c', 'beginPath']); }
+    closePath() { this._cmd(['c', 'closePath']); }
+    moveTo(x, y) { this._call('moveTo', [x, y]); }
+    lineTo(x, y) { this._call('lineTo', [x, y]); }
+    arc(x, y, r, a0, a1, ccw) {
+      if (+r < 0) fail('IndexSizeError', 'The radius provided (' + r + ') is negative.');
+      this._cmd(['c', 'arc', +x, +y, +r, +a0, +a1, !!ccw]);
+    }
+    arcTo(x1, y1, x2, y2, r) {
+      if (+r < 0) fail('IndexSizeError', 'The radius provided (' + r + ') is negative.');
+      this._call('arcTo', [x1, y1, x2, y2, r]);
+    }
+    ellipse(x, y, rx, ry, rot, a0, a1, ccw) { this._cmd(['c', 'ellipse', +x, +y, +rx, +ry, +rot, +a0, +a1, !!ccw]); }
+    rect(x, y, w, h) { this._call('rect', [x, y, w, h]); }
+    roundRect(x, y, w, h, radii) {
+      const r = Array.isArray(radii) ? radii.map((v) => +v) : [radii === undefined ? 0 : +radii];
+      this._cmd(['c', 'roundRect', +x, +y, +w, +h, r]);
+    }
+    quadraticCurveTo(cx, cy, x, y) { this._call('quadraticCurveTo', [cx, cy, x, y]); }
+    bezierCurveTo(c1x, c1y, c2x, c2y, x, y) { this._call('bezierCurveTo', [c1x, c1y, c2x, c2y, x, y]); }
+    fill(rule) { this._cmd(rule === 'evenodd' ? ['c', 'fill', 'evenodd'] : ['c', 'fill']); }
+    stroke() { this._cmd(['c', 'stroke']); }
+    clip(rule) { this._cmd(rule === 'evenodd' ? ['c', 'clip', 'evenodd'] : ['c', 'clip']); }
+    // Rectangles, text, images
+    fillRect(x, y, w, h) { this._call('fillRect', [x, y, w, h]); }
+    strokeRect(x, y, w, h) { this._call('strokeRect', [x, y, w, h]); }
+    clearRect(x, y, w, h) { this._call('clearRect', [x, y, w, h]); }
+    fillText(t, x, y, maxWidth) { this._text('fillText', t, x, y, maxWidth); }
+    strokeText(t, x, y, maxWidth) { this._text('strokeText', t, x, y, maxWidth); }
+    _text(method, t, x, y, maxWidth) {
+      const cmd = ['c', method, String(t), +x, +y];
+      if (maxWidth !== undefined) cmd.push(+maxWidth);
+      this._cmd(cmd);
+    }
+    measureText(text) {
+      const m = query({ q: 'measureText', font: this._state.font, text: String(text) });
+      const out = { width: 0, actualBoundingBoxLeft: 0, actualBoundingBoxRight: 0, actualBoundingBoxAscent: 0,
+                    actualBoundingBoxDescent: 0, fontBoundingBoxAscent: 0, fontBoundingBoxDescent: 0 };
+      if (m && typeof m === 'object') for (const k in m) if (typeof m[k] === 'number') out[k] = m[k];
+      return out;
+    }
+    drawImage(source, ...rest) {
+      if (!source || !(source instanceof Element)) throw new TypeError("The provided value is not of type 'CanvasImageSource'.");
+      if (!source._id) return;
+      this._cmd(['c', 'drawImage', { n: source._id }, ...rest.map((v) => +v)]);
+    }
+    setLineDash(list) {
+      if (!Array.isArray(list) || list.some((v) => !(isFinite(+v) && +v >= 0))) return;
+      this._dash = list.map((v) => +v);
+      this._cmd(['c', 'setLineDash', this._dash]);
+    }
+    getLineDash() { return this._dash.length % 2 ? this._dash.concat(this._dash) : this._dash.slice(); }
+    // Transforms
+    translate(x, y) { this._call('translate', [x, y]); }
+    rotate(a) { this._call('rotate', [a]); }
+    scale(x, y) { this._call('scale', [x, y]); }
+    transform(a, b, c, d, e, f) { this._call('transform', [a, b, c, d, e, f]); }
+    setTransform(a, b, c, d, e, f) {
+      if (a && typeof a === 'object') this._call('setTransform', [a.a ?? 1, a.b ?? 0, a.c ?? 0, a.d ?? 1, a.e ?? 0, a.f ?? 0]);
+      else if (a === undefined) this._cmd(['c', 'setTransform']);
+      else this._call('setTransform', [a, b, c, d, e, f]);
+    }
+    resetTransform() { this._cmd(['c', 'resetTransform']); }
+    // Gradients
+    createLinearGradient(x0, y0, x1, y1) {
+      const id = nextGradientId++;
+      this._cmd(['g', id, 'linear', +x0, +y0, +x1, +y1]);
+      return new CanvasGradient(this, id);
+    }
+    createRadialGradient(x0, y0, r0, x1, y1, r1) {
+      const id = nextGradientId++;
+      this._cmd(['g', id, 'radial', +x0, +y0, +r0, +x1, +y1, +r1]);
+      return new CanvasGradient(this, id);
+    }
+  }
+  for (const name in kCanvasDefaults) {
+    Object.defineProperty(CanvasRenderingContext2D.prototype, name, {
+      get() { return this._state[name]; },
+      set(v) {
+        if (name === 'fillStyle' || name === 'strokeStyle' || name === 'shadowColor') {
+          if (v instanceof CanvasGradient && name !== 'shadowColor') {
+            this._state[name] = v;
+            this._cmd(['s', name, { g: v._id }]);
+            return;
+          }
+          if (typeof v !== 'string') return;
+          this._state[name] = v;
+          this._cmd(['s', name, v]);
+          return;
+        }
+        if (name === 'imageSmoothingEnabled') v = !!v;
+        else if (typeof kCanvasDefaults[name] === 'number') v = +v;
+        else v = String(v);
+        if (!canvasValue(name, v)) return;
+        this._state[name] = v;
+        this._cmd(['s', name, v]);
+      },
+    });
+  }
+
+  // --- Document and window ---------------------------------------------------------------------
+  class Document extends Node {
+    constructor() { super(DOCUMENT); }
+    get nodeName() { return '#document'; }
+    get documentElement() { return this._first; }
+    get head() { return rootHead; }
+    get body() { return rootBody; }
+    get readyState() { return readyState; }
+    get visibilityState() { return visible ? 'visible' : 'hidden'; }
+    get hidden() { return !visible; }
+    get activeElement() { return rootBody; }
+    get defaultView() { return g; }
+    get title() { const t = this.querySelector('title'); return t ? t.textContent : ''; }
+    set title(v) { const t = this.querySelector('title'); if (t) t.textContent = v; }
+    createElement(tag) {
+      tag = String(tag);
+      if (!kNameRe.test(tag)) fail('InvalidCharacterError', "The tag name provided ('" + tag + "') is not a valid name.");
+      return new Element(tag, false);
+    }
+    createElementNS(ns, tag) {
+      tag = String(tag);
+      if (!kNameRe.test(tag.replace(/^\w+:/, ''))) fail('InvalidCharacterError', "The tag name provided ('" + tag + "') is not a valid name.");
+      return new Element(tag.replace(/^\w+:/, ''), ns === 'http://www.w3.org/2000/svg');
+    }
+    createTextNode(data) { return new Text(data); }
+    createComment(data) { return new Comment(data); }
+    createDocumentFragment() { return new DocumentFragment(); }
+    createEvent() { return makeEvent(''); }
+    // Lookups between two changes of the tree or of an id answer from a memo.
+    getElementById(id) {
+      id = String(id);
+      if (idMemoVersion !== treeVersion) {
+        idMemo.clear();
+        idMemoVersion = treeVersion;
+      }
+      if (idMemo.has(id)) return idMemo.get(id);
+      const found = findById(this, id);
+      if (idMemo.size > 4096) idMemo.clear();
+      idMemo.set(id, found);
+      return found;
+    }
+    importNode(n, deep) { return clone(n, !!deep); }
+    adoptNode(n) { if (n._parent) remove(n); return n; }
+  }
+  let treeVersion = 0;
+  let idMemoVersion = -1;
+  const idMemo = new Map();
+  const document = new Document();
+  const rootHtml = new Element('html', false);
+  const rootHead = new Element('head', false);
+  const rootBody = new Element('body', false);
+  appendQuiet(document, rootHtml);
+  appendQuiet(rootHtml, rootHead);
+  appendQuiet(rootHtml, rootBody);
+  let readyState = 'loading';
+  let visible = true;
+
+  // Sends the markup's tree: the three roots adopted with their attributes, every other node
+  // created and inserted in document order.
+  function establishDocument() {
+    const roots = [[rootHtml, 'html'], [rootHead, 'head'], [rootBody, 'body']];
+    for (const [el, which] of roots) {
+      el._id = nextNodeId++;
+      byId.set(el._id, el);
+      const created = createOp(el);
+      op({ op: 'el', id: el._id, adopt: which, attrs: created.attrs });
+    }
+    for (const [el] of roots) {
+      for (let c = el._first; c; c = c._next) {
+        if (c === rootHead || c === rootBody) continue;
+        send(c);
+        if (c._id) op(insOp(c));
+      }
+    }
+  }
+
+  function getComputedStyle(el, pseudo) {
+    const values = el instanceof Element && el._id ? query(pseudo ? { q: 'cs', id: el._id, pseudo: String(pseudo) } : { q: 'cs', id: el._id }) : null;
+    const map = values && typeof values === 'object' ? values : {};
+    const style = {
+      getPropertyValue(name) {
+        name = String(name);
+        if (name in map) return String(map[name]);
+        if (name.startsWith('--') && el._id) {
+          const v = query({ q: 'cs', id: el._id, prop: name });
+          return typeof v === 'string' ? v : '';
+        }
+        return '';
+      },
+      get length() { return Object.keys(map).length; },
+      item(i) { return Object.keys(map)[i] || ''; },
+    };
+    for (const k in map) {
+      style[k] = String(map[k]);
+      if (k.includes('-') && !k.startsWith('--')) style[k.replace(/^-/, '').replace(/-([a-z])/g, (m, c) => c.toUpperCase())] = String(map[k]);
+    }
+    return style;
+  }
+  function matchMedia(text) {
+    text = String(text);
+    const answer = query({ q: 'matchMedia', query: text });
+    const list = {
+      media: text,
+      matches: !!(answer && answer.matches === true),
+      onchange: null,
+      addListener() {}, removeListener() {},
+      addEventListener() {}, removeEventListener() {},
+    };
+    return list;
+  }
+
+  // --- Timers and frames -----------------------------------------------------------------------
+  const timers = new Map();       // id -> {fn, args, interval delay or -1}
+  let nextTimerId = 1;
+  function arm(fn, delay, args, repeat) {
+    if (typeof fn !== 'function') return 0;
+    const id = nextTimerId++;
+    delay = Math.max(0, +delay || 0);
+    timers.set(id, { fn, args, repeat: repeat ? delay : -1 });
+    call('timer', [id, delay]);
+    return id;
+  }
+  function disarm(id) {
+    id = +id;
+    if (!timers.has(id)) return;
+    timers.delete(id);
+    host('clearTimer', '' + id);
+  }
+  function fireTimer(id) {
+    const t = timers.get(id);
+    if (!t) return;
+    if (t.repeat < 0) timers.delete(id);
+    try { t.fn(...t.args); } catch (e) { report(e); }
+    // An interval that its own callback did not clear runs again.
+    if (t.repeat >= 0 && timers.get(id) === t) call('timer', [id, t.repeat]);
+  }
+  let frameCallbacks = new Map();
+  let nextFrameId = 1;
+  let frameAsked = false;
+  function requestAnimationFrame(fn) {
+    if (typeof fn !== 'function') throw new TypeError("The callback provided as parameter 1 is not a function.");
+    const id = nextFrameId++;
+    frameCallbacks.set(id, fn);
+    if (!frameAsked) {
+      frameAsked = true;
+      host('raf', '');
+    }
+    return id;
+  }
+  function runFrame(time) {
+    const callbacks = frameCallbacks;
+    frameCallbacks = new Map();
+    frameAsked = false;
+    for (const fn of callbacks.values()) {
+      try { fn(time); } catch (e) { report(e); }
+    }
+  }
+
+  // --- Console ---------------------------------------------------------------------------------
+  function show(v, depth) {
+    if (typeof v === 'string') return depth ? JSON.stringify(v) : v;
+    if (v instanceof Error) return (v.name || 'Error') + ': ' + v.message;
+    if (v instanceof Node) return v.nodeType === ELEMENT ? '<' + v._tag + '>' : v.nodeName;
+    if (typeof v === 'function') return 'function ' + (v.name || '') + '()';
+    if (v && typeof v === 'object') {
+      if (depth > 2) return Array.isArray(v) ? '[Array]' : '[Object]';
+      try {
+        if (Array.isArray(v)) return '[' + v.map((x) => show(x, depth + 1)).join(', ') + ']';
+        const keys = Object.keys(v);
+        return '{' + keys.map((k) => k + ': ' + show(v[k], depth + 1)).join(', ') + '}';
+      } catch (e) {
+        return '[Object]';
+      }
+    }
+    return String(v);
+  }
+  function logger(level) {
+    return function (...parts) {
+      host('log', level + ':' + parts.map((p) => show(p, 0)).join(' '));
+    };
+  }
+
+  // --- The SDK ---------------------------------------------------------------------------------
+  let config = null;
+  const answers = new Map();
+  let nextCallId = 1;
+  function bridge(method, args) { call('bridge', [method, ...args]); }
+  function ask(method, args) {
+    const id = nextCallId++;
+    return new Promise((resolve, reject) => {
+      answers.set(id, { resolve, reject });
+      bridge(method, [id, ...args]);
+    });
+  }
+  function settle(message) {
+    const waiting = answers.get(message.id);
+    if (!waiting) return;
+    answers.delete(message.id);
+    if ('error' in message) {
+      const e = new Error(String(message.error));
+      if ('reason' in message) e.reason = message.reason;
+      waiting.reject(e);
+    } else {
+      waiting.resolve(message.result);
+    }
+  }
   const ZelkoraWidget = {
     ready() { bridge('ready', []); },
     openLink(url) { bridge('openLink', [url]); },
@@ -242,99 +1956,152 @@
     get config() { return config; },
   };
 
-  function setTimeout(fn, delay) {
-    const id = nextTimerId++;
-    timers[id] = fn;
-    call('timer', list([id, +delay || 0]));
-    return id;
+  // --- Scripts ---------------------------------------------------------------------------------
+  const scripts = [];
+  let scriptHead = 0;
+  const kScriptTypes = new Set(['', 'text/javascript', 'application/javascript', 'module', 'text/ecmascript']);
+  function collectScript(el, code) {
+    const type = (el.getAttribute('type') || '').trim().toLowerCase();
+    if (!kScriptTypes.has(type)) return;
+    const description = { id: scripts.length + 1 };
+    const src = el.getAttribute('src');
+    if (src !== null) description.src = src;
+    else description.code = code;
+    if (type === 'module') description.type = 'module';
+    scripts.push(description);
   }
-  function clearTimeout(id) {
-    delete timers[id];
-    host('clearTimer', '' + id);
+
+  // --- The global object -----------------------------------------------------------------------
+  const viewport = { innerWidth: 0, innerHeight: 0, dpr: 1 };
+  // The global object is the window: an event target at the top of every event path.
+  for (const key of ['addEventListener', 'removeEventListener', 'dispatchEvent']) {
+    g[key] = EventTarget.prototype[key].bind(g);
   }
-  function requestAnimationFrame(fn) {
-    append(rafQueue, fn);
-    host('raf', '');
+  for (const type of kHandlerTypes) {
+    Object.defineProperty(g, 'on' + type, Object.getOwnPropertyDescriptor(EventTarget.prototype, 'on' + type));
   }
-  function logger(level) {
-    return function (...parts) {
-      let text = level + ':';
-      for (let i = 0; i < parts.length; i++) text += (i ? ' ' : '') + parts[i];
-      host('log', text);
-    };
-  }
+  Object.defineProperty(g, 'innerWidth', { get: () => viewport.innerWidth, configurable: true });
+  Object.defineProperty(g, 'innerHeight', { get: () => viewport.innerHeight, configurable: true });
+  Object.defineProperty(g, 'devicePixelRatio', { get: () => viewport.dpr, configurable: true });
+  g.window = g;
+  g.self = g;
+  g.document = document;
+  g.ZelkoraWidget = ZelkoraWidget;
+  g.setTimeout = (fn, delay, ...args) => arm(fn, delay, args, false);
+  g.setInterval = (fn, delay, ...args) => arm(fn, delay, args, true);
+  g.clearTimeout = disarm;
+  g.clearInterval = disarm;
+  g.requestAnimationFrame = requestAnimationFrame;
+  g.cancelAnimationFrame = (id) => { frameCallbacks.delete(+id); };
+  g.queueMicrotask = (fn) => { Promise.resolve().then(fn); };
+  g.getComputedStyle = getComputedStyle;
+  g.matchMedia = matchMedia;
+  g.console = { log: logger('info'), info: logger('info'), debug: logger('debug'), warn: logger('warn'), error: logger('error') };
+  g.performance = { now: () => host('now', '') };
+  g.Node = Node;
+  g.Element = Element;
+  g.HTMLElement = Element;
+  g.SVGElement = Element;
+  g.HTMLCanvasElement = Element;
+  g.Text = Text;
+  g.Comment = Comment;
+  g.DocumentFragment = DocumentFragment;
+  g.Document = Document;
+  g.EventTarget = EventTarget;
+  g.Event = Event;
+  g.CustomEvent = CustomEvent;
+  g.DOMException = DOMException;
+  g.CanvasRenderingContext2D = CanvasRenderingContext2D;
+  g.CanvasGradient = CanvasGradient;
+
   function copy(from) {
     const to = {};
-    for (const k in from) to[k] = from[k];
+    if (from && typeof from === 'object') for (const k in from) to[k] = from[k];
     return to;
   }
 
-  g.document = document;
-  g.ZelkoraWidget = ZelkoraWidget;
-  g.setTimeout = setTimeout;
-  g.clearTimeout = clearTimeout;
-  g.requestAnimationFrame = requestAnimationFrame;
-  g.console = { log: logger('info'), warn: logger('warn'), error: logger('error') };
-  g.performance = { now: () => host('now', '') };
-
-  function runFrame(time) {
-    const queue = rafQueue;
-    rafQueue = list([]);
-    for (let i = 0; i < queue.length; i++) queue[i](time);
-  }
-  function deliver(type, payload) {
-    const event = payload ? parse(payload) : {};
-    const l = listeners[type] || [];
-    for (let i = 0; i < l.length; i++) l[i](event);
-  }
-
   g.__zwDispatch = function (name, payload) {
+    failure = null;
+    const answer = handle(name, payload);
+    if (failure !== null) {
+      const thrown = failure.error;
+      failure = null;
+      throw thrown;
+    }
+    return answer;
+  };
+  function handle(name, payload) {
     switch (name) {
       case 'boot': {
-        const boot = parse(payload);
-        config = boot.config;
-        ZelkoraWidget.storage.local = copy(config.storage.local);
-        ZelkoraWidget.storage.session = copy(config.storage.session);
-        collectScripts(boot.html);
-        mirror = withoutScripts(boot.html);
+        const boot = JSON.parse(payload);
+        config = boot.config || {};
+        visible = config.visible !== false;
+        if (config.viewport) Object.assign(viewport, { innerWidth: +config.viewport.innerWidth || 0, innerHeight: +config.viewport.innerHeight || 0, dpr: +config.viewport.dpr || 1 });
+        const storage = config.storage || {};
+        ZelkoraWidget.storage.local = copy(storage.local);
+        ZelkoraWidget.storage.session = copy(storage.session);
+        parseInto(String(boot.html || ''), document, true, collectScript);
+        establishDocument();
         return '';
       }
       case 'nextScript':
-        return scriptHead < scripts.length ? stringify(scripts[scriptHead++]) : '';
+        return scriptHead < scripts.length ? JSON.stringify(scripts[scriptHead++]) : '';
       case 'scriptDone':
         return '';
-      case 'loaded':
-        // A widget that changed nothing still hands its markup over.
-        if (mirror !== null) {
-          append(ops, { op: 'mirror', html: mirror });
-          mirror = null;
-        }
+      case 'loaded': {
+        readyState = 'interactive';
+        const ready = makeEvent('DOMContentLoaded', { bubbles: true });
+        dispatch(document, ready);
+        readyState = 'complete';
+        const load = makeEvent('load');
+        dispatch(g, load);
         return '';
+      }
       case 'endTick':
         flushOps();
         return '';
-      case 'timer': {
-        const id = +payload;
-        const fn = timers[id];
-        delete timers[id];
-        if (fn) fn();
+      case 'timer':
+        fireTimer(+payload);
         return '';
-      }
       case 'frame':
         runFrame(+payload);
         return '';
       case 'bridge': {
-        const message = parse(payload);
-        if (message.type === 'answer') settle(message);
+        const message = JSON.parse(payload);
+        if (message && message.type === 'answer') settle(message);
         return '';
       }
-      case 'event':
-        deliver('tap', payload);
+      case 'event': {
+        let ev = null;
+        try { ev = JSON.parse(payload); } catch (e) { ev = null; }
+        deliverEvent(ev);
         return '';
+      }
+      case 'viewport': {
+        let v = null;
+        try { v = JSON.parse(payload); } catch (e) { v = null; }
+        if (v && typeof v === 'object') {
+          if (typeof v.innerWidth === 'number') viewport.innerWidth = v.innerWidth;
+          if (typeof v.innerHeight === 'number') viewport.innerHeight = v.innerHeight;
+          if (typeof v.dpr === 'number') viewport.dpr = v.dpr;
+        }
+        deliverTick(name, payload);
+        const resize = makeEvent('resize');
+        resize.isTrusted = true;
+        dispatch(g, resize);
+        return '';
+      }
+      case 'visibility': {
+        let v = null;
+        try { v = JSON.parse(payload); } catch (e) { v = null; }
+        if (v && typeof v.visible === 'boolean') visible = v.visible;
+        deliverTick('visibilitychange', '');
+        deliverTick(name, payload);
+        return '';
+      }
       default:
-        deliver(name, payload);
+        deliverTick(name, payload);
         return '';
     }
-  };
-  void hostBinary;
+  }
 })(globalThis);

@@ -315,6 +315,8 @@ class Demo(unittest.TestCase):
         os.chmod(not_executable, 0o644)
         not_a_program = temp_file("not-a-program", b"\x00\x01\x02\x03 junk")
         os.chmod(not_a_program, 0o755)
+        testdata = os.path.dirname(os.path.dirname(os.path.abspath(PATHS["widget"])))
+        small = ["--sandbox", os.path.join(testdata, "engine", "minimal-sandbox-bundle.js")]
         cases = [
             (os.path.join(TMP, "no-helper"), [],
              "cannot execute %s: No such file or directory" % os.path.join(TMP, "no-helper")),
@@ -326,11 +328,13 @@ class Demo(unittest.TestCase):
             (script("failing", "exit 4"), [], "exited with status 4"),
             (script("stuck", "exec sleep 60"), ["--timeout", "1"],
              "did not end within 1 s and was killed"),
-            (fake_helper("refusing", frame(0, 65, text_field(b"the stream version is unknown"))), [],
+            # A fake helper reads nothing: the engine tests' small bundle keeps the demo's opening
+            # within the socket's buffer, so the demo gets to read what the helper wrote.
+            (fake_helper("refusing", frame(0, 65, text_field(b"the stream version is unknown"))), small,
              "the helper refused the stream: the stream version is unknown"),
-            (fake_helper("dying", OPENED + frame(1, 86, text_field(b"out of memory"))), [],
+            (fake_helper("dying", OPENED + frame(1, 86, text_field(b"out of memory"))), small,
              "-byte widget died: out of memory"),
-            (fake_helper("garbling", OPENED + b"\x02\x00\x00\x00\x00\x00"), [],
+            (fake_helper("garbling", OPENED + b"\x02\x00\x00\x00\x00\x00"), small,
              "sent a frame the demo cannot read"),
         ]
         for helper, options, text in cases:

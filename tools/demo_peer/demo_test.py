@@ -56,8 +56,8 @@ CASES = [
         '-> [runtime 1] kind 5 ActivationEvent  "{\\"type\\":\\"tap\\",\\"target\\":\\"tap\\"}"  1',
         '<- [runtime 1] kind 77 BridgeCall  "haptic"',
         "   the SDK policy passed the widget's haptic call on to the messenger",
-        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"text\\",\\"node\\":\\"count\\",\\"text\\":\\"1\\"}]"',
-        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"text\\",\\"node\\":\\"width\\",\\"text\\":\\"320\\"}]"',
+        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"data\\",\\"id\\":14,\\"data\\":\\"1\\"}]"',
+        '<- [runtime 1] kind 68 DomOperations  "[{\\"op\\":\\"data\\",\\"id\\":17,\\"data\\":\\"320\\"}]"',
         "then answered 3 inputs",
     ], 0),
     # A link opened outside a tap is refused, and the demo names the policy's reason code.

@@ -56,7 +56,7 @@ std::string repository_bundle(const std::string& name) {
 TEST(TrustedValidator, TheRepositoryBundleAnswers) {
   Fixture f;
   auto r = std::make_shared<zw::SandboxResources>();
-  r->sandbox = repository_bundle("sandbox-bundle.js");
+  r->sandbox = repository_bundle("minimal-sandbox-bundle.js");
   r->validator = repository_bundle("validator-bundle.js");
   auto v = TrustedValidator::create("dark", r, f.diag, f.platform);
   ASSERT_TRUE(v) << v.error();

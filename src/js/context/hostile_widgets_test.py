@@ -50,7 +50,7 @@ class HostileWidgets(unittest.TestCase):
         proc = subprocess.Popen([HELPER, "3"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, close_fds=False, preexec_fn=lambda: os.dup2(fd, 3))
         theirs.close()
-        data = frame(0, 1, "issss", 1, b"7005000", read("testdata/engine/sandbox-bundle.js"),
+        data = frame(0, 1, "issss", 1, b"7005000", read("testdata/engine/minimal-sandbox-bundle.js"),
                      read("testdata/engine/validator-bundle.js").split(b"\n")[0], b"")
         data += frame(1, 2) + frame(1, 3, "ss", read("testdata/demo/widget.html"), CONFIG)
         cases = HOSTILE + [MODULE]

@@ -1,0 +1,567 @@
+// The demo's sandbox bundle alone, in the helper's script context, under a host that records
+// every call and answers layout queries from a table. Each DOM operation batch the bundle sends
+// is applied to a shadow document, so a case states what the widget's DOM calls make of the
+// renderer's document, and which refusals (if any) the shadow document gives.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "js/context/vemla_context.h"
+#include "json/parse.h"
+#include "shadow/document.h"
+#include "shadow/test_support.h"
+
+namespace zwidget_engine {
+namespace {
+
+using zwidget_json::Json;
+
+std::string read(const std::string& path) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Platform final : public zwidget::EnginePlatform {
+ public:
+  double thread_cpu_seconds() override { return 0; }
+  int32_t time_zone_offset(int64_t) override { return 0; }
+  void random(uint8_t* bytes, size_t length) override {
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i);
+  }
+  double steady_seconds() override { return 1; }
+};
+
+Json parse(std::string_view text) {
+  auto parsed = zwidget_json::parse(text, 512, true);
+  return parsed.ok() ? std::move(parsed).value() : Json();
+}
+
+// The bundle booted on a widget's markup as the engine boots it: the "boot" dispatch, its end of
+// tick, the script loop, then "loaded".
+class Bundle {
+ public:
+  // Answers a layout query's text; the default knows none.
+  using Answer = std::function<std::string(const Json& query)>;
+
+  explicit Bundle(const std::string& html, Answer answer = {}) : answer_(std::move(answer)), document_(false) {
+    auto made = zwidget_js::VemlaContext::create(64u << 20, zwidget_js::kScriptStackSize,
+                                                 std::make_shared<Platform>());
+    EXPECT_TRUE(made);
+    context_ = std::move(*made);
+    EXPECT_TRUE(context_->register_function("__host", [this](const std::vector<std::string>& args) {
+      return host(args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : "");
+    }));
+    EXPECT_TRUE(context_->register_function(
+        "__hostBinary", [](const std::vector<std::string>&) { return zwidget_js::HostReply::null(); }));
+    auto evaluated = context_->evaluate_bundle(read("testdata/engine/sandbox-bundle.js"), "sandbox-bundle.js");
+    EXPECT_TRUE(evaluated) << (evaluated ? "" : evaluated.error().message);
+    EXPECT_TRUE(context_->capture_global_function("__zwDispatch"));
+    EXPECT_TRUE(context_->evaluate("delete globalThis.__host; delete globalThis.__hostBinary;", false).ok());
+    Json payload = Json::object(2);
+    payload.set("html", html);
+    payload.set("config", parse(R"({"visible":true,"viewport":{"innerWidth":400,"innerHeight":300,"dpr":2},)"
+                                R"("theme":"light","storage":{"local":{"k":"v"},"session":{}}})"));
+    dispatch("boot", payload.dump());
+    end_tick();
+    run_scripts();
+    tick("loaded");
+  }
+
+  // One tick: the dispatch, its promise jobs and end of tick, then scripts it queued.
+  void tick(const std::string& name, const std::string& payload = "") {
+    dispatch(name, payload);
+    end_tick();
+    run_scripts();
+  }
+  // A script of the test's own, run as a widget's script would be.
+  void run(const std::string& code) {
+    auto outcome = context_->evaluate(code, false);
+    if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message);
+    end_tick();
+  }
+
+  // The shadow document's body (or whole html), its node ids left out.
+  std::string body() {
+    std::string html = bare();
+    const size_t from = html.find("<body");
+    const size_t to = html.rfind("</body>");
+    return from == std::string::npos || to == std::string::npos ? html : html.substr(from, to + 7 - from);
+  }
+  std::string raw() { return document_.serialize({}); }
+  std::string bare() {
+    return std::regex_replace(zwidget_shadow::testing::bare_html(document_), std::regex(R"( data-zwid="-?\d+")"), "");
+  }
+  // The id the bundle gave the element with this id attribute.
+  int64_t node(const std::string& id) const {
+    for (const std::string& batch : batches) {
+      const Json ops = parse(batch);
+      for (const Json& op : ops.items()) {
+        const Json* attrs = op.get("attrs");
+        if (attrs == nullptr || !attrs->is_array()) continue;
+        for (const Json& pair : attrs->items()) {
+          if (pair.size() == 2 && pair.at(0).as_string() == "id" && pair.at(1).as_string() == id) {
+            return static_cast<int64_t>(op["id"].as_number());
+          }
+        }
+      }
+    }
+    return 0;
+  }
+  std::string all_calls() const {
+    std::string out;
+    for (const auto& c : calls) out += c + "\n";
+    return out;
+  }
+  std::string all_logs() const {
+    std::string out;
+    for (const auto& l : logs) out += l + "\n";
+    return out;
+  }
+
+  std::vector<std::string> calls;       // every host call but "now", as "method text"
+  std::vector<std::string> batches;     // the "ops" texts in order
+  std::vector<std::string> logs;        // "level:text" of "log", and uncaught failures
+  std::vector<std::string> queries;     // the query texts in order
+  std::vector<std::string> violations;  // the shadow document's refusals
+  zwidget_shadow::testing::RecordingHost document_host;
+
+ private:
+  zwidget_js::HostReply host(const std::string& method, const std::string& text) {
+    if (method == "now") return zwidget_js::HostReply::of_number(5);
+    calls.push_back(method + " " + text);
+    if (method == "log") logs.push_back(text);
+    if (method == "ops") {
+      batches.push_back(text);
+      zwidget_shadow::Messages out;
+      document_.receive_ops(parse(text), document_host, out);
+      for (const Json& m : out) violations.emplace_back(m["detail"].as_string());
+    }
+    if (method == "query") {
+      queries.push_back(text);
+      return zwidget_js::HostReply::text(answer_ ? answer_(parse(text)) : R"({"error":"no host"})");
+    }
+    return zwidget_js::HostReply::undefined();
+  }
+  void dispatch(const std::string& name, const std::string& payload) {
+    auto outcome = context_->call("__zwDispatch", {name, payload});
+    if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message + " (" + name + ")");
+  }
+  void end_tick() {
+    for (int i = 0; i < 1000 && context_->has_pending_job(); ++i) context_->run_pending_job();
+    dispatch("endTick", "");
+  }
+  void run_scripts() {
+    for (int n = 0; n < 100; ++n) {
+      auto next = context_->call("__zwDispatch", {"nextScript", ""});
+      if (!next.ok() || !next.text || next.text->empty()) return;
+      const Json script = parse(*next.text);
+      if (const Json* code = script.get("code"); code != nullptr && code->is_string()) run(std::string(code->as_string()));
+      else if (const Json* src = script.get("src"); src != nullptr) logs.push_back("skipped " + std::string(src->as_string()));
+      dispatch("scriptDone", "[" + script["id"].dump() + ",true]");
+      end_tick();
+    }
+  }
+
+  Answer answer_;
+  std::unique_ptr<zwidget_js::VemlaContext> context_;
+  zwidget_shadow::Document document_;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The markup reaches the shadow document in the boot's batch, before any script: the roots keep
+// their attributes, the style sheet its text, and what the shadow document refuses never leaves.
+TEST(SandboxBundle, EstablishesTheInitialDocumentInTheBootBatch) {
+  Bundle b(R"(<!doctype html><html lang="en" style="--accent:#6a1b9a"><head><title>T</title>)"
+           R"(<style>p { color: red }</style><meta http-equiv="refresh" content="0"></head>)"
+           R"~(<body class="b" style="--a:blue" onload="x()"><p id="p" onclick="evil()" title='a "q"'>Hi &amp; )~"
+           R"~(<b>there</b>&nbsp;&#x41;&lt;</p><a href=" javascript:alert(1)" id=l>l</a><a href="https://x.y/">m</a>)~"
+           R"(<iframe src="x"></iframe><img src="i.png" alt=""><svg viewBox="0 0 4 4"><rect width="4" height="4"/></svg>)"
+           R"(<script>document.getElementById('p').title = 'set';</script></body></html>)");
+  ASSERT_GE(b.batches.size(), 2u) << b.all_calls();
+  EXPECT_EQ(b.batches[0].rfind(R"([{"op":"el","id":1,"adopt":"html","attrs":[["lang","en"],["style","--accent: #6a1b9a;"]]},)"
+                               R"({"op":"el","id":2,"adopt":"head","attrs":[]},)"
+                               R"({"op":"el","id":3,"adopt":"body","attrs":[["class","b"],["style","--a: blue;"]]},)", 0),
+            0u) << b.batches[0];
+  // The script's change comes in a batch of its own after the markup's.
+  EXPECT_EQ(b.batches[1], R"([{"op":"attr","id":7,"name":"title","value":"set"}])") << b.all_calls();
+  EXPECT_EQ(b.bare(),
+            R"(<!DOCTYPE html><html lang="en"><head><title>T</title><style>p { color: red }</style></head>)"
+            R"(<body class="b" style="--a:blue"><p id="p" title="set">Hi &amp; <b>there</b>)" "\u00a0" R"(A&lt;</p>)"
+            R"(<a id="l">l</a><a href="https://x.y/">m</a><img src="i.png" alt=""><svg viewBox="0 0 4 4"><rect width="4" height="4"></rect></svg>)"
+            R"(</body></html>)");
+  // The html root keeps its own variable beside the document's theme.
+  EXPECT_NE(b.raw().find(R"(--accent:#6a1b9a)"), std::string::npos) << b.raw();
+  for (const std::string& call : b.calls) {
+    EXPECT_EQ(call.find("onclick"), std::string::npos) << call;
+    EXPECT_EQ(call.find("onload"), std::string::npos) << call;
+    EXPECT_EQ(call.find("javascript:"), std::string::npos) << call;
+    EXPECT_EQ(call.find("iframe"), std::string::npos) << call;
+    EXPECT_EQ(call.find("refresh"), std::string::npos) << call;
+  }
+  EXPECT_TRUE(b.violations.empty()) << b.violations[0];
+}
+
+// Markup without html, head or body tags gets all three, with head elements in head; text and
+// nodes after the body's end stay in the body; missing end tags are implied as a browser does.
+TEST(SandboxBundle, ImpliesTheDocumentStructure) {
+  struct Case {
+    std::string html;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"<style>b{}</style><p>a", "<body><p>a</p></body>"},
+      {"<p>one<p>two<div>three</div>", "<body><p>one</p><p>two</p><div>three</div></body>"},
+      {"<ul><li>a<li>b</ul><dl><dt>t<dd>d</dl>", "<body><ul><li>a</li><li>b</li></ul><dl><dt>t</dt><dd>d</dd></dl></body>"},
+      {"<table><tr><td>1<td>2<tr><td>3</table>",
+       "<body><table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table></body>"},
+      {"<body><p>x</p></body>tail<b>!</b>", "<body><p>x</p>tail<b>!</b></body>"},
+      {"<br/><input value=\"v\" disabled><hr>", R"(<body><br><input value="v" disabled=""><hr></body>)"},
+      {"<p>a < b && c</p><!-- note --><textarea>\n<b>raw</b></textarea>",
+       "<body><p>a &lt; b &amp;&amp; c</p><textarea>&lt;b&gt;raw&lt;/b&gt;</textarea></body>"},
+      {"<span a=1 b c='2'>&unknown; &#0; &#128512;</span>", "<body><span a=\"1\" b=\"\" c=\"2\">&amp;unknown; \xEF\xBF\xBD \xF0\x9F\x98\x80</span></body>"},
+      {"<p>unclosed <b>bold <i>it</p>after", "<body><p>unclosed <b>bold <i>it</i></b></p>after</body>"},
+      {"<div", "<body></body>"},
+  };
+  for (const Case& c : cases) {
+    Bundle b(c.html);
+    EXPECT_EQ(b.body(), c.body) << c.html;
+    EXPECT_TRUE(b.violations.empty()) << c.html;
+  }
+}
+
+// Each script's DOM calls and the body they leave in the shadow document.
+TEST(SandboxBundle, DomCallsReachTheShadowDocument) {
+  struct Case {
+    std::string script;
+    std::string body;
+  };
+  const std::string markup = R"(<div id="root"><p id="a">A</p><p id="b">B</p></div>)";
+  const Case cases[] = {
+      // Creation and insertion
+      {"const d = document.createElement('DIV'); d.id = 'n'; d.append('x', document.createElement('i')); root.appendChild(d);",
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p><div id="n">x<i></i></div></div>)"},
+      {"root.insertBefore(document.createTextNode('t'), b);", R"(<div id="root"><p id="a">A</p>t<p id="b">B</p></div>)"},
+      {"root.insertBefore(b, a);", R"(<div id="root"><p id="b">B</p><p id="a">A</p></div>)"},
+      {"root.removeChild(a); b.remove();", R"(<div id="root"></div>)"},
+      {"root.replaceChildren(document.createElement('hr'), 'z');", R"(<div id="root"><hr>z</div>)"},
+      {"a.before('0'); a.after('1', '2'); b.replaceWith(document.createElement('br'));",
+       R"(<div id="root">0<p id="a">A</p>12<br></div>)"},
+      {"root.prepend(b); root.firstElementChild.nextElementSibling.textContent = 'AA';",
+       R"(<div id="root"><p id="b">B</p><p id="a">AA</p></div>)"},
+      {"const f = document.createDocumentFragment(); for (let i = 0; i < 3; i++) { const s = document.createElement('span');"
+       " s.textContent = i; f.appendChild(s); } root.replaceChildren(f);",
+       R"(<div id="root"><span>0</span><span>1</span><span>2</span></div>)"},
+      // A removed node comes back with its subtree; a node built while detached arrives whole.
+      {"const keep = a; keep.remove(); keep.appendChild(document.createElement('u')); root.append(keep);",
+       R"(<div id="root"><p id="b">B</p><p id="a">A<u></u></p></div>)"},
+      {"const c = b.cloneNode(true); c.id = 'c'; root.append(c); root.append(a.cloneNode(false));",
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p><p id="c">B</p><p id="a"></p></div>)"},
+      // Text
+      {"a.textContent = '<x>'; b.firstChild.data = 'b2'; b.appendChild(document.createTextNode('!'));",
+       R"(<div id="root"><p id="a">&lt;x&gt;</p><p id="b">b2!</p></div>)"},
+      {"root.textContent = '';", R"(<div id="root"></div>)"},
+      // Markup
+      {"root.innerHTML = `<ul class=\"l\">${[1, 2].map((n) => `<li data-n=\"${n}\">&lt;${n}&gt;</li>`).join('')}</ul>`;",
+       R"(<div id="root"><ul class="l"><li data-n="1">&lt;1&gt;</li><li data-n="2">&lt;2&gt;</li></ul></div>)"},
+      {"a.outerHTML = '<h2 id=\"h\">H</h2><h3>3</h3>';", R"(<div id="root"><h2 id="h">H</h2><h3>3</h3><p id="b">B</p></div>)"},
+      {"b.insertAdjacentHTML('beforebegin', '<i>1</i>'); b.insertAdjacentHTML('beforeend', '<i>2</i>');",
+       R"(<div id="root"><p id="a">A</p><i>1</i><p id="b">B<i>2</i></p></div>)"},
+      {"root.innerHTML = '<img src=x onerror=\"alert(1)\"><a href=\"javascript:void 0\">j</a><script>bad()</script><b onclick=1>b</b>';",
+       R"(<div id="root"><img src="x"><a>j</a><b>b</b></div>)"},
+      // Attributes, classes, data, ids
+      {"a.setAttribute('data-x', 'y'); a.setAttribute('onclick', 'evil()'); b.removeAttribute('id'); a.toggleAttribute('hidden');",
+       R"(<div id="root"><p id="a" data-x="y" hidden="">A</p><p>B</p></div>)"},
+      {"a.className = 'one two'; a.classList.add('three', 'one'); a.classList.remove('two'); a.classList.toggle('four');"
+       " a.classList.toggle('three'); b.classList.replace('x', 'y'); b.classList.add('k');",
+       R"(<div id="root"><p id="a" class="one four">A</p><p id="b" class="k">B</p></div>)"},
+      {"a.dataset.userName = 'ann'; a.dataset.k = 1; delete a.dataset.k; a.id = 'a2';",
+       R"(<div id="root"><p id="a2" data-user-name="ann">A</p><p id="b">B</p></div>)"},
+      // Style
+      {"a.style.backgroundColor = 'red'; a.style.setProperty('--accent', '#123'); a.style.marginTop = '4px';"
+       " a.style.marginTop = ''; b.style.cssText = 'color: blue; width: 5px'; b.style.setProperty('width', '6px', 'important');",
+       R"(<div id="root"><p id="a" style="background-color:red;--accent:#123">A</p><p id="b" style="color:blue;width:6px !important">B</p></div>)"},
+      {"const s = document.createElement('span'); s.style.webkitTransform = 'none'; s.style.cssFloat = 'left';"
+       " s.setAttribute('style', s.getAttribute('style') + ' color: red'); root.append(s);",
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p><span style="-webkit-transform:none;float:left;color:red"></span></div>)"},
+      // A style element's text is its sheet.
+      {"const st = document.createElement('style'); st.textContent = 'p { color: red }'; document.head.appendChild(st);"
+       " st.appendChild(document.createTextNode(' i { }')); document.body.append(document.head.lastChild.textContent);",
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p></div>p { color: red } i { })"},
+      // Forms
+      {"const i = document.createElement('input'); i.value = 'v'; i.checked = true; i.type = 'checkbox'; root.append(i);",
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p><input type="checkbox" value="v" checked=""></div>)"},
+  };
+  for (const Case& c : cases) {
+    Bundle b(markup);
+    b.run("const root = document.getElementById('root'), a = document.getElementById('a'), b = document.getElementById('b');\n" +
+          c.script);
+    EXPECT_EQ(b.body(), "<body>" + c.body + "</body>") << c.script << "\n" << b.all_logs();
+    EXPECT_TRUE(b.violations.empty()) << c.script << ": " << b.violations[0];
+    for (const std::string& call : b.calls) {
+      EXPECT_EQ(call.find("onclick"), std::string::npos) << c.script;
+      EXPECT_EQ(call.find("onerror"), std::string::npos) << c.script;
+    }
+  }
+}
+
+// What scripts read back: tree accessors, selectors, markup and errors a browser throws.
+TEST(SandboxBundle, ScriptsReadTheTreeBack) {
+  struct Case {
+    std::string expression;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"document.documentElement.tagName + document.head.nodeName + document.body.localName", "HTMLHEADbody"},
+      {"document.documentElement.getAttribute('data-t') + document.body.className", "rootbd"},
+      {"document.querySelectorAll('li').length + ',' + document.querySelectorAll('ul > li.x').length", "4,2"},
+      {"[...document.querySelectorAll('#list .x, p[data-k=v]')].map((e) => e.textContent).join()", "one,three,para &"},
+      {"document.querySelector('li:first-child').textContent + document.querySelector('li:last-child').textContent", "onefour"},
+      {"document.querySelector('li:not(.x)').textContent + document.querySelector('li:nth-child(2n+1):not(:first-child)').textContent", "twothree"},
+      {"document.querySelector('[data-k]').id + document.querySelector('div p').id + String(document.querySelector('ul p'))", "pp" "null"},
+      {"document.querySelector('li.x ~ li').textContent + document.querySelector('li.x + li').textContent", "twotwo"},
+      {"document.querySelector('li').matches('#list > .x') + ',' + document.querySelector('li').closest('div').id", "true,wrap"},
+      {"document.getElementById('list').children.length + ',' + document.getElementById('list').childNodes.length", "4,4"},
+      {"const l = document.getElementById('list'); l.firstChild.nodeType + ',' + l.firstElementChild.textContent + ','"
+       " + l.lastElementChild.previousElementSibling.textContent + ',' + l.firstElementChild.parentElement.id + ','"
+       " + l.lastChild.previousSibling.nodeName + ',' + l.firstElementChild.nextSibling.nodeName",
+       "1,one,three,list,LI,LI"},
+      {"document.getElementById('p').innerHTML", "para <b class=\"z\">&amp;</b>"},
+      {"document.getElementById('p').outerHTML", "<p id=\"p\" data-k=\"v\">para <b class=\"z\">&amp;</b></p>"},
+      {"document.getElementById('p').textContent + '|' + document.getElementById('p').dataset.k", "para &|v"},
+      {"document.getElementById('list').contains(document.querySelector('li')) + ',' + document.querySelector('li').isConnected"
+       " + ',' + document.createElement('b').isConnected",
+       "true,true,false"},
+      {"try { document.querySelector('li[') } catch (e) { e.name }", "SyntaxError"},
+      {"try { document.body.appendChild(document.body.parentNode) } catch (e) { e.name }", "HierarchyRequestError"},
+      {"try { document.createElement('1x') } catch (e) { e.name }", "InvalidCharacterError"},
+      {"try { document.body.removeChild(document.createElement('b')) } catch (e) { e.name }", "NotFoundError"},
+      {"const d = document.createElement('div'); d.innerHTML = '<i>1</i><i>2</i>'; d.querySelectorAll('i')[1].textContent"
+       " + d.getElementsByTagName('i').length",
+       "22"},
+      {"ZelkoraWidget.storage.local.k + ',' + innerWidth + 'x' + innerHeight + ',' + devicePixelRatio + ',' + document.readyState",
+       "v,400x300,2,complete"},
+      // Lookups by id follow changes of ids and of the tree (these rows change the document).
+      {"document.getElementById('p'); document.getElementById('p').id = 'q';"
+       " String(document.getElementById('p')) + document.getElementById('q').tagName",
+       "nullP"},
+      {"document.getElementById('list'); const n = document.createElement('i'); n.id = 'list'; document.body.prepend(n);"
+       " (document.getElementById('list') === n) + ',' + (n.remove(), document.getElementById('list').tagName)",
+       "true,UL"},
+  };
+  const std::string markup =
+      R"(<html data-t="root"><body class="bd"><div id="wrap"><ul id="list"><li class="x">one</li><li>two</li>)"
+      R"(<li class="x">three</li><li>four</li></ul> <p id="p" data-k="v">para <b class="z">&amp;</b></p></div></body></html>)";
+  Bundle b(markup);
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.run("console.log(eval(" + Json(c.expression).dump() + "))");
+    EXPECT_EQ(b.all_logs(), "info:" + c.logged + "\n") << c.expression;
+  }
+}
+
+// Layout answers come from the renderer's queries, one per call.
+TEST(SandboxBundle, AsksTheRendererForLayout) {
+  Bundle b(R"(<div id="box">x</div><canvas id="c"></canvas>)", [](const Json& q) -> std::string {
+    const std::string kind(q["q"].as_string());
+    if (kind == "rect") return R"({"x":10,"y":20,"width":30,"height":40})";
+    if (kind == "box") return R"({"offsetWidth":31,"clientWidth":29})";
+    if (kind == "cs" && q.get("prop") != nullptr) return R"("#abc")";
+    if (kind == "cs") return R"~({"color":"rgb(1, 2, 3)","font-size":"15px"})~";
+    if (kind == "matchMedia") return std::string(R"({"matches":)") + (q["query"].as_string().find("dark") != std::string_view::npos ? "true}" : "false}");
+    if (kind == "measureText") return R"({"width":42.5,"fontBoundingBoxAscent":9})";
+    return R"({"error":"unknown query"})";
+  });
+  const int64_t box = b.node("box");
+  ASSERT_NE(box, 0);
+  struct Case {
+    std::string expression;
+    std::string logged;
+    std::string query;  // the query sent, empty when none
+  };
+  const Case cases[] = {
+      {"const r = document.getElementById('box').getBoundingClientRect(); [r.left, r.top, r.right, r.bottom, r.width].join()",
+       "10,20,40,60,30", R"({"q":"rect","id":)" + std::to_string(box) + "}"},
+      {"const r = document.createElement('p').getBoundingClientRect(); r.width + r.height", "0", ""},
+      {"document.getElementById('box').offsetWidth + document.getElementById('box').clientHeight", "31",
+       R"({"q":"box","id":)" + std::to_string(box) + "}"},
+      {"const s = getComputedStyle(document.getElementById('box')); s.color + '|' + s.fontSize + '|' + s.getPropertyValue('font-size')",
+       "rgb(1, 2, 3)|15px|15px", R"({"q":"cs","id":)" + std::to_string(box) + "}"},
+      {"getComputedStyle(document.getElementById('box')).getPropertyValue('--accent')", "#abc",
+       R"({"q":"cs","id":)" + std::to_string(box) + R"(,"prop":"--accent"})"},
+      {"matchMedia('(prefers-color-scheme: dark)').matches + ',' + matchMedia('(max-width: 10px)').matches", "true,false",
+       R"~({"q":"matchMedia","query":"(max-width: 10px)"})~"},
+      {"const x = document.getElementById('c').getContext('2d'); x.font = 'bold 12px serif'; const m = x.measureText('hi');"
+       " m.width + ',' + m.fontBoundingBoxAscent + ',' + m.actualBoundingBoxDescent",
+       "42.5,9,0", R"({"q":"measureText","font":"bold 12px serif","text":"hi"})"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.queries.clear();
+    b.run("console.log(eval(" + Json(c.expression).dump() + "))");
+    EXPECT_EQ(b.all_logs(), "info:" + c.logged + "\n") << c.expression;
+    if (c.query.empty()) EXPECT_TRUE(b.queries.empty()) << c.expression;
+    else EXPECT_TRUE(!b.queries.empty() && b.queries.back() == c.query) << c.expression << "\n" << (b.queries.empty() ? "" : b.queries.back());
+  }
+}
+
+// Renderer events reach listeners along the tree as a browser dispatches them.
+TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
+  Bundle b(R"(<div id="outer"><button id="inner">x</button></div><span id="other"></span>)");
+  b.run(R"(
+    const log = (s) => console.log(s);
+    const inner = document.getElementById('inner'), outer = document.getElementById('outer');
+    window.addEventListener('click', (e) => log('window capture ' + e.eventPhase), true);
+    document.addEventListener('click', (e) => log('document bubble ' + e.target.id + ' ' + e.currentTarget.nodeName));
+    outer.addEventListener('click', (e) => log('outer capture ' + e.eventPhase), { capture: true });
+    outer.addEventListener('click', (e) => log('outer bubble ' + e.clientX + ' ' + e.isTrusted));
+    inner.addEventListener('click', function (e) { log('inner once ' + (this === inner)); }, { once: true });
+    inner.onclick = (e) => log('inner handler');
+    const stop = (e) => { log('other stops'); e.stopPropagation(); };
+    document.getElementById('other').addEventListener('click', stop);
+    inner.addEventListener('pointerdown', (e) => { e.preventDefault(); log('down ' + e.pointerType + ' ' + e.defaultPrevented); });
+    inner.addEventListener('pointerenter', () => log('enter'));
+    outer.addEventListener('pointerenter', () => log('outer enter (never: it does not bubble)'));
+    document.addEventListener('theme', (e) => log('theme ' + e.theme));
+    inner.addEventListener('tap', () => log('tap'));
+  )");
+  const std::string inner = std::to_string(b.node("inner"));
+  const std::string other = std::to_string(b.node("other"));
+  EXPECT_TRUE(contains(b.calls, R"(listen ["click","pointerdown","pointerenter","theme","tap"])")) << b.all_calls();
+  struct Case {
+    std::string payload;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {R"({"type":"click","targetId":)" + inner + R"(,"clientX":7})",
+       "info:window capture 1\ninfo:outer capture 1\ninfo:inner once true\ninfo:inner handler\n"
+       "info:outer bubble 7 true\ninfo:document bubble inner #document\ninfo:tap\n"},
+      // The once listener is gone the second time.
+      {R"({"type":"click","targetId":)" + inner + "}",
+       "info:window capture 1\ninfo:outer capture 1\ninfo:inner handler\ninfo:outer bubble undefined true\n"
+       "info:document bubble inner #document\ninfo:tap\n"},
+      {R"({"type":"click","targetId":)" + other + "}", "info:window capture 1\ninfo:other stops\n"},
+      {R"({"type":"pointerdown","targetId":)" + inner + R"(,"pointerType":"touch"})", "info:down touch true\n"},
+      {R"({"type":"pointerenter","targetId":)" + inner + "}", "info:enter\n"},
+      // The plain stream's tap names the element by its id attribute.
+      {R"({"type":"tap","target":"inner"})", "info:tap\n"},
+      // Unknown nodes and malformed payloads reach the document or nothing.
+      {R"({"type":"click","targetId":99999})", "info:window capture 1\ninfo:document bubble undefined #document\n"},
+      {"not json", ""},
+      {R"({"targetId":1})", ""},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.tick("event", c.payload);
+    EXPECT_EQ(b.all_logs(), c.logged) << c.payload;
+  }
+  EXPECT_TRUE(contains(b.calls, "pd [\"" + inner + ":pointerdown\"]")) << b.all_calls();
+  b.logs.clear();
+  b.tick("theme", R"({"theme":"dark"})");
+  EXPECT_EQ(b.all_logs(), "info:theme dark\n");
+  // A removed listener hears nothing.
+  b.run("document.getElementById('other').removeEventListener('click', stop); document.getElementById('inner').onclick = null;");
+  b.logs.clear();
+  b.tick("event", R"({"type":"click","targetId":)" + other + "}");
+  EXPECT_EQ(b.all_logs(), "info:window capture 1\ninfo:document bubble other #document\n");
+}
+
+// The 2D context's calls become one canvas operation per tick and canvas, whose commands the
+// shadow document's canvas runs.
+TEST(SandboxBundle, DrawsCanvasCommandBatches) {
+  Bundle b(R"(<canvas id="c" width="20" height="10"></canvas>)");
+  b.run(R"(
+    const x = document.getElementById('c').getContext('2d');
+    x.save(); x.fillStyle = '#f00'; x.lineWidth = 3; x.lineWidth = -1; x.globalAlpha = 0.5; x.font = '12px sans-serif';
+    x.textAlign = 'center'; x.textAlign = 'middle'; x.textBaseline = 'top';
+    x.beginPath(); x.moveTo(1, 2); x.lineTo(3, 4); x.arc(5, 5, 2, 0, Math.PI, true); x.arcTo(1, 1, 2, 2, 1);
+    x.rect(0, 0, 2, 2); x.quadraticCurveTo(1, 1, 2, 2); x.bezierCurveTo(1, 1, 2, 2, 3, 3); x.closePath(); x.fill(); x.stroke(); x.clip();
+    const g = x.createLinearGradient(0, 0, 10, 0); g.addColorStop(0, 'red'); g.addColorStop(1, 'blue'); x.strokeStyle = g;
+    const r = x.createRadialGradient(1, 1, 0, 1, 1, 5); r.addColorStop(0.5, '#fff');
+    x.translate(1, 2); x.rotate(0.5); x.scale(2, 2); x.transform(1, 0, 0, 1, 0, 0); x.setTransform(1, 0, 0, 1, 0, 0);
+    x.fillRect(0, 0, 5, 5); x.fillText('hi', 1, 2); x.strokeText('yo', 1, 2, 30); x.restore();
+    console.log(x.fillStyle + ' ' + x.lineWidth + ' ' + x.textAlign + ' ' + (x.strokeStyle === g));
+  )");
+  EXPECT_EQ(b.all_logs(), "info:#000000 1 start false\n");
+  const int64_t c = b.node("c");
+  ASSERT_FALSE(b.batches.empty());
+  EXPECT_EQ(b.batches.back(),
+            R"([{"op":"canvas","id":)" + std::to_string(c) +
+                R"(,"cmds":[["c","save"],["s","fillStyle","#f00"],["s","lineWidth",3],["s","globalAlpha",0.5],)"
+                R"(["s","font","12px sans-serif"],["s","textAlign","center"],["s","textBaseline","top"],)"
+                R"(["c","beginPath"],["c","moveTo",1,2],["c","lineTo",3,4],["c","arc",5,5,2,0,3.141592653589793,true],)"
+                R"(["c","arcTo",1,1,2,2,1],["c","rect",0,0,2,2],["c","quadraticCurveTo",1,1,2,2],)"
+                R"(["c","bezierCurveTo",1,1,2,2,3,3],["c","closePath"],["c","fill"],["c","stroke"],["c","clip"],)"
+                R"(["g",1,"linear",0,0,10,0],["gs",1,0,"red"],["gs",1,1,"blue"],["s","strokeStyle",{"g":1}],)"
+                R"(["g",2,"radial",1,1,0,1,1,5],["gs",2,0.5,"#fff"],)"
+                R"(["c","translate",1,2],["c","rotate",0.5],["c","scale",2,2],["c","transform",1,0,0,1,0,0],)"
+                R"(["c","setTransform",1,0,0,1,0,0],["c","fillRect",0,0,5,5],["c","fillText","hi",1,2],)"
+                R"(["c","strokeText","yo",1,2,30],["c","restore"]]}])");
+  // The shadow document made the canvas and ran its commands.
+  EXPECT_TRUE(contains(b.document_host.calls, "run " + std::to_string(c) + " 20x10 1")) << b.document_host.calls.size();
+  EXPECT_TRUE(b.violations.empty());
+  // Drawing on a canvas that is not in the document waits for it; resizing resets the state.
+  b.run(R"(
+    const d = document.createElement('canvas'); d.id = 'd'; d.width = 8; const y = d.getContext('2d');
+    y.fillStyle = 'red'; y.fillRect(0, 0, 1, 1); d.width = 9; console.log(y.fillStyle + ' ' + d.width + 'x' + d.height);
+    document.body.append(d);
+  )");
+  EXPECT_EQ(b.all_logs(), "info:#000000 1 start false\ninfo:#000000 9x150\n");
+  const int64_t d = b.node("d");
+  EXPECT_NE(b.batches.back().find(R"({"op":"el","id":)" + std::to_string(d) + R"(,"tag":"canvas","attrs":[["id","d"],["width","9"]]},)"
+                                  R"({"op":"canvas","id":)" + std::to_string(d) + R"(,"cmds":[["s","fillStyle","red"],["c","fillRect",0,0,1,1]]})"),
+            std::string::npos)
+      << b.batches.back();
+}
+
+// Timers, intervals and frames go through the engine's timer and frame requests.
+TEST(SandboxBundle, RunsTimersAndFrames) {
+  Bundle b("<p id=p></p>");
+  b.run(R"(
+    let n = 0;
+    const t = setTimeout((a, c) => console.log('timeout ' + a + c), 10, 'x', 'y');
+    const i = setInterval(() => { n++; console.log('interval ' + n); if (n === 2) clearInterval(i); }, 5);
+    const gone = setTimeout(() => console.log('never'), 1); clearTimeout(gone);
+    requestAnimationFrame((ts) => console.log('frame ' + ts)); requestAnimationFrame(() => console.log('frame 2'));
+    cancelAnimationFrame(requestAnimationFrame(() => console.log('never')));
+  )");
+  EXPECT_TRUE(contains(b.calls, "timer [1,10]") && contains(b.calls, "timer [2,5]") && contains(b.calls, "clearTimer 3"))
+      << b.all_calls();
+  EXPECT_EQ(std::count(b.calls.begin(), b.calls.end(), "raf "), 1);
+  b.logs.clear();
+  for (const char* id : {"1", "2", "3", "2", "2"}) b.tick("timer", id);
+  b.tick("frame", "16.5");
+  EXPECT_EQ(b.all_logs(), "info:timeout xy\ninfo:interval 1\ninfo:interval 2\ninfo:frame 16.5\ninfo:frame 2\n");
+  EXPECT_EQ(std::count(b.calls.begin(), b.calls.end(), "timer [2,5]"), 2) << b.all_calls();
+  EXPECT_TRUE(contains(b.calls, "clearTimer 2"));
+}
+
+// Thousands of nodes and hostile nesting: the bundle stays within its own bounds and the shadow
+// document's.
+TEST(SandboxBundle, StaysWithinBoundsOnLargeAndHostileMarkup) {
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "<div>";
+  Bundle nested(deep + "x");
+  EXPECT_TRUE(nested.violations.empty()) << nested.violations[0];
+  ASSERT_FALSE(nested.batches.empty());
+  EXPECT_NE(nested.batches[0].find(R"("data":"x")"), std::string::npos);
+  std::string wide = "<ul id=l>";
+  for (int i = 0; i < 3000; ++i) wide += "<li class=i>" + std::to_string(i) + "</li>";
+  Bundle many(wide + "</ul>");
+  many.run("const l = document.getElementById('l'); for (const li of l.querySelectorAll('li:nth-child(odd)')) li.remove();"
+           "console.log(l.children.length + ' ' + l.lastElementChild.textContent);");
+  EXPECT_EQ(many.all_logs(), "info:1500 2999\n");
+  EXPECT_TRUE(many.violations.empty());
+}
+
+}  // namespace
+}  // namespace zwidget_engine
