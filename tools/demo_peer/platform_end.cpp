@@ -193,12 +193,14 @@ PlatformNote PlatformView::read(std::string_view message) {
       auto s = zwidget_remote::CanvasRun::decode(m, caps_);
       if (!s.ok()) return fail("a CanvasRun that did not decode");
       n.line = "CanvasRun " + std::to_string(s->canvas) + ", " + std::to_string(s->ops.size()) + " ops";
+      canvases_.run(*s);
       return n;
     }
     case Kind::canvas_release: {
       auto s = zwidget_remote::CanvasRelease::decode(m, caps_);
       if (!s.ok()) return fail("a CanvasRelease that did not decode");
       n.line = "CanvasRelease " + std::to_string(s->canvas);
+      canvases_.release(s->canvas);
       return n;
     }
     default: return fail("a kind that is no renderer output");
@@ -238,11 +240,11 @@ std::optional<zwidget_wire::Rgba> largest_fill(const std::vector<zwidget_wire::P
 }
 
 bool write_png(const std::vector<zwidget_wire::PaintCommand>& commands, double width, double height,
-               float scale, const std::string& path) {
+               float scale, const std::string& path, const zw_raster::CanvasPictures& canvases) {
   const int w = std::max(1, int(std::ceil(width * scale)));
   const int h = std::max(1, int(std::ceil(height * scale)));
   zw_raster::Canvas canvas(w, h, scale);
-  zw_raster::draw_paint_list(commands, canvas);
+  zw_raster::draw_paint_list(commands, canvas, canvases);
   return zw_raster::write_png_file("demo-peer", path, canvas);
 }
 

@@ -3,7 +3,8 @@
 // platform request (kind 97) with one answer (kind 36) as the messenger would, with box fonts
 // (ascent 0.8 em, descent 0.2 em, every code point 1 em wide), image sizes read from a data:
 // URL's PNG, GIF, JPEG or WebP header and transparent canvas pixels; and it reads every platform
-// message (kind 96), rebuilding frame deltas against the frame they name, into one line each.
+// message (kind 96), rebuilding frame deltas against the frame they name, into one line each,
+// and drawing canvas runs into the canvases' pictures, which the frames' pictures show.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas_pictures.h"
 #include "ends/testing/answers.h"
 #include "remote/frame.h"
 #include "wire/values.h"
@@ -37,8 +39,11 @@ struct PlatformNote {
 class PlatformView {
  public:
   PlatformNote read(std::string_view message);
+  // The canvases' pictures, as the canvas runs so far drew them.
+  zw_raster::CanvasPictures canvases() const { return canvases_.lookup(); }
 
  private:
+  HostedCanvases canvases_;
   uint64_t base_id_ = 0;
   zwidget_wire::Bytes base_;
   zwidget_wire::WireCaps caps_;
@@ -51,8 +56,9 @@ std::optional<std::pair<float, float>> centre_of_fill(
     const std::vector<zwidget_wire::PaintCommand>& commands, zwidget_wire::Rgba color);
 // The colour of the largest fill (the card's background), or none.
 std::optional<zwidget_wire::Rgba> largest_fill(const std::vector<zwidget_wire::PaintCommand>& commands);
-// Draws a paint list at `width` × `height` CSS pixels and `scale` into a PNG file.
+// Draws a paint list at `width` × `height` CSS pixels and `scale` into a PNG file, its canvas
+// images from `canvases`.
 bool write_png(const std::vector<zwidget_wire::PaintCommand>& commands, double width, double height,
-               float scale, const std::string& path);
+               float scale, const std::string& path, const zw_raster::CanvasPictures& canvases = {});
 
 }  // namespace demo_peer

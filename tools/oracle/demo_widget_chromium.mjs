@@ -5,7 +5,7 @@
 // first frame (build/release/demo/first.png) with it at sample points away from text and edges.
 //
 //   apt-get install chromium-headless-shell
-//   cd tools/oracle && npm install && node demo_widget_chromium.mjs ../.. [HEIGHT]
+//   cd <repo>/tools/oracle && npm install && node demo_widget_chromium.mjs <repo> [HEIGHT]
 //
 // The browser gets what the hosted renderer styles the widget with (widget_sheet.mjs). The
 // widget's script runs; the SDK it calls is absent, which only ends the script after its first
@@ -14,7 +14,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
-import { widgetSheet } from "./widget_sheet.mjs";
+import { applyWidgetSheet, widgetSheet } from "./widget_sheet.mjs";
 
 const repo = path.resolve(process.argv[2] ?? ".");
 const height = Number(process.argv[3] ?? 142);
@@ -29,12 +29,7 @@ const page = await browser.newPage();
 await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
 await page.goto(pathToFileURL(path.join(repo, "testdata", "demo", "widget.html")).href,
                 { waitUntil: "load" });
-await page.evaluate((text) => {
-  const style = document.createElement("style");
-  style.textContent = text;
-  document.head.prepend(style);
-}, sheet);
-await page.evaluate(() => document.fonts.ready.then(() => true));
+await applyWidgetSheet(page, sheet);
 const png = await page.screenshot({ type: "png" });
 fs.writeFileSync(path.join(repo, "testdata", "demo", "widget.chromium.png"), png);
 await browser.close();

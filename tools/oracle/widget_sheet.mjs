@@ -18,3 +18,13 @@ export function widgetSheet(repo) {
     "  ascent-override: 80%; descent-override: 20%; line-gap-override: 20%; }\n" +
     profile.tables.uaStylesheet + "\n:root{" + vars + "}\n* { font-family: ZwBox !important; }";
 }
+
+// Puts the sheet first in the page's head and waits for its font.
+export async function applyWidgetSheet(page, sheet) {
+  await page.evaluate((text) => {
+    const style = document.createElement("style");
+    style.textContent = text;
+    document.head.prepend(style);
+  }, sheet);
+  await page.evaluate(() => document.fonts.ready.then(() => true));
+}

@@ -23,7 +23,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
-import { widgetSheet } from "./widget_sheet.mjs";
+import { applyWidgetSheet, widgetSheet } from "./widget_sheet.mjs";
 
 const MIN_HEIGHT = 50;
 const MAX_HEIGHT = 600;
@@ -58,12 +58,7 @@ async function draw(browser, file, masking, height) {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
-  await page.evaluate((text) => {
-    const style = document.createElement("style");
-    style.textContent = text;
-    document.head.prepend(style);
-  }, masking ? sheet + "\n" + noText : sheet);
-  await page.evaluate(() => document.fonts.ready.then(() => true));
+  await applyWidgetSheet(page, masking ? sheet + "\n" + noText : sheet);
   if (errors.length) throw new Error(file + ": " + errors.join("; "));
   if (height === undefined) {
     // The renderer's height is the document's rounded up; scrollHeight rounds to the nearest.

@@ -106,7 +106,21 @@ Polygon stroke_outline(const Polygon& outline, float width) {
   return stroke;
 }
 
-void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
+namespace {
+
+// The picture's pixel under a CSS point of the rectangle it is stretched over, transparent
+// outside it (the index found in floating point, so no placement overflows an integer).
+Rgba picture_pixel(const Canvas& picture, const Rect& r, float x, float y) {
+  const double u = std::floor((double(x) - r.x) / r.w * picture.width());
+  const double v = std::floor((double(y) - r.y) / r.h * picture.height());
+  if (!(u >= 0 && u < picture.width() && v >= 0 && v < picture.height())) return {};
+  return picture.pixel_at(int(u), int(v));
+}
+
+}  // namespace
+
+void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
+                     const CanvasPictures& canvases) {
   int clips = 0, groups = 0, skipped_groups = 0;
   for (const PaintCommand& c : commands) {
     const Rect r = rect(c.rect);
@@ -146,7 +160,13 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
                       color(c.color));
         break;
       }
-      case PaintKind::image:
+      case PaintKind::image: {
+        const int32_t id = roles::image(c).canvas;
+        const Canvas* picture = id > 0 && canvases ? canvases(uint32_t(id)) : nullptr;
+        if (picture && r.w > 0 && r.h > 0) {
+          canvas.fill(area_of(canvas, c), [&](float x, float y) { return picture_pixel(*picture, r, x, y); });
+          break;
+        }
         canvas.fill(area_of(canvas, c), [r](float x, float y) {
           // The 8-pixel checker's cell parity, found in floating point: a cell index far outside
           // the range of an integer (an image placed at a huge offset) must not overflow.
@@ -154,6 +174,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
           return odd(x - r.x) != odd(y - r.y) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
         });
         break;
+      }
       case PaintKind::linear_gradient:
       case PaintKind::radial_gradient:
       case PaintKind::conic_gradient: {
