@@ -200,8 +200,7 @@ TEST(PaintPass, CorpusPagesEncodeAndDecode) {
       ASSERT_TRUE(decoded.ok()) << name;
       ASSERT_TRUE(zwidget_wire::codec::encode_list(decoded.value(), caps, again)) << name;
       EXPECT_EQ(blob, again) << name;
-      // Pages name network images (and the engine registers the empty list-style image): each
-      // is refused once, and nothing else is reported.
+      // Pages name network images: each is refused once, and nothing else is reported.
       for (const std::string& d : *p.c.diagnostics.read())
         EXPECT_EQ(d.rfind("image refused: ", 0), 0u) << name << ": " << d;
       ++pages;

@@ -202,10 +202,6 @@ def shows(end, words):
 
 FATAL_BADGE = ("Document", "limit", "exceeded")
 FLOOD_DONE = ("frames", "100")
-# The one violation every document reports: the layout asks the container for each element's
-# list-style image, the empty one included, and an empty source is no data: URL (refused once,
-# since the refusal is kept as the source's entry).
-EMPTY_IMAGE = "image refused: "
 
 
 def contained(crowd, r, name):
@@ -248,9 +244,9 @@ class HundredWidgets(unittest.TestCase):
                 end = crowd.ends[r]
                 self.assertNotIn(r, crowd.died)
                 self.assertNotIn(r, crowd.stopped)
-                self.assertEqual(crowd.violations(r), [EMPTY_IMAGE])
-                self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
-                                 [EMPTY_IMAGE])
+                # A widget that loads no image is refused nothing.
+                self.assertEqual(crowd.violations(r), [])
+                self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"], [])
                 for text in ("Counter", "Tapped", str(1 + r % 3)):
                     self.assertTrue(hosting.has_text(end.base, text), text)
                 # One count and no other: the neighbours' taps did not reach this widget.
@@ -269,9 +265,9 @@ class HundredWidgets(unittest.TestCase):
         # diagnostics; nothing of it applied, and the widget lives on.
         with self.subTest(hostile="batch"):
             r = by_name["batch"]
-            self.assertCountEqual(crowd.violations(r), [EMPTY_IMAGE, OPS_LIMIT])
-            self.assertCountEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
-                                  [EMPTY_IMAGE, OPS_LIMIT])
+            self.assertEqual(crowd.violations(r), [OPS_LIMIT])
+            self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
+                             [OPS_LIMIT])
             self.assertFalse(hosting.has_text(crowd.ends[r].base, "n%d" % BATCH_TEXTS))
             self.assertNotIn(r, crowd.died)
             self.assertNotIn(r, crowd.stopped)
@@ -298,7 +294,7 @@ class HundredWidgets(unittest.TestCase):
             self.assertNotIn(r, crowd.died)
             self.assertNotIn(r, crowd.stopped)
         outcome = {name: crowd.died.get(r) or
-                   [v for v in crowd.violations(r) if v != EMPTY_IMAGE] or
+                   crowd.violations(r) or
                    "%d canvas font refusal" % len(crowd.refusals(r))
                    for r, name in crowd.hostile.items()}
         print("hostile widgets:", outcome, file=sys.stderr)

@@ -190,6 +190,7 @@ class Run:
         self.h = session.Helper()
         self.fonts, self.end = Fonts(), PlatformEnd()
         self.kinds, self.buffer, self.at, self.requested = [], b"", 0, 0
+        self.diagnostics = []  # (kind, detail) of the application's diagnostics
         if widget is None:
             widget = session.read_testdata("demo/widget.html")
         self.h.send(session.opening(32, bundle=session.read_testdata("engine/minimal-sandbox-bundle.js"),
@@ -231,6 +232,8 @@ class Run:
                         if not until():
                             time.sleep(0.016)
                             self.request_frame()
+                elif kind == 76:
+                    self.diagnostics.append((f[2].decode(), f[3].decode()))
                 elif kind == 86:
                     raise AssertionError("the widget died: %r" % (f[2],))
             self.at = len(got)
@@ -306,6 +309,37 @@ class HostedWidget(unittest.TestCase):
         self.assertFalse(has_text(run.end.base, "none"))
         status, err = run.finish()
         self.assertEqual((status, err), (0, ""))
+
+    def test_only_a_refused_image_is_a_violation(self):
+        # No image, none, and every empty source (list marker, background, img without a source
+        # or with an empty one, generated content) ask for nothing; sources that are no data:
+        # URL are refused, each with its text, to the platform and to the application alike.
+        refused = ["image refused: https://example.com/a.png",
+                   "image refused: https://example.com/m.png"]
+        cases = [
+            ("no image", b"<p>shown</p>", []),
+            ("list-style-image none",
+             b'<ul style="list-style-image:none"><li>shown</li></ul>', []),
+            ("empty sources",
+             b"<style>p::before{content:url('')}</style>"
+             b"<ul style=\"list-style-image:url('')\"><li>shown</li></ul>"
+             b"<div style=\"background-image:url('')\">x</div><img><img src=''><p>p</p>", []),
+            ("refused images",
+             b'<img src="https://example.com/a.png">'
+             b'<ul style="list-style-image:url(https://example.com/m.png)"><li>shown</li></ul>',
+             refused),
+        ]
+        for name, body, expected in cases:
+            with self.subTest(widget=name):
+                run = Run(b"<!doctype html><body>" + body + b"</body>")
+                answered = lambda: len(run.end.frames) == run.requested
+                self.assertTrue(run.pump(lambda: has_text(run.end.base, "shown") and answered()))
+                status, err = run.finish()
+                self.assertEqual((status, err), (0, ""))
+                violations = [m["detail"] for m in run.end.messages if m.get("type") == "violation"]
+                self.assertCountEqual(violations, expected)
+                self.assertCountEqual([d for k, d in run.diagnostics if k == "renderer-violation"],
+                                      expected)
 
 
 if __name__ == "__main__":

@@ -236,19 +236,18 @@ void Canvas::begin_group(float opacity, const Affine& t, const Rect* bounds) {
     l.x0 = a.x0, l.y0 = a.y0, l.x1 = a.x1, l.y1 = a.y1;
   }
   l.pixels.assign(size_t(l.x1 - l.x0) * size_t(l.y1 - l.y0), Rgba{});
-  if (!(t == Affine{1, 0, 0, 1, 0, 0})) {
-    suspend_clips();
-    l.clips_aside = true;
-  }
+  l.outer_clips = std::move(clips_);
+  clips_.clear();
   layers_.push_back(std::move(l));
 }
 
-// Composites the group into the one below through its transform (nearest source pixel).
+// Composites the group into the one below through its transform (nearest source pixel), cut
+// by the clips that were open when it began.
 void Canvas::end_group() {
   if (layers_.size() < 2) return;
-  const Layer g = std::move(layers_.back());
+  Layer g = std::move(layers_.back());
   layers_.pop_back();
-  if (g.clips_aside) resume_clips();
+  clips_ = std::move(g.outer_clips);
   const Affine& m = g.transform;
   const bool identity = m == Affine{1, 0, 0, 1, 0, 0};
   const double det = double(m[0]) * m[3] - double(m[1]) * m[2];
@@ -256,7 +255,8 @@ void Canvas::end_group() {
   auto blend = [&](int x, int y, const Rgba& s) {
     Rgba* at = pixel(x, y);
     if (!at) return;
-    const float k = g.opacity * (g.clips_aside ? clip_at(x, y) : 1.0f), sa = s.a * k;
+    const float k = g.opacity * clip_at(x, y), sa = s.a * k;
+    if (k <= 0) return;
     at->r = s.r * k + at->r * (1 - sa);
     at->g = s.g * k + at->g * (1 - sa);
     at->b = s.b * k + at->b * (1 - sa);

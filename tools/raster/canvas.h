@@ -66,8 +66,9 @@ class Canvas {
   void suspend_clips();
   void resume_clips();
   // A group's pixels are kept only within its bounds (CSS pixels, before its transform); none
-  // means the whole canvas. The clips in force clip the group as it is composited, through
-  // its transform; those pushed inside it clip its content.
+  // means the whole canvas. The clips open at the start of a group are in the space outside
+  // its transform: they cut the group where it is composited, not its content, and clips
+  // pushed inside the group are its own (in its space) until it ends.
   void begin_group(float opacity, const Affine& transform, const Rect* bounds);
   void end_group();
 
@@ -98,9 +99,7 @@ class Canvas {
     std::vector<Rgba> pixels;
     float opacity = 1;
     Affine transform{1, 0, 0, 1, 0, 0};
-    // The clips in force when a transformed group began are in the page's space, not the
-    // group's: they are put aside for its content and applied when it is composited.
-    bool clips_aside = false;
+    std::vector<Coverage> outer_clips;  // the clip stack outside the group, set aside
   };
   std::vector<Layer> layers_;
   std::vector<Coverage> clips_;  // each the product of all clips below it

@@ -11,7 +11,7 @@ using zwidget_wire::PaintCommand;
 using zwidget_wire::PaintKind;
 namespace roles = zwidget_wire::paint_roles;
 
-constexpr int kMaxGroupDepth = 64;
+constexpr size_t kMaxGroupDepth = 64;
 
 Rect rect(const zwidget_wire::WireRect& r) { return {r.x, r.y, r.width, r.height}; }
 Radii radii(const std::array<float, 8>& r) {
@@ -121,7 +121,11 @@ Rgba picture_pixel(const Canvas& picture, const Rect& r, float x, float y) {
 
 void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
                      const CanvasPictures& canvases) {
-  int clips = 0, groups = 0, skipped_groups = 0;
+  // The clips open in each drawn group, the outermost level first: a clip belongs to the group
+  // it was pushed in (the canvas sets the outer ones aside), so a pop inside a group never
+  // reaches a clip from outside it.
+  std::vector<int> clips{0};
+  int skipped_groups = 0;
   for (const PaintCommand& c : commands) {
     const Rect r = rect(c.rect);
     switch (c.kind) {
@@ -201,12 +205,12 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
       case PaintKind::push_clip:
         canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, zwidget_wire::paint_roles::even_odd(*c.path)))
                                 : canvas.rounded_rect(r, radii(c.radii)));
-        ++clips;
+        ++clips.back();
         break;
       case PaintKind::pop_clip:
-        if (clips > 0) {
+        if (clips.back() > 0) {
           canvas.pop_clip();
-          --clips;
+          --clips.back();
         }
         break;
       case PaintKind::path: {
@@ -227,23 +231,23 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
       }
       case PaintKind::begin_group:
       case PaintKind::begin_filter:
-        if (groups >= kMaxGroupDepth) {
+        if (clips.size() > kMaxGroupDepth) {
           ++skipped_groups;
         } else {
           const zwidget_wire::Affine& m = c.transform;
           // A hidden group (a mirrored back face, an opacity of 0 in heavy painting) shows nothing.
           const float opacity = c.kind != PaintKind::begin_group ? 1 : roles::hidden(c) ? 0 : roles::opacity(c);
           canvas.begin_group(opacity, {m.a, m.b, m.c, m.d, m.e, m.f}, nullptr);
-          ++groups;
+          clips.push_back(0);
         }
         break;
       case PaintKind::end_group:
       case PaintKind::end_filter:
         if (skipped_groups > 0) {
           --skipped_groups;
-        } else if (groups > 0) {
-          canvas.end_group();
-          --groups;
+        } else if (clips.size() > 1) {
+          canvas.end_group();  // also closes the group's own clips
+          clips.pop_back();
         }
         break;
       case PaintKind::box_shadow: {
@@ -262,8 +266,8 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
       case PaintKind::backdrop_filter: break;
     }
   }
-  while (groups-- > 0) canvas.end_group();
-  while (clips-- > 0) canvas.pop_clip();
+  for (; clips.size() > 1; clips.pop_back()) canvas.end_group();
+  for (; clips.back() > 0; --clips.back()) canvas.pop_clip();
 }
 
 }  // namespace zw_raster

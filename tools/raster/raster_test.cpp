@@ -42,35 +42,6 @@ TEST(Canvas, ClipsAndGroups) {
   EXPECT_EQ(at(px, 20, 15, 5), (std::array<uint8_t, 3>{128, 128, 255}));
 }
 
-// A clip pushed before a transformed group clips the group where it lands on the page; one
-// pushed inside it clips the group's own content before the transform.
-TEST(Canvas, TransformedGroupsMeetTheClipsOfThePage) {
-  Canvas c(30, 10, 1);
-  c.push_clip(c.rounded_rect({0, 0, 12, 10}, {}));
-  c.begin_group(1, {1, 0, 0, 1, 5, 0}, nullptr);
-  c.fill(c.rounded_rect({0, 0, 10, 10}, {}), from_bytes(255, 0, 0, 255));
-  c.end_group();
-  c.pop_clip();
-  c.begin_group(1, {1, 0, 0, 1, 15, 0}, nullptr);
-  c.push_clip(c.rounded_rect({0, 0, 4, 10}, {}));
-  c.fill(c.rounded_rect({0, 0, 10, 10}, {}), from_bytes(0, 0, 255, 255));
-  c.pop_clip();
-  c.end_group();
-  const auto px = c.rgba_over_white();
-  struct Case {
-    int x;
-    std::array<uint8_t, 3> colour;
-  };
-  const Case cases[] = {
-      {3, {255, 255, 255}},  // left of the moved group
-      {7, {255, 0, 0}},      // the group within the page's clip
-      {13, {255, 255, 255}}, // the group beyond the page's clip
-      {17, {0, 0, 255}},     // within the group's own clip, moved
-      {22, {255, 255, 255}}, // beyond it
-  };
-  for (const Case& k : cases) EXPECT_EQ(at(px, 30, k.x, 5), k.colour) << k.x;
-}
-
 uint32_t word(float f) {
   uint32_t w;
   std::memcpy(&w, &f, 4);
@@ -192,6 +163,83 @@ TEST(PaintList, StrokedRectangleCornersAroundTheLineMiddle) {
   for (const Case& k : cases) {
     const auto p = at(px, 20, k.x, k.y);
     EXPECT_EQ(p[0] < 128, k.painted) << k.x << "," << k.y << " red " << int(p[0]);
+  }
+}
+
+// A clip is in the space it was pushed in: one open before a transformed group cuts the group
+// where it lands, one pushed inside the group moves with it, and a pop inside a group never
+// closes a clip from outside it. The first rows are an svg at (30, 30) in a padded box and a
+// second svg placed 60 px to the right of the first.
+TEST(PaintList, ClipsStayInTheSpaceTheyWerePushedIn) {
+  using namespace zwidget_wire;
+  auto cmd = [](PaintKind k, WireRect r = {}, zwidget_wire::Affine m = {}) {
+    PaintCommand c;
+    c.kind = k;
+    c.rect = r;
+    c.transform = m;
+    return c;
+  };
+  auto fill = [&](WireRect r) {
+    PaintCommand c = cmd(PaintKind::fill_rect, r);
+    c.color = {0, 0, 255, 255};
+    return c;
+  };
+  auto square = [](float side) {
+    auto p = std::make_shared<WirePath>();
+    p->verbs = {0, 1, 1, 1, 4};
+    p->coords = {0, 0, side, 0, side, side, 0, side};
+    p->fill_color = {0, 0, 255, 255};
+    paint_roles::set_filled(*p, true);
+    PaintCommand c;
+    c.kind = PaintKind::path;
+    c.path = p;
+    return c;
+  };
+  const zwidget_wire::Affine at30{1, 0, 0, 1, 30, 30};
+  struct Case {
+    const char* name;
+    std::vector<PaintCommand> list;
+    std::vector<std::pair<int, int>> blue, white;
+  };
+  const Case cases[] = {
+      {"a clip before a translated group",
+       {cmd(PaintKind::push_clip, {30, 30, 60, 60}), cmd(PaintKind::begin_group, {30, 30, 60, 60}),
+        cmd(PaintKind::begin_group, {}, at30), square(60), cmd(PaintKind::end_group),
+        cmd(PaintKind::end_group), cmd(PaintKind::pop_clip)},
+       {{31, 31}, {59, 59}, {88, 88}},
+       {{29, 29}, {91, 91}}},
+      {"the second of two svgs in a row",
+       {cmd(PaintKind::push_clip, {60, 0, 60, 60}),
+        cmd(PaintKind::begin_group, {}, zwidget_wire::Affine{1, 0, 0, 1, 60, 0}), square(30),
+        cmd(PaintKind::end_group), cmd(PaintKind::pop_clip)},
+       {{61, 1}, {89, 29}},
+       {{59, 1}, {91, 1}, {61, 31}}},
+      {"a scaled group under an outer clip",
+       {cmd(PaintKind::push_clip, {0, 0, 40, 40}),
+        cmd(PaintKind::begin_group, {}, zwidget_wire::Affine{2, 0, 0, 2, 0, 0}), square(30),
+        cmd(PaintKind::end_group), cmd(PaintKind::pop_clip)},
+       {{1, 1}, {39, 39}},
+       {{41, 1}, {1, 41}, {59, 59}}},
+      {"a clip pushed inside a translated group",
+       {cmd(PaintKind::begin_group, {}, at30), cmd(PaintKind::push_clip, {0, 0, 10, 10}),
+        fill({0, 0, 20, 20}), cmd(PaintKind::pop_clip), cmd(PaintKind::end_group)},
+       {{31, 31}, {39, 39}},
+       {{5, 5}, {45, 45}}},
+      {"a pop inside a group keeps the outer clip",
+       {cmd(PaintKind::push_clip, {0, 0, 10, 10}), cmd(PaintKind::begin_group),
+        cmd(PaintKind::pop_clip), fill({0, 0, 20, 20}), cmd(PaintKind::end_group),
+        cmd(PaintKind::pop_clip), fill({50, 50, 10, 10})},
+       {{5, 5}, {55, 55}},
+       {{15, 15}}},
+  };
+  for (const Case& k : cases) {
+    Canvas c(120, 120, 1);
+    draw_paint_list(k.list, c);
+    const auto px = c.rgba_over_white();
+    for (auto [x, y] : k.blue)
+      EXPECT_EQ(at(px, 120, x, y), (std::array<uint8_t, 3>{0, 0, 255})) << k.name << " " << x << "," << y;
+    for (auto [x, y] : k.white)
+      EXPECT_EQ(at(px, 120, x, y), (std::array<uint8_t, 3>{255, 255, 255})) << k.name << " " << x << "," << y;
   }
 }
 

@@ -208,9 +208,10 @@ void compute_list_style(CssProperties& p, const Get& g) {
   p.list_style_image = g.text(props::list_style_image, true, "", &P::list_style_image);
   p.list_style_image_baseurl =
       g.text(props::list_style_image_baseurl, true, "", &P::list_style_image_baseurl);
-  // Asked on every computation, also for an empty image.
-  g.cx.container.load_image(before_nul(p.list_style_image),
-                            before_nul(p.list_style_image_baseurl), true);
+  // An image is asked for on every computation; none (the empty text) asks for nothing.
+  if (!before_nul(p.list_style_image).empty())
+    g.cx.container.load_image(before_nul(p.list_style_image),
+                              before_nul(p.list_style_image_baseurl), true);
 }
 
 void compute_background_layers(CssProperties& p, const Get& g) {

@@ -358,15 +358,24 @@ TEST_F(ComputeTest, BordersAndLineHeight) {
 
 TEST_F(ComputeTest, BackgroundsListStyleAndCursor) {
   load("<ul id=u></ul><div id=bg></div><div id=ep></div><div id=pp><i id=ip></i></div>"
-       "<div id=cur><i id=curc></i></div><div id=none></div>",
+       "<div id=cur><i id=curc></i></div><div id=none></div>"
+       "<ol id=ln></ol><ol id=le></ol><ol id=li><li id=lic></li></ol>",
        "#bg{font-size:10px;background-image:none, url(a.png), "
        "linear-gradient(red 1em, blue)}#ep{background-image:url('')}"
        "#pp{background-position:1px 0, 2px 0, 3px 0}"
-       "#cur{cursor:pointer}");
-  // Every element asks for its list image, even an empty one.
-  size_t empty_loads = 0;
-  for (const auto& [src, base] : s.host.images) empty_loads += src.empty() && base.empty();
-  EXPECT_GE(empty_loads, 1u);
+       "#cur{cursor:pointer}#ln{list-style-image:none}#le{list-style-image:url('')}"
+       "#li{list-style:square url(m.png)}");
+  // Only sources are asked for: no list image (none, or an empty url) and no empty
+  // background URL is a request. A list image is asked for on each computation, the
+  // inheriting child's included.
+  size_t empty_loads = 0, marker_loads = 0;
+  for (const auto& [src, base] : s.host.images) {
+    empty_loads += src.empty();
+    marker_loads += src == "m.png";
+  }
+  EXPECT_EQ(empty_loads, 0u);
+  EXPECT_GE(marker_loads, 2u);
+  EXPECT_EQ(css("lic").list_style_image, "m.png");
   EXPECT_EQ(css("u").list_style_type, ListStyleType::Disc);
   EXPECT_EQ(css("u").list_style_position, ListStylePosition::Outside);
   size_t png = 0;
@@ -471,10 +480,15 @@ TEST_F(ComputeTest, ImageRequests) {
   EXPECT_EQ(s.host.images[0].first, "a.png");
   s.host.images.clear();
   s.doc.cascade_element(s.cx, s.by_id("e"));
-  // The list image (empty) and b.png; the empty URL layer asks nothing.
-  ASSERT_EQ(s.host.images.size(), 2u);
-  EXPECT_EQ(s.host.images[0].first, "");
-  EXPECT_EQ(s.host.images[1].first, "b.png");
+  // Only b.png: neither the empty list image nor the empty URL layer asks anything.
+  ASSERT_EQ(s.host.images.size(), 1u);
+  EXPECT_EQ(s.host.images[0].first, "b.png");
+  // A list image that is empty before its first NUL asks nothing either.
+  s.host.images.clear();
+  s.doc.el(l).parts->style.add_parsed_property(props::list_style_image,
+                                               ParsedValue::text(std::string("\0tail", 5)));
+  s.doc.cascade_element(s.cx, l);
+  EXPECT_TRUE(s.host.images.empty());
 }
 
 TEST_F(ComputeTest, TheTenLengthAccessors) {
