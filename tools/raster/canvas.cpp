@@ -36,7 +36,7 @@ Rgba from_bytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 Canvas::Canvas(int width, int height, float scale)
     : w_(std::max(width, 1)), h_(std::max(height, 1)), scale_(scale > 0 ? scale : 1) {
-  layers_.push_back(Layer{0, 0, w_, h_, std::vector<Rgba>(size_t(w_) * size_t(h_)), 1, {1, 0, 0, 1, 0, 0}});
+  layers_.push_back(Layer{0, 0, w_, h_, std::vector<Rgba>(size_t(w_) * size_t(h_)), 1, {1, 0, 0, 1, 0, 0}, {}});
 }
 
 Canvas::Coverage Canvas::area_px(int x0, int y0, int x1, int y1) const {
@@ -230,7 +230,7 @@ void Canvas::resume_clips() {
 }
 
 void Canvas::begin_group(float opacity, const Affine& t, const Rect* bounds) {
-  Layer l{0, 0, w_, h_, {}, clamp01(opacity), t};
+  Layer l{0, 0, w_, h_, {}, clamp01(opacity), t, {}};
   if (bounds) {
     const Coverage a = area(bounds->x, bounds->y, bounds->w, bounds->h);
     l.x0 = a.x0, l.y0 = a.y0, l.x1 = a.x1, l.y1 = a.y1;
