@@ -266,6 +266,9 @@ TEST(SandboxBundle, DomCallsReachTheShadowDocument) {
        R"(<div id="root"><p id="b">B</p><p id="a">A<u></u></p></div>)"},
       {"const c = b.cloneNode(true); c.id = 'c'; root.append(c); root.append(a.cloneNode(false));",
        R"(<div id="root"><p id="a">A</p><p id="b">B</p><p id="c">B</p><p id="a"></p></div>)"},
+      // The roots stay in place.
+      {"document.body.remove(); try { document.head.append(document.body); } catch (e) { a.textContent = e.name; }",
+       R"(<div id="root"><p id="a">HierarchyRequestError</p><p id="b">B</p></div>)"},
       // Text
       {"a.textContent = '<x>'; b.firstChild.data = 'b2'; b.appendChild(document.createTextNode('!'));",
        R"(<div id="root"><p id="a">&lt;x&gt;</p><p id="b">b2!</p></div>)"},
@@ -297,6 +300,9 @@ TEST(SandboxBundle, DomCallsReachTheShadowDocument) {
       {"const st = document.createElement('style'); st.textContent = 'p { color: red }'; document.head.appendChild(st);"
        " st.appendChild(document.createTextNode(' i { }')); document.body.append(document.head.lastChild.textContent);",
        R"(<div id="root"><p id="a">A</p><p id="b">B</p></div>p { color: red } i { })"},
+      {"const st = document.createElement('style'); document.body.append(st); st.append(a.firstChild, ' q { }');"
+       " b.textContent = st.textContent;",
+       R"(<div id="root"><p id="a"></p><p id="b">A q { }</p></div><style>A q { }</style>)"},
       // Forms
       {"const i = document.createElement('input'); i.value = 'v'; i.checked = true; i.type = 'checkbox'; root.append(i);",
        R"(<div id="root"><p id="a">A</p><p id="b">B</p><input type="checkbox" value="v" checked=""></div>)"},

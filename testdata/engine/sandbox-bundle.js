@@ -850,7 +850,10 @@
     if (n._next) n._next._prev = n._prev; else p._last = n._prev;
     n._parent = n._prev = n._next = null;
   }
+  // The shadow document's html, head and body never move: they stay where they are.
+  const isRoot = (n) => n === rootHtml || n === rootHead || n === rootBody;
   function remove(n) {
+    if (isRoot(n)) return;
     const p = n._parent;
     if (n._id) {
       op({ op: 'rm', id: n._id });
@@ -860,8 +863,9 @@
     styleChanged(p);
   }
   function removeAllChildren(p) {
-    while (p._first) {
-      const c = p._first;
+    for (let c = p._first, next = null; c; c = next) {
+      next = c._next;
+      if (isRoot(c)) continue;
       if (c._id) {
         op({ op: 'rm', id: c._id });
         unsend(c);
@@ -880,15 +884,19 @@
       fail('HierarchyRequestError', 'The new child element contains the parent.');
     }
     if (parent.nodeType === DOCUMENT) fail('HierarchyRequestError', 'Only one element on Document allowed.');
+    if (isRoot(node)) fail('HierarchyRequestError', 'The document\'s html, head and body stay in place.');
     if (node.nodeType === FRAGMENT) {
       while (node._first) insert(parent, node._first, ref);
       return node;
     }
     if (ref === node) ref = node._next;
     const old = node._parent;
+    // Whether the node is to be in the shadow document: a style element's children are its
+    // sheet's text, not nodes there.
+    const into = parent._id !== 0 && !(parent.nodeType === ELEMENT && parent._tag === 'style');
     // A move within the shadow document is one "ins"; a move out of it removes the node there.
     if (old) {
-      if (node._id && !parent._id) {
+      if (node._id && !into) {
         op({ op: 'rm', id: node._id });
         unsend(node);
       }
@@ -901,7 +909,7 @@
     node._prev = ref ? ref._prev : parent._last;
     if (node._prev) node._prev._next = node; else parent._first = node;
     if (ref) ref._prev = node; else parent._last = node;
-    if (parent._id && !(parent.nodeType === ELEMENT && parent._tag === 'style')) {
+    if (into) {
       if (!node._id) send(node);
       if (node._id) op(insOp(node));
     }
@@ -987,7 +995,8 @@
     tbody: [['tbody', 'thead', 'tfoot'], ['table']],
     tfoot: [['tbody', 'thead', 'tfoot'], ['table']],
   };
-  const kPBoundary = new Set(['button', 'td', 'th', 'table', 'li', 'dd', 'dt', 'svg']);
+  // An open p lies above none of these: each either bounds its scope or closed it when it began.
+  const kPBoundary = [...new Set(['button', 'td', 'th', 'table', 'li', 'dd', 'dt', 'svg', ...kClosesP])].filter((t) => t !== 'p');
   const kSvgAttrs = ['viewBox', 'preserveAspectRatio', 'gradientUnits', 'gradientTransform', 'spreadMethod',
     'pathLength', 'patternUnits', 'patternTransform', 'clipPathUnits', 'markerWidth', 'markerHeight',
     'refX', 'refY', 'textLength', 'lengthAdjust', 'stdDeviation'];
@@ -1122,7 +1131,7 @@
       }
       const svg = tag === 'svg' || top()._svg;
       if (!svg) {
-        if (kClosesP.has(tag)) closeTo(['p'], [...kPBoundary]);
+        if (kClosesP.has(tag)) closeTo(['p'], kPBoundary);
         const implied = kImpliedEnds[tag];
         if (implied) closeTo(implied[0], implied[1]);
         if (/^h[1-6]$/.test(tag) && /^h[1-6]$/.test(top()._tag)) stack.pop();
