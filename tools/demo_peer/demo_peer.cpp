@@ -568,7 +568,7 @@ class HostingEnd {
   Outcome& o_;
   std::optional<std::string> dir_;
   zwidget_ends::testing::FakePlatform fonts_;
-  demo_peer::PlatformView view_;
+  demo_peer::PlatformView view_{fonts_};
   uint64_t next_id_ = 0;
   double width_ = 400;
   bool loaded_ = false;
@@ -597,7 +597,7 @@ bool HostingEnd::await_frame() {
       default: break;
     }
     if (f.kind.id() == Kind::PlatformRequest) {
-      const std::optional<std::string> answer = zwidget_ends::testing::answer_request(f.strings[0], fonts_);
+      const std::optional<std::string> answer = view_.answer(f.strings[0], fonts_);
       const std::string reply = answer.value_or("");
       send_frame(app_, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
       continue;

@@ -174,12 +174,13 @@ class Canvas(unittest.TestCase):
         self.assertIn("CanvasRun", out)
         checked, bad = demo_test.compare_pictures(
             os.path.join(frames, "first.png"), os.path.join(play_dir(), "canvas.chromium.png"))
-        self.assertGreater(checked, 3000)
+        self.assertGreater(checked, 8000)
         self.assertEqual(bad[:10], [], "%d of %d samples differ" % (len(bad), checked))
-        # Each bar's colour is where Chromium draws it (a placeholder would be grey).
-        for x, want in [(100, "#3a7bfd"), (165, "#2bb673"), (230, "#f5a623"), (295, "#d0021b")]:
-            got = colour_at(os.path.join(frames, "first.png"), x, 135)
-            self.assertTrue(near(got, hex_colour(want)), "(%d, 135): %s, not %s" % (x, got, want))
+        # Each bar and the pie are where Chromium draws them (a placeholder would be grey).
+        for x, y, want in [(100, 135, "#3a7bfd"), (165, 135, "#2bb673"), (230, 135, "#f5a623"),
+                           (295, 135, "#d0021b"), (315, 65, "#7b4bd0")]:
+            got = colour_at(os.path.join(frames, "first.png"), x, y)
+            self.assertTrue(near(got, hex_colour(want)), "(%d, %d): %s, not %s" % (x, y, got, want))
 
 
 class Scripts(unittest.TestCase):
