@@ -4,10 +4,12 @@
 // tap, a width change, a theme change), prints every frame in both directions by its kind's
 // name, and ends with one line that says what the helper did with the widget.
 //
-// The exchange is paced by the helper's frames, never by a clock: the next input goes out when
-// the helper is idle (the widget has loaded, every task it started has completed and the
-// statistics of the last task have come), and the exchange ends when the script is done and the
-// helper is idle, or when the helper reports the widget dead, sends an error or ends the stream.
+// The built-in scripts are paced by the helper's frames, never by a clock: the next input goes
+// out when the helper is idle (the widget has loaded, every task it started has completed and
+// the statistics of the last task have come) or, on a hosting stream, when the frames show the
+// last step done, and the exchange ends when the script is done and the helper is idle, or when
+// the helper reports the widget dead, sends an error or ends the stream. A play script (--play)
+// is paced by the frame clock instead: each step at its time, in real time.
 // The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
 // the whole run.
 

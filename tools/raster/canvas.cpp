@@ -101,8 +101,11 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
       edges.push_back(ay < by ? Edge{ax, ay, bx, by, 1} : Edge{bx, by, ax, ay, -1});
     }
   if (edges.empty()) return Coverage{};
-  Coverage c = area_px(int(std::max(std::floor(min_x), -1.0f)), int(std::max(std::floor(min_y), -1.0f)),
-                       int(std::min(std::ceil(max_x), 1e6f)), int(std::min(std::ceil(max_y), 1e6f)));
+  // Clamped on both sides: a shape wholly far right of or above the canvas (a widget's fill at
+  // 1e38) must not convert an out-of-range float to int.
+  const auto to_px = [](float v) { return int(std::clamp(v, -1.0f, 1e6f)); };
+  Coverage c = area_px(to_px(std::floor(min_x)), to_px(std::floor(min_y)), to_px(std::ceil(max_x)),
+                       to_px(std::ceil(max_y)));
   std::vector<std::pair<float, int>> xs;
   for (int y = c.y0; y < c.y1; ++y)
     for (int sy = 0; sy < kSub; ++sy) {
