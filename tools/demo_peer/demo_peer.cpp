@@ -23,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -531,7 +532,12 @@ class HostingEnd {
   // (the helper failed, ended the stream or an outcome ends it).
   bool await_frame();
   // Requests a frame and waits for its answer.
-  bool frame() { return request_frame() && await_frame(); }
+  bool frame() {
+    const int64_t asked = now_ms();
+    const bool answered = request_frame() && await_frame();
+    round_trip_ms = now_ms() - asked;
+    return answered;
+  }
 
   // The paint list of the last frame that painted (empty before one did).
   const std::vector<zwidget_wire::PaintCommand>& paint() const {
@@ -563,6 +569,7 @@ class HostingEnd {
   }
 
   HostingOutcome h;
+  int64_t round_trip_ms = 0;  // of the last frame: from its request to its answer
 
  private:
   SocketStream& app_;
@@ -705,13 +712,18 @@ class FrameClock {
     const int64_t left = origin_ms_ + ms_ - now_ms();
     if (left > 0) usleep(useconds_t(left * 1000));
   }
+  // How far real time is past the clock's time (a busy machine or a slow helper).
+  int64_t late_ms() const { return std::max<int64_t>(0, now_ms() - origin_ms_ - ms_); }
   // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
-  // span, the clock there) and once more at its end when `at_end`; false when a call fails.
+  // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
+  // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
+  // push the later steps further behind.
   template <typename Each>
   bool advance(int64_t ms, bool at_end, Each each) {
     const int64_t start = ms_;
     for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
       ms_ = start + t;
+      if (late_ms() >= kFrameMs) continue;
       arrive();
       if (!each(t)) return false;
     }
@@ -768,11 +780,19 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
                  std::string_view file) {
   FrameClock clock;
   for (const demo_peer::PlayStep& s : steps) {
-    zw_tools::write_stdout("demo-peer: " + std::string(file) + ":" + std::to_string(s.line) + " at " +
-                           ms_text(clock.ms()) + "\n");
+    // The line names the step's place and time and, when real time has passed it, by how much;
+    // a frame's line also says how long the helper took to answer it.
+    clock.arrive();
+    const int64_t late = clock.late_ms();
+    const std::string where = std::string(file) + ":" + std::to_string(s.line);
+    zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
+                           (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
     if (!play_step(end, clock, s)) {
-      end.fail("the helper stopped answering at " + std::string(file) + ":" + std::to_string(s.line));
+      end.fail("the helper stopped answering at " + where);
       return;
+    }
+    if (s.kind == demo_peer::StepKind::frame) {
+      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.round_trip_ms) + "\n");
     }
   }
   clock.arrive();
