@@ -430,8 +430,8 @@ constexpr zwidget_wire::Rgba kButtonFill{0x3a, 0x7b, 0xfd, 255};
 // Frames the demo waits at most for the widget to load and for each step of the counter's
 // script to show (at one frame per 16 ms).
 constexpr int kStageFrames = 250;
-// Frames after the host's Loaded that stand for the renderer's loaded report of a widget that
-// draws nothing (the renderer never reports such a widget loaded).
+// Frames that, once the host's Loaded has come, stand for the renderer's loaded report of a
+// widget that draws nothing (the renderer never reports such a widget loaded).
 constexpr int kLoadedWithoutPaintFrames = 30;
 // The frame clock's period: one display frame.
 constexpr int64_t kFrameMs = 16;
@@ -548,9 +548,9 @@ class HostingEnd {
   double width() const { return width_; }
   // Whether the widget shows its first content: the renderer reported it loaded, or (for a
   // widget that draws nothing, which the renderer never reports loaded) the host's Loaded came
-  // a few frames ago.
+  // and a few frames have passed.
   bool shows_content() const {
-    return painted() && (loaded_ || (o_.loaded && frames_since_loaded_ > kLoadedWithoutPaintFrames));
+    return painted() && (loaded_ || (o_.loaded && h.frames > kLoadedWithoutPaintFrames));
   }
 
   // Writes the last painted frame as NAME.png and NAME.list under the frames directory (nothing
@@ -581,7 +581,6 @@ class HostingEnd {
   uint64_t next_id_ = 0;
   double width_ = 400;
   bool loaded_ = false;
-  int frames_since_loaded_ = 0;
   std::optional<demo_peer::PlatformNote> last_painted_;
 };
 
@@ -631,7 +630,6 @@ bool HostingEnd::await_frame() {
     if (n.state) width_ = n.state->width;
     if (!n.frame) continue;
     ++h.frames;
-    if (o_.loaded) ++frames_since_loaded_;
     if (n.painted) last_painted_ = std::move(n);
     return true;
   }
