@@ -76,6 +76,33 @@ TEST(HostedCanvases, KeepTheirPixelsWithinTheBound) {
   EXPECT_EQ(canvases.picture(5), nullptr);
 }
 
+TEST(HostedCanvases, ReadBackPixelsAsGetImageDataDoes) {
+  demo_peer::HostedCanvases canvases;
+  CanvasOp half = fill_rect(1, 0, 1, 1, kBlue);
+  half.global_alpha = 0.5f;
+  canvases.run(run_of(2, 2, 1, {fill_rect(0, 0, 1, 1, kRed), half}));
+  struct Case {
+    uint32_t canvas;
+    int32_t x, y, w, h;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      // Straight alpha: the half-transparent blue reads back as blue with alpha 128.
+      {2, 0, 0, 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}},
+      // Pixels outside the picture, on any side, are transparent.
+      {2, -1, 0, 2, 2, {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {2, 1, 0, 2, 1, {0, 0, 255, 128, 0, 0, 0, 0}},
+      // At the ends of the i32 range the coordinates do not overflow into the picture.
+      {2, 2147483647, 0, 2, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {2, -2147483647 - 1, -2147483647 - 1, 1, 1, {0, 0, 0, 0}},
+      // A canvas without a picture reads as transparent.
+      {9, 0, 0, 1, 1, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(canvases.pixels(c.canvas, c.x, c.y, c.w, c.h), c.bytes) << c.x << ", " << c.y;
+  }
+}
+
 TEST(HostedCanvases, AFrameDrawsACanvasImageAsItsPicture) {
   demo_peer::HostedCanvases canvases;
   canvases.run(run_of(3, 20, 10, {fill_rect(0, 0, 10, 10, kRed), fill_rect(10, 0, 10, 10, kBlue)}));

@@ -4,10 +4,12 @@
 // tap, a width change, a theme change), prints every frame in both directions by its kind's
 // name, and ends with one line that says what the helper did with the widget.
 //
-// The exchange is paced by the helper's frames, never by a clock: the next input goes out when
-// the helper is idle (the widget has loaded, every task it started has completed and the
-// statistics of the last task have come), and the exchange ends when the script is done and the
-// helper is idle, or when the helper reports the widget dead, sends an error or ends the stream.
+// The built-in scripts are paced by the helper's frames, never by a clock: the next input goes
+// out when the helper is idle (the widget has loaded, every task it started has completed and
+// the statistics of the last task have come) or, on a hosting stream, when the frames show the
+// last step done, and the exchange ends when the script is done and the helper is idle, or when
+// the helper reports the widget dead, sends an error or ends the stream. A play script (--play)
+// is paced by the frame clock instead: each step at its time, in real time.
 // The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
 // the whole run.
 
@@ -21,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -427,8 +430,8 @@ constexpr zwidget_wire::Rgba kButtonFill{0x3a, 0x7b, 0xfd, 255};
 // Frames the demo waits at most for the widget to load and for each step of the counter's
 // script to show (at one frame per 16 ms).
 constexpr int kStageFrames = 250;
-// Frames after the host's Loaded that stand for the renderer's loaded report of a widget that
-// draws nothing (the renderer never reports such a widget loaded).
+// Frames that, once the host's Loaded has come, stand for the renderer's loaded report of a
+// widget that draws nothing (the renderer never reports such a widget loaded).
 constexpr int kLoadedWithoutPaintFrames = 30;
 // The frame clock's period: one display frame.
 constexpr int64_t kFrameMs = 16;
@@ -529,7 +532,12 @@ class HostingEnd {
   // (the helper failed, ended the stream or an outcome ends it).
   bool await_frame();
   // Requests a frame and waits for its answer.
-  bool frame() { return request_frame() && await_frame(); }
+  bool frame() {
+    const int64_t asked = now_ms();
+    const bool answered = request_frame() && await_frame();
+    round_trip_ms = now_ms() - asked;
+    return answered;
+  }
 
   // The paint list of the last frame that painted (empty before one did).
   const std::vector<zwidget_wire::PaintCommand>& paint() const {
@@ -540,9 +548,9 @@ class HostingEnd {
   double width() const { return width_; }
   // Whether the widget shows its first content: the renderer reported it loaded, or (for a
   // widget that draws nothing, which the renderer never reports loaded) the host's Loaded came
-  // a few frames ago.
+  // and a few frames have passed.
   bool shows_content() const {
-    return painted() && (loaded_ || (o_.loaded && frames_since_loaded_ > kLoadedWithoutPaintFrames));
+    return painted() && (loaded_ || (o_.loaded && h.frames > kLoadedWithoutPaintFrames));
   }
 
   // Writes the last painted frame as NAME.png and NAME.list under the frames directory (nothing
@@ -561,6 +569,7 @@ class HostingEnd {
   }
 
   HostingOutcome h;
+  int64_t round_trip_ms = 0;  // of the last frame: from its request to its answer
 
  private:
   SocketStream& app_;
@@ -568,11 +577,10 @@ class HostingEnd {
   Outcome& o_;
   std::optional<std::string> dir_;
   zwidget_ends::testing::FakePlatform fonts_;
-  demo_peer::PlatformView view_;
+  demo_peer::PlatformView view_{fonts_};
   uint64_t next_id_ = 0;
   double width_ = 400;
   bool loaded_ = false;
-  int frames_since_loaded_ = 0;
   std::optional<demo_peer::PlatformNote> last_painted_;
 };
 
@@ -597,7 +605,7 @@ bool HostingEnd::await_frame() {
       default: break;
     }
     if (f.kind.id() == Kind::PlatformRequest) {
-      const std::optional<std::string> answer = zwidget_ends::testing::answer_request(f.strings[0], fonts_);
+      const std::optional<std::string> answer = view_.answer(f.strings[0], fonts_);
       const std::string reply = answer.value_or("");
       send_frame(app_, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
       continue;
@@ -622,7 +630,6 @@ bool HostingEnd::await_frame() {
     if (n.state) width_ = n.state->width;
     if (!n.frame) continue;
     ++h.frames;
-    if (o_.loaded) ++frames_since_loaded_;
     if (n.painted) last_painted_ = std::move(n);
     return true;
   }
@@ -703,13 +710,18 @@ class FrameClock {
     const int64_t left = origin_ms_ + ms_ - now_ms();
     if (left > 0) usleep(useconds_t(left * 1000));
   }
+  // How far real time is past the clock's time (a busy machine or a slow helper).
+  int64_t late_ms() const { return std::max<int64_t>(0, now_ms() - origin_ms_ - ms_); }
   // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
-  // span, the clock there) and once more at its end when `at_end`; false when a call fails.
+  // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
+  // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
+  // push the later steps further behind.
   template <typename Each>
   bool advance(int64_t ms, bool at_end, Each each) {
     const int64_t start = ms_;
     for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
       ms_ = start + t;
+      if (late_ms() >= kFrameMs) continue;
       arrive();
       if (!each(t)) return false;
     }
@@ -766,11 +778,19 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
                  std::string_view file) {
   FrameClock clock;
   for (const demo_peer::PlayStep& s : steps) {
-    zw_tools::write_stdout("demo-peer: " + std::string(file) + ":" + std::to_string(s.line) + " at " +
-                           ms_text(clock.ms()) + "\n");
+    // The line names the step's place and time and, when real time has passed it, by how much;
+    // a frame's line also says how long the helper took to answer it.
+    clock.arrive();
+    const int64_t late = clock.late_ms();
+    const std::string where = std::string(file) + ":" + std::to_string(s.line);
+    zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
+                           (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
     if (!play_step(end, clock, s)) {
-      end.fail("the helper stopped answering at " + std::string(file) + ":" + std::to_string(s.line));
+      end.fail("the helper stopped answering at " + where);
       return;
+    }
+    if (s.kind == demo_peer::StepKind::frame) {
+      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.round_trip_ms) + "\n");
     }
   }
   clock.arrive();

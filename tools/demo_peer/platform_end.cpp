@@ -193,7 +193,8 @@ PlatformNote PlatformView::read(std::string_view message) {
       auto s = zwidget_remote::CanvasRun::decode(m, caps_);
       if (!s.ok()) return fail("a CanvasRun that did not decode");
       n.line = "CanvasRun " + std::to_string(s->canvas) + ", " + std::to_string(s->ops.size()) + " ops";
-      canvases_.run(*s);
+      // A box font's em is the width of one code point.
+      canvases_.run(*s, [this](uint32_t font) { return fonts_.box_width(font, "M"); });
       return n;
     }
     case Kind::canvas_release: {
@@ -205,6 +206,21 @@ PlatformNote PlatformView::read(std::string_view message) {
     }
     default: return fail("a kind that is no renderer output");
   }
+}
+
+std::optional<std::string> PlatformView::answer(std::string_view request,
+                                               zwidget_ends::testing::FakePlatform& fonts) const {
+  const ByteView m = view_of(request);
+  if (zwidget_remote::kind_of(m) != Kind::pixels_request) {
+    return zwidget_ends::testing::answer_request(request, fonts);
+  }
+  auto r = zwidget_remote::PixelsRequest::decode(m, caps_);
+  if (!r.ok()) return std::nullopt;
+  zwidget_remote::PixelsAnswer a;
+  a.pixels = canvases_.pixels(r->canvas, r->x, r->y, r->width, r->height);
+  Bytes out;
+  if (!a.encode(caps_, out)) return std::nullopt;
+  return std::string(out.begin(), out.end());
 }
 
 std::vector<std::string> texts_of(const std::vector<zwidget_wire::PaintCommand>& commands) {

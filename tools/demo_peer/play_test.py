@@ -9,6 +9,7 @@ Usage: play_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
 
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import unittest
@@ -141,22 +142,59 @@ def within_window(ours_path, oracle_paths):
 LAGS = (0, 16, 32, 48)
 
 
-class Animations(Played):
+# A run whose taps and frames went out within PUNCTUAL ms of their times, each frame answered
+# within a frame, is compared; the demo prints both for every step. A busier machine gets
+# ATTEMPTS runs to give one.
+PUNCTUAL = 8
+ATTEMPTS = 5
+STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
+ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
+
+
+def tardiness(out, script):
+    """The lateness of the script's taps and frames and the round trips of its frames, by line,
+    as the demo printed them; each must be within PUNCTUAL (a round trip within a frame)."""
+    with open(script) as f:
+        kinds = {i + 1: line.split()[0] for i, line in enumerate(f) if line.split() and line[0] != "#"}
+    late = []
+    for line in out.splitlines():
+        m = STEP_LINE.match(line)
+        if m and kinds.get(int(m.group(1))) in ("tap", "frame") and int(m.group(3) or 0) > PUNCTUAL:
+            late.append("line %s %s ms late" % (m.group(1), m.group(3)))
+        m = ANSWER_LINE.match(line)
+        if m and int(m.group(2)) > 16:
+            late.append("line %s answered after %s ms" % (m.group(1), m.group(2)))
+    return late
+
+
+class Animations(unittest.TestCase):
     def check_times(self, name, times, moving):
         """Each frame NAME-T against Chromium's window before T; `moving` is the point of the
         animated box, whose colour must also differ between the times."""
-        frame = self.play(name)
+        frames = os.path.join(BUILD, "demo-play", name)
+        script = os.path.join(play_dir(), name + ".play")
+        tried = []
+        for _ in range(ATTEMPTS):
+            status, out, err = demo(os.path.join(play_dir(), name + ".html"), script, frames)
+            self.assertEqual(status, 0, out + err)
+            late = tardiness(out, script)
+            if not late:
+                break
+            tried.append(", ".join(late))
+        else:
+            self.fail("no punctual run in %d: %s" % (ATTEMPTS, "; ".join(tried)))
         colours = []
         for t in times:
             oracles = [os.path.join(play_dir(), "%s-%d.chromium.png" % (name, t - lag))
                        for lag in LAGS if lag <= t]
             for path in oracles:
                 self.assertTrue(os.path.exists(path), "missing Chromium frame " + path)
-            checked, bad = within_window(frame("%s-%d" % (name, t)), oracles)
+            ours = os.path.join(frames, "%s-%d.png" % (name, t))
+            checked, bad = within_window(ours, oracles)
             self.assertGreater(checked, 1500, "%s at %d ms" % (name, t))
             self.assertEqual(bad[:5], [], "%s at %d ms: %d of %d samples differ" %
                              (name, t, len(bad), checked))
-            colours.append(colour_at(frame("%s-%d" % (name, t)), *moving))
+            colours.append(colour_at(ours, *moving))
         self.assertEqual(len(set(colours)), len(times), colours)
 
     def test_a_transition_agrees_with_chromium_at_0_250_and_500_ms(self):
@@ -174,12 +212,13 @@ class Canvas(unittest.TestCase):
         self.assertIn("CanvasRun", out)
         checked, bad = demo_test.compare_pictures(
             os.path.join(frames, "first.png"), os.path.join(play_dir(), "canvas.chromium.png"))
-        self.assertGreater(checked, 3000)
+        self.assertGreater(checked, 8000)
         self.assertEqual(bad[:10], [], "%d of %d samples differ" % (len(bad), checked))
-        # Each bar's colour is where Chromium draws it (a placeholder would be grey).
-        for x, want in [(100, "#3a7bfd"), (165, "#2bb673"), (230, "#f5a623"), (295, "#d0021b")]:
-            got = colour_at(os.path.join(frames, "first.png"), x, 135)
-            self.assertTrue(near(got, hex_colour(want)), "(%d, 135): %s, not %s" % (x, got, want))
+        # Each bar and the pie are where Chromium draws them (a placeholder would be grey).
+        for x, y, want in [(100, 135, "#3a7bfd"), (165, 135, "#2bb673"), (230, 135, "#f5a623"),
+                           (295, 135, "#d0021b"), (315, 65, "#7b4bd0")]:
+            got = colour_at(os.path.join(frames, "first.png"), x, y)
+            self.assertTrue(near(got, hex_colour(want)), "(%d, %d): %s, not %s" % (x, y, got, want))
 
 
 class Scripts(unittest.TestCase):

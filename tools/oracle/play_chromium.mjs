@@ -28,7 +28,7 @@ const LAG = [0, 16, 32, 48];
 const ROWS = [
   { name: "transition", height: 100, click: [200, 90], times: [0, 250, 500] },
   { name: "keyframes", height: 100, click: [350, 90], times: [250, 500, 1200] },
-  { name: "canvas", height: 190, click: null, times: [null] },
+  { name: "canvas", height: 190, click: null, times: [null], redraw: true },
 ];
 
 const browser = await puppeteer.launch({
@@ -42,9 +42,24 @@ for (const row of ROWS) {
   await page.setViewport({ width: 400, height: row.height, deviceScaleFactor: 2 });
   await page.evaluateOnNewDocument(() => {
     window.ZelkoraWidget = { ready() {}, haptic() {} };
+    // Every family of a canvas font is the box font too, as the demo's font answers are.
+    const font = Object.getOwnPropertyDescriptor(CanvasRenderingContext2D.prototype, "font");
+    Object.defineProperty(CanvasRenderingContext2D.prototype, "font", {
+      get() { return font.get.call(this); },
+      set(v) { font.set.call(this, String(v).replace(/(\d+(\.\d+)?px(\/\S+)?)\s.*$/, "$1 ZwBox")); },
+    });
   });
   await page.goto(pathToFileURL(path.join(dir, row.name + ".html")).href, { waitUntil: "load" });
   await applyWidgetSheet(page, sheet);
+  // A canvas drawn before the box font loaded is drawn again once it has (a page without text
+  // loads it only when asked) (each inline script in a block of
+  // its own, so its declarations do not clash with the first run's).
+  if (row.redraw) {
+    await page.evaluate(async () => {
+      await document.fonts.load("16px ZwBox");
+      for (const s of document.querySelectorAll("script")) (0, eval)("{" + s.textContent + "}");
+    });
+  }
   if (row.click) await page.mouse.click(row.click[0], row.click[1]);
   for (const t of row.times) {
     // The earliest first: a transition seeked to its end is finished and leaves the document's
