@@ -4,10 +4,12 @@
 // tap, a width change, a theme change), prints every frame in both directions by its kind's
 // name, and ends with one line that says what the helper did with the widget.
 //
-// The exchange is paced by the helper's frames, never by a clock: the next input goes out when
-// the helper is idle (the widget has loaded, every task it started has completed and the
-// statistics of the last task have come), and the exchange ends when the script is done and the
-// helper is idle, or when the helper reports the widget dead, sends an error or ends the stream.
+// The built-in scripts are paced by the helper's frames, never by a clock: the next input goes
+// out when the helper is idle (the widget has loaded, every task it started has completed and
+// the statistics of the last task have come) or, on a hosting stream, when the frames show the
+// last step done, and the exchange ends when the script is done and the helper is idle, or when
+// the helper reports the widget dead, sends an error or ends the stream. A play script (--play)
+// is paced by the frame clock instead: each step at its time, in real time.
 // The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
 // the whole run.
 
@@ -21,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +39,7 @@
 #include "stream/frame_reader.h"
 #include "helper/wire.h"
 #include "platform_end.h"
+#include "play_script.h"
 #include "remote/messages.h"
 
 namespace {
@@ -48,8 +52,12 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"timeout", "SECONDS", "kill the helper when it has not ended SECONDS after its start (default 10)"},
     {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: the test bundle)"},
     {"validator", "FILE", "send FILE as the validator bundle (default: the test bundle; a plain stream sends its stamp line only)"},
-    {"frames", "DIR", "on a hosting stream, write the first and last frames as DIR/first.png and DIR/last.png (with their paint list blobs first.list and last.list)"},
+    {"frames", "DIR", "on a hosting stream, write the first and last frames as DIR/first.png and DIR/last.png (with their paint list blobs first.list and last.list), and a play script's frames as DIR/NAME.png and DIR/NAME.list"},
+    {"play", "FILE", "on a hosting stream, play the steps of FILE on the frame clock instead of the counter's script"},
 };
+
+// The largest play script the demo reads.
+constexpr size_t kMaxPlayScriptBytes = size_t{1} << 20;
 
 // The project's test bundles, sent when no --sandbox or --validator is given.
 constexpr std::string_view kDefaultSandbox = ZW_TEST_BUNDLES "/sandbox-bundle.js";
@@ -68,6 +76,9 @@ const zw_tools::ToolSpec kTool{
     "a frame every 16 ms, answers every platform request, taps the middle of the button's\n"
     "#3a7bfd fill once the widget shows \"Counter\", then sets the width to 320 and the theme to\n"
     "dark, each when the frames show the last step done.\n"
+    "A play script (--play FILE) has one step a line: tap X Y, drag X1 Y1 X2 Y2 MS, hover X Y,\n"
+    "width W, theme dark|light, wait MS, frame NAME; # starts a comment. Its clock starts with\n"
+    "the first frame that shows the widget and runs in real time, with a frame every 16 ms.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
@@ -414,21 +425,22 @@ struct Outcome {
 
 // ---- The hosting stream: demo-peer as the messenger's platform end ----
 
-// The stages of the hosting script, each entered when the frames show the last one done.
-enum class Stage { loading, tapped, narrowed, themed, done };
-
-// The button's fill and the dark card's fill of the demo widget.
+// The button's fill of the demo widget.
 constexpr zwidget_wire::Rgba kButtonFill{0x3a, 0x7b, 0xfd, 255};
-// Frames the script waits at most for each stage's effect (at one frame per 16 ms).
+// Frames the demo waits at most for the widget to load and for each step of the counter's
+// script to show (at one frame per 16 ms).
 constexpr int kStageFrames = 250;
+// Frames that, once the host's Loaded has come, stand for the renderer's loaded report of a
+// widget that draws nothing (the renderer never reports such a widget loaded).
+constexpr int kLoadedWithoutPaintFrames = 30;
+// The frame clock's period: one display frame.
+constexpr int64_t kFrameMs = 16;
 
 struct HostingOutcome {
   bool failed = false;
   std::string verdict;
   size_t frames = 0;
-  bool tap_answered = false;
 };
-
 
 // Sends one remote protocol message or control to the renderer as kind 35, with its line.
 bool send_platform(SocketStream& app, const zwidget_wire::Bytes& bytes, const std::string& what) {
@@ -455,186 +467,366 @@ bool has_text(const std::vector<zwidget_wire::PaintCommand>& commands, std::stri
   return false;
 }
 
-struct FrameSaver {
-  std::optional<std::string> dir;
-  bool save(const demo_peer::PlatformNote& n, double width, const std::string& name) {
-    if (!dir) return true;
-    const std::string base = *dir + "/" + name;
+std::string point_text(double x, double y) {
+  char at[64];
+  std::snprintf(at, sizeof at, "at %g, %g", x, y);
+  return at;
+}
+
+// The platform end of one hosted widget: the renderer's Open, one frame request at a time, an
+// answer to every platform request, a line for every frame both ways, and the frames it is told
+// to save. Each frame request is answered by one Frame or FrameDelta; await_frame reads the
+// helper's frames until that answer has come.
+class HostingEnd {
+ public:
+  HostingEnd(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
+             std::optional<std::string> frames_dir)
+      : app_(app), reader_(reader), o_(o), dir_(std::move(frames_dir)) {}
+
+  bool failed() const { return h.failed; }
+  void fail(std::string why) {
+    if (h.failed) return;
+    h.failed = true;
+    h.verdict = std::move(why);
+  }
+
+  bool open() {
+    if (!send_platform(app_, zwidget_helper::wire::encode_open(2.0), "Open, device pixel ratio 2")) {
+      fail("the helper stopped taking frames before the Open");
+    }
+    return !h.failed;
+  }
+  bool send(const zwidget_wire::Bytes& bytes, const std::string& what) {
+    if (!h.failed && !send_platform(app_, bytes, what)) fail("the helper stopped taking frames");
+    return !h.failed;
+  }
+  bool request_frame() {
+    zwidget_remote::FrameRequest r;
+    r.id = ++next_id_;
+    r.tick = true;
+    r.mode = 2;
+    return send(encoded(r), "FrameRequest id " + std::to_string(r.id) + ", tick, paint");
+  }
+  bool send_theme(bool dark) {
+    const std::string_view theme = dark ? R"({"colorScheme":"dark","params":{}})"
+                                        : R"({"colorScheme":"light","params":{}})";
+    if (!h.failed && !send_frame(app_, 1, Kind::HostedTheme, {theme})) {
+      fail("the helper stopped taking frames");
+    }
+    return !h.failed;
+  }
+  // A mouse press, move or release of the primary pointer at (x, y).
+  bool touch(uint32_t phase, double x, double y) {
+    static constexpr std::string_view kPhases[] = {"down", "move", "up", "cancel"};
+    zwidget_remote::Touch t;
+    t.mouse = true;
+    t.flag26 = true;  // the primary pointer
+    t.x = x;
+    t.y = y;
+    t.phase = phase;
+    return send(encoded(t), "Touch " + std::string(kPhases[phase]) + ", mouse, " + point_text(x, y));
+  }
+  bool tap(double x, double y) { return touch(0, x, y) && touch(2, x, y); }
+
+  // Reads until the answer to the last frame request has come; false when the run ends first
+  // (the helper failed, ended the stream or an outcome ends it).
+  bool await_frame();
+  // Requests a frame and waits for its answer.
+  bool frame() {
+    const int64_t asked = now_ms();
+    const bool answered = request_frame() && await_frame();
+    round_trip_ms = now_ms() - asked;
+    return answered;
+  }
+
+  // The paint list of the last frame that painted (empty before one did).
+  const std::vector<zwidget_wire::PaintCommand>& paint() const {
+    static const std::vector<zwidget_wire::PaintCommand> kNone;
+    return last_painted_ ? last_painted_->commands : kNone;
+  }
+  bool painted() const { return last_painted_.has_value(); }
+  double width() const { return width_; }
+  // Whether the widget shows its first content: the renderer reported it loaded, or (for a
+  // widget that draws nothing, which the renderer never reports loaded) the host's Loaded came
+  // and a few frames have passed.
+  bool shows_content() const {
+    return painted() && (loaded_ || (o_.loaded && h.frames > kLoadedWithoutPaintFrames));
+  }
+
+  // Writes the last painted frame as NAME.png and NAME.list under the frames directory (nothing
+  // without one).
+  bool save(const std::string& name) {
+    if (!dir_ || !last_painted_) return true;
+    const demo_peer::PlatformNote& n = *last_painted_;
+    const std::string base = *dir_ + "/" + name;
     FILE* f = std::fopen((base + ".list").c_str(), "wb");
     const bool listed = f && std::fwrite(n.paint_list.data(), 1, n.paint_list.size(), f) == n.paint_list.size();
     if (f) std::fclose(f);
     const double height = n.state ? n.state->height : 1;
-    return listed && demo_peer::write_png(n.commands, width, height, 2, base + ".png");
+    if (listed && demo_peer::write_png(n.commands, width_, height, 2, base + ".png", view_.canvases())) return true;
+    fail("the frame " + name + " could not be written under " + *dir_);
+    return false;
   }
+
+  HostingOutcome h;
+  int64_t round_trip_ms = 0;  // of the last frame: from its request to its answer
+
+ private:
+  SocketStream& app_;
+  zwidget_stream::FrameReader& reader_;
+  Outcome& o_;
+  std::optional<std::string> dir_;
+  zwidget_ends::testing::FakePlatform fonts_;
+  demo_peer::PlatformView view_{fonts_};
+  uint64_t next_id_ = 0;
+  double width_ = 400;
+  bool loaded_ = false;
+  std::optional<demo_peer::PlatformNote> last_painted_;
 };
 
-HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
-                            std::optional<std::string> frames_dir, size_t widget_bytes) {
-  const std::string size = std::to_string(widget_bytes) + "-byte widget";
-  HostingOutcome h;
-  zwidget_ends::testing::FakePlatform fonts;
-  demo_peer::PlatformView view;
-  FrameSaver saver{std::move(frames_dir)};
-  Stage stage = Stage::loading;
-  int stage_frames = 0;
-  uint64_t next_id = 0;
-  double width = 400;
-  bool loaded = false;
-  std::optional<zwidget_wire::Rgba> card_before;
-  std::optional<demo_peer::PlatformNote> last_painted;
-  auto request_frame = [&] {
-    zwidget_remote::FrameRequest r;
-    r.id = ++next_id;
-    r.tick = true;
-    r.mode = 2;
-    return send_platform(app, encoded(r), "FrameRequest id " + std::to_string(r.id) + ", tick, paint");
-  };
-  auto fail = [&](std::string why) {
-    h.failed = true;
-    h.verdict = std::move(why);
-  };
-  if (!send_platform(app, zwidget_helper::wire::encode_open(2.0), "Open, device pixel ratio 2") ||
-      !request_frame()) {
-    fail("the helper stopped taking frames before the Open");
-    return h;
-  }
-  while (!h.failed && stage != Stage::done) {
-    auto next = reader.next(zwidget_stream::kFrameBound);
+bool HostingEnd::await_frame() {
+  while (!h.failed) {
+    auto next = reader_.next(zwidget_stream::kFrameBound);
     if (!next) {
-      o.unreadable = next.error();
-      return h;
+      o_.unreadable = next.error();
+      return false;
     }
     if (!next->has_value()) {
-      fail("the helper ended the stream, went quiet or the time ran out at stage " +
-           std::to_string(int(stage)));
-      return h;
+      fail("the helper ended the stream, went quiet or the time ran out");
+      return false;
     }
     const auto& f = **next;
-    ++o.received;
+    ++o_.received;
     switch (f.kind.id()) {
-      case Kind::Opened: o.opened = true; break;
-      case Kind::Error: o.refused = std::string(f.strings[0]); break;
-      case Kind::Died: o.died = std::string(f.strings[0]); break;
-      case Kind::Loaded: o.loaded = true; break;
+      case Kind::Opened: o_.opened = true; break;
+      case Kind::Error: o_.refused = std::string(f.strings[0]); break;
+      case Kind::Died: o_.died = std::string(f.strings[0]); break;
+      case Kind::Loaded: o_.loaded = true; break;
       default: break;
     }
     if (f.kind.id() == Kind::PlatformRequest) {
-      const std::optional<std::string> answer = zwidget_ends::testing::answer_request(f.strings[0], fonts);
+      const std::optional<std::string> answer = view_.answer(f.strings[0], fonts_);
       const std::string reply = answer.value_or("");
-      send_frame(app, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
+      send_frame(app_, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
       continue;
     }
     if (f.kind.id() != Kind::EnginePlatformMessage) {
       zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
       if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
-      if (o.refused || o.died) return h;
+      if (o_.refused || o_.died) return false;
       continue;
     }
-    demo_peer::PlatformNote n = view.read(f.strings[0]);
+    demo_peer::PlatformNote n = view_.read(f.strings[0]);
     zw_tools::write_stdout("<- [runtime 1] kind 96 EnginePlatformMessage  " + n.line + "\n");
     if (n.unreadable) {
       fail("the helper sent a platform message the demo cannot read: " + *n.unreadable);
-      return h;
+      return false;
     }
     if (n.stopped) {
       fail("the helper stopped the renderer: " + *n.stopped);
-      return h;
+      return false;
     }
-    if (n.loaded) loaded = true;
-    if (n.clicked) h.tap_answered = true;
-    if (n.state) width = n.state->width;
+    if (n.loaded) loaded_ = true;
+    if (n.state) width_ = n.state->width;
     if (!n.frame) continue;
     ++h.frames;
-    ++stage_frames;
-    if (n.painted) last_painted = n;
-    const std::vector<zwidget_wire::PaintCommand>& paint =
-        last_painted ? last_painted->commands : n.commands;
-    switch (stage) {
-      case Stage::loading:
-        // A widget that draws nothing is never reported loaded by the renderer; the host's
-        // Loaded and a few frames after it stand for that.
-        if ((loaded || (o.loaded && stage_frames > 30)) && last_painted &&
-            !has_text(paint, "Counter")) {
-          // Another widget than the demo's: nothing of the demo's script applies to it.
-          if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
-          h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
-                      " frames (it shows no demo counter, so the demo plays no input)";
-          stage = Stage::done;
-          continue;
-        }
-        if (loaded && last_painted && has_text(paint, "Counter")) {
-          if (!saver.save(*last_painted, width, "first")) fail("the first frame could not be written");
-          const auto centre = demo_peer::centre_of_fill(paint, kButtonFill);
-          if (!centre) {
-            fail("the first frame shows no button fill of #3a7bfd (" +
-                 std::to_string(paint.size()) + " commands)");
-            break;
-          }
-          zwidget_remote::Touch t;
-          t.mouse = true;
-          t.flag26 = true;  // the primary pointer
-          t.x = centre->first;
-          t.y = centre->second;
-          char at[64];
-          std::snprintf(at, sizeof at, "at %g, %g", double(t.x), double(t.y));
-          t.phase = 0;
-          bool ok = send_platform(app, encoded(t), std::string("Touch down, mouse, ") + at);
-          t.phase = 2;
-          ok = ok && send_platform(app, encoded(t), std::string("Touch up, mouse, ") + at);
-          if (!ok) fail("the helper stopped taking frames at the tap");
-          stage = Stage::tapped;
-          stage_frames = 0;
-        } else if (stage_frames > kStageFrames) {
-          fail("the widget showed no content after " + std::to_string(stage_frames) + " frames");
-        }
-        break;
-      case Stage::tapped:
-        if (!has_text(paint, "1") && stage_frames > kStageFrames) {
-          fail("the tap did not count: no frame reads \"1\"");
-        } else if (has_text(paint, "1")) {
-          h.tap_answered = true;
-          zwidget_remote::SetWidth w;
-          w.width = 320;
-          if (!send_platform(app, encoded(w), "SetWidth 320")) fail("the helper stopped taking frames");
-          stage = Stage::narrowed;
-          stage_frames = 0;
-        }
-        break;
-      case Stage::narrowed:
-        if (width == 320) {
-          card_before = demo_peer::largest_fill(paint);
-          if (!send_frame(app, 1, Kind::HostedTheme,
-                          {std::string_view(R"({"colorScheme":"dark","params":{}})")})) {
-            fail("the helper stopped taking frames");
-          }
-          stage = Stage::themed;
-          stage_frames = 0;
-        } else if (stage_frames > kStageFrames) {
-          fail("the frames never became 320 wide");
-        }
-        break;
-      case Stage::themed:
-        if (demo_peer::largest_fill(paint) != card_before) {
-          if (last_painted && !saver.save(*last_painted, width, "last")) {
-            fail("the last frame could not be written");
-          }
-          stage = Stage::done;
-          continue;
-        } else if (stage_frames > kStageFrames) {
-          fail("the card's fill did not change with the dark theme");
-        }
-        break;
-      case Stage::done: break;
+    if (n.painted) last_painted_ = std::move(n);
+    return true;
+  }
+  return false;
+}
+
+// Frames every display frame until the widget shows its first content, which is saved as
+// "first"; false when it never does.
+bool await_content(HostingEnd& end) {
+  for (int frames = 0; !end.shows_content(); ++frames) {
+    if (frames > kStageFrames) {
+      end.fail("the widget showed no content after " + std::to_string(frames) + " frames");
+      return false;
     }
-    if (h.failed) break;
-    usleep(16000);  // one display frame
-    if (!request_frame()) fail("the helper stopped taking frames");
+    usleep(kFrameMs * 1000);
+    if (!end.frame()) return false;
   }
-  if (!h.failed && h.verdict.empty()) {
-    h.verdict = "the helper rendered the " + size + " in " + std::to_string(h.frames) +
-                " frames: loaded, tapped (the count went to 1), 320 px wide, then dark";
+  return end.save("first");
+}
+
+// Frames every display frame until `done` holds of the last painted frame, at most kStageFrames.
+template <typename Done>
+bool frames_until(HostingEnd& end, Done done, const std::string& otherwise) {
+  for (int frames = 0; !done(end.paint()); ++frames) {
+    if (frames > kStageFrames) {
+      end.fail(otherwise);
+      return false;
+    }
+    usleep(kFrameMs * 1000);
+    if (!end.frame()) return false;
   }
-  return h;
+  return true;
+}
+
+// The counter's script, each step when the frames show the last one done: a tap on the middle
+// of the button's #3a7bfd fill (the count goes to 1), the width 320, then the dark theme (the
+// card's fill changes).
+void play_counter(HostingEnd& end) {
+  const auto centre = demo_peer::centre_of_fill(end.paint(), kButtonFill);
+  if (!centre) {
+    end.fail("the first frame shows no button fill of #3a7bfd (" + std::to_string(end.paint().size()) +
+             " commands)");
+    return;
+  }
+  if (!end.tap(centre->first, centre->second) ||
+      !frames_until(end, [](const auto& p) { return has_text(p, "1"); },
+                    "the tap did not count: no frame reads \"1\"")) {
+    return;
+  }
+  zwidget_remote::SetWidth w;
+  w.width = 320;
+  if (!end.send(encoded(w), "SetWidth 320") ||
+      !frames_until(end, [&](const auto&) { return end.width() == 320; },
+                    "the frames never became 320 wide")) {
+    return;
+  }
+  const std::optional<zwidget_wire::Rgba> card_before = demo_peer::largest_fill(end.paint());
+  if (!end.send_theme(true) ||
+      !frames_until(end, [&](const auto& p) { return demo_peer::largest_fill(p) != card_before; },
+                    "the card's fill did not change with the dark theme")) {
+    return;
+  }
+  end.save("last");
+}
+
+// A play script on the frame clock. The clock starts at 0 with the first frame that shows the
+// widget's content and runs in real time: every step happens when the clock reads its time
+// (the demo sleeps until then), `wait` advances it with a frame every 16 ms and `drag` with a
+// pointer move and a frame every 16 ms. The helper's renderer animates on its own monotonic
+// clock (a frame request carries no time), so the demo keeps its clock in step with real time
+// rather than counting frames.
+class FrameClock {
+ public:
+  FrameClock() : origin_ms_(now_ms()) {}
+  int64_t ms() const { return ms_; }
+  // Sleeps until the clock's time.
+  void arrive() const {
+    const int64_t left = origin_ms_ + ms_ - now_ms();
+    if (left > 0) usleep(useconds_t(left * 1000));
+  }
+  // How far real time is past the clock's time (a busy machine or a slow helper).
+  int64_t late_ms() const { return std::max<int64_t>(0, now_ms() - origin_ms_ - ms_); }
+  // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
+  // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
+  // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
+  // push the later steps further behind.
+  template <typename Each>
+  bool advance(int64_t ms, bool at_end, Each each) {
+    const int64_t start = ms_;
+    for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
+      ms_ = start + t;
+      if (late_ms() >= kFrameMs) continue;
+      arrive();
+      if (!each(t)) return false;
+    }
+    ms_ = start + ms;
+    if (!at_end) return true;
+    arrive();
+    return each(ms);
+  }
+
+ private:
+  int64_t origin_ms_;
+  int64_t ms_ = 0;
+};
+
+std::string ms_text(int64_t ms) { return std::to_string(ms) + " ms"; }
+
+// One step at the clock's time.
+bool play_step(HostingEnd& end, FrameClock& clock, const demo_peer::PlayStep& s) {
+  using demo_peer::StepKind;
+  clock.arrive();
+  switch (s.kind) {
+    case StepKind::tap: return end.tap(s.x, s.y);
+    case StepKind::hover: {
+      zwidget_remote::Hover hv;
+      hv.x = s.x;
+      hv.y = s.y;
+      return end.send(encoded(hv), "Hover " + point_text(s.x, s.y));
+    }
+    case StepKind::width: {
+      zwidget_remote::SetWidth w;
+      w.width = s.width;
+      char text[48];
+      std::snprintf(text, sizeof text, "SetWidth %g", s.width);
+      return end.send(encoded(w), text);
+    }
+    case StepKind::theme: return end.send_theme(s.dark);
+    case StepKind::wait: return clock.advance(s.ms, false, [&](int64_t) { return end.frame(); });
+    case StepKind::drag: {
+      if (!end.touch(0, s.x, s.y)) return false;
+      const bool moved = clock.advance(s.ms, true, [&](int64_t t) {
+        const double k = double(t) / double(s.ms);
+        return end.touch(1, s.x + (s.x2 - s.x) * k, s.y + (s.y2 - s.y) * k) && end.frame();
+      });
+      return moved && end.touch(2, s.x2, s.y2);
+    }
+    case StepKind::frame: return end.frame() && end.save(s.name);
+  }
+  return false;
+}
+
+// Plays the steps once the widget shows its content, then takes one more frame and saves it as
+// "last".
+void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
+                 std::string_view file) {
+  FrameClock clock;
+  for (const demo_peer::PlayStep& s : steps) {
+    // The line names the step's place and time and, when real time has passed it, by how much;
+    // a frame's line also says how long the helper took to answer it.
+    clock.arrive();
+    const int64_t late = clock.late_ms();
+    const std::string where = std::string(file) + ":" + std::to_string(s.line);
+    zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
+                           (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
+    if (!play_step(end, clock, s)) {
+      end.fail("the helper stopped answering at " + where);
+      return;
+    }
+    if (s.kind == demo_peer::StepKind::frame) {
+      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.round_trip_ms) + "\n");
+    }
+  }
+  clock.arrive();
+  if (end.frame()) end.save("last");
+  if (!end.failed()) {
+    end.h.verdict = "played the " + std::to_string(steps.size()) + " steps of " + std::string(file) +
+                    " in " + ms_text(clock.ms()) + " of frames";
+  }
+}
+
+// What the hosting stream's run did, its closing line included. With a play script the demo
+// plays it; without one it plays the counter's script on the demo's counter widget and only
+// takes the first frame of any other widget.
+HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
+                            std::optional<std::string> frames_dir, size_t widget_bytes,
+                            const std::optional<std::vector<demo_peer::PlayStep>>& steps,
+                            std::string_view play_file) {
+  const std::string size = std::to_string(widget_bytes) + "-byte widget";
+  HostingEnd end(app, reader, o, std::move(frames_dir));
+  if (!end.open() || !end.frame() || !await_content(end)) return end.h;
+  const bool counter = has_text(end.paint(), "Counter");
+  if (steps) {
+    play_script(end, *steps, play_file);
+  } else if (counter) {
+    play_counter(end);
+  }
+  if (end.failed()) return end.h;
+  const std::string rendered = "the helper rendered the " + size + " in " + std::to_string(end.h.frames) + " frames";
+  if (steps) {
+    end.h.verdict = rendered + " and " + end.h.verdict;
+  } else if (counter) {
+    end.h.verdict = rendered + ": loaded, tapped (the count went to 1), 320 px wide, then dark";
+  } else {
+    end.h.verdict = rendered + " (it shows no demo counter, so the demo plays no input)";
+  }
+  return end.h;
 }
 
 }  // namespace
@@ -662,6 +854,19 @@ int main(int argc, char** argv) {
   }
   auto widget = zw_tools::read_input(kTool.tool, widget_path);
   if (!widget) return 1;
+  // The play script, read and checked whole before the helper starts.
+  std::optional<std::vector<demo_peer::PlayStep>> steps;
+  if (const auto play = args->value("play")) {
+    if (plain) return zw_tools::usage_error(kTool, "--play plays on a hosting stream, not with --plain");
+    auto text = zw_tools::read_input(kTool.tool, *play, kMaxPlayScriptBytes);
+    if (!text) return 1;
+    auto parsed = demo_peer::parse_play_script(*text, *play);
+    if (!parsed) {
+      zw_tools::write_stderr(parsed.error() + "\n");
+      return 1;
+    }
+    steps = std::move(*parsed);
+  }
   const std::string& page = *widget;
 
   // The frames the demo sends, sized before the helper starts: the start frame carries the whole
@@ -728,7 +933,8 @@ int main(int argc, char** argv) {
       frames_dir = std::string(*d);
       mkdir(frames_dir->c_str(), 0755);
     }
-    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir, page.size());
+    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir, page.size(), steps,
+                                          args->value("play").value_or(""));
     app.shutdown();
     const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
     bool failed = h.failed || o.unreadable || o.refused || o.died;

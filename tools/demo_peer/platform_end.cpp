@@ -193,16 +193,34 @@ PlatformNote PlatformView::read(std::string_view message) {
       auto s = zwidget_remote::CanvasRun::decode(m, caps_);
       if (!s.ok()) return fail("a CanvasRun that did not decode");
       n.line = "CanvasRun " + std::to_string(s->canvas) + ", " + std::to_string(s->ops.size()) + " ops";
+      // A box font's em is the width of one code point.
+      canvases_.run(*s, [this](uint32_t font) { return fonts_.box_width(font, "M"); });
       return n;
     }
     case Kind::canvas_release: {
       auto s = zwidget_remote::CanvasRelease::decode(m, caps_);
       if (!s.ok()) return fail("a CanvasRelease that did not decode");
       n.line = "CanvasRelease " + std::to_string(s->canvas);
+      canvases_.release(s->canvas);
       return n;
     }
     default: return fail("a kind that is no renderer output");
   }
+}
+
+std::optional<std::string> PlatformView::answer(std::string_view request,
+                                               zwidget_ends::testing::FakePlatform& fonts) const {
+  const ByteView m = view_of(request);
+  if (zwidget_remote::kind_of(m) != Kind::pixels_request) {
+    return zwidget_ends::testing::answer_request(request, fonts);
+  }
+  auto r = zwidget_remote::PixelsRequest::decode(m, caps_);
+  if (!r.ok()) return std::nullopt;
+  zwidget_remote::PixelsAnswer a;
+  a.pixels = canvases_.pixels(r->canvas, r->x, r->y, r->width, r->height);
+  Bytes out;
+  if (!a.encode(caps_, out)) return std::nullopt;
+  return std::string(out.begin(), out.end());
 }
 
 std::vector<std::string> texts_of(const std::vector<zwidget_wire::PaintCommand>& commands) {
@@ -238,11 +256,11 @@ std::optional<zwidget_wire::Rgba> largest_fill(const std::vector<zwidget_wire::P
 }
 
 bool write_png(const std::vector<zwidget_wire::PaintCommand>& commands, double width, double height,
-               float scale, const std::string& path) {
+               float scale, const std::string& path, const zw_raster::CanvasPictures& canvases) {
   const int w = std::max(1, int(std::ceil(width * scale)));
   const int h = std::max(1, int(std::ceil(height * scale)));
   zw_raster::Canvas canvas(w, h, scale);
-  zw_raster::draw_paint_list(commands, canvas);
+  zw_raster::draw_paint_list(commands, canvas, canvases);
   return zw_raster::write_png_file("demo-peer", path, canvas);
 }
 

@@ -2,8 +2,9 @@
 // The messenger's platform end of one hosted widget, as demo-peer plays it: it answers every
 // platform request (kind 97) with one answer (kind 36) as the messenger would, with box fonts
 // (ascent 0.8 em, descent 0.2 em, every code point 1 em wide), image sizes read from a data:
-// URL's PNG, GIF, JPEG or WebP header and transparent canvas pixels; and it reads every platform
-// message (kind 96), rebuilding frame deltas against the frame they name, into one line each.
+// URL's PNG, GIF, JPEG or WebP header and canvas pixels from the canvases' pictures; and it reads every platform
+// message (kind 96), rebuilding frame deltas against the frame they name, into one line each,
+// and drawing canvas runs into the canvases' pictures, which the frames' pictures show.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas_pictures.h"
 #include "ends/testing/answers.h"
 #include "remote/frame.h"
 #include "wire/values.h"
@@ -36,9 +38,18 @@ struct PlatformNote {
 // The platform end's memory between messages: the last frame with paint, the base of deltas.
 class PlatformView {
  public:
+  // `fonts` answers the renderer's font requests; canvas text is drawn at its sizes.
+  explicit PlatformView(const zwidget_ends::testing::FakePlatform& fonts) : fonts_(fonts) {}
   PlatformNote read(std::string_view message);
+  // The answer to a platform request (kind 97): canvas pixels from the pictures, the rest as
+  // answer_request gives them; none for a request that does not decode.
+  std::optional<std::string> answer(std::string_view request, zwidget_ends::testing::FakePlatform& fonts) const;
+  // The canvases' pictures, as the canvas runs so far drew them.
+  zw_raster::CanvasPictures canvases() const { return canvases_.lookup(); }
 
  private:
+  const zwidget_ends::testing::FakePlatform& fonts_;
+  HostedCanvases canvases_;
   uint64_t base_id_ = 0;
   zwidget_wire::Bytes base_;
   zwidget_wire::WireCaps caps_;
@@ -51,8 +62,9 @@ std::optional<std::pair<float, float>> centre_of_fill(
     const std::vector<zwidget_wire::PaintCommand>& commands, zwidget_wire::Rgba color);
 // The colour of the largest fill (the card's background), or none.
 std::optional<zwidget_wire::Rgba> largest_fill(const std::vector<zwidget_wire::PaintCommand>& commands);
-// Draws a paint list at `width` × `height` CSS pixels and `scale` into a PNG file.
+// Draws a paint list at `width` × `height` CSS pixels and `scale` into a PNG file, its canvas
+// images from `canvases`.
 bool write_png(const std::vector<zwidget_wire::PaintCommand>& commands, double width, double height,
-               float scale, const std::string& path);
+               float scale, const std::string& path, const zw_raster::CanvasPictures& canvases = {});
 
 }  // namespace demo_peer

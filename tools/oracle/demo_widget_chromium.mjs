@@ -5,30 +5,20 @@
 // first frame (build/release/demo/first.png) with it at sample points away from text and edges.
 //
 //   apt-get install chromium-headless-shell
-//   cd <scratch dir outside the repository> && npm install puppeteer-core
-//   cp <repo>/tools/oracle/demo_widget_chromium.mjs . && node demo_widget_chromium.mjs <repo> [HEIGHT]
+//   cd <repo>/tools/oracle && npm install && node demo_widget_chromium.mjs <repo> [HEIGHT]
 //
-// The browser gets what the hosted renderer styles the widget with: the widget profile's
-// user-agent sheet in its cascade layer, the light theme's --zk-theme-* variables on the root
-// (from src/css/theme.cpp) and the box font (testdata/layout/box.ttf) for every family, so that
-// text measures as the demo's box-font answers do. The widget's script runs; the SDK it calls is
-// absent, which only ends the script after its first lines.
+// The browser gets what the hosted renderer styles the widget with (widget_sheet.mjs). The
+// widget's script runs; the SDK it calls is absent, which only ends the script after its first
+// lines.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { applyWidgetSheet, widgetSheet } from "./widget_sheet.mjs";
 
 const repo = path.resolve(process.argv[2] ?? ".");
 const height = Number(process.argv[3] ?? 142);
-const profile = JSON.parse(
-  fs.readFileSync(path.join(repo, "src", "renderer", "profile", "widget_profile.json"), "utf8"));
-const theme = fs.readFileSync(path.join(repo, "src", "css", "theme.cpp"), "utf8");
-const vars = [...theme.matchAll(/\{"\w+", "(--zk-theme-[\w-]+)", "(#[0-9a-f]+)", "#[0-9a-f]+"\}/g)]
-  .map((m) => `${m[1]}:${m[2]}`).join(";");
-const font = fs.readFileSync(path.join(repo, "testdata", "layout", "box.ttf")).toString("base64");
-const sheet =
-  "@font-face { font-family: ZwBox; src: url(data:font/ttf;base64," + font + "); }\n" +
-  profile.uaStylesheet + "\n:root{" + vars + "}\n* { font-family: ZwBox !important; }";
+const sheet = widgetSheet(repo);
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
@@ -39,12 +29,7 @@ const page = await browser.newPage();
 await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
 await page.goto(pathToFileURL(path.join(repo, "testdata", "demo", "widget.html")).href,
                 { waitUntil: "load" });
-await page.evaluate((text) => {
-  const style = document.createElement("style");
-  style.textContent = text;
-  document.head.prepend(style);
-}, sheet);
-await page.evaluate(() => document.fonts.ready.then(() => true));
+await applyWidgetSheet(page, sheet);
 const png = await page.screenshot({ type: "png" });
 fs.writeFileSync(path.join(repo, "testdata", "demo", "widget.chromium.png"), png);
 await browser.close();

@@ -101,15 +101,21 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
       edges.push_back(ay < by ? Edge{ax, ay, bx, by, 1} : Edge{bx, by, ax, ay, -1});
     }
   if (edges.empty()) return Coverage{};
-  Coverage c = area_px(int(std::max(std::floor(min_x), -1.0f)), int(std::max(std::floor(min_y), -1.0f)),
-                       int(std::min(std::ceil(max_x), 1e6f)), int(std::min(std::ceil(max_y), 1e6f)));
-  std::vector<std::pair<float, int>> xs;
+  // Clamped on both sides: a shape wholly far right of or above the canvas (a widget's fill at
+  // 1e38) must not convert an out-of-range float to int.
+  const auto to_px = [](float v) { return int(std::clamp(v, -1.0f, 1e6f)); };
+  Coverage c = area_px(to_px(std::floor(min_x)), to_px(std::floor(min_y)), to_px(std::ceil(max_x)),
+                       to_px(std::ceil(max_y)));
+  // Crossings in double: the span of two finite floats far apart overflows a float, and a NaN
+  // crossing would break the sort.
+  std::vector<std::pair<double, int>> xs;
   for (int y = c.y0; y < c.y1; ++y)
     for (int sy = 0; sy < kSub; ++sy) {
       const float fy = y + (sy + 0.5f) / kSub;
       xs.clear();
       for (const Edge& e : edges)
-        if (fy >= e.y0 && fy < e.y1) xs.push_back({e.x0 + (fy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+        if (fy >= e.y0 && fy < e.y1)
+          xs.push_back({e.x0 + (double(fy) - e.y0) * (double(e.x1) - e.x0) / (double(e.y1) - e.y0), e.dir});
       if (xs.empty()) continue;
       std::sort(xs.begin(), xs.end());
       int winding = 0;
@@ -117,8 +123,10 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
         winding += xs[i].second;
         const bool inside = p.even_odd ? (i % 2 == 0) : winding != 0;
         if (!inside) continue;
-        const float a = std::max(xs[i].first, float(c.x0)), b = std::min(xs[i + 1].first, float(c.x1));
-        for (int x = std::max(c.x0, int(std::floor(a))); x < std::min(c.x1, int(std::ceil(b))); ++x)
+        // Within the coverage's columns, so both ends convert to int.
+        const double a = std::max(xs[i].first, double(c.x0)), b = std::min(xs[i + 1].first, double(c.x1));
+        if (!(a < b)) continue;
+        for (int x = int(std::floor(a)); x < int(std::ceil(b)); ++x)
           for (int sx = 0; sx < kSub; ++sx) {
             const float fx = x + (sx + 0.5f) / kSub;
             if (fx >= a && fx < b) c.ref(x, y) += 1.0f / (kSub * kSub);

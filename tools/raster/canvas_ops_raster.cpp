@@ -347,6 +347,35 @@ void draw_image(const CanvasOp& op, Canvas& canvas, const CanvasPictures& pictur
   });
 }
 
+// Filled text in the box font: every code point but a space is a rectangle from 0.1 to 0.9 em
+// of its 1 em advance and from the baseline up to 0.5 em, the advances shifted by the
+// alignment and scaled by maxWidth's scale, all placed by the op's transform.
+void draw_text(const CanvasOp& op, Canvas& canvas, const CanvasFonts& fonts) {
+  if (!fonts || f::stroke_text(op)) return;
+  const double em = fonts(f::font(op));
+  const double x0 = f::text_x(op), y0 = f::text_y(op), scale = f::text_scale_x(op);
+  const double dx = f::text_dx(op);
+  if (!(em > 0) || !std::isfinite(em) || !std::isfinite(x0 + y0 + scale + dx)) return;
+  const Map to_device = map_of(op.transform);
+  std::vector<Line> boxes;
+  size_t advance = 0;
+  for (size_t i = 0; i < op.text.size();) {
+    // The code point at i: its lead byte tells its length; a space draws nothing.
+    const unsigned char lead = static_cast<unsigned char>(op.text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const bool space = lead == 0x20 || (lead == 0xC2 && i + 1 < op.text.size() &&
+                                        static_cast<unsigned char>(op.text[i + 1]) == 0xA0);
+    i += length;
+    const double left = x0 + (dx + em * double(advance++)) * scale;
+    if (space) continue;
+    const double l = left + 0.1 * em * scale, r = left + 0.9 * em * scale;
+    const double top = y0 - 0.5 * em, bottom = y0;
+    boxes.push_back({to_device.apply(l, top), to_device.apply(r, top), to_device.apply(r, bottom),
+                     to_device.apply(l, bottom)});
+  }
+  if (!boxes.empty()) canvas.fill(canvas.polygon(polygon_of(boxes, false)), shader_of(op));
+}
+
 void put_pixels(const CanvasOp& op, Canvas& canvas) {
   if (!op.data) return;
   const uint32_t w = f::pixels_width(op), h = f::pixels_height(op);
@@ -361,7 +390,8 @@ void put_pixels(const CanvasOp& op, Canvas& canvas) {
 
 }  // namespace
 
-void draw_canvas_ops(const std::vector<CanvasOp>& ops, Canvas& canvas, const CanvasPictures& pictures) {
+void draw_canvas_ops(const std::vector<CanvasOp>& ops, Canvas& canvas, const CanvasPictures& pictures,
+                     const CanvasFonts& fonts) {
   for (const CanvasOp& op : ops) {
     if (op.composite != 0) continue;
     if (op.kind == f::kPixels) {
@@ -384,6 +414,8 @@ void draw_canvas_ops(const std::vector<CanvasOp>& ops, Canvas& canvas, const Can
       canvas.clear(canvas.polygon(polygon_of(subpaths_of(op.verbs, op.coords).lines, false)));
     } else if (op.kind == f::kImage) {
       draw_image(op, canvas, pictures);
+    } else if (op.kind == f::kText) {
+      draw_text(op, canvas, fonts);
     }
     for (size_t i = 0; i < clips; ++i) canvas.pop_clip();
   }

@@ -3,8 +3,8 @@
 // rasteriser: fills with the nonzero and even-odd rules, strokes with their caps, joins, miter
 // limit and dashes (stroked in user space, so non-uniform transforms shape them), clips,
 // clearRect, linear, radial and conic gradients, global alpha, images of other canvases and
-// pixel puts, all composited source-over. Text, shadows and the other composite operations
-// are not drawn.
+// pixel puts, all composited source-over; filled text in the box font when the caller knows
+// its fonts' sizes. Stroked text, shadows and the other composite operations are not drawn.
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +20,11 @@ namespace zw_raster {
 // The picture of another canvas, for drawImage; null when there is none.
 using CanvasPictures = std::function<const Canvas*(uint32_t canvas_id)>;
 
+// The em size of a platform font handle in canvas pixels; 0 when unknown.
+using CanvasFonts = std::function<float(uint32_t font)>;
+
 void draw_canvas_ops(const std::vector<zwidget_wire::CanvasOp>& ops, Canvas& canvas,
-                     const CanvasPictures& pictures);
+                     const CanvasPictures& pictures, const CanvasFonts& fonts = {});
 
 // The picture of a scripted drawing {"width","height","cmds","sources"}: its command batch run
 // through a fresh canvas (id 1) and the ops drawn. "sources" maps node ids to further drawings

@@ -106,7 +106,21 @@ Polygon stroke_outline(const Polygon& outline, float width) {
   return stroke;
 }
 
-void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
+namespace {
+
+// The picture's pixel under a CSS point of the rectangle it is stretched over, transparent
+// outside it (the index found in floating point, so no placement overflows an integer).
+Rgba picture_pixel(const Canvas& picture, const Rect& r, float x, float y) {
+  const double u = std::floor((double(x) - r.x) / r.w * picture.width());
+  const double v = std::floor((double(y) - r.y) / r.h * picture.height());
+  if (!(u >= 0 && u < picture.width() && v >= 0 && v < picture.height())) return {};
+  return picture.pixel_at(int(u), int(v));
+}
+
+}  // namespace
+
+void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
+                     const CanvasPictures& canvases) {
   // The clips open in each drawn group, the outermost level first: a clip belongs to the group
   // it was pushed in (the canvas sets the outer ones aside), so a pop inside a group never
   // reaches a clip from outside it.
@@ -119,7 +133,13 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
       case PaintKind::stroke_rect:
       case PaintKind::stroke_ellipse: {
         const float w = std::isfinite(c.width) && c.width > 0 ? c.width : 1;
+        // A stroked rectangle's rect and radii are those of the line's middle: its outer edge
+        // is half the width further out, its inner edge half the width further in.
         Radii ro = radii(c.radii), ri = ro;
+        for (size_t i = 0; i < 8; ++i) {
+          ro[i] = ro[i] > 0 ? ro[i] + w / 2 : 0;
+          ri[i] = std::max(ri[i] - w / 2, 0.0f);
+        }
         if (c.kind == PaintKind::stroke_ellipse) {
           ro = {r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2,
                 r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2};
@@ -144,7 +164,13 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
                       color(c.color));
         break;
       }
-      case PaintKind::image:
+      case PaintKind::image: {
+        const int32_t id = roles::image(c).canvas;
+        const Canvas* picture = id > 0 && canvases ? canvases(uint32_t(id)) : nullptr;
+        if (picture && r.w > 0 && r.h > 0) {
+          canvas.fill(area_of(canvas, c), [&](float x, float y) { return picture_pixel(*picture, r, x, y); });
+          break;
+        }
         canvas.fill(area_of(canvas, c), [r](float x, float y) {
           // The 8-pixel checker's cell parity, found in floating point: a cell index far outside
           // the range of an integer (an image placed at a huge offset) must not overflow.
@@ -152,6 +178,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
           return odd(x - r.x) != odd(y - r.y) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
         });
         break;
+      }
       case PaintKind::linear_gradient:
       case PaintKind::radial_gradient:
       case PaintKind::conic_gradient: {

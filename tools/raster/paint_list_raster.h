@@ -1,6 +1,7 @@
 #pragma once
 // Draws a wire paint list (the display list a frame sends to the platform end) into a Canvas:
-// fills, strokes, ovals, text as em squares, paths (filled when flagged, stroked, transformed), images as checkerboards, gradients, clips by
+// fills, strokes, ovals, text as em squares, paths (filled when flagged, stroked, transformed),
+// images as checkerboards (a canvas's image as its picture when the caller has one), gradients, clips by
 // rectangle or path, groups with opacity and transform, box shadows. Filters and backdrop
 // filters are drawn as plain groups. Unbalanced pops are ignored; groups nest at most 64 deep
 // (deeper ones are drawn into their parent).
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "raster/canvas.h"
+#include "raster/canvas_ops_raster.h"
 #include "wire/values.h"
 
 namespace zw_raster {
@@ -25,6 +27,9 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t);
 // that the non-zero rule unites them (no joins, caps or dashes).
 Polygon stroke_outline(const Polygon& outline, float width);
 
-void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas);
+// `canvases` gives the pictures of the canvases that image commands name (their pixels stretched
+// over the command's rectangle); an image with none is drawn as the checkerboard.
+void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas,
+                     const CanvasPictures& canvases = {});
 
 }  // namespace zw_raster

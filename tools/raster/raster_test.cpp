@@ -1,10 +1,12 @@
-// The raster core: PNG bytes, coverage fills through clips and groups, and a wire paint list
-// drawn after a round trip through its codec.
+// The raster core: PNG bytes, coverage fills through clips and groups, a wire paint list drawn
+// after a round trip through its codec, and canvas text in the box font.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "canvas/op.h"
 #include "raster/canvas.h"
+#include "raster/canvas_ops_raster.h"
 #include "raster/paint_list_raster.h"
 #include "raster/png.h"
 #include "wire/paint_list.h"
@@ -135,6 +137,37 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   EXPECT_EQ(at(px, 30, 10, 25), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
+// A border of 4 px round a 20 px box with 8 px radii comes as the line's middle (inset by 2 px,
+// radii 6): its outer corner keeps the 8 px radius and its inner one a radius of 4 px.
+TEST(PaintList, StrokedRectangleCornersAroundTheLineMiddle) {
+  using namespace zwidget_wire;
+  std::vector<PaintCommand> list(1);
+  list[0].kind = PaintKind::stroke_rect;
+  list[0].rect = {2, 2, 16, 16};
+  list[0].width = 4;
+  list[0].radii.fill(6);
+  list[0].color = {0, 0, 255, 255};
+  Canvas c(20, 20, 1);
+  draw_paint_list(list, c);
+  const auto px = c.rgba_over_white();
+  struct Case {
+    int x, y;
+    bool painted;
+  };
+  const Case cases[] = {
+      {2, 1, false},  // outside the outer arc of radius 8 (inside one of radius 6)
+      {5, 5, false},  // inside the inner arc of radius 4 (outside one of radius 6)
+      {10, 1, true},  // the top side
+      {1, 10, true},  // the left side
+      {3, 3, true},   // the corner's middle
+      {10, 10, false},
+  };
+  for (const Case& k : cases) {
+    const auto p = at(px, 20, k.x, k.y);
+    EXPECT_EQ(p[0] < 128, k.painted) << k.x << "," << k.y << " red " << int(p[0]);
+  }
+}
+
 // A clip is in the space it was pushed in: one open before a transformed group cuts the group
 // where it lands, one pushed inside the group moves with it, and a pop inside a group never
 // closes a clip from outside it. The first rows are an svg at (30, 30) in a padded box and a
@@ -209,6 +242,57 @@ TEST(PaintList, ClipsStayInTheSpaceTheyWerePushedIn) {
       EXPECT_EQ(at(px, 120, x, y), (std::array<uint8_t, 3>{0, 0, 255})) << k.name << " " << x << "," << y;
     for (auto [x, y] : k.white)
       EXPECT_EQ(at(px, 120, x, y), (std::array<uint8_t, 3>{255, 255, 255})) << k.name << " " << x << "," << y;
+  }
+}
+
+// A fill of "ab c" at (x, y) in font 1 of a 10 px em, red, with the alignment shift and scale.
+zwidget_wire::CanvasOp text_op(float x, float y, float dx, float scale, bool stroke = false) {
+  zwidget_wire::CanvasOp op;
+  op.kind = zwidget_canvas::op_fields::kText;
+  op.text = "ab c";
+  op.style_color = {255, 0, 0, 255};
+  zwidget_canvas::op_fields::set_font(op, 1);
+  zwidget_canvas::op_fields::set_text_x(op, x);
+  zwidget_canvas::op_fields::set_text_y(op, y);
+  zwidget_canvas::op_fields::set_text_dx(op, dx);
+  zwidget_canvas::op_fields::set_text_scale_x(op, scale);
+  zwidget_canvas::op_fields::set_stroke_text(op, stroke);
+  return op;
+}
+
+TEST(CanvasOps, TextIsBoxFontGlyphs) {
+  const CanvasFonts ten = [](uint32_t font) { return font == 1 ? 10.0f : 0.0f; };
+  struct Case {
+    const char* what;
+    zwidget_wire::CanvasOp op;
+    CanvasFonts fonts;
+    std::vector<std::pair<int, int>> red, white;  // canvas pixels
+  };
+  const Case cases[] = {
+      // Each glyph is 0.1 to 0.9 em of its advance, from the baseline up to 0.5 em; the space
+      // between "b" and "c" draws nothing.
+      {"start", text_op(0, 20, 0, 1), ten, {{1, 19}, {8, 15}, {11, 19}, {31, 15}},
+       {{0, 19}, {9, 19}, {5, 14}, {5, 21}, {25, 17}}},
+      // The alignment shift moves the advances: "center" of 40 px is -20.
+      {"center", text_op(20, 20, -20, 1), ten, {{1, 19}, {31, 15}}, {{0, 19}, {25, 17}}},
+      // maxWidth's scale narrows every advance and glyph.
+      {"scaled", text_op(0, 20, 0, 0.5f), ten, {{1, 19}, {6, 19}, {16, 19}}, {{12, 19}, {25, 17}}},
+      // Stroked text, a font of no known size, and no fonts at all draw nothing.
+      {"stroked", text_op(0, 20, 0, 1, true), ten, {}, {{1, 19}, {8, 15}}},
+      {"unknown font", [] { auto op = text_op(0, 20, 0, 1); zwidget_canvas::op_fields::set_font(op, 2); return op; }(),
+       ten, {}, {{1, 19}}},
+      {"no fonts", text_op(0, 20, 0, 1), {}, {}, {{1, 19}}},
+      // A text placed at a huge offset either way draws nothing, and its bounds convert to
+      // pixels without overflowing.
+      {"far right", text_op(3e38f, 20, 0, 1), ten, {}, {{1, 19}}},
+      {"far left", text_op(-3e38f, 20, 0, 1), ten, {}, {{1, 19}}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(40, 30, 1);
+    draw_canvas_ops({c.op}, canvas, {}, c.fonts);
+    const auto px = canvas.rgba_over_white();
+    for (const auto& [x, y] : c.red) EXPECT_EQ(at(px, 40, x, y), (std::array<uint8_t, 3>{255, 0, 0})) << c.what << " " << x << "," << y;
+    for (const auto& [x, y] : c.white) EXPECT_EQ(at(px, 40, x, y), (std::array<uint8_t, 3>{255, 255, 255})) << c.what << " " << x << "," << y;
   }
 }
 

@@ -1,0 +1,222 @@
+#!/usr/bin/env node
+// Records chromium-headless-shell's picture of each widget of testdata/widgets (NAME.html) at
+// 400 CSS px wide and device pixel ratio 2, with its text masked, and writes
+// testdata/widgets/NAME.chromium.png; run once by a developer, the pictures are committed and
+// tools/demo_peer/widgets_test.py compares the demo's first frame of each widget with them.
+//
+//   apt-get install chromium-headless-shell
+//   cd tools/oracle && npm install && node widgets_chromium.mjs ../.. [NAME...]
+//
+// The browser gets what the hosted renderer styles a widget with (widget_sheet.mjs). The SDK is a
+// stub whose every call does nothing, so the widget's script runs to its end.
+//
+// The picture is as tall as the hosted widget would be: the document's height at a viewport of
+// the least widget height (50 px), rounded up, at most the height cap (600 px).
+//
+// The text mask: every text's boxes (the client rectangles of each text node that is not only
+// white space, the line's whole text area, since the demo draws its glyphs other than the box
+// font's), and the pixels that change when the page is drawn a second time with every glyph
+// transparent (list markers, canvas texts), grown by MASK_GROWTH device pixels, are written with
+// alpha 0. Every other pixel is opaque and compared.
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+import { applyWidgetSheet, widgetSheet } from "./widget_sheet.mjs";
+
+const MIN_HEIGHT = 50;
+const MAX_HEIGHT = 600;
+const MASK_GROWTH = 2;
+
+const repo = path.resolve(process.argv[2] ?? ".");
+const dir = path.join(repo, "testdata", "widgets");
+const names = process.argv.length > 3
+  ? process.argv.slice(3)
+  : fs.readdirSync(dir).filter((f) => f.endsWith(".html")).map((f) => f.slice(0, -5)).sort();
+
+const sheet = widgetSheet(repo);
+const noText =
+  "* { -webkit-text-fill-color: transparent !important; text-shadow: none !important; }\n" +
+  "::marker { color: transparent !important; }";
+
+// Runs before the widget's scripts: the SDK stub, and in the masking pass canvas texts that
+// draw nothing.
+function prelude(masking) {
+  const sdk = new Proxy({}, { get: () => () => undefined });
+  Object.defineProperty(window, "ZelkoraWidget", { value: sdk });
+  if (masking) {
+    CanvasRenderingContext2D.prototype.fillText = () => {};
+    CanvasRenderingContext2D.prototype.strokeText = () => {};
+  }
+}
+
+async function draw(browser, file, masking, height) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(prelude, masking);
+  await page.setViewport({ width: 400, height: height ?? MIN_HEIGHT, deviceScaleFactor: 2 });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+  await applyWidgetSheet(page, masking ? sheet + "\n" + noText : sheet);
+  if (errors.length) throw new Error(file + ": " + errors.join("; "));
+  if (height === undefined) {
+    // The renderer's height is the document's rounded up; scrollHeight rounds to the nearest.
+    height = await page.evaluate(() => Math.max(document.documentElement.scrollHeight,
+      Math.ceil(document.documentElement.getBoundingClientRect().bottom)));
+    height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, height));
+    await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
+  }
+  const png = await page.screenshot({ type: "png" });
+  const boxes = await page.evaluate(() => {
+    const out = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.data.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const r of range.getClientRects()) out.push([r.left, r.top, r.right, r.bottom]);
+    }
+    return out;
+  });
+  await page.close();
+  return { height, picture: decodePng(png), boxes };
+}
+
+// The RGBA pixels of an 8-bit RGB or RGBA PNG without interlace.
+function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const kind = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("an unexpected PNG layout");
+    } else if (kind === "IDAT") {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = y * (stride + 1) + 1, out = y * stride;
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[out + x - channels] : 0;
+      const b = y > 0 ? rows[out - stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[out - stride + x - channels] : 0;
+      let pred = 0;
+      if (filter === 1) pred = a;
+      else if (filter === 2) pred = b;
+      else if (filter === 3) pred = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[out + x] = (raw[src + x] + pred) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0, j = 0; i < width * height; i++, j += channels) {
+    rgba[i * 4] = rows[j];
+    rgba[i * 4 + 1] = rows[j + 1];
+    rgba[i * 4 + 2] = rows[j + 2];
+    rgba[i * 4 + 3] = channels === 4 ? rows[j + 3] : 255;
+  }
+  return { width, height, rgba };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function chunk(kind, body) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(body.length, 0);
+  head.write(kind, 4, "latin1");
+  let crc = 0xffffffff;
+  for (const byte of Buffer.concat([head.subarray(4), body])) crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
+  const tail = Buffer.alloc(4);
+  tail.writeUInt32BE((crc ^ 0xffffffff) >>> 0, 0);
+  return Buffer.concat([head, body, tail]);
+}
+
+// An RGBA PNG whose every scanline has filter 2 (up), which the test's reader undoes a whole
+// row at a time.
+function encodePng({ width, height, rgba }) {
+  const stride = width * 4;
+  const raw = Buffer.alloc(height * (stride + 1));
+  for (let y = 0; y < height; y++) {
+    raw[y * (stride + 1)] = 2;
+    for (let x = 0; x < stride; x++) {
+      const up = y > 0 ? rgba[(y - 1) * stride + x] : 0;
+      raw[y * (stride + 1) + 1 + x] = (rgba[y * stride + x] - up) & 255;
+    }
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", ihdr),
+                        chunk("IDAT", zlib.deflateSync(raw, { level: 9 })), chunk("IEND", Buffer.alloc(0))]);
+}
+
+// The shown picture with every pixel within MASK_GROWTH of a text pixel made transparent black:
+// of the text boxes (in CSS px) or one that differs in the bare picture.
+function masked(shown, bare, boxes) {
+  const { width, height } = shown;
+  const text = new Uint8Array(width * height);
+  for (let i = 0; i < width * height; i++) {
+    for (let k = 0; k < 3; k++) if (shown.rgba[i * 4 + k] !== bare.rgba[i * 4 + k]) text[i] = 1;
+  }
+  for (const [left, top, right, bottom] of boxes) {
+    const x0 = Math.max(0, Math.floor(left * 2)), x1 = Math.min(width, Math.ceil(right * 2));
+    const y0 = Math.max(0, Math.floor(top * 2)), y1 = Math.min(height, Math.ceil(bottom * 2));
+    for (let y = y0; y < y1; y++) text.fill(1, y * width + x0, y * width + Math.max(x0, x1));
+  }
+  const rgba = Buffer.from(shown.rgba);
+  let hidden = 0;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      let near = false;
+      for (let dy = -MASK_GROWTH; dy <= MASK_GROWTH && !near; dy++) {
+        const yy = y + dy;
+        if (yy < 0 || yy >= height) continue;
+        for (let dx = -MASK_GROWTH; dx <= MASK_GROWTH && !near; dx++) {
+          const xx = x + dx;
+          near = xx >= 0 && xx < width && text[yy * width + xx] === 1;
+        }
+      }
+      if (near) {
+        rgba.fill(0, (y * width + x) * 4, (y * width + x) * 4 + 4);
+        ++hidden;
+      }
+    }
+  }
+  return { picture: { width, height, rgba }, hidden };
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
+  headless: "shell",
+  args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none", "--force-color-profile=srgb"],
+});
+for (const name of names) {
+  const file = path.join(dir, name + ".html");
+  const shown = await draw(browser, file, false);
+  const bare = await draw(browser, file, true, shown.height);
+  const { picture, hidden } = masked(shown.picture, bare.picture, shown.boxes);
+  const out = path.join(dir, name + ".chromium.png");
+  fs.writeFileSync(out, encodePng(picture));
+  const share = (100 * hidden / (picture.width * picture.height)).toFixed(1);
+  console.log(`${path.relative(repo, out)}  ${picture.width}x${picture.height}, text mask ${share}%`);
+}
+await browser.close();
