@@ -10,14 +10,18 @@ import os
 import subprocess
 import sys
 
+import run_limit
 
-def run(vemla_run, args):
-    done = subprocess.run([vemla_run, "--timeout", "20"] + args, capture_output=True, timeout=60)
+
+def run(vemla_run, limits, args):
+    cpu_limit, wall_limit = limits
+    done = subprocess.run([vemla_run, "--timeout", "%.2f" % cpu_limit] + args, capture_output=True, timeout=wall_limit)
     return done.returncode, done.stdout, done.stderr
 
 
 def main():
     vemla_run, roots = sys.argv[1], sys.argv[2:]
+    limits = run_limit.script_limits(vemla_run)
     count = bad = 0
     for root in roots:
         names = sorted(n for n in os.listdir(root) if n.endswith(".js"))
@@ -27,12 +31,12 @@ def main():
         for n in names:
             path = os.path.join(root, n)
             count += 1
-            parsed = run(vemla_run, [path])
-            compiled = run(vemla_run, ["--compiled", path])
+            parsed = run(vemla_run, limits, [path])
+            compiled = run(vemla_run, limits, ["--compiled", path])
             if parsed != compiled:
                 bad += 1
                 print("%s: parsed %r, compiled %r" % (path, parsed, compiled), file=sys.stderr)
-    print("%d scripts, %d differ" % (count, bad))
+    print("%d scripts, %d differ, %.1f s a script" % (count, bad, limits[0]))
     return 1 if bad else 0
 
 
