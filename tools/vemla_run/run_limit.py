@@ -38,7 +38,12 @@ def probe_seconds(vemla_run):
     return best
 
 
-def script_limits(vemla_run):
+def wall_limit(cpu_limit):
+    """The wall-clock seconds of a run whose processor time is limited to `cpu_limit`."""
+    return WALL_MULTIPLE * cpu_limit + 10
+
+
+def script_limits(vemla_run, multiple=PROBE_MULTIPLE):
     """(processor seconds for vemla-run --timeout, wall seconds for the run) of one script."""
-    cpu = PROBE_MULTIPLE * probe_seconds(vemla_run)
-    return cpu, WALL_MULTIPLE * cpu + 10
+    cpu = multiple * probe_seconds(vemla_run)
+    return cpu, wall_limit(cpu)
