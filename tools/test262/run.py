@@ -26,6 +26,13 @@ import sys
 import tempfile
 from collections import defaultdict
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "vemla_run"))
+import run_limit  # noqa: E402
+
+# Without --timeout a test's run may take this many times vemla-run's speed probe (run_limit.py):
+# about 10 seconds of processor time in an optimized build, as much more as a slower build needs.
+PROBE_MULTIPLE = 100
+
 HEADER = re.compile(r"/\*---(.*?)---\*/", re.S)
 
 
@@ -75,7 +82,7 @@ def run_once(vemla_run, source, timeout, module_path=None, base=None):
         command = [vemla_run, "--timeout", str(timeout)] + (["--base", base] if base else []) + [name]
         if module_path:
             command = [vemla_run, "--timeout", str(timeout), "--module", "--prelude", name, module_path]
-        done = subprocess.run(command, capture_output=True, timeout=timeout + 30)
+        done = subprocess.run(command, capture_output=True, timeout=run_limit.wall_limit(timeout))
         return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
     except subprocess.TimeoutExpired:
         return -1, "", "timeout"
@@ -174,7 +181,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     ap.add_argument("--table", action="store_true")
-    ap.add_argument("--timeout", type=float, default=10)
+    ap.add_argument("--timeout", type=float, help="processor seconds a run may take (default: measured)")
     ap.add_argument("--failures", help="write every failing test with its reason to this file")
     ap.add_argument("--exclude", action="append", default=[], help="leave out the tests under this path (repeatable)")
     ap.add_argument("--prune", action="store_true",
@@ -196,6 +203,8 @@ def main():
                 if n.endswith(".js") and "_FIXTURE" not in n and not any(rel.startswith(x) for x in a.exclude):
                     tests.append(rel)
     tests.sort()
+    if a.timeout is None:
+        a.timeout = run_limit.script_limits(a.vemla_run, PROBE_MULTIPLE)[0]
     entries, problems = read_expectations(a.expectations)
     results = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:

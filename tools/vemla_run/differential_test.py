@@ -15,6 +15,8 @@ import re
 import subprocess
 import sys
 
+import run_limit
+
 
 def main():
     args = sys.argv[1:]
@@ -40,12 +42,13 @@ def main():
     if not names:
         print("no scripts under " + root, file=sys.stderr)
         return 1
+    cpu_limit, wall_limit = run_limit.script_limits(vemla_run)
     bad = 0
     for n in names:
         with open(os.path.join(root, n + ".expected"), encoding="utf-8") as f:
             expected = f.read()
-        command = [vemla_run, "--timeout", "20"] + (["--module"] if module else []) + [os.path.join(root, n + suffix)]
-        done = subprocess.run(command, capture_output=True, timeout=60)
+        command = [vemla_run, "--timeout", "%.2f" % cpu_limit] + (["--module"] if module else []) + [os.path.join(root, n + suffix)]
+        done = subprocess.run(command, capture_output=True, timeout=wall_limit)
         got = done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
         same = got == expected
         if n in deviations and same:
@@ -54,7 +57,7 @@ def main():
         elif n not in deviations and not same:
             print("%s: expected %r, got %r" % (n, expected, got), file=sys.stderr)
             bad += 1
-    print("%d scripts, %d listed deviations, %d problems" % (len(names), len(deviations), bad))
+    print("%d scripts, %d listed deviations, %d problems, %.1f s a script" % (len(names), len(deviations), bad, cpu_limit))
     return 1 if bad else 0
 
 

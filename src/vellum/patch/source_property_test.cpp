@@ -158,11 +158,15 @@ bool run_source_edits(const Sheet& sheet, uint32_t seed, int rounds, Paths& path
           break;
         }
         [[fallthrough]];
-      case 4:
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(g.below(items.size() + 1)),
-                     g.item());
+      case 4: {
+        // The item is drawn before its place, in two statements: the order in which a call's
+        // arguments are evaluated is the compiler's, and with it the whole random sequence.
+        Item added = g.item();
+        const size_t where = g.below(items.size() + 1);
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(where), std::move(added));
         what = "insert";
         break;
+      }
       case 5: {
         const size_t to = g.below(items.size());
         std::swap(items[at], items[to]);

@@ -384,13 +384,21 @@ class Heap {
   // buffer and the piece a text of fewer than 256 bytes, no Built string itself, that starts with
   // an ASCII byte (so no surrogate halves meet at the seam): alloc_appended's result, found in or
   // entered into the string table before the buffer is extended, made in place.
+  // The answer holds an inline piece's bytes itself, so it stays good when the value it was
+  // asked of is gone; a heap piece's bytes are its record's, which stay until a collection.
   struct InPlaceAppend {
     HeapString base;
-    std::string_view bytes;  // the piece; an inline piece's view points into its value word
+    uint64_t inline_text = 0;         // an inline piece's bytes (its SmallString payload)
+    const char* heap_text = nullptr;  // a heap piece's bytes, else none
+    uint64_t piece_len = 0;           // bytes of the piece, never 0
     uint64_t base_len = 0;   // bytes of base
     uint64_t units = 0;      // UTF-16 units of the piece
     uint64_t allocation = 0; // bytes the extension newly allocates (growth_allocation)
     uint64_t piece_hash = StringRecord::kNoHash;  // a heap piece's kept hash, else none
+    // The piece's bytes; an inline piece's view points into this answer.
+    std::string_view bytes() const {
+      return {heap_text != nullptr ? heap_text : reinterpret_cast<const char*>(&inline_text), piece_len};
+    }
   };
   std::optional<InPlaceAppend> in_place_append(const Value& base, const Value& piece) const;
   HeapString append_in_place(const InPlaceAppend& a);

@@ -375,12 +375,15 @@ std::optional<Heap::InPlaceAppend> Heap::in_place_append(const Value& base, cons
   if (bt == nullptr || rb.cached_hash() == StringRecord::kNoHash || !bt->buffer->covers(bt->start, bt->len)) {
     return std::nullopt;
   }
+  uint64_t inline_text = 0;
+  const char* heap_text = nullptr;
   std::string_view x;
   uint64_t units;
   uint64_t piece_hash = StringRecord::kNoHash;
   if (piece.tag() == ValueTag::SmallString) {
-    x = string_bytes(piece);
-    const uint64_t text = piece.small_string_value().payload() & ((uint64_t{1} << (8 * x.size())) - 1);
+    inline_text = piece.small_string_value().payload();
+    x = std::string_view(reinterpret_cast<const char*>(&inline_text), piece.small_string_value().len());
+    const uint64_t text = inline_text & ((uint64_t{1} << (8 * x.size())) - 1);
     units = (text & 0x8080808080808080ull) == 0 ? x.size() : wtf8::utf16_count(x);
   } else {
     // A Built piece's read would freeze its buffer (base's own, for s += s). The piece's kept
@@ -388,20 +391,22 @@ std::optional<Heap::InPlaceAppend> Heap::in_place_append(const Value& base, cons
     const StringRecord& rp = string(HeapString::from_id(piece.heap_id()));
     if (rp.form() == StringRecord::Form::Built || rp.len() >= kRehashBelow) return std::nullopt;
     x = rp.as_bytes();
+    heap_text = x.data();
     units = rp.index_map_computed() ? rp.utf16_len() : wtf8::utf16_count(x);
     piece_hash = rp.cached_hash();
   }
   if (x.empty() || static_cast<uint8_t>(x[0]) >= 0x80) return std::nullopt;
   const TextBuffer& b = *bt->buffer.get();
   const uint64_t need = bt->len + x.size();
-  return InPlaceAppend{h, x, bt->len, units, b.capacity() >= need ? 0 : b.grown_capacity(need), piece_hash};
+  return InPlaceAppend{h, inline_text, heap_text, x.size(), bt->len, units, b.capacity() >= need ? 0 : b.grown_capacity(need),
+                       piece_hash};
 }
 
 HeapString Heap::append_in_place(const InPlaceAppend& a) {
   // Records never move while others are pushed, so `bt` stays valid throughout.
   const StringRecord& rb = string(a.base);
   const BuiltText& bt = *rb.built_text();
-  const std::string_view x = a.bytes;
+  const std::string_view x = a.bytes();
   const uint64_t n = x.size();
   const bool by_kept_hash = a.piece_hash != StringRecord::kNoHash;
   const uint64_t xn = bt.len_power != 0 || by_kept_hash ? text_hasher_.power(n) : 0;

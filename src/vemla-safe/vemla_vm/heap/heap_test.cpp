@@ -322,6 +322,43 @@ TEST(BuiltText, InPlaceAppendIsTheGeneralAppend) {
   EXPECT_FALSE(heap.in_place_append(heap_str(fork), small("x")).has_value());
 }
 
+// The in-place append reads the piece from the answer: a piece's value word may be gone by
+// then (a temporary of the asking statement, a local of an ended scope, as an interpreter's
+// operand register is rewritten), and the answer may have been copied.
+TEST(BuiltText, InPlaceAppendOutlivesThePiecesValue) {
+  Heap heap;
+  HeapString s = heap.alloc_appended(heap.alloc_concatenation(std::string(300, 'b')), small("!"));
+  std::string text(300, 'b');
+  text += "!";
+  const HeapString heap_piece = heap.alloc_str("a piece on the heap");
+  const char* const inline_pieces[] = {"x", "abcdefg", "a\xc3\xa9"};
+  for (const char* p : inline_pieces) {
+    std::optional<Heap::InPlaceAppend> a;
+    {
+      const Value piece = small(p);
+      a = heap.in_place_append(heap_str(s), piece);
+    }
+    ASSERT_TRUE(a.has_value()) << p;
+    const Heap::InPlaceAppend copy = *a;
+    a.reset();
+    s = heap.append_in_place(copy);
+    text += p;
+    EXPECT_EQ(heap.string(s).built_text()->peek(), text) << p;
+    EXPECT_EQ(heap.string(s).cached_hash(), heap.text_hash(text)) << p;
+  }
+  const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(heap_str(s), small("y"));
+  ASSERT_TRUE(a.has_value());
+  s = heap.append_in_place(*a);
+  text += "y";
+  EXPECT_EQ(heap.string(s).built_text()->peek(), text);
+  const std::optional<Heap::InPlaceAppend> b = heap.in_place_append(heap_str(s), heap_str(heap_piece));
+  ASSERT_TRUE(b.has_value());
+  s = heap.append_in_place(*b);
+  text += "a piece on the heap";
+  EXPECT_EQ(heap.string(s).built_text()->peek(), text);
+  EXPECT_EQ(heap.find_equal_string(text).string.id(), s.id());
+}
+
 // Joins of two inline pieces answer alloc_str's string, before and after a collection that
 // frees it and hands its handle to another text.
 TEST(BuiltText, PieceJoinsAreTheInternedStrings) {

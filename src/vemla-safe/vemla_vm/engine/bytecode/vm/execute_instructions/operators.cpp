@@ -458,7 +458,7 @@ JsResult<Value> concat_two_strings(Agent& agent, Value left, Value right) {
     // s += piece onto a string whose buffer it can extend in place: the limits the general path
     // checks, then the append, without its repeated reads of both operands.
     if (const std::optional<Heap::InPlaceAppend> a = heap.in_place_append(left, right)) {
-      if (JsResult<void> ok = agent.check_concat_pair(a->base_len, a->bytes.size(), a->allocation); !ok) {
+      if (JsResult<void> ok = agent.check_concat_pair(a->base_len, a->piece_len, a->allocation); !ok) {
         return zw::Err(ok.error());
       }
       return String::from_heap(heap.append_in_place(*a)).value();
