@@ -50,7 +50,15 @@ endfunction()
 
 # The flags of a test's or an unmeasured benchmark's own files (see above).
 function(zw_test_flags name)
-  if(NOT ZW_SANITIZE)
+  if(ZW_SANITIZE)
+    # Under the sanitizers a test's own files compile at -O0 and without libFuzzer's coverage
+    # hooks, which only the code under test needs: they compile in half the time, and the
+    # libraries they check keep the build's level and hooks.
+    target_compile_options(${name} PRIVATE -O0)
+    if(ZW_FUZZ)
+      target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link -fsanitize-coverage=0)
+    endif()
+  else()
     if(NOT ZW_TEST_DEBUG_INFO)
       target_compile_options(${name} PRIVATE -g0)
     endif()
