@@ -576,7 +576,7 @@ class HostingEnd {
     answered_ms = now;
     if (answered) {
       for (const auto& [where, sent] : unshown_) {
-        zw_tools::write_stdout("demo-peer: " + where + " shown in a frame " + std::to_string(now - sent) +
+        zw_tools::write_stdout("demo-peer: " + where + " taken by the frame answered " + std::to_string(now - sent) +
                                " ms after it\n");
       }
       unshown_.clear();
@@ -584,7 +584,8 @@ class HostingEnd {
     return answered;
   }
   // An input sent at `sent` (a step of a play script named by `where`): the answer of the next
-  // frame, which shows it (the helper takes its frames in order), prints how long after it came.
+  // frame prints how long after it came. The helper takes its input at a frame's tick, so that
+  // frame's answer comes once the widget has seen the input; the frame after it shows it.
   void unshown(std::string where, int64_t sent) { unshown_.emplace_back(std::move(where), sent); }
 
   // The paint list of the last frame that painted (empty before one did).
@@ -765,13 +766,15 @@ class FrameClock {
   // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
   // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
   // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
-  // push the later steps further behind.
+  // push the later steps further behind; but the span's last call is always made, so that the
+  // helper takes (at its frame's tick) every input sent before the span, however late the demo.
   template <typename Each>
   bool advance(int64_t ms, bool at_end, Each each) {
     const int64_t start = ms_;
     for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
       ms_ = start + t;
-      if (late_ms() >= kFrameMs) continue;
+      const bool last = !at_end && t + kFrameMs >= ms;
+      if (!last && late_ms() >= kFrameMs) continue;
       arrive();
       if (!each(t)) return false;
     }
@@ -831,7 +834,7 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
     // The line names the step's place and time and, when real time has passed it, by how much;
     // a frame's line also says how long the helper took to answer it.
     // An input's line is followed, once a frame has been answered after it, by how long after
-    // the step that was; the helper shows the input from then on.
+    // the step that was: by then the helper has taken the input.
     clock.arrive();
     const int64_t began = now_ms();
     const int64_t late = clock.late_at(began);

@@ -110,9 +110,11 @@ class Input(Played):
 
 # The most by which a printed figure (whole milliseconds) misses the time it stands for.
 GRAIN = 1
+# The demo's frame period, ms.
+FRAME = 16
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
 ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
-SHOWN_LINE = re.compile(r"^demo-peer: .*:(\d+) shown in a frame (\d+) ms after it$")
+TAKEN_LINE = re.compile(r"^demo-peer: .*:(\d+) taken by the frame answered (\d+) ms after it$")
 
 
 def step_times(out):
@@ -124,7 +126,7 @@ def step_times(out):
         m = STEP_LINE.match(line)
         if m:
             steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0)}
-        m = ANSWER_LINE.match(line) or SHOWN_LINE.match(line)
+        m = ANSWER_LINE.match(line) or TAKEN_LINE.match(line)
         if m:
             steps[int(m.group(1))]["after"] = int(m.group(2))
     return steps
@@ -133,13 +135,13 @@ def step_times(out):
 def animation_window(tap, frame):
     """The times (ms, from the animation's start) that a frame may show, from the printed figures
     of the tap that starts the animation and of the frame step. The animation starts between the
-    tap's sending and the answer of the first frame after it (the helper takes its frames in
-    order, and starts an animation at the latest with the frame that first shows the change); the
-    frame shows its helper's clock between the request's sending and its answer. Each figure is
-    whole milliseconds, within GRAIN of what it stands for."""
+    tap's sending and a frame after the answer of the first frame after it (the helper takes the
+    tap at that frame's tick, and the widget's change starts the animation at the latest with the
+    style of the next frame); the frame shows its helper's clock between the request's sending
+    and its answer. Each figure is whole milliseconds, within GRAIN of what it stands for."""
     tap_sent = tap["at"] + tap["late"]
     frame_sent = frame["at"] + frame["late"]
-    return (frame_sent - (tap_sent + tap["after"]) - 3 * GRAIN,
+    return (frame_sent - (tap_sent + tap["after"] + FRAME) - 3 * GRAIN,
             frame_sent + frame["after"] - tap_sent + 3 * GRAIN)
 
 
@@ -235,7 +237,7 @@ class Animations(unittest.TestCase):
             seen.append((max(0, min(lo, end)), max(0, min(hi, end)), colour_at(ours, *moving), shot))
         for i, (lo, hi, colour, shot) in enumerate(seen):
             for lo2, hi2, colour2, shot2 in seen[i + 1:]:
-                if lo2 - hi >= 16 or lo - hi2 >= 16:
+                if lo2 - hi >= FRAME or lo - hi2 >= FRAME:
                     self.assertNotEqual(colour, colour2, "%s and %s show the same colour" % (shot, shot2))
 
     def test_a_transition_agrees_with_chromium_at_0_250_and_500_ms(self):
