@@ -586,7 +586,17 @@ class HostingEnd {
   // An input sent at `sent` (a step of a play script named by `where`): the answer of the next
   // frame prints how long after it came. The helper takes its input at a frame's tick, so that
   // frame's answer comes once the widget has seen the input; the frame after it shows it.
-  void unshown(std::string where, int64_t sent) { unshown_.emplace_back(std::move(where), sent); }
+  void unshown(std::string where, int64_t sent) {
+    unshown_.emplace_back(std::move(where), sent);
+    dirty_before_input_ = dirty_reports_;
+    input_pending_ = true;
+  }
+  // Whether the renderer has reported a change (its state dirty) since the last input: the
+  // widget's answer to an input (its DOM operations, after its script ran at a frame's tick)
+  // reaches the renderer frames later on a busy machine, and a frame requested after the report
+  // shows it.
+  bool input_reached_renderer() const { return !input_pending_ || dirty_reports_ > dirty_before_input_; }
+  void input_seen() { input_pending_ = false; }
 
   // The paint list of the last frame that painted (empty before one did).
   const std::vector<zwidget_wire::PaintCommand>& paint() const {
@@ -632,6 +642,9 @@ class HostingEnd {
   bool loaded_ = false;
   std::optional<demo_peer::PlatformNote> last_painted_;
   std::vector<std::pair<std::string, int64_t>> unshown_;  // inputs no frame answer has followed
+  size_t dirty_reports_ = 0;       // State reports of a dirty renderer
+  size_t dirty_before_input_ = 0;  // of them, before the last input
+  bool input_pending_ = false;     // an input no frame step has waited for yet
 };
 
 bool HostingEnd::await_frame() {
@@ -678,6 +691,7 @@ bool HostingEnd::await_frame() {
     }
     if (n.loaded) loaded_ = true;
     if (n.state) width_ = n.state->width;
+    if (n.state && n.state->dirty && !n.frame) ++dirty_reports_;
     if (!n.frame) continue;
     ++h.frames;
     if (n.painted) last_painted_ = std::move(n);
@@ -831,6 +845,20 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
                  std::string_view file) {
   FrameClock clock;
   for (const demo_peer::PlayStep& s : steps) {
+    // A frame step after an input first takes frames until the input's change has reached the
+    // renderer (at most kStageFrames: an input that changes nothing holds it no longer), so
+    // the frame shows it however slow the helper; the step's time and lateness are those of
+    // its own frame.
+    if (s.kind == demo_peer::StepKind::frame) {
+      for (int frames = 0; !end.input_reached_renderer() && frames < kStageFrames; ++frames) {
+        usleep(kFrameMs * 1000);
+        if (!end.frame()) {
+          end.fail("the helper stopped answering at " + std::string(file) + ":" + std::to_string(s.line));
+          return;
+        }
+      }
+      end.input_seen();
+    }
     // The line names the step's place and time and, when real time has passed it, by how much;
     // a frame's line also says how long the helper took to answer it.
     // An input's line is followed, once a frame has been answered after it, by how long after
