@@ -61,9 +61,10 @@ def file_args(tool, path):
     return [path]
 
 
-def fake_helper(name, frames):
-    """A stand-in helper that writes `frames` (bytes) to its descriptor 3, then exits with 0."""
-    body = ("import os\nos.write(3, %r)\n" % (frames,))
+def fake_helper(name, frames, then=""):
+    """A stand-in helper that writes `frames` (bytes) to its descriptor 3 and, reading nothing,
+    runs `then` (Python) and exits with 0."""
+    body = ("import os, time\nos.write(3, %r)\n%s\n" % (frames, then))
     path = temp_file(name, ("#!" + sys.executable + "\n" + body).encode())
     os.chmod(path, 0o755)
     return path
@@ -315,8 +316,6 @@ class Demo(unittest.TestCase):
         os.chmod(not_executable, 0o644)
         not_a_program = temp_file("not-a-program", b"\x00\x01\x02\x03 junk")
         os.chmod(not_a_program, 0o755)
-        testdata = os.path.dirname(os.path.dirname(os.path.abspath(PATHS["widget"])))
-        small = ["--sandbox", os.path.join(testdata, "engine", "minimal-sandbox-bundle.js")]
         cases = [
             (os.path.join(TMP, "no-helper"), [],
              "cannot execute %s: No such file or directory" % os.path.join(TMP, "no-helper")),
@@ -328,14 +327,21 @@ class Demo(unittest.TestCase):
             (script("failing", "exit 4"), [], "exited with status 4"),
             (script("stuck", "exec sleep 60"), ["--timeout", "1"],
              "did not end within 1 s and was killed"),
-            # A fake helper reads nothing: the engine tests' small bundle keeps the demo's opening
-            # within the socket's buffer, so the demo gets to read what the helper wrote.
-            (fake_helper("refusing", frame(0, 65, text_field(b"the stream version is unknown"))), small,
+            # A fake helper answers before it has read the demo's opening (larger than the
+            # socket's buffer, with the bundles): the demo still reads what it wrote, whether
+            # the helper then ends or stays without reading on.
+            (fake_helper("refusing", frame(0, 65, text_field(b"the stream version is unknown"))), [],
              "the helper refused the stream: the stream version is unknown"),
-            (fake_helper("dying", OPENED + frame(1, 86, text_field(b"out of memory"))), small,
+            (fake_helper("dying", OPENED + frame(1, 86, text_field(b"out of memory"))), [],
              "-byte widget died: out of memory"),
-            (fake_helper("garbling", OPENED + b"\x02\x00\x00\x00\x00\x00"), small,
+            (fake_helper("garbling", OPENED + b"\x02\x00\x00\x00\x00\x00"), [],
              "sent a frame the demo cannot read"),
+            (fake_helper("refusing-then-deaf", frame(0, 65, text_field(b"the stream version is unknown")),
+                         "time.sleep(60)"), ["--timeout", "2"],
+             "the helper refused the stream: the stream version is unknown"),
+            (fake_helper("dying-then-deaf", OPENED + frame(1, 86, text_field(b"out of memory")),
+                         "time.sleep(60)"), ["--timeout", "2"],
+             "-byte widget died: out of memory"),
         ]
         for helper, options, text in cases:
             with self.subTest(helper=helper):

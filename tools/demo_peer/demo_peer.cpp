@@ -78,7 +78,8 @@ const zw_tools::ToolSpec kTool{
     "dark, each when the frames show the last step done.\n"
     "A play script (--play FILE) has one step a line: tap X Y, drag X1 Y1 X2 Y2 MS, hover X Y,\n"
     "width W, theme dark|light, wait MS, frame NAME; # starts a comment. Its clock starts with\n"
-    "the first frame that shows the widget and runs in real time, with a frame every 16 ms.\n"
+    "the first frame that shows the widget and runs in real time, with a frame every 16 ms;\n"
+    "a frame step after an input waits until the renderer reports the input's change.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
@@ -120,13 +121,27 @@ int64_t now_ms() {
 
 // The application's end of the socket pair. A read waits at most until the deadline and then
 // reports the end of the stream; a write waits for room at most until the deadline, so a helper
-// that stops reading cannot hold the demo.
+// that stops reading cannot hold the demo. While a write waits it reads what the helper sends
+// into a buffer that the next reads give first, so a helper that answers before it has read a
+// large frame whole (a frame larger than the socket's buffer) does not wait on the demo while the
+// demo waits on it.
 class SocketStream final : public zwidget::SandboxRemoteStream {
  public:
   SocketStream(int fd, int64_t deadline_ms) : fd_(fd), deadline_ms_(deadline_ms) {}
   ~SocketStream() override { close(fd_); }
   size_t read(uint8_t* buffer, size_t capacity) override {
-    while (wait_for(POLLIN)) {
+    if (taken_ < early_.size()) {
+      const size_t n = std::min(capacity, early_.size() - taken_);
+      std::memcpy(buffer, early_.data() + taken_, n);
+      taken_ += n;
+      if (taken_ == early_.size()) {
+        early_.clear();
+        taken_ = 0;
+      }
+      return n;
+    }
+    if (ended_) return 0;
+    while (wait_for(POLLIN) != 0) {
       const ssize_t n = recv(fd_, buffer, capacity, 0);
       if (n < 0 && errno == EINTR) continue;
       return n > 0 ? static_cast<size_t>(n) : 0;
@@ -135,7 +150,11 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   }
   bool write(const uint8_t* bytes, size_t length) override {
     while (length > 0) {
-      if (!wait_for(POLLOUT)) return false;
+      const bool reading = !ended_ && early_.size() < kEarlyBound;
+      const short ready = wait_for(reading ? POLLOUT | POLLIN : POLLOUT);
+      if (ready == 0) return false;
+      if (reading && (ready & (POLLIN | POLLHUP)) != 0) read_early();
+      if ((ready & (POLLOUT | POLLERR | POLLHUP)) == 0) continue;
       const ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) return false;
@@ -148,19 +167,34 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   bool timed_out() const { return timed_out_; }
 
  private:
-  // Waits until the socket is ready for `events`; false when the deadline passed (timed_out_)
-  // or the wait failed.
-  bool wait_for(short events) {
+  // The most a write keeps of what the helper sends meanwhile (a helper that floods the demo
+  // while it does not read is held to the deadline, as one that stops reading is).
+  static constexpr size_t kEarlyBound = size_t{64} << 20;
+
+  // Reads what is there into early_; the end of the stream (or a failed read) marks ended_.
+  void read_early() {
+    uint8_t chunk[65536];
+    const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n > 0) {
+      early_.insert(early_.end(), chunk, chunk + n);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      ended_ = true;
+    }
+  }
+
+  // Waits until the socket is ready for one of `events`; what it is ready for (poll's revents),
+  // or 0 when the deadline passed (timed_out_) or the wait failed.
+  short wait_for(short events) {
     for (;;) {
       const int64_t left = deadline_ms_ - now_ms();
       if (left <= 0) {
         timed_out_ = true;
-        return false;
+        return 0;
       }
       pollfd p{fd_, events, 0};
       const int rc = poll(&p, 1, static_cast<int>(left < INT32_MAX ? left : INT32_MAX));
-      if (rc > 0) return true;
-      if (rc < 0 && errno != EINTR) return false;
+      if (rc > 0) return p.revents;
+      if (rc < 0 && errno != EINTR) return 0;
       // Interrupted, or the deadline came during the wait: the next round tells which.
     }
   }
@@ -168,6 +202,9 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   int fd_;
   int64_t deadline_ms_;
   bool timed_out_ = false;
+  std::vector<uint8_t> early_;  // read during a write, not yet given to a read
+  size_t taken_ = 0;            // of early_, given already
+  bool ended_ = false;          // a read during a write found the end of the stream
 };
 
 // A byte string for the terminal: printable ASCII as is, the rest escaped, long ones cut.
@@ -481,7 +518,9 @@ class HostingEnd {
  public:
   HostingEnd(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
              std::optional<std::string> frames_dir)
-      : app_(app), reader_(reader), o_(o), dir_(std::move(frames_dir)) {}
+      : app_(app), reader_(reader), o_(o), dir_(std::move(frames_dir)) {
+    fonts_.recording = false;  // a long play measures many texts; only the answers matter here
+  }
 
   bool failed() const { return h.failed; }
   void fail(std::string why) {
@@ -533,11 +572,32 @@ class HostingEnd {
   bool await_frame();
   // Requests a frame and waits for its answer.
   bool frame() {
-    const int64_t asked = now_ms();
     const bool answered = request_frame() && await_frame();
-    round_trip_ms = now_ms() - asked;
+    const int64_t now = now_ms();
+    answered_ms = now;
+    if (answered) {
+      for (const auto& [where, sent] : unshown_) {
+        zw_tools::write_stdout("demo-peer: " + where + " taken by the frame answered " + std::to_string(now - sent) +
+                               " ms after it\n");
+      }
+      unshown_.clear();
+    }
     return answered;
   }
+  // An input sent at `sent` (a step of a play script named by `where`): the answer of the next
+  // frame prints how long after it came. The helper takes its input at a frame's tick, so that
+  // frame's answer comes once the widget has seen the input; the frame after it shows it.
+  void unshown(std::string where, int64_t sent) {
+    unshown_.emplace_back(std::move(where), sent);
+    dirty_before_input_ = dirty_reports_;
+    input_pending_ = true;
+  }
+  // Whether the renderer has reported a change (its state dirty) since the last input: the
+  // widget's answer to an input (its DOM operations, after its script ran at a frame's tick)
+  // reaches the renderer frames later on a busy machine, and a frame requested after the report
+  // shows it.
+  bool input_reached_renderer() const { return !input_pending_ || dirty_reports_ > dirty_before_input_; }
+  void input_seen() { input_pending_ = false; }
 
   // The paint list of the last frame that painted (empty before one did).
   const std::vector<zwidget_wire::PaintCommand>& paint() const {
@@ -569,7 +629,7 @@ class HostingEnd {
   }
 
   HostingOutcome h;
-  int64_t round_trip_ms = 0;  // of the last frame: from its request to its answer
+  int64_t answered_ms = 0;  // when the last frame request's answer came (or the reading ended)
 
  private:
   SocketStream& app_;
@@ -582,6 +642,10 @@ class HostingEnd {
   double width_ = 400;
   bool loaded_ = false;
   std::optional<demo_peer::PlatformNote> last_painted_;
+  std::vector<std::pair<std::string, int64_t>> unshown_;  // inputs no frame answer has followed
+  size_t dirty_reports_ = 0;       // State reports of a dirty renderer
+  size_t dirty_before_input_ = 0;  // of them, before the last input
+  bool input_pending_ = false;     // an input no frame step has waited for yet
 };
 
 bool HostingEnd::await_frame() {
@@ -628,6 +692,7 @@ bool HostingEnd::await_frame() {
     }
     if (n.loaded) loaded_ = true;
     if (n.state) width_ = n.state->width;
+    if (n.state && n.state->dirty && !n.frame) ++dirty_reports_;
     if (!n.frame) continue;
     ++h.frames;
     if (n.painted) last_painted_ = std::move(n);
@@ -711,17 +776,20 @@ class FrameClock {
     if (left > 0) usleep(useconds_t(left * 1000));
   }
   // How far real time is past the clock's time (a busy machine or a slow helper).
-  int64_t late_ms() const { return std::max<int64_t>(0, now_ms() - origin_ms_ - ms_); }
+  int64_t late_ms() const { return late_at(now_ms()); }
+  int64_t late_at(int64_t now) const { return std::max<int64_t>(0, now - origin_ms_ - ms_); }
   // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
   // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
   // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
-  // push the later steps further behind.
+  // push the later steps further behind; but the span's last call is always made, so that the
+  // helper takes (at its frame's tick) every input sent before the span, however late the demo.
   template <typename Each>
   bool advance(int64_t ms, bool at_end, Each each) {
     const int64_t start = ms_;
     for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
       ms_ = start + t;
-      if (late_ms() >= kFrameMs) continue;
+      const bool last = !at_end && t + kFrameMs >= ms;
+      if (!last && late_ms() >= kFrameMs) continue;
       arrive();
       if (!each(t)) return false;
     }
@@ -778,19 +846,38 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
                  std::string_view file) {
   FrameClock clock;
   for (const demo_peer::PlayStep& s : steps) {
+    // A frame step after an input first takes frames until the input's change has reached the
+    // renderer (at most kStageFrames: an input that changes nothing holds it no longer), so
+    // the frame shows it however slow the helper; the step's time and lateness are those of
+    // its own frame.
+    if (s.kind == demo_peer::StepKind::frame) {
+      for (int frames = 0; !end.input_reached_renderer() && frames < kStageFrames; ++frames) {
+        usleep(kFrameMs * 1000);
+        if (!end.frame()) {
+          end.fail("the helper stopped answering at " + std::string(file) + ":" + std::to_string(s.line));
+          return;
+        }
+      }
+      end.input_seen();
+    }
     // The line names the step's place and time and, when real time has passed it, by how much;
     // a frame's line also says how long the helper took to answer it.
+    // An input's line is followed, once a frame has been answered after it, by how long after
+    // the step that was: by then the helper has taken the input.
     clock.arrive();
-    const int64_t late = clock.late_ms();
+    const int64_t began = now_ms();
+    const int64_t late = clock.late_at(began);
     const std::string where = std::string(file) + ":" + std::to_string(s.line);
     zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
                            (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
+    const bool input = s.kind != demo_peer::StepKind::wait && s.kind != demo_peer::StepKind::frame;
+    if (input) end.unshown(where, began);
     if (!play_step(end, clock, s)) {
       end.fail("the helper stopped answering at " + where);
       return;
     }
     if (s.kind == demo_peer::StepKind::frame) {
-      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.round_trip_ms) + "\n");
+      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.answered_ms - began) + "\n");
     }
   }
   clock.arrive();
@@ -973,7 +1060,8 @@ int main(int argc, char** argv) {
   Pace pace;
   const std::vector<Input> script = plain ? input_script() : std::vector<Input>{};
   zwidget_stream::FrameReader reader(app, zwidget_stream::Side::Engine);
-  while (sent) {
+  // When the opening could not be sent whole, what the helper answered still tells why.
+  for (;;) {
     auto next = reader.next(zwidget_stream::kFrameBound);
     if (!next) {
       o.unreadable = next.error();
@@ -1005,7 +1093,7 @@ int main(int argc, char** argv) {
     }
     if (o.refused || o.died) break;
     // The next input when the helper is idle; the end when the script is done.
-    if (pace.idle()) {
+    if (sent && pace.idle()) {
       if (o.inputs == script.size()) break;
       const Input& input = script[o.inputs++];
       if (!send_frame(app, 1, input.kind, input.fields)) {

@@ -8,7 +8,8 @@
 //   width W                 the widget's width
 //   theme dark|light        the messenger's colour scheme
 //   wait MS                 MS ms of frames
-//   frame NAME              the frame of this moment, written as NAME.png and NAME.list
+//   frame NAME              the frame of this moment (after an input, once the renderer has
+//                           reported its change), written as NAME.png and NAME.list
 //
 // Coordinates are CSS pixels of the widget, times whole milliseconds. `#` starts a comment;
 // blank lines are allowed. A script that breaks these rules is refused whole, with the first

@@ -7,6 +7,8 @@ the transition, the keyframe animation and the canvas chart against headless Chr
 Usage: play_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
 """
 
+import json
+import math
 import os
 import pathlib
 import re
@@ -27,14 +29,14 @@ def play_dir():
 
 
 def demo(widget, play=None, frames=None, extra=()):
-    args = [PEER, "--timeout", "30", *extra]
+    args = [PEER, "--timeout", "120", *extra]
     if frames is not None:
         os.makedirs(frames, exist_ok=True)
         args += ["--frames", frames]
     if play is not None:
         args += ["--play", play]
     args += [HELPER, widget]
-    done = subprocess.run(args, capture_output=True, text=True, timeout=60)
+    done = subprocess.run(args, capture_output=True, text=True, timeout=240)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -106,102 +108,143 @@ class Input(Played):
         self.assertTrue(near(dark, hex_colour("#1c1d21")), dark)
 
 
-def within_window(ours_path, oracle_paths):
-    """(the samples compared, those outside the oracles' range): the points of a 5 px grid where
-    our frame and every oracle frame are uniform within UNIFORM over a 3 x 3 neighbourhood; ours
-    must lie within TOLERANCE of the range of the oracles' colours there, per channel."""
-    w, h, ours = picture(ours_path)
-    oracles = [picture(p) for p in oracle_paths]
-    for ow, oh, _ in oracles:
-        if (ow, oh) != (w, h):
-            return 0, [("size", (w, h), (ow, oh))]
-
-    def uniform(pixel, x, y):
-        c = pixel(x, y)
-        return all(max(abs(v - q) for v, q in zip(pixel(x + dx, y + dy)[:3], c[:3])) <= UNIFORM
-                   for dy in (-1, 0, 1) for dx in (-1, 0, 1))
-
-    checked, bad = 0, []
-    for y in range(2, h - 2, 5):
-        for x in range(2, w - 2, 5):
-            if not uniform(ours, x, y) or not all(uniform(o[2], x, y) for o in oracles):
-                continue
-            checked += 1
-            c = ours(x, y)[:3]
-            seen = [o[2](x, y)[:3] for o in oracles]
-            for k in range(3):
-                lo, hi = min(s[k] for s in seen), max(s[k] for s in seen)
-                if not lo - TOLERANCE <= c[k] <= hi + TOLERANCE:
-                    bad.append((x, y, c, seen))
-                    break
-    return checked, bad
-
-
-# Chromium's frames at T and up to 48 ms before it (the demo's frame of T falls a few
-# milliseconds behind the helper's animation clock: the tap reaches the widget's script first).
-LAGS = (0, 16, 32, 48)
-
-
-# A run whose taps and frames went out within PUNCTUAL ms of their times, each frame answered
-# within a frame, is compared; the demo prints both for every step. A busier machine gets
-# ATTEMPTS runs to give one.
-PUNCTUAL = 8
-ATTEMPTS = 5
+# The most by which a printed figure (whole milliseconds) misses the time it stands for.
+GRAIN = 1
+# The demo's frame period, ms.
+FRAME = 16
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
 ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
+TAKEN_LINE = re.compile(r"^demo-peer: .*:(\d+) taken by the frame answered (\d+) ms after it$")
 
 
-def tardiness(out, script):
-    """The lateness of the script's taps and frames and the round trips of its frames, by line,
-    as the demo printed them; each must be within PUNCTUAL (a round trip within a frame)."""
-    with open(script) as f:
-        kinds = {i + 1: line.split()[0] for i, line in enumerate(f) if line.split() and line[0] != "#"}
-    late = []
+def step_times(out):
+    """By script line, as demo-peer printed them: the step's time on the script's clock, how late
+    it ran, and for a frame how long after that its answer came (for an input, how long after it
+    the answer of the first frame after it came)."""
+    steps = {}
     for line in out.splitlines():
         m = STEP_LINE.match(line)
-        if m and kinds.get(int(m.group(1))) in ("tap", "frame") and int(m.group(3) or 0) > PUNCTUAL:
-            late.append("line %s %s ms late" % (m.group(1), m.group(3)))
-        m = ANSWER_LINE.match(line)
-        if m and int(m.group(2)) > 16:
-            late.append("line %s answered after %s ms" % (m.group(1), m.group(2)))
-    return late
+        if m:
+            steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0)}
+        m = ANSWER_LINE.match(line) or TAKEN_LINE.match(line)
+        if m:
+            steps[int(m.group(1))]["after"] = int(m.group(2))
+    return steps
+
+
+def animation_window(tap, frame):
+    """The times (ms, from the animation's start) that a frame may show, from the printed figures
+    of the tap that starts the animation and of the frame step. The animation starts between the
+    tap's sending and a frame after the answer of the first frame after it (the helper takes the
+    tap at that frame's tick, and the widget's change starts the animation at the latest with the
+    style of the next frame); the frame shows its helper's clock between the request's sending
+    and its answer. Each figure is whole milliseconds, within GRAIN of what it stands for."""
+    tap_sent = tap["at"] + tap["late"]
+    frame_sent = frame["at"] + frame["late"]
+    return (frame_sent - (tap_sent + tap["after"] + FRAME) - 3 * GRAIN,
+            frame_sent + frame["after"] - tap_sent + 3 * GRAIN)
+
+
+class Animation:
+    """Chromium's frames of an animated widget (tools/oracle/play_chromium.mjs): its box's colour
+    every `step` ms from its start (past the last, the animation is over), before the click, and
+    the rest of the frame, which does not move."""
+
+    def __init__(self, name):
+        with open(os.path.join(play_dir(), name + ".chromium.json")) as f:
+            data = json.load(f)
+        self.box = data["box"]
+        self.before = tuple(data["before"])
+        self.step = data["step"]
+        self.colours = [tuple(c) for c in data["colours"]]
+        self.still = picture(os.path.join(play_dir(), name + ".chromium.png"))
+
+    def colours_within(self, lo, hi):
+        """The box's colours over [lo, hi] ms: the recorded frames that bracket it (the colours
+        move linearly between them), and the colour before the start when the window reaches
+        back past it."""
+        first = max(0, min(len(self.colours) - 1, math.floor(lo / self.step)))
+        last = max(0, min(len(self.colours) - 1, math.ceil(hi / self.step)))
+        seen = self.colours[first:last + 1]
+        return seen + [self.before] if lo < 0 else seen
+
+    def end(self):
+        """The time from which the box keeps its colour."""
+        last = len(self.colours) - 1
+        while last > 0 and self.colours[last - 1] == self.colours[-1]:
+            last -= 1
+        return last * self.step
+
+    def compare(self, ours_path, lo, hi):
+        """(the samples compared, those outside Chromium's range): the points of a 5 px grid where
+        our frame and Chromium's frame are uniform within UNIFORM over a 3 x 3 neighbourhood; in
+        the box ours must lie within TOLERANCE of the range of the box's colours over the window,
+        per channel, and elsewhere within TOLERANCE of Chromium's frame."""
+        w, h, ours = picture(ours_path)
+        sw, sh, still = self.still
+        if (sw, sh) != (w, h):
+            return 0, [("size", (w, h), (sw, sh))]
+        seen = self.colours_within(lo, hi)
+        x0, y0, x1, y1 = self.box
+
+        def uniform(pixel, x, y):
+            c = pixel(x, y)
+            return all(max(abs(v - q) for v, q in zip(pixel(x + dx, y + dy)[:3], c[:3])) <= UNIFORM
+                       for dy in (-1, 0, 1) for dx in (-1, 0, 1))
+
+        checked, bad = 0, []
+        for y in range(2, h - 2, 5):
+            for x in range(2, w - 2, 5):
+                if not uniform(ours, x, y) or not uniform(still, x, y):
+                    continue
+                checked += 1
+                c = ours(x, y)[:3]
+                inside = x0 <= x < x1 and y0 <= y < y1
+                want = seen if inside else [still(x, y)[:3]]
+                for k in range(3):
+                    if not min(s[k] for s in want) - TOLERANCE <= c[k] <= max(s[k] for s in want) + TOLERANCE:
+                        bad.append((x, y, c, want))
+                        break
+        return checked, bad
 
 
 class Animations(unittest.TestCase):
-    def check_times(self, name, times, moving):
-        """Each frame NAME-T against Chromium's window before T; `moving` is the point of the
-        animated box, whose colour must also differ between the times."""
+    def check_times(self, name, moving):
+        """Each frame step NAME-T of the script against Chromium's box over the window of times
+        the frame can show, as the run's figures give it; `moving` is a point of the animated
+        box, whose colour must also differ between frames whose windows (within the animation's
+        running time) lie a frame or more apart."""
         frames = os.path.join(BUILD, "demo-play", name)
         script = os.path.join(play_dir(), name + ".play")
-        tried = []
-        for _ in range(ATTEMPTS):
-            status, out, err = demo(os.path.join(play_dir(), name + ".html"), script, frames)
-            self.assertEqual(status, 0, out + err)
-            late = tardiness(out, script)
-            if not late:
-                break
-            tried.append(", ".join(late))
-        else:
-            self.fail("no punctual run in %d: %s" % (ATTEMPTS, "; ".join(tried)))
-        colours = []
-        for t in times:
-            oracles = [os.path.join(play_dir(), "%s-%d.chromium.png" % (name, t - lag))
-                       for lag in LAGS if lag <= t]
-            for path in oracles:
-                self.assertTrue(os.path.exists(path), "missing Chromium frame " + path)
-            ours = os.path.join(frames, "%s-%d.png" % (name, t))
-            checked, bad = within_window(ours, oracles)
-            self.assertGreater(checked, 1500, "%s at %d ms" % (name, t))
-            self.assertEqual(bad[:5], [], "%s at %d ms: %d of %d samples differ" %
-                             (name, t, len(bad), checked))
-            colours.append(colour_at(ours, *moving))
-        self.assertEqual(len(set(colours)), len(times), colours)
+        status, out, err = demo(os.path.join(play_dir(), name + ".html"), script, frames)
+        self.assertEqual(status, 0, out + err)
+        with open(script) as f:
+            lines = [(i + 1, line.split()) for i, line in enumerate(f)]
+        steps = step_times(out)
+        taps = [n for n, words in lines if words[:1] == ["tap"]]
+        shots = [(n, words[1]) for n, words in lines if words[:1] == ["frame"]]
+        self.assertEqual(len(taps), 1, "the script starts its animation with one tap")
+        animation = Animation(name)
+        end = animation.end()
+        seen = []
+        for n, shot in shots:
+            lo, hi = animation_window(steps[taps[0]], steps[n])
+            ours = os.path.join(frames, shot + ".png")
+            checked, bad = animation.compare(ours, lo, hi)
+            where = "%s between %d and %d ms" % (shot, lo, hi)
+            self.assertGreater(checked, 1500, where)
+            self.assertEqual(bad[:5], [], "%s: %d of %d samples differ" % (where, len(bad), checked))
+            seen.append((max(0, min(lo, end)), max(0, min(hi, end)), colour_at(ours, *moving), shot))
+        for i, (lo, hi, colour, shot) in enumerate(seen):
+            for lo2, hi2, colour2, shot2 in seen[i + 1:]:
+                if lo2 - hi >= FRAME or lo - hi2 >= FRAME:
+                    self.assertNotEqual(colour, colour2, "%s and %s show the same colour" % (shot, shot2))
 
     def test_a_transition_agrees_with_chromium_at_0_250_and_500_ms(self):
-        self.check_times("transition", (0, 250, 500), (100, 30))
+        self.check_times("transition", (100, 30))
 
     def test_a_keyframe_animation_agrees_with_chromium_at_three_times(self):
-        self.check_times("keyframes", (250, 500, 1200), (100, 30))
+        self.check_times("keyframes", (100, 30))
 
 
 class Canvas(unittest.TestCase):

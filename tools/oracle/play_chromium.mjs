@@ -7,28 +7,31 @@
 //   cd <repo>/tools/oracle && npm install && node play_chromium.mjs <repo>
 //
 // Each row loads a widget with the hosted renderer's styling (widget_sheet.mjs) and an SDK that
-// does nothing, clicks where its play script taps, and for each time T pauses every animation of
-// the document (document.getAnimations()) and sets its currentTime to T before the screenshot:
-// testdata/demo/play/NAME-T.chromium.png. The demo's clock runs in real time, a little behind
-// the helper's animation clock's start (the tap still has to reach the widget's script), so the
-// frames of T - 16, T - 32 and T - 48 ms are recorded too: the test takes a demo frame as right
-// when each sample lies within what Chromium shows over that window.
+// does nothing, clicks where its play script taps, and pauses every animation of the document
+// (document.getAnimations()) and seeks it to each time before a screenshot. The demo's frame of T
+// may show any time of a window around T (its steps run in real time, and the helper animates
+// on its own clock), so an animated row is recorded densely: every STEP ms from 0 to `until`,
+// past the animation's end. Its animated box (`box`, filled with one colour at every time) goes
+// in NAME.chromium.json, in device pixels: {"box": [x0, y0, x1, y1], "before": its colour
+// before the click, "step": STEP, "colours": its colour at 0, STEP, 2 STEP, ...}, and the frame
+// at 0 as NAME.chromium.png for the rest, which does not move.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { decode } from "./png_decode.mjs";
 import { applyWidgetSheet, widgetSheet } from "./widget_sheet.mjs";
 
 const repo = path.resolve(process.argv[2] ?? ".");
 const dir = path.join(repo, "testdata", "demo", "play");
 const sheet = widgetSheet(repo);
-// Within how many milliseconds before T the demo's frame may fall, in steps of a frame.
-const LAG = [0, 16, 32, 48];
+// The times of an animated row's frames, in milliseconds apart.
+const STEP = 4;
 
 const ROWS = [
-  { name: "transition", height: 100, click: [200, 90], times: [0, 250, 500] },
-  { name: "keyframes", height: 100, click: [350, 90], times: [250, 500, 1200] },
-  { name: "canvas", height: 190, click: null, times: [null], redraw: true },
+  { name: "transition", height: 100, click: [200, 90], box: "#box", until: 600 },
+  { name: "keyframes", height: 100, click: [350, 90], box: "#bar", until: 1100 },
+  { name: "canvas", height: 190, click: null, redraw: true },
 ];
 
 const browser = await puppeteer.launch({
@@ -60,25 +63,47 @@ for (const row of ROWS) {
       for (const s of document.querySelectorAll("script")) (0, eval)("{" + s.textContent + "}");
     });
   }
-  if (row.click) await page.mouse.click(row.click[0], row.click[1]);
-  for (const t of row.times) {
-    // The earliest first: a transition seeked to its end is finished and leaves the document's
-    // animations.
-    const lags = t === null ? [0] : LAG.filter((lag) => lag <= t).reverse();
-    for (const lag of lags) {
-      const file = t === null ? `${row.name}.chromium.png` : `${row.name}-${t - lag}.chromium.png`;
-      if (t !== null) {
-        await page.evaluate((ms) => {
-          for (const a of document.getAnimations()) {
-            a.pause();
-            a.currentTime = ms;
-          }
-        }, t - lag);
-      }
-      fs.writeFileSync(path.join(dir, file), await page.screenshot({ type: "png" }));
-      written.push(file);
-    }
+  if (!row.box) {
+    fs.writeFileSync(path.join(dir, `${row.name}.chromium.png`), await page.screenshot({ type: "png" }));
+    written.push(`${row.name}.chromium.png`);
+    await page.close();
+    continue;
   }
+  const box = (await page.$eval(row.box, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  })).map((v) => Math.round(v * 2));
+  // The box's one colour in a screenshot (a box that is not one colour is no frame to record).
+  const colourOf = (png, t) => {
+    const img = decode(Buffer.from(png));
+    const c = img.px(box[0], box[1]);
+    for (let y = box[1]; y < box[3]; ++y)
+      for (let x = box[0]; x < box[2]; ++x)
+        if (img.px(x, y).some((v, k) => v !== c[k])) throw new Error(`${row.name} at ${t}: the box is not one colour`);
+    return c;
+  };
+  const before = colourOf(await page.screenshot({ type: "png" }), "before");
+  await page.mouse.click(row.click[0], row.click[1]);
+  const colours = [];
+  // The earliest first: a transition seeked to its end is finished and leaves the document's
+  // animations.
+  for (let t = 0; t <= row.until; t += STEP) {
+    await page.evaluate((ms) => {
+      for (const a of document.getAnimations()) {
+        a.pause();
+        a.currentTime = ms;
+      }
+    }, t);
+    const png = await page.screenshot({ type: "png" });
+    if (t === 0) {
+      fs.writeFileSync(path.join(dir, `${row.name}.chromium.png`), png);
+      written.push(`${row.name}.chromium.png`);
+    }
+    colours.push(colourOf(png, t));
+  }
+  fs.writeFileSync(path.join(dir, `${row.name}.chromium.json`),
+    JSON.stringify({ box, before, step: STEP, colours }) + "\n");
+  written.push(`${row.name}.chromium.json`);
   await page.close();
 }
 await browser.close();

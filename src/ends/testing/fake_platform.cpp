@@ -36,15 +36,17 @@ uint32_t FakePlatform::canvas_font(std::string_view family, uint32_t weight, boo
   return font(family, weight, italic, "", size, metrics);
 }
 
-void FakePlatform::release_font(uint32_t font) { released.push_back(font); }
+void FakePlatform::release_font(uint32_t font) {
+  if (recording) released.push_back(font);
+}
 
 float FakePlatform::width(uint32_t font, std::string_view text) {
-  width_requests.emplace_back(font, std::string(text));
+  if (recording) width_requests.emplace_back(font, std::string(text));
   return silent ? 0 : box_width(font, text);
 }
 
 std::vector<float> FakePlatform::widths(std::span<const WidthsEntry> entries) {
-  widths_batches.emplace_back(entries.begin(), entries.end());
+  if (recording) widths_batches.emplace_back(entries.begin(), entries.end());
   std::vector<float> out;
   if (silent) return out;
   for (const WidthsEntry& e : entries) {
@@ -55,7 +57,7 @@ std::vector<float> FakePlatform::widths(std::span<const WidthsEntry> entries) {
 }
 
 bool FakePlatform::image(uint32_t image, std::string_view source, float& width, float& height) {
-  image_requests.emplace_back(image, std::string(source));
+  if (recording) image_requests.emplace_back(image, std::string(source));
   if (silent) return false;
   auto it = image_sizes.find(std::string(source));
   if (it == image_sizes.end()) return false;

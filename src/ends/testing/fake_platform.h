@@ -35,6 +35,11 @@ class FakePlatform : public PlatformRequests {
   // How many widths a batch answers at most (fewer than asked leaves the rest unmeasured).
   size_t widths_answered = SIZE_MAX;
 
+  // Whether the requests below are kept: a platform end that runs for long (the demo's) turns it
+  // off, so that its memory does not grow with every text it measures. Fonts are always kept
+  // (their sizes answer the widths).
+  bool recording = true;
+
   // What was asked.
   std::vector<FontAsked> fonts_asked;
   std::vector<uint32_t> released;
