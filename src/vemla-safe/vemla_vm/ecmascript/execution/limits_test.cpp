@@ -357,8 +357,9 @@ TEST(Limits, CallDepth3500ContextsThenStackOverflow) {
 // A recursion down to the native stack check's refusal: the stack in use below `base` at the
 // deepest level the check let through and at the level it refused, and that level's stack pointer.
 // Each is read just before the check, where the compiler may not have set up the whole frame yet,
-// so the check's own stack pointer may lie up to kFrameSetup lower.
-constexpr uintptr_t kFrameSetup = 256;
+// so the check's own stack pointer may lie up to kFrameSetup lower (an unoptimized frame under
+// the sanitizers, as this file compiles there, sets up a few hundred bytes more than -O2's).
+constexpr uintptr_t kFrameSetup = 1024;
 struct Descent {
   uintptr_t accepted = 0;
   uintptr_t refused = 0;
