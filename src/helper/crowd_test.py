@@ -34,7 +34,7 @@ import run_limit  # noqa: E402
 
 WIDGETS = 100
 # How many times an optimized build's time this build takes (run_limit.slowdown), set at start.
-SLOWDOWN = 1.0
+SLOWDOWN = 1
 # A guard, not a measure: the whole run fails rather than hangs when a condition never comes
 # (in an optimized build; a slower build's guard is as many times longer).
 GUARD_SECONDS = 240
@@ -329,6 +329,6 @@ if __name__ == "__main__":
         WIDGETS = int(sys.argv.pop())
     SLOWDOWN = run_limit.slowdown(sys.argv.pop())
     session.HELPER = os.path.abspath(sys.argv.pop())
-    print("%.1f times an optimized build's time: a guard of %d s, roomy widgets' CPU limit %d ms"
+    print("%d times an optimized build's time: a guard of %d s, roomy widgets' CPU limit %d ms"
           % (SLOWDOWN, GUARD_SECONDS * SLOWDOWN, roomy_cpu_ms()), file=sys.stderr)
     unittest.main(verbosity=2)

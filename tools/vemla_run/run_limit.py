@@ -41,11 +41,11 @@ def probe_seconds(vemla_run):
 
 
 def slowdown(vemla_run):
-    """How many times an optimized build's time this build takes for the same work, at least 1:
-    a test scales a figure set in the optimized build (a widget's processor-time limit, a guard
-    against a hang) by it, so the optimized build keeps the figure and a slower build gets the
-    same share of its speed."""
-    return max(1.0, probe_seconds(vemla_run) / OPTIMIZED_PROBE_SECONDS)
+    """How many times an optimized build's time this build takes for the same work, a whole
+    number at least 1: a test scales a figure set in the optimized build (a widget's
+    processor-time limit, a guard against a hang) by it, so the optimized build keeps the figure
+    however its probe's time varies and a slower build gets the same share of its speed."""
+    return max(1, int(probe_seconds(vemla_run) / OPTIMIZED_PROBE_SECONDS))
 
 
 def wall_limit(cpu_limit):
