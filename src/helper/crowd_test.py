@@ -44,6 +44,7 @@ MOST_CPU_MS = 600000
 
 
 def roomy_cpu_ms():
+    """The roomy widgets' CPU limit in this build."""
     return min(MOST_CPU_MS, round(ROOMY_CPU_MS * SLOWDOWN))
 
 
@@ -81,13 +82,12 @@ FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"><
 OPS_LIMIT = "ops limit: 200001 operations in one batch"
 
 
-
 def hostile_widgets():
     """Each hostile widget's markup and configuration, by name."""
     return {
         "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG),
-        "memory": (b"<!doctype html><script>const kept = []; for (;;) kept.push(new Array(1000).fill(1));"
-                   b"</script>", hosting.CONFIG),
+        "memory": (b"<!doctype html><script>const kept = []; "
+                   b"for (;;) kept.push(new Array(1000).fill(1));</script>", hosting.CONFIG),
         "batch": (BATCH, roomy_config()),
         "document": (DOCUMENT, roomy_config()),
         "flood": (FLOOD, hosting.CONFIG),
