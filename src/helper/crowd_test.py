@@ -8,9 +8,11 @@ the wire; the helper exits cleanly.
 The platform end here asks each widget for its next frame as soon as its last one came, as a
 display would at every refresh, so that what a widget's engine sends between two frames shows in
 a later one. Progress is checked by counts and contents, never by time; the only clock is a guard
-that fails the test instead of letting it hang.
+that fails the test instead of letting it hang. The roomy widgets' processor-time limit and the
+guard are an optimized build's figures scaled by the build's measured speed (vemla-run's speed
+probe, tools/vemla_run/run_limit.py), so a sanitizer build's batch reaches its operation limit.
 
-Usage: crowd_test.py <path to ZelkoraVedoveVazuva> [widgets]
+Usage: crowd_test.py <path to ZelkoraVedoveVazuva> <path to the same build's vemla-run> [widgets]
 """
 
 import importlib.util
@@ -27,12 +29,29 @@ hosting = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(hosting)
 session = hosting.session
 frame = session.frame
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "vemla_run"))
+import run_limit  # noqa: E402
 
 WIDGETS = 100
-# A guard, not a measure: the whole run fails rather than hangs when a condition never comes.
+# How many times an optimized build's time this build takes (run_limit.slowdown), set at start.
+SLOWDOWN = 1
+# A guard, not a measure: the whole run fails rather than hangs when a condition never comes
+# (in an optimized build; a slower build's guard is as many times longer).
 GUARD_SECONDS = 240
-# Widget memory and CPU limits that let a script build very large batches before it ends.
-ROOMY_CONFIG = (hosting.CONFIG[:-1] + b',"memoryLimitBytes":268435456,"cpuLimitMs":20000}')
+# The CPU limit of the roomy widgets in an optimized build, and the most the helper takes.
+ROOMY_CPU_MS = 20000
+MOST_CPU_MS = 600000
+
+
+def roomy_cpu_ms():
+    """The roomy widgets' CPU limit in this build."""
+    return min(MOST_CPU_MS, round(ROOMY_CPU_MS * SLOWDOWN))
+
+
+def roomy_config():
+    """Widget memory and CPU limits that let a script build very large batches before it ends."""
+    return hosting.CONFIG[:-1] + b',"memoryLimitBytes":268435456,"cpuLimitMs":%d}' % roomy_cpu_ms()
+
 
 # The batch widget: the test validator turns the markup into three operations (the body, the
 # paragraph, its insertion), the first text into two (a text node and its insertion) and every
@@ -62,15 +81,17 @@ FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"><
 
 OPS_LIMIT = "ops limit: 200001 operations in one batch"
 
-# Each hostile widget: its markup and configuration.
-HOSTILE = {
-    "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG),
-    "memory": (b"<!doctype html><script>const kept = []; for (;;) kept.push(new Array(1000).fill(1));"
-               b"</script>", hosting.CONFIG),
-    "batch": (BATCH, ROOMY_CONFIG),
-    "document": (DOCUMENT, ROOMY_CONFIG),
-    "flood": (FLOOD, hosting.CONFIG),
-}
+
+def hostile_widgets():
+    """Each hostile widget's markup and configuration, by name."""
+    return {
+        "cpu": (b"<!doctype html><script>for (;;) {}</script>", hosting.CONFIG),
+        "memory": (b"<!doctype html><script>const kept = []; "
+                   b"for (;;) kept.push(new Array(1000).fill(1));</script>", hosting.CONFIG),
+        "batch": (BATCH, roomy_config()),
+        "document": (DOCUMENT, roomy_config()),
+        "flood": (FLOOD, hosting.CONFIG),
+    }
 
 
 class Crowd:
@@ -92,13 +113,14 @@ class Crowd:
         self.send(session.opening(32, bundle=session.read_testdata("engine/minimal-sandbox-bundle.js"),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b""))
-        names = list(HOSTILE)
+        hostile = hostile_widgets()
+        names = list(hostile)
         for runtime in range(1, count + 1):
             html, config = demo, hosting.CONFIG
             if count - runtime < len(names):
                 name = names[count - runtime]
                 self.hostile[runtime] = name
-                html, config = HOSTILE[name]
+                html, config = hostile[name]
             self.ends[runtime] = hosting.PlatformEnd()
             self.requested[runtime] = 0
             self.diags[runtime] = []
@@ -126,7 +148,7 @@ class Crowd:
         stream = self.h.app
         stream.setblocking(False)
         while self.out or not done():
-            if time.monotonic() - self.started > GUARD_SECONDS:
+            if time.monotonic() - self.started > GUARD_SECONDS * SLOWDOWN:
                 raise AssertionError("still waiting for " + what + ": " + self.describe())
             if ask:
                 for r in self.ends:
@@ -301,9 +323,12 @@ class HundredWidgets(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    if len(sys.argv) == 3:
+    if len(sys.argv) == 4:
         WIDGETS = int(sys.argv.pop())
+    SLOWDOWN = run_limit.slowdown(sys.argv.pop())
     session.HELPER = os.path.abspath(sys.argv.pop())
+    print("%d times an optimized build's time: a guard of %d s, roomy widgets' CPU limit %d ms"
+          % (SLOWDOWN, GUARD_SECONDS * SLOWDOWN, roomy_cpu_ms()), file=sys.stderr)
     unittest.main(verbosity=2)

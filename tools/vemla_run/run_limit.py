@@ -15,6 +15,8 @@ PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speed_probe.js
 PROBE_OUTPUT = "-417691216 80000 AbcdEfghIjklmnOpqrstUvwyxzAbcd 50\n"
 PROBE_RUNS = 3
 PROBE_MULTIPLE = 200
+# The probe's processor time in an optimized build, the build a test's fixed figures are set in.
+OPTIMIZED_PROBE_SECONDS = 0.1
 # A script's wall-clock allowance over its processor-time limit, for a machine shared with others.
 WALL_MULTIPLE = 3
 
@@ -36,6 +38,14 @@ def probe_seconds(vemla_run):
                                % (vemla_run, done.stdout, done.returncode, done.stderr))
         best = spent if best is None else min(best, spent)
     return best
+
+
+def slowdown(vemla_run):
+    """How many times an optimized build's time this build takes for the same work, a whole
+    number at least 1: a test scales a figure set in the optimized build (a widget's
+    processor-time limit, a guard against a hang) by it, so the optimized build keeps the figure
+    however its probe's time varies and a slower build gets the same share of its speed."""
+    return max(1, int(probe_seconds(vemla_run) / OPTIMIZED_PROBE_SECONDS))
 
 
 def wall_limit(cpu_limit):
