@@ -54,7 +54,7 @@ std::string RendererEnd::failure() const {
   return state->failure;
 }
 
-void output_step(RendererEnd& end, const LayoutState& layout, const StepInput& input) {
+void output_step(RendererEnd& end, const StepInput& input) {
   EndState& s = *end.state;
   // 1. A failed end sends nothing.
   if (end.failed()) return;
@@ -79,6 +79,7 @@ void output_step(RendererEnd& end, const LayoutState& layout, const StepInput& i
     }
   }
   // 5. The State block as it stands now.
+  const LayoutState layout = end.read_layout ? end.read_layout() : LayoutState{};
   State block;
   block.width = layout.width;
   block.height = layout.height;
@@ -99,7 +100,7 @@ void output_step(RendererEnd& end, const LayoutState& layout, const StepInput& i
   if (send_one(s, block)) end.last_state = block;
 }
 
-void pointer_step(RendererEnd& end, const LayoutState& layout, const JsonMessages& messages) {
+void pointer_step(RendererEnd& end, const JsonMessages& messages) {
   if (end.failed()) return;
   zwidget_remote::Pointer pointer;
   pointer.cursor = end.renderer->cursor();
@@ -107,15 +108,15 @@ void pointer_step(RendererEnd& end, const LayoutState& layout, const JsonMessage
   StepInput input;
   input.messages = &messages;
   input.pointer = &pointer;
-  output_step(end, layout, input);
+  output_step(end, input);
 }
 
-JsonMessages receive_step(RendererEnd& end, const LayoutState& layout, const Json& message) {
+JsonMessages receive_step(RendererEnd& end, const Json& message) {
   if (end.failed()) return {};
   JsonMessages messages = end.renderer->receive(message);
   StepInput input;
   input.messages = &messages;
-  output_step(end, layout, input);
+  output_step(end, input);
   if (end.failed()) return {};
   return messages;
 }

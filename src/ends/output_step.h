@@ -12,6 +12,7 @@
 // Runs on the renderer's thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +28,20 @@ namespace zwidget_ends::renderer_end {
 
 inline constexpr std::string_view kMessagePastCaps = "a message past the caps";
 
+// The State block's layout fields, which only the renderer knows.
+struct LayoutState {
+  double width = 0;
+  int32_t height = 0;
+  bool dirty = false;
+};
+
 // A renderer with its end: the shared `EndState` and what the end keeps beside the renderer.
 struct RendererEnd {
   std::shared_ptr<EndState> state;
   Renderer* renderer = nullptr;
+  // Reads the renderer's layout as it stands when called; every step reads it after the
+  // renderer handled its input, so a State never carries the layout from before.
+  std::function<LayoutState()> read_layout;
   std::optional<zwidget_remote::State> last_state;
   std::string last_selection;
   bool frame_requested = false;
@@ -39,13 +50,6 @@ struct RendererEnd {
   bool failed() const;
   // The first failure text, empty while healthy.
   std::string failure() const;
-};
-
-// The State block's layout fields, which only the renderer knows.
-struct LayoutState {
-  double width = 0;
-  int32_t height = 0;
-  bool dirty = false;
 };
 
 // The inputs of one output step; every one may be absent. A `Frame` and a `ClaimAnswer` are
@@ -57,15 +61,16 @@ struct StepInput {
   const zwidget_remote::ClaimAnswer* claim = nullptr;
 };
 
-// Runs one output step. `layout` gives the width, height and dirty flag of the State block.
-void output_step(RendererEnd& end, const LayoutState& layout, const StepInput& input);
+// Runs one output step; the State block's width, height and dirty flag are read from the
+// renderer's layout during the step (zero when the end has no reader).
+void output_step(RendererEnd& end, const StepInput& input);
 
 // After a Touch or Hover: the pointer record from the renderer's cursor and the messages'
 // gesture claim, then the output step with the messages. Nothing once the end failed.
-void pointer_step(RendererEnd& end, const LayoutState& layout, const JsonMessages& messages);
+void pointer_step(RendererEnd& end, const JsonMessages& messages);
 
 // One engine message through the renderer and the output step; the renderer's messages for the
 // engine, or none when the end failed before or during the step.
-JsonMessages receive_step(RendererEnd& end, const LayoutState& layout, const Json& message);
+JsonMessages receive_step(RendererEnd& end, const Json& message);
 
 }  // namespace zwidget_ends::renderer_end

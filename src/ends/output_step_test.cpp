@@ -24,11 +24,12 @@ struct EndFixture {
     end.state = std::make_shared<EndState>();
     end.state->channel = channel;
     end.renderer = &renderer;
+    end.read_layout = [this] { return layout; };
   }
   void step(const JsonMessages* messages = nullptr) {
     StepInput in;
     in.messages = messages;
-    output_step(end, layout, in);
+    output_step(end, in);
   }
 };
 
@@ -49,6 +50,18 @@ TEST(OutputStep, AnUnchangedStateAndSelectionAreNotSentAgain) {
   EXPECT_EQ(f.channel->kinds(), (std::vector<Kind>{Kind::state, Kind::selection}));
 }
 
+TEST(OutputStep, TheStateAfterAnEngineMessageReadsTheLayoutTheMessageLeft) {
+  EndFixture f;
+  f.step();
+  // The renderer's layout turns dirty while it receives the message.
+  f.end.read_layout = [&f] { return LayoutState{400, 120, !f.renderer.received.empty()}; };
+  receive_step(f.end, message("ops"));
+  ASSERT_EQ(f.channel->kinds(), (std::vector<Kind>{Kind::state, Kind::state}));
+  auto s = zwidget_remote::State::decode(f.channel->sent[1], zwidget_wire::WireCaps{});
+  ASSERT_TRUE(s.ok());
+  EXPECT_TRUE(s->dirty);
+}
+
 TEST(OutputStep, OnlyPlatformMessagesLeaveAsMessages) {
   EndFixture f;
   const JsonMessages out{message("size"), message("ready"), message("result")};
@@ -67,12 +80,12 @@ TEST(OutputStep, AFrameWithoutPaintKeepsTheBase) {
   painted.commands.resize(3);
   StepInput in;
   in.frame = &painted;
-  output_step(f.end, f.layout, in);
+  output_step(f.end, in);
   ASSERT_TRUE(f.end.state->base.has_value());
   zwidget_remote::Frame unpainted;
   unpainted.id = 2;
   in.frame = &unpainted;
-  output_step(f.end, f.layout, in);
+  output_step(f.end, in);
   ASSERT_EQ(f.channel->sent.size(), 2u);
   EXPECT_EQ(f.channel->sent[1].size(), zwidget_remote::kFrameHeadBytes);
   EXPECT_EQ(f.end.state->base->id, 1u);
@@ -87,9 +100,9 @@ TEST(OutputStep, TheClaimAnswerGoesBeforeTheState) {
   claim.id = 9;
   StepInput in;
   in.claim = &claim;
-  output_step(f.end, f.layout, in);
+  output_step(f.end, in);
   EXPECT_EQ(f.channel->kinds(), (std::vector<Kind>{Kind::claim_answer, Kind::state}));
-  output_step(f.end, f.layout, in);
+  output_step(f.end, in);
   EXPECT_EQ(f.channel->kinds(),
             (std::vector<Kind>{Kind::claim_answer, Kind::state, Kind::claim_answer}));
 }
@@ -103,7 +116,7 @@ TEST(OutputStep, MessagesPastTheCapsFailTheEndForGood) {
   // Nothing later is sent, and the engine message never reaches the renderer.
   f.renderer.selection = "x";
   f.step();
-  EXPECT_TRUE(receive_step(f.end, f.layout, message("query")).empty());
+  EXPECT_TRUE(receive_step(f.end, message("query")).empty());
   EXPECT_TRUE(f.renderer.received.empty());
   EXPECT_TRUE(f.channel->sent.empty());
 }
@@ -123,7 +136,7 @@ TEST(OutputStep, SizeWithoutReadyAndThePointer) {
   Json gesture = message("gesture");
   gesture.set("x", true);
   out.push_back(gesture);
-  pointer_step(f.end, f.layout, out);
+  pointer_step(f.end, out);
   ASSERT_EQ(f.channel->kinds(), (std::vector<Kind>{Kind::messages, Kind::pointer, Kind::state}));
   auto p = zwidget_remote::Pointer::decode(f.channel->sent[1], zwidget_wire::WireCaps{});
   ASSERT_TRUE(p.ok());

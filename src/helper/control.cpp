@@ -84,8 +84,7 @@ void ready_check(Glue& glue, GlueState& state) {
 // Hands a local query (number 0) to the renderer and gives all its outputs.
 Messages local_query(GlueState& state, Json query) {
   Hosted& h = *state.hosted;
-  return zwidget_ends::renderer_end::receive_step(h.end(), h.layout(),
-                                                   rules::local_query(std::move(query)));
+  return zwidget_ends::renderer_end::receive_step(h.end(), rules::local_query(std::move(query)));
 }
 
 Messages viewport_step(GlueState& state) {
@@ -192,7 +191,7 @@ void theme_step(Glue& glue, GlueState& state) {
   h.set_theme(state.dark, out);
   StepInput input;
   input.messages = &out;
-  zwidget_ends::renderer_end::output_step(h.end(), h.layout(), input);
+  zwidget_ends::renderer_end::output_step(h.end(), input);
   if (glue.shared->is_over()) return;
   send_all(glue, state, out);
   cursor_refresh(glue, state);
@@ -222,7 +221,7 @@ void open(Glue& glue, GlueState& state, const zw::Bytes& bytes) {
   if (const auto& make = glue.services.parts.events) options.events = make();
   auto hosted = std::make_unique<Hosted>(std::move(options));
   hosted->core().cx.switches = glue.services.shared->switches;
-  zwidget_ends::renderer_end::output_step(hosted->end(), hosted->layout(), StepInput{});
+  zwidget_ends::renderer_end::output_step(hosted->end(), StepInput{});
   state.hosted = std::move(hosted);
   if (is_over(glue, state)) return;
   // The canvas font gate replaces the core's own font lookup.
@@ -332,7 +331,7 @@ void dispatch(GlueState& state, const zw::Bytes& bytes, Dispatched& d) {
       h.core().take_events(d.outputs);
       input.messages = &d.outputs;
       input.frame = &frame;
-      return zwidget_ends::renderer_end::output_step(end, h.layout(), input);
+      return zwidget_ends::renderer_end::output_step(end, input);
     }
     case Kind::set_width: {
       auto m = decode<zwidget_remote::SetWidth>(h, bytes);
@@ -358,14 +357,14 @@ void dispatch(GlueState& state, const zw::Bytes& bytes, Dispatched& d) {
       d.outputs = h.touch(m->phase, m->word22, m->flag26, m->mouse, m->x, m->y, m->word28,
                           m->button);
       d.touch = *m;
-      return zwidget_ends::renderer_end::pointer_step(end, h.layout(), d.outputs);
+      return zwidget_ends::renderer_end::pointer_step(end, d.outputs);
     }
     case Kind::hover: {
       auto m = decode<zwidget_remote::Hover>(h, bytes);
       if (!m) return;
       d.outputs = h.hover(m->leave, m->word22, m->x, m->y);
       d.hover = *m;
-      return zwidget_ends::renderer_end::pointer_step(end, h.layout(), d.outputs);
+      return zwidget_ends::renderer_end::pointer_step(end, d.outputs);
     }
     case Kind::clear_selection: {
       if (!decode<zwidget_remote::ClearSelection>(h, bytes)) return;
@@ -379,7 +378,7 @@ void dispatch(GlueState& state, const zw::Bytes& bytes, Dispatched& d) {
       answer.id = m->id;
       answer.claim = h.claim_at(m->x, m->y);
       input.claim = &answer;
-      return zwidget_ends::renderer_end::output_step(end, h.layout(), input);
+      return zwidget_ends::renderer_end::output_step(end, input);
     }
     default:
       return zwidget_ends::record_failure(
@@ -387,7 +386,7 @@ void dispatch(GlueState& state, const zw::Bytes& bytes, Dispatched& d) {
                               " where platform input belongs");
   }
   input.messages = &d.outputs;
-  zwidget_ends::renderer_end::output_step(end, h.layout(), input);
+  zwidget_ends::renderer_end::output_step(end, input);
 }
 
 // 3.1 The presses a Touch changes, before the renderer sees it; the click id of a mouse up.
@@ -553,12 +552,12 @@ void on_engine_message(Glue& glue, GlueState& state, const Json& message) {
   if (type_of(message) == "requestFrame") {
     if (!h.end().failed()) {
       h.end().frame_requested = true;
-      zwidget_ends::renderer_end::output_step(h.end(), h.layout(), StepInput{});
+      zwidget_ends::renderer_end::output_step(h.end(), StepInput{});
     }
     is_over(glue, state);
     return;
   }
-  Messages outputs = zwidget_ends::renderer_end::receive_step(h.end(), h.layout(), message);
+  Messages outputs = zwidget_ends::renderer_end::receive_step(h.end(), message);
   if (is_over(glue, state)) return;
   const rules::LoadStep step = rules::advance_load(message, state.load);
   if (step.first_content) report(glue, wire::encode_content());

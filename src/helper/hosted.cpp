@@ -73,6 +73,7 @@ Hosted::Hosted(HostedOptions options)
   state_->caps = options.caps;
   end_.state = state_;
   end_.renderer = this;
+  end_.read_layout = [this] { return layout(); };
   events_->bind(*core_);
   // The master style sheet, then the first render pass.
   Core::open(host_);
