@@ -296,9 +296,9 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
       if (height == old) {
         if (!changed && width_same) return false;
         if (paint_only && width_same) return true;
-      } else {
-        document->media_changed(cx);
       }
+      // A new viewport width or height may flip media lists either way.
+      if (height != old || !width_same) document->media_changed(cx);
       const LayoutOutcome outcome = layout(shadow, static_cast<float>(layout_width));
       if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
       built_width = static_cast<float>(layout_width);

@@ -234,6 +234,40 @@ TEST(Rebuild, ViewportUnitsAndAWidthChangeBuildAfresh) {
   (void)before;
 }
 
+TEST(Rebuild, WidthMediaQueriesFollowEveryWidthChange) {
+  // Boxes of class "box" are 300 px wide, 150 px below 360 px of viewport width.
+  Page p(R"([{"op":"style","id":1,"name":"margin","value":"0"},
+             {"op":"el","id":5,"tag":"style"},
+             {"op":"css","id":5,
+              "text":".box{width:300px;height:10px} @media (max-width: 359px) {.box{width:150px}}"},
+             {"op":"ins","id":5,"parent":1},
+             {"op":"el","id":2,"tag":"div"},{"op":"attr","id":2,"name":"class","value":"box"},
+             {"op":"ins","id":2,"parent":1}])");
+  auto width_of = [&p](int64_t id) {
+    return p.core.answer(p.shadow, json(R"({"q":"rect","id":)" + std::to_string(id) + "}"))["width"]
+        .as_number();
+  };
+  struct Case {
+    double viewport;
+    double box;
+  };
+  const Case cases[] = {{400, 300}, {360, 300}, {359, 150}, {280, 150}, {400, 300}};
+  int64_t next = 10;
+  for (const Case& c : cases) {
+    zwidget_shadow::Messages out;
+    Core::set_width(p.host, c.viewport, out);
+    EXPECT_EQ(width_of(2), c.box) << c.viewport;
+    // A box inserted after the change takes the rule in force.
+    const std::string id = std::to_string(next);
+    p.apply(R"([{"op":"el","id":)" + id + R"(,"tag":"div"},{"op":"attr","id":)" + id +
+            R"(,"name":"class","value":"box"},{"op":"ins","id":)" + id + R"(,"parent":1}])");
+    p.core.render(p.host, true);
+    EXPECT_EQ(width_of(next), c.box) << c.viewport << " inserted";
+    EXPECT_EQ(width_of(2), c.box) << c.viewport << " after the insertion";
+    ++next;
+  }
+}
+
 TEST(Rebuild, AHeightDependentLayoutBuildsAtMostFourTimes) {
   // 100vh + 10px never fits: every build at a new height grows the content again.
   Page p;
