@@ -13,6 +13,7 @@
 
 #include "js/context/vemla_context.h"
 #include "json/parse.h"
+#include "json/print.h"
 #include "shadow/document.h"
 #include "shadow/test_support.h"
 
@@ -418,6 +419,55 @@ TEST(SandboxBundle, AsksTheRendererForLayout) {
     if (c.query.empty()) EXPECT_TRUE(b.queries.empty()) << c.expression;
     else EXPECT_TRUE(!b.queries.empty() && b.queries.back() == c.query) << c.expression << "\n" << (b.queries.empty() ? "" : b.queries.back());
   }
+}
+
+// A media query list answers for the viewport of now, and tells its change listeners when a
+// viewport change flips it.
+TEST(SandboxBundle, MediaQueryListsFollowTheViewport) {
+  double width = 400;
+  Bundle b("<p id=p></p>", [&width](const Json& q) -> std::string {
+    if (q["q"].as_string() != "matchMedia") return R"({"error":"unknown query"})";
+    const bool narrow = q["query"].as_string() == "(max-width: 359px)" && width <= 359;
+    return std::string(R"({"matches":)") + (narrow ? "true}" : "false}");
+  });
+  b.run(R"(
+    const narrow = globalThis.narrow = matchMedia('(max-width: 359px)');
+    globalThis.quiet = matchMedia('(max-width: 359px)');
+    const log = (s) => console.log(s);
+    narrow.addEventListener('change', (e) => log('listener ' + e.matches + ' ' + e.media + ' ' + (e.target === narrow)));
+    narrow.onchange = (e) => log('onchange ' + e.matches);
+    globalThis.old = (e) => log('addListener ' + e.matches);
+    narrow.addListener(old);
+    narrow.addEventListener('resize', () => log('never: not a media list event'));
+  )");
+  struct Case {
+    double width;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {360, ""},
+      {359, "info:listener true (max-width: 359px) true\ninfo:onchange true\ninfo:addListener true\n"},
+      {280, ""},
+      {400, "info:listener false (max-width: 359px) true\ninfo:onchange false\ninfo:addListener false\n"},
+  };
+  for (const Case& c : cases) {
+    width = c.width;
+    b.logs.clear();
+    b.tick("viewport", R"({"innerWidth":)" + zwidget_json::number(c.width) + R"(,"innerHeight":300,"dpr":2})");
+    EXPECT_EQ(b.all_logs(), c.logged) << c.width;
+  }
+  // `matches` is the answer of now, with or without listeners and before any viewport tick.
+  width = 300;
+  b.logs.clear();
+  b.run("console.log(narrow.matches + ',' + quiet.matches)");
+  EXPECT_EQ(b.all_logs(), "info:true,true\n");
+  // Removed listeners hear nothing more.
+  b.run("narrow.removeListener(old); narrow.onchange = null;");
+  b.logs.clear();
+  b.tick("viewport", R"({"innerWidth":300,"innerHeight":300,"dpr":2})");
+  width = 400;
+  b.tick("viewport", R"({"innerWidth":400,"innerHeight":300,"dpr":2})");
+  EXPECT_EQ(b.all_logs(), "info:listener false (max-width: 359px) true\n");
 }
 
 // Renderer events reach listeners along the tree as a browser dispatches them.

@@ -1842,17 +1842,83 @@
     }
     return style;
   }
+  // A media query list answers for the viewport as it is now; the lists that have change
+  // listeners are evaluated again after every viewport change and tell them when they flip.
+  const watchedMedia = new Set();
+  function mediaMatches(text) {
+    const answer = query({ q: 'matchMedia', query: text });
+    return !!(answer && answer.matches === true);
+  }
   function matchMedia(text) {
     text = String(text);
-    const answer = query({ q: 'matchMedia', query: text });
+    const listeners = [];   // functions, objects with handleEvent, or the onchange slot
+    const handler = { fn: null };
+    let last = mediaMatches(text);
+    const watch = () => {
+      if (listeners.length > 0) watchedMedia.add(list);
+      else watchedMedia.delete(list);
+    };
+    const add = (fn) => {
+      if (typeof fn !== 'function' && !(fn && typeof fn.handleEvent === 'function')) return;
+      if (listeners.includes(fn)) return;
+      listeners.push(fn);
+      last = mediaMatches(text);
+      watch();
+    };
+    const remove = (fn) => {
+      const i = listeners.indexOf(fn);
+      if (i >= 0) listeners.splice(i, 1);
+      watch();
+    };
     const list = {
       media: text,
-      matches: !!(answer && answer.matches === true),
-      onchange: null,
-      addListener() {}, removeListener() {},
-      addEventListener() {}, removeEventListener() {},
+      get matches() { return mediaMatches(text); },
+      get onchange() { return handler.fn; },
+      set onchange(fn) {
+        handler.fn = typeof fn === 'function' ? fn : null;
+        if (handler.fn && !listeners.includes(handler)) listeners.push(handler);
+        if (!handler.fn) remove(handler);
+        last = mediaMatches(text);
+        watch();
+      },
+      addListener(fn) { add(fn); },
+      removeListener(fn) { remove(fn); },
+      addEventListener(type, fn) { if (String(type) === 'change') add(fn); },
+      removeEventListener(type, fn) { if (String(type) === 'change') remove(fn); },
+      dispatchEvent(event) { deliver(event); return !event.defaultPrevented; },
+      _check() {
+        const now = mediaMatches(text);
+        if (now === last) return;
+        last = now;
+        const event = makeEvent('change');
+        event.matches = now;
+        event.media = text;
+        event.isTrusted = true;
+        deliver(event);
+      },
     };
+    function deliver(event) {
+      event.target = list;
+      event.currentTarget = list;
+      event.eventPhase = 2;
+      for (const fn of listeners.slice()) {
+        if (!listeners.includes(fn)) continue;
+        try {
+          if (fn === handler) { if (handler.fn) handler.fn.call(list, event); }
+          else if (typeof fn === 'function') fn.call(list, event);
+          else fn.handleEvent(event);
+        } catch (e) {
+          report(e);
+        }
+        if (event._stopNow) break;
+      }
+      event.eventPhase = 0;
+      event.currentTarget = null;
+    }
     return list;
+  }
+  function checkMedia() {
+    for (const list of [...watchedMedia]) list._check();
   }
 
   // --- Timers and frames -----------------------------------------------------------------------
@@ -2098,6 +2164,7 @@
         const resize = makeEvent('resize');
         resize.isTrusted = true;
         dispatch(g, resize);
+        checkMedia();
         return '';
       }
       case 'visibility': {
