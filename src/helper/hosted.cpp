@@ -235,7 +235,7 @@ JsonMessages Hosted::receive(const Json& m) {
   } else if (type == "theme") {
     if (shadow_.receive_theme(m["theme"])) {
       core_->reload_master_css(shadow_.root_vars);
-      core_->render(host_, true);
+      core_->render(host_, false);
       core_->report_size(&out);
     }
   } else if (type == "query") {
@@ -261,7 +261,8 @@ JsonMessages Hosted::receive(const Json& m) {
     shadow_.freeze(reason.is_string() ? reason.as_string() : std::string_view{},
                    fatal.is_bool() && fatal.as_bool(), doc_host_);
     core_->sync_from_shadow(shadow_);
-    core_->render(host_, true);
+    // Built from markup: the frozen badge is no hole of the document.
+    core_->render(host_, false);
   } else if (type == "policy") {
     core_->set_policy(m);
   } else if (type == "listen" || type == "arbitrate" || type == "preventDefault") {
@@ -286,7 +287,7 @@ void Hosted::set_theme(bool dark, JsonMessages& messages) {
   Scope scope(*this);
   if (!shadow_.set_dark(dark)) return;
   core_->reload_master_css(shadow_.root_vars);
-  core_->render(host_, true);
+  core_->render(host_, false);
   core_->report_size(&messages);
 }
 

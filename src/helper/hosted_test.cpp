@@ -74,6 +74,30 @@ TEST(HostedEnd, AFrozenDocumentNeverWantsATick) {
   EXPECT_FALSE(f.hosted->wants_tick());
 }
 
+// The freeze builds the page from its markup, so the badge shows even when a text change of the
+// widget still waits for its render.
+TEST(HostedEnd, AFreezeShowsItsBadgeOverAWaitingTextChange) {
+  HostedFixture f;
+  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},)"
+                           R"({"op":"el","id":2,"tag":"p"},{"op":"ins","id":2,"parent":1},)"
+                           R"({"op":"text","id":3,"data":"before"},)"
+                           R"({"op":"ins","id":3,"parent":2}]})"));
+  f.hosted->paint();
+  // A batch this long waits for a tick before it is rendered.
+  std::string batch = R"({"type":"ops","ops":[)";
+  for (int i = 0; i < 1000; ++i) {
+    batch += std::string(i ? "," : "") + R"({"op":"data","id":3,"data":"after"})";
+  }
+  f.hosted->receive(parsed(batch + "]}"));
+  ASSERT_TRUE(f.hosted->shadow().render_pending);
+  f.hosted->receive(parsed(R"({"type":"frozen","reason":"Paused"})"));
+  std::vector<std::string> texts;
+  for (const zwidget_wire::PaintCommand& c : f.hosted->paint()) {
+    if (c.kind == zwidget_wire::PaintKind::text) texts.push_back(c.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"after", "Paused"}));
+}
+
 TEST(HostedEnd, AQueryWithoutQueryAnswersNoQueryAndCopiesItsQid) {
   HostedFixture f;
   const JsonMessages out = f.hosted->receive(parsed(R"({"type":"query"})"));

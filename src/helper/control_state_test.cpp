@@ -1,0 +1,179 @@
+// The `state` a glued renderer sends after each kind of change, as a platform that asks for a
+// frame only when a `state` says the renderer is dirty or wants a tick depends on it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "helper/testing/recording_platform.h"
+#include "remote/frame.h"
+#include "remote/messages.h"
+
+namespace zwidget_helper::glue {
+namespace {
+
+using testing::GlueFixture;
+using zwidget_remote::Kind;
+
+// A block filled with the theme's button colour around the text "before" (text node 3).
+constexpr char kPage[] =
+    R"j({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":2,"tag":"div",)j"
+    R"j("attrs":[["style","height:20px;background:var(--zk-theme-button-color)"]]},)j"
+    R"j({"op":"ins","id":2,"parent":1},{"op":"text","id":3,"data":"before"},)j"
+    R"j({"op":"ins","id":3,"parent":2}]})j";
+
+const zwidget_wire::Rgba kLightButton{0x33, 0x90, 0xec, 255};
+const zwidget_wire::Rgba kDarkButton{0x87, 0x74, 0xe1, 255};
+
+// What the platform end has been shown: the paint list of the last painted frame, whole or
+// rebuilt from a delta against the frame it names.
+class Screen {
+ public:
+  // Reads the frames sent since the last read; false when one does not decode or rebuild.
+  bool read(const std::vector<zw::Bytes>& sent) {
+    for (size_t i = std::exchange(read_, sent.size()); i < sent.size(); ++i) {
+      const std::optional<Kind> kind = zwidget_remote::kind_of(sent[i]);
+      if (kind == Kind::frame) {
+        auto viewed = zwidget_remote::decode_frame_viewed(sent[i], caps_);
+        if (!viewed.ok()) return false;
+        ++frames;
+        if (!viewed->frame.has_paint) continue;
+        commands = viewed->frame.commands;
+        base_ = zw::Bytes(viewed->paint_list.begin(), viewed->paint_list.end());
+        base_id_ = viewed->frame.id;
+        ++painted;
+      } else if (kind == Kind::frame_delta) {
+        auto rebuilt = zwidget_remote::rebuild(sent[i], caps_, base_id_, base_);
+        if (!rebuilt.ok()) return false;
+        ++frames;
+        ++painted;
+        commands = rebuilt->frame.commands;
+        base_ = std::move(rebuilt->paint_list);
+        base_id_ = rebuilt->frame.id;
+      }
+    }
+    return true;
+  }
+  // Whether a text run (one word of the box font) reads `text`.
+  bool shows_text(std::string_view text) const {
+    return std::any_of(commands.begin(), commands.end(), [&](const zwidget_wire::PaintCommand& c) {
+      return c.kind == zwidget_wire::PaintKind::text && c.text == text;
+    });
+  }
+  bool fills(zwidget_wire::Rgba colour) const {
+    return std::any_of(commands.begin(), commands.end(), [&](const zwidget_wire::PaintCommand& c) {
+      return c.kind == zwidget_wire::PaintKind::fill_rect && c.color == colour;
+    });
+  }
+
+  std::vector<zwidget_wire::PaintCommand> commands;
+  size_t frames = 0;
+  size_t painted = 0;
+
+ private:
+  zwidget_wire::WireCaps caps_;
+  zw::Bytes base_;
+  uint64_t base_id_ = 0;
+  size_t read_ = 0;
+};
+
+// The last `state` among `sent[from...]`, none when the renderer sent none there.
+std::optional<zwidget_remote::State> last_state(const std::vector<zw::Bytes>& sent, size_t from) {
+  std::optional<zwidget_remote::State> out;
+  for (size_t i = from; i < sent.size(); ++i) {
+    if (zwidget_remote::kind_of(sent[i]) != Kind::state) continue;
+    auto decoded = zwidget_remote::State::decode(sent[i], zwidget_wire::WireCaps{});
+    if (decoded.ok()) out = *decoded;
+  }
+  return out;
+}
+
+std::vector<zw::Bytes> sent_of(GlueFixture& f) {
+  std::lock_guard<std::mutex> lock(f.platform->mutex);
+  return f.platform->sent;
+}
+
+// A platform's ticking frame request that paints when a repaint is pending.
+void ask_for_a_frame(GlueFixture& f, uint64_t id) {
+  zwidget_remote::FrameRequest r;
+  r.id = id;
+  r.tick = true;
+  r.mode = 1;
+  f.deliver(r);
+}
+
+TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
+  struct Case {
+    std::string_view change;
+    std::function<void(GlueFixture&)> make;
+    std::function<bool(const Screen&)> shown;
+  };
+  const Case cases[] = {
+      {"DOM operations replace the text",
+       [](GlueFixture& f) {
+         f.renderer->send(R"({"type":"ops","ops":[{"op":"rm","id":3},{"op":"text","id":4,)"
+                          R"("data":"after"},{"op":"ins","id":4,"parent":2}]})");
+       },
+       [](const Screen& s) { return s.shows_text("after") && !s.shows_text("before"); }},
+      {"a timer of the widget rewrites the text",
+       [](GlueFixture& f) {
+         // Nothing from the platform in between: the widget's timer fires a second later.
+         f.clock_ms += 1000;
+         f.renderer->send(R"({"type":"ops","ops":[{"op":"data","id":3,"data":"ticked"}]})");
+       },
+       [](const Screen& s) { return s.shows_text("ticked"); }},
+      {"the engine freezes the widget",
+       [](GlueFixture& f) {
+         f.renderer->send(R"({"type":"frozen","reason":"Overworked","fatal":true})");
+       },
+       // The stopped label over the page.
+       [](const Screen& s) { return s.shows_text("Overworked") && s.shows_text("before"); }},
+      {"the engine's theme turns dark",
+       [](GlueFixture& f) {
+         f.renderer->send(R"({"type":"theme","theme":{"colorScheme":"dark"}})");
+       },
+       [](const Screen& s) { return s.fills(kDarkButton) && !s.fills(kLightButton); }},
+      {"the messenger's theme turns dark",
+       [](GlueFixture& f) { f.renderer->set_theme("dark"); },
+       [](const Screen& s) { return s.fills(kDarkButton) && !s.fills(kLightButton); }},
+  };
+  for (const Case& c : cases) {
+    GlueFixture f;
+    f.open();
+    f.renderer->load();
+    f.renderer->send(kPage);
+    ask_for_a_frame(f, 1);
+    Screen screen;
+    ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+    ASSERT_TRUE(screen.shows_text("before") && screen.fills(kLightButton)) << c.change;
+    // The frame's state is clean: no repaint pending, nothing to tick for.
+    ask_for_a_frame(f, 2);
+    std::vector<zw::Bytes> sent = sent_of(f);
+    ASSERT_TRUE(screen.read(sent)) << c.change;
+    auto frame = zwidget_remote::decode_frame_viewed(sent.back(), zwidget_wire::WireCaps{});
+    ASSERT_TRUE(frame.ok()) << c.change;
+    ASSERT_FALSE(frame->frame.state.dirty || frame->frame.state.wants_tick) << c.change;
+
+    const size_t before = sent.size();
+    c.make(f);
+    sent = sent_of(f);
+    const std::optional<zwidget_remote::State> state = last_state(sent, before);
+    EXPECT_TRUE(state && state->dirty) << c.change << ": no dirty state after the change";
+    // The frame the platform asks for now paints the change.
+    const size_t painted = screen.painted;
+    ask_for_a_frame(f, 3);
+    sent = sent_of(f);
+    ASSERT_TRUE(screen.read(sent)) << c.change;
+    EXPECT_EQ(screen.painted, painted + 1) << c.change;
+    EXPECT_TRUE(c.shown(screen)) << c.change;
+    EXPECT_TRUE(f.platform->stopped().empty()) << c.change;
+  }
+}
+
+}  // namespace
+}  // namespace zwidget_helper::glue
