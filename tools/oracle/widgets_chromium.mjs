@@ -7,6 +7,8 @@
 //   apt-get install chromium-headless-shell
 //   cd tools/oracle && npm install && node widgets_chromium.mjs ../.. [NAME...]
 //
+// CHROMIUM=/usr/bin/chromium (Debian's chromium) draws the same pictures.
+//
 // The browser gets what the hosted renderer styles a widget with (widget_sheet.mjs). The SDK is a
 // stub whose every call does nothing, so the widget's script runs to its end.
 //
