@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The drawing platform end written from docs/ alone (docs/examples/draw.py) against the real
-helper: it decodes every frame, frame delta, paint command and canvas run of every widget of
-testdata/widgets with no byte left over, and its picture of the chart widget's first frame agrees
-with demo-peer's (--frames) on at least AGREEMENT of the pixels.
+"""The drawing platform end written from docs/ alone (docs/examples/draw.py): it decodes the
+frame and canvas run examples of docs/hosting.md whole, and against the real helper every frame,
+frame delta, paint command and canvas run of every widget of testdata/widgets with no byte left
+over; its picture of the chart widget's first frame agrees with demo-peer's (--frames) on at
+least AGREEMENT of the pixels.
 
 Usage: draw_test.py HELPER DEMO-PEER SOURCE-DIR BUILD-DIR
 
@@ -110,7 +111,34 @@ def decode(name, out_dir):
     return tuple(int(v) for v in found.groups()), ""
 
 
+def examples(doc):
+    """The bytes of every `message` block of a document."""
+    blocks, body = [], None
+    for line in open(doc, encoding="utf-8"):
+        if body is None and line.strip() == "```message":
+            body = []
+        elif body is not None and line.strip() == "```":
+            blocks.append(bytes.fromhex("".join(body)))
+            body = None
+        elif body is not None:
+            body.append(line.split("#")[0].replace(" ", "").strip())
+    return blocks
+
+
 class DrawnFromTheDocuments(unittest.TestCase):
+    def test_the_documents_frames_and_canvas_runs_decode_whole(self):
+        sys.path.insert(0, os.path.join(SOURCE, "docs", "examples"))
+        import draw
+        view = draw.View({})
+        kinds = []
+        for message in examples(os.path.join(SOURCE, "docs", "hosting.md")):
+            if message[:1] in (b"\x40", b"\x47"):
+                view.read(message)
+                kinds.append(message[0])
+        self.assertIn(0x47, kinds, "no canvas_run example")
+        self.assertGreater(view.commands, 0, "no frame example with paint")
+        self.assertEqual(view.runs, kinds.count(0x47))
+
     def test_every_widget_decodes_whole_and_the_chart_looks_as_the_demo_draws_it(self):
         folder = os.path.join(SOURCE, "testdata", "widgets")
         names = sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".html"))
