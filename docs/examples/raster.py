@@ -3,8 +3,8 @@
 (docs/hosting.md, Blobs), standard library only. Every shape is a polygon (curves and rounded
 corners cut into short lines) covered by 4 × 4 samples per device pixel, painted source-over in
 premultiplied floats through a clip stack and a stack of group layers. Text is drawn as one box
-per character (the glyphs are the platform's own business); filters, canvas shadows and
-composite operators other than source-over are not drawn."""
+per character (the glyphs are the platform's own business); filters, inset box shadows, canvas
+shadows and composite operators other than source-over are not drawn."""
 
 import math
 import struct
