@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "wire/io.h"
+#include "wire/paint_fields.h"
 
 namespace zwidget_wire::codec {
 namespace {
@@ -196,20 +197,22 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
         size += bytes;
       }
     };
-    field(any_bytes<16>(&c.rect), 0, 16);
-    field(any_bytes<32>(c.radii.data()), 1, 32);
-    field(any_bytes<16>(&c.rect2), 2, 16);
-    field(c.flag1, 3, 0);
-    field(c.color != kOpaqueBlack, 4, 4);
-    field(word_of(c.width) != 0, 5, 4);
-    field(c.word6 != 0, 6, 4);
+    // Fixed-size fields take the bytes of their row in the field table.
+    auto fixed = [&](bool present, int bit) { field(present, bit, paint_field_bytes(bit)); };
+    fixed(any_bytes<16>(&c.rect), 0);
+    fixed(any_bytes<32>(c.radii.data()), 1);
+    fixed(any_bytes<16>(&c.rect2), 2);
+    fixed(c.flag1, 3);
+    fixed(c.color != kOpaqueBlack, 4);
+    fixed(word_of(c.width) != 0, 5);
+    fixed(c.word6 != 0, 6);
     field(!c.text.empty(), 7, 4 + c.text.size());
     const bool any_param = any_bytes<32>(c.params.data());  // most commands carry none
     if (any_param) {
       for (int i = 0; i < 8; ++i) {
         const uint32_t present = c.params[i] != 0;
         flags |= present << (8 + i);
-        size += 4 * present;
+        size += paint_field_bytes(8 + i) * present;
       }
     }
     field(!c.stops.empty(), 16, 4 + 8 * c.stops.size());
@@ -224,11 +227,11 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
       segments_ref = segment_lists.find_or_add(c.segments.get());
       size += 4 + (segments_ref == 0 ? 4 + 17 * c.segments->size() : 0);
     }
-    field(word_of(c.alpha) != kOne, 19, 4);
-    field(!c.transform.is_identity_pattern(), 20, 24);
-    field(c.flag2, 21, 0);
-    field(c.flag3, 22, 0);
-    field(c.id != 0, 23, 8);
+    fixed(word_of(c.alpha) != kOne, 19);
+    fixed(!c.transform.is_identity_pattern(), 20);
+    fixed(c.flag2, 21);
+    fixed(c.flag3, 22);
+    fixed(c.id != 0, 23);
 
     Cursor w(sink.room(size));
     w.u8(uint8_t(c.kind));
@@ -364,7 +367,7 @@ zw::Result<std::vector<PaintCommand>, WireError> decode_list(ByteView bytes, con
     uint32_t flags;
     if (r.remaining() < kMinRecord) return bad;
     if (!r.u8(kind) || !r.u32(flags)) return bad;
-    if (kind > kMaxPaintKind || (flags >> 24) != 0) return bad;
+    if (kind > kMaxPaintKind || (flags >> kPaintFieldCount) != 0) return bad;
     c.kind = PaintKind(kind);
     if ((flags & (1u << 0)) && !read_rect(r, c.rect)) return bad;
     if (flags & (1u << 1))

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "wire/paint_fields.h"
 #include "wire/test_support.h"
 
 namespace zwidget_wire {
@@ -108,6 +109,36 @@ TEST(PaintList, EachFieldAloneHasItsExactRecord) {
     ASSERT_TRUE(d) << c.name;
     ASSERT_EQ(d->size(), 1u);
     EXPECT_EQ(hex(encoded(*d)), hex(b)) << c.name;
+  }
+}
+
+// The encoder reserves each record's room from the field table, so a row that gives too few
+// bytes would write past it: every fixed-size field alone takes exactly its row's bytes.
+TEST(PaintList, TheFieldTableGivesTheBytesEachFixedFieldTakes) {
+  for (const codec::PaintField& f : codec::kPaintFields) {
+    if (f.bytes == codec::kCountedBytes) continue;
+    PaintCommand c = codec::version_1_command();
+    switch (f.bit) {
+      case 0: c.rect.x = 1; break;
+      case 1: c.radii[0] = 1; break;
+      case 2: c.rect2.x = 1; break;
+      case 3: c.flag1 = true; break;
+      case 4: c.color = {1, 2, 3, 4}; break;
+      case 5: c.width = 1; break;
+      case 6: c.word6 = 1; break;
+      case 19: c.alpha = 0.5f; break;
+      case 20: c.transform.e = 1; break;
+      case 21: c.flag2 = true; break;
+      case 22: c.flag3 = true; break;
+      case 23: c.id = 1; break;
+      default:
+        ASSERT_GE(f.bit, 8);
+        ASSERT_LE(f.bit, 15);
+        c.params[size_t(f.bit - 8)] = 1;
+    }
+    const Bytes b = encoded({c});
+    EXPECT_EQ(b.size(), 6u + 5u + size_t(f.bytes)) << f.name;
+    EXPECT_EQ(hex(b).substr(14, 8), le32(1u << f.bit)) << f.name;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "stream/frame_reader.h"
 #include "stream/kind.h"
 #include "stream/memory_stream.h"
+#include "wire/paint_fields.h"
 
 namespace zw_docs {
 namespace {
@@ -146,6 +147,71 @@ TEST(DocsDrift, HelperWireKinds) {
 
 TEST(DocsDrift, DomOperations) {
   const Drift drift = compare_lists(documented("dom-ops.md", "op"), listed(zwidget_shadow::kOpNames));
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+// ---- The paint record's fields ----
+
+// "BIT NAME TYPE BYTES" of each row of the paint record's field table (headed "bit"), code spans
+// unwrapped.
+std::vector<std::string> paint_field_rows(const std::vector<Table>& all) {
+  std::vector<std::string> rows;
+  const Table* table = table_headed(all, "bit");
+  if (table == nullptr) return rows;
+  for (const auto& row : table->rows) {
+    std::string joined;
+    for (size_t c = 0; c < 4; ++c) {
+      joined += (c ? " " : "") + (c < row.size() ? code_of(row[c]) : std::string("?"));
+    }
+    rows.push_back(joined);
+  }
+  return rows;
+}
+
+// The same rows from the encoder's own table; a counted field's bytes are "counted".
+std::vector<std::string> coded_paint_fields() {
+  std::vector<std::string> rows;
+  for (const zwidget_wire::codec::PaintField& f : zwidget_wire::codec::kPaintFields) {
+    const std::string bytes =
+        f.bytes == zwidget_wire::codec::kCountedBytes ? "counted" : std::to_string(f.bytes);
+    rows.push_back(std::to_string(f.bit) + " " + std::string(f.name) + " " + std::string(f.type) +
+                   " " + bytes);
+  }
+  return rows;
+}
+
+TEST(DocsDrift, ThePaintFieldComparisonFindsAPlantedWrongRow) {
+  struct Case {
+    const char* row;  // the documented row of bit 5
+    std::string drift;
+  };
+  const Case cases[] = {
+      {"| 5 | `width` | `f32` | 4 | line width |", ""},
+      {"| 5 | `width` | `u32` | 4 | line width |", "missing: 5 width f32 4; extra: 5 width u32 4"},
+      {"| 5 | `width` | `f32` | 8 | line width |", "missing: 5 width f32 4; extra: 5 width f32 8"},
+      {"| 5 | `size` | `f32` | 4 | line width |", "missing: 5 width f32 4; extra: 5 size f32 4"},
+      {"| 6 | `width` | `f32` | 4 | line width |", "missing: 5 width f32 4; extra: 6 width f32 4"},
+  };
+  for (const Case& c : cases) {
+    // The code's own table written as the documents write it, with the planted row for bit 5.
+    std::string md = "| bit | field | type | bytes | meaning |\n|---|---|---|---|---|\n";
+    for (const zwidget_wire::codec::PaintField& f : zwidget_wire::codec::kPaintFields) {
+      const std::string bytes =
+          f.bytes == zwidget_wire::codec::kCountedBytes ? "counted" : std::to_string(f.bytes);
+      md += f.bit == 5 ? std::string(c.row)
+                       : "| " + std::to_string(f.bit) + " | `" + std::string(f.name) + "` | `" +
+                             std::string(f.type) + "` | " + bytes + " | x |";
+      md += "\n";
+    }
+    EXPECT_EQ(describe(compare_lists(paint_field_rows(tables(md)), coded_paint_fields())), c.drift)
+        << c.row;
+  }
+}
+
+TEST(DocsDrift, PaintRecordFields) {
+  const std::vector<std::string> rows = paint_field_rows(tables(read_doc("hosting.md")));
+  EXPECT_FALSE(rows.empty()) << "hosting.md has no table headed \"bit\"";
+  const Drift drift = compare_lists(rows, coded_paint_fields());
   EXPECT_TRUE(drift.none()) << describe(drift);
 }
 
