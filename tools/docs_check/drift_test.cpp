@@ -1,6 +1,7 @@
-// The documents of docs/ against the code: every table of kinds, keys, operations and reason
-// codes lists exactly what the code's own table lists, and every example frame, message, batch
-// and payload goes through the real decoder.
+// The documents of docs/ against the code: every table of kinds, keys, operations, reason codes
+// and diagnostic kinds lists exactly what the code's own table lists, the configuration keys'
+// types and defaults are what the real decoder does with each key, and every example frame,
+// message, batch and payload goes through the real decoder.
 
 #include <gtest/gtest.h>
 
