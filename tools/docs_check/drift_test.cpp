@@ -197,7 +197,8 @@ std::optional<std::vector<std::string>> first_column(const std::string& markdown
   return cells;
 }
 
-Drift codes_drift(const std::string& markdown, std::string_view first, std::vector<std::string> coded) {
+Drift codes_drift(const std::string& markdown, std::string_view first,
+                  const std::vector<std::string>& coded) {
   const auto cells = first_column(markdown, first);
   if (!cells) return Drift{{"a table headed \"" + std::string(first) + "\""}, {}};
   return compare_lists(*cells, coded);
@@ -241,7 +242,9 @@ std::string number_text(double v) {
   return buffer;
 }
 std::string flag_text(bool v) { return v ? "true" : "false"; }
-std::string text_field(std::string_view v) { return v.empty() ? "empty" : "\"" + std::string(v) + "\""; }
+std::string text_field(std::string_view v) {
+  return v.empty() ? "empty" : "\"" + std::string(v) + "\"";
+}
 template <typename List>
 std::string list_field(const List& list) { return list.empty() ? "empty" : "set"; }
 std::string area_field(std::initializer_list<double> sides) {
@@ -268,7 +271,8 @@ std::string object_text(const Members& members, std::string_view key,
 }
 
 const Members kSmallestConfig = {
-    {"theme", "\"light\""}, {"innerWidth", "400"}, {"innerHeight", "300"}, {"devicePixelRatio", "2"}};
+    {"theme", "\"light\""}, {"innerWidth", "400"}, {"innerHeight", "300"},
+    {"devicePixelRatio", "2"}};
 
 std::string context_field(const WidgetContext& c) {
   const auto all = [](const WidgetContext& x) {
@@ -299,7 +303,8 @@ std::string config_field(const SandboxConfig& c, std::string_view key) {
     return area_field({a.top, a.right, a.bottom, a.left, a.corner_left, a.corner_right});
   const auto& s = c.safe_area;
   if (key == "safeArea") return area_field({s.top, s.right, s.bottom, s.left});
-  if (key == "storage") return c.storage.local.empty() && c.storage.session.empty() ? "empty" : "set";
+  if (key == "storage")
+    return c.storage.local.empty() && c.storage.session.empty() ? "empty" : "set";
   if (key == "data") return present_field(c.data.chat_data || c.data.public_data, "absent");
   if (key == "context") return context_field(c.context);
   if (key == "policy") return text_field(c.policy);
@@ -322,8 +327,10 @@ std::string context_key_field(const WidgetContext& c, std::string_view key) {
 std::string theme_field(const zwidget_engine::WidgetTheme& t, std::string_view key) {
   if (key == "colorScheme") return text_field(t.color_scheme);
   if (key == "params") return list_field(t.params);
-  if (key == "button") return present_field(!(t.button == zwidget_sdk_policy::WidgetButtonTokens{}), "none");
-  if (key == "text") return present_field(!(t.text == zwidget_sdk_policy::WidgetTextTokens{}), "none");
+  if (key == "button")
+    return present_field(!(t.button == zwidget_sdk_policy::WidgetButtonTokens{}), "none");
+  if (key == "text")
+    return present_field(!(t.text == zwidget_sdk_policy::WidgetTextTokens{}), "none");
   return "no field";
 }
 
@@ -335,28 +342,33 @@ std::string start_field(const zwidget_engine::SandboxHostedStart& s, std::string
   return "no field";
 }
 
-std::optional<std::string> config_probe(std::string_view key, std::optional<std::string_view> value) {
+std::optional<std::string> config_probe(std::string_view key,
+                                        std::optional<std::string_view> value) {
   const auto c = zwidget_engine::decode_config(object_text(kSmallestConfig, key, value));
   if (!c) return std::nullopt;
   return config_field(*c, key);
 }
 
-std::optional<std::string> context_probe(std::string_view key, std::optional<std::string_view> value) {
+std::optional<std::string> context_probe(std::string_view key,
+                                         std::optional<std::string_view> value) {
   const std::string context = object_text({}, key, value);
   const auto c = zwidget_engine::decode_config(object_text(kSmallestConfig, "context", context));
   if (!c) return std::nullopt;
   return context_key_field(c->context, key);
 }
 
-std::optional<std::string> start_probe(std::string_view key, std::optional<std::string_view> value) {
+std::optional<std::string> start_probe(std::string_view key,
+                                       std::optional<std::string_view> value) {
   const auto s = zwidget_engine::decode_hosted_start(
       object_text({{"theme", R"({"colorScheme":"light","params":{}})"}}, key, value));
   if (!s) return std::nullopt;
   return start_field(*s, key);
 }
 
-std::optional<std::string> theme_probe(std::string_view key, std::optional<std::string_view> value) {
-  const auto t = zwidget_engine::decode_theme(object_text({{"colorScheme", "\"light\""}}, key, value));
+std::optional<std::string> theme_probe(std::string_view key,
+                                       std::optional<std::string_view> value) {
+  const auto t =
+      zwidget_engine::decode_theme(object_text({{"colorScheme", "\"light\""}}, key, value));
   if (!t) return std::nullopt;
   return theme_field(*t, key);
 }
@@ -463,7 +475,8 @@ TEST(DocsDrift, APlantedWrongRowOfTypesDefaultsOrCodesFails) {
     std::string drift;
   };
   const Case cases[] = {
-      {"config.md", "| `cpuLimitMs` | number | 500 |", "| `cpuLimitMs` | number | 400 |", keys("key"),
+      {"config.md", "| `cpuLimitMs` | number | 500 |", "| `cpuLimitMs` | number | 400 |",
+       keys("key"),
        "missing: cpuLimitMs number 500; extra: cpuLimitMs number 400"},
       {"config.md", "| `maxTimers` | number | 64 |", "| `maxTimers` | text | 64 |", keys("key"),
        "missing: maxTimers number 64; extra: maxTimers text 64"},
