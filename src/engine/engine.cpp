@@ -13,6 +13,7 @@
 #include "sdk_policy/storage.h"
 #include "sdk_policy/theme.h"
 #include "sdk_policy/widget_data.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_engine {
 namespace {
@@ -307,7 +308,7 @@ void Engine::run_boot_work() {
   std::string outcome;
   // The stamps.
   if (auto refusal = zw::BundleStamp::refusal_of(*resources_)) {
-    report("bundle-mismatch", *refusal);
+    report(zwidget_stream::diagnostics::kBundleMismatch, *refusal);
     outcome = "failed";
   } else {
     // The bundle.
@@ -341,7 +342,8 @@ void Engine::run_boot_work() {
     return;
   }
   // Report the bundle's time and form.
-  report("boot", "sandbox bundle eval " + decimal(exempt_ms_) + " ms (" + outcome + ")");
+  report(zwidget_stream::diagnostics::kBoot,
+         "sandbox bundle eval " + decimal(exempt_ms_) + " ms (" + outcome + ")");
   // The widget's own boot runs under the task's deadlines.
   arm_deadlines();
   std::string payload = boot_payload();
@@ -477,7 +479,7 @@ void Engine::run_script_loop() {
     const Json& code = description["code"];
     if (src.is_string()) {
       ok = false;
-      report("script-skipped",
+      report(zwidget_stream::diagnostics::kScriptSkipped,
              "external script not available: " + cut_bytes(src.as_string(), 200));
     } else if (code.is_string()) {
       std::string name = "inline-script-" + std::to_string(id) + ".js";
@@ -599,7 +601,7 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
         detail = decimal(cpu_budget_.used(now)) + " ms of the " + decimal(cpu_budget_.quota_ms()) +
                  " ms per " + decimal(cpu_budget_.window_ms()) + " ms budget used";
       }
-      report("cpu-throttled", "deferred " + list + ": " + detail);
+      report(zwidget_stream::diagnostics::kCpuThrottled, "deferred " + list + ": " + detail);
     }
     // Flush once both budgets allow a run again.
     double u1 = d1.run ? 0 : d1.until_ms;

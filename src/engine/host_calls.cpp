@@ -13,6 +13,7 @@
 #include "sdk_policy/reasons.h"
 #include "sdk_policy/requests.h"
 #include "sdk_policy/storage.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_engine {
 namespace {
@@ -245,7 +246,7 @@ void Engine::set_timer(std::string_view text) {
   } else if (static_cast<int64_t>(timers_.size()) >= shared_->config.max_timers) {
     if (!timer_limit_reported_) {
       timer_limit_reported_ = true;
-      report("timer-limit-enforced", "engine refused a timer beyond maxTimers=" +
+      report(zwidget_stream::diagnostics::kTimerLimit, "engine refused a timer beyond maxTimers=" +
                                          std::to_string(shared_->config.max_timers) +
                                          "; the shim did not stop it");
     }

@@ -9,6 +9,7 @@
 #include "helper/wire.h"
 #include "json/parse.h"
 #include "renderer/renderer_host.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_helper::glue {
 
@@ -40,7 +41,8 @@ class HostedRendererHandle final : public seams::Renderer {
     }
     auto parsed = zwidget_json::parse(text, kEngineMessageDepth, false);
     if (!parsed.ok()) {
-      if (link && link->diag) link->diag("renderer-message", "unparsed host message");
+      if (link && link->diag)
+        link->diag(zwidget_stream::diagnostics::kRendererMessage, "unparsed host message");
       return;
     }
     post(glue_, [message = std::move(parsed).value()](Glue& g, GlueState& s) {

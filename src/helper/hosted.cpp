@@ -107,9 +107,15 @@ double Hosted::next_tick_in() {
   if (const std::optional<double> start = events_->hold_start()) {
     hold = std::max(0.0, (*start + kHoldDelayMs - core_->now_ms()) / 1000);
   }
-  // The core's next due time: the end of its throttle when a render waits.
+  // The core's next due time: the end of its throttle when a render waits, else now while
+  // animations or the events' other work want every tick, so a State never says that a tick
+  // is wanted and due never.
   double due = kInfinity;
-  if (shadow_.render_pending) due = std::max(0.0, core_->throttle_until - now_s());
+  if (shadow_.render_pending) {
+    due = std::max(0.0, core_->throttle_until - now_s());
+  } else if (events_->has_other_work() || core_->animator.active_except({}, now_s())) {
+    due = 0;
+  }
   return std::min(hold, due);
 }
 

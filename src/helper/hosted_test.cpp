@@ -143,5 +143,37 @@ TEST(HostedEnd, CssAnimationsMoveOnScreenAndStopTicking) {
   EXPECT_FALSE(f.hosted->wants_tick());
 }
 
+// A State that wants a tick says when: while an animation runs the next tick is due now, and
+// once it has ended neither is wanted.
+TEST(HostedEnd, ARunningAnimationWantsItsNextTickNow) {
+  HostedFixture f;
+  const std::string css =
+      ".a{width:10px;height:10px;animation:k 1s linear 200ms}"
+      "@keyframes k{from{background-color:rgb(255,0,0)}to{background-color:rgb(0,0,255)}}";
+  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
+                           R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
+                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                           R"({"op":"ins","id":10,"parent":1}]})"));
+  f.hosted->tick();
+  f.hosted->paint();
+  struct Case {
+    double at_ms;
+    bool wants;
+    double next_in;
+  };
+  const Case cases[] = {
+      {100, true, 0},     // in the animation's delay
+      {700, true, 0},     // running
+      {1500, false, std::numeric_limits<double>::infinity()},  // ended
+  };
+  for (const Case& c : cases) {
+    f.clock_ms = c.at_ms;
+    f.hosted->tick();
+    f.hosted->paint();
+    EXPECT_EQ(f.hosted->wants_tick(), c.wants) << c.at_ms;
+    EXPECT_EQ(f.hosted->next_tick_in(), c.next_in) << c.at_ms;
+  }
+}
+
 }  // namespace
 }  // namespace zwidget_helper::glue

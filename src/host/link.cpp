@@ -5,6 +5,7 @@
 #include "host/queries.h"
 #include "json/json.h"
 #include "json/parse.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_host {
 namespace {
@@ -14,7 +15,7 @@ using zwidget_json::Json;
 constexpr int32_t kMessageDepth = 128;
 constexpr size_t kMinTypeBytes = 4;
 constexpr size_t kMaxTypeBytes = 9;
-constexpr std::string_view kViolation = "renderer-violation";
+constexpr std::string_view kViolation = zwidget_stream::diagnostics::kRendererViolation;
 constexpr std::string_view kBadLimitReport = "a limit report with an unknown code or no count";
 
 double number_or(const Json& m, std::string_view key, double fallback) {
@@ -208,13 +209,14 @@ void handle_renderer_message(std::string_view text, ServedState& shared, HostThr
 }
 
 std::optional<LimitCode> limit_code(std::string_view text) {
-  if (text == "paint-limit") return LimitCode::paint;
-  if (text == "backdrop-limit") return LimitCode::backdrop;
+  if (text == zwidget_stream::diagnostics::kPaintLimit) return LimitCode::paint;
+  if (text == zwidget_stream::diagnostics::kBackdropLimit) return LimitCode::backdrop;
   return std::nullopt;
 }
 
 std::string_view limit_code_name(LimitCode code) {
-  return code == LimitCode::paint ? "paint-limit" : "backdrop-limit";
+  return code == LimitCode::paint ? zwidget_stream::diagnostics::kPaintLimit
+                                  : zwidget_stream::diagnostics::kBackdropLimit;
 }
 
 std::string paint_limit_message(LimitCode code, int32_t count) {

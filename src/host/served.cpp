@@ -6,6 +6,7 @@
 #include "json/json.h"
 #include "json/print.h"
 #include "sdk_policy/theme.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_host {
 namespace {
@@ -38,7 +39,7 @@ void overflow(ServedState& shared, HostThreadState& host) {
   host.backlog_bytes = 0;
   host.backlog_messages = 0;
   host.ops_batches = 0;
-  record_diag(shared, "backlog-limit", kBacklogText);
+  record_diag(shared, zwidget_stream::diagnostics::kBacklogLimit, kBacklogText);
   answer_pending_query(shared, kDeadAnswer, std::nullopt);
   if (auto* engine = shared.engine_ptr()) engine->stop(kBacklogText);
 }

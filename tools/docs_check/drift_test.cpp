@@ -1,11 +1,14 @@
-// The documents of docs/ against the code: every table of kinds, keys, operations and reason
-// codes lists exactly what the code's own table lists, and every example frame, message, batch
-// and payload goes through the real decoder.
+// The documents of docs/ against the code: every table of kinds, keys, operations, reason codes
+// and diagnostic kinds lists exactly what the code's own table lists, the configuration keys'
+// types and defaults are what the real decoder does with each key, and every example frame,
+// message, batch and payload goes through the real decoder.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +21,10 @@
 #include "remote/messages.h"
 #include "remote/state.h"
 #include "sdk_policy/reasons.h"
+#include "sdk_policy/theme.h"
 #include "shadow/document.h"
 #include "shadow/test_support.h"
+#include "stream/diagnostics.h"
 #include "stream/frame_reader.h"
 #include "stream/kind.h"
 #include "stream/memory_stream.h"
@@ -242,6 +247,327 @@ TEST(DocsDrift, SdkReasonAndErrorCodes) {
   EXPECT_TRUE(drift.none()) << "reason codes: " << describe(drift);
   drift = compare_lists(documented("sdk.md", "error code"), listed(zwidget_sdk_policy::kErrorCodes));
   EXPECT_TRUE(drift.none()) << "error codes: " << describe(drift);
+}
+
+// ---- Codes ----
+
+// The first column of the table headed `first` in the Markdown `markdown`, code spans unwrapped;
+// none when there is no such table.
+std::optional<std::vector<std::string>> first_column(const std::string& markdown,
+                                                     std::string_view first) {
+  const std::vector<Table> all = tables(markdown);
+  const Table* table = table_headed(all, first);
+  if (table == nullptr) return std::nullopt;
+  std::vector<std::string> cells;
+  for (const auto& row : table->rows) cells.push_back(row.empty() ? "?" : code_of(row[0]));
+  return cells;
+}
+
+Drift codes_drift(const std::string& markdown, std::string_view first,
+                  const std::vector<std::string>& coded) {
+  const auto cells = first_column(markdown, first);
+  if (!cells) return Drift{{"a table headed \"" + std::string(first) + "\""}, {}};
+  return compare_lists(*cells, coded);
+}
+
+// The diagnostic table of limits.md against the helper's table of its own Diagnostic kinds.
+Drift diagnostic_drift(const std::string& markdown) {
+  return codes_drift(markdown, "diagnostic", listed(zwidget_stream::diagnostics::kDiagnosticKinds));
+}
+
+// The reason code table of sdk.md against the SDK policy's table.
+Drift reason_drift(const std::string& markdown) {
+  return codes_drift(markdown, "reason code", listed(zwidget_sdk_policy::kReportReasons));
+}
+
+TEST(DocsDrift, DiagnosticKinds) {
+  const Drift drift = diagnostic_drift(read_doc("limits.md"));
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+// ---- The configuration keys' types and defaults ----
+//
+// A documented row is "key type default"; the code's row for the same key is read from the real
+// decoder: the default is the key's field when the payload leaves the key out ("required" when
+// the payload then does not decode), and the type is every JSON type of which some value changes
+// that field (or, for a required key, decodes), so a type the decoder also takes, or a documented
+// type it does not take, shows as a difference.
+
+using zwidget_engine::SandboxConfig;
+using zwidget_engine::WidgetContext;
+
+// A record's decoder seen from one key: the record's smallest payload with `value` as the key's
+// JSON text (without the key when absent), decoded, and the key's field written as the
+// documents write a default; none when the payload does not decode.
+using KeyProbe = std::function<std::optional<std::string>(std::string_view key,
+                                                          std::optional<std::string_view> value)>;
+
+std::string number_text(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+std::string flag_text(bool v) { return v ? "true" : "false"; }
+std::string text_field(std::string_view v) {
+  return v.empty() ? "empty" : "\"" + std::string(v) + "\"";
+}
+template <typename List>
+std::string list_field(const List& list) { return list.empty() ? "empty" : "set"; }
+std::string area_field(std::initializer_list<double> sides) {
+  for (const double side : sides) {
+    if (side != 0) return "set";
+  }
+  return "zeros";
+}
+std::string present_field(bool present, std::string_view absent) {
+  return present ? "set" : std::string(absent);
+}
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// An object's JSON text: `members` (key, JSON text) without `key`, then `key` with `value`.
+std::string object_text(const Members& members, std::string_view key,
+                        std::optional<std::string_view> value) {
+  std::string out;
+  for (const auto& [k, v] : members) {
+    if (k != key) out += (out.empty() ? "\"" : ",\"") + k + "\":" + v;
+  }
+  if (value) out += (out.empty() ? "\"" : ",\"") + std::string(key) + "\":" + std::string(*value);
+  return "{" + out + "}";
+}
+
+const Members kSmallestConfig = {
+    {"theme", "\"light\""}, {"innerWidth", "400"}, {"innerHeight", "300"},
+    {"devicePixelRatio", "2"}};
+
+std::string context_field(const WidgetContext& c) {
+  const auto all = [](const WidgetContext& x) {
+    return x.chat_type + "|" + flag_text(x.viewer.has_value()) + flag_text(x.is_copy) +
+           flag_text(x.can_query) + flag_text(x.background_query) + flag_text(x.preview) +
+           flag_text(x.wallet) + flag_text(x.profile);
+  };
+  return all(c) == all(WidgetContext{}) ? "defaults" : all(c);
+}
+
+std::string config_field(const SandboxConfig& c, std::string_view key) {
+  if (key == "innerWidth") return number_text(c.inner_width);
+  if (key == "innerHeight") return number_text(c.inner_height);
+  if (key == "devicePixelRatio") return number_text(c.device_pixel_ratio);
+  if (key == "theme") return text_field(c.theme);
+  if (key == "memoryLimitBytes") return number_text(double(c.memory_limit_bytes));
+  if (key == "cpuLimitMs") return number_text(c.cpu_limit_ms);
+  if (key == "cpuQuotaMs") return number_text(c.cpu_quota_ms);
+  if (key == "cpuQuotaWindowMs") return number_text(c.cpu_quota_window_ms);
+  if (key == "cpuKillAfterMs") return number_text(c.cpu_kill_after_ms);
+  if (key == "mainThreadQuotaMs") return number_text(c.main_thread_quota_ms);
+  if (key == "maxTimers") return number_text(c.max_timers);
+  if (key == "visible") return flag_text(c.visible);
+  if (key == "themeParams") return list_field(c.theme_params);
+  if (key == "locale") return text_field(c.locale);
+  const auto& a = c.content_safe_area;
+  if (key == "contentSafeArea")
+    return area_field({a.top, a.right, a.bottom, a.left, a.corner_left, a.corner_right});
+  const auto& s = c.safe_area;
+  if (key == "safeArea") return area_field({s.top, s.right, s.bottom, s.left});
+  if (key == "storage")
+    return c.storage.local.empty() && c.storage.session.empty() ? "empty" : "set";
+  if (key == "data") return present_field(c.data.chat_data || c.data.public_data, "absent");
+  if (key == "context") return context_field(c.context);
+  if (key == "policy") return text_field(c.policy);
+  if (key == "features") return list_field(c.features);
+  return "no field";
+}
+
+std::string context_key_field(const WidgetContext& c, std::string_view key) {
+  if (key == "isCopy") return flag_text(c.is_copy);
+  if (key == "canQuery") return flag_text(c.can_query);
+  if (key == "backgroundQuery") return flag_text(c.background_query);
+  if (key == "preview") return flag_text(c.preview);
+  if (key == "wallet") return flag_text(c.wallet);
+  if (key == "chatType") return text_field(c.chat_type);
+  if (key == "surface") return c.profile ? "\"profile\"" : "\"message\"";
+  if (key == "viewer") return present_field(c.viewer.has_value(), "absent");
+  return "no field";
+}
+
+std::string theme_field(const zwidget_engine::WidgetTheme& t, std::string_view key) {
+  if (key == "colorScheme") return text_field(t.color_scheme);
+  if (key == "params") return list_field(t.params);
+  if (key == "button")
+    return present_field(!(t.button == zwidget_sdk_policy::WidgetButtonTokens{}), "none");
+  if (key == "text")
+    return present_field(!(t.text == zwidget_sdk_policy::WidgetTextTokens{}), "none");
+  return "no field";
+}
+
+std::string start_field(const zwidget_engine::SandboxHostedStart& s, std::string_view key) {
+  if (key == "theme") return theme_field(s.theme, "colorScheme");
+  if (key == "stoppedLabel") return text_field(s.stopped_label);
+  if (key == "validatedOps") return flag_text(s.validated_ops);
+  if (key == "viewportHeight") return number_text(s.viewport_height);
+  return "no field";
+}
+
+std::optional<std::string> config_probe(std::string_view key,
+                                        std::optional<std::string_view> value) {
+  const auto c = zwidget_engine::decode_config(object_text(kSmallestConfig, key, value));
+  if (!c) return std::nullopt;
+  return config_field(*c, key);
+}
+
+std::optional<std::string> context_probe(std::string_view key,
+                                         std::optional<std::string_view> value) {
+  const std::string context = object_text({}, key, value);
+  const auto c = zwidget_engine::decode_config(object_text(kSmallestConfig, "context", context));
+  if (!c) return std::nullopt;
+  return context_key_field(c->context, key);
+}
+
+std::optional<std::string> start_probe(std::string_view key,
+                                       std::optional<std::string_view> value) {
+  const auto s = zwidget_engine::decode_hosted_start(
+      object_text({{"theme", R"({"colorScheme":"light","params":{}})"}}, key, value));
+  if (!s) return std::nullopt;
+  return start_field(*s, key);
+}
+
+std::optional<std::string> theme_probe(std::string_view key,
+                                       std::optional<std::string_view> value) {
+  const auto t =
+      zwidget_engine::decode_theme(object_text({{"colorScheme", "\"light\""}}, key, value));
+  if (!t) return std::nullopt;
+  return theme_field(*t, key);
+}
+
+// A value of each JSON type the documents name. The object holds a key of every nested record
+// (an area, the storage, the data, the context, a viewer, the tokens, a theme), so that each
+// record that is an object changes when given it.
+struct TypeSamples {
+  std::string_view type;
+  std::vector<std::string_view> values;
+};
+const TypeSamples kTypeSamples[] = {
+    {"number", {"7"}},
+    {"text", {R"("zz")", R"("profile")", R"("compat")", R"("dark")"}},
+    {"boolean", {"true", "false"}},
+    {"object",
+     {R"({"top":1,"local":{"a":"b"},"chatData":"x","isCopy":true,"id":1,"bg":"#fff",)"
+      R"("fontSize":12,"colorScheme":"dark"})"}},
+    {"object of texts", {R"({"a":"b"})"}},
+    {"array of texts", {R"(["webAnimations"])"}},
+};
+
+// The code's row of `key`: "key type default".
+std::string coded_key_row(std::string_view key, const KeyProbe& probe) {
+  const std::optional<std::string> fallback = probe(key, std::nullopt);
+  std::string types;
+  for (const TypeSamples& t : kTypeSamples) {
+    bool changes = false;
+    for (const std::string_view value : t.values) {
+      const std::optional<std::string> got = probe(key, value);
+      changes = changes || (got && (!fallback || *got != *fallback));
+    }
+    if (changes) types += (types.empty() ? "" : " or ") + std::string(t.type);
+  }
+  return std::string(key) + " " + (types.empty() ? "?" : types) + " " +
+         (fallback ? *fallback : "required");
+}
+
+// A documented default as the code's rows write it: its code span unwrapped, without its
+// parenthesis and the thousands' commas.
+std::string default_text(std::string_view cell) {
+  std::string text = code_of(cell);
+  if (const size_t note = text.find(" ("); note != std::string::npos) text.resize(note);
+  std::string out;
+  for (const char c : text) {
+    if (c != ',') out += c;
+  }
+  return out;
+}
+
+struct KeyTable {
+  std::string_view header;
+  std::vector<std::string> keys;
+  KeyProbe probe;
+};
+
+std::vector<KeyTable> key_tables() {
+  return {
+      {"key", listed(zwidget_engine::kConfigKeys), config_probe},
+      {"context key", listed(zwidget_engine::kContextKeys), context_probe},
+      {"start key", listed(zwidget_engine::kHostedStartKeys), start_probe},
+      {"theme key", listed(zwidget_engine::kThemeKeys), theme_probe},
+  };
+}
+
+// How the rows of one key table of config.md (`markdown`) differ from the decoder's.
+Drift key_rows_drift(const std::string& markdown, const KeyTable& table) {
+  const std::vector<Table> all = tables(markdown);
+  const Table* found = table_headed(all, table.header);
+  if (found == nullptr) return Drift{{"a table headed \"" + std::string(table.header) + "\""}, {}};
+  std::vector<std::string> documented_rows;
+  for (const auto& row : found->rows) {
+    documented_rows.push_back(row.size() < 3 ? "?" : code_of(row[0]) + " " + row[1] + " " +
+                                                         default_text(row[2]));
+  }
+  std::vector<std::string> coded;
+  for (const std::string& key : table.keys) coded.push_back(coded_key_row(key, table.probe));
+  return compare_lists(documented_rows, coded);
+}
+
+TEST(DocsDrift, ConfigurationKeysTypesAndDefaults) {
+  const std::string config = read_doc("config.md");
+  for (const KeyTable& table : key_tables()) {
+    const Drift drift = key_rows_drift(config, table);
+    EXPECT_TRUE(drift.none()) << table.header << ": " << describe(drift);
+  }
+}
+
+// Each check above fails on a planted wrong row of its document: a wrong default, a wrong type,
+// a wrong reason code and a wrong diagnostic kind.
+TEST(DocsDrift, APlantedWrongRowOfTypesDefaultsOrCodesFails) {
+  const auto keys = [](std::string_view header) {
+    return [header](const std::string& md) {
+      for (const KeyTable& t : key_tables()) {
+        if (t.header == header) return key_rows_drift(md, t);
+      }
+      return Drift{{"no table"}, {}};
+    };
+  };
+  struct Case {
+    const char* doc;
+    std::string row, planted;
+    std::function<Drift(const std::string&)> check;
+    std::string drift;
+  };
+  const Case cases[] = {
+      {"config.md", "| `cpuLimitMs` | number | 500 |", "| `cpuLimitMs` | number | 400 |",
+       keys("key"),
+       "missing: cpuLimitMs number 500; extra: cpuLimitMs number 400"},
+      {"config.md", "| `maxTimers` | number | 64 |", "| `maxTimers` | text | 64 |", keys("key"),
+       "missing: maxTimers number 64; extra: maxTimers text 64"},
+      {"config.md", "| `innerWidth` | number | required |", "| `innerWidth` | number | 400 |",
+       keys("key"), "missing: innerWidth number required; extra: innerWidth number 400"},
+      {"config.md", "| `surface` | text | `\"message\"` |", "| `surface` | text | `\"profile\"` |",
+       keys("context key"),
+       "missing: surface text \"message\"; extra: surface text \"profile\""},
+      {"config.md", "| `validatedOps` | boolean | false |", "| `validatedOps` | boolean | true |",
+       keys("start key"), "missing: validatedOps boolean false; extra: validatedOps boolean true"},
+      {"config.md", "| `params` | object of texts | empty |", "| `params` | object | empty |",
+       keys("theme key"), "missing: params object of texts empty; extra: params object empty"},
+      {"sdk.md", "| `haptic-limit` |", "| `haptic-limits` |", reason_drift,
+       "missing: haptic-limit; extra: haptic-limits"},
+      {"limits.md", "| `backlog-limit` |", "| `backlog-limits` |", diagnostic_drift,
+       "missing: backlog-limit; extra: backlog-limits"},
+  };
+  for (const Case& c : cases) {
+    std::string text = read_doc(c.doc);
+    EXPECT_EQ(describe(c.check(text)), "") << c.doc << " as it is";
+    const size_t at = text.find(c.row);
+    ASSERT_NE(at, std::string::npos) << c.doc << " has no row " << c.row;
+    text.replace(at, c.row.size(), c.planted);
+    EXPECT_EQ(describe(c.check(text)), c.drift) << c.planted;
+  }
 }
 
 // ---- Examples ----

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "js/context/vemla_context.h"
+#include "stream/diagnostics.h"
 
 namespace zwidget_engine {
 
@@ -105,7 +106,8 @@ zw::Result<std::unique_ptr<TrustedValidator>, std::string> TrustedValidator::cre
     if (!registered) return failed(registered.error().message);
     // 3. A bundle whose stamp does not fit is never evaluated.
     if (std::optional<std::string> refusal = zw::BundleStamp::refusal_of(*resources)) {
-      if (shared->diag && *shared->diag) (*shared->diag)("bundle-mismatch", *refusal);
+      if (shared->diag && *shared->diag)
+        (*shared->diag)(zwidget_stream::diagnostics::kBundleMismatch, *refusal);
       state.context = std::move(context);
       return failed("success");
     }
