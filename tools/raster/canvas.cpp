@@ -3,26 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/rounded_rect_coverage.h"
+
 namespace zw_raster {
 namespace {
-
-constexpr int kSub = 4;  // sub-samples per pixel side
-
-bool in_rounded_rect(float x, float y, const Rect& r, const Radii& k) {
-  if (x < r.x || y < r.y || x > r.x + r.w || y > r.y + r.h) return false;
-  auto corner = [&](float cx, float cy, float rx, float ry) {
-    if (rx <= 0 || ry <= 0) return true;
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
-  };
-  if (x < r.x + k[0] && y < r.y + k[1]) return corner(r.x + k[0], r.y + k[1], k[0], k[1]);
-  if (x > r.x + r.w - k[2] && y < r.y + k[3])
-    return corner(r.x + r.w - k[2], r.y + k[3], k[2], k[3]);
-  if (x > r.x + r.w - k[4] && y > r.y + r.h - k[5])
-    return corner(r.x + r.w - k[4], r.y + r.h - k[5], k[4], k[5]);
-  if (x < r.x + k[6] && y > r.y + r.h - k[7]) return corner(r.x + k[6], r.y + r.h - k[7], k[6], k[7]);
-  return true;
-}
 
 // NaN counts as 0.
 float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
@@ -60,14 +44,7 @@ Canvas::Coverage Canvas::area(float x, float y, float w, float h) const {
 
 Canvas::Coverage Canvas::rounded_rect(const Rect& r, const Radii& k) const {
   Coverage c = area(r.x, r.y, r.w, r.h);
-  for (int y = c.y0; y < c.y1; ++y)
-    for (int x = c.x0; x < c.x1; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < kSub; ++sy)
-        for (int sx = 0; sx < kSub; ++sx)
-          hits += in_rounded_rect((x + (sx + 0.5f) / kSub) / scale_, (y + (sy + 0.5f) / kSub) / scale_, r, k);
-      c.ref(x, y) = float(hits) / (kSub * kSub);
-    }
+  cover_rounded_rect(r, k, scale_, c);
   return c;
 }
 
@@ -110,8 +87,8 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
   // crossing would break the sort.
   std::vector<std::pair<double, int>> xs;
   for (int y = c.y0; y < c.y1; ++y)
-    for (int sy = 0; sy < kSub; ++sy) {
-      const float fy = y + (sy + 0.5f) / kSub;
+    for (int sy = 0; sy < kSubSamples; ++sy) {
+      const float fy = y + (sy + 0.5f) / kSubSamples;
       xs.clear();
       for (const Edge& e : edges)
         if (fy >= e.y0 && fy < e.y1)
@@ -127,9 +104,9 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
         const double a = std::max(xs[i].first, double(c.x0)), b = std::min(xs[i + 1].first, double(c.x1));
         if (!(a < b)) continue;
         for (int x = int(std::floor(a)); x < int(std::ceil(b)); ++x)
-          for (int sx = 0; sx < kSub; ++sx) {
-            const float fx = x + (sx + 0.5f) / kSub;
-            if (fx >= a && fx < b) c.ref(x, y) += 1.0f / (kSub * kSub);
+          for (int sx = 0; sx < kSubSamples; ++sx) {
+            const float fx = x + (sx + 0.5f) / kSubSamples;
+            if (fx >= a && fx < b) c.ref(x, y) += 1.0f / (kSubSamples * kSubSamples);
           }
       }
     }
