@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/box_blur.h"
 #include "raster/rounded_rect_coverage.h"
 
 namespace zw_raster {
@@ -122,32 +123,30 @@ void Canvas::blur(Coverage& c, float radius_css) const {
   Coverage g = area_px(c.x0 - 3 * r, c.y0 - 3 * r, c.x1 + 3 * r, c.y1 + 3 * r);
   for (int y = c.y0; y < c.y1; ++y)
     for (int x = c.x0; x < c.x1; ++x) g.ref(x, y) = c.ref(x, y);
-  const int w = g.x1 - g.x0, h = g.y1 - g.y0;
-  std::vector<float> tmp(g.v.size());
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) {
-      float sum = 0;
-      const float* row = &g.v[size_t(y) * w];
-      for (int x = -r; x < w + r; ++x) {
-        if (x + r >= 0 && x + r < w) sum += row[x + r];
-        if (x >= 0 && x < w) tmp[size_t(y) * w + x] = sum / float(2 * r + 1);
-        if (x - r >= 0 && x - r < w) sum -= row[x - r];
-      }
-    }
-    for (int x = 0; x < w; ++x) {
-      float sum = 0;
-      for (int y = -r; y < h + r; ++y) {
-        if (y + r >= 0 && y + r < h) sum += tmp[size_t(y + r) * w + x];
-        if (y >= 0 && y < h) g.v[size_t(y) * w + x] = sum / float(2 * r + 1);
-        if (y - r >= 0 && y - r < h) sum -= tmp[size_t(y - r) * w + x];
-      }
-    }
-  }
+  box_blur3(g.v, g.x1 - g.x0, g.y1 - g.y0, r);
   c = std::move(g);
 }
 
-void Canvas::fill(const Coverage& c, const Rgba& color) {
-  fill(c, [&](float, float) { return color; });
+// The shader's fill for one colour, without a call per pixel: the same blend over the pixels
+// both the coverage and the layer hold.
+void Canvas::fill(const Coverage& c, const Rgba& s) {
+  Layer& l = layers_.back();
+  const int x0 = std::max(c.x0, l.x0), x1 = std::min(c.x1, l.x1);
+  const int y0 = std::max(c.y0, l.y0), y1 = std::min(c.y1, l.y1);
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    const float* cover = &c.v[size_t(y - c.y0) * size_t(c.x1 - c.x0) + size_t(x0 - c.x0)];
+    Rgba* d = &l.pixels[size_t(y - l.y0) * size_t(l.x1 - l.x0) + size_t(x0 - l.x0)];
+    for (int x = x0; x < x1; ++x, ++cover, ++d) {
+      const float k = *cover * clip_at(x, y);
+      if (k <= 0) continue;
+      const float sa = s.a * k;
+      d->r = s.r * k + d->r * (1 - sa);
+      d->g = s.g * k + d->g * (1 - sa);
+      d->b = s.b * k + d->b * (1 - sa);
+      d->a = sa + d->a * (1 - sa);
+    }
+  }
 }
 
 void Canvas::fill(const Coverage& c, const Shader& shader) {

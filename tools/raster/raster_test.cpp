@@ -50,6 +50,40 @@ uint32_t word(float f) {
   return w;
 }
 
+// A flat colour's fill blends as a shader of that colour does, bit for bit: through an open
+// clip, inside a group bounded to part of the canvas, and for shapes partly off the canvas.
+TEST(Canvas, FlatFillsBlendAsAShaderOfTheirColour) {
+  auto draw = [](bool flat) {
+    Canvas c(40, 30, 1.5f);
+    auto paint = [&](const Canvas::Coverage& cov, const Rgba& colour) {
+      if (flat)
+        c.fill(cov, colour);
+      else
+        c.fill(cov, [&](float, float) { return colour; });
+    };
+    paint(c.rounded_rect({-3.3f, 2.1f, 20.4f, 11.7f}, {5, 5, 5, 5, 5, 5, 5, 5}), from_bytes(200, 30, 60, 180));
+    c.push_clip(c.rounded_rect({4.5f, 3.5f, 18, 14}, {7, 7, 7, 7, 7, 7, 7, 7}));
+    paint(c.rounded_rect({0, 0, 30, 20}, {}), from_bytes(20, 140, 220, 128));
+    const Rect bounds{10.2f, 6.6f, 14, 12};
+    c.begin_group(0.7f, {1, 0, 0, 1, 0, 0}, &bounds);
+    paint(c.rounded_rect({8, 4, 30, 30}, {9, 3, 9, 3, 9, 3, 9, 3}), from_bytes(90, 200, 40, 230));
+    c.end_group();
+    c.pop_clip();
+    Canvas::Coverage soft = c.rounded_rect({20, 10, 10, 6}, {2, 2, 2, 2, 2, 2, 2, 2});
+    c.blur(soft, 3);
+    paint(soft, from_bytes(10, 10, 10, 90));
+    std::vector<uint32_t> bits;
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x) {
+        const Rgba p = c.pixel_at(x, y);
+        for (float v : {p.r, p.g, p.b, p.a}) bits.push_back(word(v));
+      }
+    return bits;
+  };
+  EXPECT_EQ(draw(true), draw(false));
+}
+
+
 TEST(PaintList, DrawnAfterACodecRoundTrip) {
   using namespace zwidget_wire;
   std::vector<PaintCommand> list(4);
