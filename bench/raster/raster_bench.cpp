@@ -93,7 +93,8 @@ void BM_PanelCoverageSampled(benchmark::State& state) {
         int hits = 0;
         for (int sy = 0; sy < 4; ++sy)
           for (int sx = 0; sx < 4; ++sx)
-            hits += sampled_in((x + (sx + 0.5f) / 4) / scale, (y + (sy + 0.5f) / 4) / scale, kPanel, kCorners);
+            hits += sampled_in((x + (sx + 0.5f) / 4) / scale, (y + (sy + 0.5f) / 4) / scale, kPanel,
+                               kCorners);
         c.ref(x, y) = float(hits) / 16;
       }
     benchmark::DoNotOptimize(c.v.data());

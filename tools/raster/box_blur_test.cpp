@@ -51,7 +51,9 @@ TEST(BoxBlur, EqualsThePlainRunningSums) {
     // A rounded box's coverage: ones inside, sixteenths on its edge, zeros round it.
     const int kind = pick(3);
     for (float& v : grid)
-      v = kind == 0 ? float(pick(17)) / 16 : kind == 1 ? float(pick(2)) : std::uniform_real_distribution<float>(0, 1)(random);
+      v = kind == 0   ? float(pick(17)) / 16
+          : kind == 1 ? float(pick(2))
+                      : std::uniform_real_distribution<float>(0, 1)(random);
     std::vector<float> want = grid;
     plain_box_blur3(want, s.w, s.h, s.reach);
     box_blur3(grid, s.w, s.h, s.reach);

@@ -63,7 +63,8 @@ TEST(Canvas, FlatFillsBlendAsAShaderOfTheirColour) {
       else
         c.fill(cov, [&](float, float) { return colour; });
     };
-    paint(c.rounded_rect({-3.3f, 2.1f, 20.4f, 11.7f}, {5, 5, 5, 5, 5, 5, 5, 5}), from_bytes(200, 30, 60, 180));
+    const Radii fives{5, 5, 5, 5, 5, 5, 5, 5};
+    paint(c.rounded_rect({-3.3f, 2.1f, 20.4f, 11.7f}, fives), from_bytes(200, 30, 60, 180));
     c.push_clip(c.rounded_rect({4.5f, 3.5f, 18, 14}, {7, 7, 7, 7, 7, 7, 7, 7}));
     paint(c.rounded_rect({0, 0, 30, 20}, {}), from_bytes(20, 140, 220, 128));
     const Rect bounds{10.2f, 6.6f, 14, 12};
@@ -323,8 +324,8 @@ TEST(PaintList, SpreadShadowsGrowTheirCornersAsCssDoes) {
     // The shadow's rectangle: the box moved by the offset and grown by the spread.
     const int x0 = int((44 - c.spread) * kScale), y0 = int((4 - c.spread) * kScale);
     for (const Probe& p : c.probes) {
-      const std::array<uint8_t, 3> want = p.covered ? std::array<uint8_t, 3>{0, 0, 0} : std::array<uint8_t, 3>{255, 255, 255};
-      EXPECT_EQ(at(px, canvas.width(), x0 + p.k, y0 + p.k), want)
+      const uint8_t v = p.covered ? 0 : 255;
+      EXPECT_EQ(at(px, canvas.width(), x0 + p.k, y0 + p.k), (std::array<uint8_t, 3>{v, v, v}))
           << "radius " << c.radius << " spread " << c.spread << " diagonal pixel " << p.k;
     }
   }

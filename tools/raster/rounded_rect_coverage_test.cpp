@@ -37,7 +37,8 @@ float sampled_coverage(int x, int y, float scale, const Rect& r, const Radii& k)
   int hits = 0;
   for (int sy = 0; sy < kSub; ++sy)
     for (int sx = 0; sx < kSub; ++sx)
-      hits += sampled_in_rounded_rect((x + (sx + 0.5f) / kSub) / scale, (y + (sy + 0.5f) / kSub) / scale, r, k);
+      hits += sampled_in_rounded_rect((x + (sx + 0.5f) / kSub) / scale, (y + (sy + 0.5f) / kSub) / scale,
+                                      r, k);
   return float(hits) / (kSub * kSub);
 }
 
@@ -97,7 +98,8 @@ TEST(RoundedRectCoverage, EqualsSamplingOnChosenShapes) {
       {"a zero radius on one axis", {1, 1, 30, 30}, {8, 0, 0, 8, 8, 8, 8, 8}, 1},
       {"radii past the box, overlapping", {5, 5, 20, 12}, {18, 10, 15, 9, 14, 11, 19, 7}, 3},
       {"a pill", {0.3f, 10.2f, 60, 24}, {12, 12, 12, 12, 12, 12, 12, 12}, 2},
-      {"a box smaller than a pixel", {3.2f, 3.3f, 0.4f, 0.3f}, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, 1},
+      {"a box smaller than a pixel", {3.2f, 3.3f, 0.4f, 0.3f},
+       {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, 1},
       {"partly off the canvas", {-7.5f, -3.25f, 30, 30}, {10, 10, 10, 10, 10, 10, 10, 10}, 1},
       {"a scale below one", {3.3f, 1.1f, 70, 50}, {9, 9, 30, 4, 9, 9, 9, 9}, 0.75f},
   };
@@ -105,7 +107,8 @@ TEST(RoundedRectCoverage, EqualsSamplingOnChosenShapes) {
     // Through the canvas, which also cuts the coverage to its pixels.
     const Canvas canvas(96, 96, c.scale);
     std::string first;
-    EXPECT_EQ(differences(canvas.rounded_rect(c.r, c.k), c.scale, c.r, c.k, first), 0) << c.what << ": " << first;
+    EXPECT_EQ(differences(canvas.rounded_rect(c.r, c.k), c.scale, c.r, c.k, first), 0)
+        << c.what << ": " << first;
   }
 }
 
@@ -113,7 +116,9 @@ TEST(RoundedRectCoverage, EqualsSamplingOnChosenShapes) {
 // floats are coarse.
 TEST(RoundedRectCoverage, EqualsSamplingOnRandomShapes) {
   std::mt19937 random(20270101);
-  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
   const auto pick = [&](int n) { return int(random() % unsigned(n)); };
   const float scales[] = {1, 2, 3, 1.5f, 0.75f, 1.25f};
   const float origins[] = {0, 0, 0, 4096, 70000};
