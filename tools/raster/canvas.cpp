@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/box_blur.h"
+#include "raster/rounded_rect_coverage.h"
+
 namespace zw_raster {
 namespace {
-
-constexpr int kSub = 4;  // sub-samples per pixel side
-
-bool in_rounded_rect(float x, float y, const Rect& r, const Radii& k) {
-  if (x < r.x || y < r.y || x > r.x + r.w || y > r.y + r.h) return false;
-  auto corner = [&](float cx, float cy, float rx, float ry) {
-    if (rx <= 0 || ry <= 0) return true;
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
-  };
-  if (x < r.x + k[0] && y < r.y + k[1]) return corner(r.x + k[0], r.y + k[1], k[0], k[1]);
-  if (x > r.x + r.w - k[2] && y < r.y + k[3])
-    return corner(r.x + r.w - k[2], r.y + k[3], k[2], k[3]);
-  if (x > r.x + r.w - k[4] && y > r.y + r.h - k[5])
-    return corner(r.x + r.w - k[4], r.y + r.h - k[5], k[4], k[5]);
-  if (x < r.x + k[6] && y > r.y + r.h - k[7]) return corner(r.x + k[6], r.y + r.h - k[7], k[6], k[7]);
-  return true;
-}
 
 // NaN counts as 0.
 float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
@@ -60,14 +45,7 @@ Canvas::Coverage Canvas::area(float x, float y, float w, float h) const {
 
 Canvas::Coverage Canvas::rounded_rect(const Rect& r, const Radii& k) const {
   Coverage c = area(r.x, r.y, r.w, r.h);
-  for (int y = c.y0; y < c.y1; ++y)
-    for (int x = c.x0; x < c.x1; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < kSub; ++sy)
-        for (int sx = 0; sx < kSub; ++sx)
-          hits += in_rounded_rect((x + (sx + 0.5f) / kSub) / scale_, (y + (sy + 0.5f) / kSub) / scale_, r, k);
-      c.ref(x, y) = float(hits) / (kSub * kSub);
-    }
+  cover_rounded_rect(r, k, scale_, c);
   return c;
 }
 
@@ -110,8 +88,8 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
   // crossing would break the sort.
   std::vector<std::pair<double, int>> xs;
   for (int y = c.y0; y < c.y1; ++y)
-    for (int sy = 0; sy < kSub; ++sy) {
-      const float fy = y + (sy + 0.5f) / kSub;
+    for (int sy = 0; sy < kSubSamples; ++sy) {
+      const float fy = y + (sy + 0.5f) / kSubSamples;
       xs.clear();
       for (const Edge& e : edges)
         if (fy >= e.y0 && fy < e.y1)
@@ -127,9 +105,9 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
         const double a = std::max(xs[i].first, double(c.x0)), b = std::min(xs[i + 1].first, double(c.x1));
         if (!(a < b)) continue;
         for (int x = int(std::floor(a)); x < int(std::ceil(b)); ++x)
-          for (int sx = 0; sx < kSub; ++sx) {
-            const float fx = x + (sx + 0.5f) / kSub;
-            if (fx >= a && fx < b) c.ref(x, y) += 1.0f / (kSub * kSub);
+          for (int sx = 0; sx < kSubSamples; ++sx) {
+            const float fx = x + (sx + 0.5f) / kSubSamples;
+            if (fx >= a && fx < b) c.ref(x, y) += 1.0f / (kSubSamples * kSubSamples);
           }
       }
     }
@@ -145,32 +123,30 @@ void Canvas::blur(Coverage& c, float radius_css) const {
   Coverage g = area_px(c.x0 - 3 * r, c.y0 - 3 * r, c.x1 + 3 * r, c.y1 + 3 * r);
   for (int y = c.y0; y < c.y1; ++y)
     for (int x = c.x0; x < c.x1; ++x) g.ref(x, y) = c.ref(x, y);
-  const int w = g.x1 - g.x0, h = g.y1 - g.y0;
-  std::vector<float> tmp(g.v.size());
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) {
-      float sum = 0;
-      const float* row = &g.v[size_t(y) * w];
-      for (int x = -r; x < w + r; ++x) {
-        if (x + r >= 0 && x + r < w) sum += row[x + r];
-        if (x >= 0 && x < w) tmp[size_t(y) * w + x] = sum / float(2 * r + 1);
-        if (x - r >= 0 && x - r < w) sum -= row[x - r];
-      }
-    }
-    for (int x = 0; x < w; ++x) {
-      float sum = 0;
-      for (int y = -r; y < h + r; ++y) {
-        if (y + r >= 0 && y + r < h) sum += tmp[size_t(y + r) * w + x];
-        if (y >= 0 && y < h) g.v[size_t(y) * w + x] = sum / float(2 * r + 1);
-        if (y - r >= 0 && y - r < h) sum -= tmp[size_t(y - r) * w + x];
-      }
-    }
-  }
+  box_blur3(g.v, g.x1 - g.x0, g.y1 - g.y0, r);
   c = std::move(g);
 }
 
-void Canvas::fill(const Coverage& c, const Rgba& color) {
-  fill(c, [&](float, float) { return color; });
+// The shader's fill for one colour, without a call per pixel: the same blend over the pixels
+// both the coverage and the layer hold.
+void Canvas::fill(const Coverage& c, const Rgba& s) {
+  Layer& l = layers_.back();
+  const int x0 = std::max(c.x0, l.x0), x1 = std::min(c.x1, l.x1);
+  const int y0 = std::max(c.y0, l.y0), y1 = std::min(c.y1, l.y1);
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    const float* cover = &c.v[size_t(y - c.y0) * size_t(c.x1 - c.x0) + size_t(x0 - c.x0)];
+    Rgba* d = &l.pixels[size_t(y - l.y0) * size_t(l.x1 - l.x0) + size_t(x0 - l.x0)];
+    for (int x = x0; x < x1; ++x, ++cover, ++d) {
+      const float k = *cover * clip_at(x, y);
+      if (k <= 0) continue;
+      const float sa = s.a * k;
+      d->r = s.r * k + d->r * (1 - sa);
+      d->g = s.g * k + d->g * (1 - sa);
+      d->b = s.b * k + d->b * (1 - sa);
+      d->a = sa + d->a * (1 - sa);
+    }
+  }
 }
 
 void Canvas::fill(const Coverage& c, const Shader& shader) {

@@ -1,5 +1,6 @@
 #include "raster/paint_list_raster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "wire/paint_roles.h"
@@ -88,6 +89,24 @@ Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>
     }
   }
   return p;
+}
+
+Radii spread_radii(const Radii& radii, float spread) {
+  if (!std::isfinite(spread) || spread == 0) return radii;
+  Radii out;
+  for (size_t i = 0; i < 8; ++i) {
+    const float r = radii[i];
+    if (spread < 0) {
+      out[i] = std::max(r + spread, 0.0f);
+    } else if (!(r > 0)) {
+      out[i] = 0;
+    } else {
+      const float ratio = r / spread;
+      const float share = r < spread ? 1 + (ratio - 1) * (ratio - 1) * (ratio - 1) : 1;
+      out[i] = r + spread * share;
+    }
+  }
+  return out;
 }
 
 Polygon stroke_outline(const Polygon& outline, float width) {
@@ -255,7 +274,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
         const float ox = s.x, oy = s.y, blur = s.blur, spread = s.spread;
         if (s.inset) break;  // inset shadows: not drawn by this tool
         Canvas::Coverage cov = canvas.rounded_rect({r.x + ox - spread, r.y + oy - spread, r.w + 2 * spread, r.h + 2 * spread},
-                                                   radii(c.radii));
+                                                   spread_radii(radii(c.radii), spread));
         canvas.blur(cov, std::isfinite(blur) ? blur : 0);
         const Canvas::Coverage self = canvas.rounded_rect(r, radii(c.radii));
         for (int y = cov.y0; y < cov.y1; ++y)

@@ -27,6 +27,13 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t);
 // that the non-zero rule unites them (no joins, caps or dashes).
 Polygon stroke_outline(const Polygon& outline, float width);
 
+// The corner radii of a box shadow's shape, the box grown by `spread` on every side (shrunk when
+// it is negative), as CSS spreads a shadow: each radius grows by the spread, but by less where
+// it is smaller than the spread (the spread times 1 + (r / spread − 1)³, so that a radius of 0
+// stays 0 and small radii stay sharp), and a shrinking one stops at 0. An inset shadow's inner
+// shape is the box grown by the negated spread.
+Radii spread_radii(const Radii& radii, float spread);
+
 // `canvases` gives the pictures of the canvases that image commands name (their pixels stretched
 // over the command's rectangle); an image with none is drawn as the checkerboard.
 void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas,

@@ -195,7 +195,7 @@ void RasterContainer::draw_box_shadow(vellum::DrawContext ctx, const vellum::Pos
   const Radii k = radii(r);
   if (!s.inset) {
     const Rect sh{box.x + s.x - s.spread, box.y + s.y - s.spread, box.w + 2 * s.spread, box.h + 2 * s.spread};
-    Canvas::Coverage c = canvas.rounded_rect(sh, k);
+    Canvas::Coverage c = canvas.rounded_rect(sh, spread_radii(k, s.spread));
     canvas.blur(c, s.blur);
     // Outer shadows never show under their box.
     const Canvas::Coverage self = canvas.rounded_rect(box, k);
@@ -206,7 +206,7 @@ void RasterContainer::draw_box_shadow(vellum::DrawContext ctx, const vellum::Pos
     const Rect hole{box.x + s.x + s.spread, box.y + s.y + s.spread, box.w - 2 * s.spread, box.h - 2 * s.spread};
     // The box less the hole, blurred, inside the box.
     Canvas::Coverage c = canvas.rounded_rect(box, {});
-    const Canvas::Coverage in = canvas.rounded_rect(hole, k);
+    const Canvas::Coverage in = canvas.rounded_rect(hole, spread_radii(k, -s.spread));
     for (int y = c.y0; y < c.y1; ++y)
       for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) = 1 - in.at(x, y);
     canvas.blur(c, s.blur);

@@ -1,5 +1,6 @@
 // The raster core: PNG bytes, coverage fills through clips and groups, a wire paint list drawn
-// after a round trip through its codec, and canvas text in the box font.
+// after a round trip through its codec, the corners of spread shadows, and canvas text in the
+// box font.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "raster/canvas_ops_raster.h"
 #include "raster/paint_list_raster.h"
 #include "raster/png.h"
+#include "raster/raster_container.h"
 #include "wire/paint_list.h"
 #include "wire/paint_roles.h"
 
@@ -49,6 +51,41 @@ uint32_t word(float f) {
   std::memcpy(&w, &f, 4);
   return w;
 }
+
+// A flat colour's fill blends as a shader of that colour does, bit for bit: through an open
+// clip, inside a group bounded to part of the canvas, and for shapes partly off the canvas.
+TEST(Canvas, FlatFillsBlendAsAShaderOfTheirColour) {
+  auto draw = [](bool flat) {
+    Canvas c(40, 30, 1.5f);
+    auto paint = [&](const Canvas::Coverage& cov, const Rgba& colour) {
+      if (flat)
+        c.fill(cov, colour);
+      else
+        c.fill(cov, [&](float, float) { return colour; });
+    };
+    const Radii fives{5, 5, 5, 5, 5, 5, 5, 5};
+    paint(c.rounded_rect({-3.3f, 2.1f, 20.4f, 11.7f}, fives), from_bytes(200, 30, 60, 180));
+    c.push_clip(c.rounded_rect({4.5f, 3.5f, 18, 14}, {7, 7, 7, 7, 7, 7, 7, 7}));
+    paint(c.rounded_rect({0, 0, 30, 20}, {}), from_bytes(20, 140, 220, 128));
+    const Rect bounds{10.2f, 6.6f, 14, 12};
+    c.begin_group(0.7f, {1, 0, 0, 1, 0, 0}, &bounds);
+    paint(c.rounded_rect({8, 4, 30, 30}, {9, 3, 9, 3, 9, 3, 9, 3}), from_bytes(90, 200, 40, 230));
+    c.end_group();
+    c.pop_clip();
+    Canvas::Coverage soft = c.rounded_rect({20, 10, 10, 6}, {2, 2, 2, 2, 2, 2, 2, 2});
+    c.blur(soft, 3);
+    paint(soft, from_bytes(10, 10, 10, 90));
+    std::vector<uint32_t> bits;
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x) {
+        const Rgba p = c.pixel_at(x, y);
+        for (float v : {p.r, p.g, p.b, p.a}) bits.push_back(word(v));
+      }
+    return bits;
+  };
+  EXPECT_EQ(draw(true), draw(false));
+}
+
 
 TEST(PaintList, DrawnAfterACodecRoundTrip) {
   using namespace zwidget_wire;
@@ -243,6 +280,73 @@ TEST(PaintList, ClipsStayInTheSpaceTheyWerePushedIn) {
     for (auto [x, y] : k.white)
       EXPECT_EQ(at(px, 120, x, y), (std::array<uint8_t, 3>{255, 255, 255})) << k.name << " " << x << "," << y;
   }
+}
+
+// A spread shadow grows each corner radius as CSS spreads it: radius + spread, the spread
+// scaled by 1 + (r / spread − 1)³ where the radius is smaller, and a shrinking radius stops at
+// 0. The probes are device pixels on the diagonal of the shadow's top-left corner (pixel k from
+// the shadow rectangle's corner, its centre (k + 0.5) / 16 CSS px in along each axis): the
+// CSS corner covers or misses each of them wholly, and the radius unchanged (as shadows were
+// once drawn) or plainly grown by the spread would not.
+TEST(PaintList, SpreadShadowsGrowTheirCornersAsCssDoes) {
+  using namespace zwidget_wire;
+  constexpr float kScale = 16;
+  struct Probe {
+    int k;
+    bool covered;
+  };
+  struct Case {
+    float radius, spread;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      // A circle of 12 spread by 3: a circle of 15 (the boundary at pixel 70.3), not 12 (56.2).
+      {12, 3, {{63, false}, {78, true}}},
+      // A square box stays square (radius 0, not 3 with its boundary at pixel 14.1).
+      {0, 3, {{7, true}, {0, true}}},
+      // 2 spread by 4: 2 + 4 × (1 + (0.5 − 1)³) = 5.5 (pixel 25.8), not 2 (9.4) nor 6 (28.1).
+      {2, 4, {{17, false}, {26, true}}},
+      // A circle of 12 shrunk by 3: a circle of 9 (pixel 42.2), not a radius of 12 (56.2).
+      {12, -3, {{35, false}, {49, true}}},
+      // Shrunk past its radius: square (0), not 2 (pixel 9.4).
+      {2, -4, {{5, true}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PaintCommand> list(1);
+    list[0].kind = PaintKind::box_shadow;
+    list[0].rect = {4, 4, 24, 24};
+    list[0].radii.fill(c.radius);
+    list[0].color = {0, 0, 0, 255};
+    paint_roles::set_shadow(list[0], {40, 0, 0, c.spread, false});
+    Canvas canvas(int(80 * kScale), int(40 * kScale), kScale);
+    draw_paint_list(list, canvas);
+    const auto px = canvas.rgba_over_white();
+    // The shadow's rectangle: the box moved by the offset and grown by the spread.
+    const int x0 = int((44 - c.spread) * kScale), y0 = int((4 - c.spread) * kScale);
+    for (const Probe& p : c.probes) {
+      const uint8_t v = p.covered ? 0 : 255;
+      EXPECT_EQ(at(px, canvas.width(), x0 + p.k, y0 + p.k), (std::array<uint8_t, 3>{v, v, v}))
+          << "radius " << c.radius << " spread " << c.spread << " diagonal pixel " << p.k;
+    }
+  }
+}
+
+// An inset shadow's inner shape is the box shrunk by the spread, its radii shrunk with it: a
+// box with corners of 12 and an inset spread of 3 leaves a hole with corners of 9. The probes
+// are on the diagonal of the hole's top-left corner, as above (the corner of 9 at pixel 42.2,
+// one of 12 at 56.2), all within the box.
+TEST(RasterContainer, InsetShadowsShrinkTheirInnerCornersBySpread) {
+  constexpr float kScale = 16;
+  RasterContainer r(int(48 * kScale), int(48 * kScale), kScale);
+  vellum::BoxShadowLayer shadow;
+  shadow.spread = 3;
+  shadow.inset = true;
+  shadow.color = {0, 0, 0, 255};
+  r.draw_box_shadow(0, {4, 4, 40, 40}, {12, 12, 12, 12, 12, 12, 12, 12}, shadow);
+  const auto px = r.canvas.rgba_over_white();
+  const int corner = int(7 * kScale);
+  EXPECT_EQ(at(px, r.canvas.width(), corner + 35, corner + 35), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(at(px, r.canvas.width(), corner + 49, corner + 49), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
 // A fill of "ab c" at (x, y) in font 1 of a 10 px em, red, with the alignment shift and scale.
