@@ -76,9 +76,18 @@ Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>
       cur = take();
       p.contours.back().push_back(cur);
     } else if (verb == 2 || verb == 3) {
-      const auto c1 = take();
-      const auto c2 = verb == 3 ? take() : c1;
+      // A quadratic curve is the cubic whose controls lie two thirds of the way from each end to
+      // its one control point.
+      const auto q1 = take();
+      const auto q2 = verb == 3 ? take() : q1;
       const auto e = take();
+      std::array<float, 2> c1 = q1, c2 = q2;
+      if (verb == 2) {
+        for (int k = 0; k < 2; ++k) {
+          c1[k] = cur[k] + 2.0f / 3 * (q1[k] - cur[k]);
+          c2[k] = e[k] + 2.0f / 3 * (q1[k] - e[k]);
+        }
+      }
       for (int i = 1; i <= 8; ++i) {
         const float t = float(i) / 8, u = 1 - t;
         p.contours.back().push_back(

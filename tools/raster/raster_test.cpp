@@ -402,3 +402,25 @@ TEST(CanvasOps, TextIsBoxFontGlyphs) {
 
 }  // namespace
 }  // namespace zw_raster
+
+// Curves flatten onto the curve itself: a quadratic's midpoint is a quarter of the way from the
+// chord's middle to its control point, a cubic's at (p0 + 3c1 + 3c2 + p3) / 8.
+TEST(PaintList, CurvesFlattenOntoTheirOwnPoints) {
+  struct Case {
+    std::vector<uint8_t> verbs;
+    std::vector<float> coords;
+    std::array<float, 2> mid;
+  };
+  const Case cases[] = {
+      {{0, 2}, {0, 0, 8, 16, 16, 0}, {8, 8}},
+      {{0, 3}, {0, 0, 0, 16, 16, 16, 16, 0}, {8, 12}},
+  };
+  for (const auto& k : cases) {
+    const auto p = zw_raster::flatten_path(k.verbs, k.coords, false);
+    ASSERT_EQ(p.contours.size(), 1u);
+    ASSERT_EQ(p.contours[0].size(), 9u);  // the start and eight steps
+    EXPECT_NEAR(p.contours[0][4][0], k.mid[0], 1e-4) << int(k.verbs[1]);
+    EXPECT_NEAR(p.contours[0][4][1], k.mid[1], 1e-4) << int(k.verbs[1]);
+    EXPECT_NEAR(p.contours[0][8][0], k.coords[k.coords.size() - 2], 1e-4);
+  }
+}
