@@ -9,7 +9,8 @@
 // the statistics of the last task have come) or, on a hosting stream, when the frames show the
 // last step done, and the exchange ends when the script is done and the helper is idle, or when
 // the helper reports the widget dead, sends an error or ends the stream. A play script (--play)
-// is paced by the frame clock instead: each step at its time, in real time.
+// is paced by the script's clock instead: each step at its time, in real time. On a hosting
+// stream the demo asks for frames as the renderer's State says (or every 16 ms with --poll).
 // The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
 // the whole run.
 
@@ -75,13 +76,19 @@ const zw_tools::ToolSpec kTool{
     "changes the width to 320 and the theme to dark, each when the helper is idle again.\n"
     "The run ends when the helper is idle after the last input, or at the timeout.\n"
     "On a hosting stream the demo is the renderer's platform end: it sends the Open, asks for\n"
-    "a frame every 16 ms, answers every platform request, taps the middle of the button's\n"
+    "a frame only when the renderer's last State is dirty (at once) or wants a tick (at the next\n"
+    "display frame or its next-tick time), one at a time, as docs/hosting.md describes a\n"
+    "platform (--poll: every 16 ms whatever the State says), answers every platform request\n"
+    "when it arrives, taps the middle of the button's\n"
     "#3a7bfd fill once the widget shows \"Counter\", then sets the width to 320 and the theme to\n"
     "dark, each when the frames show the last step done.\n"
     "A play script (--play FILE) has one step a line: tap X Y, drag X1 Y1 X2 Y2 MS, hover X Y,\n"
     "width W, theme dark|light, wait MS, frame NAME; # starts a comment. Its clock starts with\n"
-    "the first frame that shows the widget and runs in real time, with a frame every 16 ms;\n"
-    "a frame step after an input waits until the renderer reports the input's change.\n"
+    "the first frame that shows the widget and runs in real time: each input goes out at its\n"
+    "time; a frame step takes the frame of its moment (a new one when the State has something\n"
+    "to show), after an input once the renderer reports the input's change.\n"
+    "Pictures (--frames) are drawn from the kept paint lists after the helper has ended. When the\n"
+    "timeout ends a run, the closing line says whether the helper or the demo was busy.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
