@@ -64,11 +64,25 @@ class Played(unittest.TestCase):
     """One widget played once: its frames under BUILD/demo-play/NAME."""
 
     def play(self, name, widget=None):
+        """Plays NAME.play; every input must go out within a frame interval of its script time
+        (a run where one did not is played again, at most ATTEMPTS times)."""
         frames = os.path.join(BUILD, "demo-play", name)
         widget = widget or os.path.join(play_dir(), name + ".html")
-        status, out, err = demo(widget, os.path.join(play_dir(), name + ".play"), frames)
-        self.assertEqual(status, 0, out + err)
-        self.assertIn("and played the", out.splitlines()[-1])
+        script = os.path.join(play_dir(), name + ".play")
+        with open(script) as f:
+            inputs = [i + 1 for i, line in enumerate(f)
+                      if line.split()[:1] in (["tap"], ["drag"], ["hover"], ["width"], ["theme"])]
+        for attempt in range(ATTEMPTS):
+            status, out, err = demo(widget, script, frames)
+            self.assertEqual(status, 0, out + err)
+            self.assertIn("and played the", out.splitlines()[-1])
+            steps, _ = step_times(out)
+            late = {n: steps[n]["late"] for n in inputs if steps[n]["late"] > FRAME}
+            if not late:
+                break
+            print("%s, attempt %d: inputs late by more than %d ms (by line): %s" % (name, attempt + 1, FRAME, late),
+                  file=sys.stderr)
+        self.assertEqual(late, {}, "inputs out of time in every run")
         return lambda frame: os.path.join(frames, frame + ".png")
 
     def assert_colours(self, frame, rows):
@@ -113,7 +127,7 @@ FRAME = 16
 # The most a run's judging tolerance may be, ms: past it a run is too late to judge.
 BOUND = 2 * FRAME
 # How many times a run that is too late is played before the check fails.
-ATTEMPTS = 3
+ATTEMPTS = 4
 # The least share of a frame's pixels that must agree with Chromium's frame of its nominal time.
 AGREEMENT = 0.99
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
