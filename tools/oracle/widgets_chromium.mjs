@@ -7,11 +7,20 @@
 //   apt-get install chromium-headless-shell
 //   cd tools/oracle && npm install && node widgets_chromium.mjs ../.. [NAME...]
 //
+// CHROMIUM=/usr/bin/chromium (Debian's chromium) draws the same pictures.
+//
 // The browser gets what the hosted renderer styles a widget with (widget_sheet.mjs). The SDK is a
 // stub whose every call does nothing, so the widget's script runs to its end.
 //
 // The picture is as tall as the hosted widget would be: the document's height at a viewport of
 // the least widget height (50 px), rounded up, at most the height cap (600 px).
+//
+// A widget with a play script beside it (NAME.play) is also played as demo-peer --play plays it,
+// as far as its steps are widths, waits and frames: from the first picture's page, each
+// `width W` resizes the viewport, each `wait MS` waits, and each `frame F` writes
+// testdata/widgets/NAME.F.chromium.png at the width then in force, as tall as the document then
+// is, masked as the first picture is. tools/demo_peer/widths_test.py compares the demo's frames
+// with them.
 //
 // The text mask: every text's boxes (the client rectangles of each text node that is not only
 // white space, the line's whole text area, since the demo draws its glyphs other than the box
@@ -68,7 +77,73 @@ async function draw(browser, file, masking, height) {
     await page.setViewport({ width: 400, height, deviceScaleFactor: 2 });
   }
   const png = await page.screenshot({ type: "png" });
-  const boxes = await page.evaluate(() => {
+  const boxes = await textBoxes(page);
+  await page.close();
+  return { height, picture: decodePng(png), boxes };
+}
+
+// The steps of a play script that a viewport can replay: width, wait and frame.
+function playSteps(script) {
+  const steps = [];
+  fs.readFileSync(script, "utf8").split("\n").forEach((text, i) => {
+    const words = text.replace(/#.*/, "").trim().split(/\s+/).filter(Boolean);
+    if (!words.length) return;
+    const [kind, value] = words;
+    if (kind === "width" || kind === "wait") steps.push({ kind, value: Number(value) });
+    else if (kind === "frame") steps.push({ kind, value });
+    else throw new Error(`${script}:${i + 1}: ${kind} is not replayed in a browser`);
+  });
+  return steps;
+}
+
+// Two animation frames of the page: what a change made is drawn.
+function settle(page) {
+  return page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+}
+
+// The frames of a play script on one page loaded at 400 px; `heights` gives each frame's height
+// (the masking pass takes the shown pass's), else each is measured as the first picture's is.
+async function play(browser, file, masking, steps, heights) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(prelude, masking);
+  let width = 400;
+  await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+  await applyWidgetSheet(page, masking ? sheet + "\n" + noText : sheet);
+  const frames = [];
+  for (const step of steps) {
+    if (step.kind === "width") {
+      width = step.value;
+      await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
+      await settle(page);
+    } else if (step.kind === "wait") {
+      await new Promise((done) => setTimeout(done, step.value));
+    } else {
+      let height = heights?.[frames.length];
+      if (height === undefined) {
+        await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
+        await settle(page);
+        height = await page.evaluate(() => Math.max(document.documentElement.scrollHeight,
+          Math.ceil(document.documentElement.getBoundingClientRect().bottom)));
+        height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, height));
+      }
+      await page.setViewport({ width, height, deviceScaleFactor: 2 });
+      await settle(page);
+      const png = await page.screenshot({ type: "png" });
+      frames.push({ name: step.value, height, picture: decodePng(png), boxes: await textBoxes(page) });
+    }
+  }
+  if (errors.length) throw new Error(file + ": " + errors.join("; "));
+  await page.close();
+  return frames;
+}
+
+// The client rectangles of every text node that is not only white space.
+function textBoxes(page) {
+  return page.evaluate(() => {
     const out = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -79,8 +154,6 @@ async function draw(browser, file, masking, height) {
     }
     return out;
   });
-  await page.close();
-  return { height, picture: decodePng(png), boxes };
 }
 
 // The RGBA pixels of an 8-bit RGB or RGBA PNG without interlace.
@@ -209,14 +282,22 @@ const browser = await puppeteer.launch({
   headless: "shell",
   args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none", "--force-color-profile=srgb"],
 });
+function write(out, shown, bare) {
+  const { picture, hidden } = masked(shown.picture, bare.picture, shown.boxes);
+  fs.writeFileSync(out, encodePng(picture));
+  const share = (100 * hidden / (picture.width * picture.height)).toFixed(1);
+  console.log(`${path.relative(repo, out)}  ${picture.width}x${picture.height}, text mask ${share}%`);
+}
 for (const name of names) {
   const file = path.join(dir, name + ".html");
   const shown = await draw(browser, file, false);
   const bare = await draw(browser, file, true, shown.height);
-  const { picture, hidden } = masked(shown.picture, bare.picture, shown.boxes);
-  const out = path.join(dir, name + ".chromium.png");
-  fs.writeFileSync(out, encodePng(picture));
-  const share = (100 * hidden / (picture.width * picture.height)).toFixed(1);
-  console.log(`${path.relative(repo, out)}  ${picture.width}x${picture.height}, text mask ${share}%`);
+  write(path.join(dir, name + ".chromium.png"), shown, bare);
+  const script = path.join(dir, name + ".play");
+  if (!fs.existsSync(script)) continue;
+  const steps = playSteps(script);
+  const shownFrames = await play(browser, file, false, steps);
+  const bareFrames = await play(browser, file, true, steps, shownFrames.map((f) => f.height));
+  shownFrames.forEach((f, i) => write(path.join(dir, `${name}.${f.name}.chromium.png`), f, bareFrames[i]));
 }
 await browser.close();
