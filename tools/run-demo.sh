@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the main job: the demo application peer starts the helper, sends it the demo widget on a
 # hosting stream with the project's test bundles and plays the messenger's platform end: it opens
-# the renderer, answers its font, width and image requests, asks for frames, taps the button,
+# the renderer, answers its font, width and image requests, asks for a frame when the renderer's
+# State is dirty or wants a tick (as docs/hosting.md says a platform does), taps the button,
 # narrows the widget to 320 px and switches the theme to dark, shows every frame both ways and
 # writes the first and last frames as build/release/demo/first.png and last.png.
 # Its status is the demo's: non-zero when the helper fails.

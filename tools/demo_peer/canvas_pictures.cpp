@@ -5,6 +5,13 @@
 
 namespace demo_peer {
 
+zw_raster::CanvasPictures lookup_in(const CanvasSnapshot& snapshot) {
+  return [&snapshot](uint32_t id) -> const zw_raster::Canvas* {
+    const auto it = snapshot.find(id);
+    return it == snapshot.end() ? nullptr : it->second.get();
+  };
+}
+
 void HostedCanvases::run(const zwidget_remote::CanvasRun& r, const zw_raster::CanvasFonts& fonts) {
   auto it = pictures_.find(r.canvas);
   if (it != pictures_.end() &&
@@ -16,7 +23,9 @@ void HostedCanvases::run(const zwidget_remote::CanvasRun& r, const zw_raster::Ca
     const uint64_t size = uint64_t{r.width} * r.height;
     if (size == 0 || size > kMaxPicturePixels - pixels_) return;
     pixels_ += size;
-    it = pictures_.emplace(r.canvas, std::make_unique<zw_raster::Canvas>(int(r.width), int(r.height), 1.0f)).first;
+    it = pictures_.emplace(r.canvas, std::make_shared<zw_raster::Canvas>(int(r.width), int(r.height), 1.0f)).first;
+  } else if (it->second.use_count() > 1) {
+    it->second = std::make_shared<zw_raster::Canvas>(*it->second);  // a snapshot holds the picture
   }
   zw_raster::draw_canvas_ops(r.ops, *it->second, lookup(), fonts);
 }

@@ -4,7 +4,9 @@
 // starts a fresh transparent picture, as a resized canvas is cleared), and a CanvasRelease drops
 // the picture. The pictures together hold at most kMaxPicturePixels pixels; a canvas that does
 // not fit stays undrawn, and a frame shows it as the placeholder of an image. A canvas's pixels
-// are read back from its picture, as getImageData reads them.
+// are read back from its picture, as getImageData reads them. A snapshot keeps the pictures as
+// they are now for a frame drawn later; a run into a picture that a snapshot holds draws into a
+// copy, so the snapshot never changes.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +19,11 @@
 namespace demo_peer {
 
 inline constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 23;
+
+// The canvases' pictures at one moment, by canvas id.
+using CanvasSnapshot = std::map<uint32_t, std::shared_ptr<const zw_raster::Canvas>>;
+// A snapshot's pictures as the rasterisers take them; the snapshot must outlive the lookup.
+zw_raster::CanvasPictures lookup_in(const CanvasSnapshot& snapshot);
 
 class HostedCanvases {
  public:
@@ -33,9 +40,10 @@ class HostedCanvases {
   zw_raster::CanvasPictures lookup() const {
     return [this](uint32_t id) { return picture(id); };
   }
+  CanvasSnapshot snapshot() const { return {pictures_.begin(), pictures_.end()}; }
 
  private:
-  std::map<uint32_t, std::unique_ptr<zw_raster::Canvas>> pictures_;
+  std::map<uint32_t, std::shared_ptr<zw_raster::Canvas>> pictures_;
   uint64_t pixels_ = 0;
 };
 

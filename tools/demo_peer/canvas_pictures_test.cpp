@@ -55,6 +55,32 @@ TEST(HostedCanvases, DrawEachRunOverWhatTheCanvasHeld) {
   EXPECT_EQ(canvases.picture(7), nullptr);
 }
 
+// A frame drawn after the run shows the canvases as they were at its moment: a later run, a
+// resize or a release leaves a snapshot's pictures as they were.
+TEST(HostedCanvases, SnapshotKeepsThePicturesOfItsMoment) {
+  demo_peer::HostedCanvases canvases;
+  canvases.run(run_of(7, 20, 10, {CanvasOp::default_op(), fill_rect(0, 0, 10, 10, kRed)}));
+  canvases.run(run_of(8, 20, 10, {CanvasOp::default_op(), fill_rect(0, 0, 10, 10, kRed)}));
+  const demo_peer::CanvasSnapshot before = canvases.snapshot();
+  canvases.run(run_of(7, 20, 10, {fill_rect(0, 0, 20, 10, kBlue)}));
+  canvases.run(run_of(8, 30, 10, {fill_rect(0, 0, 20, 10, kBlue)}));
+  const demo_peer::CanvasSnapshot after = canvases.snapshot();
+  canvases.release(7);
+  const zw_raster::CanvasPictures then = demo_peer::lookup_in(before);
+  const zw_raster::CanvasPictures now = demo_peer::lookup_in(after);
+  ASSERT_NE(then(7), nullptr);
+  ASSERT_NE(then(8), nullptr);
+  EXPECT_EQ(bytes_at(*then(7), 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(bytes_at(*then(7), 15, 5), (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(then(8)->width(), 20);
+  EXPECT_EQ(bytes_at(*then(8), 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  ASSERT_NE(now(7), nullptr);
+  EXPECT_EQ(bytes_at(*now(7), 5, 5), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(now(8)->width(), 30);
+  EXPECT_EQ(then(9), nullptr);
+  EXPECT_EQ(canvases.picture(7), nullptr);
+}
+
 TEST(HostedCanvases, KeepTheirPixelsWithinTheBound) {
   demo_peer::HostedCanvases canvases;
   // Half the bound each: two fit, a third does not until one is released; an empty canvas never

@@ -9,7 +9,8 @@
 // the statistics of the last task have come) or, on a hosting stream, when the frames show the
 // last step done, and the exchange ends when the script is done and the helper is idle, or when
 // the helper reports the widget dead, sends an error or ends the stream. A play script (--play)
-// is paced by the frame clock instead: each step at its time, in real time.
+// is paced by the script's clock instead: each step at its time, in real time. On a hosting
+// stream the demo asks for frames as the renderer's State says (or every 16 ms with --poll).
 // The demo then ends its side of the stream and waits for the helper to exit; the timeout bounds
 // the whole run.
 
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +55,8 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: the test bundle)"},
     {"validator", "FILE", "send FILE as the validator bundle (default: the test bundle; a plain stream sends its stamp line only)"},
     {"frames", "DIR", "on a hosting stream, write the first and last frames as DIR/first.png and DIR/last.png (with their paint list blobs first.list and last.list), and a play script's frames as DIR/NAME.png and DIR/NAME.list"},
-    {"play", "FILE", "on a hosting stream, play the steps of FILE on the frame clock instead of the counter's script"},
+    {"play", "FILE", "on a hosting stream, play the steps of FILE on the script's clock instead of the counter's script"},
+    {"poll", "", "on a hosting stream, ask for a frame every 16 ms whatever the renderer's State says, not only when it is dirty or wants a tick"},
 };
 
 // The largest play script the demo reads.
@@ -73,13 +76,19 @@ const zw_tools::ToolSpec kTool{
     "changes the width to 320 and the theme to dark, each when the helper is idle again.\n"
     "The run ends when the helper is idle after the last input, or at the timeout.\n"
     "On a hosting stream the demo is the renderer's platform end: it sends the Open, asks for\n"
-    "a frame every 16 ms, answers every platform request, taps the middle of the button's\n"
+    "a frame only when the renderer's last State is dirty (at once) or wants a tick (at the next\n"
+    "display frame or its next-tick time), one at a time, as docs/hosting.md describes a\n"
+    "platform (--poll: every 16 ms whatever the State says), answers every platform request\n"
+    "when it arrives, taps the middle of the button's\n"
     "#3a7bfd fill once the widget shows \"Counter\", then sets the width to 320 and the theme to\n"
     "dark, each when the frames show the last step done.\n"
     "A play script (--play FILE) has one step a line: tap X Y, drag X1 Y1 X2 Y2 MS, hover X Y,\n"
     "width W, theme dark|light, wait MS, frame NAME; # starts a comment. Its clock starts with\n"
-    "the first frame that shows the widget and runs in real time, with a frame every 16 ms;\n"
-    "a frame step after an input waits until the renderer reports the input's change.\n"
+    "the first frame that shows the widget and runs in real time: each input goes out at its\n"
+    "time; a frame step takes the frame of its moment (a new one when the State has something\n"
+    "to show), after an input once the renderer reports the input's change.\n"
+    "Pictures (--frames) are drawn from the kept paint lists after the helper has ended. When the\n"
+    "timeout ends a run, the closing line says whether the helper or the demo was busy.\n"
     "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
     "(a widget start that fails because this build has no script engine or no renderer yet is\n"
     "that known state);\n"
@@ -165,6 +174,27 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   }
   void shutdown() override { ::shutdown(fd_, SHUT_WR); }
   bool timed_out() const { return timed_out_; }
+  int64_t deadline_ms() const { return deadline_ms_; }
+  // Whether the deadline had passed already when the demo came to wait on the stream (its own
+  // work took the time), rather than during a wait.
+  bool busy_at_deadline() const { return busy_at_deadline_; }
+  // Whether bytes read during a write are waiting for the next read.
+  bool has_unread() const { return taken_ < early_.size() || (ended_ && early_.empty()); }
+  // Waits until the helper has sent something (or ended the stream) or `until` (now_ms() time)
+  // has come, at most to the deadline; whether the next read will not wait.
+  bool wait_readable(int64_t until) {
+    if (has_unread()) return true;
+    for (bool waited = false;; waited = true) {
+      if (past_deadline(waited)) return false;
+      const int64_t now = now_ms();
+      if (now >= until) return false;
+      pollfd p{fd_, POLLIN, 0};
+      const int64_t left = std::min(until, deadline_ms_) - now;
+      const int rc = poll(&p, 1, static_cast<int>(left));
+      if (rc > 0) return true;
+      if (rc < 0 && errno != EINTR) return true;  // the read reports the failure
+    }
+  }
 
  private:
   // The most a write keeps of what the helper sends meanwhile (a helper that floods the demo
@@ -182,15 +212,22 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
     }
   }
 
+  // Whether the deadline has passed (timed_out_ from then on); the first time, busy_at_deadline_
+  // says whether the demo found it passed when it came to wait rather than during a wait.
+  bool past_deadline(bool after_wait) {
+    if (now_ms() < deadline_ms_) return false;
+    // Past the deadline by more than a frame when it came to wait: its own work took the time.
+    if (!timed_out_) busy_at_deadline_ = !after_wait && now_ms() - deadline_ms_ > 16;
+    timed_out_ = true;
+    return true;
+  }
+
   // Waits until the socket is ready for one of `events`; what it is ready for (poll's revents),
   // or 0 when the deadline passed (timed_out_) or the wait failed.
   short wait_for(short events) {
-    for (;;) {
+    for (bool waited = false;; waited = true) {
+      if (past_deadline(waited)) return 0;
       const int64_t left = deadline_ms_ - now_ms();
-      if (left <= 0) {
-        timed_out_ = true;
-        return 0;
-      }
       pollfd p{fd_, events, 0};
       const int rc = poll(&p, 1, static_cast<int>(left < INT32_MAX ? left : INT32_MAX));
       if (rc > 0) return p.revents;
@@ -202,6 +239,7 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   int fd_;
   int64_t deadline_ms_;
   bool timed_out_ = false;
+  bool busy_at_deadline_ = false;
   std::vector<uint8_t> early_;  // read during a write, not yet given to a read
   size_t taken_ = 0;            // of early_, given already
   bool ended_ = false;          // a read during a write found the end of the stream
@@ -464,19 +502,38 @@ struct Outcome {
 
 // The button's fill of the demo widget.
 constexpr zwidget_wire::Rgba kButtonFill{0x3a, 0x7b, 0xfd, 255};
-// Frames the demo waits at most for the widget to load and for each step of the counter's
-// script to show (at one frame per 16 ms).
-constexpr int kStageFrames = 250;
-// Frames that, once the host's Loaded has come, stand for the renderer's loaded report of a
+// The longest the demo waits for the widget to load, for each step of the counter's script to
+// show and for a frame step's input to reach the renderer.
+constexpr int64_t kStageMs = 4000;
+// The time that, once the host's Loaded has come, stands for the renderer's loaded report of a
 // widget that draws nothing (the renderer never reports such a widget loaded).
-constexpr int kLoadedWithoutPaintFrames = 30;
-// The frame clock's period: one display frame.
+constexpr int64_t kLoadedWithoutPaintMs = 480;
+// The display's frame period: the least time between two ticking frame requests.
 constexpr int64_t kFrameMs = 16;
+constexpr int64_t kNever = INT64_MAX / 4;
+
+// When the platform end asks for a frame: as docs/hosting.md describes a platform (only when the
+// last State is dirty or wants a tick, at its next-tick time), or every frame period whatever
+// the State says.
+enum class FrameRule : uint8_t { documented, poll };
+
+// A frame to draw once the run is over: its paint list, its size and the canvases' pictures of
+// its moment.
+struct KeptFrame {
+  std::string name;
+  std::vector<zwidget_wire::PaintCommand> commands;
+  zwidget_wire::Bytes paint_list;
+  double width = 0, height = 0;
+  demo_peer::CanvasSnapshot canvases;
+};
 
 struct HostingOutcome {
   bool failed = false;
   std::string verdict;
   size_t frames = 0;
+  std::vector<KeptFrame> kept;  // the frames to draw, in the order the run took them
+  // When the run's deadline ended it: which side was busy.
+  std::optional<std::string> timeout_note;
 };
 
 // Sends one remote protocol message or control to the renderer as kind 35, with its line.
@@ -510,41 +567,40 @@ std::string point_text(double x, double y) {
   return at;
 }
 
-// The platform end of one hosted widget: the renderer's Open, one frame request at a time, an
-// answer to every platform request, a line for every frame both ways, and the frames it is told
-// to save. Each frame request is answered by one Frame or FrameDelta; await_frame reads the
-// helper's frames until that answer has come.
+std::string ms_text(int64_t ms) { return std::to_string(ms) + " ms"; }
+
+// The platform end of one hosted widget: the renderer's Open, a frame request when its rule asks
+// for one (one at a time), an answer to every platform request as soon as it arrives, a line for
+// every frame both ways, and the frames it is told to keep. run_until reads and answers the
+// helper's messages until a time; the caller sends input between its calls.
 class HostingEnd {
  public:
-  HostingEnd(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
-             std::optional<std::string> frames_dir)
-      : app_(app), reader_(reader), o_(o), dir_(std::move(frames_dir)) {
+  HostingEnd(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o, FrameRule rule)
+      : app_(app), reader_(reader), o_(o), rule_(rule) {
     fonts_.recording = false;  // a long play measures many texts; only the answers matter here
   }
 
   bool failed() const { return h.failed; }
+  // Ends the run as failed, unless the widget has died: the death is the run's outcome, and the
+  // renderer's stopped label is still to be shown.
   void fail(std::string why) {
-    if (h.failed) return;
+    if (h.failed || (o_.died && !after_death_)) return;
     h.failed = true;
     h.verdict = std::move(why);
+    if (app_.timed_out()) h.timeout_note = timeout_note();
   }
 
   bool open() {
     if (!send_platform(app_, zwidget_helper::wire::encode_open(2.0), "Open, device pixel ratio 2")) {
       fail("the helper stopped taking frames before the Open");
     }
-    return !h.failed;
+    // A polling platform asks for its first frame at once; the documented one when the first
+    // State asks for it.
+    return !h.failed && (rule_ != FrameRule::poll || request_frame());
   }
   bool send(const zwidget_wire::Bytes& bytes, const std::string& what) {
     if (!h.failed && !send_platform(app_, bytes, what)) fail("the helper stopped taking frames");
     return !h.failed;
-  }
-  bool request_frame() {
-    zwidget_remote::FrameRequest r;
-    r.id = ++next_id_;
-    r.tick = true;
-    r.mode = 2;
-    return send(encoded(r), "FrameRequest id " + std::to_string(r.id) + ", tick, paint");
   }
   bool send_theme(bool dark) {
     const std::string_view theme = dark ? R"({"colorScheme":"dark","params":{}})"
@@ -567,28 +623,33 @@ class HostingEnd {
   }
   bool tap(double x, double y) { return touch(0, x, y) && touch(2, x, y); }
 
-  // Reads until the answer to the last frame request has come; false when the run ends first
-  // (the helper failed, ended the stream or an outcome ends it).
-  bool await_frame();
-  // Requests a frame and waits for its answer.
-  bool frame() {
-    const bool answered = request_frame() && await_frame();
-    const int64_t now = now_ms();
-    answered_ms = now;
-    if (answered) {
-      for (const auto& [where, sent] : unshown_) {
-        zw_tools::write_stdout("demo-peer: " + where + " taken by the frame answered " + std::to_string(now - sent) +
-                               " ms after it\n");
-      }
-      unshown_.clear();
+  // Reads, answers and records the helper's messages until `until` (now_ms() time), sending the
+  // frame requests the rule asks for on the way; false when the run ends first (the helper
+  // failed, ended the stream or an outcome ends it).
+  bool run_until(int64_t until);
+  // Runs until `done()` holds, checked after every message, or `limit`; whether it held.
+  template <typename Done>
+  bool run_while_not(Done done, int64_t limit) {
+    while (!h.failed && !done()) {
+      const int64_t now = now_ms();
+      if (now >= limit) return false;
+      if (!run_until(std::min(limit, now + 1))) return false;
     }
-    return answered;
+    return !h.failed && done();
   }
+  // The frame of this moment, kept as `name`: when the renderer has something to show (its last
+  // State is dirty or wants a tick now; for a polling platform always), the answer to a frame
+  // request sent now, once the one in flight has been answered; otherwise the frame on display.
+  // Whether it took a new frame; false also when the run ended.
+  bool sample(const std::string& name, bool& requested);
+
   // An input sent at `sent` (a step of a play script named by `where`): the answer of the next
-  // frame prints how long after it came. The helper takes its input at a frame's tick, so that
-  // frame's answer comes once the widget has seen the input; the frame after it shows it.
+  // frame prints how long after it came (the helper takes input at a frame's tick), and the
+  // answer of the first frame requested after the renderer reported the input's change, when
+  // that frame was requested and answered.
   void unshown(std::string where, int64_t sent) {
-    unshown_.emplace_back(std::move(where), sent);
+    unshown_.emplace_back(where, sent);
+    unchanged_.push_back({std::move(where), sent, kNever});
     dirty_before_input_ = dirty_reports_;
     input_pending_ = true;
   }
@@ -608,123 +669,296 @@ class HostingEnd {
   double width() const { return width_; }
   // Whether the widget shows its first content: the renderer reported it loaded, or (for a
   // widget that draws nothing, which the renderer never reports loaded) the host's Loaded came
-  // and a few frames have passed.
+  // a while ago.
   bool shows_content() const {
-    return painted() && (loaded_ || (o_.loaded && h.frames > kLoadedWithoutPaintFrames));
+    return painted() && (loaded_ || (o_.loaded && now_ms() - host_loaded_ms_ > kLoadedWithoutPaintMs));
   }
 
-  // Writes the last painted frame as NAME.png and NAME.list under the frames directory (nothing
-  // without one).
-  bool save(const std::string& name) {
-    if (!dir_ || !last_painted_) return true;
+  // Keeps the last painted frame, to be drawn as NAME.png and NAME.list once the run is over.
+  void keep(const std::string& name) {
+    if (!last_painted_) return;
     const demo_peer::PlatformNote& n = *last_painted_;
-    const std::string base = *dir_ + "/" + name;
-    FILE* f = std::fopen((base + ".list").c_str(), "wb");
-    const bool listed = f && std::fwrite(n.paint_list.data(), 1, n.paint_list.size(), f) == n.paint_list.size();
-    if (f) std::fclose(f);
-    const double height = n.state ? n.state->height : 1;
-    if (listed && demo_peer::write_png(n.commands, width_, height, 2, base + ".png", view_.canvases())) return true;
-    fail("the frame " + name + " could not be written under " + *dir_);
-    return false;
+    h.kept.push_back({name, n.commands, n.paint_list, width_, n.state ? double(n.state->height) : 1.0,
+                      view_.canvas_snapshot()});
+  }
+
+  // Once the widget has died: runs while the rule asks for frames, at most kStageMs, so that the
+  // renderer's stopped label is shown as the platform would show it; keeps the frame on display
+  // as "last" and prints the texts of the first frame requested after the death.
+  void after_death() {
+    after_death_ = true;
+    const int64_t died = died_ms_;
+    run_while_not([&] { return after_death_frame_.has_value(); }, died + kStageMs);
+    if (after_death_frame_) {
+      std::string texts;
+      for (const std::string& t : demo_peer::texts_of(*after_death_frame_)) texts += " \"" + t + "\"";
+      zw_tools::write_stdout("demo-peer: the first frame after Died, requested " +
+                             ms_text(after_death_requested_ - died) + " after it, reads" + texts + "\n");
+    } else {
+      zw_tools::write_stdout("demo-peer: no frame after Died: the renderer asked for none within " +
+                             ms_text(kStageMs) + "\n");
+    }
+    keep("last");
+  }
+
+  // "N frame requests answered in a median of M ms, at most X ms".
+  std::string round_trips() const {
+    if (round_trips_.empty()) return "no frame request answered";
+    std::vector<int64_t> t = round_trips_;
+    std::sort(t.begin(), t.end());
+    return std::to_string(t.size()) + " frame requests answered in a median of " +
+           ms_text(t[t.size() / 2]) + ", at most " + ms_text(t.back());
   }
 
   HostingOutcome h;
-  int64_t answered_ms = 0;  // when the last frame request's answer came (or the reading ended)
+  int64_t answered_ms = 0;  // when the last frame request's answer came
 
  private:
+  // When the rule asks for the next frame request (kNever for none); none while one is in flight.
+  int64_t due_ms() const;
+  // Whether the renderer has something to show now.
+  bool wants_frame_now() const;
+  // When the last State wants its tick (now when it wants one, else its next tick's time), or
+  // kNever.
+  int64_t tick_at() const;
+  bool request_frame();
+  // Reads one message and acts on it; false when the run ends.
+  bool read_one();
+  // Which side was busy when the run's deadline passed.
+  std::string timeout_note() const;
+
   SocketStream& app_;
   zwidget_stream::FrameReader& reader_;
   Outcome& o_;
-  std::optional<std::string> dir_;
+  FrameRule rule_;
   zwidget_ends::testing::FakePlatform fonts_;
   demo_peer::PlatformView view_{fonts_};
   uint64_t next_id_ = 0;
+  bool in_flight_ = false;          // a frame request not answered yet
+  int64_t requested_ms_ = -kNever;  // when the last frame request went out
+  std::optional<zwidget_remote::State> state_;  // the last State, alone or in a frame
+  int64_t state_ms_ = 0;            // when it came
+  bool state_in_frame_ = false;     // it came with a frame's answer
+  int64_t last_message_ms_ = 0;     // when the helper's last message came
+  std::vector<int64_t> round_trips_;
   double width_ = 400;
   bool loaded_ = false;
+  int64_t host_loaded_ms_ = 0;
+  int64_t died_ms_ = 0;
+  bool after_death_ = false;
+  std::optional<std::vector<zwidget_wire::PaintCommand>> after_death_frame_;
+  int64_t after_death_requested_ = 0;
   std::optional<demo_peer::PlatformNote> last_painted_;
   std::vector<std::pair<std::string, int64_t>> unshown_;  // inputs no frame answer has followed
+  struct Unchanged {
+    std::string where;
+    int64_t sent;
+    int64_t reported;  // when the renderer reported a change after it (kNever: not yet)
+  };
+  std::vector<Unchanged> unchanged_;  // inputs whose change no frame has shown yet
   size_t dirty_reports_ = 0;       // State reports of a dirty renderer
   size_t dirty_before_input_ = 0;  // of them, before the last input
   bool input_pending_ = false;     // an input no frame step has waited for yet
 };
 
-bool HostingEnd::await_frame() {
-  while (!h.failed) {
-    auto next = reader_.next(zwidget_stream::kFrameBound);
-    if (!next) {
-      o_.unreadable = next.error();
-      return false;
-    }
-    if (!next->has_value()) {
-      fail("the helper ended the stream, went quiet or the time ran out");
-      return false;
-    }
-    const auto& f = **next;
-    ++o_.received;
-    switch (f.kind.id()) {
-      case Kind::Opened: o_.opened = true; break;
-      case Kind::Error: o_.refused = std::string(f.strings[0]); break;
-      case Kind::Died: o_.died = std::string(f.strings[0]); break;
-      case Kind::Loaded: o_.loaded = true; break;
-      default: break;
-    }
-    if (f.kind.id() == Kind::PlatformRequest) {
-      const std::optional<std::string> answer = view_.answer(f.strings[0], fonts_);
-      const std::string reply = answer.value_or("");
-      send_frame(app_, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
+int64_t HostingEnd::due_ms() const {
+  if (in_flight_) return kNever;
+  if (rule_ == FrameRule::poll) return requested_ms_ + kFrameMs;
+  if (!state_) return kNever;
+  // A change to show is asked for at once, but a frame's own answer that is still dirty waits for
+  // the next display frame; a tick at its time, at most one a display frame.
+  int64_t due = kNever;
+  if (state_->dirty) due = state_in_frame_ ? requested_ms_ + kFrameMs : state_ms_;
+  const int64_t tick = tick_at();
+  if (tick != kNever) due = std::min(due, std::max(tick, requested_ms_ + kFrameMs));
+  return due;
+}
+
+int64_t HostingEnd::tick_at() const {
+  if (!state_) return kNever;
+  if (state_->wants_tick) return state_ms_;
+  if (!std::isfinite(state_->next_tick_in)) return kNever;
+  // The renderer counts it in seconds.
+  return state_ms_ + int64_t(std::ceil(std::clamp(state_->next_tick_in, 0.0, 86400.0) * 1000));
+}
+
+bool HostingEnd::wants_frame_now() const {
+  if (rule_ == FrameRule::poll) return true;
+  if (!state_) return false;
+  return state_->dirty || tick_at() <= now_ms();
+}
+
+bool HostingEnd::request_frame() {
+  zwidget_remote::FrameRequest r;
+  r.id = ++next_id_;
+  r.tick = true;
+  r.mode = 2;
+  requested_ms_ = now_ms();
+  in_flight_ = true;
+  return send(encoded(r), "FrameRequest id " + std::to_string(r.id) + ", tick, paint");
+}
+
+bool HostingEnd::run_until(int64_t until) {
+  while (!h.failed && (!o_.died || after_death_)) {
+    // What has come already first, without waiting.
+    if (app_.has_unread() || reader_.holds_frame()) {
+      if (!read_one()) return false;
       continue;
     }
-    if (f.kind.id() != Kind::EnginePlatformMessage) {
-      zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
-      if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
-      if (o_.refused || o_.died) return false;
+    const int64_t now = now_ms();
+    const int64_t due = due_ms();
+    if (due <= now) {
+      if (!request_frame()) return false;
       continue;
     }
-    demo_peer::PlatformNote n = view_.read(f.strings[0]);
-    zw_tools::write_stdout("<- [runtime 1] kind 96 EnginePlatformMessage  " + n.line + "\n");
-    if (n.unreadable) {
-      fail("the helper sent a platform message the demo cannot read: " + *n.unreadable);
+    if (now >= until) return true;
+    if (app_.wait_readable(std::min(until, due)) && !read_one()) return false;
+    if (app_.timed_out()) {
+      fail("the run reached its timeout");
       return false;
     }
-    if (n.stopped) {
-      fail("the helper stopped the renderer: " + *n.stopped);
-      return false;
-    }
-    if (n.loaded) loaded_ = true;
-    if (n.state) width_ = n.state->width;
-    if (n.state && n.state->dirty && !n.frame) ++dirty_reports_;
-    if (!n.frame) continue;
-    ++h.frames;
-    if (n.painted) last_painted_ = std::move(n);
-    return true;
   }
   return false;
 }
 
-// Frames every display frame until the widget shows its first content, which is saved as
-// "first"; false when it never does.
-bool await_content(HostingEnd& end) {
-  for (int frames = 0; !end.shows_content(); ++frames) {
-    if (frames > kStageFrames) {
-      end.fail("the widget showed no content after " + std::to_string(frames) + " frames");
-      return false;
+bool HostingEnd::sample(const std::string& name, bool& requested) {
+  requested = false;
+  if (wants_frame_now() || in_flight_) {
+    // The frame in flight was asked for before this moment; the one asked for next shows it.
+    if (in_flight_ && !run_while_not([&] { return !in_flight_; }, kNever)) return false;
+    if (wants_frame_now() || rule_ == FrameRule::poll) {
+      const uint64_t id = next_id_ + 1;
+      if (!request_frame()) return false;
+      if (!run_while_not([&] { return !in_flight_ && next_id_ >= id; }, kNever)) return false;
+      requested = true;
     }
-    usleep(kFrameMs * 1000);
-    if (!end.frame()) return false;
   }
-  return end.save("first");
+  keep(name);
+  return true;
 }
 
-// Frames every display frame until `done` holds of the last painted frame, at most kStageFrames.
-template <typename Done>
-bool frames_until(HostingEnd& end, Done done, const std::string& otherwise) {
-  for (int frames = 0; !done(end.paint()); ++frames) {
-    if (frames > kStageFrames) {
-      end.fail(otherwise);
+bool HostingEnd::read_one() {
+  auto next = reader_.next(zwidget_stream::kFrameBound);
+  if (!next) {
+    o_.unreadable = next.error();
+    fail("the helper sent a frame the demo cannot read");
+    return false;
+  }
+  if (!next->has_value()) {
+    fail(app_.timed_out() ? "the run reached its timeout" : "the helper ended the stream");
+    return false;
+  }
+  const int64_t now = now_ms();
+  last_message_ms_ = now;
+  const auto& f = **next;
+  ++o_.received;
+  switch (f.kind.id()) {
+    case Kind::Opened: o_.opened = true; break;
+    case Kind::Error: o_.refused = std::string(f.strings[0]); break;
+    case Kind::Died:
+      o_.died = std::string(f.strings[0]);
+      died_ms_ = now;
+      break;
+    case Kind::Loaded:
+      o_.loaded = true;
+      host_loaded_ms_ = now;
+      break;
+    default: break;
+  }
+  if (f.kind.id() == Kind::PlatformRequest) {
+    const std::optional<std::string> answer = view_.answer(f.strings[0], fonts_);
+    const std::string reply = answer.value_or("");
+    send_frame(app_, f.runtime, Kind::PlatformAnswer, {std::string_view(reply)});
+    return true;
+  }
+  if (f.kind.id() != Kind::EnginePlatformMessage) {
+    zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
+    if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
+    // A dead widget's stopped label is still the renderer's to show; the run goes on for it.
+    if (o_.refused) {
+      fail("the helper refused the stream");
       return false;
     }
-    usleep(kFrameMs * 1000);
-    if (!end.frame()) return false;
+    return true;
+  }
+  demo_peer::PlatformNote n = view_.read(f.strings[0]);
+  zw_tools::write_stdout("<- [runtime 1] kind 96 EnginePlatformMessage  " + n.line + "\n");
+  if (n.unreadable) {
+    fail("the helper sent a platform message the demo cannot read: " + *n.unreadable);
+    return false;
+  }
+  if (n.stopped) {
+    fail("the helper stopped the renderer: " + *n.stopped);
+    return false;
+  }
+  if (n.loaded) loaded_ = true;
+  if (n.state) {
+    width_ = n.state->width;
+    state_ = n.state;
+    state_ms_ = now;
+    state_in_frame_ = n.frame;
+  }
+  if (n.state && n.state->dirty && !n.frame) {
+    ++dirty_reports_;
+    for (Unchanged& u : unchanged_) u.reported = std::min(u.reported, now);
+  }
+  if (!n.frame) return true;
+  in_flight_ = false;
+  answered_ms = now;
+  round_trips_.push_back(now - requested_ms_);
+  ++h.frames;
+  if (o_.died && requested_ms_ >= died_ms_ && !after_death_frame_) {
+    after_death_frame_ = n.painted ? n.commands : paint();
+    after_death_requested_ = requested_ms_;
+  }
+  if (n.painted) last_painted_ = std::move(n);
+  for (const auto& [where, sent] : unshown_) {
+    zw_tools::write_stdout("demo-peer: " + where + " taken by the frame answered " +
+                           std::to_string(now - sent) + " ms after it\n");
+  }
+  unshown_.clear();
+  std::erase_if(unchanged_, [&](const Unchanged& u) {
+    if (u.reported > requested_ms_) return false;
+    zw_tools::write_stdout("demo-peer: " + u.where + " shown by the frame requested " +
+                           std::to_string(requested_ms_ - u.sent) + " ms and answered " +
+                           std::to_string(now - u.sent) + " ms after it\n");
+    return true;
+  });
+  return true;
+}
+
+std::string HostingEnd::timeout_note() const {
+  const int64_t deadline = app_.deadline_ms();
+  if (app_.busy_at_deadline()) {
+    return "demo-peer was busy: it came back to the stream after the deadline had passed";
+  }
+  if (in_flight_) {
+    return "the helper was busy: frame request " + std::to_string(next_id_) + ", sent " +
+           ms_text(deadline - requested_ms_) + " before the timeout, had no answer";
+  }
+  return "the helper was idle: no request of the demo's was waiting for it, and its last message came " +
+         ms_text(deadline - last_message_ms_) + " before the timeout";
+}
+
+// Runs until the widget shows its first content, which is kept as "first"; false when it never
+// does.
+bool await_content(HostingEnd& end) {
+  if (!end.run_while_not([&] { return end.shows_content(); }, now_ms() + kStageMs)) {
+    end.fail("the widget showed no content within " + ms_text(kStageMs) + " (" +
+             std::to_string(end.h.frames) + " frames)");
+    return false;
+  }
+  // The report may come before the frame that paints it: the frame of this moment.
+  bool requested = false;
+  return end.sample("first", requested);
+}
+
+// Runs until `done` holds of the last painted frame, at most kStageMs.
+template <typename Done>
+bool frames_until(HostingEnd& end, Done done, const std::string& otherwise) {
+  if (!end.run_while_not([&] { return done(end.paint()); }, now_ms() + kStageMs)) {
+    end.fail(otherwise);
+    return false;
   }
   return true;
 }
@@ -757,59 +991,40 @@ void play_counter(HostingEnd& end) {
                     "the card's fill did not change with the dark theme")) {
     return;
   }
-  end.save("last");
+  end.keep("last");
 }
 
-// A play script on the frame clock. The clock starts at 0 with the first frame that shows the
-// widget's content and runs in real time: every step happens when the clock reads its time
-// (the demo sleeps until then), `wait` advances it with a frame every 16 ms and `drag` with a
-// pointer move and a frame every 16 ms. The helper's renderer animates on its own monotonic
-// clock (a frame request carries no time), so the demo keeps its clock in step with real time
-// rather than counting frames.
-class FrameClock {
+// A play script on the script's clock. The clock starts at 0 with the first frame that shows the
+// widget's content and runs in real time: every step happens when the clock reads its time, and
+// until then the demo reads and answers the helper and asks for frames as its rule says. The
+// helper's renderer animates on its own monotonic clock (a frame request carries no time), so
+// the demo keeps its clock in step with real time rather than counting frames; a step that real
+// time has passed goes out at once, and its line says how late.
+class ScriptClock {
  public:
-  FrameClock() : origin_ms_(now_ms()) {}
+  ScriptClock() : origin_ms_(now_ms()) {}
   int64_t ms() const { return ms_; }
-  // Sleeps until the clock's time.
-  void arrive() const {
-    const int64_t left = origin_ms_ + ms_ - now_ms();
-    if (left > 0) usleep(useconds_t(left * 1000));
-  }
-  // How far real time is past the clock's time (a busy machine or a slow helper).
-  int64_t late_ms() const { return late_at(now_ms()); }
-  int64_t late_at(int64_t now) const { return std::max<int64_t>(0, now - origin_ms_ - ms_); }
-  // Moves the clock on by `ms`, calling each(t) at every 16 ms mark on the way (t ms into the
-  // span, the clock there) and once more at its end when `at_end`; false when a call fails. A
-  // mark that real time has already passed by a whole frame is skipped, so a slow frame does not
-  // push the later steps further behind; but the span's last call is always made, so that the
-  // helper takes (at its frame's tick) every input sent before the span, however late the demo.
-  template <typename Each>
-  bool advance(int64_t ms, bool at_end, Each each) {
-    const int64_t start = ms_;
-    for (int64_t t = kFrameMs; t < ms; t += kFrameMs) {
-      ms_ = start + t;
-      const bool last = !at_end && t + kFrameMs >= ms;
-      if (!last && late_ms() >= kFrameMs) continue;
-      arrive();
-      if (!each(t)) return false;
-    }
-    ms_ = start + ms;
-    if (!at_end) return true;
-    arrive();
-    return each(ms);
-  }
+  int64_t at() const { return origin_ms_ + ms_; }  // the clock's time in now_ms() terms
+  void advance(int64_t ms) { ms_ += ms; }
+  void set(int64_t ms) { ms_ = ms; }
+  int64_t late_at(int64_t now) const { return std::max<int64_t>(0, now - at()); }
 
  private:
   int64_t origin_ms_;
   int64_t ms_ = 0;
 };
 
-std::string ms_text(int64_t ms) { return std::to_string(ms) + " ms"; }
+// The step's line: its place, its time and, when real time has passed it, by how much.
+void step_line(const std::string& where, const ScriptClock& clock) {
+  const int64_t late = clock.late_at(now_ms());
+  zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
+                         (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
+}
 
-// One step at the clock's time.
-bool play_step(HostingEnd& end, FrameClock& clock, const demo_peer::PlayStep& s) {
+// One step at the clock's time (the demo has run until then).
+bool play_step(HostingEnd& end, ScriptClock& clock, const demo_peer::PlayStep& s,
+               const std::string& where) {
   using demo_peer::StepKind;
-  clock.arrive();
   switch (s.kind) {
     case StepKind::tap: return end.tap(s.x, s.y);
     case StepKind::hover: {
@@ -826,65 +1041,72 @@ bool play_step(HostingEnd& end, FrameClock& clock, const demo_peer::PlayStep& s)
       return end.send(encoded(w), text);
     }
     case StepKind::theme: return end.send_theme(s.dark);
-    case StepKind::wait: return clock.advance(s.ms, false, [&](int64_t) { return end.frame(); });
+    case StepKind::wait: clock.advance(s.ms); return true;
     case StepKind::drag: {
+      // A move every display frame on the way and one to the end; a mark that real time has
+      // passed by a whole frame is left out, but the last move and the release always go.
       if (!end.touch(0, s.x, s.y)) return false;
-      const bool moved = clock.advance(s.ms, true, [&](int64_t t) {
-        const double k = double(t) / double(s.ms);
-        return end.touch(1, s.x + (s.x2 - s.x) * k, s.y + (s.y2 - s.y) * k) && end.frame();
-      });
-      return moved && end.touch(2, s.x2, s.y2);
+      const int64_t start = clock.ms();
+      for (int64_t t = kFrameMs;; t = std::min(t + kFrameMs, s.ms)) {
+        clock.set(start + t);
+        if (!end.run_until(clock.at())) return false;
+        if (t < s.ms && clock.late_at(now_ms()) >= kFrameMs) continue;
+        const double k = s.ms > 0 ? double(t) / double(s.ms) : 1.0;
+        if (!end.touch(1, s.x + (s.x2 - s.x) * k, s.y + (s.y2 - s.y) * k)) return false;
+        if (t >= s.ms) break;
+      }
+      step_line(where + " release", clock);
+      return end.touch(2, s.x2, s.y2);
     }
-    case StepKind::frame: return end.frame() && end.save(s.name);
+    case StepKind::frame: {
+      const int64_t began = now_ms();
+      bool requested = false;
+      if (!end.sample(s.name, requested)) return false;
+      if (requested) {
+        zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.answered_ms - began) + "\n");
+      } else {
+        zw_tools::write_stdout("demo-peer: " + where + " shows the frame on display (the renderer asked for none)\n");
+      }
+      return true;
+    }
   }
   return false;
 }
 
-// Plays the steps once the widget shows its content, then takes one more frame and saves it as
+// Plays the steps once the widget shows its content, then keeps the frame of the script's end as
 // "last".
 void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
                  std::string_view file) {
-  FrameClock clock;
+  ScriptClock clock;
   for (const demo_peer::PlayStep& s : steps) {
-    // A frame step after an input first takes frames until the input's change has reached the
-    // renderer (at most kStageFrames: an input that changes nothing holds it no longer), so
-    // the frame shows it however slow the helper; the step's time and lateness are those of
-    // its own frame.
-    if (s.kind == demo_peer::StepKind::frame) {
-      for (int frames = 0; !end.input_reached_renderer() && frames < kStageFrames; ++frames) {
-        usleep(kFrameMs * 1000);
-        if (!end.frame()) {
-          end.fail("the helper stopped answering at " + std::string(file) + ":" + std::to_string(s.line));
-          return;
-        }
-      }
-      end.input_seen();
-    }
-    // The line names the step's place and time and, when real time has passed it, by how much;
-    // a frame's line also says how long the helper took to answer it.
-    // An input's line is followed, once a frame has been answered after it, by how long after
-    // the step that was: by then the helper has taken the input.
-    clock.arrive();
-    const int64_t began = now_ms();
-    const int64_t late = clock.late_at(began);
     const std::string where = std::string(file) + ":" + std::to_string(s.line);
-    zw_tools::write_stdout("demo-peer: " + where + " at " + ms_text(clock.ms()) +
-                           (late > 0 ? ", " + ms_text(late) + " late" : "") + "\n");
-    const bool input = s.kind != demo_peer::StepKind::wait && s.kind != demo_peer::StepKind::frame;
-    if (input) end.unshown(where, began);
-    if (!play_step(end, clock, s)) {
+    if (!end.run_until(clock.at())) {
       end.fail("the helper stopped answering at " + where);
       return;
     }
+    // A frame step after an input first runs until the input's change has reached the renderer
+    // (at most kStageMs: an input that changes nothing holds it no longer), so the frame shows
+    // it however slow the helper; the step's time and lateness are those of its own frame.
     if (s.kind == demo_peer::StepKind::frame) {
-      zw_tools::write_stdout("demo-peer: " + where + " answered after " + ms_text(end.answered_ms - began) + "\n");
+      end.run_while_not([&] { return end.input_reached_renderer(); }, now_ms() + kStageMs);
+      if (end.failed()) return;
+      end.input_seen();
+    }
+    step_line(where, clock);
+    const bool input = s.kind != demo_peer::StepKind::wait && s.kind != demo_peer::StepKind::frame;
+    if (input) end.unshown(where, now_ms());
+    if (!play_step(end, clock, s, where)) {
+      end.fail("the helper stopped answering at " + where);
+      return;
     }
   }
-  clock.arrive();
-  if (end.frame()) end.save("last");
+  if (!end.run_until(clock.at())) return;
+  bool requested = false;
+  if (!end.sample("last", requested)) return;
+  zw_tools::write_stdout("demo-peer: " + end.round_trips() + "\n");
   if (!end.failed()) {
     end.h.verdict = "played the " + std::to_string(steps.size()) + " steps of " + std::string(file) +
-                    " in " + ms_text(clock.ms()) + " of frames";
+                    " in " + ms_text(clock.ms());
   }
 }
 
@@ -892,19 +1114,23 @@ void play_script(HostingEnd& end, const std::vector<demo_peer::PlayStep>& steps,
 // plays it; without one it plays the counter's script on the demo's counter widget and only
 // takes the first frame of any other widget.
 HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& reader, Outcome& o,
-                            std::optional<std::string> frames_dir, size_t widget_bytes,
+                            FrameRule rule, size_t widget_bytes,
                             const std::optional<std::vector<demo_peer::PlayStep>>& steps,
                             std::string_view play_file) {
   const std::string size = std::to_string(widget_bytes) + "-byte widget";
-  HostingEnd end(app, reader, o, std::move(frames_dir));
-  if (!end.open() || !end.frame() || !await_content(end)) return end.h;
+  HostingEnd end(app, reader, o, rule);
+  const auto ended = [&] {
+    if (o.died && !end.failed()) end.after_death();
+    return std::move(end.h);
+  };
+  if (!end.open() || !await_content(end)) return ended();
   const bool counter = has_text(end.paint(), "Counter");
   if (steps) {
     play_script(end, *steps, play_file);
   } else if (counter) {
     play_counter(end);
   }
-  if (end.failed()) return end.h;
+  if (end.failed() || o.died) return ended();
   const std::string rendered = "the helper rendered the " + size + " in " + std::to_string(end.h.frames) + " frames";
   if (steps) {
     end.h.verdict = rendered + " and " + end.h.verdict;
@@ -913,7 +1139,25 @@ HostingOutcome play_hosting(SocketStream& app, zwidget_stream::FrameReader& read
   } else {
     end.h.verdict = rendered + " (it shows no demo counter, so the demo plays no input)";
   }
-  return end.h;
+  return std::move(end.h);
+}
+
+// Draws the kept frames as DIR/NAME.png with their paint lists as DIR/NAME.list, after the run
+// (the drawing never holds the script's clock or the helper's deadline); the first that cannot
+// be written, or none.
+std::optional<std::string> draw_kept(const std::vector<KeptFrame>& kept, const std::string& dir) {
+  for (const KeptFrame& k : kept) {
+    const std::string base = dir + "/" + k.name;
+    FILE* f = std::fopen((base + ".list").c_str(), "wb");
+    const bool listed =
+        f && std::fwrite(k.paint_list.data(), 1, k.paint_list.size(), f) == k.paint_list.size();
+    if (f && std::fclose(f) != 0) return k.name;
+    if (!listed || !demo_peer::write_png(k.commands, k.width, k.height, 2, base + ".png",
+                                         demo_peer::lookup_in(k.canvases))) {
+      return k.name;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -932,6 +1176,10 @@ int main(int argc, char** argv) {
     timeout_s = static_cast<int>(v);
   }
   const bool plain = args->has("plain");
+  const FrameRule rule = args->has("poll") ? FrameRule::poll : FrameRule::documented;
+  if (plain && rule == FrameRule::poll) {
+    return zw_tools::usage_error(kTool, "--poll asks for frames on a hosting stream, not with --plain");
+  }
   const std::string helper_path(args->operands()[0]);
   const std::string_view widget_path = args->operands()[1];
 
@@ -1020,14 +1268,21 @@ int main(int argc, char** argv) {
       frames_dir = std::string(*d);
       mkdir(frames_dir->c_str(), 0755);
     }
-    const HostingOutcome h = play_hosting(app, hosting_reader, o, frames_dir, page.size(), steps,
+    const HostingOutcome h = play_hosting(app, hosting_reader, o, rule, page.size(), steps,
                                           args->value("play").value_or(""));
     app.shutdown();
+    const int64_t stream_ended = now_ms();
     const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
     bool failed = h.failed || o.unreadable || o.refused || o.died;
     std::string ended;
     if (killed) {
       ended = "did not end within " + std::to_string(timeout_s) + " s and was killed";
+      if (h.timeout_note) {
+        ended += " (" + *h.timeout_note + ")";
+      } else {
+        ended += " (the helper was busy: it had not exited " + ms_text(now_ms() - stream_ended) +
+                 " after the demo ended the stream)";
+      }
       failed = true;
     } else if (WIFSIGNALED(status)) {
       ended = "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
@@ -1038,6 +1293,17 @@ int main(int argc, char** argv) {
       failed = failed || WEXITSTATUS(status) != 0;
     }
     zw_tools::write_stdout("demo-peer: the helper " + ended + "\n");
+    // The pictures, once the helper is done: their drawing holds neither the script's clock nor
+    // the helper's deadline.
+    if (frames_dir && !h.kept.empty()) {
+      const int64_t began = now_ms();
+      if (const auto bad = draw_kept(h.kept, *frames_dir)) {
+        zw_tools::report(kTool.tool, "failed: the frame " + *bad + " could not be written under " + *frames_dir);
+        return zw_tools::finish(kTool.tool, 1);
+      }
+      zw_tools::write_stdout("demo-peer: drew " + std::to_string(h.kept.size()) + " frames in " +
+                             ms_text(now_ms() - began) + " after the run\n");
+    }
     const std::string size = std::to_string(page.size()) + "-byte widget";
     std::string verdict = h.verdict;
     if (o.unreadable) {

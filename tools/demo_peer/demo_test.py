@@ -97,6 +97,83 @@ class Widgets(unittest.TestCase):
                 self.assertIsNone(missing, "not printed (in this order): %s\n%s" % (missing, out))
 
 
+def hosted(widget, frames, extra=()):
+    """demo-peer on a hosting stream, as the documented platform (unless `extra` says --poll),
+    playing cases/wait.play on the widget and keeping its frames under `frames`."""
+    os.makedirs(frames, exist_ok=True)
+    args = [PEER, "--timeout", "30", "--frames", frames, *extra,
+            "--play", os.path.join(SOURCE, "testdata", "demo", "cases", "wait.play"), HELPER,
+            os.path.join(SOURCE, "testdata", "demo", "cases", widget)]
+    done = subprocess.run(args, capture_output=True, text=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+class Hosting(unittest.TestCase):
+    """What a platform that asks for frames only when the renderer's State says so sees: every
+    change the widget makes by itself reaches the screen with the frame the next State asks
+    for."""
+
+    def test_a_widget_stopped_by_its_cpu_limit_shows_the_stopped_label_in_the_first_frame_after_died(self):
+        status, out, err = hosted("busy-timer.html", os.path.join(BUILD, "demo-hosting", "busy"))
+        self.assertEqual(status, 1, out + err)
+        died = [i for i, line in enumerate(out.splitlines()) if "kind 86 Died" in line]
+        self.assertEqual(len(died), 1, out)
+        self.assertRegex(out, r'demo-peer: the first frame after Died, requested \d+ ms after it, reads '
+                              r'"Working" "Widget" "stopped"\n')
+
+    def test_a_timer_that_changes_the_text_shows_it_in_the_next_frame(self):
+        frames = os.path.join(BUILD, "demo-hosting", "timer")
+        status, out, err = hosted("timer-text.html", frames)
+        self.assertEqual(status, 0, out + err)
+        with open(os.path.join(frames, "first.list"), "rb") as f:
+            self.assertNotIn(b"Ready", f.read())
+        with open(os.path.join(frames, "end.list"), "rb") as f:
+            self.assertIn(b"Ready", f.read())
+        # The change came with a dirty State, and the one frame request after it painted it.
+        lines = out.splitlines()
+        at = max(i for i, line in enumerate(lines) if "State, state" in line and " dirty" in line)
+        self.assertIn("FrameRequest", lines[at + 1])
+        self.assertRegex(lines[at + 2], r"Frame(Delta)? id \d+.*, \d+ commands, damage [1-9]")
+        self.assertEqual(sum("FrameRequest" in line for line in lines[at:]), 1, out)
+
+    def test_a_polling_platform_asks_for_a_frame_every_16_ms(self):
+        status, out, err = hosted("timer-text.html", os.path.join(BUILD, "demo-hosting", "poll"), ["--poll"])
+        self.assertEqual(status, 0, out + err)
+        # Two seconds of polling at most every 16 ms; the documented platform asks a handful.
+        requests = sum("FrameRequest" in line for line in out.splitlines())
+        self.assertGreater(requests, 60, out)
+        status, out, err = hosted("timer-text.html", os.path.join(BUILD, "demo-hosting", "rule"))
+        self.assertLess(sum("FrameRequest" in line for line in out.splitlines()), 10, out)
+
+
+    def test_a_run_that_the_timeout_ends_says_which_side_was_busy(self):
+        script = os.path.join(SOURCE, "testdata", "demo", "cases", "long-wait.play")
+
+        def start(widget):
+            return subprocess.Popen([PEER, "--timeout", "2", "--play", script, HELPER,
+                                     os.path.join(SOURCE, "testdata", "demo", "cases", widget)],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+        # A widget that does nothing by itself: the demo waits for its script's time.
+        peer = start("timer-text.html")
+        out, err = peer.communicate(timeout=60)
+        self.assertEqual(peer.returncode, 1, out + err)
+        self.assertRegex(err, r"failed: the run reached its timeout; .*\(the helper was idle: no request of the "
+                              r"demo's was waiting for it, and its last message came \d+ ms before the timeout\)")
+        # An animation asks for a frame every display frame; the helper, stopped, answers none.
+        peer = start("spinner.html")
+        import signal
+        import time
+        time.sleep(1)
+        with open("/proc/%d/task/%d/children" % (peer.pid, peer.pid)) as f:
+            helper = int(f.read().split()[0])
+        os.kill(helper, signal.SIGSTOP)
+        out, err = peer.communicate(timeout=60)
+        self.assertEqual(peer.returncode, 1, out + err)
+        self.assertRegex(err, r"\(the helper was busy: frame request \d+, sent \d+ ms before the timeout, "
+                              r"had no answer\)")
+
+
 MASKS = [
     (re.compile(r"started \S+ \(pid \d+\)"), "started HELPER (pid N)"),
     (re.compile(r"eval \d+ ms"), "eval N ms"),
@@ -105,6 +182,7 @@ MASKS = [
     (re.compile(r"\(\d+ bytes\)"), "(N bytes)"),
     (re.compile(r"damage \d+ rects?"), "damage N rects"),
     (re.compile(r"in \d+ frames"), "in N frames"),
+    (re.compile(r"frames in \d+ ms after the run"), "frames in N ms after the run"),
     (re.compile(r'(kind 36 PlatformAnswer  )".*'), r'\1"..."'),
 ]
 

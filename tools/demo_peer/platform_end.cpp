@@ -27,10 +27,15 @@ ByteView view_of(std::string_view s) {
 
 
 std::string state_text(const zwidget_remote::State& s) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "state %gx%d%s%s", s.width, s.height, s.dirty ? " dirty" : "",
-                s.frame_requested ? " frame-requested" : "");
-  return buf;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "state %gx%d%s%s%s", s.width, s.height, s.dirty ? " dirty" : "",
+                s.frame_requested ? " frame-requested" : "", s.wants_tick ? " wants-tick" : "");
+  std::string out = buf;
+  if (!s.wants_tick && std::isfinite(s.next_tick_in)) {
+    std::snprintf(buf, sizeof buf, " next tick in %g s", s.next_tick_in);
+    out += buf;
+  }
+  return out;
 }
 
 std::string damage_text(const zwidget_wire::Damage& d) {

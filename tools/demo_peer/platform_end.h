@@ -46,6 +46,8 @@ class PlatformView {
   std::optional<std::string> answer(std::string_view request, zwidget_ends::testing::FakePlatform& fonts) const;
   // The canvases' pictures, as the canvas runs so far drew them.
   zw_raster::CanvasPictures canvases() const { return canvases_.lookup(); }
+  // The canvases' pictures as they are now, kept for a frame drawn later.
+  CanvasSnapshot canvas_snapshot() const { return canvases_.snapshot(); }
 
  private:
   const zwidget_ends::testing::FakePlatform& fonts_;

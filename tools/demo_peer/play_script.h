@@ -1,13 +1,13 @@
 #pragma once
 // A play script: the input a messenger user gives a hosted widget, one step a line, played by
-// demo-peer on its frame clock (a frame request every 16 ms). Steps:
+// demo-peer on its script clock (each step at its time, in real time). Steps:
 //
 //   tap X Y                 a mouse press and release at (X, Y)
 //   drag X1 Y1 X2 Y2 MS     a press at (X1, Y1), moves along the line for MS ms, a release at (X2, Y2)
 //   hover X Y               the pointer over (X, Y)
 //   width W                 the widget's width
 //   theme dark|light        the messenger's colour scheme
-//   wait MS                 MS ms of frames
+//   wait MS                 MS ms of the clock
 //   frame NAME              the frame of this moment (after an input, once the renderer has
 //                           reported its change), written as NAME.png and NAME.list
 //

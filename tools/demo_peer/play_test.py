@@ -4,7 +4,7 @@ testdata/demo/play, each frame the script takes checked against what the step mu
 the transition, the keyframe animation and the canvas chart against headless Chromium's frames
 (recorded once by tools/oracle/play_chromium.mjs).
 
-Usage: play_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
+Usage: play_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR [TEST...]
 """
 
 import json
@@ -64,11 +64,25 @@ class Played(unittest.TestCase):
     """One widget played once: its frames under BUILD/demo-play/NAME."""
 
     def play(self, name, widget=None):
+        """Plays NAME.play; every input must go out within a frame interval of its script time
+        (a run where one did not is played again, at most ATTEMPTS times)."""
         frames = os.path.join(BUILD, "demo-play", name)
         widget = widget or os.path.join(play_dir(), name + ".html")
-        status, out, err = demo(widget, os.path.join(play_dir(), name + ".play"), frames)
-        self.assertEqual(status, 0, out + err)
-        self.assertIn("and played the", out.splitlines()[-1])
+        script = os.path.join(play_dir(), name + ".play")
+        with open(script) as f:
+            inputs = [i + 1 for i, line in enumerate(f)
+                      if line.split()[:1] in (["tap"], ["drag"], ["hover"], ["width"], ["theme"])]
+        for attempt in range(ATTEMPTS):
+            status, out, err = demo(widget, script, frames)
+            self.assertEqual(status, 0, out + err)
+            self.assertIn("and played the", out.splitlines()[-1])
+            steps, _ = step_times(out)
+            late = {n: steps[n]["late"] for n in inputs if steps[n]["late"] > FRAME}
+            if not late:
+                break
+            print("%s, attempt %d: inputs late by more than %d ms (by line): %s" % (name, attempt + 1, FRAME, late),
+                  file=sys.stderr)
+        self.assertEqual(late, {}, "inputs out of time in every run")
         return lambda frame: os.path.join(frames, frame + ".png")
 
     def assert_colours(self, frame, rows):
@@ -108,41 +122,66 @@ class Input(Played):
         self.assertTrue(near(dark, hex_colour("#1c1d21")), dark)
 
 
-# The most by which a printed figure (whole milliseconds) misses the time it stands for.
-GRAIN = 1
 # The demo's frame period, ms.
 FRAME = 16
+# The most a run's judging tolerance may be, ms: past it a run is too late to judge.
+BOUND = 2 * FRAME
+# How many times a run that is too late is played before the check fails.
+ATTEMPTS = 4
+# The least share of a frame's pixels that must agree with Chromium's frame of its nominal time.
+AGREEMENT = 0.99
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
 ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
-TAKEN_LINE = re.compile(r"^demo-peer: .*:(\d+) taken by the frame answered (\d+) ms after it$")
+SHOWN_LINE = re.compile(r"^demo-peer: .*:(\d+) shown by the frame requested (\d+) ms and answered (\d+) ms after it$")
+TRIPS_LINE = re.compile(r"^demo-peer: \d+ frame requests answered in a median of (\d+) ms, at most (\d+) ms$")
 
 
 def step_times(out):
-    """By script line, as demo-peer printed them: the step's time on the script's clock, how late
-    it ran, and for a frame how long after that its answer came (for an input, how long after it
-    the answer of the first frame after it came)."""
-    steps = {}
+    """By script line, as demo-peer printed them: the step's time on the script's clock and how
+    late it went out; for a frame step that asked for a frame, how long after that its answer
+    came; for an input, how long after it the first frame requested after the renderer reported
+    its change was requested. And the median round trip of the run's frame requests."""
+    steps, trip = {}, None
     for line in out.splitlines():
         m = STEP_LINE.match(line)
         if m:
-            steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0)}
-        m = ANSWER_LINE.match(line) or TAKEN_LINE.match(line)
+            steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0), "after": 0}
+        m = ANSWER_LINE.match(line)
         if m:
             steps[int(m.group(1))]["after"] = int(m.group(2))
-    return steps
+        m = SHOWN_LINE.match(line)
+        if m:
+            steps[int(m.group(1))]["shown"] = int(m.group(2))
+        m = TRIPS_LINE.match(line)
+        if m:
+            trip = int(m.group(1))
+    return steps, trip
 
 
-def animation_window(tap, frame):
-    """The times (ms, from the animation's start) that a frame may show, from the printed figures
-    of the tap that starts the animation and of the frame step. The animation starts between the
-    tap's sending and a frame after the answer of the first frame after it (the helper takes the
-    tap at that frame's tick, and the widget's change starts the animation at the latest with the
-    style of the next frame); the frame shows its helper's clock between the request's sending
-    and its answer. Each figure is whole milliseconds, within GRAIN of what it stands for."""
-    tap_sent = tap["at"] + tap["late"]
-    frame_sent = frame["at"] + frame["late"]
-    return (frame_sent - (tap_sent + tap["after"] + FRAME) - 3 * GRAIN,
-            frame_sent + frame["after"] - tap_sent + 3 * GRAIN)
+def tolerance(trip):
+    """How far from its nominal time a frame may show: a frame interval plus the run's measured
+    round trip, at most BOUND."""
+    return min(FRAME + (trip or 0), BOUND)
+
+
+def lateness(tap, frame):
+    """How far the run's figures put the frame's moment from its nominal time (the script's time
+    from the tap to the frame step): the tap went out late and its change reached a frame
+    `shown` ms after it (where the animation starts), and the frame step went out late and its
+    answer came `after` ms after it."""
+    start = tap["late"] + tap.get("shown", BOUND + 1)
+    return max(start, frame["late"] + frame["after"])
+
+
+def agreement(ours_path, chromium_path):
+    """The share of the frame's pixels within TOLERANCE per channel of Chromium's frame."""
+    w, h, ours = picture(ours_path)
+    sw, sh, theirs = picture(chromium_path)
+    if (w, h) != (sw, sh):
+        return 0.0
+    same = sum(1 for y in range(h) for x in range(w)
+               if max(abs(a - b) for a, b in zip(ours(x, y)[:3], theirs(x, y)[:3])) <= TOLERANCE)
+    return same / (w * h)
 
 
 class Animation:
@@ -153,6 +192,7 @@ class Animation:
     def __init__(self, name):
         with open(os.path.join(play_dir(), name + ".chromium.json")) as f:
             data = json.load(f)
+        self.name = name
         self.box = data["box"]
         self.before = tuple(data["before"])
         self.step = data["step"]
@@ -167,6 +207,13 @@ class Animation:
         last = max(0, min(len(self.colours) - 1, math.ceil(hi / self.step)))
         seen = self.colours[first:last + 1]
         return seen + [self.before] if lo < 0 else seen
+
+    def precision(self):
+        """The time within which the box's colour moves by at most TOLERANCE per channel, ms: how
+        near its nominal time a frame must show to agree with Chromium's frame of that time."""
+        rate = max(max(abs(a - b) for a, b in zip(p, q))
+                   for p, q in zip(self.colours, self.colours[1:])) / self.step
+        return TOLERANCE / rate if rate > 0 else BOUND
 
     def end(self):
         """The time from which the box keeps its colour."""
@@ -208,43 +255,166 @@ class Animation:
         return checked, bad
 
 
-class Animations(unittest.TestCase):
-    def check_times(self, name, moving):
-        """Each frame step NAME-T of the script against Chromium's box over the window of times
-        the frame can show, as the run's figures give it; `moving` is a point of the animated
-        box, whose colour must also differ between frames whose windows (within the animation's
-        running time) lie a frame or more apart."""
-        frames = os.path.join(BUILD, "demo-play", name)
-        script = os.path.join(play_dir(), name + ".play")
-        status, out, err = demo(os.path.join(play_dir(), name + ".html"), script, frames)
-        self.assertEqual(status, 0, out + err)
-        with open(script) as f:
-            lines = [(i + 1, line.split()) for i, line in enumerate(f)]
-        steps = step_times(out)
-        taps = [n for n, words in lines if words[:1] == ["tap"]]
-        shots = [(n, words[1]) for n, words in lines if words[:1] == ["frame"]]
-        self.assertEqual(len(taps), 1, "the script starts its animation with one tap")
-        animation = Animation(name)
-        end = animation.end()
-        seen = []
-        for n, shot in shots:
-            lo, hi = animation_window(steps[taps[0]], steps[n])
-            ours = os.path.join(frames, shot + ".png")
-            checked, bad = animation.compare(ours, lo, hi)
-            where = "%s between %d and %d ms" % (shot, lo, hi)
-            self.assertGreater(checked, 1500, where)
-            self.assertEqual(bad[:5], [], "%s: %d of %d samples differ" % (where, len(bad), checked))
-            seen.append((max(0, min(lo, end)), max(0, min(hi, end)), colour_at(ours, *moving), shot))
-        for i, (lo, hi, colour, shot) in enumerate(seen):
-            for lo2, hi2, colour2, shot2 in seen[i + 1:]:
-                if lo2 - hi >= FRAME or lo - hi2 >= FRAME:
-                    self.assertNotEqual(colour, colour2, "%s and %s show the same colour" % (shot, shot2))
+class Starved:
+    """Starves a demo-peer run and its helper of the processor without privileges: both are
+    stopped (SIGSTOP) for `off` ms of every `off` + `on` ms while the run lasts, a duty cycle of
+    on / (on + off), as a CPU limit throttles a group of processes."""
 
-    def test_a_transition_agrees_with_chromium_at_0_250_and_500_ms(self):
-        self.check_times("transition", (100, 30))
+    def __init__(self, on_ms=12, off_ms=12):
+        self.on, self.off = on_ms / 1000, off_ms / 1000
+
+    def run(self, args):
+        import signal
+        import threading
+        import time
+        peer = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        done = threading.Event()
+
+        def family():
+            pids = [peer.pid]
+            try:
+                with open("/proc/%d/task/%d/children" % (peer.pid, peer.pid)) as f:
+                    pids += [int(p) for p in f.read().split()]
+            except OSError:
+                pass
+            return pids
+
+        def cycle():
+            while not done.is_set():
+                pids = family()
+                for pid in pids:
+                    try:
+                        os.kill(pid, signal.SIGSTOP)
+                    except OSError:
+                        pass
+                time.sleep(self.off)
+                for pid in pids:
+                    try:
+                        os.kill(pid, signal.SIGCONT)
+                    except OSError:
+                        pass
+                time.sleep(self.on)
+
+        cycler = threading.Thread(target=cycle)
+        cycler.start()
+        try:
+            out, err = peer.communicate(timeout=240)
+        finally:
+            done.set()
+            cycler.join()
+            for pid in family():
+                try:
+                    os.kill(pid, signal.SIGCONT)
+                except OSError:
+                    pass
+        return peer.returncode, out, err
+
+
+def judge(name, widget=None, starved=None):
+    """Plays the script NAME.play on the widget (NAME.html by default) and judges each frame step
+    NAME-T against Chromium's box over [T - tol, T + tol], T its nominal time from the tap and tol
+    the run's tolerance; a frame that Chromium recorded whole at T (NAME-T.chromium.png) must
+    also agree with it on AGREEMENT of its pixels, and a run is too late when that frame's
+    lateness exceeds the animation's precision (the time its box takes to move by TOLERANCE).
+    A run too late is played again, at most ATTEMPTS times. Returns the attempts, each a dict: "late" (the run's
+    lateness), "tol", "faults" (what disagreed, whether or not the run was late) and
+    "agreement" (by frame)."""
+    widget = widget or os.path.join(play_dir(), name + ".html")
+    script = os.path.join(play_dir(), name + ".play")
+    with open(script) as f:
+        lines = [(i + 1, line.split()) for i, line in enumerate(f)]
+    taps = [n for n, words in lines if words[:1] == ["tap"]]
+    shots = [(n, words[1]) for n, words in lines if words[:1] == ["frame"]]
+    assert len(taps) == 1, "the script starts its animation with one tap"
+    animation = Animation(name)
+    attempts = []
+    for attempt in range(ATTEMPTS):
+        frames = os.path.join(BUILD, "demo-play", "%s-%s-%d" % (
+            os.path.splitext(os.path.basename(widget))[0], "starved" if starved else "quiet", attempt))
+        os.makedirs(frames, exist_ok=True)
+        args = [PEER, "--timeout", "120", "--frames", frames, "--play", script, HELPER, widget]
+        status, out, err = starved.run(args) if starved else demo_run(args)
+        if status != 0:
+            raise AssertionError(out + err)
+        steps, trip = step_times(out)
+        tol = tolerance(trip)
+        tap = steps[taps[0]]
+        record = {"tol": tol, "late": 0, "faults": [], "agreement": {}, "too_late": False}
+        for n, shot in shots:
+            frame = steps[n]
+            t = frame["at"] - tap["at"]
+            late = lateness(tap, frame)
+            record["late"] = max(record["late"], late)
+            record["too_late"] = record["too_late"] or late > tol
+            ours = os.path.join(frames, shot + ".png")
+            checked, bad = animation.compare(ours, t - tol, t + tol)
+            if checked <= 1500 or bad:
+                record["faults"].append("%s between %d and %d ms: %d of %d samples differ, e.g. %s" %
+                                        (shot, t - tol, t + tol, len(bad), checked, bad[:2]))
+            whole = os.path.join(play_dir(), "%s-%d.chromium.png" % (name, t))
+            if os.path.exists(whole):
+                record["too_late"] = record["too_late"] or late > animation.precision()
+                share = agreement(ours, whole)
+                record["agreement"][shot] = share
+                if share < AGREEMENT:
+                    record["faults"].append("%s agrees with Chromium's frame at %d ms on %.2f%% of its pixels" %
+                                            (shot, t, 100 * share))
+        attempts.append(record)
+        print("%s%s, attempt %d: lateness %d ms, tolerance %d ms (%.1f ms for a whole frame), "
+              "agreement %s, %d faults" % (
+                  os.path.basename(widget), " (starved)" if starved else "", attempt + 1, record["late"], tol,
+                  animation.precision(), {k: "%.2f%%" % (100 * v) for k, v in record["agreement"].items()},
+                  len(record["faults"])), file=sys.stderr)
+        if not record["too_late"]:
+            break
+        print("  the run was too late to judge (%d ms past its moments): %s" %
+              (record["late"], "playing it again" if attempt + 1 < ATTEMPTS else "giving up"), file=sys.stderr)
+    return attempts
+
+
+def demo_run(args):
+    done = subprocess.run(args, capture_output=True, text=True, timeout=240)
+    return done.returncode, done.stdout, done.stderr
+
+
+class Animations(unittest.TestCase):
+    def assert_animates(self, name, starved=None):
+        """The widget's frames agree with Chromium's at their nominal times, or (on a starved
+        machine only) every attempt was too late to judge."""
+        attempts = judge(name, starved=starved)
+        last = attempts[-1]
+        if not last["too_late"]:
+            self.assertEqual(last["faults"], [])
+        else:
+            self.assertIsNotNone(starved, "every run was too late on a quiet machine: %s" % attempts)
+            self.assertEqual(len(attempts), ATTEMPTS)
+
+    def test_a_transition_agrees_with_chromium_at_0_150_300_and_500_ms(self):
+        self.assert_animates("transition")
 
     def test_a_keyframe_animation_agrees_with_chromium_at_three_times(self):
-        self.check_times("keyframes", (100, 30))
+        self.assert_animates("keyframes")
+
+    def test_a_box_that_does_not_animate_fails_the_transition_check(self):
+        # The transition's widget with `transition: none`: its box jumps to the end colour, so
+        # every attempt's frames at 0, 150 and 300 ms lie outside Chromium's colours.
+        attempts = judge("transition", os.path.join(play_dir(), "transition-none.html"))
+        for a in attempts:
+            self.assertGreaterEqual(len(a["faults"]), 3, a)
+
+
+class StarvedAnimations(Animations):
+    """The same checks with demo-peer and the helper held to half the processor: the real widgets
+    pass or are reported too late after ATTEMPTS runs, and the box that does not animate still
+    fails, however late its runs."""
+
+    def assert_animates(self, name, starved=None):
+        super().assert_animates(name, starved=Starved())
+
+    def test_a_box_that_does_not_animate_fails_the_transition_check(self):
+        attempts = judge("transition", os.path.join(play_dir(), "transition-none.html"), starved=Starved())
+        for a in attempts:
+            self.assertGreaterEqual(len(a["faults"]), 3, a)
 
 
 class Canvas(unittest.TestCase):
@@ -287,11 +457,12 @@ class Scripts(unittest.TestCase):
 def main():
     global PEER, HELPER, SOURCE, BUILD
     args = sys.argv[1:]
-    if len(args) != 4:
+    if len(args) < 4:
         sys.exit(__doc__)
-    PEER, HELPER, SOURCE, BUILD = (os.path.abspath(a) for a in args)
+    PEER, HELPER, SOURCE, BUILD = (os.path.abspath(a) for a in args[:4])
     demo_test.SOURCE = SOURCE
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    # Names after the four (e.g. Animations) pick the tests to run.
+    unittest.main(argv=[sys.argv[0], *args[4:]], verbosity=2)
 
 
 if __name__ == "__main__":

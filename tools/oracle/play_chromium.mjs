@@ -14,7 +14,8 @@
 // past the animation's end. Its animated box (`box`, filled with one colour at every time) goes
 // in NAME.chromium.json, in device pixels: {"box": [x0, y0, x1, y1], "before": its colour
 // before the click, "step": STEP, "colours": its colour at 0, STEP, 2 STEP, ...}, and the frame
-// at 0 as NAME.chromium.png for the rest, which does not move.
+// at 0 as NAME.chromium.png for the rest, which does not move. A row's `frames` are also written
+// whole, as NAME-T.chromium.png, for the play test's check of a frame at its nominal time.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -29,7 +30,7 @@ const sheet = widgetSheet(repo);
 const STEP = 4;
 
 const ROWS = [
-  { name: "transition", height: 100, click: [200, 90], box: "#box", until: 600 },
+  { name: "transition", height: 100, click: [200, 90], box: "#box", until: 600, frames: [150, 300] },
   { name: "keyframes", height: 100, click: [350, 90], box: "#bar", until: 1100 },
   { name: "canvas", height: 190, click: null, redraw: true },
 ];
@@ -87,7 +88,10 @@ for (const row of ROWS) {
   const colours = [];
   // The earliest first: a transition seeked to its end is finished and leaves the document's
   // animations.
-  for (let t = 0; t <= row.until; t += STEP) {
+  const grid = [];
+  for (let t = 0; t <= row.until; t += STEP) grid.push(t);
+  const times = [...new Set([...grid, ...(row.frames ?? [])])].sort((a, b) => a - b);
+  for (const t of times) {
     await page.evaluate((ms) => {
       for (const a of document.getAnimations()) {
         a.pause();
@@ -99,7 +103,11 @@ for (const row of ROWS) {
       fs.writeFileSync(path.join(dir, `${row.name}.chromium.png`), png);
       written.push(`${row.name}.chromium.png`);
     }
-    colours.push(colourOf(png, t));
+    if ((row.frames ?? []).includes(t)) {
+      fs.writeFileSync(path.join(dir, `${row.name}-${t}.chromium.png`), png);
+      written.push(`${row.name}-${t}.chromium.png`);
+    }
+    if (grid.includes(t)) colours.push(colourOf(png, t));
   }
   fs.writeFileSync(path.join(dir, `${row.name}.chromium.json`),
     JSON.stringify({ box, before, step: STEP, colours }) + "\n");
