@@ -40,6 +40,7 @@
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
 #include "helper/wire.h"
+#include "json/print.h"
 #include "platform_end.h"
 #include "play_script.h"
 #include "remote/messages.h"
@@ -292,9 +293,9 @@ std::string describe(std::string_view arrow, uint32_t runtime, Kind kind,
     } else if (const auto* b = std::get_if<bool>(&v)) {
       line += *b ? "true" : "false";
     } else {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%g", std::get<double>(v));
-      line += buf;
+      // In full: a count of bytes past a million reads as itself, not as "1.00859e+06".
+      const double d = std::get<double>(v);
+      line += std::isfinite(d) ? zwidget_json::number(d) : std::isnan(d) ? "NaN" : d > 0 ? "+infinity" : "-infinity";
     }
   }
   return line + "\n";

@@ -259,6 +259,11 @@ class Transcript(unittest.TestCase):
     def test_the_readme_shows_the_demo_as_it_runs(self):
         status, out, err = run_demo()
         self.assertEqual((status, err), (0, ""))
+        # The statistics print whole counts in full: a context past a million bytes reads as
+        # its bytes, not as "1.00859e+06", which a reader of the line takes for 1.
+        memory = re.findall(r"\bmemory_bytes=(\S+)", out)
+        self.assertTrue(memory)
+        self.assertEqual([m for m in memory if not re.fullmatch(r"\d+", m)], [])
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             shown, _, _ = readme_transcript(f.read())
         hint = ("the README's transcript has drifted: run tools/demo_peer/demo_test.py --update "
