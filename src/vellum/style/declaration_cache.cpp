@@ -17,9 +17,9 @@ DeclarationCache::DeclarationCache()
     : entries_(zw::make_keyed_string_map<SharedEdits>()) {}
 
 uint64_t DeclarationCache::entry_cost(std::string_view key, const StyleEdits& edits) {
-  // The key past the string's 15 inline bytes; the edit log made by make_shared.
-  const uint64_t key_cost = key.size() > 15 ? allocation_cost(key.size() + 1) : 0;
-  return kNodeCost + key_cost + allocation_cost(16 + sizeof(StyleEdits)) + heap_cost(edits);
+  // The key past the string's inline bytes; the edit log made by make_shared.
+  return kNodeCost + zw::string_heap_cost(key.size()) + allocation_cost(16 + sizeof(StyleEdits)) +
+         heap_cost(edits);
 }
 
 SharedEdits DeclarationCache::lookup(std::string_view key) const {

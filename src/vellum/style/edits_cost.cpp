@@ -18,10 +18,7 @@ uint64_t shared_vector_cost(const std::vector<T>& v) {
   return n;
 }
 
-uint64_t string_cost(const std::string& s) {
-  // libstdc++ keeps 15 bytes inside the object.
-  return s.capacity() > 15 ? allocation_cost(s.capacity() + 1) : 0;
-}
+uint64_t string_cost(const std::string& s) { return zw::string_heap_cost(s.capacity()); }
 
 uint64_t text_cost(const CssText& t) { return t.on_heap() ? allocation_cost(t.capacity()) : 0; }
 

@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
+#include "base/heap_cost.h"
 #include "vellum/style/style.h"
 
 namespace vellum {
 
-// The heap one allocation of `n` bytes takes: the metered allocator's 16-byte header and the C
-// allocator's 8-byte size word, rounded up to the C allocator's 16-byte granule.
-constexpr uint64_t allocation_cost(uint64_t n) { return (n + 16 + 8 + 15) / 16 * 16; }
+using zw::allocation_cost;
 
 // The heap that `edits` holds, its own vector included (not the shared pointer's control block).
 uint64_t heap_cost(const StyleEdits& edits);
