@@ -48,14 +48,15 @@ TEST(DeclarationCacheHeap, TheHeapItHoldsStaysWithinItsBudget) {
         s.add_text(names, warm, shape.text(i), "", nullptr);
       }
     }
+    // The heap is first read just after the first clearing, with the allocator's per-thread
+    // free lists (which it counts as in use) as full of the entries' blocks as they will ever be;
+    // then unique texts go on up to the clearing point twice more.
     DeclarationCache cache;
-    const uint64_t base = live_heap_bytes();
-    uint64_t most = 0;
+    uint64_t base = 0, most = 0;
     size_t last = 0, largest = 0;
     int clearings = 0;
     int i = 0;
-    // Unique texts up to twice the clearing point.
-    for (; clearings < 2 && i < 1'000'000; ++i) {
+    for (; clearings < 3 && i < 1'000'000; ++i) {
       {
         Style s;
         s.add_text(names, cache, shape.text(i), "", nullptr);
@@ -65,9 +66,10 @@ TEST(DeclarationCacheHeap, TheHeapItHoldsStaysWithinItsBudget) {
       last = len;
       largest = std::max(largest, len);
       const uint64_t now = live_heap_bytes();
-      most = std::max(most, now > base ? now - base : 0);
+      if (clearings == 1 && base == 0) base = now;
+      if (base != 0) most = std::max(most, now > base ? now - base : 0);
     }
-    EXPECT_EQ(clearings, 2) << shape.name;
+    EXPECT_EQ(clearings, 3) << shape.name;
     EXPECT_LE(most, DeclarationCache::kMaxCostBytes) << shape.name;
     // The estimate is an upper bound, not a wild one: the cache fills most of its budget.
     EXPECT_GE(most, DeclarationCache::kMaxCostBytes / 3) << shape.name;
