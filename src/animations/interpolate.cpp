@@ -358,12 +358,15 @@ std::string interpolate_unmatched(std::string_view from, std::string_view to, do
 InterpolationCache::InterpolationCache()
     : entries_(zw::make_keyed_string_map<std::optional<TokenPair>>()) {}
 
-uint64_t InterpolationCache::entry_cost(std::string_view key, const std::optional<TokenPair>& pair) {
+uint64_t InterpolationCache::entry_cost(std::string_view key,
+                                        const std::optional<TokenPair>& pair) {
   // A node holds the next pointer, the key, the pair and the cached hash; a table keeps about two
   // bucket pointers a node, as it doubles its buckets when it grows.
-  uint64_t n = zw::allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(std::optional<TokenPair>) +
-                                   sizeof(size_t)) +
-               2 * sizeof(void*) + zw::string_heap_cost(key.size());
+  constexpr uint64_t kNode =
+      zw::allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(std::optional<TokenPair>) +
+                          sizeof(size_t)) +
+      2 * sizeof(void*);
+  uint64_t n = kNode + zw::string_heap_cost(key.size());
   if (!pair) return n;
   for (const ValueTokens* side : {&pair->first, &pair->second}) {
     if (side->capacity() != 0) n += zw::allocation_cost(side->capacity() * sizeof(ValueToken));
@@ -443,7 +446,8 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
     computed = pair_of(from, to);
     entry = &computed;
     const uint64_t cost = InterpolationCache::entry_cost(key, computed);
-    if (key.size() <= InterpolationCache::kMaxKey && cost <= InterpolationCache::kMaxEntryCostBytes) {
+    if (key.size() <= InterpolationCache::kMaxKey &&
+        cost <= InterpolationCache::kMaxEntryCostBytes) {
       if (cache.entries_.size() >= InterpolationCache::kMaxEntries ||
           cache.cost_bytes_ + cost > InterpolationCache::kMaxCostBytes) {
         // A cleared table keeps its bucket array; a new one does not.

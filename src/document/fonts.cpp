@@ -1,6 +1,7 @@
 #include "document/fonts.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "base/fatal.h"
 #include "base/heap_cost.h"
@@ -70,9 +71,10 @@ float Fonts::font_width(PlatformRequests* platform, const FontRecord& record,
 uint64_t width_entry_cost(size_t text_bytes) {
   // A node holds the next pointer, the text, the width and the cached hash; a table keeps about
   // two bucket pointers a node, as it doubles its buckets when it grows.
-  constexpr uint64_t kNode =
-      zw::allocation_cost(sizeof(void*) + sizeof(std::pair<const std::string, float>) + sizeof(size_t)) +
-      2 * sizeof(void*);
+  constexpr uint64_t kNode = zw::allocation_cost(sizeof(void*) +
+                                                 sizeof(std::pair<const std::string, float>) +
+                                                 sizeof(size_t)) +
+                             2 * sizeof(void*);
   return kNode + zw::string_heap_cost(text_bytes);
 }
 
@@ -95,8 +97,9 @@ void Fonts::forget(uint64_t face) {
   auto it = entries.find(face);
   if (it == entries.end()) return;
   // clear() would keep the bucket array of the largest the cache ever was.
-  decltype(it->second.widths) empty(0, it->second.widths.hash_function(), it->second.widths.key_eq());
-  it->second.widths.swap(empty);
+  auto& widths = it->second.widths;
+  std::remove_reference_t<decltype(widths)> empty(0, widths.hash_function(), widths.key_eq());
+  widths.swap(empty);
   cached_bytes -= it->second.cached_bytes;
   it->second.cached_bytes = 0;
 }

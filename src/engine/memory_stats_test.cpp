@@ -58,8 +58,9 @@ TEST(EngineStatistics, MemoryBytesIsTheContextsMemoryInUseAtEverySample) {
   };
   SandboxConfig config;
   config.memory_limit_bytes = 64 << 20;
-  auto made = SandboxEngine::create("<p>hi</p>", config, testing::recording_resources(*h.script, h.prelude),
-                                    nullptr, h.platform, std::move(options));
+  auto made =
+      SandboxEngine::create("<p>hi</p>", config, testing::recording_resources(*h.script, h.prelude),
+                            nullptr, h.platform, std::move(options));
   ASSERT_TRUE(made);
   h.engine = std::move(*made);
   h.engine->set_delegate(delegate);

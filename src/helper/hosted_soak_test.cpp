@@ -22,8 +22,8 @@ constexpr char kCss[] =
     "body{margin:0}"
     ".b{width:120px;height:40px;margin:12px;animation:k 13.001s linear infinite;"
     "box-shadow:0 0 1px red,1px 1px 2px blue,2px 2px 3px green,inset 0 0 4px black}"
-    "@keyframes k{from{box-shadow:0 0 1px red,1px 1px 2px blue,2px 2px 3px green,inset 0 0 4px black}"
-    "to{box-shadow:19px 9px 11px red,11px 17px 12px blue,12px 12px 23px green,"
+    "@keyframes k{from{box-shadow:0 0 1px red,1px 1px 2px blue,2px 2px 3px green,"
+    "inset 0 0 4px black}to{box-shadow:19px 9px 11px red,11px 17px 12px blue,12px 12px 23px green,"
     "inset 0 0 14px black}}";
 
 std::string first_batch() {

@@ -376,7 +376,8 @@ TEST(Animate, SampledValuesLeaveTheDeclarationCacheAsTheFirstFrameLeftIt) {
       {"transform", "from{transform:rotate(0deg)}to{transform:rotate(360deg)}"},
       {"box-shadow",
        "from{box-shadow:0 0 1px red,1px 1px 2px blue,2px 2px 3px green,inset 0 0 4px black}"
-       "to{box-shadow:9px 9px 11px red,11px 11px 12px blue,12px 12px 13px green,inset 0 0 14px black}"},
+       "to{box-shadow:9px 9px 11px red,11px 11px 12px blue,12px 12px 13px green,"
+       "inset 0 0 14px black}"},
       {"width", "from{width:10px}to{width:300px}"},
       {"opacity", "from{opacity:1}to{opacity:0}"},
   };

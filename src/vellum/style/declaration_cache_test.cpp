@@ -1,5 +1,7 @@
 // The declaration cache's budget against the heap it really holds, as the C allocator counts it.
 
+#include "vellum/style/declaration_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "base/testing/live_heap.h"
-#include "vellum/style/declaration_cache.h"
 #include "vellum/style/style_test_util.h"
 
 namespace vellum {
@@ -29,13 +30,14 @@ TEST(DeclarationCacheHeap, TheHeapItHoldsStaysWithinItsBudget) {
       {"four shadows",
        [](int i) {
          const std::string a = sample(i, 0.0031);
-         return "box-shadow: " + a + "px 1px 2px rgba(0, 0, 0, 0.5), 0 " + a + "px 4px red, inset " + a +
-                "px 0 1px #fff, 1px 1px " + a + "px 3px rgb(10 20 30 / 40%)";
+         return "box-shadow: " + a + "px 1px 2px rgba(0, 0, 0, 0.5), 0 " + a +
+                "px 4px red, inset " + a + "px 0 1px #fff, 1px 1px " + a +
+                "px 3px rgb(10 20 30 / 40%)";
        }},
       {"gradient",
        [](int i) {
-         return "background-image: linear-gradient(" + sample(i, 0.013) + "deg, red 0%, rgb(0 0 255) " +
-                std::to_string(i % 100) + "%, #0f0 100%)";
+         return "background-image: linear-gradient(" + sample(i, 0.013) +
+                "deg, red 0%, rgb(0 0 255) " + std::to_string(i % 100) + "%, #0f0 100%)";
        }},
   };
   Names names;

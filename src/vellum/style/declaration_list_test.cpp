@@ -136,7 +136,8 @@ SharedEdits token_log(size_t n, size_t tokens) {
   StyleEdits edits;
   for (size_t i = 0; i < n; ++i) {
     StyleEdit& e = edits.emplace_back();
-    e.value = ParsedValue::tokens(CssTokens(tokens, CssToken::with_str(CssTokenType::Ident, "a")), false);
+    const CssToken ident = CssToken::with_str(CssTokenType::Ident, "a");
+    e.value = ParsedValue::tokens(CssTokens(tokens, ident), false);
   }
   return std::make_shared<const StyleEdits>(std::move(edits));
 }
@@ -179,8 +180,8 @@ TEST_F(DeclarationListTest, TheSampledValuesAfterTheAnimationFlagAreNeverCached)
   // running animations sampled for the frame.
   for (int frame = 0; frame < 100; ++frame) {
     const std::string n = std::to_string(frame * 3.6);
-    const std::string text = "color: red; -vl-anim: 1; transform: rotate(" + n + "deg); opacity: 0." +
-                             std::to_string(frame);
+    const std::string text = "color: red; -vl-anim: 1; transform: rotate(" + n +
+                             "deg); opacity: 0." + std::to_string(frame);
     Style s = fast(text);
     EXPECT_EQ(s.describe(names), parse(text).describe(names)) << text;
   }

@@ -29,7 +29,8 @@ uint64_t calc_cost(const CalcTree& tree) {
   while (!work.empty()) {
     const CalcNode* node = work.back();
     work.pop_back();
-    if (node->children.capacity() != 0) n += allocation_cost(node->children.capacity() * sizeof(CalcNode));
+    if (node->children.capacity() != 0)
+      n += allocation_cost(node->children.capacity() * sizeof(CalcNode));
     if (node->signs.capacity() != 0) n += allocation_cost(node->signs.capacity());
     for (const CalcNode& child : node->children) work.push_back(&child);
   }
@@ -57,7 +58,8 @@ uint64_t tokens_cost(const CssTokens& tokens) {
 
 uint64_t gradient_cost(const Gradient& g) {
   uint64_t n = allocation_cost(16 + sizeof(Gradient));
-  if (g.color_points.capacity() != 0) n += allocation_cost(g.color_points.capacity() * sizeof(ColorPoint));
+  if (g.color_points.capacity() != 0)
+    n += allocation_cost(g.color_points.capacity() * sizeof(ColorPoint));
   for (const ColorPoint& p : g.color_points)
     if (p.length) n += length_cost(*p.length);
   n += length_cost(g.position_x) + length_cost(g.position_y) + length_cost(g.radius_x) +
@@ -102,7 +104,8 @@ uint64_t payload_cost(const ParsedValue::Payload& payload, std::vector<const voi
           uint64_t n = shared_vector_cost(*v);
           for (const CssImage& image : *v) {
             n += string_cost(image.url);
-            if (image.gradient && first_time(image.gradient.get())) n += gradient_cost(*image.gradient);
+            if (image.gradient && first_time(image.gradient.get()))
+              n += gradient_cost(*image.gradient);
           }
           return n;
         } else if constexpr (std::is_same_v<T, SharedTokens>) {
