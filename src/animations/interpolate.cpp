@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/heap_cost.h"
 #include "css/color.h"
 #include "css/text.h"
 
@@ -357,6 +358,23 @@ std::string interpolate_unmatched(std::string_view from, std::string_view to, do
 InterpolationCache::InterpolationCache()
     : entries_(zw::make_keyed_string_map<std::optional<TokenPair>>()) {}
 
+uint64_t InterpolationCache::entry_cost(std::string_view key,
+                                        const std::optional<TokenPair>& pair) {
+  // A node holds the next pointer, the key, the pair and the cached hash; a table keeps about two
+  // bucket pointers a node, as it doubles its buckets when it grows.
+  constexpr uint64_t kNode =
+      zw::allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(std::optional<TokenPair>) +
+                          sizeof(size_t)) +
+      2 * sizeof(void*);
+  uint64_t n = kNode + zw::string_heap_cost(key.size());
+  if (!pair) return n;
+  for (const ValueTokens* side : {&pair->first, &pair->second}) {
+    if (side->capacity() != 0) n += zw::allocation_cost(side->capacity() * sizeof(ValueToken));
+    for (const ValueToken& token : *side) n += zw::string_heap_cost(token.text.capacity());
+  }
+  return n;
+}
+
 namespace {
 
 std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
@@ -427,13 +445,20 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
     // 3-4. Pair the values and cache the pair; a full cache is emptied first.
     computed = pair_of(from, to);
     entry = &computed;
-    if (key.size() <= InterpolationCache::kMaxKey) {
+    const uint64_t cost = InterpolationCache::entry_cost(key, computed);
+    if (key.size() <= InterpolationCache::kMaxKey &&
+        cost <= InterpolationCache::kMaxEntryCostBytes) {
       if (cache.entries_.size() >= InterpolationCache::kMaxEntries ||
-          cache.key_bytes_ + key.size() > InterpolationCache::kMaxKeyBytes) {
-        cache.entries_.clear();
+          cache.cost_bytes_ + cost > InterpolationCache::kMaxCostBytes) {
+        // A cleared table keeps its bucket array; a new one does not.
+        zw::KeyedStringMap<std::optional<TokenPair>> empty(0, cache.entries_.hash_function(),
+                                                           cache.entries_.key_eq());
+        cache.entries_.swap(empty);
         cache.key_bytes_ = 0;
+        cache.cost_bytes_ = 0;
       }
       cache.key_bytes_ += key.size();
+      cache.cost_bytes_ += cost;
       entry = &cache.entries_.emplace(std::move(key), std::move(computed)).first->second;
     }
   }

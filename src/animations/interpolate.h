@@ -7,6 +7,7 @@
 // bounded cache used under the animation caches' lock.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,20 +43,30 @@ struct TransformFunction {
 
 using TokenPair = std::pair<ValueTokens, ValueTokens>;
 
+// The parsed pairs of value texts. Bounds: keys of at most 4,096 bytes; at most 2,048 entries
+// and 1 MiB of heap, each entry charged what it holds (`entry_cost`: its node, its key, the two
+// token lists and their texts), an insertion past either emptying the cache first; an entry
+// that alone would take an eighth of the heap bound is not kept. A pair of number-rich values
+// holds some fifty times its key, so a bound on key bytes alone let the cache hold megabytes.
 class InterpolationCache {
  public:
   static constexpr size_t kMaxEntries = 2048;
-  static constexpr size_t kMaxKeyBytes = 262144;
+  static constexpr uint64_t kMaxCostBytes = uint64_t{1} << 20;
+  static constexpr uint64_t kMaxEntryCostBytes = kMaxCostBytes / 8;
   static constexpr size_t kMaxKey = 4096;
 
   InterpolationCache();
   size_t size() const { return entries_.size(); }
   size_t key_bytes() const { return key_bytes_; }
+  uint64_t cost_bytes() const { return cost_bytes_; }
+  // The heap one entry holds, estimated from above.
+  static uint64_t entry_cost(std::string_view key, const std::optional<TokenPair>& pair);
 
  private:
   friend std::string interpolate(InterpolationCache&, std::string_view, std::string_view, double);
   zw::KeyedStringMap<std::optional<TokenPair>> entries_;
   size_t key_bytes_ = 0;
+  uint64_t cost_bytes_ = 0;
 };
 
 // The value at progress t between two texts.

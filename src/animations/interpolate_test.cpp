@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+
+#include "base/testing/live_heap.h"
 
 namespace zwidget_animations {
 namespace {
@@ -128,6 +131,38 @@ TEST(Interpolation, CacheBounds) {
   const std::string long_from(4091, 'a');  // "4091:", the texts: a key of 4097 bytes
   interpolate(cache, long_from, "b", 0.5);
   EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(Interpolation, TheCacheHoldsNoMoreHeapThanItsBound) {
+  // Pairs of number-rich values (sixty lengths each side), every pair new, up to twice the point
+  // where the cache empties: its heap, as the C allocator counts it, stays within the bound.
+  const auto value = [](int i, int shift) {
+    std::string v;
+    for (int k = 0; k < 60; ++k) v += std::to_string(i + k * shift) + "px ";
+    return v;
+  };
+  InterpolationCache cache;
+  // The heap is first read just after a clearing, with the allocator's per-thread free lists
+  // (which it counts as in use) as full of the entries' blocks as they will ever be.
+  uint64_t base = 0, most = 0;
+  size_t last = 0;
+  int clearings = 0;
+  for (int i = 0; clearings < 3 && i < 100'000; ++i) {
+    interpolate(cache, value(i, 1), value(i, 2), 0.5);
+    if (cache.size() < last) ++clearings;
+    last = cache.size();
+    const uint64_t now = zw::testing::live_heap_bytes();
+    if (clearings == 1 && base == 0) base = now;
+    if (base != 0) most = std::max(most, now > base ? now - base : 0);
+    ASSERT_LE(cache.cost_bytes(), InterpolationCache::kMaxCostBytes);
+  }
+  EXPECT_EQ(clearings, 3);
+  EXPECT_LE(most, InterpolationCache::kMaxCostBytes);
+  // The pair is charged its tokens: far more than its key.
+  const std::string from = value(1, 1), to = value(1, 2);
+  const std::string key = std::to_string(from.size()) + ":" + from + to;
+  EXPECT_GT(cache.entry_cost(key, TokenPair{interpolation_tokens(from), interpolation_tokens(to)}),
+            4 * key.size());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "document/fonts.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "base/fatal.h"
+#include "base/heap_cost.h"
 #include "document/text.h"
 
 namespace zwidget_document {
@@ -66,10 +68,20 @@ float Fonts::font_width(PlatformRequests* platform, const FontRecord& record,
   return width;
 }
 
+uint64_t width_entry_cost(size_t text_bytes) {
+  // A node holds the next pointer, the text, the width and the cached hash; a table keeps about
+  // two bucket pointers a node, as it doubles its buckets when it grows.
+  constexpr uint64_t kNode = zw::allocation_cost(sizeof(void*) +
+                                                 sizeof(std::pair<const std::string, float>) +
+                                                 sizeof(size_t)) +
+                             2 * sizeof(void*);
+  return kNode + zw::string_heap_cost(text_bytes);
+}
+
 void Fonts::remember(uint64_t face, std::string_view text, float width) {
-  const size_t n = text.size();
   auto it = entries.find(face);
-  if (n > kMaxCachedTextBytes || it == entries.end()) return;
+  if (text.size() > kMaxCachedTextBytes || it == entries.end()) return;
+  const size_t n = width_entry_cost(text.size());
   FaceEntry& e = it->second;
   if (e.widths.size() >= kMaxWidthsPerFace || cached_bytes + n > kMaxCachedBytes) {
     forget(face);
@@ -84,7 +96,10 @@ void Fonts::remember(uint64_t face, std::string_view text, float width) {
 void Fonts::forget(uint64_t face) {
   auto it = entries.find(face);
   if (it == entries.end()) return;
-  it->second.widths.clear();
+  // clear() would keep the bucket array of the largest the cache ever was.
+  auto& widths = it->second.widths;
+  std::remove_reference_t<decltype(widths)> empty(0, widths.hash_function(), widths.key_eq());
+  widths.swap(empty);
   cached_bytes -= it->second.cached_bytes;
   it->second.cached_bytes = 0;
 }

@@ -7,7 +7,11 @@
 //   create_font that obtains a face makes a new font.
 //
 // Bounds: texts over 256 bytes are never cached; a face caches at most 4,096 widths (the
-// 4,097th empties that face first); all faces together cache at most 1,048,576 bytes of text.
+// 4,097th empties that face first); all faces' widths together hold at most 1,048,576 bytes of
+// heap, each width charged what it holds (`width_entry_cost`: its map node, its share of the
+// buckets and its text past the string's inline bytes), and an emptied cache gives its buckets
+// back. A width of a short text holds some twenty times its text, so a bound on text bytes
+// alone let a page of many short words hold a hundred times the bound.
 // A new face asked for while 256 or more are held first releases unused faces, least recently
 // used first, down to 127; past 4,096 faces held after that trim, no new face is made.
 
@@ -29,7 +33,7 @@ using zwidget_ends::PlatformRequests;
 
 inline constexpr size_t kMaxCachedTextBytes = 256;
 inline constexpr size_t kMaxWidthsPerFace = 4'096;
-inline constexpr size_t kMaxCachedBytes = 1'048'576;
+inline constexpr size_t kMaxCachedBytes = 1'048'576;  // of heap
 inline constexpr size_t kFacesBeforeTrim = 256;
 inline constexpr size_t kFacesAfterTrim = 127;
 inline constexpr size_t kMaxFaces = 4'096;
@@ -50,11 +54,14 @@ struct FaceKey {
 // x-height, ch width and two values kept as received.
 using FaceMetrics = std::array<float, 7>;
 
+// The heap one cached width of a text of `text_bytes` holds.
+uint64_t width_entry_cost(size_t text_bytes);
+
 struct FaceEntry {
   uint64_t handle = 0;
   std::unordered_map<std::string, float, SeededTextHash, TextEqual> widths;
   uint64_t last_use = 0;
-  size_t cached_bytes = 0;
+  size_t cached_bytes = 0;  // the width_entry_cost of its widths
   int32_t platform_font = 0;  // never 0
   FaceMetrics metrics{};
   int32_t use_count = 0;  // live fonts naming this face
@@ -96,7 +103,7 @@ class Fonts {
   float font_width(PlatformRequests* platform, const FontRecord& record, std::string_view text);
   // Stores a measured width under the bounds of the header comment.
   void remember(uint64_t face, std::string_view text, float width);
-  // Empties one face's width cache, keeping its capacity.
+  // Empties one face's width cache, its buckets too.
   void forget(uint64_t face);
   void erase_face(const FaceKey& key);
   // How a run of the font is split for painting: letter units with letter spacing, word units

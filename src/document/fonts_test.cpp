@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "base/testing/live_heap.h"
 #include "document/testing/bridge.h"
 
 namespace zwidget_document {
@@ -104,7 +106,28 @@ TEST(Fonts, TheWidthCacheOfAFaceHoldsAtMost4096Texts) {
   // The 4,097th empties the face first.
   fonts->remember(face, "next", 1);
   EXPECT_EQ(fonts->entries.at(face).widths.size(), 1u);
-  EXPECT_EQ(fonts->cached_bytes, 4u);
+  EXPECT_EQ(fonts->cached_bytes, width_entry_cost(4));
+}
+
+TEST(Fonts, TheWidthCachesHoldAtMostAMebibyteOfHeap) {
+  // Short texts in eight faces, each face filled past its 4,096 widths twice: the widths' heap,
+  // as the C allocator counts it, stays within the bound.
+  Bridge b;
+  std::vector<uint64_t> faces;
+  for (int i = 0; i < 8; ++i) faces.push_back(b.face(b.font(float(10 + i))));
+  auto fonts = b.c.fonts.write();
+  for (const uint64_t face : faces) fonts->remember(face, "warm", 1);
+  const uint64_t base = zw::testing::live_heap_bytes();
+  uint64_t most = 0;
+  for (int i = 0; i < 2 * 4096 + 1; ++i) {
+    for (const uint64_t face : faces) fonts->remember(face, std::to_string(i), 1);
+    const uint64_t now = zw::testing::live_heap_bytes();
+    most = std::max(most, now > base ? now - base : 0);
+    ASSERT_LE(fonts->cached_bytes, kMaxCachedBytes);
+  }
+  EXPECT_LE(most, kMaxCachedBytes);
+  // A text past the string's inline bytes costs its own block too.
+  EXPECT_GT(width_entry_cost(100), width_entry_cost(10) + 100);
 }
 
 FontDescription sized(int i) { return Bridge::description(float(8 + i)); }

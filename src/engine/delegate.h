@@ -31,7 +31,7 @@ struct EngineShared;
 struct EngineStats {
   double cpu_ms = 0;          // script CPU of all tasks, host time excluded
   int32_t tasks = 0;          // tasks run
-  uint64_t memory_bytes = 0;  // the last sample of the context's memory (at most once per second)
+  uint64_t memory_bytes = 0;  // the context's memory in use when the report left
   int32_t ops = 0;            // DOM operations reported
   int32_t queries = 0;        // layout queries made
   double total_query_ms = 0;  // milliseconds charged for layout queries

@@ -205,10 +205,6 @@ void Engine::account(double cpu_start) {
   cpu_budget_.record(label_, used, now * 1000);
   main_budget_.record(label_, query_ms_ + ops_cost_ms_, now * 1000);
   stats_.budget_used_ms = cpu_budget_.used(now * 1000);
-  if (!dead_ && context_ && now - memory_sampled_at_ > 1) {
-    memory_sampled_at_ = now;
-    stats_.memory_bytes = context_->memory_used();
-  }
 }
 
 template <typename Work>
@@ -696,6 +692,10 @@ void Engine::report_stats(bool force) {
   last_stats_at_ = now;
   if (stats_job_) stats_job_->cancel();
   stats_job_.reset();
+  // The memory is read as the report leaves, not kept from an earlier task: a widget that makes
+  // garbage or holds data fast is a megabyte away from a sample of a second before. The read is
+  // one counter and the element storage's size classes.
+  if (!dead_ && context_) stats_.memory_bytes = context_->memory_used();
   if (auto d = shared_->current_delegate()) d->on_stats(*this, stats_);
 }
 

@@ -223,7 +223,6 @@ class Engine final : public zwidget_js::ThreadState {
 
   // Statistics.
   EngineStats stats_;
-  double memory_sampled_at_ = 0;
   double last_stats_at_ = -1e300;
   std::shared_ptr<zwidget_js::Scheduled> stats_job_;
 };

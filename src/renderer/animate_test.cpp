@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -363,6 +364,43 @@ TEST(Animate, UnderlyingValuePrefersTheDeclaredRecord) {
   EXPECT_EQ(Core::underlying_value(p.core.animator, 10, "opacity"), "0.4");
   EXPECT_EQ(Core::underlying_value(p.core.animator, 10, "scale"),
             p.core.animator.underlying_value(10, "scale"));
+}
+
+TEST(Animate, SampledValuesLeaveTheDeclarationCacheAsTheFirstFrameLeftIt) {
+  // A minute's animation sampled every 16 ms: no value comes back within the 3,000 frames.
+  struct Case {
+    std::string property;
+    std::string keyframes;
+  };
+  const Case cases[] = {
+      {"transform", "from{transform:rotate(0deg)}to{transform:rotate(360deg)}"},
+      {"box-shadow",
+       "from{box-shadow:0 0 1px red,1px 1px 2px blue,2px 2px 3px green,inset 0 0 4px black}"
+       "to{box-shadow:9px 9px 11px red,11px 11px 12px blue,12px 12px 13px green,"
+       "inset 0 0 14px black}"},
+      {"width", "from{width:10px}to{width:300px}"},
+      {"opacity", "from{opacity:1}to{opacity:0}"},
+  };
+  for (const Case& c : cases) {
+    AnimPage p(".a{height:20px;animation:k 60s linear infinite}@keyframes k{" + c.keyframes + "}");
+    const vellum::DeclarationCache& cache = *p.core.declaration_cache;
+    double ms = 1000 + 16;
+    p.at(ms);
+    const size_t first = cache.len();
+    std::string last = p.value(c.property);
+    ASSERT_NE(last, "") << c.property;
+    size_t most = first;
+    for (int frame = 1; frame < 3000; ++frame) {
+      ms += 16;
+      p.at(ms);
+      const std::string now = p.value(c.property);
+      ASSERT_NE(now, last) << c.property << " at frame " << frame;
+      last = now;
+      most = std::max(most, cache.len());
+    }
+    EXPECT_LE(most, first) << c.property;
+    EXPECT_LE(cache.len(), first) << c.property;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,26 @@
 #include "vellum/style/declaration_cache.h"
 
+#include "vellum/style/edits_cost.h"
+
 namespace vellum {
+namespace {
+
+// A map node: the next pointer, the key, the shared pointer and the cached hash; and about two
+// bucket pointers, as the table doubles its buckets when it grows.
+constexpr uint64_t kNodeCost =
+    allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(SharedEdits) + sizeof(size_t)) +
+    2 * sizeof(void*);
+
+}  // namespace
 
 DeclarationCache::DeclarationCache()
     : entries_(zw::make_keyed_string_map<SharedEdits>()) {}
+
+uint64_t DeclarationCache::entry_cost(std::string_view key, const StyleEdits& edits) {
+  // The key past the string's inline bytes; the edit log made by make_shared.
+  return kNodeCost + zw::string_heap_cost(key.size()) + allocation_cost(16 + sizeof(StyleEdits)) +
+         heap_cost(edits);
+}
 
 SharedEdits DeclarationCache::lookup(std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
@@ -13,14 +30,21 @@ SharedEdits DeclarationCache::lookup(std::string_view key) const {
 }
 
 void DeclarationCache::insert(std::string_view key, SharedEdits edits) {
+  // Measured outside the lock: the log is immutable.
+  const uint64_t cost = entry_cost(key, *edits);
+  if (cost > kMaxEntryCostBytes) return;
   std::lock_guard<std::mutex> lock(mu_);
-  if (entries_.size() > kMaxEntries || key_bytes_ > kMaxTotalKeyBytes) {
-    entries_.clear();
-    key_bytes_ = 0;
-  }
   if (entries_.find(key) != entries_.end()) return;
+  if (cost_bytes_ + cost > kMaxCostBytes) {
+    // The buckets go too: a cleared table keeps its bucket array otherwise.
+    zw::KeyedStringMap<SharedEdits> empty(0, entries_.hash_function(), entries_.key_eq());
+    entries_.swap(empty);
+    key_bytes_ = 0;
+    cost_bytes_ = 0;
+  }
   entries_.emplace(std::string(key), std::move(edits));
   key_bytes_ += key.size();
+  cost_bytes_ += cost;
 }
 
 size_t DeclarationCache::len() const {
@@ -31,6 +55,11 @@ size_t DeclarationCache::len() const {
 uint64_t DeclarationCache::key_bytes() const {
   std::lock_guard<std::mutex> lock(mu_);
   return key_bytes_;
+}
+
+uint64_t DeclarationCache::cost_bytes() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return cost_bytes_;
 }
 
 }  // namespace vellum

@@ -8,10 +8,14 @@
 // filtering policy is never replayed under another. Value: the edit log recorded while the text
 // was parsed, immutable and reference counted, so a hit copies one pointer under the lock.
 //
-// Bounds: keys of at most 512 bytes; an insertion into a cache holding more than 50,000 entries
-// or more than 1 MiB of key bytes first empties it. The lock is held for one map operation at a
-// time, never while parsing. Keys are hashed with per-cache random keys drawn with getrandom, so
-// a widget cannot choose colliding texts.
+// Bounds: keys of at most 512 bytes, and a budget of heap rather than of keys: every entry is
+// charged what it holds (its map node and bucket, its key, its edit log with the tokens, lists
+// and texts of its values, as `entry_cost` estimates it from above), and an insertion that would
+// take the cache past kMaxCostBytes first empties it. An entry that alone costs more than
+// kMaxEntryCostBytes is not kept. A parsed declaration holds some 30 to 130 times its text, so
+// a bound on key bytes alone let the heap grow a hundred times past it. The lock is held for
+// one map operation at a time, never while parsing. Keys are hashed with per-cache random keys
+// drawn with getrandom, so a widget cannot choose colliding texts.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,26 +35,33 @@ using SharedEdits = std::shared_ptr<const StyleEdits>;
 class DeclarationCache {
  public:
   static constexpr size_t kMaxKeyBytes = 512;
-  static constexpr size_t kMaxEntries = 50000;
-  static constexpr uint64_t kMaxTotalKeyBytes = 1048576;
+  static constexpr uint64_t kMaxCostBytes = uint64_t{2} << 20;
+  static constexpr uint64_t kMaxEntryCostBytes = kMaxCostBytes / 8;
 
   DeclarationCache();
   DeclarationCache(const DeclarationCache&) = delete;
   DeclarationCache& operator=(const DeclarationCache&) = delete;
 
+  // The heap one entry of `key` and `edits` holds, estimated from above.
+  static uint64_t entry_cost(std::string_view key, const StyleEdits& edits);
+
   // The stored edit log of a key, or null.
   SharedEdits lookup(std::string_view key) const;
-  // Inserts unless an equal key is already there (the first insertion wins); empties the cache
-  // first when it holds more than kMaxEntries entries or kMaxTotalKeyBytes key bytes.
+  // Inserts unless an equal key is already there (the first insertion wins) or the entry alone
+  // costs more than kMaxEntryCostBytes; empties the cache first when the entry would take it
+  // past kMaxCostBytes.
   void insert(std::string_view key, SharedEdits edits);
   size_t len() const;
   bool is_empty() const { return len() == 0; }
   uint64_t key_bytes() const;
+  // The summed entry costs: never more than kMaxCostBytes.
+  uint64_t cost_bytes() const;
 
  private:
   mutable std::mutex mu_;
   zw::KeyedStringMap<SharedEdits> entries_;
   uint64_t key_bytes_ = 0;
+  uint64_t cost_bytes_ = 0;
 };
 
 }  // namespace vellum

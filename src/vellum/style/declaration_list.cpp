@@ -166,10 +166,14 @@ void Style::add_text(Names& names, DeclarationCache& cache, std::string_view tex
   char key[DeclarationCache::kMaxKeyBytes];
   for (const Span& s : spans) {
     const std::string_view span = text.substr(s.start, s.length);
-    // 3.1. A "-vl-anim" declaration stops raw copies for the rest of the text.
+    // 3.1. A "-vl-anim" declaration stops raw copies for the rest of the text. What follows it
+    // are the values running animations sampled for this frame, a new text nearly every frame:
+    // they are parsed each time and never cached, where they would only push out the
+    // declarations that do repeat.
+    const bool sampled = animation;
     if (starts_animation_flag(span)) animation = true;
     // 3.2. The key: the span and the policy byte. A key past the bound is never in the cache.
-    const bool fits = span.size() < DeclarationCache::kMaxKeyBytes;
+    const bool fits = !sampled && span.size() < DeclarationCache::kMaxKeyBytes;
     if (fits) {
       std::memcpy(key, span.data(), span.size());
       key[span.size()] = static_cast<char>(policy);

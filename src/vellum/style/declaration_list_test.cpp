@@ -131,27 +131,64 @@ TEST_F(DeclarationListTest, CacheBounds) {
   EXPECT_EQ(fast(at_bound).describe(names), parse(at_bound).describe(names));
 }
 
-TEST(DeclarationCache, ClearsWhenFullOnTheNextInsertion) {
+// A log of `n` set entries whose values are token lists of `tokens` identifiers each.
+SharedEdits token_log(size_t n, size_t tokens) {
+  StyleEdits edits;
+  for (size_t i = 0; i < n; ++i) {
+    StyleEdit& e = edits.emplace_back();
+    const CssToken ident = CssToken::with_str(CssTokenType::Ident, "a");
+    e.value = ParsedValue::tokens(CssTokens(tokens, ident), false);
+  }
+  return std::make_shared<const StyleEdits>(std::move(edits));
+}
+
+TEST(DeclarationCache, ClearsWhenTheNextInsertionWouldPassItsBudget) {
   DeclarationCache cache;
-  auto edits = std::make_shared<const StyleEdits>();
-  for (size_t i = 0; i <= DeclarationCache::kMaxEntries; ++i) cache.insert(std::to_string(i), edits);
-  EXPECT_EQ(cache.len(), 50001u);
+  const SharedEdits edits = token_log(2, 8);
+  const uint64_t one = DeclarationCache::entry_cost("0123456789abcdef", *edits);
+  // An entry is charged its node, its key past the inline bytes, its log and the token lists.
+  EXPECT_GT(one, DeclarationCache::entry_cost("0", *edits));
+  EXPECT_GT(one, 2 * 8 * sizeof(CssToken));
+  // Filled to the budget: every insertion that fits is kept...
+  const size_t fit = DeclarationCache::kMaxCostBytes / one;
+  for (size_t i = 0; i < fit; ++i) {
+    std::string key = std::to_string(i);
+    key.resize(16, '.');
+    cache.insert(key, edits);
+  }
+  EXPECT_EQ(cache.len(), fit);
+  EXPECT_EQ(cache.cost_bytes(), fit * one);
+  EXPECT_LE(cache.cost_bytes(), DeclarationCache::kMaxCostBytes);
+  // ...and the one that would pass it empties the cache first.
   cache.insert("next", edits);
   EXPECT_EQ(cache.len(), 1u);
   EXPECT_EQ(cache.key_bytes(), 4u);
-  // The same by key bytes.
-  const std::string big(500, 'k');
-  size_t n = 0;
-  while (cache.key_bytes() <= DeclarationCache::kMaxTotalKeyBytes)
-    cache.insert(big + std::to_string(n++), edits);
-  const size_t before = cache.len();
-  EXPECT_GT(before, 2000u);
-  cache.insert("last", edits);
+  EXPECT_EQ(cache.cost_bytes(), DeclarationCache::entry_cost("next", *edits));
+  // An entry that alone would take an eighth of the budget is not kept.
+  const SharedEdits huge = token_log(1, DeclarationCache::kMaxEntryCostBytes / sizeof(CssToken));
+  cache.insert("huge", huge);
+  EXPECT_EQ(cache.lookup("huge"), nullptr);
   EXPECT_EQ(cache.len(), 1u);
   // An equal key keeps the first value.
   auto other = std::make_shared<const StyleEdits>(1);
-  cache.insert("last", other);
-  EXPECT_EQ(cache.lookup("last"), edits);
+  cache.insert("next", other);
+  EXPECT_EQ(cache.lookup("next"), edits);
+}
+
+TEST_F(DeclarationListTest, TheSampledValuesAfterTheAnimationFlagAreNeverCached) {
+  // The shadow document writes the element's own declarations, then "-vl-anim", then the values
+  // running animations sampled for the frame.
+  for (int frame = 0; frame < 100; ++frame) {
+    const std::string n = std::to_string(frame * 3.6);
+    const std::string text = "color: red; -vl-anim: 1; transform: rotate(" + n +
+                             "deg); opacity: 0." + std::to_string(frame);
+    Style s = fast(text);
+    EXPECT_EQ(s.describe(names), parse(text).describe(names)) << text;
+  }
+  EXPECT_EQ(cache.len(), 2u);  // color: red and the flag
+  // The same declarations before the flag are cached as ever.
+  fast("transform: rotate(1deg); -vl-anim: 1");
+  EXPECT_EQ(cache.len(), 3u);
 }
 
 TEST_F(DeclarationListTest, FastAndSlowPathsAgree) {

@@ -145,6 +145,8 @@ class ParsedValue {
   const std::vector<CssSize>& size_list() const { return *get<SharedList<CssSize>>(); }
   const CssTokens& token_list() const { return *get<SharedTokens>(); }
   const SharedTokens& shared_tokens() const { return get<SharedTokens>(); }
+  // The payload as it is stored (for measuring what a value holds).
+  const Payload& payload() const { return payload_; }
 
   // A readable form for tests and diagnostics: "Integer(16)", "Length(10.000000{px})",
   // "TokenList(red)", "Color(FF0000FF)".

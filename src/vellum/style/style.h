@@ -120,7 +120,9 @@ class Style {
                         DocumentContainer* container);
 
   // --- Declaration lists (declaration_list.cpp) ---
-  // A style text (a style attribute, a generated style) through the declaration cache.
+  // A style text (a style attribute, a generated style) through the declaration cache. The
+  // declarations after a "-vl-anim" declaration (the sampled values of running animations) are
+  // parsed but never cached.
   void add_text(Names& names, DeclarationCache& cache, std::string_view text,
                 std::string_view base_url, DocumentContainer* container);
   // The same without the fast path and cache: the whole text through the CSS syntax.

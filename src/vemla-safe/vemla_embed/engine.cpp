@@ -447,8 +447,9 @@ uint64_t Engine::memory_used() {
   if (!state_) return 0;
   try {
     EntryGuard entry(hooks_);
-    if (std::optional<uint64_t> bytes = hooks_->host->allocated_bytes()) return *bytes;
-    return state_->agent.heap_size();
+    // What the heap limit counts, not the host's count alone: array elements live in blocks and
+    // page mappings of their own, outside the host's allocator.
+    return state_->agent.memory_in_use();
   } catch (...) {
     return 0;
   }

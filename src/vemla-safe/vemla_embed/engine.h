@@ -159,7 +159,8 @@ class Engine {
   // Runs the oldest queued promise job; false when there was none.
   zw::Result<bool, Error> run_pending_job();
 
-  // The host's count when it keeps one, else the agent's heap size; 0 once faulted.
+  // The memory in use: the host's count, when it keeps one, with the element storage held
+  // outside it; else the agent's heap size. 0 once faulted.
   uint64_t memory_used();
   zw::Result<void, Error> set_memory_limit(uint64_t bytes);
   zw::Result<void, Error> set_out_of_memory_fatal(bool fatal);

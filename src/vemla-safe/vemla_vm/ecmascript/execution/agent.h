@@ -78,6 +78,10 @@ class Agent {
   // --- Limits (limits.cpp) ---------------------------------------------------------------
   void set_heap_limit(std::optional<uint64_t> limit);
   uint64_t heap_size();
+  // The memory the agent holds at this moment, for reports: the host's count with the element
+  // storage held now, when the host keeps a count (the heap size adds the storage held at the
+  // last measurement); else the heap size.
+  uint64_t memory_in_use();
   JsResult<void> check_allocation(uint64_t bytes);
   JsResult<void> check_heap_limit(uint64_t bytes);
   bool should_terminate();
@@ -343,6 +347,7 @@ class GcAgent {
   void set_heap_limit(std::optional<uint64_t> limit) { agent_.set_heap_limit(limit); }
   void set_max_string_length(uint64_t units) { agent_.set_max_string_length(units); }
   uint64_t heap_size() { return agent_.heap_size(); }
+  uint64_t memory_in_use() { return agent_.memory_in_use(); }
   // A full collection whose realm roots are exactly the rooted realms; nothing with disable_gc.
   void gc();
 

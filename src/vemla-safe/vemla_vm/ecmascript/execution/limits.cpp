@@ -67,6 +67,12 @@ uint64_t Agent::heap_size() {
   return n;
 }
 
+uint64_t Agent::memory_in_use() {
+  if (std::optional<uint64_t> host = host_hooks_->allocated_bytes())
+    return sat_add(*host, heap_.elements().held_bytes());
+  return heap_size();
+}
+
 void Agent::set_out_of_memory_termination() {
   if (termination == TerminationReason::None) termination = TerminationReason::OutOfMemory;
   poll_countdown = 1;
