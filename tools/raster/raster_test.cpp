@@ -151,6 +151,7 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   square->verbs = {0, 1, 1, 1, 4};
   square->coords = {0, 0, 8, 0, 8, 8, 0, 8};
   square->fill_color = {255, 0, 0, 255};
+  paint_roles::set_fill_opacity(*square, 1);  // as painted
   auto filled = std::make_shared<WirePath>(*square);
   paint_roles::set_filled(*filled, true);
   auto line = std::make_shared<WirePath>();
@@ -159,6 +160,7 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   line->stroke = true;
   line->stroke_width = 4;
   line->stroke_color = {0, 0, 255, 255};
+  paint_roles::set_stroke_opacity(*line, 1);
   std::vector<PaintCommand> list(3);
   for (auto& c : list) c.kind = PaintKind::path;
   list[0].path = square;  // not filled: nothing
@@ -229,6 +231,7 @@ TEST(PaintList, ClipsStayInTheSpaceTheyWerePushedIn) {
     p->coords = {0, 0, side, 0, side, side, 0, side};
     p->fill_color = {0, 0, 255, 255};
     paint_roles::set_filled(*p, true);
+    paint_roles::set_fill_opacity(*p, 1);  // as painted
     PaintCommand c;
     c.kind = PaintKind::path;
     c.path = p;
