@@ -27,6 +27,25 @@ struct PathMap {
   }
 };
 
+// The colour at t of an SVG gradient's stops, padded at both ends: SVG gradients (as Chromium
+// paints them) interpolate the stops' colours and alphas apart, not premultiplied as CSS does.
+Rgba svg_stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
+  if (stops.empty()) return {};
+  auto of = [](const zwidget_wire::Rgba& c) { return from_bytes(c.r, c.g, c.b, c.a); };
+  if (!(t > stops.front().offset)) return of(stops.front().color);
+  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+    const float a = stops[i].offset, b = stops[i + 1].offset;
+    if (t > b) continue;
+    const zwidget_wire::Rgba& x = stops[i].color;
+    const zwidget_wire::Rgba& y = stops[i + 1].color;
+    const float u = b - a > 0 ? (t - a) / (b - a) : 1;
+    const auto mix = [u](uint8_t p, uint8_t q) { return (p + (float(q) - p) * u) / 255; };
+    const float alpha = mix(x.a, y.a);
+    return {mix(x.r, y.r) * alpha, mix(x.g, y.g) * alpha, mix(x.b, y.b) * alpha, alpha};
+  }
+  return of(stops.back().color);
+}
+
 // The shader of a path's gradient times its opacity, its points mapped back through the
 // command's transform.
 Canvas::Shader gradient_shader(const roles::PathGradient& g, const std::vector<zwidget_wire::GradientStop>& stops,
@@ -39,16 +58,16 @@ Canvas::Shader gradient_shader(const roles::PathGradient& g, const std::vector<z
       const double dx = v[2] - v[0], dy = v[3] - v[1], len2 = dx * dx + dy * dy;
       // A gradient whose ends coincide paints its last stop's colour.
       const double t = len2 > 0 ? ((p[0] - v[0]) * dx + (p[1] - v[1]) * dy) / len2 : 1;
-      return scaled(stop_color(stops, float(t)), k);
+      return scaled(svg_stop_color(stops, float(t)), k);
     };
   }
   // A radial gradient runs from its focal point (a circle of radius 0) out to its circle.
   const std::array<double, 6> circles{v[2], v[3], 0, v[0], v[1], v[4]};
   return [circles, stops, k, m](float x, float y) -> Rgba {
-    if (!(circles[5] > 0)) return scaled(stop_color(stops, 1), k);
+    if (!(circles[5] > 0)) return scaled(svg_stop_color(stops, 1), k);
     const Pt p = m.apply({x, y});
     const std::optional<double> t = two_circle_offset(circles, p[0], p[1]);
-    return t ? scaled(stop_color(stops, float(*t)), k) : Rgba{};
+    return t ? scaled(svg_stop_color(stops, float(*t)), k) : Rgba{};
   };
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a paint list's path (kind 11) as SVG paints a shape: the fill by its rule, then the
 // stroke with its joins, caps, miter limit and dashes, each in its colour or its linear or
-// radial gradient (padded at both ends) times its opacity. The command's transform maps the
-// path, its stroke and its gradients together.
+// radial gradient (padded at both ends, its stops interpolated unpremultiplied) times its
+// opacity. The command's transform maps the path, its stroke and its gradients together.
 
 #include <array>
 #include <optional>
