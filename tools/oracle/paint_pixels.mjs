@@ -3,7 +3,8 @@
 // 400 × 200 and writes PAGE.chromium.json: the colour at every sample point (a 5 px grid) whose
 // 3 × 3 neighbourhood is uniform within 4/255, so that points on edges (where anti-aliasing
 // differs between rasterisers) are left out. Run once by a developer, like
-// tools/oracle/generate.mjs (node paint_pixels.mjs <repo>); tools/vellum_paint/pixel_oracle_test.py compares vellum-paint's
+// tools/oracle/generate.mjs (node paint_pixels.mjs <repo> [PAGE.html ...]: the named pages, else
+// every page); tools/vellum_paint/pixel_oracle_test.py compares vellum-paint's
 // pictures with the files within 3/255 per channel.
 import fs from "node:fs";
 import path from "node:path";
@@ -19,7 +20,9 @@ const browser = await puppeteer.launch({
 });
 const page = await browser.newPage();
 await page.setViewport({ width: 400, height: 200, deviceScaleFactor: 1 });
-for (const file of fs.readdirSync(dir).filter((f) => f.endsWith(".html")).sort()) {
+const named = process.argv.slice(3);
+const pages = named.length ? named : fs.readdirSync(dir).filter((f) => f.endsWith(".html")).sort();
+for (const file of pages) {
   await page.setContent(fs.readFileSync(path.join(dir, file), "utf8"), { waitUntil: "load" });
   const img = decode(Buffer.from(await page.screenshot({ type: "png" })));
   const samples = [];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/path_paint.h"
 #include "wire/paint_roles.h"
 
 namespace zw_raster {
@@ -118,20 +119,27 @@ Radii spread_radii(const Radii& radii, float spread) {
   return out;
 }
 
-Polygon stroke_outline(const Polygon& outline, float width) {
-  Polygon stroke;
-  const float half = width / 2;
-  for (const auto& contour : outline.contours) {
-    for (size_t i = 1; i < contour.size(); ++i) {
-      const auto p = contour[i - 1], q = contour[i];
-      const float dx = q[0] - p[0], dy = q[1] - p[1], len = std::hypot(dx, dy);
-      if (!(len > 0)) continue;
-      const float nx = -dy / len * half, ny = dx / len * half;
-      stroke.contours.push_back({{p[0] + nx, p[1] + ny}, {q[0] + nx, q[1] + ny},
-                                 {q[0] - nx, q[1] - ny}, {p[0] - nx, p[1] - ny}});
-    }
+Canvas::Coverage box_shadow_coverage(const Canvas& canvas, const Rect& r, const Radii& radii, float ox,
+                                     float oy, float blur, float spread, bool inset) {
+  const float b = std::isfinite(blur) ? blur : 0;
+  const Canvas::Coverage self = canvas.rounded_rect(r, radii);
+  if (!inset) {
+    Canvas::Coverage cov = canvas.rounded_rect({r.x + ox - spread, r.y + oy - spread, r.w + 2 * spread, r.h + 2 * spread},
+                                               spread_radii(radii, spread));
+    canvas.blur(cov, b);
+    for (int y = cov.y0; y < cov.y1; ++y)
+      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= 1 - self.at(x, y);
+    return cov;
   }
-  return stroke;
+  // The blur of the shape outside the hole is 1 less the blur of the hole, for the blur keeps a
+  // uniform coverage as it is.
+  Canvas::Coverage hole = canvas.rounded_rect({r.x + ox + spread, r.y + oy + spread, r.w - 2 * spread, r.h - 2 * spread},
+                                              spread_radii(radii, -spread));
+  canvas.blur(hole, b);
+  Canvas::Coverage cov = self;
+  for (int y = cov.y0; y < cov.y1; ++y)
+    for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= 1 - hole.at(x, y);
+  return cov;
 }
 
 namespace {
@@ -241,22 +249,9 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
           --clips.back();
         }
         break;
-      case PaintKind::path: {
-        if (!c.path) break;
-        const zwidget_wire::WirePath& p = *c.path;
-        Polygon outline = flatten_path(p.verbs, p.coords, zwidget_wire::paint_roles::even_odd(p));
-        if (!c.transform.is_identity_pattern()) {
-          const zwidget_wire::Affine& m = c.transform;
-          for (auto& contour : outline.contours)
-            for (auto& pt : contour) pt = {m.a * pt[0] + m.c * pt[1] + m.e, m.b * pt[0] + m.d * pt[1] + m.f};
-        }
-        if (zwidget_wire::paint_roles::filled(p)) canvas.fill(canvas.polygon(outline), color(p.fill_color));
-        if (p.stroke && std::isfinite(p.stroke_width) && p.stroke_width > 0) {
-          const Polygon stroke = stroke_outline(outline, p.stroke_width);
-          if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(p.stroke_color));
-        }
+      case PaintKind::path:
+        if (c.path) draw_path_paint(*c.path, c.transform, canvas);
         break;
-      }
       case PaintKind::begin_group:
       case PaintKind::begin_filter:
         if (clips.size() > kMaxGroupDepth) {
@@ -280,15 +275,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas,
         break;
       case PaintKind::box_shadow: {
         const roles::Shadow s = roles::shadow(c);
-        const float ox = s.x, oy = s.y, blur = s.blur, spread = s.spread;
-        if (s.inset) break;  // inset shadows: not drawn by this tool
-        Canvas::Coverage cov = canvas.rounded_rect({r.x + ox - spread, r.y + oy - spread, r.w + 2 * spread, r.h + 2 * spread},
-                                                   spread_radii(radii(c.radii), spread));
-        canvas.blur(cov, std::isfinite(blur) ? blur : 0);
-        const Canvas::Coverage self = canvas.rounded_rect(r, radii(c.radii));
-        for (int y = cov.y0; y < cov.y1; ++y)
-          for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= 1 - self.at(x, y);
-        canvas.fill(cov, color(c.color));
+        canvas.fill(box_shadow_coverage(canvas, r, radii(c.radii), s.x, s.y, s.blur, s.spread, s.inset), color(c.color));
         break;
       }
       case PaintKind::backdrop_filter: break;

@@ -1,6 +1,8 @@
 #include "raster/raster_container.h"
 
 #include "raster/paint_list_raster.h"
+#include "raster/path_paint.h"
+#include "wire/paint_roles.h"
 
 #include <cmath>
 
@@ -15,6 +17,21 @@ Radii radii(const vellum::BorderRadiuses& r) {
   return out;
 }
 Rgba color(const vellum::WebColor& c) { return from_bytes(c.red, c.green, c.blue, c.alpha); }
+
+zwidget_wire::Rgba wire_color(const vellum::WebColor& c) { return {c.red, c.green, c.blue, c.alpha}; }
+
+zwidget_wire::paint_roles::PathGradient path_gradient(const vellum::SvgGradient& g) {
+  using vellum::SvgGradientKind;
+  if (g.kind == SvgGradientKind::linear) return {1, {g.x1, g.y1, g.x2, g.y2, 0}};
+  if (g.kind == SvgGradientKind::radial) return {2, {g.x1, g.y1, g.fx, g.fy, g.r}};
+  return {};
+}
+
+std::vector<zwidget_wire::GradientStop> gradient_stops(const vellum::SvgGradient& g) {
+  std::vector<zwidget_wire::GradientStop> out;
+  for (const vellum::SvgGradientStop& s : g.stops) out.push_back({s.offset, wire_color(s.color)});
+  return out;
+}
 
 Rgba mix(const Rgba& a, const Rgba& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -191,30 +208,7 @@ void RasterContainer::draw_box_shadow(vellum::DrawContext ctx, const vellum::Pos
                                       const vellum::BorderRadiuses& r,
                                       const vellum::BoxShadowLayer& s) {
   PaintLogHost::draw_box_shadow(ctx, p, r, s);
-  const Rect box = rect(p);
-  const Radii k = radii(r);
-  if (!s.inset) {
-    const Rect sh{box.x + s.x - s.spread, box.y + s.y - s.spread, box.w + 2 * s.spread, box.h + 2 * s.spread};
-    Canvas::Coverage c = canvas.rounded_rect(sh, spread_radii(k, s.spread));
-    canvas.blur(c, s.blur);
-    // Outer shadows never show under their box.
-    const Canvas::Coverage self = canvas.rounded_rect(box, k);
-    for (int y = c.y0; y < c.y1; ++y)
-      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) *= 1 - self.at(x, y);
-    canvas.fill(c, color(s.color));
-  } else {
-    const Rect hole{box.x + s.x + s.spread, box.y + s.y + s.spread, box.w - 2 * s.spread, box.h - 2 * s.spread};
-    // The box less the hole, blurred, inside the box.
-    Canvas::Coverage c = canvas.rounded_rect(box, {});
-    const Canvas::Coverage in = canvas.rounded_rect(hole, spread_radii(k, -s.spread));
-    for (int y = c.y0; y < c.y1; ++y)
-      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) = 1 - in.at(x, y);
-    canvas.blur(c, s.blur);
-    const Canvas::Coverage self = canvas.rounded_rect(box, k);
-    for (int y = c.y0; y < c.y1; ++y)
-      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) *= self.at(x, y);
-    canvas.fill(c, color(s.color));
-  }
+  canvas.fill(box_shadow_coverage(canvas, rect(p), radii(r), s.x, s.y, s.blur, s.spread, s.inset), color(s.color));
 }
 
 void RasterContainer::set_clip_path(const vellum::ShapePath& shape) {
@@ -223,15 +217,33 @@ void RasterContainer::set_clip_path(const vellum::ShapePath& shape) {
   canvas.push_clip(canvas.polygon(poly));
 }
 
+// The outline as the hosted container sends it to the platform: its colours carry their
+// opacity, so the path's opacities are 1.
 void RasterContainer::draw_path(vellum::DrawContext ctx, const vellum::PathBuilder& path) {
+  namespace roles = zwidget_wire::paint_roles;
   PaintLogHost::draw_path(ctx, path);
-  std::vector<uint8_t> verbs(path.verbs.size());
-  for (size_t i = 0; i < verbs.size(); ++i) verbs[i] = static_cast<uint8_t>(path.verbs[i]);
-  const Polygon outline = flatten_path(verbs, path.points, path.fill_even_odd);
-  if (path.fill) canvas.fill(canvas.polygon(outline), color(path.fill_color));
-  if (!path.stroke || !(path.stroke_width > 0)) return;
-  const Polygon stroke = stroke_outline(outline, path.stroke_width);
-  if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(path.stroke_color));
+  zwidget_wire::WirePath p;
+  p.verbs.resize(path.verbs.size());
+  for (size_t i = 0; i < p.verbs.size(); ++i) p.verbs[i] = static_cast<uint8_t>(path.verbs[i]);
+  p.coords = path.points;
+  roles::set_filled(p, path.fill);
+  roles::set_even_odd(p, path.fill_even_odd);
+  p.fill_color = wire_color(path.fill_color);
+  roles::set_fill_opacity(p, 1);
+  roles::set_fill_gradient(p, path_gradient(path.fill_gradient));
+  p.fill_stops = gradient_stops(path.fill_gradient);
+  p.stroke = path.stroke && path.stroke_width > 0;
+  p.stroke_color = wire_color(path.stroke_color);
+  roles::set_stroke_opacity(p, 1);
+  p.stroke_width = path.stroke_width;
+  p.line_cap = path.line_cap;
+  p.line_join = path.line_join;
+  p.miter_limit = path.miter_limit;
+  p.dashes = path.dash_array;
+  p.dash_offset = path.dash_offset;
+  roles::set_stroke_gradient(p, path_gradient(path.stroke_gradient));
+  p.stroke_stops = gradient_stops(path.stroke_gradient);
+  draw_path_paint(p, zwidget_wire::Affine{}, canvas);
 }
 
 void RasterContainer::begin_group(vellum::DrawContext ctx, const vellum::PaintGroup& g) {

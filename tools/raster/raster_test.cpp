@@ -151,6 +151,7 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   square->verbs = {0, 1, 1, 1, 4};
   square->coords = {0, 0, 8, 0, 8, 8, 0, 8};
   square->fill_color = {255, 0, 0, 255};
+  paint_roles::set_fill_opacity(*square, 1);  // as painted
   auto filled = std::make_shared<WirePath>(*square);
   paint_roles::set_filled(*filled, true);
   auto line = std::make_shared<WirePath>();
@@ -159,6 +160,7 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   line->stroke = true;
   line->stroke_width = 4;
   line->stroke_color = {0, 0, 255, 255};
+  paint_roles::set_stroke_opacity(*line, 1);
   std::vector<PaintCommand> list(3);
   for (auto& c : list) c.kind = PaintKind::path;
   list[0].path = square;  // not filled: nothing
@@ -172,6 +174,60 @@ TEST(PaintList, PathsFillWhenFlaggedStrokeAndTransform) {
   EXPECT_EQ(at(px, 30, 24, 4), (std::array<uint8_t, 3>{255, 0, 0}));
   EXPECT_EQ(at(px, 30, 10, 20), (std::array<uint8_t, 3>{0, 0, 255}));
   EXPECT_EQ(at(px, 30, 10, 25), (std::array<uint8_t, 3>{255, 255, 255}));
+}
+
+// A path's own opacities scale its paint, and its stroke settings are read as SVG reads them:
+// an odd dash list repeats to an even one, a negative length makes the stroke solid, and a
+// miter longer than the limit (4 by default) becomes a bevel. The path is a horizontal line
+// from (4, 10) to (56, 10), 8 px wide, unless a case turns it.
+TEST(PaintList, PathOpacitiesAndStrokeSettings) {
+  using namespace zwidget_wire;
+  struct Case {
+    const char* what;
+    void (*set)(WirePath&);
+    std::vector<std::pair<int, int>> blue, white;
+    std::pair<int, int> half = {-1, -1};  // a point painted half blue, half white
+  };
+  const Case cases[] = {
+      {"stroke opacity 0.5", [](WirePath& p) { paint_roles::set_stroke_opacity(p, 0.5f); }, {}, {}, {30, 10}},
+      {"an absent stroke opacity paints nothing", [](WirePath& p) { p.stroke_word = 0; }, {}, {{30, 10}}},
+      {"an odd dash list repeats: 10 on, 10 off, 10 on", [](WirePath& p) { p.dashes = {10}; },
+       {{8, 10}, {28, 10}, {48, 10}}, {{18, 10}, {38, 10}}},
+      {"a dash offset shifts the pattern", [](WirePath& p) { p.dashes = {10, 10}, p.dash_offset = 10; },
+       {{18, 10}, {38, 10}}, {{8, 10}, {28, 10}}},
+      {"a negative dash length draws solid", [](WirePath& p) { p.dashes = {10, -2}; },
+       {{8, 10}, {18, 10}, {38, 10}}, {}},
+      {"a square cap reaches half the width beyond the end",
+       [](WirePath& p) { p.line_cap = 2; }, {{2, 10}, {57, 10}}, {{62, 10}}},
+      // The turn at (30, 20) has a miter 3.16 times the width: its tip reaches y = 7.35.
+      {"a sharp miter within its limit",
+       [](WirePath& p) { p.verbs = {0, 1, 1}, p.coords = {24, 38, 30, 20, 36, 38}; }, {{29, 13}}, {{29, 5}}},
+      {"a sharp miter beyond its limit is a bevel",
+       [](WirePath& p) { p.verbs = {0, 1, 1}, p.coords = {24, 38, 30, 20, 36, 38}, p.miter_limit = 3; },
+       {}, {{29, 13}}},
+  };
+  for (const Case& k : cases) {
+    auto path = std::make_shared<WirePath>();
+    path->verbs = {0, 1};
+    path->coords = {4, 10, 56, 10};
+    path->stroke = true;
+    path->stroke_width = 8;
+    path->stroke_color = {0, 0, 255, 255};
+    paint_roles::set_stroke_opacity(*path, 1);
+    k.set(*path);
+    std::vector<PaintCommand> list(1);
+    list[0].kind = PaintKind::path;
+    list[0].path = path;
+    Canvas c(64, 40, 1);
+    draw_paint_list(list, c);
+    const auto px = c.rgba_over_white();
+    for (auto [x, y] : k.blue) EXPECT_EQ(at(px, 64, x, y), (std::array<uint8_t, 3>{0, 0, 255})) << k.what << " " << x << "," << y;
+    for (auto [x, y] : k.white)
+      EXPECT_EQ(at(px, 64, x, y), (std::array<uint8_t, 3>{255, 255, 255})) << k.what << " " << x << "," << y;
+    if (k.half.first >= 0) {
+      EXPECT_EQ(at(px, 64, k.half.first, k.half.second), (std::array<uint8_t, 3>{128, 128, 255})) << k.what;
+    }
+  }
 }
 
 // A border of 4 px round a 20 px box with 8 px radii comes as the line's middle (inset by 2 px,
@@ -229,6 +285,7 @@ TEST(PaintList, ClipsStayInTheSpaceTheyWerePushedIn) {
     p->coords = {0, 0, side, 0, side, side, 0, side};
     p->fill_color = {0, 0, 255, 255};
     paint_roles::set_filled(*p, true);
+    paint_roles::set_fill_opacity(*p, 1);  // as painted
     PaintCommand c;
     c.kind = PaintKind::path;
     c.path = p;
