@@ -16,7 +16,6 @@ R canvas runs, O canvas ops"; it exits 1 when any blob does not decode whole.
 import json
 import math
 import os
-import socket
 import struct
 import sys
 import time
@@ -119,20 +118,8 @@ def main(argv):
         return 2
     helper, bundles, widget = argv[1:4]
     png = argv[4] if len(argv) == 5 else None
-    with open(os.path.join(bundles, "sandbox-bundle.js"), "rb") as f:
-        sandbox = f.read()
-    with open(os.path.join(bundles, "validator-bundle.js"), "rb") as f:
-        validator = f.read()
-    with open(widget, "rb") as f:
-        html = f.read()
-
-    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
-    pid = os.fork()
-    if pid == 0:
-        os.dup2(theirs.fileno(), 3)
-        os.execv(helper, [helper, "3"])
-    theirs.close()
-    stream = peer.Stream(ours)
+    sandbox, validator, html = peer.read_inputs(bundles, widget)
+    stream, pid = peer.start_helper(helper)
     config = {"innerWidth": 400, "innerHeight": 300, "devicePixelRatio": 2, "theme": "light",
               "locale": "en-US", "visible": True}
     start = {"theme": {"colorScheme": "light", "params": {}}, "viewportHeight": 300}
@@ -174,10 +161,10 @@ def main(argv):
                 stream.send(peer.frame(1, peer.HOST_PLATFORM_MESSAGE, "s",
                                        peer.frame_request(next_request, True, 2)))
     except (Undecodable, struct.error) as e:
-        ours.close()
+        stream.sock.close()
         os.waitpid(pid, 0)
         peer.fail("a renderer message that does not decode: %s" % e)
-    ours.close()
+    stream.sock.close()
     _, status = os.waitpid(pid, 0)
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         peer.fail("the helper ended with status %d" % status)

@@ -163,26 +163,36 @@ def describe_frame(message):
     return request_id, width, height, None  # a delta: rebuilt against its base, not counted here
 
 
-def main(argv):
-    if len(argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    helper, bundles, widget = argv[1:]
+def read_inputs(bundles, widget):
+    """The two bundles of the folder `bundles` and the widget's markup, as bytes."""
     with open(os.path.join(bundles, "sandbox-bundle.js"), "rb") as f:
         sandbox = f.read()
     with open(os.path.join(bundles, "validator-bundle.js"), "rb") as f:
         validator = f.read()
     with open(widget, "rb") as f:
         html = f.read()
+    return sandbox, validator, html
 
-    # The helper takes exactly the argument 3 and a connected socket as descriptor 3.
+
+def start_helper(helper):
+    """Starts the helper on a new socket: (the stream to it, its pid). The helper takes exactly
+    the argument 3 and a connected socket as descriptor 3."""
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
     pid = os.fork()
     if pid == 0:
         os.dup2(theirs.fileno(), 3)
         os.execv(helper, [helper, "3"])
     theirs.close()
-    stream = Stream(ours)
+    return Stream(ours), pid
+
+
+def main(argv):
+    if len(argv) != 4:
+        sys.stderr.write(__doc__)
+        return 2
+    helper, bundles, widget = argv[1:]
+    sandbox, validator, html = read_inputs(bundles, widget)
+    stream, pid = start_helper(helper)
 
     config = {"theme": "light", "innerWidth": 400, "innerHeight": 300, "devicePixelRatio": 2}
     start = {"theme": {"colorScheme": "light", "params": {}}}
@@ -233,7 +243,7 @@ def main(argv):
         fail("no Opened before the first frames")
 
     # Closing the stream between two frames ends the helper cleanly.
-    ours.close()
+    stream.sock.close()
     _, status = os.waitpid(pid, 0)
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         fail("the helper ended with status %d" % status)

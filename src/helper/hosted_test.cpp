@@ -113,6 +113,14 @@ TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {
   }
 }
 
+// Gives the body a style sheet `css` and one div of class "a".
+void style_one_square(HostedFixture& f, const std::string& css) {
+  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
+                           R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
+                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                           R"({"op":"ins","id":10,"parent":1}]})"));
+}
+
 // A CSS animation moves on screen: the core plans it in its render pass and the ticks sample it,
 // so the painted colour changes while it runs and the widget stops asking for ticks at its end.
 TEST(HostedEnd, CssAnimationsMoveOnScreenAndStopTicking) {
@@ -120,10 +128,7 @@ TEST(HostedEnd, CssAnimationsMoveOnScreenAndStopTicking) {
   const std::string css =
       ".a{width:10px;height:10px;animation:k 1s linear}"
       "@keyframes k{from{background-color:rgb(255,0,0)}to{background-color:rgb(0,0,255)}}";
-  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
-                           R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
-                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
-                           R"({"op":"ins","id":10,"parent":1}]})"));
+  style_one_square(f, css);
   f.hosted->tick();
   const auto square_colour = [&] {
     for (const zwidget_wire::PaintCommand& c : f.hosted->paint()) {
@@ -150,10 +155,7 @@ TEST(HostedEnd, ARunningAnimationWantsItsNextTickNow) {
   const std::string css =
       ".a{width:10px;height:10px;animation:k 1s linear 200ms}"
       "@keyframes k{from{background-color:rgb(255,0,0)}to{background-color:rgb(0,0,255)}}";
-  f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
-                           R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
-                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
-                           R"({"op":"ins","id":10,"parent":1}]})"));
+  style_one_square(f, css);
   f.hosted->tick();
   f.hosted->paint();
   struct Case {
