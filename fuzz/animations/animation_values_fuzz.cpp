@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZW_ASSERT(interpolate(guard.interpolation(), a, b, 1) == b, "t = 1 gives the to text");
   (void)interpolate(guard.interpolation(), a, b, 0.37);
   ZW_ASSERT(guard.interpolation().size() <= InterpolationCache::kMaxEntries &&
-                guard.interpolation().key_bytes() <= InterpolationCache::kMaxKeyBytes,
+                guard.interpolation().cost_bytes() <= InterpolationCache::kMaxCostBytes,
             "the interpolation cache stays bounded");
   return 0;
 }
