@@ -19,6 +19,8 @@ import unittest
 import demo_test
 
 PEER = HELPER = SOURCE = BUILD = None
+# Whether the helper is a sanitizer build (the build sets ZW_SANITIZED=1 for its tests).
+SANITIZED = os.environ.get("ZW_SANITIZED") == "1"
 
 TOLERANCE = demo_test.TOLERANCE
 UNIFORM = demo_test.UNIFORM
@@ -386,8 +388,14 @@ class Animations(unittest.TestCase):
         if not last["too_late"]:
             self.assertEqual(last["faults"], [])
         else:
-            self.assertIsNotNone(starved, "every run was too late on a quiet machine: %s" % attempts)
             self.assertEqual(len(attempts), ATTEMPTS)
+            if starved is None and SANITIZED:
+                # A sanitizer build's helper is several times slower than an optimized one's:
+                # its frames come later than a moment can be told from its neighbours, so only
+                # the optimized build's suite judges the moments (the box that does not animate
+                # fails in both).
+                self.skipTest("every run of this sanitizer build was too late to judge")
+            self.assertIsNotNone(starved, "every run was too late on a quiet machine: %s" % attempts)
 
     def test_a_transition_agrees_with_chromium_at_0_150_300_and_500_ms(self):
         self.assert_animates("transition")
