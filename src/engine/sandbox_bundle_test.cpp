@@ -209,6 +209,46 @@ TEST(SandboxBundle, ScriptsReadTheTreeBack) {
   }
 }
 
+// Chains of descendant and sibling combinators match as a browser matches them, and a chain that
+// fails only at its far end takes time in proportion to the tree, not to its ways of matching.
+TEST(SandboxBundle, MatchesCombinatorChainsWithoutBacktracking) {
+  struct Case {
+    std::string selector;
+    std::string ids;
+  };
+  const Case cases[] = {
+      {".a .b .c", "p1"},
+      {".a > .a .c", "s1"},
+      {".a .c ~ .d", "p2"},
+      {".a .a .a i", ""},
+      {"div.a > div > p + p", "p2"},
+      {".c + .d, .a > .a > .c > i", "p2,i1"},
+      {"#r .a span i", "i1"},
+      {".b ~ .a i", "i1"},
+      {".b + .a > span > i", "i1"},
+      {".b + .a .c", "s1"},
+      {".d ~ .c", ""},
+      {".a ~ .a .c", ""},
+  };
+  Bundle b(R"(<div class="a" id="r"><div class="b"><p class="c" id="p1"></p><p class="d" id="p2"></p></div>)"
+           R"(<div class="a"><span class="c" id="s1"><i id="i1"></i></span></div></div>)");
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.run("console.log([...document.querySelectorAll(" + Json(c.selector).dump() + ")].map((e) => e.id).join())");
+    EXPECT_EQ(b.all_logs(), "info:" + c.ids + "\n") << c.selector;
+  }
+  // Two hundred nested elements of class a, and thirty-one a's under a b that is not there: a
+  // search that tried every way of placing the a's would not end.
+  b.logs.clear();
+  b.run("let n = document.body; for (let i = 0; i < 200; i++) { const d = document.createElement('div');"
+        " d.className = 'a'; n.appendChild(d); n = d; }"
+        "console.log(document.querySelectorAll('.b ' + '.a '.repeat(30) + '.a').length,"
+        " document.querySelectorAll('.a ' + '~ .a '.repeat(30)).length,"
+        " document.querySelectorAll('.a '.repeat(31)).length)",
+        10);
+  EXPECT_EQ(b.all_logs(), "info:0 0 170\n");
+}
+
 // Layout answers come from the renderer's queries, one per call.
 TEST(SandboxBundle, AsksTheRendererForLayout) {
   Bundle b(R"(<div id="box">x</div><canvas id="c"></canvas>)", [](const Json& q) -> std::string {

@@ -1397,26 +1397,37 @@
     for (const t of c.tests) if (!t(el, scope)) return false;
     return true;
   }
-  // Whether `el` matches a complex selector from its part k on (right to left).
-  function matchesComplex(parts, k, el, scope) {
-    if (!matchesCompound(parts[k].compound, el, scope)) return false;
+  // Whether `el` matches a complex selector from its part k on (right to left). A failure says
+  // how far it reaches, so that no combinator tries again what cannot match: at this element
+  // only, at every earlier sibling too, or at every ancestor too. This is how browsers keep
+  // chains of descendant and sibling combinators from backtracking exponentially.
+  const kMatches = 0, kFailsHere = 1, kFailsSiblings = 2, kFailsAll = 3;
+  function matchFrom(parts, k, el, scope) {
+    if (!matchesCompound(parts[k].compound, el, scope)) return kFailsHere;
+    if (k === parts.length - 1) return kMatches;
     const combinator = parts[k].combinator;
-    if (k === parts.length - 1) return true;
     if (combinator === '>') {
       const p = el._parent;
-      return !!p && p.nodeType === ELEMENT && matchesComplex(parts, k + 1, p, scope);
+      return p && p.nodeType === ELEMENT ? matchFrom(parts, k + 1, p, scope) : kFailsAll;
     }
     if (combinator === ' ') {
-      for (let p = el._parent; p && p.nodeType === ELEMENT; p = p._parent) if (matchesComplex(parts, k + 1, p, scope)) return true;
-      return false;
+      for (let p = el._parent; p && p.nodeType === ELEMENT; p = p._parent) {
+        const r = matchFrom(parts, k + 1, p, scope);
+        if (r === kMatches || r === kFailsAll) return r;
+      }
+      return kFailsAll;
     }
     if (combinator === '+') {
       const s = el.previousElementSibling;
-      return !!s && matchesComplex(parts, k + 1, s, scope);
+      return s ? matchFrom(parts, k + 1, s, scope) : kFailsSiblings;
     }
-    for (let s = el.previousElementSibling; s; s = s.previousElementSibling) if (matchesComplex(parts, k + 1, s, scope)) return true;
-    return false;
+    for (let s = el.previousElementSibling; s; s = s.previousElementSibling) {
+      const r = matchFrom(parts, k + 1, s, scope);
+      if (r !== kFailsHere) return r;
+    }
+    return kFailsSiblings;
   }
+  function matchesComplex(parts, k, el, scope) { return matchFrom(parts, k, el, scope) === kMatches; }
   function matchesList(list, el, scope) {
     for (const parts of list) if (matchesComplex(parts, 0, el, scope)) return true;
     return false;

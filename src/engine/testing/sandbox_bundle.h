@@ -6,10 +6,12 @@
 // gives. For the bundle's tests only.
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -30,9 +32,15 @@ inline std::string read(const std::string& path) {
   return s.str();
 }
 
+// The thread's real processor clock, for the runs bounded in processor time; the other clocks
+// stand still.
 class Platform final : public zwidget::EnginePlatform {
  public:
-  double thread_cpu_seconds() override { return 0; }
+  double thread_cpu_seconds() override {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
   int32_t time_zone_offset(int64_t) override { return 0; }
   void random(uint8_t* bytes, size_t length) override {
     for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i);
@@ -87,9 +95,13 @@ class Bundle {
     end_tick();
     run_scripts();
   }
-  // A script of the test's own, run as a widget's script would be.
-  void run(const std::string& code) {
+  // A script of the test's own, run as a widget's script would be; with a limit, stopped once it
+  // has taken that many seconds of processor time.
+  void run(const std::string& code, double cpu_seconds = 0) {
+    const std::shared_ptr<zwidget_js::Deadlines> deadlines = context_->deadlines();
+    if (cpu_seconds > 0) deadlines->cpu_deadline = Platform().thread_cpu_seconds() + cpu_seconds;
     auto outcome = context_->evaluate(code, false);
+    deadlines->cpu_deadline = std::numeric_limits<double>::infinity();
     if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message);
     end_tick();
   }
