@@ -15,7 +15,9 @@
 //
 // Layout answers (getBoundingClientRect, getComputedStyle, matchMedia, measureText) come from
 // the renderer through the synchronous "query" host call. Canvas drawing becomes "canvas"
-// operations whose commands are batched per canvas and per tick.
+// operations whose commands are batched per canvas and per tick. The SDK object ZelkoraWidget
+// (docs/sdk.md lists its members) makes its calls "bridge" host calls and reads what the boot
+// payload and the later ticks carried.
 (function (g) {
   'use strict';
   const host = g.__host;
