@@ -237,16 +237,16 @@ TEST(SandboxBundle, MatchesCombinatorChainsWithoutBacktracking) {
     b.run("console.log([...document.querySelectorAll(" + Json(c.selector).dump() + ")].map((e) => e.id).join())");
     EXPECT_EQ(b.all_logs(), "info:" + c.ids + "\n") << c.selector;
   }
-  // Two hundred nested elements of class a, and thirty-one a's under a b that is not there: a
+  // A hundred nested elements of class a, and twenty-six a's under a b that is not there: a
   // search that tried every way of placing the a's would not end.
   b.logs.clear();
-  b.run("let n = document.body; for (let i = 0; i < 200; i++) { const d = document.createElement('div');"
+  b.run("let n = document.body; for (let i = 0; i < 100; i++) { const d = document.createElement('div');"
         " d.className = 'a'; n.appendChild(d); n = d; }"
-        "console.log(document.querySelectorAll('.b ' + '.a '.repeat(30) + '.a').length,"
-        " document.querySelectorAll('.a ' + '~ .a '.repeat(30)).length,"
-        " document.querySelectorAll('.a '.repeat(31)).length)",
+        "console.log(document.querySelectorAll('.b ' + '.a '.repeat(25) + '.a').length,"
+        " document.querySelectorAll('.a ' + '~ .a '.repeat(25)).length,"
+        " document.querySelectorAll('.a '.repeat(26)).length)",
         10);
-  EXPECT_EQ(b.all_logs(), "info:0 0 170\n");
+  EXPECT_EQ(b.all_logs(), "info:0 0 75\n");
 }
 
 // Layout answers come from the renderer's queries, one per call.

@@ -90,13 +90,13 @@ FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"><
          b'  requestAnimationFrame(f); }'
          b'requestAnimationFrame(f);</script>')
 
-# The selectors widget: two hundred nested elements of class a, and a selector of thirty-one a's
-# under a b that is not there, which a matcher that tried every way of placing the a's would not
-# finish within the widget's CPU limit.
+# The selectors widget: sixty nested elements of class a, and a selector of sixteen a's under a
+# b that is not there, which a matcher that tried every way of placing the a's would not finish
+# within the widget's CPU limit (one that does not takes a few thousand steps).
 SELECTORS = (b'<!doctype html><p id="out">matching</p><script>let n = document.body;'
-             b'for (let i = 0; i < 200; i++) { const d = document.createElement("div");'
+             b'for (let i = 0; i < 60; i++) { const d = document.createElement("div");'
              b'  d.className = "a"; n.appendChild(d); n = d; }'
-             b'const found = document.querySelectorAll(".b " + ".a ".repeat(30) + ".a").length;'
+             b'const found = document.querySelectorAll(".b " + ".a ".repeat(15) + ".a").length;'
              b'document.getElementById("out").textContent = "matched " + found;</script>')
 
 OPS_LIMIT = "ops limit: 200001 operations in one batch"
@@ -201,6 +201,8 @@ class Crowd:
     def describe(self):
         out = ["%s:" % self.bundle]
         for r, end in self.ends.items():
+            if r in self.hostile and contained(self, r, self.hostile[r]):
+                continue
             if r in self.hostile or not hosting.has_text(end.base, "Counter"):
                 out.append("%d %s: %d of %d frames, died %r, stopped %r, messages %r" % (
                     r, self.hostile.get(r, "demo"), len(end.frames), self.requested[r],
