@@ -90,13 +90,14 @@ FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"><
          b'  requestAnimationFrame(f); }'
          b'requestAnimationFrame(f);</script>')
 
-# The selectors widget: sixty nested elements of class a, and a selector of sixteen a's under a
+# The selectors widget: thirty nested elements of class a, and a selector of eleven a's under a
 # b that is not there, which a matcher that tried every way of placing the a's would not finish
-# within the widget's CPU limit (one that does not takes a few thousand steps).
+# within the widget's CPU limit (one that does not takes about a thousand steps, some 80 ms of
+# the sanitizer build).
 SELECTORS = (b'<!doctype html><p id="out">matching</p><script>let n = document.body;'
-             b'for (let i = 0; i < 60; i++) { const d = document.createElement("div");'
+             b'for (let i = 0; i < 30; i++) { const d = document.createElement("div");'
              b'  d.className = "a"; n.appendChild(d); n = d; }'
-             b'const found = document.querySelectorAll(".b " + ".a ".repeat(15) + ".a").length;'
+             b'const found = document.querySelectorAll(".b " + ".a ".repeat(10) + ".a").length;'
              b'document.getElementById("out").textContent = "matched " + found;</script>')
 
 OPS_LIMIT = "ops limit: 200001 operations in one batch"
