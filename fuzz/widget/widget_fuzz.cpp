@@ -1,6 +1,8 @@
 // Runs whole widgets in a real session: the session server, the widget engine over the script
 // engine and the SDK policy, with the project's test bundles in the opening (a plain stream, or
-// a hosting stream whose widgets the helper's renderers lay out and paint). The input
+// a hosting stream whose widgets the helper's renderers lay out and paint). widget_fuzz sends the
+// minimal sandbox bundle; widget_default_bundle_fuzz sends the default one of `make run` and
+// demo-peer, whose markup parser, selectors, DOM and SDK then take the widgets' input. The input
 // gives the widgets' markup and inline scripts and the later frames the application sends them
 // (taps, width, theme, probes, stops, closes); widget_script.h says how it reads. Every input
 // must end the session without a crash, a hang or a leak, whatever the widgets do.
@@ -51,6 +53,11 @@ class FuzzPlatform final : public zwidget::EnginePlatform {
   uint64_t state_ = 0x9e3779b97f4a7c15ull;
 };
 
+// The sandbox bundle the opening carries.
+#ifndef ZW_FUZZ_SANDBOX_BUNDLE
+#define ZW_FUZZ_SANDBOX_BUNDLE "minimal-sandbox-bundle.js"
+#endif
+
 // The most input one run reads: a few widgets and their steps.
 constexpr size_t kMaxInput = 64 * 1024;
 
@@ -60,7 +67,7 @@ std::string read_bundle(const char* name) {
   std::ostringstream text;
   text << file.rdbuf();
   if (!file || text.str().empty()) {
-    std::fprintf(stderr, "widget_fuzz: cannot read the test bundle %s\n", path.c_str());
+    std::fprintf(stderr, "widget fuzz: cannot read the test bundle %s\n", path.c_str());
     std::abort();
   }
   return zw::lf_source(text.str());
@@ -74,7 +81,7 @@ zw_fuzz::Bundles& bundles() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  bundles().sandbox = read_bundle("minimal-sandbox-bundle.js");
+  bundles().sandbox = read_bundle(ZW_FUZZ_SANDBOX_BUNDLE);
   bundles().validator = read_bundle("validator-bundle.js");
   zwidget_js::set_default_context_factory(zwidget_js::vemla_context_factory());
   return 0;

@@ -3,181 +3,15 @@
 // is applied to a shadow document, so a case states what the widget's DOM calls make of the
 // renderer's document, and which refusals (if any) the shadow document gives.
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <functional>
-#include <map>
-#include <regex>
-#include <sstream>
-
-#include "js/context/vemla_context.h"
-#include "json/parse.h"
+#include "engine/testing/sandbox_bundle.h"
 #include "json/print.h"
-#include "shadow/document.h"
-#include "shadow/test_support.h"
 
 namespace zwidget_engine {
 namespace {
 
+using testing::Bundle;
+using testing::contains;
 using zwidget_json::Json;
-
-std::string read(const std::string& path) {
-  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Platform final : public zwidget::EnginePlatform {
- public:
-  double thread_cpu_seconds() override { return 0; }
-  int32_t time_zone_offset(int64_t) override { return 0; }
-  void random(uint8_t* bytes, size_t length) override {
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i);
-  }
-  double steady_seconds() override { return 1; }
-};
-
-Json parse(std::string_view text) {
-  auto parsed = zwidget_json::parse(text, 512, true);
-  return parsed.ok() ? std::move(parsed).value() : Json();
-}
-
-// The bundle booted on a widget's markup as the engine boots it: the "boot" dispatch, its end of
-// tick, the script loop, then "loaded".
-class Bundle {
- public:
-  // Answers a layout query's text; the default knows none.
-  using Answer = std::function<std::string(const Json& query)>;
-
-  explicit Bundle(const std::string& html, Answer answer = {}) : answer_(std::move(answer)), document_(false) {
-    auto made = zwidget_js::VemlaContext::create(64u << 20, zwidget_js::kScriptStackSize,
-                                                 std::make_shared<Platform>());
-    EXPECT_TRUE(made);
-    context_ = std::move(*made);
-    EXPECT_TRUE(context_->register_function("__host", [this](const std::vector<std::string>& args) {
-      return host(args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : "");
-    }));
-    EXPECT_TRUE(context_->register_function(
-        "__hostBinary", [](const std::vector<std::string>&) { return zwidget_js::HostReply::null(); }));
-    auto evaluated = context_->evaluate_bundle(read("testdata/engine/sandbox-bundle.js"), "sandbox-bundle.js");
-    EXPECT_TRUE(evaluated) << (evaluated ? "" : evaluated.error().message);
-    EXPECT_TRUE(context_->capture_global_function("__zwDispatch"));
-    EXPECT_TRUE(context_->evaluate("delete globalThis.__host; delete globalThis.__hostBinary;", false).ok());
-    Json payload = Json::object(2);
-    payload.set("html", html);
-    payload.set("config", parse(R"({"visible":true,"viewport":{"innerWidth":400,"innerHeight":300,"dpr":2},)"
-                                R"("theme":"light","storage":{"local":{"k":"v"},"session":{}}})"));
-    dispatch("boot", payload.dump());
-    end_tick();
-    run_scripts();
-    tick("loaded");
-  }
-
-  // One tick: the dispatch, its promise jobs and end of tick, then scripts it queued.
-  void tick(const std::string& name, const std::string& payload = "") {
-    dispatch(name, payload);
-    end_tick();
-    run_scripts();
-  }
-  // A script of the test's own, run as a widget's script would be.
-  void run(const std::string& code) {
-    auto outcome = context_->evaluate(code, false);
-    if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message);
-    end_tick();
-  }
-
-  // The shadow document's body (or whole html), its node ids left out.
-  std::string body() {
-    std::string html = bare();
-    const size_t from = html.find("<body");
-    const size_t to = html.rfind("</body>");
-    return from == std::string::npos || to == std::string::npos ? html : html.substr(from, to + 7 - from);
-  }
-  std::string raw() { return document_.serialize({}); }
-  std::string bare() {
-    return std::regex_replace(zwidget_shadow::testing::bare_html(document_), std::regex(R"( data-zwid="-?\d+")"), "");
-  }
-  // The id the bundle gave the element with this id attribute.
-  int64_t node(const std::string& id) const {
-    for (const std::string& batch : batches) {
-      const Json ops = parse(batch);
-      for (const Json& op : ops.items()) {
-        const Json* attrs = op.get("attrs");
-        if (attrs == nullptr || !attrs->is_array()) continue;
-        for (const Json& pair : attrs->items()) {
-          if (pair.size() == 2 && pair.at(0).as_string() == "id" && pair.at(1).as_string() == id) {
-            return static_cast<int64_t>(op["id"].as_number());
-          }
-        }
-      }
-    }
-    return 0;
-  }
-  std::string all_calls() const {
-    std::string out;
-    for (const auto& c : calls) out += c + "\n";
-    return out;
-  }
-  std::string all_logs() const {
-    std::string out;
-    for (const auto& l : logs) out += l + "\n";
-    return out;
-  }
-
-  std::vector<std::string> calls;       // every host call but "now", as "method text"
-  std::vector<std::string> batches;     // the "ops" texts in order
-  std::vector<std::string> logs;        // "level:text" of "log", and uncaught failures
-  std::vector<std::string> queries;     // the query texts in order
-  std::vector<std::string> violations;  // the shadow document's refusals
-  zwidget_shadow::testing::RecordingHost document_host;
-
- private:
-  zwidget_js::HostReply host(const std::string& method, const std::string& text) {
-    if (method == "now") return zwidget_js::HostReply::of_number(5);
-    calls.push_back(method + " " + text);
-    if (method == "log") logs.push_back(text);
-    if (method == "ops") {
-      batches.push_back(text);
-      zwidget_shadow::Messages out;
-      document_.receive_ops(parse(text), document_host, out);
-      for (const Json& m : out) violations.emplace_back(m["detail"].as_string());
-    }
-    if (method == "query") {
-      queries.push_back(text);
-      return zwidget_js::HostReply::text(answer_ ? answer_(parse(text)) : R"({"error":"no host"})");
-    }
-    return zwidget_js::HostReply::undefined();
-  }
-  void dispatch(const std::string& name, const std::string& payload) {
-    auto outcome = context_->call("__zwDispatch", {name, payload});
-    if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message + " (" + name + ")");
-  }
-  void end_tick() {
-    for (int i = 0; i < 1000 && context_->has_pending_job(); ++i) context_->run_pending_job();
-    dispatch("endTick", "");
-  }
-  void run_scripts() {
-    for (int n = 0; n < 100; ++n) {
-      auto next = context_->call("__zwDispatch", {"nextScript", ""});
-      if (!next.ok() || !next.text || next.text->empty()) return;
-      const Json script = parse(*next.text);
-      if (const Json* code = script.get("code"); code != nullptr && code->is_string()) run(std::string(code->as_string()));
-      else if (const Json* src = script.get("src"); src != nullptr) logs.push_back("skipped " + std::string(src->as_string()));
-      dispatch("scriptDone", "[" + script["id"].dump() + ",true]");
-      end_tick();
-    }
-  }
-
-  Answer answer_;
-  std::unique_ptr<zwidget_js::VemlaContext> context_;
-  zwidget_shadow::Document document_;
-};
-
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The markup reaches the shadow document in the boot's batch, before any script: the roots keep
 // their attributes, the style sheet its text, and what the shadow document refuses never leaves.
@@ -374,6 +208,46 @@ TEST(SandboxBundle, ScriptsReadTheTreeBack) {
     b.run("console.log(eval(" + Json(c.expression).dump() + "))");
     EXPECT_EQ(b.all_logs(), "info:" + c.logged + "\n") << c.expression;
   }
+}
+
+// Chains of descendant and sibling combinators match as a browser matches them, and a chain that
+// fails only at its far end takes time in proportion to the tree, not to its ways of matching.
+TEST(SandboxBundle, MatchesCombinatorChainsWithoutBacktracking) {
+  struct Case {
+    std::string selector;
+    std::string ids;
+  };
+  const Case cases[] = {
+      {".a .b .c", "p1"},
+      {".a > .a .c", "s1"},
+      {".a .c ~ .d", "p2"},
+      {".a .a .a i", ""},
+      {"div.a > div > p + p", "p2"},
+      {".c + .d, .a > .a > .c > i", "p2,i1"},
+      {"#r .a span i", "i1"},
+      {".b ~ .a i", "i1"},
+      {".b + .a > span > i", "i1"},
+      {".b + .a .c", "s1"},
+      {".d ~ .c", ""},
+      {".a ~ .a .c", ""},
+  };
+  Bundle b(R"(<div class="a" id="r"><div class="b"><p class="c" id="p1"></p><p class="d" id="p2"></p></div>)"
+           R"(<div class="a"><span class="c" id="s1"><i id="i1"></i></span></div></div>)");
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.run("console.log([...document.querySelectorAll(" + Json(c.selector).dump() + ")].map((e) => e.id).join())");
+    EXPECT_EQ(b.all_logs(), "info:" + c.ids + "\n") << c.selector;
+  }
+  // A hundred nested elements of class a, and twenty-six a's under a b that is not there: a
+  // search that tried every way of placing the a's would not end.
+  b.logs.clear();
+  b.run("let n = document.body; for (let i = 0; i < 100; i++) { const d = document.createElement('div');"
+        " d.className = 'a'; n.appendChild(d); n = d; }"
+        "console.log(document.querySelectorAll('.b ' + '.a '.repeat(25) + '.a').length,"
+        " document.querySelectorAll('.a ' + '~ .a '.repeat(25)).length,"
+        " document.querySelectorAll('.a '.repeat(26)).length)",
+        10);
+  EXPECT_EQ(b.all_logs(), "info:0 0 75\n");
 }
 
 // Layout answers come from the renderer's queries, one per call.

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """A hundred hosted widgets in one helper: 95 copies of the demo widget and five hostile ones (a
 CPU loop, a memory bomb, a batch of 200,001 operations, a document past its text limits and a
-requestAnimationFrame and canvas-font flood). Every demo widget answers every frame request, shows
-its own texts and counts its own taps; each hostile widget is contained alone, with its reason on
-the wire; the helper exits cleanly.
+requestAnimationFrame and canvas-font flood), all on the minimal sandbox bundle. Beside it, at
+the same time, a second helper whose opening carries the default sandbox bundle (the one of
+`make run` and demo-peer) hosts twenty more: sixteen demo widgets and the CPU loop, the memory
+bomb, the flood and a chain of selector combinators that a backtracking matcher would not finish.
+Every demo widget answers every frame request, shows its own
+texts and counts its own taps; each hostile widget is contained alone, with its reason on the
+wire; both helpers exit cleanly.
 
 The platform end here asks each widget for its next frame as soon as its last one came, as a
 display would at every refresh, so that what a widget's engine sends between two frames shows in
@@ -33,6 +37,13 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "vemla_run"))
 import run_limit  # noqa: E402
 
 WIDGETS = 100
+# The hostile widgets of the helper on the minimal bundle.
+MINIMAL_BUNDLE_HOSTILE = ("cpu", "memory", "batch", "document", "flood")
+# The widgets of the helper on the default bundle, and its hostile ones. That bundle cuts the
+# batch widget's operations into batches of at most 20,000 and sends nothing for the document
+# widget's second and third texts, which equal its first, so neither widget is among them.
+DEFAULT_BUNDLE_WIDGETS = 20
+DEFAULT_BUNDLE_HOSTILE = ("cpu", "memory", "flood", "selectors")
 # How many times an optimized build's time this build takes (run_limit.slowdown), set at start.
 SLOWDOWN = 1
 # A guard, not a measure: the whole run fails rather than hangs when a condition never comes
@@ -79,6 +90,16 @@ FLOOD = (b'<!doctype html><p id="n">0</p><canvas id="c" width="64" height="32"><
          b'  requestAnimationFrame(f); }'
          b'requestAnimationFrame(f);</script>')
 
+# The selectors widget: thirty nested elements of class a, and a selector of eleven a's under a
+# b that is not there, which a matcher that tried every way of placing the a's would not finish
+# within the widget's CPU limit (one that does not takes about a thousand steps, some 80 ms of
+# the sanitizer build).
+SELECTORS = (b'<!doctype html><p id="out">matching</p><script>let n = document.body;'
+             b'for (let i = 0; i < 30; i++) { const d = document.createElement("div");'
+             b'  d.className = "a"; n.appendChild(d); n = d; }'
+             b'const found = document.querySelectorAll(".b " + ".a ".repeat(10) + ".a").length;'
+             b'document.getElementById("out").textContent = "matched " + found;</script>')
+
 OPS_LIMIT = "ops limit: 200001 operations in one batch"
 
 
@@ -91,11 +112,16 @@ def hostile_widgets():
         "batch": (BATCH, roomy_config()),
         "document": (DOCUMENT, roomy_config()),
         "flood": (FLOOD, hosting.CONFIG),
+        "selectors": (SELECTORS, hosting.CONFIG),
     }
 
 
 class Crowd:
-    def __init__(self, count):
+    """One helper hosting `count` widgets, the last of them the named hostile ones, with the
+    sandbox bundle of testdata/engine/`bundle` in its opening."""
+
+    def __init__(self, count, bundle="minimal-sandbox-bundle.js", hostile_names=MINIMAL_BUNDLE_HOSTILE):
+        self.bundle = bundle
         self.h = session.Helper()
         self.fonts = hosting.Fonts()
         self.ends = {}
@@ -110,11 +136,11 @@ class Crowd:
         self.out = bytearray()
         self.started = time.monotonic()
         demo = session.read_testdata("demo/widget.html")
-        self.send(session.opening(32, bundle=session.read_testdata("engine/minimal-sandbox-bundle.js"),
+        self.send(session.opening(32, bundle=session.read_testdata("engine/" + bundle),
                                     validator=session.read_testdata("engine/validator-bundle.js"),
                                     renderer=b""))
         hostile = hostile_widgets()
-        names = list(hostile)
+        names = list(hostile_names)
         for runtime in range(1, count + 1):
             html, config = demo, hosting.CONFIG
             if count - runtime < len(names):
@@ -141,35 +167,11 @@ class Crowd:
     def answered(self, runtime):
         return len(self.ends[runtime].frames) == self.requested[runtime]
 
-    def pump(self, done, what, ask=True):
-        """Reads until `done()` and everything queued has gone, answering every platform
-        request; with `ask`, each live widget is asked for its next frame once its last request
-        was answered. Fails with `what` when the helper ends the stream or the guard runs out."""
-        stream = self.h.app
-        stream.setblocking(False)
-        while self.out or not done():
-            if time.monotonic() - self.started > GUARD_SECONDS * SLOWDOWN:
-                raise AssertionError("still waiting for " + what + ": " + self.describe())
-            if ask:
-                for r in self.ends:
-                    if self.alive(r) and self.answered(r):
-                        self.request(r)
-            readable, writable, _ = select.select([stream], [stream] if self.out else [], [], 1.0)
-            if writable:
-                try:
-                    del self.out[:stream.send(self.out[:1 << 20])]
-                except BlockingIOError:
-                    pass
-            if readable:
-                try:
-                    chunk = stream.recv(1 << 20)
-                except BlockingIOError:
-                    continue
-                if not chunk:
-                    raise AssertionError("the helper ended the stream while waiting for " + what)
-                self.buffer += chunk
-                self.take_frames()
-        stream.setblocking(True)
+    def ask_next(self):
+        """Asks each live widget for its next frame once its last request was answered."""
+        for r in self.ends:
+            if self.alive(r) and self.answered(r):
+                self.request(r)
 
     def take_frames(self):
         at = 0
@@ -198,8 +200,10 @@ class Crowd:
                     self.stopped[runtime] = v
 
     def describe(self):
-        out = []
+        out = ["%s:" % self.bundle]
         for r, end in self.ends.items():
+            if r in self.hostile and contained(self, r, self.hostile[r]):
+                continue
             if r in self.hostile or not hosting.has_text(end.base, "Counter"):
                 out.append("%d %s: %d of %d frames, died %r, stopped %r, messages %r" % (
                     r, self.hostile.get(r, "demo"), len(end.frames), self.requested[r],
@@ -217,6 +221,45 @@ class Crowd:
         return [k for k, _ in self.ends[r].reports if k == hosting.REFUSED]
 
 
+def pump(crowds, done, what, ask=True):
+    """Reads from every crowd's helper until `done()` and everything queued has gone, answering
+    every platform request; with `ask`, each live widget is asked for its next frame once its
+    last request was answered. Fails with `what` when a helper ends its stream or the guard runs
+    out."""
+    streams = {c.h.app: c for c in crowds}
+    for stream in streams:
+        stream.setblocking(False)
+    started = min(c.started for c in crowds)
+    while any(c.out for c in crowds) or not done():
+        if time.monotonic() - started > GUARD_SECONDS * SLOWDOWN:
+            raise AssertionError("still waiting for " + what + ": " +
+                                 "; ".join(c.describe() for c in crowds))
+        if ask:
+            for c in crowds:
+                c.ask_next()
+        readable, writable, _ = select.select(list(streams), [s for s, c in streams.items() if c.out],
+                                              [], 1.0)
+        for stream in writable:
+            c = streams[stream]
+            try:
+                del c.out[:stream.send(c.out[:1 << 20])]
+            except BlockingIOError:
+                pass
+        for stream in readable:
+            c = streams[stream]
+            try:
+                chunk = stream.recv(1 << 20)
+            except BlockingIOError:
+                continue
+            if not chunk:
+                raise AssertionError("the helper on %s ended the stream while waiting for %s"
+                                     % (c.bundle, what))
+            c.buffer += chunk
+            c.take_frames()
+    for stream in streams:
+        stream.setblocking(True)
+
+
 def shows(end, words):
     """Whether the last frame holds each word as a text run of its own."""
     return all(hosting.has_text(end.base, w) for w in words)
@@ -224,6 +267,7 @@ def shows(end, words):
 
 FATAL_BADGE = ("Document", "limit", "exceeded")
 FLOOD_DONE = ("frames", "100")
+SELECTORS_DONE = ("matched", "0")
 
 
 def contained(crowd, r, name):
@@ -237,32 +281,51 @@ def contained(crowd, r, name):
         return shows(end, FATAL_BADGE) and any(v.startswith("tree limit: ") for v in crowd.violations(r))
     if name == "flood":
         return crowd.refusals(r) and shows(end, FLOOD_DONE)
+    if name == "selectors":
+        return shows(end, SELECTORS_DONE)
     raise KeyError(name)
 
 
 class HundredWidgets(unittest.TestCase):
     def test_every_benign_widget_renders_and_each_hostile_one_is_contained_alone(self):
-        crowd = Crowd(WIDGETS)
-        benign = [r for r in crowd.ends if r not in crowd.hostile]
-        crowd.pump(lambda: all(contained(crowd, r, name) for r, name in crowd.hostile.items())
-                   and all(hosting.has_text(crowd.ends[r].base, "Counter") for r in benign),
-                   "the demo widgets' first texts and the hostile widgets' containment")
+        crowds = [Crowd(WIDGETS),
+                  Crowd(DEFAULT_BUNDLE_WIDGETS, "sandbox-bundle.js", DEFAULT_BUNDLE_HOSTILE)]
+        benign = {id(c): [r for r in c.ends if r not in c.hostile] for c in crowds}
+        pump(crowds, lambda: all(all(contained(c, r, name) for r, name in c.hostile.items())
+                                 and all(hosting.has_text(c.ends[r].base, "Counter")
+                                         for r in benign[id(c)]) for c in crowds),
+             "the demo widgets' first texts and the hostile widgets' containment")
         # Each demo widget counts its own taps: widget r is tapped 1 + r % 3 times.
-        for r in benign:
-            for _ in range(1 + r % 3):
-                crowd.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
+        for c in crowds:
+            for r in benign[id(c)]:
+                for _ in range(1 + r % 3):
+                    c.send(frame(r, 35, "s", hosting.touch(0, 51, 109))
                            + frame(r, 35, "s", hosting.touch(2, 51, 109)))
-        crowd.pump(lambda: all(hosting.has_text(crowd.ends[r].base, str(1 + r % 3)) for r in benign),
-                   "each demo widget's count of its own taps")
+        pump(crowds, lambda: all(hosting.has_text(c.ends[r].base, str(1 + r % 3))
+                                 for c in crowds for r in benign[id(c)]),
+             "each demo widget's count of its own taps")
         # Every widget whose renderer lives, the dead engines' ones included, answers every frame
         # request it was sent.
-        crowd.pump(lambda: all(crowd.answered(r) for r in crowd.ends if crowd.alive(r)),
-                   "the answers to every frame request", ask=False)
-        frames, status, err = crowd.h.finish()
-        self.assertEqual((status, err), (0, ""))
+        pump(crowds, lambda: all(c.answered(r) for c in crowds for r in c.ends if c.alive(r)),
+             "the answers to every frame request", ask=False)
+        for c in crowds:
+            with self.subTest(bundle=c.bundle):
+                frames, status, err = c.h.finish()
+                self.assertEqual((status, err), (0, ""))
+        outcome = {}
+        for c in crowds:
+            self.check(c, benign[id(c)])
+            outcome[c.bundle] = {name: c.died.get(r) or
+                                 c.violations(r) or
+                                 ("matched in time" if name == "selectors" else
+                                  "%d canvas font refusal" % len(c.refusals(r)))
+                                 for r, name in c.hostile.items()}
+        print("hostile widgets:", outcome, file=sys.stderr)
 
+    def check(self, crowd, benign):
+        """What each widget of one helper shows once the run is over."""
         for r in benign:
-            with self.subTest(widget=r):
+            with self.subTest(bundle=crowd.bundle, widget=r):
                 end = crowd.ends[r]
                 self.assertNotIn(r, crowd.died)
                 self.assertNotIn(r, crowd.stopped)
@@ -279,47 +342,54 @@ class HundredWidgets(unittest.TestCase):
         # The engine deaths, with the engine's reasons; their renderers live on.
         for name, reason in (("cpu", "CPU limit exceeded: more than 500 ms of continuous execution ("),
                              ("memory", "Memory limit exceeded (8 MB)")):
-            with self.subTest(hostile=name):
+            if name not in by_name:
+                continue
+            with self.subTest(bundle=crowd.bundle, hostile=name):
                 r = by_name[name]
                 self.assertTrue(crowd.died[r].startswith(reason), crowd.died[r])
                 self.assertNotIn(r, crowd.stopped)
         # The batch: refused whole, its violation to the platform and to the application's
         # diagnostics; nothing of it applied, and the widget lives on.
-        with self.subTest(hostile="batch"):
-            r = by_name["batch"]
-            self.assertEqual(crowd.violations(r), [OPS_LIMIT])
-            self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
-                             [OPS_LIMIT])
-            self.assertFalse(hosting.has_text(crowd.ends[r].base, "n%d" % BATCH_TEXTS))
-            self.assertNotIn(r, crowd.died)
-            self.assertNotIn(r, crowd.stopped)
+        if "batch" in by_name:
+            with self.subTest(bundle=crowd.bundle, hostile="batch"):
+                r = by_name["batch"]
+                self.assertEqual(crowd.violations(r), [OPS_LIMIT])
+                self.assertEqual([d for k, d in crowd.diags[r] if k == "renderer-violation"],
+                                 [OPS_LIMIT])
+                self.assertFalse(hosting.has_text(crowd.ends[r].base, "n%d" % BATCH_TEXTS))
+                self.assertNotIn(r, crowd.died)
+                self.assertNotIn(r, crowd.stopped)
         # The document: stopped at its text estimate, the fatal page shown, its one violation.
-        with self.subTest(hostile="document"):
-            r = by_name["document"]
-            tree = [v for v in crowd.violations(r) if v.startswith("tree limit: ")]
-            # The recount: the paragraph's id attribute (2 + 3 bytes) and its text "small" (5);
-            # the two texts before were refused for the text limit, not kept.
-            self.assertEqual(tree, ["tree limit: 10 bytes of text, attributes and styles, "
-                                    "23068672 more in one op"])
-            self.assertEqual(crowd.violations(r).count("text limit"), 2)
-            self.assertIn(("renderer-violation", tree[0]), crowd.diags[r])
-            self.assertTrue(shows(crowd.ends[r], FATAL_BADGE))
-            self.assertFalse(hosting.has_text(crowd.ends[r].base, "small"))
-            self.assertNotIn(r, crowd.died)
-            self.assertNotIn(r, crowd.stopped)
+        if "document" in by_name:
+            with self.subTest(bundle=crowd.bundle, hostile="document"):
+                r = by_name["document"]
+                tree = [v for v in crowd.violations(r) if v.startswith("tree limit: ")]
+                # The recount: the paragraph's id attribute (2 + 3 bytes) and its text "small"
+                # (5); the two texts before were refused for the text limit, not kept.
+                self.assertEqual(tree, ["tree limit: 10 bytes of text, attributes and styles, "
+                                        "23068672 more in one op"])
+                self.assertEqual(crowd.violations(r).count("text limit"), 2)
+                self.assertIn(("renderer-violation", tree[0]), crowd.diags[r])
+                self.assertTrue(shows(crowd.ends[r], FATAL_BADGE))
+                self.assertFalse(hosting.has_text(crowd.ends[r].base, "small"))
+                self.assertNotIn(r, crowd.died)
+                self.assertNotIn(r, crowd.stopped)
+        # The selectors: matched in time, the widget alive.
+        if "selectors" in by_name:
+            with self.subTest(bundle=crowd.bundle, hostile="selectors"):
+                r = by_name["selectors"]
+                self.assertTrue(shows(crowd.ends[r], SELECTORS_DONE))
+                self.assertNotIn(r, crowd.died)
+                self.assertNotIn(r, crowd.stopped)
         # The flood: the fonts past the canvas allowance are refused, reported once; its frames
         # go on.
-        with self.subTest(hostile="flood"):
-            r = by_name["flood"]
-            self.assertEqual(len(crowd.refusals(r)), 1)
-            self.assertTrue(shows(crowd.ends[r], FLOOD_DONE))
-            self.assertNotIn(r, crowd.died)
-            self.assertNotIn(r, crowd.stopped)
-        outcome = {name: crowd.died.get(r) or
-                   crowd.violations(r) or
-                   "%d canvas font refusal" % len(crowd.refusals(r))
-                   for r, name in crowd.hostile.items()}
-        print("hostile widgets:", outcome, file=sys.stderr)
+        if "flood" in by_name:
+            with self.subTest(bundle=crowd.bundle, hostile="flood"):
+                r = by_name["flood"]
+                self.assertEqual(len(crowd.refusals(r)), 1)
+                self.assertTrue(shows(crowd.ends[r], FLOOD_DONE))
+                self.assertNotIn(r, crowd.died)
+                self.assertNotIn(r, crowd.stopped)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,9 @@
 //
 // Layout answers (getBoundingClientRect, getComputedStyle, matchMedia, measureText) come from
 // the renderer through the synchronous "query" host call. Canvas drawing becomes "canvas"
-// operations whose commands are batched per canvas and per tick.
+// operations whose commands are batched per canvas and per tick. The SDK object ZelkoraWidget
+// (docs/sdk.md lists its members) makes its calls "bridge" host calls and reads what the boot
+// payload and the later ticks carried.
 (function (g) {
   'use strict';
   const host = g.__host;
@@ -1397,26 +1399,37 @@
     for (const t of c.tests) if (!t(el, scope)) return false;
     return true;
   }
-  // Whether `el` matches a complex selector from its part k on (right to left).
-  function matchesComplex(parts, k, el, scope) {
-    if (!matchesCompound(parts[k].compound, el, scope)) return false;
+  // Whether `el` matches a complex selector from its part k on (right to left). A failure says
+  // how far it reaches, so that no combinator tries again what cannot match: at this element
+  // only, at every earlier sibling too, or at every ancestor too. This is how browsers keep
+  // chains of descendant and sibling combinators from backtracking exponentially.
+  const kMatches = 0, kFailsHere = 1, kFailsSiblings = 2, kFailsAll = 3;
+  function matchFrom(parts, k, el, scope) {
+    if (!matchesCompound(parts[k].compound, el, scope)) return kFailsHere;
+    if (k === parts.length - 1) return kMatches;
     const combinator = parts[k].combinator;
-    if (k === parts.length - 1) return true;
     if (combinator === '>') {
       const p = el._parent;
-      return !!p && p.nodeType === ELEMENT && matchesComplex(parts, k + 1, p, scope);
+      return p && p.nodeType === ELEMENT ? matchFrom(parts, k + 1, p, scope) : kFailsAll;
     }
     if (combinator === ' ') {
-      for (let p = el._parent; p && p.nodeType === ELEMENT; p = p._parent) if (matchesComplex(parts, k + 1, p, scope)) return true;
-      return false;
+      for (let p = el._parent; p && p.nodeType === ELEMENT; p = p._parent) {
+        const r = matchFrom(parts, k + 1, p, scope);
+        if (r === kMatches || r === kFailsAll) return r;
+      }
+      return kFailsAll;
     }
     if (combinator === '+') {
       const s = el.previousElementSibling;
-      return !!s && matchesComplex(parts, k + 1, s, scope);
+      return s ? matchFrom(parts, k + 1, s, scope) : kFailsSiblings;
     }
-    for (let s = el.previousElementSibling; s; s = s.previousElementSibling) if (matchesComplex(parts, k + 1, s, scope)) return true;
-    return false;
+    for (let s = el.previousElementSibling; s; s = s.previousElementSibling) {
+      const r = matchFrom(parts, k + 1, s, scope);
+      if (r !== kFailsHere) return r;
+    }
+    return kFailsSiblings;
   }
+  function matchesComplex(parts, k, el, scope) { return matchFrom(parts, k, el, scope) === kMatches; }
   function matchesList(list, el, scope) {
     for (const parts of list) if (matchesComplex(parts, 0, el, scope)) return true;
     return false;
@@ -1993,6 +2006,8 @@
   }
 
   // --- The SDK ---------------------------------------------------------------------------------
+  // Calls leave as "bridge" host calls, which the SDK policy checks; what the widget reads is what
+  // the boot payload and the later ticks (theme, visibility, safe areas, the bot's data) carried.
   let config = null;
   const answers = new Map();
   let nextCallId = 1;
@@ -2016,13 +2031,130 @@
       waiting.resolve(message.result);
     }
   }
+  function parseTick(payload) {
+    try {
+      const v = payload ? JSON.parse(payload) : null;
+      return v !== null && typeof v === 'object' ? v : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  // Read-only copies of what the messenger sent: the texts of a map, the numbers of an inset.
+  function textMap(from) {
+    const to = {};
+    if (from && typeof from === 'object') for (const k in from) if (typeof from[k] === 'string') to[k] = from[k];
+    return Object.freeze(to);
+  }
+  const kSafeAreaSides = ['top', 'right', 'bottom', 'left'];
+  const kContentSafeAreaSides = ['top', 'right', 'bottom', 'left', 'cornerLeft', 'cornerRight'];
+  function inset(from, sides) {
+    const to = {};
+    for (const side of sides) {
+      const v = from && typeof from === 'object' ? from[side] : 0;
+      to[side] = typeof v === 'number' && isFinite(v) ? v : 0;
+    }
+    return Object.freeze(to);
+  }
+  const textOrNull = (v) => (typeof v === 'string' ? v : null);
+  const schemeOf = (theme) => (theme === 'dark' ? 'dark' : 'light');
+  const sdk = {
+    colorScheme: 'light',
+    themeParams: textMap(null),
+    contentSafeArea: inset(null, kContentSafeAreaSides),
+    deviceSafeArea: inset(null, kSafeAreaSides),
+    surface: 'message',
+    profile: 1,
+    preview: false,
+    wallet: false,
+    botData: Object.freeze({ chatData: null, publicData: null }),
+    context: Object.freeze({ chatType: null, isCopy: false, viewer: null }),
+  };
+  function takeBoot(c) {
+    sdk.colorScheme = schemeOf(c.theme);
+    sdk.themeParams = textMap(c.themeParams);
+    sdk.contentSafeArea = inset(c.contentSafeArea, kContentSafeAreaSides);
+    sdk.deviceSafeArea = inset(c.deviceSafeArea, kSafeAreaSides);
+    sdk.surface = c.surface === 'profile' ? 'profile' : 'message';
+    sdk.profile = typeof c.profile === 'number' ? c.profile : 1;
+    sdk.preview = c.isPreview === true;
+    sdk.wallet = c.wallet === true;
+    takeBotData(c);
+    const viewer = c.viewer && typeof c.viewer === 'object' ? Object.freeze(copy(c.viewer)) : null;
+    sdk.context = Object.freeze({ chatType: textOrNull(c.chatType), isCopy: c.isCopy === true, viewer });
+  }
+  function takeBotData(d) {
+    sdk.botData = Object.freeze({ chatData: textOrNull(d.chatData), publicData: textOrNull(d.publicData) });
+  }
+
+  // SDK events: at most 16 handlers per event, each called with the SDK object as `this`.
+  const kSdkEvents = new Set(['themeChanged', 'activated', 'deactivated', 'contentSafeAreaChanged', 'safeAreaChanged']);
+  const kMaxHandlersPerEvent = 16;
+  const handlers = new Map();
+  function onEvent(type, fn) {
+    type = String(type);
+    if (!kSdkEvents.has(type)) {
+      host('log', 'warn:ZelkoraWidget.onEvent: no event ' + JSON.stringify(type));
+      return;
+    }
+    if (typeof fn !== 'function') return;
+    let list = handlers.get(type);
+    if (!list) handlers.set(type, list = []);
+    if (list.includes(fn)) return;
+    if (list.length >= kMaxHandlersPerEvent) {
+      host('log', 'warn:ZelkoraWidget.onEvent: ' + type + ' already has ' + kMaxHandlersPerEvent + ' handlers');
+      return;
+    }
+    list.push(fn);
+  }
+  function offEvent(type, fn) {
+    const list = handlers.get(String(type));
+    const at = list ? list.indexOf(fn) : -1;
+    if (at >= 0) list.splice(at, 1);
+  }
+  function emit(type) {
+    const list = handlers.get(type);
+    if (!list) return;
+    for (const fn of list.slice()) {
+      if (!list.includes(fn)) continue;
+      try { fn.call(ZelkoraWidget); } catch (e) { report(e); }
+    }
+  }
+
   const ZelkoraWidget = {
     ready() { bridge('ready', []); },
+    get profile() { return sdk.profile; },
+    isProfileAtLeast(version) { return sdk.profile >= version; },
+    get surface() { return sdk.surface; },
+    get isPreview() { return sdk.preview; },
+    get isActive() { return visible; },
+    get colorScheme() { return sdk.colorScheme; },
+    get themeParams() { return sdk.themeParams; },
+    get safeAreaInset() { return sdk.deviceSafeArea; },
+    get contentSafeAreaInset() { return sdk.contentSafeArea; },
+    get botData() { return sdk.botData; },
+    get context() { return sdk.context; },
+    onEvent,
+    offEvent,
     openLink(url) { bridge('openLink', [url]); },
+    openZelkoraLink(url) { bridge('openZelkoraLink', [url]); },
     copyText(text) { bridge('copyText', [text]); },
     haptic(kind, style) { style === undefined ? bridge('haptic', [kind]) : bridge('haptic', [kind, style]); },
-    setResizeAnchor(anchor) { bridge('setResizeAnchor', [anchor]); },
+    HapticFeedback: Object.freeze({
+      impactOccurred(style) { bridge('haptic', ['impact', style]); },
+      notificationOccurred(type) { bridge('haptic', ['notification', type]); },
+      selectionChanged() { bridge('haptic', ['selection']); },
+    }),
+    setResizeAnchor(anchor) {
+      if (anchor !== 'top' && anchor !== 'bottom') throw new TypeError('The resize anchor is "top" or "bottom".');
+      bridge('setResizeAnchor', [anchor]);
+    },
+    watchPublicData(on) { bridge('watchPublicData', [on]); },
     request(data, options) { return options === undefined ? ask('request', [data]) : ask('request', [data, options]); },
+    wallet: Object.freeze({
+      get available() { return sdk.wallet; },
+      sendTransaction(transaction, data) { return ask('wallet', ['sendTransaction', transaction, data]); },
+      signData(payload, data) { return ask('wallet', ['signData', payload, data]); },
+    }),
     storage: {
       local: {},
       session: {},
@@ -2111,6 +2243,7 @@
         const boot = JSON.parse(payload);
         config = boot.config || {};
         visible = config.visible !== false;
+        takeBoot(config);
         if (config.viewport) Object.assign(viewport, { innerWidth: +config.viewport.innerWidth || 0, innerHeight: +config.viewport.innerHeight || 0, dpr: +config.viewport.dpr || 1 });
         const storage = config.storage || {};
         ZelkoraWidget.storage.local = copy(storage.local);
@@ -2144,6 +2277,7 @@
       case 'bridge': {
         const message = JSON.parse(payload);
         if (message && message.type === 'answer') settle(message);
+        else if (message && message.type === 'data') takeBotData(message);
         return '';
       }
       case 'event': {
@@ -2168,11 +2302,33 @@
         return '';
       }
       case 'visibility': {
+        const was = visible;
         let v = null;
         try { v = JSON.parse(payload); } catch (e) { v = null; }
         if (v && typeof v.visible === 'boolean') visible = v.visible;
         deliverTick('visibilitychange', '');
         deliverTick(name, payload);
+        if (visible !== was) emit(visible ? 'activated' : 'deactivated');
+        return '';
+      }
+      case 'theme': {
+        const t = parseTick(payload);
+        if (t) {
+          sdk.colorScheme = schemeOf(t.theme);
+          sdk.themeParams = textMap(t.themeParams);
+        }
+        deliverTick(name, payload);
+        if (t) emit('themeChanged');
+        return '';
+      }
+      case 'safeArea':
+      case 'deviceSafeArea': {
+        const t = parseTick(payload);
+        const device = name === 'deviceSafeArea';
+        if (t && device) sdk.deviceSafeArea = inset(t, kSafeAreaSides);
+        else if (t) sdk.contentSafeArea = inset(t, kContentSafeAreaSides);
+        deliverTick(name, payload);
+        if (t) emit(device ? 'safeAreaChanged' : 'contentSafeAreaChanged');
         return '';
       }
       default:
