@@ -16,12 +16,13 @@ import concurrent.futures
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo_peer"))
+from widgets_test import read_rgba  # noqa: E402  (the pictures' reader)
 
 HELPER = PEER = SOURCE = BUILD = None
 
@@ -32,47 +33,6 @@ DRAWN = "chart"
 
 DECODED = re.compile(r"^decoded: (\d+) frames \((\d+) deltas\), (\d+) paint commands, "
                      r"(\d+) canvas runs, (\d+) canvas ops$", re.M)
-
-
-def read_rgba(path):
-    """(width, height, rows) of an 8-bit RGBA PNG without interlace, each row its bytes."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("%s is not a PNG" % path)
-    at, width, height, idat = 8, 0, 0, []
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-            if body[8:13] != b"\x08\x06\x00\x00\x00":
-                raise ValueError("%s is not an 8-bit RGBA PNG without interlace" % path)
-        elif kind == b"IDAT":
-            idat.append(body)
-        at += 12 + length
-    raw = zlib.decompress(b"".join(idat))
-    stride = width * 4
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride) if kind else ():
-            left = row[i - 4] if i >= 4 else 0
-            up, corner = previous[i], previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 255
-            elif kind == 2:
-                row[i] = (row[i] + up) & 255
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 255
-            else:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(bytes(row))
-        previous = row
-    return width, height, rows
 
 
 def agreement(ours, theirs, mask):

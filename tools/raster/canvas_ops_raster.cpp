@@ -11,6 +11,7 @@
 #include "canvas/op.h"
 #include "raster/paint_list_raster.h"
 #include "raster/path_paint.h"
+#include "raster/path_paint.h"
 #include "raster/stroker.h"
 
 namespace zw_raster {
@@ -94,26 +95,7 @@ Canvas::Shader shader_of(const CanvasOp& op) {
       return gradient_color(stops, ((x - g[0]) * vx + (y - g[1]) * vy) / l2, alpha);
     }
     if (kind == 2) {
-      // The largest ω with |p − c(ω)| = r(ω) ≥ 0 over the two circles.
-      const double cdx = g[3] - g[0], cdy = g[4] - g[1], dr = g[5] - g[2];
-      const double px = x - g[0], py = y - g[1];
-      const double a = cdx * cdx + cdy * cdy - dr * dr;
-      const double b = -2 * (px * cdx + py * cdy + g[2] * dr);
-      const double c = px * px + py * py - g[2] * g[2];
-      std::vector<double> roots;
-      if (std::fabs(a) < 1e-12) {
-        if (b != 0) roots.push_back(-c / b);
-      } else {
-        const double disc = b * b - 4 * a * c;
-        if (disc >= 0) {
-          roots.push_back((-b + std::sqrt(disc)) / (2 * a));
-          roots.push_back((-b - std::sqrt(disc)) / (2 * a));
-        }
-      }
-      std::sort(roots.rbegin(), roots.rend());
-      for (const double w : roots) {
-        if (g[2] + w * dr >= 0) return gradient_color(stops, w, alpha);
-      }
+      if (const std::optional<double> w = two_circle_offset(g, x, y)) return gradient_color(stops, *w, alpha);
       return {};
     }
     double turn = (std::atan2(y - g[1], x - g[0]) - g[2]) / (2 * kPi);

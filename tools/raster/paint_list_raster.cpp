@@ -55,6 +55,25 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
 }
 
 
+void append_curve(std::vector<std::array<float, 2>>& line, std::array<float, 2> from, uint8_t verb,
+                  std::array<float, 2> q1, std::array<float, 2> q2, std::array<float, 2> to) {
+  // A quadratic curve is the cubic whose controls lie two thirds of the way from each end to
+  // its one control point.
+  std::array<float, 2> c1 = q1, c2 = q2;
+  if (verb == 2) {
+    for (int k = 0; k < 2; ++k) {
+      c1[k] = from[k] + 2.0f / 3 * (q1[k] - from[k]);
+      c2[k] = to[k] + 2.0f / 3 * (q1[k] - to[k]);
+    }
+  }
+  for (int i = 1; i <= 8; ++i) {
+    const float t = float(i) / 8, u = 1 - t;
+    line.push_back(
+        {u * u * u * from[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * to[0],
+         u * u * u * from[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * to[1]});
+  }
+}
+
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
   Polygon p;
   p.even_odd = even_odd;
@@ -77,24 +96,10 @@ Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>
       cur = take();
       p.contours.back().push_back(cur);
     } else if (verb == 2 || verb == 3) {
-      // A quadratic curve is the cubic whose controls lie two thirds of the way from each end to
-      // its one control point.
       const auto q1 = take();
       const auto q2 = verb == 3 ? take() : q1;
       const auto e = take();
-      std::array<float, 2> c1 = q1, c2 = q2;
-      if (verb == 2) {
-        for (int k = 0; k < 2; ++k) {
-          c1[k] = cur[k] + 2.0f / 3 * (q1[k] - cur[k]);
-          c2[k] = e[k] + 2.0f / 3 * (q1[k] - e[k]);
-        }
-      }
-      for (int i = 1; i <= 8; ++i) {
-        const float t = float(i) / 8, u = 1 - t;
-        p.contours.back().push_back(
-            {u * u * u * cur[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * e[0],
-             u * u * u * cur[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * e[1]});
-      }
+      append_curve(p.contours.back(), cur, verb, q1, q2, e);
       cur = e;
     }
   }

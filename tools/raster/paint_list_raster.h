@@ -14,6 +14,11 @@
 
 namespace zw_raster {
 
+// Appends the eight steps after `from` of a quadratic (verb 2, one control q1) or cubic (verb 3,
+// controls q1 and q2) curve ending at `to`.
+void append_curve(std::vector<std::array<float, 2>>& line, std::array<float, 2> from, uint8_t verb,
+                  std::array<float, 2> q1, std::array<float, 2> q2, std::array<float, 2> to);
+
 // The contours of a path of verbs (0 move, 1 line, 2 quadratic, 3 cubic, 4 close) over flat
 // x/y coordinates; curves in eight steps.
 Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords,

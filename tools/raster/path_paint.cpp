@@ -163,24 +163,10 @@ PathLines path_lines(const std::vector<uint8_t>& verbs, const std::vector<float>
       out.lines.back().push_back(cur);
       continue;
     }
-    // A quadratic curve is the cubic whose controls lie two thirds of the way from each end to
-    // its one control point.
     const Pt q1 = take();
     const Pt q2 = verb == 3 ? take() : q1;
     const Pt e = take();
-    Pt c1 = q1, c2 = q2;
-    if (verb == 2) {
-      for (int k = 0; k < 2; ++k) {
-        c1[k] = cur[k] + 2.0f / 3 * (q1[k] - cur[k]);
-        c2[k] = e[k] + 2.0f / 3 * (q1[k] - e[k]);
-      }
-    }
-    for (int i = 1; i <= 8; ++i) {
-      const float t = float(i) / 8, u = 1 - t;
-      out.lines.back().push_back(
-          {u * u * u * cur[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * e[0],
-           u * u * u * cur[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * e[1]});
-    }
+    append_curve(out.lines.back(), cur, verb, q1, q2, e);
     cur = e;
   }
   return out;
