@@ -1307,6 +1307,8 @@ int main(int argc, char** argv) {
     }
     const std::string size = std::to_string(page.size()) + "-byte widget";
     std::string verdict = h.verdict;
+    // Which side was busy when the deadline passed, also when the helper then left by itself.
+    if (h.timeout_note && !killed) verdict += " (" + *h.timeout_note + ")";
     if (o.unreadable) {
       verdict = "the helper sent a frame the demo cannot read (" + *o.unreadable + ")";
     } else if (o.refused) {

@@ -97,12 +97,12 @@ class Widgets(unittest.TestCase):
                 self.assertIsNone(missing, "not printed (in this order): %s\n%s" % (missing, out))
 
 
-def hosted(widget, frames, extra=()):
+def hosted(widget, frames, extra=(), script="wait.play"):
     """demo-peer on a hosting stream, as the documented platform (unless `extra` says --poll),
-    playing cases/wait.play on the widget and keeping its frames under `frames`."""
+    playing cases/`script` on the widget and keeping its frames under `frames`."""
     os.makedirs(frames, exist_ok=True)
     args = [PEER, "--timeout", "30", "--frames", frames, *extra,
-            "--play", os.path.join(SOURCE, "testdata", "demo", "cases", "wait.play"), HELPER,
+            "--play", os.path.join(SOURCE, "testdata", "demo", "cases", script), HELPER,
             os.path.join(SOURCE, "testdata", "demo", "cases", widget)]
     done = subprocess.run(args, capture_output=True, text=True, timeout=60)
     return done.returncode, done.stdout, done.stderr
@@ -114,7 +114,8 @@ class Hosting(unittest.TestCase):
     for."""
 
     def test_a_widget_stopped_by_its_cpu_limit_shows_the_stopped_label_in_the_first_frame_after_died(self):
-        status, out, err = hosted("busy-timer.html", os.path.join(BUILD, "demo-hosting", "busy"))
+        status, out, err = hosted("busy-timer.html", os.path.join(BUILD, "demo-hosting", "busy"),
+                                  script="until-died.play")
         self.assertEqual(status, 1, out + err)
         died = [i for i, line in enumerate(out.splitlines()) if "kind 86 Died" in line]
         self.assertEqual(len(died), 1, out)
@@ -158,7 +159,8 @@ class Hosting(unittest.TestCase):
         peer = start("timer-text.html")
         out, err = peer.communicate(timeout=60)
         self.assertEqual(peer.returncode, 1, out + err)
-        self.assertRegex(err, r"failed: the run reached its timeout; .*\(the helper was idle: no request of the "
+        # However soon the helper leaves once the demo ends the stream, the note says it was idle.
+        self.assertRegex(err, r"failed: the run reached its timeout.*\(the helper was idle: no request of the "
                               r"demo's was waiting for it, and its last message came \d+ ms before the timeout\)")
         # An animation asks for a frame every display frame; the helper, stopped, answers none.
         peer = start("spinner.html")
