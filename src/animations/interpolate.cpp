@@ -360,12 +360,8 @@ InterpolationCache::InterpolationCache()
 
 uint64_t InterpolationCache::entry_cost(std::string_view key,
                                         const std::optional<TokenPair>& pair) {
-  // A node holds the next pointer, the key, the pair and the cached hash; a table keeps about two
-  // bucket pointers a node, as it doubles its buckets when it grows.
-  constexpr uint64_t kNode =
-      zw::allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(std::optional<TokenPair>) +
-                          sizeof(size_t)) +
-      2 * sizeof(void*);
+  // A node holds the key and the pair.
+  constexpr uint64_t kNode = zw::map_node_cost(sizeof(std::string) + sizeof(std::optional<TokenPair>));
   uint64_t n = kNode + zw::string_heap_cost(key.size());
   if (!pair) return n;
   for (const ValueTokens* side : {&pair->first, &pair->second}) {
@@ -450,10 +446,7 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
         cost <= InterpolationCache::kMaxEntryCostBytes) {
       if (cache.entries_.size() >= InterpolationCache::kMaxEntries ||
           cache.cost_bytes_ + cost > InterpolationCache::kMaxCostBytes) {
-        // A cleared table keeps its bucket array; a new one does not.
-        zw::KeyedStringMap<std::optional<TokenPair>> empty(0, cache.entries_.hash_function(),
-                                                           cache.entries_.key_eq());
-        cache.entries_.swap(empty);
+        zw::clear_and_release(cache.entries_);
         cache.key_bytes_ = 0;
         cache.cost_bytes_ = 0;
       }

@@ -38,4 +38,12 @@ KeyedStringMap<V> make_keyed_string_map() {
   return KeyedStringMap<V>(0, KeyedStringHash::random(), StringKeyEq{});
 }
 
+// Empties a map and gives back its bucket array too, which clear() keeps at the largest size the
+// map ever had. The map keeps its hash and equality.
+template <typename Map>
+void clear_and_release(Map& map) {
+  Map empty(0, map.hash_function(), map.key_eq());
+  map.swap(empty);
+}
+
 }  // namespace zw

@@ -1,10 +1,10 @@
 #include "document/fonts.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "base/fatal.h"
 #include "base/heap_cost.h"
+#include "base/keyed_hash.h"
 #include "document/text.h"
 
 namespace zwidget_document {
@@ -69,12 +69,8 @@ float Fonts::font_width(PlatformRequests* platform, const FontRecord& record,
 }
 
 uint64_t width_entry_cost(size_t text_bytes) {
-  // A node holds the next pointer, the text, the width and the cached hash; a table keeps about
-  // two bucket pointers a node, as it doubles its buckets when it grows.
-  constexpr uint64_t kNode = zw::allocation_cost(sizeof(void*) +
-                                                 sizeof(std::pair<const std::string, float>) +
-                                                 sizeof(size_t)) +
-                             2 * sizeof(void*);
+  // A node holds the text and the width.
+  constexpr uint64_t kNode = zw::map_node_cost(sizeof(std::pair<const std::string, float>));
   return kNode + zw::string_heap_cost(text_bytes);
 }
 
@@ -96,10 +92,7 @@ void Fonts::remember(uint64_t face, std::string_view text, float width) {
 void Fonts::forget(uint64_t face) {
   auto it = entries.find(face);
   if (it == entries.end()) return;
-  // clear() would keep the bucket array of the largest the cache ever was.
-  auto& widths = it->second.widths;
-  std::remove_reference_t<decltype(widths)> empty(0, widths.hash_function(), widths.key_eq());
-  widths.swap(empty);
+  zw::clear_and_release(it->second.widths);
   cached_bytes -= it->second.cached_bytes;
   it->second.cached_bytes = 0;
 }

@@ -113,7 +113,7 @@ double Hosted::next_tick_in() {
   double due = kInfinity;
   if (shadow_.render_pending) {
     due = std::max(0.0, core_->throttle_until - now_s());
-  } else if (events_->has_other_work() || core_->animator.active_except({}, now_s())) {
+  } else if (wants_tick()) {
     due = 0;
   }
   return std::min(hold, due);

@@ -5,11 +5,8 @@
 namespace vellum {
 namespace {
 
-// A map node: the next pointer, the key, the shared pointer and the cached hash; and about two
-// bucket pointers, as the table doubles its buckets when it grows.
-constexpr uint64_t kNodeCost =
-    allocation_cost(sizeof(void*) + sizeof(std::string) + sizeof(SharedEdits) + sizeof(size_t)) +
-    2 * sizeof(void*);
+// A map node: the key and the shared pointer.
+constexpr uint64_t kNodeCost = zw::map_node_cost(sizeof(std::string) + sizeof(SharedEdits));
 
 }  // namespace
 
@@ -36,9 +33,7 @@ void DeclarationCache::insert(std::string_view key, SharedEdits edits) {
   std::lock_guard<std::mutex> lock(mu_);
   if (entries_.find(key) != entries_.end()) return;
   if (cost_bytes_ + cost > kMaxCostBytes) {
-    // The buckets go too: a cleared table keeps its bucket array otherwise.
-    zw::KeyedStringMap<SharedEdits> empty(0, entries_.hash_function(), entries_.key_eq());
-    entries_.swap(empty);
+    zw::clear_and_release(entries_);
     key_bytes_ = 0;
     cost_bytes_ = 0;
   }
