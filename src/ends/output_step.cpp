@@ -84,9 +84,12 @@ void output_step(RendererEnd& end, const StepInput& input) {
   block.width = layout.width;
   block.height = layout.height;
   block.dirty = layout.dirty;
-  block.wants_tick = end.renderer->wants_tick();
-  block.next_tick_in = end.renderer->next_tick_in();
+  // A frame callback waiting for its tick wants one now, as the renderer's own work does, so a
+  // platform that ticks by `wants_tick` and `next_tick_in` alone runs the widget's
+  // requestAnimationFrame callbacks.
   block.frame_requested = end.frame_requested;
+  block.wants_tick = end.renderer->wants_tick() || block.frame_requested;
+  block.next_tick_in = block.frame_requested ? 0 : end.renderer->next_tick_in();
   // 6. The frame being answered.
   if (input.frame != nullptr) {
     input.frame->state = block;

@@ -526,6 +526,8 @@ void stop(Glue& glue, GlueState& state, std::string_view reason) {
   state.cursor_styles.reset();
   end_presses(state);
   report(glue, wire::encode_stopped(reason));
+  // A renderer that stops before it was ready will never be: the host goes on without it.
+  if (!state.ready) send_text_to_engine(glue, std::string(rules::kHaltedMessage));
 }
 
 void on_application_message(Glue& glue, GlueState& state, const zw::Bytes& bytes) {

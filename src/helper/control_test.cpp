@@ -326,6 +326,10 @@ TEST(ControlLoop, ARequestedFrameIsTakenByTheNextTickingFrameRequest) {
   auto last = zwidget_remote::State::decode(states.back(), zwidget_wire::WireCaps{});
   ASSERT_TRUE(last.ok());
   EXPECT_TRUE(last->frame_requested);
+  // The waiting callback wants its tick now, so a platform ticking by wants_tick and
+  // next_tick_in alone runs it.
+  EXPECT_TRUE(last->wants_tick);
+  EXPECT_EQ(last->next_tick_in, 0);
   // A frame request that does not tick leaves the flag; one that ticks takes it.
   zwidget_remote::FrameRequest r;
   r.id = 1;
@@ -336,6 +340,13 @@ TEST(ControlLoop, ARequestedFrameIsTakenByTheNextTickingFrameRequest) {
   r.tick = true;
   f.deliver(r);
   EXPECT_EQ(f.engine_messages().back(), R"({"type":"frame","time":1500})");
+  const auto frames = f.platform->of_kind(zwidget_remote::Kind::frame);
+  ASSERT_FALSE(frames.empty());
+  auto answered = zwidget_remote::Frame::decode(frames.back(), zwidget_wire::WireCaps{});
+  ASSERT_TRUE(answered.ok());
+  EXPECT_FALSE(answered->state.frame_requested);
+  EXPECT_FALSE(answered->state.wants_tick);
+  EXPECT_EQ(answered->state.next_tick_in, std::numeric_limits<double>::infinity());
 }
 
 TEST(ControlLoop, AClaimQueryIsAnsweredWithItsNumberBeforeTheState) {

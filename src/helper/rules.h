@@ -30,6 +30,8 @@ bool is_click(const Json& m);
 bool is_context_menu(const Json& m, std::string_view pointer_type);
 // A "size" message, which the loop keeps until the renderer is ready.
 bool kept_before_ready(const Json& m);
+// What the loop tells the host when the renderer stops before it was ready.
+inline constexpr std::string_view kHaltedMessage = R"({"type":"halted"})";
 // The message's type equals `type`; a message without a string type matches only "".
 bool of_type(const Json& m, std::string_view type);
 

@@ -52,6 +52,8 @@ void open_renderer(ServedState& shared, HostThreadState& host) {
   send_unbounded(shared, host, device_safe_area_message(host.safe_area));
   send_unbounded(shared, host, policy_message(host.policy));
   if (host.renderer) host.renderer->load();
+  // A renderer that halted before the opening does not wait for it.
+  if (host.renderer_halted && !host.ready) start_engine_once(shared, host);
 }
 
 }  // namespace

@@ -46,10 +46,18 @@ void on_ready(ServedState& shared, HostThreadState& host) {
   if (host.renderer) {
     for (auto& message : backlog) host.renderer->send(std::move(message));
   }
-  if (!host.started && !host.overflowed) {
-    host.started = true;
-    shared.engine_ptr()->start();
-  }
+  start_engine_once(shared, host);
+}
+
+// The renderer stopped over a platform message it could not take. Before it was ready the
+// runtime would otherwise wait for it for ever: the engine starts, and what it sends the renderer
+// is still counted against the backlog bound but kept no longer, since nothing will take it.
+void on_halted(ServedState& shared, HostThreadState& host) {
+  if (host.renderer_halted) return;
+  host.renderer_halted = true;
+  if (host.ready) return;
+  host.backlog.clear();
+  if (host.opened) start_engine_once(shared, host);
 }
 
 void on_size(ServedState& shared, HostThreadState& host, const Json& m) {
@@ -151,6 +159,8 @@ void on_message(ServedState& shared, HostThreadState& host, const Json& m, std::
   auto* engine = shared.engine_ptr();
   if (type == "ready") {
     on_ready(shared, host);
+  } else if (type == "halted") {
+    on_halted(shared, host);
   } else if (type == "size") {
     on_size(shared, host, m);
   } else if (type == "event") {

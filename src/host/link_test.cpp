@@ -48,6 +48,44 @@ TEST(RendererLink, ReadyFlushesTheBacklogInOrderAndStartsTheEngineOnce) {
   EXPECT_EQ(f.shared->link.ready_ms, 500);
 }
 
+TEST(RendererLink, ARendererHaltedBeforeReadyStartsTheEngineAndKeepsOnlyTheCount) {
+  HostFixture f({}, {}, true);
+  f.run([](ServedState& s, HostThreadState& h) {
+    h.opened = true;
+    send_unbounded(s, h, "theme");
+    send_or_backlog(s, h, "ops 1");
+  });
+  f.say(R"({"type":"halted"})");
+  f.say(R"({"type":"halted"})");
+  f.run([](ServedState& s, HostThreadState& h) {
+    EXPECT_TRUE(h.started);
+    EXPECT_FALSE(h.ready);
+    // Nothing is kept for a renderer that will never take it, but the bound still counts.
+    EXPECT_TRUE(h.backlog.empty());
+    send_unbounded(s, h, "frozen");
+    for (uint64_t i = 1; i < kBacklogMessages; ++i) ASSERT_TRUE(send_or_backlog(s, h, "m"));
+    EXPECT_TRUE(h.backlog.empty());
+    EXPECT_EQ(h.backlog_messages, kBacklogMessages);
+    EXPECT_FALSE(send_or_backlog(s, h, "over"));
+    EXPECT_TRUE(h.overflowed);
+  });
+  EXPECT_TRUE(f.renderer->sent().empty());
+  EXPECT_EQ(f.observed.all(),
+            (std::vector<std::string>{"diag backlog-limit|" + std::string(kBacklogText)}));
+  auto log = f.script_log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "bundle sandbox-bundle.js"), 1);
+}
+
+TEST(RendererLink, AHaltAfterReadyChangesNothing) {
+  Ready f;
+  f.say(R"({"type":"halted"})");
+  f.run([](ServedState& s, HostThreadState& h) {
+    EXPECT_TRUE(h.ready);
+    EXPECT_TRUE(send_or_backlog(s, h, "ops"));
+  });
+  EXPECT_EQ(f.renderer->sent(), (std::vector<std::string>{"ops"}));
+}
+
 TEST(RendererLink, DropsMalformedReports) {
   HostFixture f({}, {}, true);
   for (const char* text : {"", "not json", R"({"type":"ready"} x)", R"({"type":"ready"}{})",

@@ -86,7 +86,7 @@ bool send_or_backlog(ServedState& shared, HostThreadState& host, std::string mes
       message.size() <= kBacklogBytes - host.backlog_bytes) {
     host.backlog_bytes += message.size();
     host.backlog_messages += 1;
-    host.backlog.push_back(std::move(message));
+    if (!host.renderer_halted) host.backlog.push_back(std::move(message));
     return true;
   }
   overflow(shared, host);
@@ -99,7 +99,13 @@ void send_unbounded(ServedState& shared, HostThreadState& host, std::string mess
     host.renderer->send(std::move(message));
     return;
   }
-  host.backlog.push_back(std::move(message));
+  if (!host.renderer_halted) host.backlog.push_back(std::move(message));
+}
+
+void start_engine_once(ServedState& shared, HostThreadState& host) {
+  if (host.started || host.overflowed) return;
+  host.started = true;
+  shared.engine_ptr()->start();
 }
 
 void send_ops(ServedState& shared, HostThreadState& host, std::string validated, int32_t nodes) {

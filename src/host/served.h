@@ -8,7 +8,9 @@
 // Every message to the renderer leaves on the host thread by one of two routes: the counted
 // route keeps at most kBacklogMessages messages and kBacklogBytes bytes until the renderer
 // reports ready, and past that bound stops the widget ("backlog-limit"); the uncounted route
-// (settings and the frozen message) keeps the runtime's own messages without a bound.
+// (settings and the frozen message) keeps the runtime's own messages without a bound. A renderer
+// that halts before it is ready starts the engine; from then on both routes keep nothing, and
+// the counted route still counts, so its bound stops a widget that floods.
 //
 // Locks: the link mutex, the query mutex, the validator-busy mutex, the stop text's mutex and
 // the validator slot's lock are each held only briefly and never together, except that the
@@ -184,6 +186,8 @@ struct HostThreadState final : zwidget_js::ThreadState {
   bool opened = false;
   bool destroyed = false;
   bool ready = false;
+  // The renderer stopped itself and takes no more messages.
+  bool renderer_halted = false;
   bool started = false;
   bool overflowed = false;
   std::deque<std::string> backlog;
@@ -213,6 +217,8 @@ void on_host_thread(const std::shared_ptr<ServedState>& shared, Action action) {
 // The routes to the renderer (host thread).
 bool send_or_backlog(ServedState& shared, HostThreadState& host, std::string message);
 void send_unbounded(ServedState& shared, HostThreadState& host, std::string message);
+// Starts the engine unless it started already or the backlog overflowed (host thread).
+void start_engine_once(ServedState& shared, HostThreadState& host);
 
 // Engine outputs on the host thread.
 void send_ops(ServedState& shared, HostThreadState& host, std::string validated, int32_t nodes);

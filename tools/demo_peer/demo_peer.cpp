@@ -77,8 +77,8 @@ const zw_tools::ToolSpec kTool{
     "changes the width to 320 and the theme to dark, each when the helper is idle again.\n"
     "The run ends when the helper is idle after the last input, or at the timeout.\n"
     "On a hosting stream the demo is the renderer's platform end: it sends the Open, asks for\n"
-    "a frame only when the renderer's last State is dirty (at once) or wants a tick (at the next\n"
-    "display frame or its next-tick time), one at a time, as docs/hosting.md describes a\n"
+    "a frame only when the renderer's last State is dirty, wants a tick or reaches its next-tick\n"
+    "time, at most one a 16 ms display frame and one at a time, as docs/hosting.md describes a\n"
     "platform (--poll: every 16 ms whatever the State says), answers every platform request\n"
     "when it arrives, taps the middle of the button's\n"
     "#3a7bfd fill once the widget shows \"Counter\", then sets the width to 320 and the theme to\n"
@@ -514,8 +514,8 @@ constexpr int64_t kFrameMs = 16;
 constexpr int64_t kNever = INT64_MAX / 4;
 
 // When the platform end asks for a frame: as docs/hosting.md describes a platform (only when the
-// last State is dirty or wants a tick, at its next-tick time), or every frame period whatever
-// the State says.
+// last State is dirty, wants a tick or reaches its next-tick time, at most once a display frame),
+// or every frame period whatever the State says.
 enum class FrameRule : uint8_t { documented, poll };
 
 // A frame to draw once the run is over: its paint list, its size and the canvases' pictures of
@@ -739,7 +739,6 @@ class HostingEnd {
   int64_t requested_ms_ = -kNever;  // when the last frame request went out
   std::optional<zwidget_remote::State> state_;  // the last State, alone or in a frame
   int64_t state_ms_ = 0;            // when it came
-  bool state_in_frame_ = false;     // it came with a frame's answer
   int64_t last_message_ms_ = 0;     // when the helper's last message came
   std::vector<int64_t> round_trips_;
   double width_ = 400;
@@ -766,13 +765,12 @@ int64_t HostingEnd::due_ms() const {
   if (in_flight_) return kNever;
   if (rule_ == FrameRule::poll) return requested_ms_ + kFrameMs;
   if (!state_) return kNever;
-  // A change to show is asked for at once, but a frame's own answer that is still dirty waits for
-  // the next display frame; a tick at its time, at most one a display frame.
-  int64_t due = kNever;
-  if (state_->dirty) due = state_in_frame_ ? requested_ms_ + kFrameMs : state_ms_;
-  const int64_t tick = tick_at();
-  if (tick != kNever) due = std::min(due, std::max(tick, requested_ms_ + kFrameMs));
-  return due;
+  // A change to show or a tick that is due, at the first display frame after the last request:
+  // at most one ticking request a display frame.
+  int64_t due = tick_at();
+  if (state_->dirty) due = std::min(due, state_ms_);
+  if (due == kNever) return kNever;
+  return std::max(due, requested_ms_ + kFrameMs);
 }
 
 int64_t HostingEnd::tick_at() const {
@@ -897,7 +895,6 @@ bool HostingEnd::read_one() {
     width_ = n.state->width;
     state_ = n.state;
     state_ms_ = now;
-    state_in_frame_ = n.frame;
   }
   if (n.state && n.state->dirty && !n.frame) {
     ++dirty_reports_;

@@ -137,6 +137,18 @@ class Hosting(unittest.TestCase):
         self.assertRegex(lines[at + 2], r"Frame(Delta)? id \d+.*, \d+ commands, damage [1-9]")
         self.assertEqual(sum("FrameRequest" in line for line in lines[at:]), 1, out)
 
+    def test_animation_frames_end_on_the_picture_a_polling_platform_ends_on(self):
+        ends = []
+        for name, extra in (("rule", []), ("poll", ["--poll"])):
+            frames = os.path.join(BUILD, "demo-hosting", "raf-" + name)
+            status, out, err = hosted("raf-counter.html", frames, extra)
+            self.assertEqual(status, 0, out + err)
+            with open(os.path.join(frames, "end.png"), "rb") as f:
+                ends.append(f.read())
+            with open(os.path.join(frames, "end.list"), "rb") as f:
+                self.assertIn(b"30", f.read(), name)
+        self.assertEqual(ends[0], ends[1], "the documented platform's last picture differs from the polling one's")
+
     def test_a_polling_platform_asks_for_a_frame_every_16_ms(self):
         status, out, err = hosted("timer-text.html", os.path.join(BUILD, "demo-hosting", "poll"), ["--poll"])
         self.assertEqual(status, 0, out + err)
