@@ -6,8 +6,9 @@
 It starts HELPER with a socket as descriptor 3, opens a hosting stream with the sandbox and
 validator bundles of BUNDLES_DIR, starts the widget in runtime 1, plays the renderer's platform
 end (fonts with simple metrics, text widths of one em per code point, no images, no pixels) and
-reads frames until the widget has loaded and a frame with its painted picture arrived. It prints
-one line per frame it reads and exits 0 when the picture came and the helper ended cleanly.
+asks for frames by the documents' frame rule until the widget has loaded and a frame with its
+painted picture arrived. It prints one line per frame it reads and exits 0 when the picture came
+and the helper ended cleanly.
 """
 
 import json
@@ -88,6 +89,12 @@ class Stream:
         data, self.buffer = self.buffer[:n], self.buffer[n:]
         return data
 
+    def readable(self, until):
+        """Whether a frame's bytes are here or come before the monotonic time `until`."""
+        if self.buffer:
+            return True
+        return bool(select.select([self.sock], [], [], max(0.0, until - time.monotonic()))[0])
+
     def next(self, deadline):
         (length,) = struct.unpack("<I", self.read_exactly(4, deadline))
         body = self.read_exactly(length, deadline)
@@ -127,7 +134,9 @@ class PlatformEnd:
             (size,) = struct.unpack_from("<f", request, at)
             handle = len(self.font_sizes) + 1
             self.font_sizes[handle] = size
-            metrics = b"\x04\x01" + struct.pack("<7f", size * 0.8, size * 0.2, 0, 0, 0, 0, 0)
+            # Ascent, descent, line height, x-height, width of "0"; no em box.
+            metrics = b"\x04\x01" + struct.pack("<7f", size * 0.8, size * 0.2, size * 1.2, size * 0.5,
+                                                 size, 0, 0)
             return remote(32, struct.pack("<II", handle, len(metrics)) + metrics)
         if kind == 97:  # width_request: u32 font, str text
             (font,) = struct.unpack_from("<I", request, 2)
@@ -149,6 +158,46 @@ class PlatformEnd:
 
     def width(self, font, text):
         return len(text.decode("utf-8", "replace")) * self.font_sizes.get(font, 16.0)
+
+
+class FrameRule:
+    """Asks for frames as hosting.md's frame rule says: at a display frame (60 Hz here), one
+    ticking request when the last State is dirty, wants a tick or has reached its next-tick time,
+    and none while the last request is unanswered."""
+
+    DISPLAY_S = 1 / 60
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.state, self.state_at = None, 0.0
+        self.unanswered = True  # the first request went out with the opening
+        self.next_id = 2
+        self.next_display = time.monotonic()
+
+    def read(self, message):
+        """Keeps the State of a state (65), frame (64) or frame delta (73) message."""
+        if message[0] == 65:
+            block = message[2:25]
+        elif message[0] in (64, 73):
+            block, self.unanswered = message[10:33], False
+        else:
+            return
+        _w, _h, dirty, wants, next_in, _requested = struct.unpack("<diBBdB", block)
+        self.state, self.state_at = (dirty == 1, wants == 1, next_in), time.monotonic()
+
+    def display_frame(self):
+        now = time.monotonic()
+        if now < self.next_display:
+            return
+        while self.next_display <= now:
+            self.next_display += self.DISPLAY_S
+        if self.unanswered or self.state is None:
+            return
+        dirty, wants, next_in = self.state
+        if dirty or wants or now >= self.state_at + next_in:
+            self.stream.send(frame(1, HOST_PLATFORM_MESSAGE, "s", frame_request(self.next_id, True, 2)))
+            self.next_id += 1
+            self.unanswered = True
 
 
 def describe_frame(message):
@@ -204,11 +253,16 @@ def main(argv):
     stream.send(frame(1, HOST_PLATFORM_MESSAGE, "s", frame_request(1, True, 2)))
 
     platform = PlatformEnd()
+    rule = FrameRule(stream)
     deadline = time.monotonic() + TIMEOUT_S
     opened = loaded = False
-    next_request = 2
-    picture = None
-    while picture is None:
+    picture = None  # the last frame with a painted picture
+    while not (loaded and picture):
+        if time.monotonic() > deadline:
+            fail("no painted frame of the loaded widget within %d s" % TIMEOUT_S)
+        rule.display_frame()
+        if not stream.readable(rule.next_display):
+            continue
         runtime, kind, data = stream.next(deadline)
         values = fields(SHAPES[kind], data) if kind in SHAPES else []
         if kind == OPENED:
@@ -222,22 +276,17 @@ def main(argv):
         elif kind == PLATFORM_REQUEST:
             stream.send(frame(runtime, PLATFORM_ANSWER, "s", platform.answer(values[0])))
         elif kind in (LOADED, RENDERED):
-            if not loaded:  # the widget is in place: ask for a painted frame of it
-                stream.send(frame(1, HOST_PLATFORM_MESSAGE, "s", frame_request(next_request, True, 2)))
-                next_request += 1
             loaded = True
         elif kind == ENGINE_PLATFORM_MESSAGE:
             message = values[0]
             if message[:1] == b"\xff":
                 continue  # a helper-wire control: content, loaded, cursor, ...
-            if message[0] == 65 and loaded:  # a state after a change: ask for a frame again
-                stream.send(frame(1, HOST_PLATFORM_MESSAGE, "s", frame_request(next_request, True, 2)))
-                next_request += 1
+            rule.read(message)
             if message[0] in (64, 73):
                 request_id, width, height, count = describe_frame(message)
                 print("frame %d: %gx%d, %s commands" % (request_id, width, height,
                                                        "some" if count is None else count))
-                if loaded and (count is None or count > 0):
+                if count is None or count > 0:
                     picture = (width, height, count)
     if not opened:
         fail("no Opened before the first frames")

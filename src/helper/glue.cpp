@@ -244,14 +244,15 @@ uint32_t canvas_font_gate(Glue& glue, zwidget_ends::PlatformRequests& requests,
     shared.unresolvable.insert(text);
     return 0;
   }
-  metrics = wire.metric;
-  float& ascent = metrics[0];
-  float& descent = metrics[1];
-  if (metrics[5] == 0 && metrics[6] == 0 && entry.size > 0 && ascent >= 0 && descent >= 0 &&
-      ascent + descent > 0) {
-    metrics[5] = em_ascent(entry.size, ascent, descent);
-    metrics[6] = entry.size - metrics[5];
+  using zwidget_wire::FontMetric;
+  if (wire[FontMetric::em_ascent] == 0 && wire[FontMetric::em_descent] == 0 && entry.size > 0) {
+    const float ascent = wire[FontMetric::ascent], descent = wire[FontMetric::descent];
+    if (ascent >= 0 && descent >= 0 && ascent + descent > 0) {
+      wire[FontMetric::em_ascent] = em_ascent(entry.size, ascent, descent);
+      wire[FontMetric::em_descent] = entry.size - wire[FontMetric::em_ascent];
+    }
   }
+  metrics = wire.metric;
   entry.handle = handle;
   entry.metrics = metrics;
   return handle;

@@ -55,8 +55,9 @@ bool fields(V& v, M& m) {
 
 template <class V, Is<Touch> M>
 bool fields(V& v, M& m) {
-  return v.u32(m.phase) && v.f64(m.x) && v.f64(m.y) && v.u32(m.word22) && v.boolean(m.flag26) &&
-         v.boolean(m.mouse) && v.u32(m.word28) && v.u32(m.button);
+  return v.u32(m.phase) && v.check(m.phase <= 3) && v.f64(m.x) && v.f64(m.y) &&
+         v.u32(m.word22) && v.boolean(m.flag26) && v.boolean(m.mouse) && v.u32(m.word28) &&
+         v.u32(m.button);
 }
 
 template <class V, Is<Hover> M>

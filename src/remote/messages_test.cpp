@@ -141,7 +141,10 @@ TEST(RemoteMessages, RefusesMalformedInput) {
   auto pixels_request = [](ByteView b) { return PixelsRequest::decode(b, kCaps).ok(); };
   auto font_answer = [](ByteView b) { return FontAnswer::decode(b, kCaps).ok(); };
   auto messages = [](ByteView b) { return Messages::decode(b, kCaps).ok(); };
+  auto touch = [](ByteView b) { return Touch::decode(b, kCaps).ok(); };
   const std::string id = "0102030405060708";
+  // x, y, word22, primary, mouse, word28, button after a touch's phase.
+  const std::string touch_rest = std::string(32, '0') + "00000000" "01" "01" "00000000" "00000000";
   const Case cases[] = {
       {"ClearSelection", "0701", clear},
       {"ClearSelection with a byte", "070100", clear},
@@ -151,6 +154,10 @@ TEST(RemoteMessages, RefusesMalformedInput) {
       {"FrameRequest of 13 bytes", "0101" + id + "000000", frame_request},
       {"FrameRequest tick 2", "0101" + id + "0200", frame_request},
       {"FrameRequest mode 3", "0101" + id + "0003", frame_request},
+      // A touch phase past cancel is refused as a mode past paint is.
+      {"Touch phase 3", "0501" "03000000" + touch_rest, touch},
+      {"Touch phase 4", "0501" "04000000" + touch_rest, touch},
+      {"Touch phase 4294967295", "0501" "ffffffff" + touch_rest, touch},
       {"SetTheme 2", "040102", theme},
       {"Pointer claimed 2", "430100000000" "02", pointer},
       {"Pointer claim bool 2", "430100000000" "01" "000200", pointer},
@@ -169,7 +176,8 @@ TEST(RemoteMessages, RefusesMalformedInput) {
   };
   for (const auto& c : cases) {
     const bool expect = std::string(c.name) == "ClearSelection" ||
-                        std::string(c.name) == "FrameRequest mode 2";
+                        std::string(c.name) == "FrameRequest mode 2" ||
+                        std::string(c.name) == "Touch phase 3";
     EXPECT_EQ(c.decodes(unhex(c.hex)), expect) << c.name;
   }
   auto fr = FrameRequest::decode(unhex("0101" + id + "0002"), kCaps);
@@ -185,6 +193,9 @@ TEST(RemoteMessages, EncodersRefuseWhatDecodersWould) {
   EXPECT_FALSE((PixelsRequest{0, 0, 0, 8192, 2049}.encode(kCaps, out)));
   EXPECT_FALSE((PixelsRequest{0, 0, 0, -1, 1}.encode(kCaps, out)));
   EXPECT_FALSE((FrameRequest{0, false, 3}.encode(kCaps, out)));
+  Touch past_cancel;
+  past_cancel.phase = 4;
+  EXPECT_FALSE(past_cancel.encode(kCaps, out));
   EXPECT_EQ(out, kept);
   ASSERT_TRUE((FontRequest{false, "x", 1, 1, false, ""}.encode(kCaps, out)));
   EXPECT_EQ(hex(ByteView(out).last(4)), "00000000");

@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zwidget_wire {
@@ -208,10 +210,37 @@ struct CanvasOp {
   static CanvasOp default_op() { return {}; }
 };
 
-// The seven values of a font's metrics: ascent, descent, three further values of the metrics
-// record, and the em-height ascent and descent (0 when the platform gives none).
+// The seven values of a font's metrics in wire order, CSS pixels at the font's size: (name, the
+// documents' name). Layout takes the line's height as the larger of the line height and ascent +
+// descent, half the ascent for an x-height of 0 or less, and the width of "0" for the `ch` unit;
+// the em-box pair is 0 when the platform gives none.
+#define ZW_FONT_METRICS(X)                \
+  X(ascent, "ascent")                     \
+  X(descent, "descent")                   \
+  X(line_height, "line height")           \
+  X(x_height, "x-height")                 \
+  X(zero_width, "width of \"0\"")         \
+  X(em_ascent, "em-box ascent")           \
+  X(em_descent, "em-box descent")
+
+enum class FontMetric : uint8_t {
+#define ZW_METRIC_ID(id, name) id,
+  ZW_FONT_METRICS(ZW_METRIC_ID)
+#undef ZW_METRIC_ID
+};
+
+inline constexpr std::string_view kFontMetricNames[] = {
+#define ZW_METRIC_NAME(id, name) name,
+    ZW_FONT_METRICS(ZW_METRIC_NAME)
+#undef ZW_METRIC_NAME
+};
+
+constexpr size_t metric_index(FontMetric m) { return static_cast<size_t>(m); }
+
 struct WireFontMetrics {
-  std::array<float, 7> metric{};
+  std::array<float, std::size(kFontMetricNames)> metric{};
+  float& operator[](FontMetric m) { return metric[metric_index(m)]; }
+  float operator[](FontMetric m) const { return metric[metric_index(m)]; }
   friend bool operator==(const WireFontMetrics& x, const WireFontMetrics& y) {
     return std::memcmp(x.metric.data(), y.metric.data(), sizeof(float) * 7) == 0;
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -239,6 +240,110 @@ TEST(DocsDrift, ConfigurationKeys) {
     const Drift drift = compare_lists(documented("config.md", c.header), c.coded);
     EXPECT_TRUE(drift.none()) << c.header << ": " << describe(drift);
   }
+}
+
+TEST(DocsDrift, FontMetrics) {
+  std::vector<std::string> coded;
+  for (size_t i = 0; i < std::size(zwidget_wire::kFontMetricNames); ++i) {
+    coded.push_back(std::to_string(i) + " " + std::string(zwidget_wire::kFontMetricNames[i]));
+  }
+  const Drift drift = compare_lists(documented("hosting.md", "metric", {0, 1}), coded);
+  EXPECT_TRUE(drift.none()) << describe(drift);
+}
+
+// ---- The stream's end texts ----
+//
+// Each documented end text against what the real reader says of a frame made to break its rule:
+// the documents write the numbers that vary as single capital letters, the reader writes them in
+// decimal, and both are read with every number and every such letter as "#".
+
+std::string numbers_as_marks(std::string_view text, bool letters) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto word_edge = [&](size_t at) {
+      return at >= text.size() || !std::isalnum(static_cast<unsigned char>(text[at]));
+    };
+    const bool at_start = i == 0 || word_edge(i - 1);
+    if (letters && at_start && std::isupper(static_cast<unsigned char>(text[i])) && word_edge(i + 1)) {
+      out += '#';
+      continue;
+    }
+    if (!letters && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
+      out += '#';
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+zw::Bytes le32_bytes(uint32_t v) {
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+// A frame of `runtime`, `kind` and the raw field bytes `fields`.
+zw::Bytes raw_frame(uint32_t runtime, zwidget_stream::Kind::Id kind, const zw::Bytes& fields) {
+  zw::Bytes out = le32_bytes(uint32_t(5 + fields.size()));
+  const zw::Bytes id = le32_bytes(runtime);
+  out.insert(out.end(), id.begin(), id.end());
+  out.push_back(zwidget_stream::Kind(kind).to_u8());
+  out.insert(out.end(), fields.begin(), fields.end());
+  return out;
+}
+
+std::string first_error(const zw::Bytes& bytes, zwidget_stream::Side from) {
+  zwidget_stream::MemoryStream stream(bytes);
+  zwidget_stream::FrameReader reader(stream, from);
+  for (;;) {
+    auto next = reader.next(zwidget_stream::kFrameBound);
+    if (!next.ok()) return next.error();
+    if (!next.value()) return "no error";
+  }
+}
+
+TEST(DocsDrift, StreamEndTexts) {
+  using zwidget_stream::Kind;
+  using zwidget_stream::Side;
+  const zw::Bytes i64_zero(8, 0);
+  const zw::Bytes i64_big = {0, 0, 0, 0, 1, 0, 0, 0};  // 2^32, outside int
+  const zw::Bytes empty_str = le32_bytes(0);
+  zw::Bytes probe_zero = i64_zero;
+  probe_zero.insert(probe_zero.end(), empty_str.begin(), empty_str.end());
+  zw::Bytes activation = empty_str;
+  activation.insert(activation.end(), i64_big.begin(), i64_big.end());
+  zw::Bytes binary_without = empty_str;
+  binary_without.push_back(0);
+  const zw::Bytes one_byte = le32_bytes(1);
+  binary_without.insert(binary_without.end(), one_byte.begin(), one_byte.end());
+  binary_without.push_back('x');
+  zw::Bytes past_bound = le32_bytes(zwidget_stream::kFrameBound + 1);
+  zw::Bytes cut = raw_frame(1, Kind::Stop, empty_str);
+  cut.pop_back();
+  const zw::Bytes cases[] = {
+      le32_bytes(4),
+      past_bound,
+      {5, 0, 0, 0, 1, 0, 0, 0, 23},
+      raw_frame(1, Kind::Died, empty_str),
+      raw_frame(1, Kind::OpenPlain, {}),
+      raw_frame(0, Kind::OpenRuntime, {}),
+      raw_frame(1, Kind::Visible, {2}),
+      raw_frame(1, Kind::Stop, {1, 0}),
+      raw_frame(1, Kind::OpenRuntime, {0}),
+      raw_frame(1, Kind::ActivationEvent, activation),
+      raw_frame(1, Kind::Probe, probe_zero),
+      raw_frame(1, Kind::QueryAnswer, binary_without),
+      {5, 0},
+      cut,
+  };
+  std::vector<std::string> coded;
+  for (const zw::Bytes& bytes : cases) coded.push_back(numbers_as_marks(first_error(bytes, Side::Host), false));
+  std::vector<std::string> written;
+  for (const std::string& text : documented("stream.md", "end text")) {
+    written.push_back(numbers_as_marks(numbers_as_marks(text, true), false));
+  }
+  const Drift drift = compare_lists(written, coded);
+  EXPECT_TRUE(drift.none()) << describe(drift);
 }
 
 TEST(DocsDrift, SdkReasonAndErrorCodes) {
