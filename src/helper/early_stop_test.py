@@ -68,12 +68,8 @@ class EarlyStop:
             if not chunk:
                 return done()
             self.buffer += chunk
-            while len(self.buffer) >= 4:
-                (length,) = struct.unpack_from("<I", self.buffer)
-                if len(self.buffer) < 4 + length:
-                    break
-                whole, self.buffer = self.buffer[:4 + length], self.buffer[4 + length:]
-                runtime, kind, *values = session.parse_frames(whole)[0]
+            frames, self.buffer = session.take_frames(self.buffer)
+            for runtime, kind, *values in frames:
                 now = time.monotonic()
                 self.frames.append((now, runtime, kind, values))
                 if kind == 97:
@@ -87,9 +83,6 @@ class EarlyStop:
     def after_stop(self, kind):
         return [(t, v) for t, r, k, v in self.frames
                 if r == 1 and k == kind and self.stopped_at is not None and t >= self.stopped_at]
-
-    def before_stop(self, kind):
-        return [v for t, r, k, v in self.frames if r == 1 and k == kind and self.stopped_at is None]
 
 
 class RendererStoppedBeforeReady(unittest.TestCase):

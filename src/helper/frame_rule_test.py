@@ -97,12 +97,8 @@ class RulePlatform:
             if not chunk:
                 raise AssertionError("the helper ended the stream")
             self.buffer += chunk
-        while len(self.buffer) >= 4:
-            (length,) = struct.unpack_from("<I", self.buffer)
-            if len(self.buffer) < 4 + length:
-                break
-            whole, self.buffer = self.buffer[:4 + length], self.buffer[4 + length:]
-            runtime, kind, *values = session.parse_frames(whole)[0]
+        frames, self.buffer = session.take_frames(self.buffer)
+        for runtime, kind, *values in frames:
             if kind == 97:
                 self.h.send(frame(runtime, 36, "s", self.fonts.answer(values[0])))
             elif kind == 96:

@@ -76,15 +76,20 @@ def parse_frames(data):
     return frames
 
 
-def parse_frames_prefix(data):
-    """The whole frames at the start of `data`."""
+def take_frames(data):
+    """The whole frames at the start of `data`, parsed, and the bytes after them."""
     at = 0
     while len(data) - at >= 4:
         (length,) = struct.unpack_from("<I", data, at)
         if len(data) - at - 4 < length:
             break
         at += 4 + length
-    return parse_frames(data[:at])
+    return parse_frames(data[:at]), data[at:]
+
+
+def parse_frames_prefix(data):
+    """The whole frames at the start of `data`."""
+    return take_frames(data)[0]
 
 
 class Helper:
