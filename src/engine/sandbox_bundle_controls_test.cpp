@@ -1,0 +1,165 @@
+// The demo's sandbox bundle's controls, details elements and script scrolling, under the
+// recording host of the bundle's tests.
+
+#include <regex>
+
+#include "engine/testing/sandbox_bundle.h"
+#include "json/print.h"
+
+namespace zwidget_engine {
+namespace {
+
+using testing::Bundle;
+using testing::contains;
+
+// The id of the last timer the bundle set, 0 for none.
+std::string last_timer(const Bundle& b) {
+  static const std::regex timer(R"(^timer \[(\d+),)");
+  std::smatch m;
+  for (auto it = b.calls.rbegin(); it != b.calls.rend(); ++it)
+    if (std::regex_search(*it, m, timer)) return m[1];
+  return "0";
+}
+
+// The form controls the widget profile leaves out are dropped with their subtree: none reaches
+// the shadow document, while the widget's script reads and changes them in its own tree.
+TEST(SandboxBundleControls, ControlsStayInTheScriptsTreeOnly) {
+  Bundle b(R"(<div id="f"><label for="c">L</label><input id="c" type="checkbox" checked>)"
+           R"(<input id="r" type="range" min="0" max="10" value="3"><select id="s"><option>a</option>)"
+           R"(<option selected>b</option><optgroup><option>c</option></optgroup></select>)"
+           R"(<textarea id="t">)" "\n" R"(<b>raw</b></textarea><fieldset><p>in</p></fieldset>)"
+           R"(<progress value="1"></progress><meter value="1"></meter><button id="go">Go</button></div>)");
+  EXPECT_EQ(b.body(), R"(<body><div id="f"><label for="c">L</label><button id="go">Go</button></div></body>)");
+  EXPECT_TRUE(b.violations.empty()) << b.violations[0];
+  b.run(R"(
+    const s = document.getElementById('s'), c = document.getElementById('c');
+    const read = () => [c.checked, document.getElementById('r').value, s.selectedIndex, s.value,
+                        document.getElementById('t').value, document.querySelectorAll('input:checked').length].join();
+    console.log(read());
+    s.selectedIndex = 2; c.checked = false;
+    console.log(read());
+    s.selectedIndex = 7;
+    console.log(s.selectedIndex + ' ' + document.getElementById('f').selectedIndex);
+  )");
+  EXPECT_EQ(b.all_logs(), "info:true,3,1,b,<b>raw</b>,1\ninfo:false,3,2,c,<b>raw</b>,0\ninfo:0 undefined\n");
+  // Changing them sends nothing.
+  EXPECT_EQ(b.body(), R"(<body><div id="f"><label for="c">L</label><button id="go">Go</button></div></body>)");
+}
+
+// A details element's open state follows every change of its attribute, and each change
+// queues one toggle task carrying both states; changes before the task runs fold into it.
+TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
+  Bundle b(R"(<details id="a" open><summary>A</summary>x</details>)"
+           R"(<details id="b"><summary id="bs">B</summary>y</details><p id="p" open></p>)");
+  b.run(R"(
+    const a = document.getElementById('a'), d = document.getElementById('b');
+    globalThis.a = a; globalThis.d = d;
+    const log = (e) => console.log(e.target.id + ' ' + e.oldState + '>' + e.newState + ' ' + e.target.open + ' ' +
+                                   e.target.hasAttribute('open') + ' ' + (e instanceof ToggleEvent) + ' ' + e.bubbles);
+    a.addEventListener('toggle', log);
+    d.ontoggle = log;
+    document.addEventListener('toggle', () => console.log('never: toggle does not bubble'));
+    document.getElementById('p').addEventListener('toggle', () => console.log('never: not a details element'));
+  )");
+  const std::string details_b = std::to_string(b.node("b"));
+  struct Case {
+    std::string tick, payload;  // empty tick: run payload as a script
+    std::string logged;
+  };
+  const Case cases[] = {
+      // The markup's open attribute queued the first task.
+      {"timer", "", "info:a closed>open true true true false\n"},
+      // The renderer's toggle of a summary tap: the tree takes the state at once, the event follows.
+      {"event", R"({"type":"toggle","targetId":)" + details_b + R"(,"open":true,"clientX":0})", ""},
+      {"", "console.log(d.open + ' ' + d.hasAttribute('open'))", "info:true true\n"},
+      {"timer", "", "info:b closed>open true true true false\n"},
+      // Script changes: three flips fold into one task with the first old state.
+      {"", "a.open = false; a.open = true; a.removeAttribute('open');", ""},
+      {"timer", "", "info:a open>closed false false true false\n"},
+      {"", "d.open = true; d.setAttribute('open', 'x');", ""},
+      {"event", R"({"type":"toggle","targetId":)" + details_b + R"(,"open":false})", ""},
+      {"timer", "", "info:b open>closed false false true false\n"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    if (c.tick.empty()) b.run(c.payload);
+    else if (c.tick == "timer") b.tick("timer", last_timer(b));
+    else b.tick(c.tick, c.payload);
+    EXPECT_EQ(b.all_logs(), c.logged) << c.tick << " " << c.payload;
+  }
+  // The script's changes reach the shadow document; the renderer's toggle is not sent back
+  // (here no renderer took the last one, so the shadow document keeps the script's value).
+  EXPECT_EQ(b.body(), R"(<body><details id="a"><summary>A</summary>x</details>)"
+                      R"(<details id="b" open="x"><summary id="bs">B</summary>y</details><p id="p" open=""></p></body>)");
+}
+
+// scrollTop and scrollLeft are accessors over the renderer's offsets: a write is an element call
+// the renderer carries out, read back clamped until the tick's batch goes; scrollTo, scrollBy
+// and scroll take numbers or an options object, and the renderer's scroll event reaches the
+// element without bubbling.
+TEST(SandboxBundleControls, ScrollingGoesThroughTheRenderer) {
+  double top = 0;
+  Bundle b(R"(<div id="list"><p id="row">r</p></div>)", [&top](const zwidget_json::Json& q) -> std::string {
+    if (q["q"].as_string() != "box") return R"({"error":"unknown query"})";
+    return R"({"clientHeight":200,"scrollHeight":924,"clientWidth":300,"scrollWidth":300,"scrollTop":)" +
+           zwidget_json::number(top) + R"(,"scrollLeft":0})";
+  });
+  const std::string list = std::to_string(b.node("list"));
+  b.run(R"(
+    const list = document.getElementById('list');
+    globalThis.list = list;
+    list.addEventListener('scroll', (e) => console.log('scroll ' + e.target.id + ' ' + e.bubbles + ' ' + list.scrollTop));
+    list.onscroll = () => console.log('onscroll');
+    document.addEventListener('scroll', () => console.log('never: scroll does not bubble'));
+  )");
+  EXPECT_TRUE(contains(b.calls, R"(listen ["scroll"])")) << b.all_calls();
+  struct Case {
+    std::string script;
+    double renderer_top;  // where the renderer's box is when the script runs
+    std::string logged;
+    std::string call;  // the element call sent, empty for none
+  };
+  const Case cases[] = {
+      {"console.log(Object.getOwnPropertyNames(list).includes('scrollTop') + ' ' + list.scrollTop)", 0, "info:false 0\n", ""},
+      {"list.scrollTop = 300; console.log(list.scrollTop)", 0, "info:300\n", "[0,300]"},
+      // The renderer's offsets once the batch went.
+      {"console.log(list.scrollTop)", 300, "info:300\n", ""},
+      {"list.scrollTop = 5000; console.log(list.scrollTop)", 300, "info:724\n", "[0,724]"},
+      {"list.scrollBy(0, -100); list.scrollBy({ top: -24 }); console.log(list.scrollTop)", 724, "info:600\n", "[0,600]"},
+      {"list.scrollTo({ top: 10 }); console.log(list.scrollTop)", 600, "info:10\n", "[0,10]"},
+      {"list.scroll(0, NaN); list.scrollLeft = 50; console.log(list.scrollTop + ' ' + list.scrollLeft)", 10, "info:0 0\n", "[0,0]"},
+      {"document.getElementById('row').scrollIntoView()", 0, "", "scrollIntoView"},
+  };
+  for (const Case& c : cases) {
+    top = c.renderer_top;
+    b.logs.clear();
+    const size_t batches = b.batches.size();
+    b.run(c.script);
+    EXPECT_EQ(b.all_logs(), c.logged) << c.script;
+    std::string sent;
+    for (size_t i = batches; i < b.batches.size(); ++i) sent += b.batches[i];
+    if (c.call.empty()) EXPECT_EQ(sent.find(R"("op":"call")"), std::string::npos) << c.script << "\n" << sent;
+    else if (c.call == "scrollIntoView") EXPECT_NE(sent.find(R"("method":"scrollIntoView")"), std::string::npos) << sent;
+    else EXPECT_NE(sent.rfind(R"({"op":"call","id":)" + list + R"(,"method":"scrollTo","args":)" + c.call + "}"), std::string::npos)
+             << c.script << "\n" << sent;
+  }
+  top = 40;
+  b.logs.clear();
+  b.tick("event", R"({"type":"scroll","targetId":)" + list + "}");
+  EXPECT_EQ(b.all_logs(), "info:scroll list false 40\ninfo:onscroll\n");
+}
+
+// A layout answer sees the tick's changes made before the question, as a browser's forced
+// layout does: the batch goes out first.
+TEST(SandboxBundleControls, ALayoutQuestionSendsTheChangesBeforeIt) {
+  Bundle b(R"(<div id="list"></div>)", [](const zwidget_json::Json&) { return std::string(R"({"scrollHeight":1})"); });
+  b.run("const l = document.getElementById('list'); l.appendChild(document.createElement('p')); l.scrollHeight;");
+  ASSERT_GE(b.calls.size(), 2u);
+  const size_t query = std::find_if(b.calls.begin(), b.calls.end(), [](const std::string& c) { return c.rfind("query ", 0) == 0; }) - b.calls.begin();
+  ASSERT_LT(query, b.calls.size()) << b.all_calls();
+  ASSERT_GT(query, 0u);
+  EXPECT_EQ(b.calls[query - 1].rfind(R"(ops [{"op":"el")", 0), 0u) << b.all_calls();
+}
+
+}  // namespace
+}  // namespace zwidget_engine
