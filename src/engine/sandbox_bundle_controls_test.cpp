@@ -2,6 +2,7 @@
 // recording host of the bundle's tests.
 
 #include <regex>
+#include <sstream>
 
 #include "engine/testing/sandbox_bundle.h"
 #include "json/print.h"
@@ -159,6 +160,32 @@ TEST(SandboxBundleControls, ALayoutQuestionSendsTheChangesBeforeIt) {
   ASSERT_LT(query, b.calls.size()) << b.all_calls();
   ASSERT_GT(query, 0u);
   EXPECT_EQ(b.calls[query - 1].rfind(R"(ops [{"op":"el")", 0), 0u) << b.all_calls();
+}
+
+// Every member the bundles document lists for controls, details and scrolling is there: an
+// element's member on an element, a constructor on the window, an event with its handler
+// property.
+TEST(SandboxBundleControls, OffersWhatItsDocumentListsForThem) {
+  std::istringstream doc(testing::read("docs/bundles.md"));
+  bool in = false;
+  std::string script = "const el = document.createElement('details'); const missing = [];\n";
+  size_t rows = 0;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("#", 0) == 0) in = line == "### Controls, details and scrolling";
+    static const std::regex row(R"(^\| `(\w+)` \| (\w+) \|)");
+    std::smatch m;
+    if (!in || !std::regex_search(line, m, row)) continue;
+    ++rows;
+    const std::string name = m[1], of = m[2];
+    const std::string test = of == "element" ? "'" + name + "' in el"
+                             : of == "window" ? "typeof globalThis." + name + " === 'function'"
+                                              : "'on" + name + "' in el";
+    script += "if (!(" + test + ")) missing.push('" + name + "');\n";
+  }
+  ASSERT_GE(rows, 10u);
+  Bundle b("<p></p>");
+  b.run(script + "console.log('missing: ' + missing.join(' '))");
+  EXPECT_EQ(b.all_logs(), "info:missing: \n");
 }
 
 }  // namespace
