@@ -17,21 +17,8 @@ using zwidget_shadow::testing::json;
 // A body (1) without margins holding a 200 px box (2) that scrolls its 30 rows of 30 px (ids
 // 100 to 129) vertically, and a plain div (3) that does not scroll; ops reach the core as the
 // helper hands them over, so element calls go through the renderer's document host.
-struct ScrollPage {
-  vellum::Names names;
-  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
-      std::make_shared<zwidget_ends::testing::FakePlatform>();
-  std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-  zwidget_shadow::Document shadow{false};
-  testing::RecordingEvents events;
-  Core core{names, platform, clock, 300, 1};
-  Host host{core, shadow, events};
-  RendererHost doc_host{core, events};
-  zwidget_shadow::Messages out;
-
+struct ScrollPage : testing::HostedPage<testing::RecordingEvents> {
   ScrollPage() {
-    clock->ms = 10'000;
-    Core::open(host);
     std::string ops = R"([{"op":"el","id":1,"adopt":"body"},
         {"op":"style","id":1,"name":"margin","value":"0"},
         {"op":"el","id":2,"tag":"div"},{"op":"ins","id":2,"parent":1},
@@ -49,9 +36,6 @@ struct ScrollPage {
            R"(,"parent":2},{"op":"style","id":)" + n + R"(,"name":"height","value":"30px"})" +
            R"(,{"op":"text","id":)" + std::to_string(id + 1000) + R"(,"data":"Row"},{"op":"ins","id":)" +
            std::to_string(id + 1000) + R"(,"parent":)" + n + "}";
-  }
-  void send(const std::string& ops) {
-    core.receive_ops(host, doc_host, json(R"({"type":"ops","ops":)" + ops + "}"), -100, out);
   }
   double metric(int id, const char* key) {
     return core.answer(shadow, json(R"({"q":"box","id":)" + std::to_string(id) + "}"))[key].as_number();

@@ -9,6 +9,7 @@
 
 #include "ends/testing/fake_platform.h"
 #include "renderer/core.h"
+#include "renderer/renderer_host.h"
 #include "shadow/test_support.h"
 #include "vellum/names/string_id.h"
 
@@ -55,6 +56,34 @@ struct PageFixture : CoreFixture {
   void apply(std::string_view ops) {
     receive(ops);
     core.render(host, true);
+  }
+};
+
+// A core whose ops batches arrive as the helper hands them over (`send`, through the core's
+// batch handling and the renderer's document host, so element calls reach the renderer), its
+// clock at 10 s, over an events view of the test's choice.
+template <class Events>
+struct HostedPage {
+  vellum::Names names;
+  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
+      std::make_shared<zwidget_ends::testing::FakePlatform>();
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  zwidget_shadow::Document shadow{false};
+  Events events;
+  Core core{names, platform, clock, 300, 1};
+  Host host{core, shadow, events};
+  RendererHost doc_host{core, events};
+  zwidget_shadow::Messages out;
+
+  HostedPage() {
+    clock->ms = 10'000;
+    Core::open(host);
+  }
+  void send(std::string_view ops, double last_activation = -100) {
+    std::string message = R"~({"type":"ops","ops":)~";
+    message += ops;
+    message += "}";
+    core.receive_ops(host, doc_host, zwidget_shadow::testing::json(message), last_activation, out);
   }
 };
 
