@@ -121,8 +121,10 @@ TEST(SandboxBundleControls, ScrollingGoesThroughTheRenderer) {
     std::string call;  // the element call sent, empty for none
   };
   const Case cases[] = {
-      {"console.log(Object.getOwnPropertyNames(list).includes('scrollTop') + ' ' + list.scrollTop)", 0, "info:false 0\n", ""},
-      {"list.scrollTop = 300; console.log(list.scrollTop)", 0, "info:300\n", "[0,300]"},
+      {"console.log(list.scrollTop)", 0, "info:0\n", ""},
+      // An accessor, not a property of the element's own.
+      {"list.scrollTop = 300; console.log(list.scrollTop + ' ' + Object.getOwnPropertyNames(list).includes('scrollTop'))", 0,
+       "info:300 false\n", "[0,300]"},
       // The renderer's offsets once the batch went.
       {"console.log(list.scrollTop)", 300, "info:300\n", ""},
       {"list.scrollTop = 5000; console.log(list.scrollTop)", 300, "info:724\n", "[0,724]"},
