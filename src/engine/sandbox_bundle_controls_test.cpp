@@ -1,6 +1,7 @@
 // The demo's sandbox bundle's controls, details elements and script scrolling, under the
 // recording host of the bundle's tests.
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -95,16 +96,32 @@ TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
 }
 
 // scrollTop and scrollLeft are accessors over the renderer's offsets: a write is an element call
-// the renderer carries out, read back clamped until the tick's batch goes; scrollTo, scrollBy
-// and scroll take numbers or an options object, and the renderer's scroll event reaches the
-// element without bubbling.
+// the renderer carries out, and a read asks the renderer after the operations before it;
+// scrollTo, scrollBy and scroll take numbers or an options object, and the renderer's scroll
+// event reaches the element without bubbling.
 TEST(SandboxBundleControls, ScrollingGoesThroughTheRenderer) {
-  double top = 0;
-  Bundle b(R"(<div id="list"><p id="row">r</p></div>)", [&top](const zwidget_json::Json& q) -> std::string {
+  // The renderer's side: a 200 px box over 924 px of rows, which takes the scroll calls of the
+  // batches sent before each question (scrollIntoView brings its row to 100).
+  const Bundle* self = nullptr;
+  size_t seen = 0;
+  double top = 0, left = 0;
+  auto renderer = [&](const zwidget_json::Json& q) -> std::string {
+    for (; self != nullptr && seen < self->batches.size(); ++seen) {
+      for (const zwidget_json::Json& op : testing::parse(self->batches[seen]).items()) {
+        if (op["op"].as_string() != "call") continue;
+        if (op["method"].as_string() == "scrollIntoView") top = 100;
+        if (op["method"].as_string() != "scrollTo") continue;
+        const zwidget_json::Json& args = op["args"];
+        if (args.at(0).is_number()) left = 0;  // the box has no horizontal range
+        if (args.at(1).is_number()) top = std::clamp(args.at(1).as_number(), 0.0, 724.0);
+      }
+    }
     if (q["q"].as_string() != "box") return R"({"error":"unknown query"})";
     return R"({"clientHeight":200,"scrollHeight":924,"clientWidth":300,"scrollWidth":300,"scrollTop":)" +
-           zwidget_json::number(top) + R"(,"scrollLeft":0})";
-  });
+           zwidget_json::number(top) + R"(,"scrollLeft":)" + zwidget_json::number(left) + "}";
+  };
+  Bundle b(R"(<div id="list"><p id="row">r</p></div>)", renderer);
+  self = &b;
   const std::string list = std::to_string(b.node("list"));
   b.run(R"(
     const list = document.getElementById('list');
@@ -116,40 +133,37 @@ TEST(SandboxBundleControls, ScrollingGoesThroughTheRenderer) {
   EXPECT_TRUE(contains(b.calls, R"(listen ["scroll"])")) << b.all_calls();
   struct Case {
     std::string script;
-    double renderer_top;  // where the renderer's box is when the script runs
     std::string logged;
-    std::string call;  // the element call sent, empty for none
+    std::string calls;  // the scroll calls sent, as their args (or the method), in order
   };
   const Case cases[] = {
-      {"console.log(list.scrollTop)", 0, "info:0\n", ""},
-      // An accessor, not a property of the element's own.
-      {"list.scrollTop = 300; console.log(list.scrollTop + ' ' + Object.getOwnPropertyNames(list).includes('scrollTop'))", 0,
-       "info:300 false\n", "[0,300]"},
-      // The renderer's offsets once the batch went.
-      {"console.log(list.scrollTop)", 300, "info:300\n", ""},
-      {"list.scrollTop = 5000; console.log(list.scrollTop)", 300, "info:724\n", "[0,724]"},
-      {"list.scrollBy(0, -100); list.scrollBy({ top: -24 }); console.log(list.scrollTop)", 724, "info:600\n", "[0,600]"},
-      {"list.scrollTo({ top: 10 }); console.log(list.scrollTop)", 600, "info:10\n", "[0,10]"},
-      {"list.scroll(0, NaN); list.scrollLeft = 50; console.log(list.scrollTop + ' ' + list.scrollLeft)", 10, "info:0 0\n", "[0,0]"},
-      {"document.getElementById('row').scrollIntoView()", 0, "", "scrollIntoView"},
+      {"console.log(list.scrollTop)", "info:0\n", ""},
+      // An accessor, not a property of the element's own; the read sees the write.
+      {"list.scrollTop = 300; console.log(list.scrollTop + ' ' + Object.getOwnPropertyNames(list).includes('scrollTop'))",
+       "info:300 false\n", "[null,300]"},
+      {"list.scrollTop = 5000; console.log(list.scrollTop)", "info:724\n", "[null,5000]"},
+      {"list.scrollBy(0, -100); list.scrollBy({ top: -24 }); console.log(list.scrollTop)", "info:600\n", "[0,624] [0,600]"},
+      {"list.scrollTo({ top: 10 }); console.log(list.scrollTop)", "info:10\n", "[null,10]"},
+      {"list.scroll(0, NaN); list.scrollLeft = Infinity; console.log(list.scrollTop + ' ' + list.scrollLeft)", "info:0 0\n",
+       "[0,0] [0,null]"},
+      {"document.getElementById('row').scrollIntoView(); console.log(list.scrollTop)", "info:100\n", "scrollIntoView"},
   };
+  static const std::regex call(R"~("id":(\d+),"method":"(scrollTo|scrollIntoView)","args":(\[[^\]]*\]))~");
   for (const Case& c : cases) {
-    top = c.renderer_top;
     b.logs.clear();
     const size_t batches = b.batches.size();
     b.run(c.script);
     EXPECT_EQ(b.all_logs(), c.logged) << c.script;
     std::string sent;
-    for (size_t i = batches; i < b.batches.size(); ++i) sent += b.batches[i];
-    if (c.call.empty()) EXPECT_EQ(sent.find(R"("op":"call")"), std::string::npos) << c.script << "\n" << sent;
-    else if (c.call == "scrollIntoView") EXPECT_NE(sent.find(R"("method":"scrollIntoView")"), std::string::npos) << sent;
-    else EXPECT_NE(sent.rfind(R"({"op":"call","id":)" + list + R"(,"method":"scrollTo","args":)" + c.call + "}"), std::string::npos)
-             << c.script << "\n" << sent;
+    for (size_t i = batches; i < b.batches.size(); ++i) {
+      for (std::sregex_iterator m(b.batches[i].begin(), b.batches[i].end(), call), end; m != end; ++m)
+        sent += (sent.empty() ? "" : " ") + ((*m)[2] == "scrollTo" && (*m)[1] == list ? (*m)[3].str() : (*m)[2].str());
+    }
+    EXPECT_EQ(sent, c.calls) << c.script;
   }
-  top = 40;
   b.logs.clear();
   b.tick("event", R"({"type":"scroll","targetId":)" + list + "}");
-  EXPECT_EQ(b.all_logs(), "info:scroll list false 40\ninfo:onscroll\n");
+  EXPECT_EQ(b.all_logs(), "info:scroll list false 100\ninfo:onscroll\n");
 }
 
 // A layout answer sees the tick's changes made before the question, as a browser's forced

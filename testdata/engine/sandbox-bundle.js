@@ -642,10 +642,7 @@
     _call(method, args) { if (this._id) op({ op: 'call', id: this._id, method, args: args || [] }); }
     focus() { this._call('focus'); }
     blur() { this._call('blur'); }
-    scrollIntoView() {
-      this._call('scrollIntoView');
-      forgetPendingScrolls();
-    }
+    scrollIntoView() { this._call('scrollIntoView'); }
     setPointerCapture(pointerId) { this._call('setPointerCapture', [+pointerId]); }
     releasePointerCapture(pointerId) { this._call('releasePointerCapture', [+pointerId]); }
     click() { dispatch(this, makeEvent('click', { bubbles: true, cancelable: true })); }
@@ -1633,32 +1630,20 @@
 
   // --- Scrolling -------------------------------------------------------------------------------
   // The renderer keeps every scroll box's offsets; a script's scroll is an element call that it
-  // carries out after laying out the tick's batch, followed by a scroll event at the element.
-  // Until the batch goes, the element reads back the offsets it was given, clamped as the
-  // renderer clamps them, so that a read after a write agrees with a browser's.
-  const pendingScrolls = new Map();  // element -> {left, top}
-  function scrollOffset(el, axis) {
-    const pending = pendingScrolls.get(el);
-    if (pending) return pending[axis];
-    return el._box(axis === 'top' ? 'scrollTop' : 'scrollLeft');
-  }
+  // carries out once it has laid out the operations before it, clamped to the box's scroll
+  // range, followed by a scroll event at the element. A read asks the renderer, after the
+  // tick's operations so far, so it sees the scroll the script just made.
+  function scrollOffset(el, axis) { return el._box(axis === 'top' ? 'scrollTop' : 'scrollLeft'); }
   // Sets the scroll position (CSSOM, scroll an element): each axis given as a number, or null to
-  // keep; non-finite numbers count as 0.
+  // keep it; non-finite numbers count as 0.
   function scrollElementTo(el, left, top) {
-    const finite = (v) => { v = +v; return Number.isFinite(v) ? v : 0; };
-    const b = el._id ? query({ q: 'box', id: el._id }) : null;
-    if (!b) return;
-    const number = (k) => typeof b[k] === 'number' ? b[k] : 0;
-    const range = (size, port) => Math.max(0, number(size) - number(port));
-    const l = left === null || left === undefined ? scrollOffset(el, 'left') : finite(left);
-    const t = top === null || top === undefined ? scrollOffset(el, 'top') : finite(top);
-    const to = { left: Math.min(Math.max(l, 0), range('scrollWidth', 'clientWidth')),
-                 top: Math.min(Math.max(t, 0), range('scrollHeight', 'clientHeight')) };
-    pendingScrolls.set(el, to);
-    el._call('scrollTo', [to.left, to.top]);
+    const offset = (v) => {
+      if (v === null || v === undefined) return null;
+      v = +v;
+      return Number.isFinite(v) ? v : 0;
+    };
+    el._call('scrollTo', [offset(left), offset(top)]);
   }
-  // scrollIntoView moves boxes the bundle cannot work out: later reads ask the renderer.
-  function forgetPendingScrolls() { pendingScrolls.clear(); }
 
   // --- Details ---------------------------------------------------------------------------------
   // A details element's open attribute and its toggle event (HTML, the details element). A tap
@@ -2389,7 +2374,6 @@
       }
       case 'endTick':
         flushOps();
-        forgetPendingScrolls();
         return '';
       case 'timer':
         fireTimer(+payload);
