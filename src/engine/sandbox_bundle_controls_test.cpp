@@ -81,6 +81,11 @@ TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
       {"", "d.open = true; d.setAttribute('open', 'x');", ""},
       {"event", R"({"type":"toggle","targetId":)" + details_b + R"(,"open":false})", ""},
       {"timer", "", "info:b open>closed false false true false\n"},
+      // A script's click on the summary opens it as a tap does; a prevented one does nothing.
+      {"", "document.getElementById('bs').click(); console.log(d.open)", "info:true\n"},
+      {"timer", "", "info:b closed>open true true true false\n"},
+      {"", "d.addEventListener('click', (e) => e.preventDefault(), { once: true });"
+           "document.getElementById('bs').click(); console.log(d.open)", "info:true\n"},
   };
   for (const Case& c : cases) {
     b.logs.clear();
@@ -89,10 +94,9 @@ TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
     else b.tick(c.tick, c.payload);
     EXPECT_EQ(b.all_logs(), c.logged) << c.tick << " " << c.payload;
   }
-  // The script's changes reach the shadow document; the renderer's toggle is not sent back
-  // (here no renderer took the last one, so the shadow document keeps the script's value).
+  // The script's changes reach the shadow document; the renderer's toggle is not sent back.
   EXPECT_EQ(b.body(), R"(<body><details id="a"><summary>A</summary>x</details>)"
-                      R"(<details id="b" open="x"><summary id="bs">B</summary>y</details><p id="p" open=""></p></body>)");
+                      R"(<details id="b" open=""><summary id="bs">B</summary>y</details><p id="p" open=""></p></body>)");
 }
 
 // scrollTop and scrollLeft are accessors over the renderer's offsets: a write is an element call

@@ -645,7 +645,11 @@
     scrollIntoView() { this._call('scrollIntoView'); }
     setPointerCapture(pointerId) { this._call('setPointerCapture', [+pointerId]); }
     releasePointerCapture(pointerId) { this._call('releasePointerCapture', [+pointerId]); }
-    click() { dispatch(this, makeEvent('click', { bubbles: true, cancelable: true })); }
+    click() {
+      const event = makeEvent('click', { bubbles: true, cancelable: true });
+      dispatch(this, event);
+      if (!event.defaultPrevented) summaryActivation(this);
+    }
     // Canvas
     getContext(kind) {
       if (this._tag !== 'canvas' || kind !== '2d') return null;
@@ -1682,6 +1686,22 @@
   function detailsOpenChanged(el, had, has) {
     if (el._svg || el._tag !== 'details' || had === has) return;
     queueDetailsToggle(el, had ? 'open' : 'closed', has ? 'open' : 'closed');
+  }
+  // A script's click() on a summary, or inside one, has the summary's activation behaviour (the
+  // renderer carries out a tap's): the first summary of a details element toggles its open
+  // attribute. A link or button on the way is the click's own activation target instead.
+  function summaryActivation(target) {
+    let n = target;
+    while (n && n.nodeType === ELEMENT && n._tag !== 'summary') {
+      if (n._tag === 'a' || n._tag === 'button') return;
+      n = n._parent;
+    }
+    const details = n && n._parent;
+    if (!details || details._tag !== 'details' || details._svg) return;
+    let first = details._first;
+    while (first && !(first.nodeType === ELEMENT && first._tag === 'summary')) first = first._next;
+    if (first !== n) return;
+    details.toggleAttribute('open');
   }
   // The renderer's toggle: the attribute as the shadow document now has it, without sending it
   // back.
