@@ -179,7 +179,9 @@ TEST(SandboxBundleControls, ALayoutQuestionSendsTheChangesBeforeIt) {
   const size_t query = std::find_if(b.calls.begin(), b.calls.end(), [](const std::string& c) { return c.rfind("query ", 0) == 0; }) - b.calls.begin();
   ASSERT_LT(query, b.calls.size()) << b.all_calls();
   ASSERT_GT(query, 0u);
-  EXPECT_EQ(b.calls[query - 1].rfind(R"(ops [{"op":"el")", 0), 0u) << b.all_calls();
+  // The batch just before the question creates the new paragraph.
+  EXPECT_EQ(b.calls[query - 1].rfind("ops [", 0), 0u) << b.all_calls();
+  EXPECT_NE(b.calls[query - 1].find(R"("tag":"p")"), std::string::npos) << b.all_calls();
 }
 
 // Every member the bundles document lists for controls, details and scrolling is there: an
