@@ -30,16 +30,19 @@ class RecordingEvents final : public EventsView {
   void drop_moves() override { seen.push_back("drop_moves"); }
 };
 
-struct CoreFixture {
+// A core of 300 px at the device pixel ratio `Ratio` over the events view `Events`.
+template <class Events, int Ratio>
+struct CoreOf {
   vellum::Names names;
   std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
       std::make_shared<zwidget_ends::testing::FakePlatform>();
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
   zwidget_shadow::Document shadow{false};
-  RecordingEvents events;
-  Core core{names, platform, clock, 300, 2};
+  Events events;
+  Core core{names, platform, clock, 300, Ratio};
   Host host{core, shadow, events};
 };
+struct CoreFixture : CoreOf<RecordingEvents, 2> {};
 
 // A core opened on a page: `receive` hands a batch of DOM operations to the shadow document
 // through a recording document host, `apply` also renders it as an ops batch is rendered.
@@ -63,27 +66,20 @@ struct PageFixture : CoreFixture {
 // batch handling and the renderer's document host, so element calls reach the renderer), its
 // clock at 10 s, over an events view of the test's choice.
 template <class Events>
-struct HostedPage {
-  vellum::Names names;
-  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
-      std::make_shared<zwidget_ends::testing::FakePlatform>();
-  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-  zwidget_shadow::Document shadow{false};
-  Events events;
-  Core core{names, platform, clock, 300, 1};
-  Host host{core, shadow, events};
-  RendererHost doc_host{core, events};
+struct HostedPage : CoreOf<Events, 1> {
+  RendererHost doc_host{this->core, this->events};
   zwidget_shadow::Messages out;
 
   HostedPage() {
-    clock->ms = 10'000;
-    Core::open(host);
+    this->clock->ms = 10'000;
+    Core::open(this->host);
   }
   void send(std::string_view ops, double last_activation = -100) {
     std::string message = R"~({"type":"ops","ops":)~";
     message += ops;
     message += "}";
-    core.receive_ops(host, doc_host, zwidget_shadow::testing::json(message), last_activation, out);
+    this->core.receive_ops(this->host, doc_host, zwidget_shadow::testing::json(message),
+                           last_activation, out);
   }
 };
 
