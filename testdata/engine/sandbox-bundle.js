@@ -70,10 +70,9 @@
   const kShadowPropertyRe = /^(--|-)?[A-Za-z0-9_-]{1,128}$/;
   const isEventHandlerName = (n) => n.length >= 2 && (n[0] === 'o' || n[0] === 'O') && (n[1] === 'n' || n[1] === 'N');
   // Elements that run or load foreign content stay in the bundle's tree and never reach the
-  // shadow document.
-  // The form controls, which the widget profile leaves out (forms, progress bars and meters), are
-  // dropped with their subtree the same way: the widget's script still finds and changes them,
-  // and the renderer never draws them.
+  // shadow document; so do the form controls, which the widget profile leaves out (forms,
+  // progress bars and meters): the widget's script still finds and changes them, and the
+  // renderer never draws them.
   const kUnsentTags = new Set(['script', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet',
                                 'portal', 'fencedframe', 'base', 'meta', 'link',
                                 'input', 'select', 'option', 'optgroup', 'textarea', 'datalist',
