@@ -60,9 +60,10 @@ TEST(SandboxBundle, ImpliesTheDocumentStructure) {
       {"<table><tr><td>1<td>2<tr><td>3</table>",
        "<body><table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table></body>"},
       {"<body><p>x</p></body>tail<b>!</b>", "<body><p>x</p>tail<b>!</b></body>"},
-      {"<br/><input value=\"v\" disabled><hr>", R"(<body><br><input value="v" disabled=""><hr></body>)"},
-      {"<p>a < b && c</p><!-- note --><textarea>\n<b>raw</b></textarea>",
-       "<body><p>a &lt; b &amp;&amp; c</p><textarea>&lt;b&gt;raw&lt;/b&gt;</textarea></body>"},
+      // The form controls, which the widget profile leaves out, stay in the bundle's tree only.
+      {"<br/><input value=\"v\" disabled><hr><img alt=\"v\" hidden>", R"(<body><br><hr><img alt="v" hidden=""></body>)"},
+      {"<p>a < b && c</p><!-- note --><textarea>\n<b>raw</b></textarea><i>i</i>",
+       "<body><p>a &lt; b &amp;&amp; c</p><i>i</i></body>"},
       {"<span a=1 b c='2'>&unknown; &#0; &#128512;</span>", "<body><span a=\"1\" b=\"\" c=\"2\">&amp;unknown; \xEF\xBF\xBD \xF0\x9F\x98\x80</span></body>"},
       {"<p>unclosed <b>bold <i>it</p>after", "<body><p>unclosed <b>bold <i>it</i></b></p>after</body>"},
       {"<div", "<body></body>"},
@@ -138,9 +139,9 @@ TEST(SandboxBundle, DomCallsReachTheShadowDocument) {
       {"const st = document.createElement('style'); document.body.append(st); st.append(a.firstChild, ' q { }');"
        " b.textContent = st.textContent;",
        R"(<div id="root"><p id="a"></p><p id="b">A q { }</p></div><style>A q { }</style>)"},
-      // Forms
+      // Forms: a control the widget profile leaves out never reaches the shadow document.
       {"const i = document.createElement('input'); i.value = 'v'; i.checked = true; i.type = 'checkbox'; root.append(i);",
-       R"(<div id="root"><p id="a">A</p><p id="b">B</p><input type="checkbox" value="v" checked=""></div>)"},
+       R"(<div id="root"><p id="a">A</p><p id="b">B</p></div>)"},
   };
   for (const Case& c : cases) {
     Bundle b(markup);

@@ -90,7 +90,9 @@ void Core::begin_render(zwidget_shadow::Document& shadow, bool allow_patch) {
   if (!layers.restyled.empty()) layers.motion_digest = 0;
   // 6. Rebuild the document.
   rebuild(shadow, allow_patch);
-  // 7. Mark the limits for a fresh check, then run the animations.
+  // 7. Scroll boxes take the offsets the script gave them.
+  apply_script_scrolls(*this);
+  // 8. Mark the limits for a fresh check, then run the animations.
   layers.limits_dirty = true;
   animate(shadow);
 }

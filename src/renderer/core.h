@@ -38,6 +38,7 @@
 #include "renderer/animated_layers.h"
 #include "renderer/layer_run.h"
 #include "renderer/layers.h"
+#include "renderer/script_scroll.h"
 #include "shadow/document.h"
 #include "vellum/document/document.h"
 #include "vellum/style/declaration_cache.h"
@@ -464,6 +465,10 @@ class Core {
   zwidget_shadow::StyleContext style;
   std::set<std::string> listeners;
   zwidget_shadow::Messages outbox;
+  // Scrolling from script (script_scroll.h): the offsets the script set, by node id, and the
+  // calls held for the next pass.
+  std::map<int64_t, ScrollOffsets> script_scrolls;
+  std::vector<ScrollRequest> scroll_requests;
 
   // ---- Animation state ----
   zwidget_animations::Animator animator;

@@ -55,8 +55,10 @@ Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_
     }
     const float client_w = std::max(0.f, b.width - l - r);
     const float client_h = std::max(0.f, b.height - t - bt);
-    float scroll_w = client_w, scroll_h = client_h;
+    float scroll_w = client_w, scroll_h = client_h, scroll_left = 0, scroll_top = 0;
     if (item) {
+      scroll_left = lx.get_scroll_left(*item);
+      scroll_top = lx.get_scroll_top(*item);
       const vellum::CssProperties& css = lx.css(*element);
       const bool clips = css.overflow_x != vellum::Overflow::Visible ||
                          css.overflow_y != vellum::Overflow::Visible;
@@ -64,8 +66,10 @@ Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_
       boxes::content_extent(lx, *item, right, bottom, clips);
       const vellum::layout::RenderItem& it = lx.it(*item);
       const float pr = clips ? it.padding.right : 0, pb = clips ? it.padding.bottom : 0;
-      if (!std::isinf(right)) scroll_w = std::max(client_w, right + pr - (b.x + l));
-      if (!std::isinf(bottom)) scroll_h = std::max(client_h, bottom + pb - (b.y + t));
+      // The descendants' edges are where the box's scroll offsets put them; the scrolling
+      // area is measured from the unscrolled content.
+      if (!std::isinf(right)) scroll_w = std::max(client_w, right + scroll_left + pr - (b.x + l));
+      if (!std::isinf(bottom)) scroll_h = std::max(client_h, bottom + scroll_top + pb - (b.y + t));
     }
     // A text field scrolls over its text.
     if (shadow.get(slot).tag == "textarea") {
@@ -77,7 +81,7 @@ Json element_metrics(Core& core, const zwidget_shadow::Document& shadow, uint32_
     }
     const double filled[13] = {b.width,  b.height, off.top, off.left,  double(off.parent),
                                client_w, client_h, t,       l,         scroll_w,
-                               scroll_h, 0,        0};
+                               scroll_h, scroll_top, scroll_left};
     std::copy(std::begin(filled), std::end(filled), values);
     // An inline box has no client or scroll area: CSSOM and Chromium answer 0 for all six.
     if (is_inline_box(lx, *element)) std::fill(values + 5, values + 11, 0.0);

@@ -20,29 +20,10 @@ class MovingEvents final : public EventsView {
 };
 
 // A core on a body (id 1) with a div (id 2), rendered once, its clock at 10 s.
-struct OpsPage {
-  vellum::Names names;
-  std::shared_ptr<zwidget_ends::testing::FakePlatform> platform =
-      std::make_shared<zwidget_ends::testing::FakePlatform>();
-  std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-  zwidget_shadow::Document shadow{false};
-  MovingEvents events;
-  Core core{names, platform, clock, 300, 1};
-  Host host{core, shadow, events};
-  RendererHost doc_host{core, events};
-  zwidget_shadow::Messages out;
-
+struct OpsPage : testing::HostedPage<MovingEvents> {
   OpsPage() {
-    clock->ms = 10'000;
-    Core::open(host);
     send(R"~([{"op":"el","id":1,"adopt":"body"},{"op":"el","id":2,"tag":"div"},
              {"op":"ins","id":2,"parent":1}])~");
-  }
-  void send(std::string_view ops, double last_activation = -100) {
-    std::string message = R"~({"type":"ops","ops":)~";
-    message += ops;
-    message += "}";
-    core.receive_ops(host, doc_host, json(message), last_activation, out);
   }
   // A batch of `n` attribute writes on the div.
   static std::string attr_writes(size_t n) {

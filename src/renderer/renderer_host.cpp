@@ -93,12 +93,20 @@ std::optional<zwidget_shadow::ImageSize> RendererHost::image_size(std::string_vi
   return zwidget_shadow::ImageSize{size->platform_image, size->width, size->height};
 }
 
-void RendererHost::node_forgotten(int64_t id) { events_.node_forgotten(id); }
+void RendererHost::node_forgotten(int64_t id) {
+  events_.node_forgotten(id);
+  forget_scroll(core_, id);
+}
 
 void RendererHost::value_set(int64_t id, std::string_view text) { events_.value_set(id, text); }
 
 void RendererHost::call(zwidget_shadow::Document& document, int64_t id, std::string_view method,
                         const zwidget_json::Json& args, zwidget_shadow::Messages& out) {
+  // A script scroll waits for the pass that lays the batch out.
+  if (hold_scroll_call(core_, id, method, args)) {
+    document.render_pending = true;
+    return;
+  }
   events_.call(document, id, method, args, out);
 }
 

@@ -47,7 +47,10 @@
       call('ops', batch);
     }
   }
+  // A layout answer is for the document as the script has made it so far: the operations of the
+  // tick go first, as a browser brings style and layout up to date before it answers.
   function query(q) {
+    flushOps();
     const answer = host('query', JSON.stringify(q));
     if (typeof answer !== 'string' || answer === '') return null;
     try {
@@ -67,9 +70,13 @@
   const kShadowPropertyRe = /^(--|-)?[A-Za-z0-9_-]{1,128}$/;
   const isEventHandlerName = (n) => n.length >= 2 && (n[0] === 'o' || n[0] === 'O') && (n[1] === 'n' || n[1] === 'N');
   // Elements that run or load foreign content stay in the bundle's tree and never reach the
-  // shadow document.
+  // shadow document; so do the form controls, which the widget profile leaves out (forms,
+  // progress bars and meters): the widget's script still finds and changes them, and the
+  // renderer never draws them.
   const kUnsentTags = new Set(['script', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet',
-                                'portal', 'fencedframe', 'base', 'meta', 'link']);
+                                'portal', 'fencedframe', 'base', 'meta', 'link',
+                                'input', 'select', 'option', 'optgroup', 'textarea', 'datalist',
+                                'fieldset', 'progress', 'meter']);
   const kUrlAttrs = new Set(['href', 'src', 'action', 'formaction', 'xlink:href', 'poster', 'data',
                              'background', 'srcset']);
   function isScriptUrl(v) {
@@ -452,6 +459,7 @@
         }
       }
       if (!found) this._attrs.push([name, value]);
+      if (name === 'open' && !found) detailsOpenChanged(this, false, true);
       if (this._id && sendableAttr(name, value)) op({ op: 'attr', id: this._id, name, value });
       else if (this._id && found) op({ op: 'rattr', id: this._id, name });
     }
@@ -465,6 +473,7 @@
         const before = this._attrs.length;
         this._attrs = this._attrs.filter((a) => a[0] !== name);
         if (this._attrs.length === before) return;
+        if (name === 'open') detailsOpenChanged(this, true, false);
       }
       if (this._id) op({ op: 'rattr', id: this._id, name });
     }
@@ -535,6 +544,19 @@
       this._value = v === null || v === undefined ? '' : String(v);
       if (this._id) op({ op: 'prop', id: this._id, name: 'value', value: this._value });
     }
+    // A select's selected option by index among its options: the first option with "selected",
+    // else the first option; -1 without options. Setting it selects that option alone.
+    get selectedIndex() {
+      if (this._tag !== 'select') return undefined;
+      const options = [...this.querySelectorAll('option')];
+      const at = options.findIndex((o) => o.hasAttribute('selected'));
+      return at >= 0 ? at : options.length > 0 ? 0 : -1;
+    }
+    set selectedIndex(v) {
+      if (this._tag !== 'select') return;
+      const index = Math.trunc(+v);
+      this.querySelectorAll('option').forEach((o, i) => o.toggleAttribute('selected', i === index));
+    }
     get checked() { return this._checked !== null ? this._checked : this.hasAttribute('checked'); }
     set checked(v) {
       this._checked = !!v;
@@ -601,6 +623,20 @@
     get clientHeight() { return this._box('clientHeight'); }
     get scrollWidth() { return this._box('scrollWidth'); }
     get scrollHeight() { return this._box('scrollHeight'); }
+    get scrollTop() { return scrollOffset(this, 'top'); }
+    set scrollTop(v) { scrollElementTo(this, null, v); }
+    get scrollLeft() { return scrollOffset(this, 'left'); }
+    set scrollLeft(v) { scrollElementTo(this, v, null); }
+    scroll(x, y) { this.scrollTo(x, y); }
+    scrollTo(x, y) {
+      if (x !== null && typeof x === 'object') scrollElementTo(this, 'left' in x ? x.left : null, 'top' in x ? x.top : null);
+      else if (arguments.length > 0) scrollElementTo(this, x, y);
+    }
+    scrollBy(x, y) {
+      const o = x !== null && typeof x === 'object' ? x : { left: x, top: arguments.length > 1 ? y : 0 };
+      const left = +o.left || 0, top = +o.top || 0;
+      scrollElementTo(this, scrollOffset(this, 'left') + left, scrollOffset(this, 'top') + top);
+    }
     // Element calls the renderer carries out
     _call(method, args) { if (this._id) op({ op: 'call', id: this._id, method, args: args || [] }); }
     focus() { this._call('focus'); }
@@ -608,7 +644,11 @@
     scrollIntoView() { this._call('scrollIntoView'); }
     setPointerCapture(pointerId) { this._call('setPointerCapture', [+pointerId]); }
     releasePointerCapture(pointerId) { this._call('releasePointerCapture', [+pointerId]); }
-    click() { dispatch(this, makeEvent('click', { bubbles: true, cancelable: true })); }
+    click() {
+      const event = makeEvent('click', { bubbles: true, cancelable: true });
+      dispatch(this, event);
+      if (!event.defaultPrevented) summaryActivation(this);
+    }
     // Canvas
     getContext(kind) {
       if (this._tag !== 'canvas' || kind !== '2d') return null;
@@ -640,7 +680,7 @@
     'pointerdown', 'pointerup', 'pointermove', 'pointerenter', 'pointerleave', 'pointerover', 'pointerout',
     'pointercancel', 'mousedown', 'mouseup', 'mousemove', 'mouseenter', 'mouseleave', 'mouseover',
     'mouseout', 'touchstart', 'touchmove', 'touchend', 'keydown', 'keyup', 'focus', 'blur', 'toggle',
-    'animationstart', 'animationend', 'animationiteration', 'transitionend', 'resize'];
+    'animationstart', 'animationend', 'animationiteration', 'transitionend', 'resize', 'scroll'];
   for (const type of kHandlerTypes) {
     Object.defineProperty(EventTarget.prototype, 'on' + type, {
       configurable: true,
@@ -1146,6 +1186,7 @@
         if (attrName === 'style') el._decls = parseDeclarations(value);
         else if (!el._attrs.some((a) => a[0] === attrName)) el._attrs.push([attrName, value]);
       }
+      if (el.hasAttribute('open')) detailsOpenChanged(el, false, true);
       place(el);
       if (!svg && kRawText.has(tag)) {
         const close = html.toLowerCase().indexOf('</' + tag, i);
@@ -1559,6 +1600,10 @@
     if (!target) target = document;
     if ('value' in ev && target instanceof Element) target._value = String(ev.value);
     if (typeof ev.checked === 'boolean' && target instanceof Element) target._checked = ev.checked;
+    if (ev.type === 'toggle') {
+      if (typeof ev.open === 'boolean' && target instanceof Element) takeRendererToggle(target, ev.open);
+      return;
+    }
     const event = makeEvent(ev.type, { bubbles: !kNotBubbling.has(ev.type), cancelable: true });
     for (const k in ev) if (k !== 'type' && k !== 'target' && k !== 'targetId' && !(k in event)) event[k] = ev[k];
     if (typeof ev.relatedId === 'number') event.relatedTarget = byId.get(ev.relatedId) || null;
@@ -1584,6 +1629,86 @@
     if (data && typeof data === 'object') for (const k in data) if (!(k in event)) event[k] = data[k];
     event.isTrusted = true;
     dispatch(document, event);
+  }
+
+  // --- Scrolling -------------------------------------------------------------------------------
+  // The renderer keeps every scroll box's offsets; a script's scroll is an element call that it
+  // carries out once it has laid out the operations before it, clamped to the box's scroll
+  // range, followed by a scroll event at the element. A read asks the renderer, after the
+  // tick's operations so far, so it sees the scroll the script just made.
+  function scrollOffset(el, axis) { return el._box(axis === 'top' ? 'scrollTop' : 'scrollLeft'); }
+  // Sets the scroll position (CSSOM, scroll an element): each axis given as a number, or null to
+  // keep it; non-finite numbers count as 0.
+  function scrollElementTo(el, left, top) {
+    const offset = (v) => {
+      if (v === null || v === undefined) return null;
+      v = +v;
+      return Number.isFinite(v) ? v : 0;
+    };
+    el._call('scrollTo', [offset(left), offset(top)]);
+  }
+
+  // --- Details ---------------------------------------------------------------------------------
+  // A details element's open attribute and its toggle event (HTML, the details element). A tap
+  // on its summary is the renderer's: it toggles the attribute in the shadow document and
+  // reports "toggle" with the new state, which the bundle's tree takes quietly. Every change of
+  // the attribute, the renderer's, the script's and the parser's, queues one toggle task.
+  class ToggleEvent extends Event {
+    constructor(type, init) {
+      super(type, init);
+      this.oldState = init && 'oldState' in init ? String(init.oldState) : '';
+      this.newState = init && 'newState' in init ? String(init.newState) : '';
+    }
+  }
+  const toggleTasks = new Map();  // details element -> {id, oldState}
+  // Queue a details toggle event task.
+  function queueDetailsToggle(el, oldState, newState) {
+    // 1. A task already queued gives its old state and is cancelled.
+    const pending = toggleTasks.get(el);
+    if (pending) {
+      oldState = pending.oldState;
+      disarm(pending.id);
+      toggleTasks.delete(el);
+    }
+    // 2. Queue a task that fires toggle at the element with both states.
+    const id = arm(() => {
+      toggleTasks.delete(el);
+      const event = new ToggleEvent('toggle', { oldState, newState });
+      event.isTrusted = true;
+      dispatch(el, event);
+    }, 0, [], false);
+    // 3. Remember the task and its old state.
+    if (id) toggleTasks.set(el, { id, oldState });
+  }
+  // The details element's attribute change steps for "open": only a change between absent and
+  // present toggles.
+  function detailsOpenChanged(el, had, has) {
+    if (el._svg || el._tag !== 'details' || had === has) return;
+    queueDetailsToggle(el, had ? 'open' : 'closed', has ? 'open' : 'closed');
+  }
+  // A script's click() on a summary, or inside one, has the summary's activation behaviour (the
+  // renderer carries out a tap's): the first summary of a details element toggles its open
+  // attribute. A link or button on the way is the click's own activation target instead.
+  function summaryActivation(target) {
+    let n = target;
+    while (n && n.nodeType === ELEMENT && n._tag !== 'summary') {
+      if (n._tag === 'a' || n._tag === 'button') return;
+      n = n._parent;
+    }
+    const details = n && n._parent;
+    if (!details || details._tag !== 'details' || details._svg) return;
+    let first = details._first;
+    while (first && !(first.nodeType === ELEMENT && first._tag === 'summary')) first = first._next;
+    if (first !== n) return;
+    details.toggleAttribute('open');
+  }
+  // The renderer's toggle: the attribute as the shadow document now has it, without sending it
+  // back.
+  function takeRendererToggle(el, open) {
+    const had = el.hasAttribute('open');
+    if (open && !had) el._attrs.push(['open', '']);
+    else if (!open && had) el._attrs = el._attrs.filter((a) => a[0] !== 'open');
+    detailsOpenChanged(el, had, open);
   }
 
   // --- Canvas ----------------------------------------------------------------------------------
@@ -2217,6 +2342,7 @@
   g.EventTarget = EventTarget;
   g.Event = Event;
   g.CustomEvent = CustomEvent;
+  g.ToggleEvent = ToggleEvent;
   g.DOMException = DOMException;
   g.CanvasRenderingContext2D = CanvasRenderingContext2D;
   g.CanvasGradient = CanvasGradient;

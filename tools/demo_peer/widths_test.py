@@ -3,7 +3,9 @@
 --play at the messenger's widths: each frame the script takes agrees with headless Chromium's
 picture of the widget played the same way (NAME.FRAME.chromium.png, recorded once by
 tools/oracle/widgets_chromium.mjs) on at least AGREEMENT of the pixels that picture does not
-mask as text, compared as tools/demo_peer/widgets_test.py compares first frames.
+mask as text, compared as tools/demo_peer/widgets_test.py compares first frames. A widget that
+writes its event log into an element with id "log" (and to console.log, line by line) also
+logs what Chromium's run wrote there (NAME.chromium.log), line for line.
 
 Usage: widths_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
 """
@@ -21,6 +23,10 @@ import widgets_test
 PEER = HELPER = SOURCE = BUILD = None
 
 FRAME_STEP = re.compile(r"^\s*frame\s+(\S+)")
+# A console.log line of the widget's script as demo-peer prints it.
+INFO_LOG = re.compile(r'kind 75 Log  "info"  "(.*)"$')
+# A widget that keeps an event log.
+LOG_ELEMENT = re.compile(r'id="log"')
 
 
 def frames_of(script):
@@ -52,6 +58,14 @@ class PlayedAtWidths(unittest.TestCase):
                 errors = [line for line in done.stdout.splitlines()
                           if widgets_test.SCRIPT_ERROR.search(line)]
                 self.assertEqual(errors, [])
+                with open(os.path.join(folder, name + ".html"), encoding="utf-8") as f:
+                    keeps_log = LOG_ELEMENT.search(f.read()) is not None
+                if keeps_log:
+                    with self.subTest(widget=name, log=True):
+                        with open(os.path.join(folder, name + ".chromium.log"), encoding="utf-8") as f:
+                            theirs = f.read().splitlines()
+                        ours = [m.group(1) for m in (INFO_LOG.search(line) for line in done.stdout.splitlines()) if m]
+                        self.assertEqual(ours, theirs, "the event log of %s is not Chromium's" % name)
                 for frame in frames:
                     with self.subTest(widget=name, frame=frame):
                         compared, agreed, mismatch = widgets_test.agreement(

@@ -16,11 +16,13 @@
 // the least widget height (50 px), rounded up, at most the height cap (600 px).
 //
 // A widget with a play script beside it (NAME.play) is also played as demo-peer --play plays it,
-// as far as its steps are widths, waits and frames: from the first picture's page, each
-// `width W` resizes the viewport, each `wait MS` waits, and each `frame F` writes
+// as far as its steps are widths, taps, waits and frames: from the first picture's page, each
+// `width W` resizes the viewport, each `tap X Y` clicks the mouse there (the viewport as tall as
+// the document first), each `wait MS` waits, and each `frame F` writes
 // testdata/widgets/NAME.F.chromium.png at the width then in force, as tall as the document then
-// is, masked as the first picture is. tools/demo_peer/widths_test.py compares the demo's frames
-// with them.
+// is, masked as the first picture is. A widget that writes its event log into an element with
+// id "log" has that element's text at the script's end written as testdata/widgets/NAME.chromium.log.
+// tools/demo_peer/widths_test.py compares the demo's frames and log with them.
 //
 // The text mask: every text's boxes (the client rectangles of each text node that is not only
 // white space, the line's whole text area, since the demo draws its glyphs other than the box
@@ -90,6 +92,7 @@ function playSteps(script) {
     if (!words.length) return;
     const [kind, value] = words;
     if (kind === "width" || kind === "wait") steps.push({ kind, value: Number(value) });
+    else if (kind === "tap") steps.push({ kind, x: Number(words[1]), y: Number(words[2]) });
     else if (kind === "frame") steps.push({ kind, value });
     else throw new Error(`${script}:${i + 1}: ${kind} is not replayed in a browser`);
   });
@@ -114,22 +117,28 @@ async function play(browser, file, masking, steps, heights) {
   await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
   await applyWidgetSheet(page, masking ? sheet + "\n" + noText : sheet);
   const frames = [];
+  // The viewport at the width in force, as tall as the document.
+  const fit = async () => {
+    await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
+    await settle(page);
+    const height = await page.evaluate(() => Math.max(document.documentElement.scrollHeight,
+      Math.ceil(document.documentElement.getBoundingClientRect().bottom)));
+    return Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, height));
+  };
   for (const step of steps) {
-    if (step.kind === "width") {
+    if (step.kind === "tap") {
+      await page.setViewport({ width, height: await fit(), deviceScaleFactor: 2 });
+      await settle(page);
+      await page.mouse.click(step.x, step.y);
+      await settle(page);
+    } else if (step.kind === "width") {
       width = step.value;
       await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
       await settle(page);
     } else if (step.kind === "wait") {
       await new Promise((done) => setTimeout(done, step.value));
     } else {
-      let height = heights?.[frames.length];
-      if (height === undefined) {
-        await page.setViewport({ width, height: MIN_HEIGHT, deviceScaleFactor: 2 });
-        await settle(page);
-        height = await page.evaluate(() => Math.max(document.documentElement.scrollHeight,
-          Math.ceil(document.documentElement.getBoundingClientRect().bottom)));
-        height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, height));
-      }
+      const height = heights?.[frames.length] ?? await fit();
       await page.setViewport({ width, height, deviceScaleFactor: 2 });
       await settle(page);
       const png = await page.screenshot({ type: "png" });
@@ -137,6 +146,7 @@ async function play(browser, file, masking, steps, heights) {
     }
   }
   if (errors.length) throw new Error(file + ": " + errors.join("; "));
+  frames.log = await page.evaluate(() => document.getElementById("log")?.textContent ?? null);
   await page.close();
   return frames;
 }
@@ -299,5 +309,9 @@ for (const name of names) {
   const shownFrames = await play(browser, file, false, steps);
   const bareFrames = await play(browser, file, true, steps, shownFrames.map((f) => f.height));
   shownFrames.forEach((f, i) => write(path.join(dir, `${name}.${f.name}.chromium.png`), f, bareFrames[i]));
+  if (shownFrames.log !== null) {
+    fs.writeFileSync(path.join(dir, name + ".chromium.log"), shownFrames.log);
+    console.log(`${path.relative(repo, path.join(dir, name + ".chromium.log"))}  ${shownFrames.log.split("\n").length - 1} lines`);
+  }
 }
 await browser.close();
