@@ -405,6 +405,57 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   EXPECT_EQ(b.all_logs(), "info:window capture 1\ninfo:document bubble other #document\n");
 }
 
+// A renderer event's listeners are each followed by a microtask checkpoint, as the HTML event
+// loop runs them; a dispatch from script runs every listener first. A listener's throw stops
+// neither the dispatch nor its checkpoints and is reported once.
+TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
+  Bundle b(R"(<div id="outer"><button id="inner">x</button></div>)");
+  b.run(R"(
+    const log = (s) => console.log(s);
+    const later = (s, then) => queueMicrotask(() => { log(s); if (then) queueMicrotask(() => log(then)); });
+    const inner = document.getElementById('inner'), outer = document.getElementById('outer');
+    window.addEventListener('pointerup', () => { log('W'); later('mW'); }, true);
+    inner.addEventListener('pointerup', () => { log('L1'); later('m1', 'q1'); });
+    inner.addEventListener('pointerup', () => log('L2'));
+    outer.addEventListener('pointerup', () => { log('a1'); Promise.resolve().then(() => log('a2')); });
+    document.addEventListener('pointerup', () => { log('P'); later('mP'); });
+    inner.addEventListener('click', () => { log('C'); later('mC'); });
+    inner.addEventListener('tap', () => log('T'));
+    outer.addEventListener('pointerdown', (e) => { log('S'); later('mS'); e.stopImmediatePropagation(); });
+    outer.addEventListener('pointerdown', () => log('never: stopped'));
+    inner.addEventListener('pointercancel', () => { log('X1'); later('mX'); throw new Error('x1'); });
+    inner.addEventListener('pointercancel', () => { log('X2'); later('mX2'); });
+    outer.addEventListener('dblclick', () => { log('D'); later('mD'); inner.click(); log('D end'); });
+  )");
+  const std::string inner = std::to_string(b.node("inner"));
+  struct Case {
+    std::string type;
+    std::string order;
+  };
+  const Case cases[] = {
+      {"pointerup", "W mW L1 m1 q1 L2 a1 a2 P mP"},
+      // The messenger's tap is a dispatch of its own after the click's.
+      {"click", "C mC T"},
+      {"pointerdown", "S mS"},
+      {"pointercancel", "X1 mX X2 mX2 uncaught Error: x1 (endTick)"},
+      // el.click() inside a listener dispatches at once, its microtasks after the listener.
+      {"dblclick", "D C D end mD mC"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.tick("event", R"({"type":")" + c.type + R"(","targetId":)" + inner + "}");
+    std::string order;
+    for (const std::string& line : b.logs) {
+      order += (order.empty() ? "" : " ") + (line.rfind("info:", 0) == 0 ? line.substr(5) : line);
+    }
+    EXPECT_EQ(order, c.order) << c.type;
+  }
+  // From script, every listener runs before the microtasks.
+  b.logs.clear();
+  b.run("document.getElementById('inner').click();");
+  EXPECT_EQ(b.all_logs(), "info:C\ninfo:mC\n");
+}
+
 // The 2D context's calls become one canvas operation per tick and canvas, whose commands the
 // shadow document's canvas runs.
 TEST(SandboxBundle, DrawsCanvasCommandBatches) {

@@ -1482,15 +1482,15 @@
   const kNotBubbling = new Set(['pointerenter', 'pointerleave', 'mouseenter', 'mouseleave', 'load', 'error',
                                 'focus', 'blur', 'toggle', 'scroll']);
 
-  // Calls the listeners of one target in one phase.
-  function invoke(target, event, capturePhase) {
+  // Calls the listeners of one target in one phase, pausing after each one.
+  function* invoke(target, event, capturePhase) {
     const list = target._listeners && target._listeners.get(event.type);
     if (!list || list.length === 0) return;
-    event.currentTarget = target;
     for (const l of list.slice()) {
       if (l.removed) continue;
       if (event.eventPhase !== 2 && l.capture !== capturePhase) continue;
       if (l.once) target.removeEventListener(event.type, l.fn, { capture: l.capture });
+      event.currentTarget = target;
       try {
         if (typeof l.fn === 'function') l.fn.call(target, event);
         else l.fn.handleEvent(event);
@@ -1498,10 +1498,11 @@
         report(e);
       }
       if (event._stopNow) return;
+      yield;
     }
   }
-  // Capture from the window down, the target, then bubbling back up.
-  function dispatch(target, event) {
+  // Capture from the window down, the target, then bubbling back up; a pause after each listener.
+  function* dispatchSteps(target, event) {
     const path = [];
     for (let n = target; n; n = n._parent) path.push(n);
     if (path[path.length - 1] === document) path.push(g);
@@ -1509,20 +1510,48 @@
     event._path = path;
     for (let k = path.length - 1; k > 0 && !event._stop; k--) {
       event.eventPhase = 1;
-      invoke(path[k], event, true);
+      yield* invoke(path[k], event, true);
     }
     if (!event._stop) {
       event.eventPhase = 2;
-      invoke(target, event, true);
+      yield* invoke(target, event, true);
     }
     if (event.bubbles) {
       for (let k = 1; k < path.length && !event._stop; k++) {
         event.eventPhase = 3;
-        invoke(path[k], event, false);
+        yield* invoke(path[k], event, false);
       }
     }
     event.eventPhase = 0;
     event.currentTarget = null;
+  }
+  // A dispatch from script: every listener runs before the caller goes on.
+  function dispatch(target, event) {
+    const steps = dispatchSteps(target, event);
+    while (!steps.next().done) { /* the next listener */ }
+  }
+  // An input event's listeners run as the HTML event loop runs them, each called from an empty
+  // stack and followed by a microtask checkpoint. The engine runs the promise jobs after a tick's
+  // dispatch and runs another round of them while "endTick" answers "1", so the dispatch pauses
+  // after each listener and the next "endTick" resumes it. The engine runs at most 20 rounds a
+  // task: in the last one the listeners left run on without pauses.
+  const kPausedRounds = 18;
+  let paused = null;  // { steps, rounds } while an input event's dispatch waits for its jobs
+  function startPaused(steps) {
+    finishPaused();
+    paused = { steps, rounds: 0 };
+    if (paused.steps.next().done) paused = null;
+  }
+  function resumePaused() {
+    if (paused === null) return;
+    if (++paused.rounds > kPausedRounds) finishPaused();
+    else if (paused.steps.next().done) paused = null;
+  }
+  function finishPaused() {
+    if (paused === null) return;
+    const steps = paused.steps;
+    paused = null;
+    while (!steps.next().done) { /* the next listener */ }
   }
   // A listener's or callback's throw does not stop the others: the first one of a tick is thrown
   // again when the tick's dispatch ends, so that the engine reports it with its place in the
@@ -1551,7 +1580,7 @@
     call('listen', [...listenedTypes]);
   }
   // A renderer event: its type at the node it names, bubbling as a browser's would.
-  function deliverEvent(ev) {
+  function* deliverEvent(ev) {
     if (!ev || typeof ev !== 'object' || typeof ev.type !== 'string') return;
     let target = null;
     if (typeof ev.targetId === 'number') target = byId.get(ev.targetId) || null;
@@ -1568,12 +1597,12 @@
     event.ctrlKey = !!(m & 2);
     event.altKey = !!(m & 4);
     event.metaKey = !!(m & 8);
-    dispatch(target, event);
+    yield* dispatchSteps(target, event);
     // A click is also the messenger's tap.
     if (ev.type === 'click') {
       const tap = makeEvent('tap', { bubbles: true, cancelable: true });
       tap.isTrusted = true;
-      dispatch(target, tap);
+      yield* dispatchSteps(target, tap);
     }
   }
   // A tick of the messenger (theme, viewport, ...): an event at the document with its fields.
@@ -2228,9 +2257,11 @@
   }
 
   g.__zwDispatch = function (name, payload) {
-    failure = null;
+    // A paused dispatch's first failure waits for its last listener.
+    if (paused === null) failure = null;
+    if (name !== 'endTick') finishPaused();
     const answer = handle(name, payload);
-    if (failure !== null) {
+    if (failure !== null && paused === null) {
       const thrown = failure.error;
       failure = null;
       throw thrown;
@@ -2266,8 +2297,9 @@
         return '';
       }
       case 'endTick':
+        resumePaused();
         flushOps();
-        return '';
+        return paused === null ? '' : '1';
       case 'timer':
         fireTimer(+payload);
         return '';
@@ -2283,7 +2315,7 @@
       case 'event': {
         let ev = null;
         try { ev = JSON.parse(payload); } catch (e) { ev = null; }
-        deliverEvent(ev);
+        startPaused(deliverEvent(ev));
         return '';
       }
       case 'viewport': {
