@@ -344,6 +344,33 @@ TEST(SandboxBundle, MediaQueryListsFollowTheViewport) {
   EXPECT_EQ(b.all_logs(), "info:listener false (max-width: 359px) true\n");
 }
 
+// One resize at the window for each change of the width or the pixel ratio, with the new
+// values already read; a viewport tick that only follows the content's height fires none.
+TEST(SandboxBundle, ResizesTheWindowWhenTheMessengerChangesItsWidth) {
+  Bundle b("<p id=p></p>");
+  b.run(R"(
+    addEventListener('resize', (e) => console.log('resize ' + innerWidth + 'x' + innerHeight + '@' + devicePixelRatio + ' ' + e.isTrusted));
+    document.addEventListener('viewport', () => console.log('viewport ' + innerHeight));
+  )");
+  struct Case {
+    const char* payload;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {R"({"innerWidth":280,"innerHeight":300,"dpr":2})", "info:viewport 300\ninfo:resize 280x300@2 true\n"},
+      {R"({"innerWidth":280,"innerHeight":340,"dpr":2})", "info:viewport 340\n"},
+      {R"({"innerWidth":280,"innerHeight":340,"dpr":3})", "info:viewport 340\ninfo:resize 280x340@3 true\n"},
+      {R"({"innerWidth":400,"innerHeight":200,"dpr":3})", "info:viewport 200\ninfo:resize 400x200@3 true\n"},
+      {R"({"innerWidth":400,"innerHeight":200,"dpr":3})", "info:viewport 200\n"},
+      {"not json", "info:viewport 200\n"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.tick("viewport", c.payload);
+    EXPECT_EQ(b.all_logs(), c.logged) << c.payload;
+  }
+}
+
 // Renderer events reach listeners along the tree as a browser dispatches them.
 TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   Bundle b(R"(<div id="outer"><button id="inner">x</button></div><span id="other"></span>)");

@@ -2321,15 +2321,21 @@
       case 'viewport': {
         let v = null;
         try { v = JSON.parse(payload); } catch (e) { v = null; }
+        const was = { innerWidth: viewport.innerWidth, dpr: viewport.dpr };
         if (v && typeof v === 'object') {
           if (typeof v.innerWidth === 'number') viewport.innerWidth = v.innerWidth;
           if (typeof v.innerHeight === 'number') viewport.innerHeight = v.innerHeight;
           if (typeof v.dpr === 'number') viewport.dpr = v.dpr;
         }
         deliverTick(name, payload);
-        const resize = makeEvent('resize');
-        resize.isTrusted = true;
-        dispatch(g, resize);
+        // The window resizes when the messenger changes its width or pixel ratio. The height
+        // follows the widget's own content, so a change of it alone is no resize: a listener
+        // that grows the page would otherwise resize it again and again.
+        if (viewport.innerWidth !== was.innerWidth || viewport.dpr !== was.dpr) {
+          const resize = makeEvent('resize');
+          resize.isTrusted = true;
+          dispatch(g, resize);
+        }
         checkMedia();
         return '';
       }
