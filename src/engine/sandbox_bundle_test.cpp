@@ -251,6 +251,33 @@ TEST(SandboxBundle, MatchesCombinatorChainsWithoutBacktracking) {
 }
 
 // Layout answers come from the renderer's queries, one per call.
+// A layout read answers for the document as the script has made it so far: the operations before
+// it reach the renderer first, so an element just inserted is styled and measured, and the
+// class a later line adds is a change from that style (the toast that fades in).
+TEST(SandboxBundle, ALayoutReadSeesTheChangesBeforeIt) {
+  Bundle* self = nullptr;
+  Bundle b("<p id=p></p>", [&self](const Json& q) -> std::string {
+    const bool known = self != nullptr && self->has_node(static_cast<int64_t>(q["id"].as_number()));
+    if (!known) return R"({"error":"no such node"})";
+    if (q["q"].as_string() == "box") return R"({"offsetWidth":200})";
+    if (q["q"].as_string() == "cs") return R"({"opacity":"0"})";
+    return R"({"error":"unknown query"})";
+  });
+  self = &b;
+  b.run(R"(
+    const t = document.createElement('div');
+    t.className = 'toast';
+    document.body.appendChild(t);
+    console.log(t.offsetWidth + ' ' + getComputedStyle(t).opacity);
+    t.classList.add('show');
+  )");
+  EXPECT_EQ(b.all_logs(), "info:200 0\n");
+  // The class change comes in a batch after the one the read flushed.
+  ASSERT_GE(b.batches.size(), 2u);
+  EXPECT_NE(b.batches[b.batches.size() - 2].find(R"("tag":"div")"), std::string::npos) << b.all_calls();
+  EXPECT_NE(b.batches.back().find(R"("value":"toast show")"), std::string::npos) << b.all_calls();
+}
+
 TEST(SandboxBundle, AsksTheRendererForLayout) {
   Bundle b(R"(<div id="box">x</div><canvas id="c"></canvas>)", [](const Json& q) -> std::string {
     const std::string kind(q["q"].as_string());

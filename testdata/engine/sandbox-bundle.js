@@ -47,7 +47,11 @@
       call('ops', batch);
     }
   }
+  // A layout answer is of the document as the script has made it: the operations so far go
+  // first, so that a read forces style and layout of what was just inserted or changed, as a
+  // browser's does (a transition then starts from the style that read saw).
   function query(q) {
+    flushOps();
     const answer = host('query', JSON.stringify(q));
     if (typeof answer !== 'string' || answer === '') return null;
     try {

@@ -133,6 +133,8 @@ class Bundle {
     }
     return 0;
   }
+  // Whether the shadow document holds a node of this id now.
+  bool has_node(int64_t id) const { return document_.node(id).has_value(); }
   std::string all_calls() const {
     std::string out;
     for (const auto& c : calls) out += c + "\n";
