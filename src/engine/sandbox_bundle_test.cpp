@@ -478,7 +478,9 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
     outer.addEventListener('pointerdown', (e) => { log('S'); later('mS'); e.stopImmediatePropagation(); });
     outer.addEventListener('pointerdown', () => log('never: stopped'));
     inner.addEventListener('pointercancel', () => { log('X1'); later('mX'); throw new Error('x1'); });
-    inner.addEventListener('pointercancel', () => { log('X2'); later('mX2'); });
+    inner.addEventListener('pointercancel', () => { log('X2'); throw new Error('x2'); });
+    inner.addEventListener('pointercancel', () => { log('X3'); later('mX3'); });
+    inner.addEventListener('pointercancel', () => log('X4'));
     outer.addEventListener('dblclick', () => { log('D'); later('mD'); inner.click(); log('D end'); });
   )");
   const std::string inner = std::to_string(b.node("inner"));
@@ -491,7 +493,8 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
       // The messenger's tap is a dispatch of its own after the click's.
       {"click", "C mC T"},
       {"pointerdown", "S mS"},
-      {"pointercancel", "X1 mX X2 mX2 uncaught Error: x1 (endTick)"},
+      // Each throw is reported after its listener; the ones after still get their checkpoints.
+      {"pointercancel", "X1 uncaught Error: x1 (event) mX X2 uncaught Error: x2 (endTick) X3 mX3 X4"},
       // el.click() inside a listener dispatches at once, its microtasks after the listener.
       {"dblclick", "D C D end mD mC"},
   };

@@ -2261,13 +2261,15 @@
   }
 
   g.__zwDispatch = function (name, payload) {
-    // A paused dispatch's first failure waits for its last listener.
-    if (paused === null) failure = null;
+    failure = null;
     if (name !== 'endTick') finishPaused();
     const answer = handle(name, payload);
-    if (failure !== null && paused === null) {
+    if (failure !== null) {
       const thrown = failure.error;
       failure = null;
+      // The engine loses this call's answer: a pending job makes it run another round of jobs,
+      // whose "endTick" resumes a paused dispatch.
+      if (paused !== null) Promise.resolve().then(() => {});
       throw thrown;
     }
     return answer;
