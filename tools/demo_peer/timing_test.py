@@ -75,15 +75,10 @@ class Timing(unittest.TestCase):
             self.assertEqual(errors, [])
             self.assertEqual(logged(done.stdout), expected)
             for frame in frames_of(script):
-                compared, agreed, mismatch = widgets_test.agreement(
-                    os.path.join(out, frame + ".png"),
-                    os.path.join(folder(), "%s.%s.chromium.png" % (name, frame)))
-                share = agreed / compared if compared else 0.0
-                print("%-8s %-12s %.2f%% of %d pixels agree%s" %
-                      (name, frame, 100 * share, compared,
-                       " (the frame is %s)" % mismatch if mismatch else ""), file=sys.stderr)
-                self.assertIsNone(mismatch, frame)
-                self.assertGreaterEqual(share, widgets_test.AGREEMENT, frame)
+                widgets_test.assert_frame_agrees(
+                    self, os.path.join(out, frame + ".png"),
+                    os.path.join(folder(), "%s.%s.chromium.png" % (name, frame)),
+                    "%-8s %s" % (name, frame))
         finally:
             shutil.rmtree(out, ignore_errors=True)
 
