@@ -482,6 +482,7 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
     inner.addEventListener('pointercancel', () => { log('X3'); later('mX3'); });
     inner.addEventListener('pointercancel', () => log('X4'));
     outer.addEventListener('dblclick', () => { log('D'); later('mD'); inner.click(); log('D end'); });
+    for (let i = 1; i <= 22; i++) inner.addEventListener('contextmenu', () => { log('K' + i); later('k' + i); });
   )");
   const std::string inner = std::to_string(b.node("inner"));
   struct Case {
@@ -497,6 +498,9 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
       {"pointercancel", "X1 uncaught Error: x1 (event) mX X2 uncaught Error: x2 (endTick) X3 mX3 X4"},
       // el.click() inside a listener dispatches at once, its microtasks after the listener.
       {"dblclick", "D C D end mD mC"},
+      // Past the engine's rounds of jobs the listeners left run together, none lost.
+      {"contextmenu", "K1 k1 K2 k2 K3 k3 K4 k4 K5 k5 K6 k6 K7 k7 K8 k8 K9 k9 K10 k10 K11 k11 K12 k12 K13 k13 "
+                      "K14 k14 K15 k15 K16 k16 K17 k17 K18 k18 K19 k19 K20 K21 K22 k20 k21 k22"},
   };
   for (const Case& c : cases) {
     b.logs.clear();

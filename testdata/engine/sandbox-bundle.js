@@ -1537,8 +1537,9 @@
   // An input event's listeners run as the HTML event loop runs them, each called from an empty
   // stack and followed by a microtask checkpoint. The engine runs the promise jobs after a tick's
   // dispatch and runs another round of them while "endTick" answers "1", so the dispatch pauses
-  // after each listener and the next "endTick" resumes it. The engine runs at most 20 rounds a
-  // task: in the last one the listeners left run on without pauses.
+  // after each listener and the next "endTick" resumes it. The engine runs at most 20 rounds of
+  // jobs a task, so at the nineteenth "endTick" the listeners left run on without pauses and the
+  // last round runs their jobs.
   const kPausedRounds = 18;
   let paused = null;  // { steps, rounds } while an input event's dispatch waits for its jobs
   function startPaused(steps) {
