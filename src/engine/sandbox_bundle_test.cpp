@@ -417,6 +417,8 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
     outer.addEventListener('pointerenter', () => log('outer enter (never: it does not bubble)'));
     document.addEventListener('theme', (e) => log('theme ' + e.theme));
     inner.addEventListener('tap', () => log('tap'));
+    inner.ongotpointercapture = (e) => log('captured ' + e.pointerId);
+    inner.ontransitionstart = (e) => log('transition ' + e.propertyName + ' ' + e.elapsedTime);
   )");
   const std::string inner = std::to_string(b.node("inner"));
   const std::string other = std::to_string(b.node("other"));
@@ -436,6 +438,9 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
       {R"({"type":"click","targetId":)" + other + "}", "info:window capture 1\ninfo:other stops\n"},
       {R"({"type":"pointerdown","targetId":)" + inner + R"(,"pointerType":"touch"})", "info:down touch true\n"},
       {R"({"type":"pointerenter","targetId":)" + inner + "}", "info:enter\n"},
+      {R"({"type":"gotpointercapture","targetId":)" + inner + R"(,"pointerId":2})", "info:captured 2\n"},
+      {R"({"type":"transitionstart","targetId":)" + inner + R"(,"propertyName":"opacity","elapsedTime":0})",
+       "info:transition opacity 0\n"},
       // The plain stream's tap names the element by its id attribute.
       {R"({"type":"tap","target":"inner"})", "info:tap\n"},
       // Unknown nodes and malformed payloads reach the document or nothing.

@@ -644,7 +644,8 @@
     'pointerdown', 'pointerup', 'pointermove', 'pointerenter', 'pointerleave', 'pointerover', 'pointerout',
     'pointercancel', 'mousedown', 'mouseup', 'mousemove', 'mouseenter', 'mouseleave', 'mouseover',
     'mouseout', 'touchstart', 'touchmove', 'touchend', 'keydown', 'keyup', 'focus', 'blur', 'toggle',
-    'animationstart', 'animationend', 'animationiteration', 'transitionend', 'resize'];
+    'animationstart', 'animationend', 'animationiteration', 'transitionrun', 'transitionstart',
+    'transitionend', 'gotpointercapture', 'resize'];
   for (const type of kHandlerTypes) {
     Object.defineProperty(EventTarget.prototype, 'on' + type, {
       configurable: true,
