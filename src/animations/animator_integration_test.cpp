@@ -28,7 +28,8 @@ constexpr const char* kSheet = R"css(
 )css";
 
 std::string events(Animator& a) {
-  static const char* kNames[] = {"animationstart", "animationiteration", "animationend", "transitionend"};
+  static const char* kNames[] = {"animationstart", "animationiteration", "animationend",
+                                 "transitionend",  "transitionrun",      "transitionstart"};
   std::string s;
   for (const AnimationEvent& e : a.take_events()) {
     s += std::string(kNames[static_cast<int>(e.kind)]) + " " + e.name + " #" + std::to_string(e.target) + " " +
@@ -48,11 +49,13 @@ TEST(AnimatorIntegration, OneWidget) {
   s.assign(5, decl({{"background-color", "rgb(255, 255, 255)"}, {"margin-left", "0px"},
                     {"transition", "background-color 200ms linear, margin-left 1s"}}));
   a.update(s, 10);
-  EXPECT_EQ(events(a), "animationstart pop #2 0\nanimationstart pulse #3 0\n");
+  // The animations start when a sample finds their delay over.
+  EXPECT_EQ(events(a), "");
   EXPECT_EQ(sampled(a, 10.2),
             // pop at 0.5: the from interval eased by the animation's ease-out; pulse from its base 1.
             "#2 transform: scale(1.0733); opacity: 0.6846\n"
             "#3 opacity: 0.76\n");
+  EXPECT_EQ(events(a), "animationstart pop #2 0\nanimationstart pulse #3 0\n");
   // Style pass 2: the card is hovered.
   s.assign(5, decl({{"background-color", "rgb(0, 0, 255)"}, {"margin-left", "0px"},
                     {"transition", "background-color 200ms linear, margin-left 1s"}}));
@@ -63,7 +66,7 @@ TEST(AnimatorIntegration, OneWidget) {
             "#2 transform: scale(1.0313); opacity: 0.974\n"
             "#3 opacity: 0.58\n"
             "#5 background-color: rgba(127.5, 127.5, 255, 1)\n");
-  EXPECT_EQ(events(a), "");
+  EXPECT_EQ(events(a), "transitionrun background-color #5 0\ntransitionstart background-color #5 0\n");
   EXPECT_EQ(sampled(a, 10.5), "#2 transform: scale(1); opacity: 1\n#3 opacity: 0.4\n");
   EXPECT_EQ(events(a), "animationend pop #2 0.4\ntransitionend background-color #5 0.2\n");
   // Script animates the card and pauses the pulse (Element.animate, Animation.pause).
@@ -84,7 +87,8 @@ TEST(AnimatorIntegration, OneWidget) {
   a.apply_web(json(R"({"type":"anim","now":2500,"anims":[
       {"aid":8,"target":3,"css":{"kind":"animation","name":"pulse","origin":10000},"remove":true}]})"), 10000);
   EXPECT_EQ(sampled(a, 12.75), "#3 opacity: 0.7\n#5 margin-left: 100px\n");
-  EXPECT_EQ(events(a), "animationiteration pulse #3 2.75\n");
+  // An iteration's elapsed time is where it begins.
+  EXPECT_EQ(events(a), "animationiteration pulse #3 2\n");
   EXPECT_TRUE(a.active(12.75));
   EXPECT_EQ(a.animated_ids(12.75), (std::vector<int64_t>{3}));
 }

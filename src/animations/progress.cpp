@@ -1,5 +1,6 @@
 #include "animations/progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,15 @@ std::optional<double> animation_progress(const Controls& controls, int64_t eleme
   }
   const double d = std::max(spec.duration, 0.0001);
   const double total = spec.iteration_count * d;
+  // animationstart once the delay is over, even when the same sample finds the animation done;
+  // its elapsed time is where the active interval starts.
+  if (elapsed >= 0 && !report.started) {
+    report.started = true;
+    if (events != nullptr) {
+      const double from = spec.delay < 0 ? std::min(-spec.delay, std::max(total, 0.0)) : 0.0;
+      events->push_back({spec.name, element, from, AnimationEventKind::Start});
+    }
+  }
   // 1. In the delay.
   if (elapsed < 0) {
     if (spec.fill_mode != "both" && spec.fill_mode != "backwards") return std::nullopt;
@@ -80,7 +90,8 @@ std::optional<double> animation_progress(const Controls& controls, int64_t eleme
   const int32_t i = std::isnan(index) ? 0 : static_cast<int32_t>(std::trunc(index));
   if (i != report.last_iteration) {
     report.last_iteration = i;
-    if (events != nullptr) events->push_back({spec.name, element, elapsed, AnimationEventKind::Iteration});
+    // Its elapsed time is the iteration's start, not the moment of the sample.
+    if (events != nullptr) events->push_back({spec.name, element, i * spec.duration, AnimationEventKind::Iteration});
   }
   // Past a billion iterations the index stays capped, so the progress is taken within the
   // iteration the time really is in, never beyond 1.

@@ -71,18 +71,20 @@ TEST(AnimationProgress, EventsAndReport) {
   std::vector<AnimationEvent> events;
   at(a, 2, &report, &events);
   at(a, 3, &report, &events);
-  ASSERT_EQ(events.size(), 1u);  // one end event
-  EXPECT_EQ(events[0], (AnimationEvent{"a", 7, 2, AnimationEventKind::End}));
+  ASSERT_EQ(events.size(), 2u);  // one start and one end event
+  EXPECT_EQ(events[0], (AnimationEvent{"a", 7, 0, AnimationEventKind::Start}));
+  EXPECT_EQ(events[1], (AnimationEvent{"a", 7, 2, AnimationEventKind::End}));
+  EXPECT_TRUE(report.started);
   const RunningAnimation b = running(1, 2, "none", "alternate");
   ProgressReport r2;
   std::vector<AnimationEvent> e2;
   at(b, 1.25, &r2, &e2);
-  ASSERT_EQ(e2.size(), 1u);
-  EXPECT_EQ(e2[0], (AnimationEvent{"a", 7, 1.25, AnimationEventKind::Iteration}));
+  ASSERT_EQ(e2.size(), 2u);
+  EXPECT_EQ(e2[1], (AnimationEvent{"a", 7, 1, AnimationEventKind::Iteration}));  // where it began
   EXPECT_EQ(r2.last_iteration, 1);
   at(b, 0.5, &r2, nullptr);  // backwards too, and without a list no event
   EXPECT_EQ(r2.last_iteration, 0);
-  EXPECT_EQ(e2.size(), 1u);
+  EXPECT_EQ(e2.size(), 2u);
   const RunningAnimation c = running(1e12, std::numeric_limits<double>::infinity(), "none");
   ProgressReport r3;
   std::vector<AnimationEvent> e3;

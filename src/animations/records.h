@@ -19,7 +19,14 @@
 
 namespace zwidget_animations {
 
-enum class AnimationEventKind : uint8_t { Start = 0, Iteration = 1, End = 2, TransitionEnd = 3 };
+enum class AnimationEventKind : uint8_t {
+  Start = 0,
+  Iteration = 1,
+  End = 2,
+  TransitionEnd = 3,
+  TransitionRun = 4,
+  TransitionStart = 5,
+};
 
 struct AnimationEvent {
   std::string name;  // the animation's name, or a transition's property
@@ -36,6 +43,7 @@ struct RunningAnimation {
   double start = 0;
   double paused_total = 0;
   int32_t last_iteration = 0;
+  bool started = false;  // animationstart was recorded: the delay is over
   bool ended = false;
 };
 
@@ -48,6 +56,8 @@ struct RunningTransition {
   double delay = 0;
   double start = 0;
   std::optional<PaintClass> paint;
+  bool ran = false;      // transitionrun was recorded
+  bool started = false;  // transitionstart was recorded: the delay is over
 };
 
 // Script control of one CSS animation or transition.
@@ -68,6 +78,7 @@ using Controls = std::map<int64_t, zw::KeyedStringMap<CssControl>>;
 // The iteration and end report of one running animation, updated in place.
 struct ProgressReport {
   int32_t last_iteration = 0;
+  bool started = false;
   bool ended = false;
 };
 

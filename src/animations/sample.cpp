@@ -154,10 +154,10 @@ struct AnimatorSampling {
         writer(animator.scratch_.dead),
         stops(animator.scratch_.stops),
         key(animator.scratch_.key),
-        transition_ends(animator.scratch_.transition_ends),
+        transition_events(animator.scratch_.transition_events),
         dropped(animator.scratch_.dropped),
         collected(animator.scratch_.collected) {
-    transition_ends.clear();
+    transition_events.clear();
   }
 
   const Animator& a;
@@ -168,7 +168,7 @@ struct AnimatorSampling {
   std::vector<Stop>& stops;
   Animator::RuleMemo scratch_memo;
   std::string& key;
-  std::vector<AnimationEvent>& transition_ends;
+  std::vector<AnimationEvent>& transition_events;
   std::vector<std::string>& dropped;
   ValueList& collected;
 
@@ -217,12 +217,13 @@ struct AnimatorSampling {
       auto rule = a.keyframes_.find(r.spec.name);
       if (rule == a.keyframes_.end() || rule->second.empty()) continue;
       // 2. The progress, with its events and report kept only when sampling.
-      ProgressReport report{r.last_iteration, r.ended};
+      ProgressReport report{r.last_iteration, r.started, r.ended};
       const std::optional<double> p = animation_progress(a.controls, element, r, report,
                                                          writable != nullptr ? &writable->events : nullptr, now);
       if (writable != nullptr) {
         RunningAnimation& w = (*writable->animations.find(element))[i];
         w.last_iteration = report.last_iteration;
+        w.started = report.started;
         w.ended = report.ended;
       }
       if (!p) continue;
@@ -250,13 +251,22 @@ struct AnimatorSampling {
         continue;
       }
       const double x = control != nullptr ? control->elapsed(now) : now - t.start;
-      // 2. The time since the delay ended.
+      // 2. The time since the delay ended; transitionrun on the first sample, transitionstart on
+      // the first past the delay, both with the time where the active interval starts.
       const double elapsed = x - t.delay;
+      if (writable != nullptr && (!t.ran || (!t.started && elapsed >= 0))) {
+        RunningTransition& w = *writable->transitions.find(element)->find(property);
+        const double from = t.delay < 0 ? std::min(-t.delay, std::max(t.duration, 0.0)) : 0.0;
+        if (!w.ran) transition_events.push_back({property, element, from, AnimationEventKind::TransitionRun});
+        if (!w.started && elapsed >= 0) transition_events.push_back({property, element, from, AnimationEventKind::TransitionStart});
+        w.ran = true;
+        w.started = w.started || elapsed >= 0;
+      }
       // 3. Finished: one transitionend, then the declared value shows. Times are milliseconds
       // turned into seconds, so an end reached exactly (2.3 - 2.0 against 0.3) may fall a few
       // units in the last place short: a nanosecond's slack keeps the event on its frame.
       if (elapsed >= t.duration - kTransitionEndSlack) {
-        transition_ends.push_back({property, element, t.duration, AnimationEventKind::TransitionEnd});
+        transition_events.push_back({property, element, t.duration, AnimationEventKind::TransitionEnd});
         dropped.push_back(property);
         continue;
       }
@@ -355,8 +365,8 @@ void Animator::sample(double now, SampleResult& out) {
     if (list.empty()) out.drop_last();
   }
   // Transition ends follow the events of CSS animations.
-  for (AnimationEvent& e : pass.transition_ends) events.push_back(std::move(e));
-  pass.transition_ends.clear();
+  for (AnimationEvent& e : pass.transition_events) events.push_back(std::move(e));
+  pass.transition_events.clear();
 }
 
 ValueList Animator::peek(int64_t element, double now) const {

@@ -33,7 +33,7 @@ struct SampleScratch {
   std::vector<uint8_t> dead;
   std::vector<sampling::Stop> stops;
   std::string key;
-  std::vector<AnimationEvent> transition_ends;
+  std::vector<AnimationEvent> transition_events;
   std::vector<std::string> dropped;
   ValueList collected;
 };

@@ -2,6 +2,7 @@
 
 #include "animations/animator.h"
 #include "animations/animator_test_support.h"
+#include "css/text.h"
 
 namespace zwidget_animations {
 namespace {
@@ -81,6 +82,9 @@ TEST(AnimatorSampling, TransitionsAndTheirEnd) {
   EXPECT_TRUE(a.transitions.contains(1));
   EXPECT_TRUE(a.events.empty());
   EXPECT_EQ(sampled(a, 0.25), "#1 opacity: 0.75\n");
+  EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"opacity", 1, 0, AnimationEventKind::TransitionRun},
+                                                   {"opacity", 1, 0, AnimationEventKind::TransitionStart}}));
+  a.events.clear();
   EXPECT_EQ(sampled(a, 1.5), "");
   EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"opacity", 1, 1, AnimationEventKind::TransitionEnd}}));
   EXPECT_FALSE(a.transitions.contains(1));
@@ -94,7 +98,8 @@ TEST(AnimatorSampling, TransitionEndsOnTheFrameOfItsEnd) {
   a.update(one(1, decl({{"opacity", "1"}, {"transition", "opacity 0.3s linear"}})), 2.0);
   a.update(one(1, decl({{"opacity", "0"}, {"transition", "opacity 0.3s linear"}})), 2.0);
   EXPECT_EQ(sampled(a, 2.299), "#1 opacity: 0.0033\n");
-  EXPECT_TRUE(a.events.empty());
+  EXPECT_EQ(a.events.size(), 2u);  // run and start
+  a.events.clear();
   EXPECT_EQ(sampled(a, 2.3), "");
   EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"opacity", 1, 0.3, AnimationEventKind::TransitionEnd}}));
 }
@@ -110,7 +115,9 @@ TEST(AnimatorSampling, ControlledTransitions) {
   EXPECT_TRUE(a.transitions.contains(1));  // peek leaves it
   EXPECT_EQ(sampled(a, 0.5), "");
   EXPECT_FALSE(a.transitions.contains(1));
-  EXPECT_TRUE(a.events.empty());
+  // Run and start on the first sample, no end for a cancelled transition.
+  EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"opacity", 1, 0, AnimationEventKind::TransitionRun},
+                                                   {"opacity", 1, 0, AnimationEventKind::TransitionStart}}));
   EXPECT_FALSE(a.active(0.5));  // a cancelled transition does not tick for ever
 }
 
@@ -124,10 +131,60 @@ TEST(AnimatorSampling, IterationEventsAndPeek) {
   EXPECT_EQ(a.animations.find(1)->at(0).last_iteration, 0);
   SampleResult out;
   a.sample(1.5, out);
-  EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"spin", 1, 1.5, AnimationEventKind::Iteration}}));
+  EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"spin", 1, 0, AnimationEventKind::Start},
+                                                   {"spin", 1, 1, AnimationEventKind::Iteration}}));
   a.sample(3.5, out);
   EXPECT_EQ(a.events.back(), (AnimationEvent{"spin", 1, 3, AnimationEventKind::End}));
   EXPECT_TRUE(out.empty());
+}
+
+// Each event comes with the first sample past its boundary and carries the boundary's time, not
+// the sample's: animationstart once the delay is over, animationiteration at the start of each
+// iteration, transitionrun when the transition exists, transitionstart once its delay is over.
+TEST(AnimatorSampling, EventsComeAtTheirBoundariesWithTheirTimes) {
+  struct Case {
+    const char* name;
+    Declarations style;  // what the element changes to at 0 s, from opacity 1
+    std::vector<double> samples;
+    const char* want;  // per sample: its events as "kind name elapsed", ";" between samples
+  };
+  const Case cases[] = {
+      {"an animation with a delay", decl({{"opacity", "1"}, {"animation", "a 0.5s linear 0.3s 3 both"}}),
+       {0.1, 0.2999, 0.3049, 0.8031, 1.3109, 1.8066},
+       ";;start a 0;iteration a 0.5;iteration a 1;end a 1.5"},
+      {"a negative delay starts inside", decl({{"opacity", "1"}, {"animation", "a 1s linear -0.25s"}}),
+       {0.01}, "start a 0.25"},
+      {"a sample past the whole animation", decl({{"opacity", "1"}, {"animation", "a 0.1s linear 0.2s"}}),
+       {1}, "start a 0 end a 0.1"},
+      {"a transition with a delay", decl({{"opacity", "0"}, {"transition", "opacity 0.3s linear 0.2s"}}),
+       {0.1, 0.15, 0.2507, 0.6}, "run opacity 0;;start opacity 0;end opacity 0.3"},
+      {"a transition with a negative delay", decl({{"opacity", "0"}, {"transition", "opacity 0.3s linear -0.1s"}}),
+       {0.01, 0.5}, "run opacity 0.1 start opacity 0.1;end opacity 0.3"},
+  };
+  static const char* kNames[] = {"start", "iteration", "end", "end", "run", "start"};
+  for (const Case& c : cases) {
+    Animator a;
+    set_rules(a, "@keyframes a { to { opacity: 0 } }");
+    Declarations before = c.style;
+    before["opacity"] = "1";
+    a.update(one(1, before), 0);
+    a.update(one(1, c.style), 0);
+    a.events.clear();
+    std::string got;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+      SampleResult out;
+      a.sample(c.samples[i], out);
+      if (i > 0) got += ";";
+      std::string line;
+      for (const AnimationEvent& e : a.events) {
+        line += (line.empty() ? "" : " ") + std::string(kNames[static_cast<int>(e.kind)]) + " " + e.name + " " +
+                zwidget_css::format_number(e.elapsed, 4);
+      }
+      got += line;
+      a.events.clear();
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(AnimatorSampling, WebAnimationTimes) {

@@ -122,6 +122,7 @@ RunningAnimation changed_animation(const RunningAnimation& old, const AnimationS
   r.spec = spec;
   r.start = old.start;
   r.last_iteration = old.last_iteration;
+  r.started = old.started;
   r.paused_total = old.paused_total;
   if (spec.paused) {
     r.paused_since = old.paused_since.value_or(now);
@@ -210,7 +211,7 @@ void transition_properties(InterpolationCache& cache, const Declarations& d, con
 }  // namespace
 
 std::vector<RunningAnimation> Animator::next_animations(const std::vector<AnimationSpec>& specs,
-                                                       const std::vector<RunningAnimation>* found, int64_t element,
+                                                       const std::vector<RunningAnimation>* found, int64_t /*element*/,
                                                        double now) {
   static const std::vector<RunningAnimation> kNone;
   const std::vector<RunningAnimation>& old = found != nullptr ? *found : kNone;
@@ -225,8 +226,6 @@ std::vector<RunningAnimation> Animator::next_animations(const std::vector<Animat
     } else if (r != nullptr) {
       list.push_back(changed_animation(*r, s, now));
     } else {
-      // A new name: one start event when it has a rule.
-      if (keyframes_.contains(s.name)) events.push_back({s.name, element, 0, AnimationEventKind::Start});
       list.push_back(fresh_animation(s, now));
     }
   }

@@ -115,6 +115,10 @@ TEST(AnimatorUpdate, AnimationsByName) {
   Animator a;
   set_rules(a, "@keyframes a { to { opacity: 0 } } @keyframes b { to { opacity: 1 } }");
   a.update(one(1, decl({{"animation", "a 1s"}})), 0);
+  // The start event comes with the first sample past the delay.
+  EXPECT_TRUE(a.events.empty());
+  SampleResult out;
+  a.sample(0, out);
   ASSERT_EQ(a.events.size(), 1u);
   EXPECT_EQ(a.events[0], (AnimationEvent{"a", 1, 0, AnimationEventKind::Start}));
   a.events.clear();
@@ -123,6 +127,7 @@ TEST(AnimatorUpdate, AnimationsByName) {
   ASSERT_EQ(a.animations.find(1)->size(), 1u);
   EXPECT_EQ(a.animations.find(1)->at(0).spec.name, "b");
   EXPECT_EQ(a.animations.find(1)->at(0).start, 2);
+  a.sample(2, out);
   EXPECT_EQ(a.events, (std::vector<AnimationEvent>{{"b", 1, 0, AnimationEventKind::Start}}));
   a.events.clear();
   // Only the duration changes: start and iteration kept, end flag and digest cleared, no event.
@@ -134,6 +139,7 @@ TEST(AnimatorUpdate, AnimationsByName) {
   const RunningAnimation& k = a.animations.find(1)->at(0);
   EXPECT_EQ(k.start, 2);
   EXPECT_EQ(k.last_iteration, 3);
+  EXPECT_TRUE(k.started);
   EXPECT_FALSE(k.ended);
   EXPECT_FALSE(k.digest);
   EXPECT_TRUE(a.events.empty());
@@ -243,7 +249,9 @@ TEST(AnimatorUpdate, LongNameListsStayLinear) {
   a.update(one(1, decl({{"animation", names.c_str()}})), 0);
   a.update(one(1, decl({{"animation", names.c_str()}})), 1);
   ASSERT_EQ(a.animations.find(1)->size(), 20000u);
-  EXPECT_EQ(a.events.size(), 4u);  // n0 four times, all on the first update
+  SampleResult out;
+  a.sample(0.5, out);
+  EXPECT_EQ(a.events.size(), 4u);  // n0 four times, each started once
   for (const RunningAnimation& r : *a.animations.find(1)) EXPECT_EQ(r.start, 0);
 }
 

@@ -252,6 +252,33 @@ TEST(SandboxBundle, MatchesCombinatorChainsWithoutBacktracking) {
 }
 
 // Layout answers come from the renderer's queries, one per call.
+// A layout read answers for the document as the script has made it so far: the operations before
+// it reach the renderer first, so an element just inserted is styled and measured, and the
+// class a later line adds is a change from that style (the toast that fades in).
+TEST(SandboxBundle, ALayoutReadSeesTheChangesBeforeIt) {
+  Bundle* self = nullptr;
+  Bundle b("<p id=p></p>", [&self](const Json& q) -> std::string {
+    const bool known = self != nullptr && self->has_node(static_cast<int64_t>(q["id"].as_number()));
+    if (!known) return R"({"error":"no such node"})";
+    if (q["q"].as_string() == "box") return R"({"offsetWidth":200})";
+    if (q["q"].as_string() == "cs") return R"({"opacity":"0"})";
+    return R"({"error":"unknown query"})";
+  });
+  self = &b;
+  b.run(R"(
+    const t = document.createElement('div');
+    t.className = 'toast';
+    document.body.appendChild(t);
+    console.log(t.offsetWidth + ' ' + getComputedStyle(t).opacity);
+    t.classList.add('show');
+  )");
+  EXPECT_EQ(b.all_logs(), "info:200 0\n");
+  // The class change comes in a batch after the one the read flushed.
+  ASSERT_GE(b.batches.size(), 2u);
+  EXPECT_NE(b.batches[b.batches.size() - 2].find(R"("tag":"div")"), std::string::npos) << b.all_calls();
+  EXPECT_NE(b.batches.back().find(R"("value":"toast show")"), std::string::npos) << b.all_calls();
+}
+
 TEST(SandboxBundle, AsksTheRendererForLayout) {
   Bundle b(R"(<div id="box">x</div><canvas id="c"></canvas>)", [](const Json& q) -> std::string {
     const std::string kind(q["q"].as_string());
@@ -345,6 +372,33 @@ TEST(SandboxBundle, MediaQueryListsFollowTheViewport) {
   EXPECT_EQ(b.all_logs(), "info:listener false (max-width: 359px) true\n");
 }
 
+// One resize at the window for each change of the width or the pixel ratio, with the new
+// values already read; a viewport tick that only follows the content's height fires none.
+TEST(SandboxBundle, ResizesTheWindowWhenTheMessengerChangesItsWidth) {
+  Bundle b("<p id=p></p>");
+  b.run(R"(
+    addEventListener('resize', (e) => console.log('resize ' + innerWidth + 'x' + innerHeight + '@' + devicePixelRatio + ' ' + e.isTrusted));
+    document.addEventListener('viewport', () => console.log('viewport ' + innerHeight));
+  )");
+  struct Case {
+    const char* payload;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {R"({"innerWidth":280,"innerHeight":300,"dpr":2})", "info:viewport 300\ninfo:resize 280x300@2 true\n"},
+      {R"({"innerWidth":280,"innerHeight":340,"dpr":2})", "info:viewport 340\n"},
+      {R"({"innerWidth":280,"innerHeight":340,"dpr":3})", "info:viewport 340\ninfo:resize 280x340@3 true\n"},
+      {R"({"innerWidth":400,"innerHeight":200,"dpr":3})", "info:viewport 200\ninfo:resize 400x200@3 true\n"},
+      {R"({"innerWidth":400,"innerHeight":200,"dpr":3})", "info:viewport 200\n"},
+      {"not json", "info:viewport 200\n"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.tick("viewport", c.payload);
+    EXPECT_EQ(b.all_logs(), c.logged) << c.payload;
+  }
+}
+
 // Renderer events reach listeners along the tree as a browser dispatches them.
 TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   Bundle b(R"(<div id="outer"><button id="inner">x</button></div><span id="other"></span>)");
@@ -364,6 +418,8 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
     outer.addEventListener('pointerenter', () => log('outer enter (never: it does not bubble)'));
     document.addEventListener('theme', (e) => log('theme ' + e.theme));
     inner.addEventListener('tap', () => log('tap'));
+    inner.ongotpointercapture = (e) => log('captured ' + e.pointerId);
+    inner.ontransitionstart = (e) => log('transition ' + e.propertyName + ' ' + e.elapsedTime);
   )");
   const std::string inner = std::to_string(b.node("inner"));
   const std::string other = std::to_string(b.node("other"));
@@ -383,6 +439,9 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
       {R"({"type":"click","targetId":)" + other + "}", "info:window capture 1\ninfo:other stops\n"},
       {R"({"type":"pointerdown","targetId":)" + inner + R"(,"pointerType":"touch"})", "info:down touch true\n"},
       {R"({"type":"pointerenter","targetId":)" + inner + "}", "info:enter\n"},
+      {R"({"type":"gotpointercapture","targetId":)" + inner + R"(,"pointerId":2})", "info:captured 2\n"},
+      {R"({"type":"transitionstart","targetId":)" + inner + R"(,"propertyName":"opacity","elapsedTime":0})",
+       "info:transition opacity 0\n"},
       // The plain stream's tap names the element by its id attribute.
       {R"({"type":"tap","target":"inner"})", "info:tap\n"},
       // Unknown nodes and malformed payloads reach the document or nothing.
@@ -404,6 +463,64 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   b.logs.clear();
   b.tick("event", R"({"type":"click","targetId":)" + other + "}");
   EXPECT_EQ(b.all_logs(), "info:window capture 1\ninfo:document bubble other #document\n");
+}
+
+// A renderer event's listeners are each followed by a microtask checkpoint, as the HTML event
+// loop runs them; a dispatch from script runs every listener first. A listener's throw stops
+// neither the dispatch nor its checkpoints and is reported once.
+TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
+  Bundle b(R"(<div id="outer"><button id="inner">x</button></div>)");
+  b.run(R"(
+    const log = (s) => console.log(s);
+    const later = (s, then) => queueMicrotask(() => { log(s); if (then) queueMicrotask(() => log(then)); });
+    const inner = document.getElementById('inner'), outer = document.getElementById('outer');
+    window.addEventListener('pointerup', () => { log('W'); later('mW'); }, true);
+    inner.addEventListener('pointerup', () => { log('L1'); later('m1', 'q1'); });
+    inner.addEventListener('pointerup', () => log('L2'));
+    outer.addEventListener('pointerup', () => { log('a1'); Promise.resolve().then(() => log('a2')); });
+    document.addEventListener('pointerup', () => { log('P'); later('mP'); });
+    inner.addEventListener('click', () => { log('C'); later('mC'); });
+    inner.addEventListener('tap', () => log('T'));
+    outer.addEventListener('pointerdown', (e) => { log('S'); later('mS'); e.stopImmediatePropagation(); });
+    outer.addEventListener('pointerdown', () => log('never: stopped'));
+    inner.addEventListener('pointercancel', () => { log('X1'); later('mX'); throw new Error('x1'); });
+    inner.addEventListener('pointercancel', () => { log('X2'); throw new Error('x2'); });
+    inner.addEventListener('pointercancel', () => { log('X3'); later('mX3'); });
+    inner.addEventListener('pointercancel', () => log('X4'));
+    outer.addEventListener('dblclick', () => { log('D'); later('mD'); inner.click(); log('D end'); });
+    for (let i = 1; i <= 22; i++) inner.addEventListener('contextmenu', () => { log('K' + i); later('k' + i); });
+  )");
+  const std::string inner = std::to_string(b.node("inner"));
+  struct Case {
+    std::string type;
+    std::string order;
+  };
+  const Case cases[] = {
+      {"pointerup", "W mW L1 m1 q1 L2 a1 a2 P mP"},
+      // The messenger's tap is a dispatch of its own after the click's.
+      {"click", "C mC T"},
+      {"pointerdown", "S mS"},
+      // Each throw is reported after its listener; the ones after still get their checkpoints.
+      {"pointercancel", "X1 uncaught Error: x1 (event) mX X2 uncaught Error: x2 (endTick) X3 mX3 X4"},
+      // el.click() inside a listener dispatches at once, its microtasks after the listener.
+      {"dblclick", "D C D end mD mC"},
+      // Past the engine's rounds of jobs the listeners left run together, none lost.
+      {"contextmenu", "K1 k1 K2 k2 K3 k3 K4 k4 K5 k5 K6 k6 K7 k7 K8 k8 K9 k9 K10 k10 K11 k11 K12 k12 K13 k13 "
+                      "K14 k14 K15 k15 K16 k16 K17 k17 K18 k18 K19 k19 K20 K21 K22 k20 k21 k22"},
+  };
+  for (const Case& c : cases) {
+    b.logs.clear();
+    b.tick("event", R"({"type":")" + c.type + R"(","targetId":)" + inner + "}");
+    std::string order;
+    for (const std::string& line : b.logs) {
+      order += (order.empty() ? "" : " ") + (line.rfind("info:", 0) == 0 ? line.substr(5) : line);
+    }
+    EXPECT_EQ(order, c.order) << c.type;
+  }
+  // From script, every listener runs before the microtasks.
+  b.logs.clear();
+  b.run("document.getElementById('inner').click();");
+  EXPECT_EQ(b.all_logs(), "info:C\ninfo:mC\n");
 }
 
 // The 2D context's calls become one canvas operation per tick and canvas, whose commands the

@@ -109,7 +109,7 @@ TEST(EventsGate, Families) {
       {"mouseleave", false, true},    {"dblclick", false, true},
       {"contextmenu", false, true},   {"animationiteration", false, true},
       {"touchstart", false, false},   {"input", false, false},
-      {"focus", false, false},        {"gotpointercapture", false, false},
+      {"focus", false, false},        {"gotpointercapture", false, true},
       {"wheel", false, false},        {"Click", false, false},
   };
   for (const Case& c : cases) {

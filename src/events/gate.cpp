@@ -20,7 +20,7 @@ constexpr std::string_view kListenedTypes[] = {
     "pointerdown", "pointerup",   "pointermove",  "pointerover",  "pointerout",
     "pointerenter", "pointerleave", "pointercancel", "mousedown",   "mouseup",
     "mousemove",   "mouseover",   "mouseout",     "mouseenter",   "mouseleave",
-    "dblclick",    "contextmenu", "animationiteration"};
+    "dblclick",    "contextmenu", "animationiteration", "gotpointercapture"};
 // Types whose events coalesce in `pending_moves`.
 constexpr std::string_view kCoalescedTypes[] = {"pointermove", "mousemove"};
 

@@ -199,11 +199,28 @@ TEST(Touch, ACapturedPointerIsCancelledAtItsCaptureNode) {
   w.touch(0, 20, 20);
   Messages out;
   w.events.call(w.doc, w.host, 7, "setPointerCapture", json("[2]"), out);
-  EXPECT_TRUE(out.empty()) << "gotpointercapture never reaches the script";
+  EXPECT_TRUE(out.empty()) << "gotpointercapture goes only to a listener";
   EXPECT_EQ(w.events.pointers.at(0).capture, 7);
   const Messages cancel = w.touch(1, 20, 60);
   EXPECT_EQ(summaries(cancel), (Lines{"pointercancel@7", "bubble scroll drag-y"}));
   EXPECT_EQ(cancel[0]["ev"]["offsetY"].dump(), "-240") << "measured from the capture node's box";
+}
+
+// A listened gotpointercapture follows setPointerCapture at its node, once per change, and the
+// moves then go to that node.
+TEST(Touch, SetPointerCaptureFiresGotPointerCapture) {
+  Widget w;
+  w.listen(R"(["pointerdown","pointermove","gotpointercapture"])");
+  w.touch(0, 20, 20);
+  Messages out;
+  w.events.call(w.doc, w.host, 7, "setPointerCapture", json("[2]"), out);
+  EXPECT_EQ(summaries(out), (Lines{"gotpointercapture@7"}));
+  EXPECT_EQ(out[0]["ev"]["pointerType"].dump(), R"("touch")");
+  out.clear();
+  w.events.call(w.doc, w.host, 7, "setPointerCapture", json("[2]"), out);
+  EXPECT_TRUE(out.empty()) << "the node already holds the capture";
+  w.events.call(w.doc, w.host, 7, "setPointerCapture", json("[9]"), out);
+  EXPECT_TRUE(out.empty()) << "no such pointer";
 }
 
 TEST(Touch, ASecondDownWithAnActiveIdReplacesItSilently) {

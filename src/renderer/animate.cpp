@@ -199,11 +199,14 @@ Json event_message(const zwidget_animations::AnimationEvent& e) {
     case Kind::Iteration: type = "animationiteration"; break;
     case Kind::End: type = "animationend"; break;
     case Kind::TransitionEnd: type = "transitionend"; break;
+    case Kind::TransitionRun: type = "transitionrun"; break;
+    case Kind::TransitionStart: type = "transitionstart"; break;
   }
   Json ev = Json::object(4);
   ev.set("type", Json(type));
   ev.set("targetId", Json(static_cast<double>(e.target)));
-  ev.set(e.kind == Kind::TransitionEnd ? "propertyName" : "animationName", Json(e.name));
+  const bool transition = e.kind == Kind::TransitionEnd || e.kind == Kind::TransitionRun || e.kind == Kind::TransitionStart;
+  ev.set(transition ? "propertyName" : "animationName", Json(e.name));
   ev.set("elapsedTime", Json(e.elapsed));
   Json message = Json::object(3);
   message.set("type", Json("event"));
@@ -300,10 +303,16 @@ std::string Core::underlying_value(const zwidget_animations::Animator& animator,
 void Core::animation_events() {
   std::vector<zwidget_animations::AnimationEvent> events = animator.take_events();
   if (events.empty()) return;
-  // animationiteration only for a listener; the others always, in recorded order.
+  // animationiteration, transitionrun and transitionstart only for a listener; the others
+  // always, in recorded order.
+  using Kind = zwidget_animations::AnimationEventKind;
   const bool iterations = listeners.count("animationiteration") != 0;
+  const bool runs = listeners.count("transitionrun") != 0;
+  const bool starts = listeners.count("transitionstart") != 0;
   for (const zwidget_animations::AnimationEvent& e : events) {
-    if (e.kind == zwidget_animations::AnimationEventKind::Iteration && !iterations) continue;
+    if (e.kind == Kind::Iteration && !iterations) continue;
+    if (e.kind == Kind::TransitionRun && !runs) continue;
+    if (e.kind == Kind::TransitionStart && !starts) continue;
     outbox.push_back(event_message(e));
   }
 }

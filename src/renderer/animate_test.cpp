@@ -213,6 +213,55 @@ TEST(Animate, ATransitionEndsWithExactlyOneTransitionend) {
   EXPECT_EQ(p.value("opacity"), "");  // it no longer contributes
 }
 
+// transitionrun when the transition is there, transitionstart when its delay is over, each only
+// for a listener; transitionend always.
+TEST(Animate, TransitionRunAndStartGoOnlyToListeners) {
+  for (const bool listening : {false, true}) {
+    AnimPage p(".a{transition:opacity 0.3s linear 0.1s}");
+    if (listening) p.core.listeners.insert({"transitionrun", "transitionstart"});
+    p.events();
+    p.apply(R"([{"op":"style","id":10,"name":"opacity","value":"0"}])");
+    p.clock->ms = 1000;
+    p.core.render(p.host, true);
+    std::vector<std::string> seen;
+    for (std::string& e : p.events()) seen.push_back("1000 " + e);  // the style change's own run
+    for (double ms = 1050; ms <= 1500; ms += 50) {
+      p.at(ms);
+      for (std::string& e : p.events()) seen.push_back(std::to_string(static_cast<int>(ms)) + " " + e);
+    }
+    std::vector<std::string> expected;
+    if (listening) {
+      expected.push_back(
+          R"(1000 {"type":"event","ev":{"type":"transitionrun","targetId":10,"propertyName":"opacity","elapsedTime":0},"trusted":true})");
+      expected.push_back(
+          R"(1100 {"type":"event","ev":{"type":"transitionstart","targetId":10,"propertyName":"opacity","elapsedTime":0},"trusted":true})");
+    }
+    expected.push_back(
+        R"(1400 {"type":"event","ev":{"type":"transitionend","targetId":10,"propertyName":"opacity","elapsedTime":0.3},"trusted":true})");
+    EXPECT_EQ(seen, expected) << listening;
+  }
+}
+
+// getComputedStyle's animation-play-state: one keyword per CSS animation, "running" for none.
+TEST(Animate, ComputedStyleGivesThePlayStateOfEachAnimation) {
+  struct Case {
+    std::string css;
+    std::string state;
+  };
+  const Case cases[] = {
+      {".a{opacity:0.5}", "running"},
+      {".a{animation:k 1s linear}@keyframes k{to{opacity:0}}", "running"},
+      {".a{animation:k 1s linear paused, j 2s}@keyframes k{to{opacity:0}}", "paused, running"},
+      {".a{animation:k 1s;animation-play-state:paused}@keyframes k{to{opacity:0}}", "paused"},
+  };
+  for (const Case& c : cases) {
+    AnimPage p(c.css);
+    const Json cs = p.core.answer(p.shadow, json(R"({"q":"cs","id":10})"));
+    EXPECT_EQ(cs["animation-play-state"].as_string(), c.state) << c.css;
+    EXPECT_EQ(cs["opacity"].as_string(), c.css == ".a{opacity:0.5}" ? "0.5" : "1") << c.css;
+  }
+}
+
 TEST(Animate, IterationEventsGoOnlyToListeners) {
   for (const bool listening : {false, true}) {
     AnimPage p(".a{animation:k 1s linear infinite}@keyframes k{to{opacity:0}}");

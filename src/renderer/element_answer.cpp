@@ -162,6 +162,19 @@ std::vector<std::pair<std::string, std::string>> animated_values(
   return core.animator.peek(id, core.now_s());
 }
 
+// animation-play-state as getComputedStyle gives it: one keyword per CSS animation of the
+// element, "running" for none. A pause by script (Animation.pause) is not a declared one.
+std::string animation_play_state(const zwidget_animations::Animator& animator, int64_t id) {
+  const std::vector<zwidget_animations::RunningAnimation>* list = animator.animations.find(id);
+  if (list == nullptr || list->empty()) return "running";
+  std::string out;
+  for (const zwidget_animations::RunningAnimation& r : *list) {
+    if (!out.empty()) out += ", ";
+    out += r.spec.paused ? "paused" : "running";
+  }
+  return out;
+}
+
 // "cs": the computed style, or one custom property.
 Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, int64_t id,
                            std::optional<vellum::ElementId> element, const Json& query) {
@@ -175,8 +188,12 @@ Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, i
   const std::vector<std::pair<std::string, std::string>> animated =
       animated_values(core, shadow, id);
   const Json& pseudo = query["pseudo"];
-  return engine::computed_style_of(view, id, animated,
-                                   pseudo.is_string() ? pseudo.as_string() : std::string_view{});
+  Json style = engine::computed_style_of(view, id, animated,
+                                         pseudo.is_string() ? pseudo.as_string() : std::string_view{});
+  if (style.is_object() && style.size() > 0 && !pseudo.is_string()) {
+    style.set("animation-play-state", animation_play_state(core.animator, id));
+  }
+  return style;
 }
 
 // The records of the CSS animations and transitions of `ids` now.

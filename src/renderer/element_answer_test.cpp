@@ -133,7 +133,8 @@ TEST(ElementAnswer, KindsAndTheirEdgeCases) {
 TEST(ElementAnswer, ComputedStyleAnswersEveryProperty) {
   ElementPage p;
   const zwidget_json::Json cs = p.core.answer(p.shadow, json(R"({"q":"cs","id":2})"));
-  EXPECT_EQ(cs.members().size(), zwidget_computed_style::kAnswerKeys);
+  // Every property of the computed style, and animation-play-state from the animator.
+  EXPECT_EQ(cs.members().size(), zwidget_computed_style::kAnswerKeys + 1);
   EXPECT_EQ(cs["width"].as_string(), "100px");
   EXPECT_EQ(cs["border-top-width"].as_string(), "10px");
 }

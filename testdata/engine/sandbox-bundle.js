@@ -47,8 +47,9 @@
       call('ops', batch);
     }
   }
-  // A layout answer is for the document as the script has made it so far: the operations of the
-  // tick go first, as a browser brings style and layout up to date before it answers.
+  // A layout answer is of the document as the script has made it so far: the operations of the
+  // tick go first, so that a read forces style and layout of what was just inserted or changed, as
+  // a browser's does (a transition then starts from the style that read saw).
   function query(q) {
     flushOps();
     const answer = host('query', JSON.stringify(q));
@@ -680,7 +681,8 @@
     'pointerdown', 'pointerup', 'pointermove', 'pointerenter', 'pointerleave', 'pointerover', 'pointerout',
     'pointercancel', 'mousedown', 'mouseup', 'mousemove', 'mouseenter', 'mouseleave', 'mouseover',
     'mouseout', 'touchstart', 'touchmove', 'touchend', 'keydown', 'keyup', 'focus', 'blur', 'toggle',
-    'animationstart', 'animationend', 'animationiteration', 'transitionend', 'resize', 'scroll'];
+    'animationstart', 'animationend', 'animationiteration', 'transitionrun', 'transitionstart',
+    'transitionend', 'gotpointercapture', 'resize', 'scroll'];
   for (const type of kHandlerTypes) {
     Object.defineProperty(EventTarget.prototype, 'on' + type, {
       configurable: true,
@@ -1523,15 +1525,15 @@
   const kNotBubbling = new Set(['pointerenter', 'pointerleave', 'mouseenter', 'mouseleave', 'load', 'error',
                                 'focus', 'blur', 'toggle', 'scroll']);
 
-  // Calls the listeners of one target in one phase.
-  function invoke(target, event, capturePhase) {
+  // Calls the listeners of one target in one phase, pausing after each one.
+  function* invoke(target, event, capturePhase) {
     const list = target._listeners && target._listeners.get(event.type);
     if (!list || list.length === 0) return;
-    event.currentTarget = target;
     for (const l of list.slice()) {
       if (l.removed) continue;
       if (event.eventPhase !== 2 && l.capture !== capturePhase) continue;
       if (l.once) target.removeEventListener(event.type, l.fn, { capture: l.capture });
+      event.currentTarget = target;
       try {
         if (typeof l.fn === 'function') l.fn.call(target, event);
         else l.fn.handleEvent(event);
@@ -1539,10 +1541,11 @@
         report(e);
       }
       if (event._stopNow) return;
+      yield;
     }
   }
-  // Capture from the window down, the target, then bubbling back up.
-  function dispatch(target, event) {
+  // Capture from the window down, the target, then bubbling back up; a pause after each listener.
+  function* dispatchSteps(target, event) {
     const path = [];
     for (let n = target; n; n = n._parent) path.push(n);
     if (path[path.length - 1] === document) path.push(g);
@@ -1550,20 +1553,49 @@
     event._path = path;
     for (let k = path.length - 1; k > 0 && !event._stop; k--) {
       event.eventPhase = 1;
-      invoke(path[k], event, true);
+      yield* invoke(path[k], event, true);
     }
     if (!event._stop) {
       event.eventPhase = 2;
-      invoke(target, event, true);
+      yield* invoke(target, event, true);
     }
     if (event.bubbles) {
       for (let k = 1; k < path.length && !event._stop; k++) {
         event.eventPhase = 3;
-        invoke(path[k], event, false);
+        yield* invoke(path[k], event, false);
       }
     }
     event.eventPhase = 0;
     event.currentTarget = null;
+  }
+  // A dispatch from script: every listener runs before the caller goes on.
+  function dispatch(target, event) {
+    const steps = dispatchSteps(target, event);
+    while (!steps.next().done) { /* the next listener */ }
+  }
+  // An input event's listeners run as the HTML event loop runs them, each called from an empty
+  // stack and followed by a microtask checkpoint. The engine runs the promise jobs after a tick's
+  // dispatch and runs another round of them while "endTick" answers "1", so the dispatch pauses
+  // after each listener and the next "endTick" resumes it. The engine runs at most 20 rounds of
+  // jobs a task, so at the nineteenth "endTick" the listeners left run on without pauses and the
+  // last round runs their jobs.
+  const kPausedRounds = 18;
+  let paused = null;  // { steps, rounds } while an input event's dispatch waits for its jobs
+  function startPaused(steps) {
+    finishPaused();
+    paused = { steps, rounds: 0 };
+    if (paused.steps.next().done) paused = null;
+  }
+  function resumePaused() {
+    if (paused === null) return;
+    if (++paused.rounds > kPausedRounds) finishPaused();
+    else if (paused.steps.next().done) paused = null;
+  }
+  function finishPaused() {
+    if (paused === null) return;
+    const steps = paused.steps;
+    paused = null;
+    while (!steps.next().done) { /* the next listener */ }
   }
   // A listener's or callback's throw does not stop the others: the first one of a tick is thrown
   // again when the tick's dispatch ends, so that the engine reports it with its place in the
@@ -1592,7 +1624,7 @@
     call('listen', [...listenedTypes]);
   }
   // A renderer event: its type at the node it names, bubbling as a browser's would.
-  function deliverEvent(ev) {
+  function* deliverEvent(ev) {
     if (!ev || typeof ev !== 'object' || typeof ev.type !== 'string') return;
     let target = null;
     if (typeof ev.targetId === 'number') target = byId.get(ev.targetId) || null;
@@ -1613,12 +1645,12 @@
     event.ctrlKey = !!(m & 2);
     event.altKey = !!(m & 4);
     event.metaKey = !!(m & 8);
-    dispatch(target, event);
+    yield* dispatchSteps(target, event);
     // A click is also the messenger's tap.
     if (ev.type === 'click') {
       const tap = makeEvent('tap', { bubbles: true, cancelable: true });
       tap.isTrusted = true;
-      dispatch(target, tap);
+      yield* dispatchSteps(target, tap);
     }
   }
   // A tick of the messenger (theme, viewport, ...): an event at the document with its fields.
@@ -2355,10 +2387,14 @@
 
   g.__zwDispatch = function (name, payload) {
     failure = null;
+    if (name !== 'endTick') finishPaused();
     const answer = handle(name, payload);
     if (failure !== null) {
       const thrown = failure.error;
       failure = null;
+      // The engine loses this call's answer: a pending job makes it run another round of jobs,
+      // whose "endTick" resumes a paused dispatch.
+      if (paused !== null) Promise.resolve().then(() => {});
       throw thrown;
     }
     return answer;
@@ -2392,8 +2428,9 @@
         return '';
       }
       case 'endTick':
+        resumePaused();
         flushOps();
-        return '';
+        return paused === null ? '' : '1';
       case 'timer':
         fireTimer(+payload);
         return '';
@@ -2409,21 +2446,27 @@
       case 'event': {
         let ev = null;
         try { ev = JSON.parse(payload); } catch (e) { ev = null; }
-        deliverEvent(ev);
+        startPaused(deliverEvent(ev));
         return '';
       }
       case 'viewport': {
         let v = null;
         try { v = JSON.parse(payload); } catch (e) { v = null; }
+        const was = { innerWidth: viewport.innerWidth, dpr: viewport.dpr };
         if (v && typeof v === 'object') {
           if (typeof v.innerWidth === 'number') viewport.innerWidth = v.innerWidth;
           if (typeof v.innerHeight === 'number') viewport.innerHeight = v.innerHeight;
           if (typeof v.dpr === 'number') viewport.dpr = v.dpr;
         }
         deliverTick(name, payload);
-        const resize = makeEvent('resize');
-        resize.isTrusted = true;
-        dispatch(g, resize);
+        // The window resizes when the messenger changes its width or pixel ratio. The height
+        // follows the widget's own content, so a change of it alone is no resize: a listener
+        // that grows the page would otherwise resize it again and again.
+        if (viewport.innerWidth !== was.innerWidth || viewport.dpr !== was.dpr) {
+          const resize = makeEvent('resize');
+          resize.isTrusted = true;
+          dispatch(g, resize);
+        }
         checkMedia();
         return '';
       }

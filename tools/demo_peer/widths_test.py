@@ -68,16 +68,10 @@ class PlayedAtWidths(unittest.TestCase):
                         self.assertEqual(ours, theirs, "the event log of %s is not Chromium's" % name)
                 for frame in frames:
                     with self.subTest(widget=name, frame=frame):
-                        compared, agreed, mismatch = widgets_test.agreement(
-                            os.path.join(out, frame + ".png"),
-                            os.path.join(folder, "%s.%s.chromium.png" % (name, frame)))
-                        share = agreed / compared if compared else 0.0
-                        print("%-12s %-12s %.2f%% of %d pixels agree%s" %
-                              (name, frame, 100 * share, compared,
-                               " (the frame is %s)" % mismatch if mismatch else ""),
-                              file=sys.stderr)
-                        self.assertIsNone(mismatch)
-                        self.assertGreaterEqual(share, widgets_test.AGREEMENT)
+                        widgets_test.assert_frame_agrees(
+                            self, os.path.join(out, frame + ".png"),
+                            os.path.join(folder, "%s.%s.chromium.png" % (name, frame)),
+                            "%-12s %s" % (name, frame))
             finally:
                 shutil.rmtree(out, ignore_errors=True)
 

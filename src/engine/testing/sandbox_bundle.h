@@ -133,6 +133,8 @@ class Bundle {
     }
     return 0;
   }
+  // Whether the shadow document holds a node of this id now.
+  bool has_node(int64_t id) const { return document_.node(id).has_value(); }
   std::string all_calls() const {
     std::string out;
     for (const auto& c : calls) out += c + "\n";
@@ -168,13 +170,18 @@ class Bundle {
     }
     return zwidget_js::HostReply::undefined();
   }
-  void dispatch(const std::string& name, const std::string& payload) {
+  std::string dispatch(const std::string& name, const std::string& payload) {
     auto outcome = context_->call("__zwDispatch", {name, payload});
     if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message + " (" + name + ")");
+    return outcome.ok() && outcome.text ? *outcome.text : std::string();
   }
+  // The engine's job rounds: the pending promise jobs (at most 100), then "endTick"; another
+  // round while it answers "1" or jobs are pending, at most 20.
   void end_tick() {
-    for (int i = 0; i < 1000 && context_->has_pending_job(); ++i) context_->run_pending_job();
-    dispatch("endTick", "");
+    for (int round = 0; round < 20; ++round) {
+      for (int n = 0; n < 100 && context_->has_pending_job(); ++n) context_->run_pending_job();
+      if (dispatch("endTick", "") != "1" && !context_->has_pending_job()) return;
+    }
   }
   void run_scripts() {
     for (int n = 0; n < 100; ++n) {
