@@ -38,16 +38,16 @@ TEST_F(StyleTest, ImportanceDecidesWhoStays) {
 
 TEST_F(StyleTest, RemovalOfAnImportantDeclarationNeedsForce) {
   Style s = Style::recording();
-  s.add_property_text(names, props::padding_top, "1px", "", true, nullptr);
-  s.remove_property(props::padding_top, false);
-  EXPECT_EQ(value(s, "padding-top"), "Length(1.000000{px})");
+  s.add_property_text(names, props::text_indent, "1px", "", true, nullptr);
+  s.remove_property(props::text_indent, false);
+  EXPECT_EQ(value(s, "text-indent"), "Length(1.000000{px})");
   // The removal is logged although nothing was removed.
   ASSERT_EQ(s.edits()->size(), 2u);
   EXPECT_EQ(s.edits()->back().kind, StyleEditKind::Remove);
   EXPECT_FALSE(s.edits()->back().force);
   EXPECT_TRUE(s.edits()->back().value.is_invalid());
-  s.remove_property(props::padding_top, true);
-  EXPECT_EQ(value(s, "padding-top"), "-");
+  s.remove_property(props::text_indent, true);
+  EXPECT_EQ(value(s, "text-indent"), "-");
   // Removing what is not declared only logs.
   s.remove_property(props::color, false);
   EXPECT_EQ(s.edits()->size(), 4u);
@@ -100,11 +100,11 @@ TEST_F(StyleTest, DeclaresOnlyAndHasVar) {
 
 TEST_F(StyleTest, RawCopies) {
   EXPECT_EQ(raw_declaration_id(names, props::color), names.id("-vl-raw-color"));
-  EXPECT_EQ(raw_declaration_id(names, props::margin_right), kEmptyName);
+  EXPECT_EQ(raw_declaration_id(names, props::text_indent), kEmptyName);
   EXPECT_EQ(kEmptyName, 381u);
   EXPECT_TRUE(is_raw_declaration(names, names.id("-vl-raw-color")));
   EXPECT_FALSE(is_raw_declaration(names, props::color));
-  EXPECT_EQ(names.raw_declaration_ids().raw.size(), 48u);
+  EXPECT_EQ(names.raw_declaration_ids().raw.size(), 73u);
 
   struct Case {
     const char* text;
@@ -130,6 +130,28 @@ TEST_F(StyleTest, RawCopies) {
       {"transform: none; -vl-anim: x", "-vl-raw-transform", "TokenList(none)"},
       {"-vl-animation: x; transform: none", "-vl-raw-transform", "TokenList(none)"},
       {"-VL-ANIM: x; transform: none", "-vl-raw-transform", "TokenList(none)"},
+      // A shorthand gives its longhands the raw copies of the values it sets them to, and the
+      // later of a shorthand and a longhand wins the copy as it wins the value.
+      {"background: url(a.png) rgb(0,0,200) no-repeat", "-vl-raw-background-color",
+       "TokenList(rgb(0 , 0 , 200))"},
+      {"background-color: red; background: blue", "-vl-raw-background-color",
+       "TokenList(rgb(0 , 0 , 255))"},
+      {"background: blue; background-color: red", "-vl-raw-background-color", "TokenList(red)"},
+      {"padding: 1px 2em", "-vl-raw-padding-left", "TokenList(2em)"},
+      {"border: 2px solid red", "-vl-raw-border-bottom-color", "TokenList(rgb(255 , 0 , 0))"},
+      {"border: 2px solid red", "-vl-raw-border-left-width", "TokenList(2px)"},
+      {"border-color: red; border-top-color: #00f", "-vl-raw-border-top-color", "TokenList(#00f)"},
+      {"border-radius: 4px 6px / 2px", "-vl-raw-border-top-right-radius", "TokenList(6px 2px)"},
+      {"border-radius: 50%", "-vl-raw-border-bottom-left-radius", "TokenList(50%)"},
+      {"inset: 0 auto", "-vl-raw-bottom", "TokenList(0px)"},
+      {"flex: 2", "-vl-raw-flex-basis", "TokenList(0px)"},
+      {"font: 600 16px/1.5 serif", "-vl-raw-line-height", "TokenList(1.5)"},
+      {"font: 600 16px/1.5 serif", "-vl-raw-font-weight", "TokenList(600)"},
+      {"outline: 3px solid rgba(0,0,0,0.5)", "-vl-raw-outline-color", "TokenList(rgba(0 , 0 , 0 , 0.502))"},
+      // A part without a plain text still replaces the longhand's earlier copy, with none.
+      {"right: 4px; inset: 0 auto", "-vl-raw-right", "TokenList()"},
+      // Shorthands after "-vl-anim" make no copies either.
+      {"-vl-anim: x; padding: 4px", "-vl-raw-padding-top", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_of(c.text, c.property), c.expected) << c.text;
   EXPECT_TRUE(parse("color: var(--c)").get_property(names.id("-vl-raw-color")).has_var);
