@@ -320,6 +320,13 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
   if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
   ++layouts;
   index_nodes();
+  // The pointer's :hover and :active marks carry over to the new document, laid out again when
+  // they restyle it.
+  if (!outcome.exceeded && document && events_host.restore_pointer()) {
+    const LayoutOutcome again = layout(shadow, built_width);
+    if (again.exceeded) layout_limit_stop(shadow, again.boxes);
+    ++layouts;
+  }
   built_state_count = element_state_count();
   return true;
 }
