@@ -320,15 +320,16 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
   if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
   ++layouts;
   index_nodes();
-  // The pointer's :hover and :active marks carry over to the new document, laid out again when
-  // they restyle it.
-  if (!outcome.exceeded && document && events_host.restore_pointer()) {
-    const LayoutOutcome again = layout(shadow, built_width);
-    if (again.exceeded) layout_limit_stop(shadow, again.boxes);
-    ++layouts;
-  }
   built_state_count = element_state_count();
   return true;
+}
+
+void Core::keep_pointer_marks(zwidget_shadow::Document& shadow) {
+  if (!has_document || !document || shadow.stopped) return;
+  if (!events_host.restore_pointer()) return;
+  const LayoutOutcome outcome = layout(shadow, built_width);
+  if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
+  ++layouts;
 }
 
 void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
@@ -360,6 +361,7 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
         }
       }
       if (!fresh) {
+        keep_pointer_marks(shadow);
         content_height = document ? std::ceil(static_cast<double>(static_cast<float>(
                                         vellum::layout::layout_state(*document).document_height)))
                                   : 0;
@@ -415,7 +417,8 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
       return;
     }
   }
-  // 12. The content height, and a new generation.
+  // 12. The pointer's marks, the content height, and a new generation.
+  if (changed) keep_pointer_marks(shadow);
   content_height = document ? std::ceil(static_cast<double>(static_cast<float>(
                                   vellum::layout::layout_state(*document).document_height)))
                             : 0;

@@ -50,10 +50,11 @@ struct Square : CoreFixture {
     clock->ms = ms;
     core.animate(shadow);
   }
-  // The painted value of a property: the document's computed style with the sampled values.
-  std::string painted(const std::string& property) {
+  // The painted value of a property on a node: the document's computed style with the sampled
+  // values.
+  std::string painted(const std::string& property, int64_t node = 10) {
     zwidget_document::BridgeView view = core.bridge_view();
-    const Json style = zwidget_document::engine::computed_style_of(view, 10, {}, "");
+    const Json style = zwidget_document::engine::computed_style_of(view, node, {}, "");
     const Json* v = style.get(property);
     return v != nullptr && v->is_string() ? std::string(v->as_string()) : std::string();
   }
@@ -155,41 +156,50 @@ TEST(TransitionStart, ALinearTransitionFollowsItsCurveWhateverStartsIt) {
 }
 
 TEST(TransitionStart, ThePointerStateOutlivesAListenersChange) {
-  // A press and release on the square; then, as a click listener would, a change to the
-  // document: one the layout document takes as a patch, and ones it is built afresh for. The
-  // fade from the :active colour back to the :hover one goes on and ends on the :hover colour.
-  const std::string css = kSquare + "background-color:rgb(200,0,0);"
-      "transition:background-color 500ms linear}.a:hover{background-color:rgb(0,200,0)}"
-      ".a:active{background-color:rgb(0,0,200);transition:none}"
+  // A press and release on a control (node 20, class "btn", in the square); then, as a click
+  // listener would, a change to the document: ones the layout document takes as a patch, and
+  // ones it is built afresh for. The fade from the :active colour back to the :hover one goes on
+  // and ends on the :hover colour.
+  const std::string css = ".a{width:100px;height:100px}.btn{display:block;width:100px;"
+      "height:100px;margin:0;padding:0;border:0;background:rgb(200,0,0);"
+      "transition:background-color 500ms linear}.btn:hover{background:rgb(0,200,0)}"
+      ".btn:active{background:rgb(0,0,200);transition:none}.btn.done{border-radius:12px}"
       ".sw::after{content:'';display:block;width:10px;height:10px}";
   struct Change {
     const char* name;
+    const char* tag;
     const char* ops;
   };
   const Change changes[] = {
-      {"a class on the square", R"([{"op":"attr","id":10,"name":"class","value":"a on"}])"},
-      {"an inserted check box", R"([{"op":"el","id":11,"tag":"input"},)"
+      {"a class on a pressed div", "div", R"([{"op":"attr","id":20,"name":"class","value":"btn done"}])"},
+      {"a class on a pressed button", "button",
+       R"([{"op":"attr","id":20,"name":"class","value":"btn done"}])"},
+      {"an inserted check box", "div", R"([{"op":"el","id":11,"tag":"input"},)"
        R"({"op":"attr","id":11,"name":"type","value":"checkbox"},{"op":"ins","id":11,"parent":1}])"},
-      {"an inserted switch drawn with ::after", R"([{"op":"el","id":12,"tag":"span"},)"
+      {"an inserted switch drawn with ::after", "div", R"([{"op":"el","id":12,"tag":"span"},)"
        R"({"op":"attr","id":12,"name":"class","value":"sw"},{"op":"ins","id":12,"parent":1}])"},
   };
   for (const Change& c : changes) {
     Square s(css);
+    s.apply(std::string(R"([{"op":"el","id":20,"tag":")") + c.tag +
+            R"("},{"op":"attr","id":20,"name":"class","value":"btn"},{"op":"ins","id":20,"parent":10}])");
     s.pointer(kMove);
     s.at(2000);
+    ASSERT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << c.name;
     s.pointer(kPress);
     s.at(2100);
-    ASSERT_EQ(s.painted("background-color"), "rgb(0, 0, 200)") << c.name;
+    ASSERT_EQ(s.painted("background-color", 20), "rgb(0, 0, 200)") << c.name;
     s.pointer(kRelease);
     s.at(2116);
     s.apply(c.ops);
     s.at(2250);
-    const std::vector<double> mid = numbers(s.painted("background-color"));
-    ASSERT_EQ(mid.size(), 3u) << c.name;
-    EXPECT_NEAR(mid[1], 200 * 0.3, 10) << c.name << ": " << s.painted("background-color");
-    EXPECT_NEAR(mid[2], 200 * 0.7, 10) << c.name << ": " << s.painted("background-color");
+    const std::string mid = s.painted("background-color", 20);
+    const std::vector<double> rgb = numbers(mid);
+    ASSERT_EQ(rgb.size(), 3u) << c.name << ": " << mid;
+    EXPECT_NEAR(rgb[1], 200 * 0.3, 10) << c.name << ": " << mid;
+    EXPECT_NEAR(rgb[2], 200 * 0.7, 10) << c.name << ": " << mid;
     s.at(2700);
-    EXPECT_EQ(s.painted("background-color"), "rgb(0, 200, 0)") << c.name;
+    EXPECT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << c.name;
   }
 }
 
