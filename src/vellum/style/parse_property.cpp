@@ -67,23 +67,25 @@ std::string value_text(const ParsedValue& v) {
 
 void PropertyParse::store(StringId on, ParsedValue v) {
   v.important = important;
-  // A longhand set through its shorthand keeps the raw copy its own declaration would keep: the
+  // A longhand set through its shorthand keeps a raw copy as its own declaration would: the
   // cascade then decides between the shorthand and the longhand for the copy as for the value.
-  if (on != id && raw_copies) store_raw(on, style::value_text(v));
+  if (on != id && raw_copies) store_raw(on, v);
   style.add_parsed_property(on, std::move(v));
 }
 
-void PropertyParse::store_raw(StringId property, std::string_view text) {
+void PropertyParse::store_raw(StringId property, const ParsedValue& value) {
   if (!raw_copies) return;
   const StringId raw = raw_declaration_id(names, property);
   if (raw == kEmptyName) return;
-  // An empty copy still replaces what a rule of lower precedence declared: the longhand then
-  // reads as declared without a plain text.
-  ParsedValue copy = ParsedValue::tokens(
-      text.empty() ? CssTokens()
-                   : css_parser::normalize(text, css_parser::kComponentize | css_parser::kRemoveWhitespace),
-      false);
+  // The value itself where it has a plain text (read as text only when asked for); else an empty
+  // copy, which still replaces what a rule of lower precedence declared: the longhand then reads
+  // as declared without a plain text.
+  static const SharedTokens kNoTokens = share_list(CssTokens());
+  const bool plain = value.is(ParsedValueKind::Color) || value.is(ParsedValueKind::Length) ||
+                     value.is(ParsedValueKind::Float) || value.is(ParsedValueKind::TokenList);
+  ParsedValue copy = plain ? value : ParsedValue::tokens(kNoTokens, false);
   copy.important = important;
+  copy.has_var = false;
   style.add_parsed_property(raw, std::move(copy));
 }
 

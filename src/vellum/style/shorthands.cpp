@@ -95,13 +95,16 @@ std::optional<BorderParts> border_parts(PropertyParse& p) {
 
 bool is_number(const CssToken& t) { return t.is(CssTokenType::Number); }
 
-// A corner radius as its declaration writes it: one length, or the two when they differ; empty
-// when a part has no plain text.
-std::string corner_text(const CssLength& x, const CssLength& y) {
+// A corner radius as its declaration writes it: one length, or the two when they differ.
+ParsedValue corner_value(const CssLength& x, const CssLength& y) {
+  if (!x.is_predefined() && !y.is_predefined() && x.units() != CssUnits::Calc &&
+      x.units() == y.units() && x.val() == y.val())
+    return ParsedValue::length(x);
   const std::string a = style::length_text(x);
   const std::string b = style::length_text(y);
-  if (a.empty() || b.empty()) return std::string();
-  return a == b ? a : a + " " + b;
+  if (a.empty() || b.empty()) return ParsedValue::integer(0);  // no plain text
+  return ParsedValue::tokens(
+      css_parser::normalize(a + " " + b, css_parser::kComponentize | css_parser::kRemoveWhitespace), false);
 }
 
 // An identifier made here, with its text as its source text so that it prints.
@@ -150,7 +153,7 @@ void parse_BorderRadius(PropertyParse& p, const PropertyInfo&) {
   for (size_t i = 0; i < 4; ++i) p.store(kX[i], ParsedValue::length(*xs[i]));
   for (size_t i = 0; i < 4; ++i) p.store(kY[i], ParsedValue::length(*ys[i]));
   // Each corner's raw copy, as its own declaration would write it.
-  for (size_t i = 0; i < 4; ++i) p.store_raw(kCorners[i], corner_text(*xs[i], *ys[i]));
+  for (size_t i = 0; i < 4; ++i) p.store_raw(kCorners[i], corner_value(*xs[i], *ys[i]));
 }
 
 // A pair of lengths read with the same options: one value or two.

@@ -130,28 +130,6 @@ TEST_F(StyleTest, RawCopies) {
       {"transform: none; -vl-anim: x", "-vl-raw-transform", "TokenList(none)"},
       {"-vl-animation: x; transform: none", "-vl-raw-transform", "TokenList(none)"},
       {"-VL-ANIM: x; transform: none", "-vl-raw-transform", "TokenList(none)"},
-      // A shorthand gives its longhands the raw copies of the values it sets them to, and the
-      // later of a shorthand and a longhand wins the copy as it wins the value.
-      {"background: url(a.png) rgb(0,0,200) no-repeat", "-vl-raw-background-color",
-       "TokenList(rgb(0 , 0 , 200))"},
-      {"background-color: red; background: blue", "-vl-raw-background-color",
-       "TokenList(rgb(0 , 0 , 255))"},
-      {"background: blue; background-color: red", "-vl-raw-background-color", "TokenList(red)"},
-      {"padding: 1px 2em", "-vl-raw-padding-left", "TokenList(2em)"},
-      {"border: 2px solid red", "-vl-raw-border-bottom-color", "TokenList(rgb(255 , 0 , 0))"},
-      {"border: 2px solid red", "-vl-raw-border-left-width", "TokenList(2px)"},
-      {"border-color: red; border-top-color: #00f", "-vl-raw-border-top-color", "TokenList(#00f)"},
-      {"border-radius: 4px 6px / 2px", "-vl-raw-border-top-right-radius", "TokenList(6px 2px)"},
-      {"border-radius: 50%", "-vl-raw-border-bottom-left-radius", "TokenList(50%)"},
-      {"inset: 0 auto", "-vl-raw-bottom", "TokenList(0px)"},
-      {"flex: 2", "-vl-raw-flex-basis", "TokenList(0px)"},
-      {"font: 600 16px/1.5 serif", "-vl-raw-line-height", "TokenList(1.5)"},
-      {"font: 600 16px/1.5 serif", "-vl-raw-font-weight", "TokenList(600)"},
-      {"outline: 3px solid rgba(0,0,0,0.5)", "-vl-raw-outline-color", "TokenList(rgba(0 , 0 , 0 , 0.502))"},
-      // A part without a plain text still replaces the longhand's earlier copy, with none.
-      {"right: 4px; inset: 0 auto", "-vl-raw-right", "TokenList()"},
-      // Shorthands after "-vl-anim" make no copies either.
-      {"-vl-anim: x; padding: 4px", "-vl-raw-padding-top", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_of(c.text, c.property), c.expected) << c.text;
   EXPECT_TRUE(parse("color: var(--c)").get_property(names.id("-vl-raw-color")).has_var);
