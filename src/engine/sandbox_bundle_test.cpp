@@ -378,7 +378,8 @@ TEST(SandboxBundle, MediaQueryListsFollowTheColourScheme) {
   for (const Case& c : cases) {
     dark = c.dark;
     b.logs.clear();
-    b.tick("theme", std::string(R"({"theme":")") + (c.dark ? "dark" : "light") + R"(","themeParams":{}})");
+    const std::string theme = c.dark ? "dark" : "light";
+    b.tick("theme", R"({"theme":")" + theme + R"(","themeParams":{}})");
     EXPECT_EQ(b.all_logs(), c.logged) << c.dark;
   }
 }

@@ -4,7 +4,6 @@
 // and the DOM events the animator recorded.
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +39,8 @@ std::vector<std::string> names_of(std::span<const std::string_view> names) {
 const std::vector<std::string>& animatable_properties() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all = names_of(kMotionDeclarations);
-    for (const std::string_view p : zwidget_animations::transitionable_properties()) all.emplace_back(p);
+    for (const std::string_view p : zwidget_animations::transitionable_properties())
+      all.emplace_back(p);
     return all;
   }();
   return names;

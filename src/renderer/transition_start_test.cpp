@@ -151,7 +151,8 @@ TEST(TransitionStart, ALinearTransitionFollowsItsCurveWhateverStartsIt) {
           << c.name << " at 30%: " << s.painted(c.property);
     }
     s.at(3000 + c.duration_ms);
-    EXPECT_EQ(numbers(s.painted(c.property)), c.to) << c.name << " at the end: " << s.painted(c.property);
+    EXPECT_EQ(numbers(s.painted(c.property)), c.to)
+        << c.name << " at the end: " << s.painted(c.property);
   }
 }
 
@@ -171,18 +172,21 @@ TEST(TransitionStart, ThePointerStateOutlivesAListenersChange) {
     const char* ops;
   };
   const Change changes[] = {
-      {"a class on a pressed div", "div", R"([{"op":"attr","id":20,"name":"class","value":"btn done"}])"},
+      {"a class on a pressed div", "div",
+       R"([{"op":"attr","id":20,"name":"class","value":"btn done"}])"},
       {"a class on a pressed button", "button",
        R"([{"op":"attr","id":20,"name":"class","value":"btn done"}])"},
       {"an inserted check box", "div", R"([{"op":"el","id":11,"tag":"input"},)"
-       R"({"op":"attr","id":11,"name":"type","value":"checkbox"},{"op":"ins","id":11,"parent":1}])"},
+       R"({"op":"attr","id":11,"name":"type","value":"checkbox"},)"
+       R"({"op":"ins","id":11,"parent":1}])"},
       {"an inserted switch drawn with ::after", "div", R"([{"op":"el","id":12,"tag":"span"},)"
        R"({"op":"attr","id":12,"name":"class","value":"sw"},{"op":"ins","id":12,"parent":1}])"},
   };
   for (const Change& c : changes) {
     Square s(css);
     s.apply(std::string(R"([{"op":"el","id":20,"tag":")") + c.tag +
-            R"("},{"op":"attr","id":20,"name":"class","value":"btn"},{"op":"ins","id":20,"parent":10}])");
+            R"("},{"op":"attr","id":20,"name":"class","value":"btn"},)"
+            R"({"op":"ins","id":20,"parent":10}])");
     s.pointer(kMove);
     s.at(2000);
     ASSERT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << c.name;

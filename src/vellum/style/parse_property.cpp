@@ -22,10 +22,6 @@ bool is_custom_id(const Names& names, StringId id) {
   return name->size() >= 2 && (*name)[0] == '-' && (*name)[1] == '-';
 }
 
-}  // namespace
-
-namespace {
-
 // A number as CSS writes it: no exponent, no trailing zeros.
 std::string number_text(float v) {
   std::string s = zwidget_cstd::format_fixed(4, static_cast<double>(v));

@@ -103,8 +103,8 @@ ParsedValue corner_value(const CssLength& x, const CssLength& y) {
   const std::string a = style::length_text(x);
   const std::string b = style::length_text(y);
   if (a.empty() || b.empty()) return ParsedValue::integer(0);  // no plain text
-  return ParsedValue::tokens(
-      css_parser::normalize(a + " " + b, css_parser::kComponentize | css_parser::kRemoveWhitespace), false);
+  constexpr int kOptions = css_parser::kComponentize | css_parser::kRemoveWhitespace;
+  return ParsedValue::tokens(css_parser::normalize(a + " " + b, kOptions), false);
 }
 
 // An identifier made here, with its text as its source text so that it prints.
