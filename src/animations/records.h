@@ -50,7 +50,7 @@ struct RunningAnimation {
 struct RunningTransition {
   std::string from;
   std::string to;
-  std::string property;  // the matching entry: the property itself or "all"
+  std::string property;  // the matching entry: the property itself, a shorthand of it or "all"
   std::shared_ptr<const Timing> timing;
   double duration = 0;
   double delay = 0;

@@ -8,21 +8,13 @@
 
 #include "animations/animator.h"
 #include "animations/initial_values.h"
+#include "animations/transitionable.h"
 #include "css/text.h"
 #include "paint/animation_paint.h"
 
 namespace zwidget_animations {
 
 namespace {
-
-// The properties whose value changes can start transitions, in the order they are examined.
-constexpr std::string_view kAnimatedProperties[] = {
-    "transform",  "opacity",     "color",        "background-color", "background",        "width",
-    "height",     "top",         "left",         "right",            "bottom",            "box-shadow",
-    "border-color", "max-height", "stroke-dashoffset", "fill",       "stroke",            "translate",
-    "scale",      "rotate",      "filter",       "letter-spacing",   "font-size",         "margin-top",
-    "margin-left", "flex-grow",  "transform-origin", "backdrop-filter"};
-static_assert(std::size(kAnimatedProperties) == 28);
 
 // The declarations that say an element animates or transitions.
 constexpr std::string_view kMotionProperties[] = {"animation", "animation-name", "transition", "transition-property"};
@@ -143,7 +135,7 @@ void transition_properties(InterpolationCache& cache, const Declarations& d, con
       prev.emplace(std::string(property), value);
     }
   };
-  for (const std::string_view property : kAnimatedProperties) {
+  for (const std::string_view property : transitionable_properties()) {
     const std::string* cur = find_value(d, property);
     auto before_it = prev.find(property);
     // 1. Not declared: no transition, nothing recorded.
@@ -167,10 +159,10 @@ void transition_properties(InterpolationCache& cache, const Declarations& d, con
       if (before_it == prev.end()) record(property, *cur);
       continue;
     }
-    // 4. The last transition entry that names the property or "all".
+    // 4. The last transition entry that names the property, a shorthand of it or "all".
     const TransitionSpec* match = nullptr;
     for (auto it = tspecs.rbegin(); it != tspecs.rend(); ++it) {
-      if (it->property == property || it->property == "all") {
+      if (transition_covers(it->property, property)) {
         match = &*it;
         break;
       }

@@ -39,6 +39,17 @@ TEST(AnimatorUpdate, TransitionStarts) {
        std::nullopt, 0},
       {"unchanged", decl({{"opacity", "1"}, {"transition", "opacity 1s"}}),
        decl({{"opacity", "1"}, {"transition", "opacity 1s"}}), "opacity", std::nullopt, 0},
+      // An entry naming a shorthand covers the longhands it sets, and no others.
+      {"background covers background-color", decl({{"background-color", "red"}}),
+       decl({{"background-color", "blue"}, {"transition", "background 1s"}}), "background-color", "red", 1},
+      {"border covers a side's colour", decl({{"border-left-color", "red"}}),
+       decl({{"border-left-color", "blue"}, {"transition", "border 2s"}}), "border-left-color", "red", 2},
+      {"padding covers its sides", decl({{"padding-top", "1px"}}),
+       decl({{"padding-top", "4px"}, {"transition", "padding 1s"}}), "padding-top", "1px", 1},
+      {"padding does not cover margin", decl({{"margin-right", "1px"}}),
+       decl({{"margin-right", "4px"}, {"transition", "padding 1s"}}), "margin-right", std::nullopt, 0},
+      {"border-color does not cover widths", decl({{"border-top-width", "1px"}}),
+       decl({{"border-top-width", "4px"}, {"transition", "border-color 1s"}}), "border-top-width", std::nullopt, 0},
   };
   for (const Case& c : cases) {
     Animator a;

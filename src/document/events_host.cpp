@@ -30,6 +30,11 @@ class NoRedraw final : public vellum::RedrawSink {
 // which hit testing treats as outside every box).
 float to_f32(double v) { return static_cast<float>(std::isnan(v) ? 0 : v); }
 
+// A :hover or :active restyle changed declared values in place, as a style patch does: the
+// declaration scans of the old styles are stale, so the animator sees the change as the start
+// of its transitions.
+void note_pointer_restyle(BridgeView& v) { ++v.state.patch_counter; }
+
 }  // namespace
 
 bool user_select_text(const Document& doc, ElementId e) {
@@ -86,23 +91,29 @@ bool DocumentEventsHost::pointer_to_document(uint32_t kind, bool keep_hover, dou
   NoRedraw sink;
   const float fx = to_f32(x), fy = to_f32(y);
   bool changed = false;
+  PointerMark& mark = pointer_mark_;
   switch (kind) {
     case static_cast<uint32_t>(PointerKind::press):
       changed = hit.on_mouse_over(sink, fx, fy, fx, fy);
       changed = hit.on_lbutton_down(sink, fx, fy, fx, fy) || changed;
+      mark = {true, true, x, y};
       break;
     case static_cast<uint32_t>(PointerKind::move):
       changed = hit.on_mouse_over(sink, fx, fy, fx, fy);
+      mark = {true, mark.pressed, x, y};
       break;
     case static_cast<uint32_t>(PointerKind::release):
       changed = hit.on_lbutton_up(sink);
       if (!keep_hover) changed = hit.on_mouse_leave(sink) || changed;
+      mark = {keep_hover, false, x, y};
       break;
     default:
       changed = hit.on_button_cancel(sink);
       changed = hit.on_mouse_leave(sink) || changed;
+      mark = {};
       break;
   }
+  if (changed) note_pointer_restyle(v);
   return changed;
 }
 
@@ -112,7 +123,25 @@ bool DocumentEventsHost::pointer_leave() {
   if (!v.document) return false;
   Layout lx(*v.document, v.cx);
   NoRedraw sink;
-  return vellum::layout::Hit(lx).on_mouse_leave(sink);
+  const bool changed = vellum::layout::Hit(lx).on_mouse_leave(sink);
+  pointer_mark_.hovering = false;
+  if (changed) note_pointer_restyle(v);
+  return changed;
+}
+
+bool DocumentEventsHost::restore_pointer() {
+  const PointerMark mark = pointer_mark_;
+  if (!mark.hovering) return false;
+  BridgeView v = bridge();
+  if (!v.document) return false;
+  Layout lx(*v.document, v.cx);
+  vellum::layout::Hit hit(lx);
+  NoRedraw sink;
+  const float fx = to_f32(mark.x), fy = to_f32(mark.y);
+  const bool changed = mark.pressed ? hit.on_lbutton_down(sink, fx, fy, fx, fy)
+                                    : hit.on_mouse_over(sink, fx, fy, fx, fy);
+  if (changed) note_pointer_restyle(v);
+  return changed;
 }
 
 std::string DocumentEventsHost::cursor() { return *bridge().container.cursor.read(); }

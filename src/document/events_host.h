@@ -144,6 +144,20 @@ class DocumentEventsHost : public EventsHost {
   LayoutStamp layout_stamp() override;
   bool has_selectable_text() override;
   std::vector<std::string> take_pending() override;
+
+  // Marks the :hover and :active chains of a newly built layout document as the pointer left
+  // the old one's: the element under the kept point, pressed while the main button is down.
+  // A document rebuilt after a listener's change thus shows the pointer state of one that was
+  // patched. Whether the marks changed its styles.
+  bool restore_pointer();
+
+ private:
+  // The layout document's pointer as the last press, move, release, cancel or leave left it.
+  struct PointerMark {
+    bool hovering = false, pressed = false;
+    double x = 0, y = 0;
+  };
+  PointerMark pointer_mark_;
 };
 
 // The user-select rule from an element up: the first value other than auto decides (text

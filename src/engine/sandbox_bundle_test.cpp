@@ -399,6 +399,46 @@ TEST(SandboxBundle, ResizesTheWindowWhenTheMessengerChangesItsWidth) {
   }
 }
 
+// A colour-scheme list tells all three kinds of listener when a theme tick flips its answer,
+// and nobody when the theme is set to the one already shown.
+TEST(SandboxBundle, MediaQueryListsFollowTheColourScheme) {
+  bool dark = false;
+  Bundle b("<p id=p></p>", [&dark](const Json& q) -> std::string {
+    if (q["q"].as_string() != "matchMedia") return R"({"error":"unknown query"})";
+    const bool asks_dark = q["query"].as_string() == "(prefers-color-scheme: dark)";
+    return std::string(R"({"matches":)") + (asks_dark == dark ? "true}" : "false}");
+  });
+  b.run(R"(
+    const log = (s) => console.log(s);
+    const darkList = matchMedia('(prefers-color-scheme: dark)');
+    darkList.addEventListener('change', (e) => log('listener ' + e.matches + ' ' + e.media));
+    darkList.onchange = (e) => log('onchange ' + e.matches);
+    darkList.addListener((e) => log('addListener ' + e.matches));
+    matchMedia('(prefers-color-scheme: light)').onchange = (e) => log('light ' + e.matches);
+  )");
+  struct Case {
+    bool dark;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {true,
+       "info:listener true (prefers-color-scheme: dark)\ninfo:onchange true\n"
+       "info:addListener true\ninfo:light false\n"},
+      {true, ""},
+      {false,
+       "info:listener false (prefers-color-scheme: dark)\ninfo:onchange false\n"
+       "info:addListener false\ninfo:light true\n"},
+      {false, ""},
+  };
+  for (const Case& c : cases) {
+    dark = c.dark;
+    b.logs.clear();
+    const std::string theme = c.dark ? "dark" : "light";
+    b.tick("theme", R"({"theme":")" + theme + R"(","themeParams":{}})");
+    EXPECT_EQ(b.all_logs(), c.logged) << c.dark;
+  }
+}
+
 // Renderer events reach listeners along the tree as a browser dispatches them.
 TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   Bundle b(R"(<div id="outer"><button id="inner">x</button></div><span id="other"></span>)");

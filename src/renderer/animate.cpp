@@ -4,13 +4,13 @@
 // and the DOM events the animator recorded.
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "animations/compose.h"
 #include "animations/keyframes.h"
+#include "animations/transitionable.h"
 #include "css/rewrite.h"
 #include "css/text.h"
 #include "document/engine.h"
@@ -22,16 +22,13 @@ using zwidget_json::Json;
 
 namespace {
 
-// The properties whose declared values the animator plans with, in this order.
-constexpr std::array<std::string_view, 42> kAnimatableProperties = {
+// The declarations that decide an element's animations and transitions; the animator plans with
+// their declared values and those of the transitionable properties, in this order.
+constexpr std::string_view kMotionDeclarations[] = {
     "animation", "animation-name", "animation-duration", "animation-timing-function",
     "animation-delay", "animation-iteration-count", "animation-direction", "animation-fill-mode",
     "animation-play-state", "transition", "transition-property", "transition-duration",
-    "transition-timing-function", "transition-delay", "transform", "opacity", "color",
-    "background-color", "background", "width", "height", "top", "left", "right", "bottom",
-    "box-shadow", "border-color", "max-height", "stroke-dashoffset", "fill", "stroke",
-    "translate", "scale", "rotate", "filter", "letter-spacing", "font-size", "margin-top",
-    "margin-left", "flex-grow", "transform-origin", "backdrop-filter"};
+    "transition-timing-function", "transition-delay"};
 
 constexpr char kStyleEnd = 0x01;
 
@@ -40,7 +37,12 @@ std::vector<std::string> names_of(std::span<const std::string_view> names) {
 }
 
 const std::vector<std::string>& animatable_properties() {
-  static const std::vector<std::string> names = names_of(kAnimatableProperties);
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = names_of(kMotionDeclarations);
+    for (const std::string_view p : zwidget_animations::transitionable_properties())
+      all.emplace_back(p);
+    return all;
+  }();
   return names;
 }
 

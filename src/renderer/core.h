@@ -332,6 +332,10 @@ class Core {
   uint64_t element_state_count() const;
   // In-place updates may go on: at most 4,096 element records beyond those of the last fresh
   // build; past that the next update is a fresh build, which prunes them.
+  // The pointer's :hover and :active marks on the document as it now stands: a patch or build
+  // that replaced the marked elements gets the ones now under the point marked, laid out again
+  // when that restyles it.
+  void keep_pointer_marks(zwidget_shadow::Document& shadow);
   bool in_place_allowed() const {
     return element_state_count() <= built_state_count + kStaleStateAllowance;
   }

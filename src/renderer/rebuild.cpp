@@ -324,6 +324,14 @@ bool Core::build_from_markup(zwidget_shadow::Document& shadow, int32_t height,
   return true;
 }
 
+void Core::keep_pointer_marks(zwidget_shadow::Document& shadow) {
+  if (!has_document || !document || shadow.stopped) return;
+  if (!events_host.restore_pointer()) return;
+  const LayoutOutcome outcome = layout(shadow, built_width);
+  if (outcome.exceeded) layout_limit_stop(shadow, outcome.boxes);
+  ++layouts;
+}
+
 void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
   // 1. Bring the core up to date with the shadow document.
   sync_from_shadow(shadow);
@@ -353,6 +361,7 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
         }
       }
       if (!fresh) {
+        keep_pointer_marks(shadow);
         content_height = document ? std::ceil(static_cast<double>(static_cast<float>(
                                         vellum::layout::layout_state(*document).document_height)))
                                   : 0;
@@ -408,7 +417,8 @@ void Core::rebuild(zwidget_shadow::Document& shadow, bool allow_patch) {
       return;
     }
   }
-  // 12. The content height, and a new generation.
+  // 12. The pointer's marks, the content height, and a new generation.
+  if (changed) keep_pointer_marks(shadow);
   content_height = document ? std::ceil(static_cast<double>(static_cast<float>(
                                   vellum::layout::layout_state(*document).document_height)))
                             : 0;

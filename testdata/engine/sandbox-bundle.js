@@ -2012,8 +2012,9 @@
     }
     return style;
   }
-  // A media query list answers for the viewport as it is now; the lists that have change
-  // listeners are evaluated again after every viewport change and tell them when they flip.
+  // A media query list answers for the viewport and colour scheme as they are now; the lists that
+  // have change listeners are evaluated again after every viewport or theme change and tell them
+  // when they flip.
   const watchedMedia = new Set();
   function mediaMatches(text) {
     const answer = query({ q: 'matchMedia', query: text });
@@ -2488,6 +2489,8 @@
         }
         deliverTick(name, payload);
         if (t) emit('themeChanged');
+        // The colour scheme answers prefers-color-scheme: the lists it flips tell their listeners.
+        checkMedia();
         return '';
       }
       case 'safeArea':

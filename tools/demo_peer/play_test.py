@@ -132,6 +132,8 @@ BOUND = 2 * FRAME
 ATTEMPTS = 4
 # The least share of a frame's pixels that must agree with Chromium's frame of its nominal time.
 AGREEMENT = 0.99
+# The widgets whose frames must agree on more: the pointer-driven transitions of buttons.
+STRICT_AGREEMENT = {"shorthand": 0.995, "form": 0.995}
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
 ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
 SHOWN_LINE = re.compile(r"^demo-peer: .*:(\d+) shown by the frame requested (\d+) ms and answered (\d+) ms after it$")
@@ -196,6 +198,8 @@ class Animation:
             data = json.load(f)
         self.name = name
         self.box = data["box"]
+        # The element whose inner `box` is sampled, when it is larger: its ring moves too.
+        self.area = data.get("area", self.box)
         self.before = tuple(data["before"])
         self.step = data["step"]
         self.colours = [tuple(c) for c in data["colours"]]
@@ -228,13 +232,15 @@ class Animation:
         """(the samples compared, those outside Chromium's range): the points of a 5 px grid where
         our frame and Chromium's frame are uniform within UNIFORM over a 3 x 3 neighbourhood; in
         the box ours must lie within TOLERANCE of the range of the box's colours over the window,
-        per channel, and elsewhere within TOLERANCE of Chromium's frame."""
+        per channel, in the rest of its element's area nothing is compared, and elsewhere ours
+        must lie within TOLERANCE of Chromium's frame."""
         w, h, ours = picture(ours_path)
         sw, sh, still = self.still
         if (sw, sh) != (w, h):
             return 0, [("size", (w, h), (sw, sh))]
         seen = self.colours_within(lo, hi)
         x0, y0, x1, y1 = self.box
+        a0, b0, a1, b1 = self.area
 
         def uniform(pixel, x, y):
             c = pixel(x, y)
@@ -249,6 +255,8 @@ class Animation:
                 checked += 1
                 c = ours(x, y)[:3]
                 inside = x0 <= x < x1 and y0 <= y < y1
+                if not inside and a0 <= x < a1 and b0 <= y < b1:
+                    continue
                 want = seen if inside else [still(x, y)[:3]]
                 for k in range(3):
                     if not min(s[k] for s in want) - TOLERANCE <= c[k] <= max(s[k] for s in want) + TOLERANCE:
@@ -325,9 +333,11 @@ def judge(name, widget=None, starved=None):
     script = os.path.join(play_dir(), name + ".play")
     with open(script) as f:
         lines = [(i + 1, line.split()) for i, line in enumerate(f)]
-    taps = [n for n, words in lines if words[:1] == ["tap"]]
+    # The animation starts with the script's last tap or hover (a hover before a tap rests the
+    # pointer where the tap goes).
+    starts = [n for n, words in lines if words[:1] in (["tap"], ["hover"])]
     shots = [(n, words[1]) for n, words in lines if words[:1] == ["frame"]]
-    assert len(taps) == 1, "the script starts its animation with one tap"
+    assert starts, "the script starts its animation with a tap or a hover"
     animation = Animation(name)
     attempts = []
     for attempt in range(ATTEMPTS):
@@ -340,7 +350,7 @@ def judge(name, widget=None, starved=None):
             raise AssertionError(out + err)
         steps, trip = step_times(out)
         tol = tolerance(trip)
-        tap = steps[taps[0]]
+        tap = steps[starts[-1]]
         record = {"tol": tol, "late": 0, "faults": [], "agreement": {}, "too_late": False}
         for n, shot in shots:
             frame = steps[n]
@@ -358,7 +368,7 @@ def judge(name, widget=None, starved=None):
                 record["too_late"] = record["too_late"] or late > animation.precision()
                 share = agreement(ours, whole)
                 record["agreement"][shot] = share
-                if share < AGREEMENT:
+                if share < STRICT_AGREEMENT.get(name, AGREEMENT):
                     record["faults"].append("%s agrees with Chromium's frame at %d ms on %.2f%% of its pixels" %
                                             (shot, t, 100 * share))
         attempts.append(record)
@@ -402,6 +412,17 @@ class Animations(unittest.TestCase):
 
     def test_a_keyframe_animation_agrees_with_chromium_at_three_times(self):
         self.assert_animates("keyframes")
+
+    def test_a_hover_transition_set_through_a_shorthand_agrees_with_chromium(self):
+        # :hover and the button's own rule set `background`, the transition names
+        # background-color: the frames at 0, 300, 600 and 1100 ms of the second's fade.
+        self.assert_animates("shorthand")
+
+    def test_a_released_form_button_fades_back_to_its_hover_colour(self):
+        # The press shows the :active colour at once (`transition: none` under :active); the
+        # release fades to the :hover colour over 500 ms while the click listener restyles the
+        # button, with the form's other controls and listeners around it.
+        self.assert_animates("form")
 
     def test_a_box_that_does_not_animate_fails_the_transition_check(self):
         # The transition's widget with `transition: none`: its box jumps to the end colour, so

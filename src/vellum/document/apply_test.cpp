@@ -26,6 +26,56 @@ TEST(ApplyReaders, RawDeclarationReadsOnlyTheElementsOwnBlock) {
   EXPECT_EQ(s.doc.raw_declaration(s.names, text, "transform"), "");
 }
 
+TEST(ApplyReaders, AShorthandGivesItsLonghandsTheirDeclaredTexts) {
+  // The text of a longhand set through its shorthand, where the cascade picks between the two as
+  // it picks their values: by precedence, then by order.
+  struct Case {
+    const char* css;
+    const char* property;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"#d{background:url(a.png) rgb(0,0,200) no-repeat}", "background-color", "rgb(0, 0, 200)"},
+      {"#d{background-color:red;background:blue}", "background-color", "rgb(0, 0, 255)"},
+      {"#d{background:blue;background-color:red}", "background-color", "red"},
+      {"#d{background-color:red} div{background:blue}", "background-color", "red"},
+      {"div{background-color:red} #d{background:blue}", "background-color", "rgb(0, 0, 255)"},
+      {"#d{background:blue !important} #d{background-color:red}", "background-color",
+       "rgb(0, 0, 255)"},
+      {"#d{background:rgba(0,0,0,0.5)}", "background-color", "rgba(0, 0, 0, 0.502)"},
+      {"#d{padding:1px 2em}", "padding-left", "2em"},
+      {"#d{padding:0}", "padding-top", "0px"},
+      {"#d{margin:4px 3px 2px}", "margin-bottom", "2px"},
+      {"#d{border:2px solid red}", "border-bottom-color", "rgb(255, 0, 0)"},
+      {"#d{border:2px solid red}", "border-left-width", "2px"},
+      {"#d{border:solid}", "border-top-color", "currentcolor"},
+      {"#d{border-color:red;border-top-color:#00f}", "border-top-color", "#00f"},
+      {"#d{border-radius:4px 6px / 2px}", "border-top-right-radius", "6px 2px"},
+      {"#d{border-radius:50%}", "border-bottom-left-radius", "50%"},
+      {"#d{inset:0 auto}", "bottom", "0px"},
+      {"#d{flex:2}", "flex-grow", "2"},
+      {"#d{flex:2}", "flex-basis", "0px"},
+      {"#d{font:600 16px/1.5 serif}", "font-size", "16px"},
+      {"#d{font:600 16px/1.5 serif}", "line-height", "1.5"},
+      {"#d{font:600 16px/1.5 serif}", "font-weight", "600"},
+      {"#d{outline:3px solid rgb(1,2,3)}", "outline-color", "rgb(1, 2, 3)"},
+      // A part without a plain text replaces the longhand's earlier text with none.
+      {"#d{right:4px;inset:0 auto}", "right", ""},
+      {"#d{flex:auto}", "flex-basis", ""},
+  };
+  for (const Case& c : cases) {
+    StyledDocument s;
+    s.load("<div id=d></div>", c.css);
+    EXPECT_EQ(s.doc.raw_declaration(s.names, s.by_id("d"), c.property), c.text) << c.css;
+  }
+  // The sampled values after "-vl-anim" in a style attribute make no copies, shorthands included.
+  StyledDocument s;
+  s.load("<div id=d style='-vl-anim:1;padding:4px;background:blue'></div>",
+         "#d{padding:1px;background-color:red}");
+  EXPECT_EQ(s.doc.raw_declaration(s.names, s.by_id("d"), "padding-top"), "1px");
+  EXPECT_EQ(s.doc.raw_declaration(s.names, s.by_id("d"), "background-color"), "red");
+}
+
 TEST(ApplyReaders, UaPropertyReadsTheMasterSheetWithImportance) {
   StyledDocument s;
   s.load("<div id=d><span id=s>x</span></div>",

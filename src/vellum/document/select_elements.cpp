@@ -73,7 +73,9 @@ std::string Document::raw_declaration(Names& names, ElementId id, std::string_vi
   if (raw == kEmptyName || !e.is_tag()) return std::string();
   // Only the element's own block: a raw copy is never inherited.
   const ParsedValue* v = e.parts->style.find(raw);
-  if (v == nullptr || !v->is(ParsedValueKind::TokenList)) return std::string();
+  if (v == nullptr) return std::string();
+  // A longhand's copy of the value its shorthand set is that value's text.
+  if (!v->is(ParsedValueKind::TokenList)) return style::value_text(*v);
   return css_tokenizer::get_repr(v->token_list(), 0, -1, true);
 }
 

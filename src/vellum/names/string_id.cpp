@@ -21,7 +21,13 @@ constexpr std::string_view kRawDeclarationProperties[] = {
     "stroke", "translate", "scale", "rotate", "filter", "letter-spacing", "font-size",
     "margin-top", "margin-left", "flex-grow", "transform-origin", "backdrop-filter",
     "pointer-events", "touch-action", "quotes", "object-fit", "object-position",
-    "text-overflow",
+    "text-overflow", "border-top-color", "border-right-color", "border-bottom-color",
+    "border-left-color", "border-top-width", "border-right-width", "border-bottom-width",
+    "border-left-width", "border-top-left-radius", "border-top-right-radius",
+    "border-bottom-right-radius", "border-bottom-left-radius", "margin-right", "margin-bottom",
+    "padding-top", "padding-right", "padding-bottom", "padding-left", "flex-shrink",
+    "flex-basis", "font-weight", "line-height", "outline-color", "outline-width",
+    "outline-offset",
 };
 
 thread_local uint64_t t_names_added = 0;

@@ -49,13 +49,13 @@ TEST(Names, FindDoesNotAddAndCountsArePerThread) {
 TEST(Names, RawDeclarationIds) {
   Names n;
   const RawDeclarationIds& r = n.raw_declaration_ids();
-  EXPECT_EQ(n.usage().first, 383u + 68u);
+  EXPECT_EQ(n.usage().first, 383u + 93u);
   EXPECT_EQ(n.find_id("-vl-raw-animation").value(), 383u);
   EXPECT_EQ(n.find_id("animation").value(), 384u);
-  EXPECT_EQ(r.raw.size(), 48u);
+  EXPECT_EQ(r.raw.size(), 73u);
   EXPECT_EQ(r.by_property.at(307), n.find_id("-vl-raw-transform").value());
   EXPECT_EQ(&n.raw_declaration_ids(), &r);
-  EXPECT_EQ(n.usage().first, 451u);
+  EXPECT_EQ(n.usage().first, 476u);
 }
 
 TEST(Names, ConcurrentInterningAgrees) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cstd/cstd.h"
 #include "vellum/container/document_container.h"
 #include "vellum/css/css_math.h"
 #include "vellum/css/css_parser.h"
@@ -21,11 +22,67 @@ bool is_custom_id(const Names& names, StringId id) {
   return name->size() >= 2 && (*name)[0] == '-' && (*name)[1] == '-';
 }
 
+// A number as CSS writes it: no exponent, no trailing zeros.
+std::string number_text(float v) {
+  std::string s = zwidget_cstd::format_fixed(4, static_cast<double>(v));
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
 }  // namespace
+
+namespace style {
+
+std::string length_text(const CssLength& l) {
+  if (l.is_predefined() || l.units() == CssUnits::Calc) return std::string();
+  // A unitless value is a number (a line height, a weight) or a zero length.
+  if (l.units() == CssUnits::None) return l.val() == 0 ? "0px" : number_text(l.val());
+  return number_text(l.val()) + std::string(css_units_name(l.units()));
+}
+
+std::string value_text(const ParsedValue& v) {
+  switch (v.kind()) {
+    case ParsedValueKind::Color: {
+      const WebColor& c = v.color_value();
+      if (c.is_current_color) return "currentcolor";
+      std::string out = c.alpha == 255 ? "rgb(" : "rgba(";
+      out += std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue);
+      if (c.alpha != 255) out += ", " + number_text(static_cast<float>(c.alpha) / 255.0f);
+      return out + ")";
+    }
+    case ParsedValueKind::Length: return length_text(v.length_value());
+    case ParsedValueKind::Float: return number_text(v.float_value());
+    default: return std::string();
+  }
+}
+
+}  // namespace style
 
 void PropertyParse::store(StringId on, ParsedValue v) {
   v.important = important;
+  // A longhand set through its shorthand keeps a raw copy as its own declaration would: the
+  // cascade then decides between the shorthand and the longhand for the copy as for the value.
+  if (on != id && raw_copies) store_raw(on, v);
   style.add_parsed_property(on, std::move(v));
+}
+
+void PropertyParse::store_raw(StringId property, const ParsedValue& value) {
+  if (!raw_copies) return;
+  const StringId raw = raw_declaration_id(names, property);
+  if (raw == kEmptyName) return;
+  // The value itself where it has a plain text (read as text only when asked for); else an empty
+  // copy, which still replaces what a rule of lower precedence declared: the longhand then reads
+  // as declared without a plain text.
+  static const SharedTokens kNoTokens = share_list(CssTokens());
+  const bool plain = value.is(ParsedValueKind::Color) || value.is(ParsedValueKind::Length) ||
+                     value.is(ParsedValueKind::Float) || value.is(ParsedValueKind::TokenList);
+  ParsedValue copy = plain ? value : ParsedValue::tokens(kNoTokens, false);
+  copy.important = important;
+  copy.has_var = false;
+  style.add_parsed_property(raw, std::move(copy));
 }
 
 namespace style {
@@ -228,7 +285,7 @@ void StyleParse::run(Style& style, Names& names, StringId id, const CssTokens& t
   if (!info || !info->accepted()) return;
   CssTokens* movable = (owned && !shared) ? owned : nullptr;
   PropertyParse p{style, names, id, list, movable, base_url, important, container, single,
-                  std::move(keyword)};
+                  std::move(keyword), !style.raw_copies_off_ && !folded};
   dispatch_property(p, *info);
 }
 

@@ -121,9 +121,14 @@ struct PropertyParse {
   DocumentContainer* container;
   const CssToken& single;  // the only token, or the invalid token
   std::string keyword;     // the single token's identifier text
+  bool raw_copies = false; // whether the declaration makes raw copies
 
-  // Stores a value with the declaration's importance.
+  // Stores a value with the declaration's importance; a shorthand's longhand that keeps raw
+  // copies gets one of the value stored.
   void store(StringId on, ParsedValue v);
+  // Stores the raw copy of `property` (a colour, length or number, or tokens; an empty copy for
+  // any other value), when the declaration makes raw copies and the property keeps them.
+  void store_raw(StringId property, const ParsedValue& value);
   // The tokens as a vector to keep: moved when handed over, else copied.
   CssTokens take_tokens() { return owned ? std::move(*owned) : tokens; }
 };

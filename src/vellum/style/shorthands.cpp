@@ -95,6 +95,18 @@ std::optional<BorderParts> border_parts(PropertyParse& p) {
 
 bool is_number(const CssToken& t) { return t.is(CssTokenType::Number); }
 
+// A corner radius as its declaration writes it: one length, or the two when they differ.
+ParsedValue corner_value(const CssLength& x, const CssLength& y) {
+  if (!x.is_predefined() && !y.is_predefined() && x.units() != CssUnits::Calc &&
+      x.units() == y.units() && x.val() == y.val())
+    return ParsedValue::length(x);
+  const std::string a = style::length_text(x);
+  const std::string b = style::length_text(y);
+  if (a.empty() || b.empty()) return ParsedValue::integer(0);  // no plain text
+  constexpr int kOptions = css_parser::kComponentize | css_parser::kRemoveWhitespace;
+  return ParsedValue::tokens(css_parser::normalize(a + " " + b, kOptions), false);
+}
+
 // An identifier made here, with its text as its source text so that it prints.
 CssToken ident_token(std::string_view text) {
   CssToken t = CssToken::with_str(CssTokenType::Ident, text);
@@ -134,10 +146,14 @@ void parse_BorderRadius(PropertyParse& p, const PropertyInfo&) {
                          props::border_bottom_right_radius_x, props::border_bottom_left_radius_x};
   const StringId kY[] = {props::border_top_left_radius_y, props::border_top_right_radius_y,
                          props::border_bottom_right_radius_y, props::border_bottom_left_radius_y};
+  const StringId kCorners[] = {props::border_top_left_radius, props::border_top_right_radius,
+                               props::border_bottom_right_radius, props::border_bottom_left_radius};
   const auto xs = four_sides(*x);
   const auto ys = four_sides(*y);
   for (size_t i = 0; i < 4; ++i) p.store(kX[i], ParsedValue::length(*xs[i]));
   for (size_t i = 0; i < 4; ++i) p.store(kY[i], ParsedValue::length(*ys[i]));
+  // Each corner's raw copy, as its own declaration would write it.
+  for (size_t i = 0; i < 4; ++i) p.store_raw(kCorners[i], corner_value(*xs[i], *ys[i]));
 }
 
 // A pair of lengths read with the same options: one value or two.

@@ -174,7 +174,7 @@ class StyleParse {
                   DocumentContainer* container, bool folded = false);
 };
 
-// Raw copies: the 48 properties whose declared tokens are kept under "-vl-raw-" + name.
+// Raw copies: the properties whose declared tokens are kept under "-vl-raw-" + name.
 bool is_raw_declaration(Names& names, StringId id);
 // The raw id of a property, or kEmptyName when it has none.
 StringId raw_declaration_id(Names& names, StringId id);
@@ -185,6 +185,11 @@ namespace style {
 bool has_var(const CssTokens& tokens);
 // The address of a URL token, or of url()/src() holding exactly one string.
 std::optional<std::string> parse_url(const CssToken& token);
+// The declared text of a value a shorthand gives one of its longhands (a colour, a length, a
+// number), for the longhand's raw copy; empty for a value without a plain text (a keyword,
+// calc(), a list).
+std::string value_text(const ParsedValue& v);
+std::string length_text(const CssLength& l);
 
 }  // namespace style
 

@@ -38,16 +38,16 @@ TEST_F(StyleTest, ImportanceDecidesWhoStays) {
 
 TEST_F(StyleTest, RemovalOfAnImportantDeclarationNeedsForce) {
   Style s = Style::recording();
-  s.add_property_text(names, props::padding_top, "1px", "", true, nullptr);
-  s.remove_property(props::padding_top, false);
-  EXPECT_EQ(value(s, "padding-top"), "Length(1.000000{px})");
+  s.add_property_text(names, props::text_indent, "1px", "", true, nullptr);
+  s.remove_property(props::text_indent, false);
+  EXPECT_EQ(value(s, "text-indent"), "Length(1.000000{px})");
   // The removal is logged although nothing was removed.
   ASSERT_EQ(s.edits()->size(), 2u);
   EXPECT_EQ(s.edits()->back().kind, StyleEditKind::Remove);
   EXPECT_FALSE(s.edits()->back().force);
   EXPECT_TRUE(s.edits()->back().value.is_invalid());
-  s.remove_property(props::padding_top, true);
-  EXPECT_EQ(value(s, "padding-top"), "-");
+  s.remove_property(props::text_indent, true);
+  EXPECT_EQ(value(s, "text-indent"), "-");
   // Removing what is not declared only logs.
   s.remove_property(props::color, false);
   EXPECT_EQ(s.edits()->size(), 4u);
@@ -100,11 +100,11 @@ TEST_F(StyleTest, DeclaresOnlyAndHasVar) {
 
 TEST_F(StyleTest, RawCopies) {
   EXPECT_EQ(raw_declaration_id(names, props::color), names.id("-vl-raw-color"));
-  EXPECT_EQ(raw_declaration_id(names, props::margin_right), kEmptyName);
+  EXPECT_EQ(raw_declaration_id(names, props::text_indent), kEmptyName);
   EXPECT_EQ(kEmptyName, 381u);
   EXPECT_TRUE(is_raw_declaration(names, names.id("-vl-raw-color")));
   EXPECT_FALSE(is_raw_declaration(names, props::color));
-  EXPECT_EQ(names.raw_declaration_ids().raw.size(), 48u);
+  EXPECT_EQ(names.raw_declaration_ids().raw.size(), 73u);
 
   struct Case {
     const char* text;
