@@ -761,7 +761,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A place's read noted at the source offset it points at (a failing read reports it), the code
+// after it given back to the statement.
+class ReadPosition {
+ public:
+  ReadPosition(CompileContext& c, const Output& p) : c_(c), noted_(p.at != Output::kNoSourceOffset) {
+    if (noted_) c_.exe.note_expression_position(p.at);
+  }
+  ~ReadPosition() {
+    if (noted_) c_.exe.end_expression_position();
+  }
+  ReadPosition(const ReadPosition&) = delete;
+  ReadPosition& operator=(const ReadPosition&) = delete;
+
+ private:
+  CompileContext& c_;
+  bool noted_;
+};
+
+}  // namespace
+
 bool get_value_of_place(CompileContext& c, const Output& p) {
+  const ReadPosition position(c, p);
   switch (p.tag) {
     case OutputTag::StackSlot: return read_stack_slot(c, p);
     case OutputTag::Reference:
@@ -778,6 +801,7 @@ bool get_value_of_place(CompileContext& c, const Output& p) {
 }
 
 bool get_value_keep_reference(CompileContext& c, const Output& p) {
+  const ReadPosition position(c, p);
   switch (p.tag) {
     case OutputTag::GlobalAtSite:
       c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
