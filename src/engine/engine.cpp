@@ -449,6 +449,7 @@ void Engine::run_jobs() {
       if (!ran) break;
       if (!ran->ok()) report_failure(ran->failure, "promise job");
     }
+    // The queue ran empty: a rejection no job took a handler for is reported now.
     if (!dead_ && context_ && !context_->has_pending_job()) report_unhandled_rejections();
     auto answer = dispatch("endTick", "");
     bool again = (answer && *answer == "1") || (!dead_ && context_ && context_->has_pending_job());
@@ -497,7 +498,9 @@ void Engine::run_script_loop() {
 }
 
 void Engine::report_unhandled_rejections() {
+  context_busy_ = true;
   zwidget_js::UnhandledRejections taken = context_->take_unhandled_rejections();
+  context_busy_ = false;
   for (const zwidget_js::ScriptFailure& f : taken.failures) {
     if (dead_) return;
     report_failure(f, "promise job", !f.fatal);
