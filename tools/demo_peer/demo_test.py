@@ -139,6 +139,10 @@ class ScriptErrors(unittest.TestCase):
                               capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertTrue(done.stdout.splitlines()[-1].endswith("; 0 script errors"), done.stdout)
+        # On a hosting stream the closing line counts them as well.
+        status, out, err = hosted("job-errors.html", os.path.join(BUILD, "demo-hosting", "job-errors"))
+        self.assertEqual(status, 0, out + err)
+        self.assertTrue(out.splitlines()[-1].endswith("; 4 script errors"), out)
 
     def test_a_flood_of_rejections_is_bounded(self):
         status, out, err = demo(os.path.join(SOURCE, "testdata", "demo", "cases", "rejection-flood.html"))
