@@ -197,6 +197,9 @@ TEST(EmbedEngine, ErrorsPointAtTheFailingCallOrMemberAccess) {
       {"n = o.a.@b(1, 2)", "TypeError"},
       {"n = o.@g()", "TypeError"},
       {"n = @(0, o.a.b)()", "TypeError"},
+      // A write: the property's name, or the key.
+      {"o.x.@b = n + 1", "TypeError"},
+      {"o.x[@n] = o.f()", "TypeError"},
       // An argument fails before its call.
       {"n = o.f(o.z.@w)", "TypeError"},
       // A name no scope declares.

@@ -763,28 +763,8 @@ namespace {
 
 namespace {
 
-// A place's read noted at the source offset it points at (a failing read reports it), the code
-// after it given back to the statement.
-class ReadPosition {
- public:
-  ReadPosition(CompileContext& c, const Output& p) : c_(c), noted_(p.at != Output::kNoSourceOffset) {
-    if (noted_) c_.exe.note_expression_position(p.at);
-  }
-  ~ReadPosition() {
-    if (noted_) c_.exe.end_expression_position();
-  }
-  ReadPosition(const ReadPosition&) = delete;
-  ReadPosition& operator=(const ReadPosition&) = delete;
-
- private:
-  CompileContext& c_;
-  bool noted_;
-};
-
-}  // namespace
-
-bool get_value_of_place(CompileContext& c, const Output& p) {
-  const ReadPosition position(c, p);
+// The read of a place, its position left as it is.
+bool read_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: return read_stack_slot(c, p);
     case OutputTag::Reference:
@@ -800,8 +780,30 @@ bool get_value_of_place(CompileContext& c, const Output& p) {
   return false;
 }
 
+// The code from here on points at the place's source offset, when it has one: a failing read
+// or write of it reports where the place is.
+void note_read_position(CompileContext& c, const Output& p) {
+  if (p.at != Output::kNoSourceOffset) c.exe.note_expression_position(p.at);
+}
+
+}  // namespace
+
+bool get_value_of_place(CompileContext& c, const Output& p) {
+  // The code after the read is the statement's again.
+  note_read_position(c, p);
+  const bool throws = read_place(c, p);
+  if (p.at != Output::kNoSourceOffset) c.exe.end_expression_position();
+  return throws;
+}
+
+bool get_value_leaving_position(CompileContext& c, const Output& p) {
+  note_read_position(c, p);
+  return read_place(c, p);
+}
+
 bool get_value_keep_reference(CompileContext& c, const Output& p) {
-  const ReadPosition position(c, p);
+  // What follows the read is the call or the store of the same place, which points there too.
+  note_read_position(c, p);
   switch (p.tag) {
     case OutputTag::GlobalAtSite:
       c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
@@ -818,7 +820,7 @@ bool get_value_keep_reference(CompileContext& c, const Output& p) {
       return false;
     case OutputTag::Reference:
     case OutputTag::ReferenceAtSite: c.add(Instruction::GetValueKeepReference); return false;
-    default: return get_value(c, p);
+    default: return read_place(c, p);
   }
 }
 
@@ -859,7 +861,9 @@ namespace {
 
 }  // namespace
 
-bool put_value(CompileContext& c, const Output& p) {
+namespace {
+
+bool write_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: return write_stack_slot(c, p);
     case OutputTag::Reference: return write_reference(c);
@@ -874,6 +878,16 @@ bool put_value(CompileContext& c, const Output& p) {
     case OutputTag::Throws: return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool put_value(CompileContext& c, const Output& p) {
+  // A failing write points at the place too; the code after it is the statement's again.
+  note_read_position(c, p);
+  const bool throws = write_place(c, p);
+  if (p.at != Output::kNoSourceOffset) c.exe.end_expression_position();
+  return throws;
 }
 
 void initialize_binding(CompileContext& c, const Output& p, bool value_in_slot) {

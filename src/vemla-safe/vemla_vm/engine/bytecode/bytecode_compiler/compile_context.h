@@ -651,6 +651,11 @@ inline bool get_value(CompileContext& c, const Output& place) {
   if (place.tag == OutputTag::Value) return false;
   return get_value_of_place(c, place);
 }
+// A read whose code after it keeps pointing at the place, for the access of a member chain's
+// next link, which points at itself.
+bool get_value_leaving_position(CompileContext& c, const Output& place);
+// A read that keeps the reference, for the call or store of the place that follows: the code
+// after it keeps pointing at the place.
 bool get_value_keep_reference(CompileContext& c, const Output& place);
 bool put_value(CompileContext& c, const Output& place);
 void initialize_binding(CompileContext& c, const Output& place, bool value_in_slot);

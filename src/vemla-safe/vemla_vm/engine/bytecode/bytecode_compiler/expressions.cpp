@@ -434,10 +434,9 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key,
     return o;
   }
   c.forget_stack_value();
-  // The access of a nullish object fails here, before the read.
+  // The access of a nullish object fails here, before the read or write.
   if (at != Output::kNoSourceOffset) c.exe.note_expression_position(at);
   c.add(I::EvaluatePropertyAccessWithExpressionKey);
-  if (at != Output::kNoSourceOffset) c.exe.end_expression_position();
   o.tag = OutputTag::PropertyReference;
   o.at = at;
   return o;
@@ -777,22 +776,28 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
 // and the property reference. A throwing object's output goes on unchanged.
 Output member_link(CompileContext& c, const ast::Expression& link, const Output& out) {
   if (out.always_throws()) return out;
-  if (get_value(c, out)) return Output::throws();
+  if (out.tag != OutputTag::Value && get_value_leaving_position(c, out)) return Output::throws();
   const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
                         : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
                                                                    : link.as<ast::PrivateFieldExpression>()->optional;
   // The ?. test: a nullish object leaves through the chain's exit.
   if (optional) [[unlikely]]
     optional_member_test(c);
-  // A failing read of the property points at its name, or at the key of a computed one.
+  // A failing access, read or write of the property points at its name (the access of a
+  // nullish object fails before the read or write), or at the key of a computed one.
   if (link.tag == ex::StaticMemberExpression) {
     const ast::IdentifierName& name = link.as<ast::StaticMemberExpression>()->property;
+    c.exe.note_expression_position(name.span.start);
     Output property = property_of_value(c, name.name.text);
     property.at = name.span.start;
     return property;
   }
-  if (link.tag == ex::PrivateFieldExpression) [[unlikely]]
-    return private_field_of_value(c, *link.as<ast::PrivateFieldExpression>());
+  if (link.tag == ex::PrivateFieldExpression) [[unlikely]] {
+    const ast::PrivateFieldExpression& field = *link.as<ast::PrivateFieldExpression>();
+    Output property = private_field_of_value(c, field);
+    property.at = field.field.span.start;
+    return property;
+  }
   auto saved = std::move(c.optional_chain_exits);
   c.optional_chain_exits.reset();
   const ast::Expression& key = link.as<ast::ComputedMemberExpression>()->expression;
