@@ -786,15 +786,19 @@ void note_read_position(CompileContext& c, const Output& p) {
   if (p.at != Output::kNoSourceOffset) c.exe.note_expression_position(p.at);
 }
 
-}  // namespace
-
-bool get_value_of_place(CompileContext& c, const Output& p) {
-  // The code after the read is the statement's again.
+// `access` (a read or write of the place) pointing at the place, the code after it the
+// statement's again.
+template <typename Access>
+bool at_place_position(CompileContext& c, const Output& p, Access&& access) {
   note_read_position(c, p);
-  const bool throws = read_place(c, p);
+  const bool throws = access(c, p);
   if (p.at != Output::kNoSourceOffset) c.exe.end_expression_position();
   return throws;
 }
+
+}  // namespace
+
+bool get_value_of_place(CompileContext& c, const Output& p) { return at_place_position(c, p, read_place); }
 
 bool get_value_leaving_position(CompileContext& c, const Output& p) {
   note_read_position(c, p);
@@ -882,13 +886,7 @@ bool write_place(CompileContext& c, const Output& p) {
 
 }  // namespace
 
-bool put_value(CompileContext& c, const Output& p) {
-  // A failing write points at the place too; the code after it is the statement's again.
-  note_read_position(c, p);
-  const bool throws = write_place(c, p);
-  if (p.at != Output::kNoSourceOffset) c.exe.end_expression_position();
-  return throws;
-}
+bool put_value(CompileContext& c, const Output& p) { return at_place_position(c, p, write_place); }
 
 void initialize_binding(CompileContext& c, const Output& p, bool value_in_slot) {
   switch (p.tag) {
