@@ -449,6 +449,8 @@ void Engine::run_jobs() {
       if (!ran) break;
       if (!ran->ok()) report_failure(ran->failure, "promise job");
     }
+    // The queue ran empty: a rejection no job took a handler for is reported now.
+    if (!dead_ && context_ && !context_->has_pending_job()) report_unhandled_rejections();
     auto answer = dispatch("endTick", "");
     bool again = (answer && *answer == "1") || (!dead_ && context_ && context_->has_pending_job());
     if (!again) return;
@@ -495,7 +497,24 @@ void Engine::run_script_loop() {
   }
 }
 
-void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context) {
+void Engine::report_unhandled_rejections() {
+  context_busy_ = true;
+  zwidget_js::UnhandledRejections taken = context_->take_unhandled_rejections();
+  context_busy_ = false;
+  for (const zwidget_js::ScriptFailure& f : taken.failures) {
+    if (dead_) return;
+    report_failure(f, "promise job", !f.fatal);
+  }
+  if (taken.untracked != 0 && !dead_) {
+    if (auto d = shared_->current_delegate()) {
+      d->on_log(*this, "warn",
+                std::to_string(taken.untracked) + " more promise rejections were not reported: at most " +
+                    std::to_string(taken.limit) + " wait for a handler at once");
+    }
+  }
+}
+
+void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context, bool in_promise) {
   const bool interrupted = deadlines_ && deadlines_->interrupted;
   if (interrupted && !query_limit_reason_.empty()) {
     die(zw::CpuBudget::query_limit_reason(query_limit_reason_, label_) + " (" +
@@ -521,7 +540,8 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
       at = " at " + std::string(file) + ":" + std::to_string(failure.position->line) + ":" +
            std::to_string(failure.position->column);
     }
-    d->on_log(*this, "error", cut_bytes("Uncaught " + failure.message, 4000 - at.size()) + at);
+    const std::string_view uncaught = in_promise ? "Uncaught (in promise) " : "Uncaught ";
+    d->on_log(*this, "error", cut_bytes(std::string(uncaught) + failure.message, kMaxLogBytes - at.size()) + at);
   }
 }
 

@@ -52,6 +52,8 @@ struct EngineShared {
 
 // Numbers shared by the pieces of the engine (loop, reports, queries).
 inline constexpr int kScriptLoopLimit = 1000;
+// A Log's text is cut to this many bytes (an uncaught error's keeps its place at the end).
+inline constexpr size_t kMaxLogBytes = 4000;
 inline constexpr int kReportLimit = 20;
 inline constexpr int32_t kQueryCountLimit = 128;
 inline constexpr double kQueryTimeLimitMs = 1000;
@@ -96,7 +98,11 @@ class Engine final : public zwidget_js::ThreadState {
   std::optional<std::string> dispatch(std::string_view name, std::string_view payload);
   void run_jobs();
   void run_script_loop();
-  void report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context);
+  // An uncaught failure as its Log ("Uncaught ..." with its place), or the death it means; a
+  // rejection nobody handled logs "Uncaught (in promise) ..." (`in_promise`).
+  void report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context, bool in_promise = false);
+  // Logs the rejections no handler took by the end of the job queue's run.
+  void report_unhandled_rejections();
   void report(std::string_view kind, std::string_view text);
   void report_stats(bool force);
   void flush_deferred();

@@ -430,7 +430,8 @@ TEST(EngineSteps, ReplacingTheDelegateBetweenTicks) {
 
 TEST(EngineSteps, PromiseJobsRunInTheirTicksDrain) {
   // A handler's reactions run after it returns and before the tick ends, in order, with the
-  // bundle's "endTick" after them; a reaction that throws only rejects its derived promise.
+  // bundle's "endTick" after them; a reaction that throws rejects its derived promise, which no
+  // handler takes: it is logged once the jobs have run.
   Harness h(Backend::Vemla);
   h.prelude = R"js(globalThis.__on = { event(payload, host) {
     Promise.resolve('b').then((v) => host('log', 'info:' + v)).then(() => { throw 'late'; });
@@ -443,8 +444,8 @@ TEST(EngineSteps, PromiseJobsRunInTheirTicksDrain) {
   for (const auto& l : h.delegate->lines()) {
     if (l.rfind("log", 0) == 0 || l == "task-") got.push_back(l);
   }
-  const std::vector<std::string> tail(got.end() - std::min<size_t>(got.size(), 3), got.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"log info|a", "log info|b", "task-"}));
+  const std::vector<std::string> tail(got.end() - std::min<size_t>(got.size(), 4), got.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"log info|a", "log info|b", "log error|Uncaught (in promise) late", "task-"}));
   const auto log = h.log();
   const auto event = std::find(log.begin(), log.end(), "event {}");
   EXPECT_NE(std::find(event, log.end(), "endTick "), log.end());

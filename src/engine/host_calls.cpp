@@ -109,7 +109,7 @@ HostReply Engine::host_call(std::string_view method, std::string_view text) {
     if (d) d->on_prevent_default(*this, text);
   } else if (method == "log") {
     auto [level, message] = split_colon(text);
-    if (d) d->on_log(*this, level, message.substr(0, std::min<size_t>(message.size(), 4000)));
+    if (d) d->on_log(*this, level, message.substr(0, std::min(message.size(), kMaxLogBytes)));
   } else if (method == "now") {
     double ms = shared_->platform->steady_seconds() * 1000;
     return HostReply::of_number(std::floor(ms / 0.1) * 0.1);

@@ -138,5 +138,22 @@ TEST(EngineOverVemla, HostileWidgetsEndAloneWithTheirReasons) {
   EXPECT_EQ(module.died(), "");
 }
 
+// A rejection no handler takes is logged through the same path as an uncaught error, under the
+// same limit: its text cut so that its place still ends the Log.
+TEST(EngineOverVemla, AnUnhandledRejectionIsLoggedWithinTheLogLimit) {
+  Widget w("<p>x</p><script>let n = 1; Promise.reject('x'.repeat(10000));</script>");
+  const auto lines = w.settle();
+  std::vector<std::string> errors;
+  for (const auto& l : lines) {
+    if (l.rfind("log error|", 0) == 0) errors.push_back(l.substr(10));
+  }
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(lines);
+  const std::string place = " at inline-script-1.js:1:20";
+  EXPECT_EQ(errors[0].size(), kMaxLogBytes);
+  EXPECT_EQ(errors[0].rfind("Uncaught (in promise) xxx", 0), 0u);
+  EXPECT_EQ(errors[0].substr(errors[0].size() - place.size()), place);
+  EXPECT_EQ(w.died(), "");
+}
+
 }  // namespace
 }  // namespace zwidget_engine

@@ -58,6 +58,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"frames", "DIR", "on a hosting stream, write the first and last frames as DIR/first.png and DIR/last.png (with their paint list blobs first.list and last.list), and a play script's frames as DIR/NAME.png and DIR/NAME.list"},
     {"play", "FILE", "on a hosting stream, play the steps of FILE on the script's clock instead of the counter's script"},
     {"poll", "", "on a hosting stream, ask for a frame every 16 ms whatever the renderer's State says, not only when it is dirty or wants a tick"},
+    {"fail-on-script-errors", "", "exit with status 1 when the widget's scripts raised an uncaught error or left a promise rejection unhandled"},
 };
 
 // The largest play script the demo reads.
@@ -95,7 +96,10 @@ const zw_tools::ToolSpec kTool{
     "that known state);\n"
     "1 when HELPER cannot be executed, WIDGET.html cannot be read or does not fit a frame, or the\n"
     "helper fails: no opening answer, an error frame, a widget dead for another reason, an\n"
-    "unreadable frame, a non-zero exit, an end by a signal, or the timeout; 2 for a usage error."};
+    "unreadable frame, a non-zero exit, an end by a signal, or the timeout, and with\n"
+    "--fail-on-script-errors when the closing line counts a script error; 2 for a usage error.\n"
+    "The closing line ends with the count of the widget's script errors: the error Logs the\n"
+    "helper sends for an uncaught error or an unhandled promise rejection (\"Uncaught ...\")."};
 
 // The deaths that are this build's known state, not failures: a part the build does not have
 // yet. Each row is part of the helper's reason and what the closing line says about it.
@@ -496,7 +500,21 @@ struct Outcome {
   std::optional<std::string> unreadable;  // a frame the demo could not read
   size_t received = 0;
   size_t inputs = 0;                      // inputs of the script sent
+  size_t script_errors = 0;               // the helper's Logs of uncaught errors
 };
+
+// Whether a frame is the helper's report of a script error: a Log "error" whose text starts
+// "Uncaught " (an uncaught error, "Uncaught (in promise) " an unhandled rejection). The widget's
+// own console.error logs at the same level without the word.
+bool is_script_error(const zwidget_stream::StreamFrame& f) {
+  return f.kind.id() == Kind::Log && f.strings[0] == "error" &&
+         f.strings[1].substr(0, 9) == "Uncaught ";
+}
+
+// The closing line's last words: "; N script errors".
+std::string script_errors_text(size_t n) {
+  return "; " + std::to_string(n) + (n == 1 ? " script error" : " script errors");
+}
 
 
 // ---- The hosting stream: demo-peer as the messenger's platform end ----
@@ -851,6 +869,7 @@ bool HostingEnd::read_one() {
   last_message_ms_ = now;
   const auto& f = **next;
   ++o_.received;
+  if (is_script_error(f)) ++o_.script_errors;
   switch (f.kind.id()) {
     case Kind::Opened: o_.opened = true; break;
     case Kind::Error: o_.refused = std::string(f.strings[0]); break;
@@ -1174,6 +1193,7 @@ int main(int argc, char** argv) {
     timeout_s = static_cast<int>(v);
   }
   const bool plain = args->has("plain");
+  const bool fail_on_script_errors = args->has("fail-on-script-errors");
   const FrameRule rule = args->has("poll") ? FrameRule::poll : FrameRule::documented;
   if (plain && rule == FrameRule::poll) {
     return zw_tools::usage_error(kTool, "--poll asks for frames on a hosting stream, not with --plain");
@@ -1315,6 +1335,8 @@ int main(int argc, char** argv) {
     } else if (o.died) {
       verdict = "the helper opened the stream, but the " + size + " died: " + *o.died;
     }
+    verdict += script_errors_text(o.script_errors);
+    failed = failed || (fail_on_script_errors && o.script_errors != 0);
     if (failed) {
       const bool helper_failed = killed || WIFSIGNALED(status) || WEXITSTATUS(status) != 0;
       zw_tools::report(kTool.tool, "failed: " + verdict + (helper_failed ? "; the helper " + ended : ""));
@@ -1336,6 +1358,7 @@ int main(int argc, char** argv) {
     if (!next->has_value()) break;  // the helper ended the stream, went quiet, or time ran out
     const auto& f = **next;
     ++o.received;
+    if (is_script_error(f)) ++o.script_errors;
     zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
     if (auto verdict = policy_verdict(f)) zw_tools::write_stdout(*verdict);
     pace.received(f.kind);
@@ -1423,6 +1446,8 @@ int main(int argc, char** argv) {
               ", but did not report it loaded (" + std::to_string(o.received) +
               " frames received)";
   }
+  verdict += script_errors_text(o.script_errors);
+  failed = failed || (fail_on_script_errors && o.script_errors != 0);
   if (failed) {
     zw_tools::report(kTool.tool, "failed: " + verdict + (killed || WIFSIGNALED(status) ||
                                                                  WEXITSTATUS(status) != 0

@@ -36,7 +36,7 @@ CASES = [
         "<- [runtime 1] kind 84 Loaded",
         '-> [runtime 1] kind 5 ActivationEvent  "{\\"type\\":\\"tap\\",\\"target\\":\\"tap\\"}"  1',
         '<- [runtime 1] kind 75 Log  "error"  "Uncaught TypeError: Cannot read property \'open\' of null.'
-        ' at inline-script-2.js:4:5"',
+        ' at inline-script-2.js:4:14"',
     ], 0),
     ("cases/syntax-error.html", [
         '<- [runtime 1] kind 75 Log  "error"  "Uncaught SyntaxError: Unexpected token at inline-script-1.js:3:16"',
@@ -95,6 +95,66 @@ class Widgets(unittest.TestCase):
                 self.assertEqual(got, status, out + err)
                 missing = in_order(out.splitlines(), expected)
                 self.assertIsNone(missing, "not printed (in this order): %s\n%s" % (missing, out))
+
+
+def column(widget, line, text):
+    """The line and column where `text` starts on line `line` of the widget's first script."""
+    with open(os.path.join(SOURCE, "testdata", "demo", widget), encoding="utf-8") as f:
+        script = f.read().split("<script>", 1)[1]
+    return "%d:%d" % (line, script.split("\n")[line - 1].index(text) + 1)
+
+
+def error_logs(out):
+    """The texts of the error Logs the run printed."""
+    return re.findall(r'kind 75 Log  "error"  "(.*)"$', out, re.M)
+
+
+class ScriptErrors(unittest.TestCase):
+    """Errors no script catches: thrown in a job, or a promise rejection no handler takes by the
+    end of the job queue's run, each logged with its place; the closing line counts them."""
+
+    def test_errors_in_jobs_and_unhandled_rejections_are_logged_where_they_happened(self):
+        widget = "cases/job-errors.html"
+        status, out, err = demo(os.path.join(SOURCE, "testdata", "demo", widget))
+        self.assertEqual((status, err), (0, ""), out)
+        at = lambda line, text: " at inline-script-1.js:" + column(widget, line, text)
+        # The rejection the script makes comes first, then those of its jobs in their order; the
+        # one that gets a handler in a later job of the same run is not among them.
+        self.assertEqual(error_logs(out), [
+            "Uncaught (in promise) RangeError: nobody handles this" + at(5, "reject("),
+            "Uncaught (in promise) TypeError: Cannot read property 'remove' of undefined." + at(2, "remove"),
+            "Uncaught (in promise) Error: thrown in a then" + at(3, "throw"),
+            "Uncaught (in promise) ReferenceError: notDefinedAnywhere is not defined" + at(4, "notDefinedAnywhere"),
+        ], out)
+        self.assertTrue(out.splitlines()[-1].endswith("; 4 script errors"), out)
+        # For scripted checks the same run fails.
+        done = subprocess.run([PEER, "--plain", "--timeout", "30", "--fail-on-script-errors", HELPER,
+                               os.path.join(SOURCE, "testdata", "demo", widget)],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertRegex(done.stderr, r"failed: the helper opened the stream and loaded .*; 4 script errors")
+        # A widget without one passes under the option.
+        done = subprocess.run([PEER, "--plain", "--timeout", "30", "--fail-on-script-errors", HELPER,
+                               os.path.join(SOURCE, "testdata", "demo", "cases", "policy-refusal.html")],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertTrue(done.stdout.splitlines()[-1].endswith("; 0 script errors"), done.stdout)
+        # On a hosting stream the closing line counts them as well.
+        status, out, err = hosted("job-errors.html", os.path.join(BUILD, "demo-hosting", "job-errors"))
+        self.assertEqual(status, 0, out + err)
+        self.assertTrue(out.splitlines()[-1].endswith("; 4 script errors"), out)
+
+    def test_a_flood_of_rejections_is_bounded(self):
+        status, out, err = demo(os.path.join(SOURCE, "testdata", "demo", "cases", "rejection-flood.html"))
+        self.assertEqual((status, err), (0, ""), out)
+        logs = error_logs(out)
+        self.assertEqual(len(logs), 1000, out[-2000:])
+        self.assertTrue(logs[0].startswith("Uncaught (in promise) Error: flood 0 at inline-script-1.js:2:"), logs[0])
+        self.assertTrue(logs[-1].startswith("Uncaught (in promise) Error: flood 999 at"), logs[-1])
+        self.assertIn('kind 75 Log  "warn"  "500 more promise rejections were not reported: at most 1000 wait '
+                      'for a handler at once"', out)
+        self.assertIn("kind 84 Loaded", out)
+        self.assertNotIn("kind 86 Died", out)
 
 
 def hosted(widget, frames, extra=(), script="wait.play"):

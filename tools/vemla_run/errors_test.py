@@ -19,21 +19,22 @@ CASES = [
      "throw.js:3:3: TypeError: something broke\n"
      "    3 |   throw new TypeError(\"something broke\");\n"
      "      |   ^\n", 1),
-    # Thrown inside a callback a built-in calls: the callback's statement, not the call's.
+    # Thrown inside a callback a built-in calls: the callback's failing member access, not the
+    # call's.
     ("callback.js", [], "",
-     "callback.js:4:3: TypeError: Cannot read property 'width' of undefined.\n"
+     "callback.js:4:19: TypeError: Cannot read property 'width' of undefined.\n"
      "    4 |   return settings.width;\n"
-     "      |   ^\n", 1),
-    # A finally block that throws the error on keeps its first place.
+     "      |                   ^\n", 1),
+    # A finally block that throws the error on keeps its first place: the failing call.
     ("finally.js", [], "cleaned up\n",
-     "finally.js:2:3: SyntaxError: Unexpected end of JSON input\n"
+     "finally.js:2:8: SyntaxError: Unexpected end of JSON input\n"
      "    2 |   JSON.parse(\"{\");\n"
-     "      |   ^\n", 1),
+     "      |        ^\n", 1),
     # A collection in the finally block renumbers the error before it is reported.
     ("collected.js", [], "",
-     "collected.js:5:3: TypeError: Cannot read property 'x' of null.\n"
+     "collected.js:5:8: TypeError: Cannot read property 'x' of null.\n"
      "    5 |   null.x;\n"
-     "      |   ^\n", 1),
+     "      |        ^\n", 1),
     # Thrown in a module the script imports: that module's file ({dir}: the script's folder).
     ("module.js", ["--module"], "",
      "{dir}/module-dep.js:2:3: RangeError: not here\n"

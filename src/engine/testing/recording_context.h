@@ -39,6 +39,7 @@ class RecordingContext final : public zwidget_js::ScriptContext {
   uint64_t memory_used() override { return inner_->memory_used(); }
   bool has_pending_job() override { return inner_->has_pending_job(); }
   std::optional<zwidget_js::ScriptOutcome> run_pending_job() override { return inner_->run_pending_job(); }
+  zwidget_js::UnhandledRejections take_unhandled_rejections() override { return inner_->take_unhandled_rejections(); }
   std::shared_ptr<zwidget_js::Deadlines> deadlines() override { return inner_->deadlines(); }
 
  private:

@@ -146,6 +146,7 @@ class ScriptDouble final : public zwidget_js::ScriptContext {
   uint64_t memory_used() override { return script_->memory; }
   bool has_pending_job() override { return false; }
   std::optional<zwidget_js::ScriptOutcome> run_pending_job() override { return std::nullopt; }
+  zwidget_js::UnhandledRejections take_unhandled_rejections() override { return {}; }
   std::shared_ptr<zwidget_js::Deadlines> deadlines() override { return deadlines_; }
 
   // What script sees of a __host call.

@@ -29,6 +29,7 @@ class NullContext : public zwidget_js::ScriptContext {
   uint64_t memory_used() override { return 0; }
   bool has_pending_job() override { return false; }
   std::optional<zwidget_js::ScriptOutcome> run_pending_job() override { return std::nullopt; }
+  zwidget_js::UnhandledRejections take_unhandled_rejections() override { return {}; }
   std::shared_ptr<zwidget_js::Deadlines> deadlines() override { return deadlines_; }
 
  private:

@@ -72,6 +72,17 @@ struct ScriptOutcome {
   bool ok() const { return kind != Kind::Failed; }
 };
 
+// The promises rejected with no handler that have gained none by the time the owner asks (the
+// end of a run of the job queue), oldest first: each failure's message is its reason's text and
+// its position where the rejection came from. At most `limit` wait for a handler at once; the
+// rejections past them are only counted in `untracked`. A fatal failure (the script stopped
+// while a reason's text was read) ends the list.
+struct UnhandledRejections {
+  std::vector<ScriptFailure> failures;
+  uint64_t untracked = 0;
+  uint64_t limit = 0;
+};
+
 // The deadlines of the running task, shared by the context (which polls them at every interrupt
 // check) and its owner (which arms them). Used only on the context's thread.
 //
@@ -136,6 +147,8 @@ class ScriptContext {
   virtual bool has_pending_job() = 0;
   // Runs the oldest pending promise job; none when there was none.
   virtual std::optional<ScriptOutcome> run_pending_job() = 0;
+  // Takes the rejections no handler took so far.
+  virtual UnhandledRejections take_unhandled_rejections() = 0;
   // The context's deadline record.
   virtual std::shared_ptr<Deadlines> deadlines() = 0;
 };

@@ -380,6 +380,30 @@ std::optional<ScriptOutcome> VemlaContext::run_pending_job() {
   return finish(EmbedValue{});
 }
 
+UnhandledRejections VemlaContext::take_unhandled_rejections() {
+  UnhandledRejections out;
+  out.limit = vemla_embed::kMaxTrackedRejections;
+  auto taken = [&] {
+    zw::vemla_meter::Entered entered = account_->enter();
+    return engine_->take_unhandled_rejections();
+  }();
+  if (!taken) {
+    out.failures.push_back(finish(zw::Err(taken.error())).failure);
+    return out;
+  }
+  out.untracked = taken->untracked;
+  for (const Error& e : taken->errors) {
+    ScriptFailure f(e.text().empty() ? "unknown error" : e.text(), false);
+    f.position = e.position();
+    f.evaluation = e.source();
+    out.failures.push_back(std::move(f));
+  }
+  // A host function's failure while a reason's text was read stops the context as anywhere.
+  const ScriptOutcome after = finish(EmbedValue{});
+  if (!after.ok()) out.failures.push_back(after.failure);
+  return out;
+}
+
 std::string VemlaContext::debug_text() const {
   return "deadline=" + zwidget_json::format_g(deadlines_->deadline, 17) +
          ", cpu_deadline=" + zwidget_json::format_g(deadlines_->cpu_deadline, 17) +

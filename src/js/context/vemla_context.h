@@ -83,6 +83,7 @@ class VemlaContext final : public ScriptContext {
   uint64_t memory_used() override;
   bool has_pending_job() override;
   std::optional<ScriptOutcome> run_pending_job() override;
+  UnhandledRejections take_unhandled_rejections() override;
   std::shared_ptr<Deadlines> deadlines() override { return deadlines_; }
 
   // An engine result as an outcome, after a recorded host failure.

@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_embed/base64_globals.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
@@ -175,14 +176,18 @@ Engine::Engine(std::shared_ptr<HookState> hooks, uint64_t memory_limit, uint64_t
     : hooks_(std::move(hooks)), memory_limit_(memory_limit), stack_budget_(stack_budget) {}
 
 Engine::~Engine() {
-  // Jobs hold roots in the heap: they go before it.
-  if (state_) hooks_->jobs.clear();
+  // Jobs and kept rejections hold roots in the heap: they go before it.
+  if (state_) {
+    hooks_->jobs.clear();
+    hooks_->rejections.clear();
+  }
 }
 
 void Engine::poison(std::string text) {
   fault_text_ = std::move(text);
   if (!state_) return;
   hooks_->jobs.clear();
+  hooks_->rejections.clear();
   state_.reset();
 }
 
@@ -440,6 +445,43 @@ zw::Result<bool, Error> Engine::run_pending_job() {
     JsResult<void> ran = job->run(agent, gc);
     if (!ran) return zw::Err(error_of_thrown(agent, gc, ran.error()));
     return true;
+  });
+}
+
+zw::Result<Engine::Rejections, Error> Engine::take_unhandled_rejections() {
+  if (!state_) return zw::Err(fault_error());
+  Rejections out;
+  out.untracked = hooks_->untracked_rejections;
+  hooks_->untracked_rejections = 0;
+  if (hooks_->rejections.empty()) return out;
+  std::vector<TrackedRejection> kept = std::move(hooks_->rejections);
+  hooks_->rejections.clear();
+  return run([&]() -> zw::Result<Rejections, Error> {
+    Agent& agent = state_->agent.agent();
+    vemla::Heap& heap = agent.heap();
+    GcScope gc = heap.gc_scope();
+    // Every promise is let go, also when a reason's text stops the run.
+    std::optional<Error> stopped;
+    for (TrackedRejection& r : kept) {
+      const Value promise = r.promise.take(heap);
+      if (stopped) continue;
+      vemla::NativeScope scope(heap);
+      vemla::Scoped<> reason(heap, vemla::promise_abstract_operations::promise_result(
+                                       heap, vemla::promise_abstract_operations::promise_of(promise)));
+      Error e = error_of_thrown(agent, gc, vemla::JsError::thrown(reason.get(heap)));
+      if (e.kind() != Error::Kind::Exception) {
+        stopped = std::move(e);
+        continue;
+      }
+      e.set_thrown_at(std::nullopt);
+      if (r.source_code != 0) {
+        e.set_thrown_at(Error::ThrownAt{r.source_code, r.offset});
+        place_thrown(e);
+      }
+      out.errors.push_back(std::move(e));
+    }
+    if (stopped) return zw::Err(std::move(*stopped));
+    return std::move(out);
   });
 }
 

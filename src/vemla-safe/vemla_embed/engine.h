@@ -158,6 +158,15 @@ class Engine {
   bool has_pending_job() const;
   // Runs the oldest queued promise job; false when there was none.
   zw::Result<bool, Error> run_pending_job();
+  // The promises rejected with no handler that still have none, oldest first, each as the
+  // Exception its reason would be if thrown, placed where the rejection came from; `untracked`
+  // counts the rejections past kMaxTrackedRejections since the last call, which are not listed.
+  // The list is emptied. Reading a reason's text may run script: a stop there is the error.
+  struct Rejections {
+    std::vector<Error> errors;
+    uint64_t untracked = 0;
+  };
+  zw::Result<Rejections, Error> take_unhandled_rejections();
 
   // The memory in use: the host's count, when it keeps one, with the element storage held
   // outside it; else the agent's heap size. 0 once faulted.

@@ -99,7 +99,7 @@ TEST(EmbedEngine, ErrorsNameTheirEvaluationLineAndColumn) {
       {"let a = 1;\n  throw new Error('x');", zw::LineColumn{2, 3}, 1},
       {"1 +\n", zw::LineColumn{2, 1}, 2},
       {"function late() {\n  if (true) {\n    return null.x;\n  }\n}", std::nullopt, 0},
-      {"call late", zw::LineColumn{3, 5}, 3},
+      {"call late", zw::LineColumn{3, 17}, 3},
       {"try { null.y } catch (e) { }\ntry { throw 1 } finally { }", zw::LineColumn{2, 7}, 4},
       {"call nothing", std::nullopt, 0},
   };
@@ -175,6 +175,119 @@ TEST(EmbedEngine, APanicPoisonsTheEngineForGood) {
   EXPECT_FALSE(f.engine->has_pending_job());
   EXPECT_FALSE(f.engine->run_pending_job());
   EXPECT_FALSE(f.engine->register_function("late", 0, 2, false));
+}
+
+// A failing call or member access in the middle of a long one-line script (a minified
+// library's whole body is one statement) points at itself, not at the statement: `@` marks the
+// expected column in each row and is taken out before the evaluation.
+TEST(EmbedEngine, ErrorsPointAtTheFailingCallOrMemberAccess) {
+  const std::string head = "var o = {a: {b: 1}, f: function () { return 1; }, list: [1, 2]}; var n = 0; n = o.f() + o.a.b; ";
+  const std::string tail = "; n = o.list.length + o.f();";
+  struct Case {
+    std::string middle;  // `@` before the expected column
+    std::string error;   // the start of the error's text
+  };
+  const Case cases[] = {
+      // A member access of undefined: its property's name.
+      {"n = o.a.x.@y", "TypeError"},
+      {"n = o.list.map(function (v) { return v; }).x.@y + 1", "TypeError"},
+      // A computed one: its key.
+      {"n = o.x[@'k' + n]", "TypeError"},
+      // A call of no function: a method's name, or the callee.
+      {"n = o.a.@b(1, 2)", "TypeError"},
+      {"n = o.@g()", "TypeError"},
+      {"n = @(0, o.a.b)()", "TypeError"},
+      // A write: the property's name, or the key.
+      {"o.x.@b = n + 1", "TypeError"},
+      {"o.x[@n] = o.f()", "TypeError"},
+      // An argument fails before its call.
+      {"n = o.f(o.z.@w)", "TypeError"},
+      // A name no scope declares.
+      {"n = o.f() + @navigator.userAgent", "ReferenceError"},
+      {"n = @missing()", "ReferenceError"},
+      // A construction of no constructor.
+      {"n = @new o.a.b()", "TypeError"},
+      // An error out of a native function: its call.
+      {"n = JSON.@parse('{')", "SyntaxError"},
+      // The throw of a thrown value points at its statement.
+      {"@throw new Error('plain')", "Error: plain"},
+  };
+  for (const auto& c : cases) {
+    const size_t at = c.middle.find('@');
+    ASSERT_NE(at, std::string::npos) << c.middle;
+    const std::string source = head + c.middle.substr(0, at) + c.middle.substr(at + 1) + tail;
+    Fixture f;
+    const zw::Result<EmbedValue, Error> r = f.engine->evaluate(source, false);
+    ASSERT_FALSE(r) << source;
+    EXPECT_EQ(r.error().text().substr(0, c.error.size()), c.error) << source;
+    const zw::LineColumn expected{1, static_cast<uint32_t>(head.size() + at + 1)};
+    EXPECT_EQ(r.error().position(), expected) << source;
+  }
+  // On a later line of a function called afterwards, in a chain of method calls.
+  Fixture f;
+  ASSERT_TRUE(f.engine->evaluate("function chain(items) {\n  return items.filter(Boolean).sorted().join();\n}", false));
+  const zw::Result<EmbedValue, Error> r = f.engine->evaluate("chain([1, 0, 2])", false);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().position(), (zw::LineColumn{2, 32}));
+  EXPECT_EQ(r.error().source(), 1u);
+}
+
+// The promises rejected with no handler that gained none by the end of the job drain: oldest
+// first, each as its reason's text, placed at the throw that rejected it or at the call that
+// did; one that gets a handler later in the same drain is not among them, and past the limit
+// they are only counted.
+TEST(EmbedEngine, UnhandledRejectionsAreListedWithTheirPlaces) {
+  const std::vector<std::string> lines = {
+      "Promise.reject(new Error('nobody handles this'));",
+      "Promise.resolve().then(() => { throw new Error('in a then'); });",
+      "(async () => { await 0; missing.x; })();",
+      "var later = Promise.reject(1); Promise.resolve().then(() => later.catch(() => {}));",
+      "new Promise((resolve, reject) => reject('plain'));",
+  };
+  std::string source;
+  for (const std::string& l : lines) source += l + "\n";
+  struct Expected {
+    std::string text;
+    uint32_t line;
+    std::string at;  // the text its column starts
+  };
+  const Expected expected[] = {
+      {"Error: nobody handles this", 1, "reject("},
+      {"plain", 5, "reject('plain')"},
+      {"Error: in a then", 2, "throw"},
+      {"ReferenceError: missing is not defined", 3, "missing"},
+  };
+  Fixture f;
+  ASSERT_TRUE(f.engine->evaluate(source, false));
+  for (int jobs = 0; f.engine->has_pending_job() && jobs < 100; ++jobs) ASSERT_TRUE(f.engine->run_pending_job());
+  auto taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->untracked, 0u);
+  ASSERT_EQ(taken->errors.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Expected& e = expected[i];
+    const Error& got = taken->errors[i];
+    EXPECT_EQ(got.kind(), Error::Kind::Exception) << e.text;
+    EXPECT_EQ(got.text().substr(0, e.text.size()), e.text) << got.text();
+    const uint32_t column = static_cast<uint32_t>(lines[e.line - 1].find(e.at) + 1);
+    EXPECT_EQ(got.position(), (zw::LineColumn{e.line, column})) << e.text;
+    EXPECT_EQ(got.source(), 1u) << e.text;
+  }
+  // Taken once: the list is empty now.
+  taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(taken->errors.empty());
+  // A flood: the first kMaxTrackedRejections are kept, the rest counted.
+  ASSERT_TRUE(f.engine->evaluate("for (var i = 0; i < " + std::to_string(kMaxTrackedRejections + 5) + "; i++) Promise.reject(i);", false));
+  taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->errors.size(), kMaxTrackedRejections);
+  EXPECT_EQ(taken->untracked, 5u);
+  EXPECT_EQ(taken->errors.back().text(), std::to_string(kMaxTrackedRejections - 1));
+  taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->untracked, 0u);
+  EXPECT_EQ(f.eval("'alive'"), "alive");
 }
 
 TEST(EmbedEngine, AsyncFunctionsResumeInTheJobDrain) {

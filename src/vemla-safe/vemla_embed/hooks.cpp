@@ -9,7 +9,9 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/wtf8/wtf8.h"
 
 namespace vemla_embed {
@@ -153,6 +155,39 @@ void EmbedHooks::enqueue_promise_job(Agent&, vemla::Job job) {
   std::shared_ptr<HookState> state = innermost();
   // A job queued while no engine is entered has no queue to join: it is dropped.
   if (state) state->jobs.push_back(std::move(job));
+}
+
+void EmbedHooks::promise_rejection_tracker(Agent& agent, Value promise, vemla::PromiseRejectionOperation op) {
+  std::shared_ptr<HookState> state = innermost();
+  if (!state) return;
+  vemla::Heap& heap = agent.heap();
+  std::vector<TrackedRejection>& kept = state->rejections;
+  if (op == vemla::PromiseRejectionOperation::Handle) {
+    // The newest first: a handler mostly comes soon after its rejection.
+    for (size_t i = kept.size(); i-- > 0;) {
+      if (kept[i].promise.get(heap) != promise) continue;
+      kept[i].promise.release(heap);
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+    return;
+  }
+  if (kept.size() >= kMaxTrackedRejections) {
+    ++state->untracked_rejections;
+    return;
+  }
+  // Where it came from: the throw that left bytecode with the reason, else the code running now
+  // (a reject function or Promise.reject called from script).
+  namespace pao = vemla::promise_abstract_operations;
+  const Value reason = pao::promise_result(heap, pao::promise_of(promise));
+  std::optional<vemla::bytecode::ThrowLocation> at = vemla::bytecode::uncaught_throw_location(agent, vemla::JsError::thrown(reason));
+  if (!at) at = vemla::bytecode::running_code_location(agent);
+  TrackedRejection r{vemla::Global(heap, promise), 0, 0};
+  if (at) {
+    r.source_code = at->source_code.id();
+    r.offset = at->offset;
+  }
+  heap.grow([&] { kept.push_back(std::move(r)); });
 }
 
 const vemla::BuiltinBehaviour& host_slot_behaviour(size_t n) {

@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/host_hooks.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla_embed {
 
@@ -38,12 +39,30 @@ struct HostSlot {
   bool bytes = false;
 };
 
+// At most this many rejected promises wait for a handler at once; a rejection past them is only
+// counted (HookState::untracked_rejections).
+inline constexpr size_t kMaxTrackedRejections = 1000;
+
+// A promise rejected while no handler was on it, kept until a handler comes or the host asks for
+// the rejections nobody took: the promise and where the rejection came from (the source code
+// record and byte offset of the throw or of the running code that rejected it; 0 and 0 when
+// unknown).
+struct TrackedRejection {
+  vemla::Global promise;
+  uint32_t source_code = 0;
+  uint32_t offset = 0;
+};
+
 // The host-side state of one engine, shared by the engine and the entries that name it.
 struct HookState {
   explicit HookState(std::shared_ptr<Host> h) : host(std::move(h)) {}
   std::shared_ptr<Host> host;
   std::deque<vemla::Job> jobs;  // pending promise jobs, oldest first
   std::vector<HostSlot> slots;  // at most kMaxHostSlots
+  // The rejected promises no handler has taken yet, oldest first (at most
+  // kMaxTrackedRejections), and the rejections past them since the host last asked.
+  std::vector<TrackedRejection> rejections;
+  uint64_t untracked_rejections = 0;
 };
 
 // Makes `state` the innermost entry of this thread's entered stack until it is dropped.
@@ -67,6 +86,9 @@ class EmbedHooks final : public vemla::HostHooks {
   // The innermost entered host's offset; 0 (UTC) when no engine is entered.
   int32_t local_time_zone_offset(int64_t epoch_seconds) override;
   void enqueue_promise_job(vemla::Agent& agent, vemla::Job job) override;
+  // HostPromiseRejectionTracker: a rejection with no handler is kept, with where it came from;
+  // a handler added later takes it off again.
+  void promise_rejection_tracker(vemla::Agent& agent, vemla::Value promise, vemla::PromiseRejectionOperation op) override;
   // load_imported_module keeps the default, which refuses every static and dynamic import: the
   // module layer finishes the load with the TypeError "modules cannot be imported here".
   void* host_data() override { return this; }

@@ -761,7 +761,10 @@ namespace {
 
 }  // namespace
 
-bool get_value_of_place(CompileContext& c, const Output& p) {
+namespace {
+
+// The read of a place, its position left as it is.
+bool read_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: return read_stack_slot(c, p);
     case OutputTag::Reference:
@@ -777,7 +780,34 @@ bool get_value_of_place(CompileContext& c, const Output& p) {
   return false;
 }
 
+// The code from here on points at the place's source offset, when it has one: a failing read
+// or write of it reports where the place is.
+void note_read_position(CompileContext& c, const Output& p) {
+  if (p.at != Output::kNoSourceOffset) c.exe.note_expression_position(p.at);
+}
+
+// `access` (a read or write of the place) pointing at the place, the code after it the
+// statement's again.
+template <typename Access>
+bool at_place_position(CompileContext& c, const Output& p, Access&& access) {
+  note_read_position(c, p);
+  const bool throws = access(c, p);
+  if (p.at != Output::kNoSourceOffset) c.exe.end_expression_position();
+  return throws;
+}
+
+}  // namespace
+
+bool get_value_of_place(CompileContext& c, const Output& p) { return at_place_position(c, p, read_place); }
+
+bool get_value_leaving_position(CompileContext& c, const Output& p) {
+  note_read_position(c, p);
+  return read_place(c, p);
+}
+
 bool get_value_keep_reference(CompileContext& c, const Output& p) {
+  // What follows the read is the call or the store of the same place, which points there too.
+  note_read_position(c, p);
   switch (p.tag) {
     case OutputTag::GlobalAtSite:
       c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
@@ -794,7 +824,7 @@ bool get_value_keep_reference(CompileContext& c, const Output& p) {
       return false;
     case OutputTag::Reference:
     case OutputTag::ReferenceAtSite: c.add(Instruction::GetValueKeepReference); return false;
-    default: return get_value(c, p);
+    default: return read_place(c, p);
   }
 }
 
@@ -835,7 +865,9 @@ namespace {
 
 }  // namespace
 
-bool put_value(CompileContext& c, const Output& p) {
+namespace {
+
+bool write_place(CompileContext& c, const Output& p) {
   switch (p.tag) {
     case OutputTag::StackSlot: return write_stack_slot(c, p);
     case OutputTag::Reference: return write_reference(c);
@@ -851,6 +883,10 @@ bool put_value(CompileContext& c, const Output& p) {
   }
   return false;
 }
+
+}  // namespace
+
+bool put_value(CompileContext& c, const Output& p) { return at_place_position(c, p, write_place); }
 
 void initialize_binding(CompileContext& c, const Output& p, bool value_in_slot) {
   switch (p.tag) {

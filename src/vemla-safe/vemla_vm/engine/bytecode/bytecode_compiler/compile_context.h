@@ -78,6 +78,10 @@ struct Output {
   Value name;              // places with a name
   uint64_t key = 0;        // PropertyReference: a property-key word known at compile time, 0 none
   KnownConstant constant;  // Value: the literal's value
+  // PropertyReference, GlobalAtSite: the source offset where a failing read of the place points
+  // (a member access's property, a name), kNoSourceOffset for the statement's.
+  static constexpr uint32_t kNoSourceOffset = UINT32_MAX;
+  uint32_t at = kNoSourceOffset;
 
   static Output value(KnownConstant constant = std::nullopt) {
     Output o;
@@ -647,6 +651,11 @@ inline bool get_value(CompileContext& c, const Output& place) {
   if (place.tag == OutputTag::Value) return false;
   return get_value_of_place(c, place);
 }
+// A read whose code after it keeps pointing at the place, for the access of a member chain's
+// next link, which points at itself.
+bool get_value_leaving_position(CompileContext& c, const Output& place);
+// A read that keeps the reference, for the call or store of the place that follows: the code
+// after it keeps pointing at the place.
 bool get_value_keep_reference(CompileContext& c, const Output& place);
 bool put_value(CompileContext& c, const Output& place);
 void initialize_binding(CompileContext& c, const Output& place, bool value_in_slot);
@@ -670,9 +679,11 @@ Output binding_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
 // with body the name is resolved through the object environments at run time.
 Output var_assignment_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
 // The property reference `object.name` / `object[key]`, the object's value being in the result
-// register (`text` is an IdentifierName's).
+// register (`text` is an IdentifierName's). A computed one's failing access or read points at
+// source offset `at` when one is given.
 Output property_of_value(CompileContext& c, std::string_view text);
-Output computed_property_of_value(CompileContext& c, const jyr_ast::Expression& key);
+Output computed_property_of_value(CompileContext& c, const jyr_ast::Expression& key,
+                                  uint32_t at = Output::kNoSourceOffset);
 // A computed property name of a literal or class element: the key expression's value, converted
 // by ToPropertyKey into the result register where it is evaluated (a primitive literal needs no
 // conversion there). True when it always throws.

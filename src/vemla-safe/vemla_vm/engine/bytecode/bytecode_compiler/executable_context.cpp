@@ -742,6 +742,7 @@ Executable ExecutableContext::compile_error_executable(ExecutableStore& store, s
   classes_.clear();
   switch_cases_.clear();
   positions_.clear();
+  statement_offset_ = kNoStatementOffset;
   constant_map_.clear();
   wide_map_.clear();
   cache_map_.clear();
@@ -820,6 +821,7 @@ void ExecutableContext::release_after_finish() {
   cache_map_.clear();
   kept_loads_ = {};
   positions_ = {};
+  statement_offset_ = kNoStatementOffset;
   history_count_ = 0;
 }
 

@@ -340,6 +340,21 @@ class ExecutableContext {
   // wins), and entries past the stream's end (code taken back by fusing) go first.
   // Inline for the common case, an entry after new code with room left; the rest out of line.
   void note_source_position(uint32_t offset) {
+    statement_offset_ = offset;
+    note_position_entry(offset);
+  }
+  // The instruction appended next (a call, a construction, a property or global name read) is
+  // the failing expression at source byte `offset`, not its statement: between this and
+  // end_expression_position, which gives the code after it back to the statement.
+  void note_expression_position(uint32_t offset) { note_position_entry(offset); }
+  void end_expression_position() {
+    if (statement_offset_ != kNoStatementOffset) note_position_entry(statement_offset_);
+  }
+  std::span<const SourcePositionEntry> source_positions() const { return positions_; }
+
+ private:
+  static constexpr uint32_t kNoStatementOffset = UINT32_MAX;
+  void note_position_entry(uint32_t offset) {
     const uint32_t pc = code_.size();
     const size_t n = positions_.size();
     if (n != 0) [[likely]] {
@@ -352,7 +367,8 @@ class ExecutableContext {
       return renote_source_position(pc, offset);
     positions_.push_back({pc, offset});
   }
-  std::span<const SourcePositionEntry> source_positions() const { return positions_; }
+
+ public:
 
   // --- Finish -------------------------------------------------------------------------------
   // The executable of this context: a thrower of the unsupported-feature message when there is
@@ -674,6 +690,7 @@ class ExecutableContext {
   std::vector<ClassInitializerRecord> classes_;
   std::vector<std::vector<SwitchCase>> switch_cases_;
   std::vector<SourcePositionEntry> positions_;
+  uint32_t statement_offset_ = kNoStatementOffset;  // the newest statement position noted
   WordMap constant_map_;
   WordMap wide_map_;
   WordMap cache_map_;

@@ -72,6 +72,7 @@ void ExecutableContext::release_working_storage() {
   site_names_.clear();
   kept_loads_.clear();
   positions_.clear();
+  statement_offset_ = kNoStatementOffset;
   swap_working_vectors(s);
 }
 
@@ -99,6 +100,7 @@ void ExecutableContext::reset_keeping_storage() {
   classes_.clear();
   switch_cases_.clear();
   positions_.clear();
+  statement_offset_ = kNoStatementOffset;
   deferred_error_.reset();
   next_poll_at_ = kPollInterval;
   stack_depth = 0;

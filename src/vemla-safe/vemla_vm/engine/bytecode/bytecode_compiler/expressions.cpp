@@ -365,7 +365,12 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
     return stack_slot_output(c.arguments_slot, true, Value());
   }
-  if (sym == kNoId) return unresolved_place(c, id, ref);
+  // 3. A name no scope declares: a failing read (a ReferenceError) points at the name.
+  if (sym == kNoId) {
+    Output o = unresolved_place(c, id, ref);
+    o.at = id.span.start;
+    return o;
+  }
   const SymbolFacts& facts = c.symbol_facts_of(sym);
   // 4. A binding in a stack slot. Its name is made only where code may throw with it (a write to
   // a const, a read before initialisation): a name read only from slots never becomes a String.
@@ -419,7 +424,7 @@ Output property_of_value(CompileContext& c, std::string_view text) {
 }
 
 // `object[key]`, the object's value being in the result register.
-Output computed_property_of_value(CompileContext& c, const ast::Expression& key) {
+Output computed_property_of_value(CompileContext& c, const ast::Expression& key, uint32_t at) {
   Output o;
   c.add(I::Load);
   c.note_stack_value();
@@ -429,8 +434,11 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key)
     return o;
   }
   c.forget_stack_value();
+  // The access of a nullish object fails here, before the read or write.
+  if (at != Output::kNoSourceOffset) c.exe.note_expression_position(at);
   c.add(I::EvaluatePropertyAccessWithExpressionKey);
   o.tag = OutputTag::PropertyReference;
+  o.at = at;
   return o;
 }
 
@@ -683,12 +691,16 @@ Output finish_call(CompileContext& c, const ast::CallExpression& call, const Out
   c.forget_stack_value();
   if (this_pushed) c.forget_stack_value();
   if (!count) return Output::throws();
+  // A failing call (its callee no function, or an error out of a native one) points at the
+  // callee: a method's name, else the callee's start.
+  c.exe.note_expression_position(callee.at != Output::kNoSourceOffset ? callee.at : ast::span_of(call.callee).start);
   if (this_pushed) {
     c.exe.add_instruction_with_immediate(I::EvaluateCallOnThis, *count);
   } else {
     if (pushed_reference) c.add(I::PopReference);
     c.exe.add_instruction_with_immediate(I::EvaluateCall, *count);
   }
+  c.exe.end_expression_position();
   return Output::value();
 }
 
@@ -753,7 +765,10 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
   pop_counter(c, n);
   c.forget_stack_value();
   if (!count) return Output::throws();
+  // A failing construction points at its `new`.
+  c.exe.note_expression_position(e.span.start);
   c.exe.add_instruction_with_immediate(I::EvaluateNew, *count);
+  c.exe.end_expression_position();
   return Output::value();
 }
 
@@ -761,20 +776,32 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
 // and the property reference. A throwing object's output goes on unchanged.
 Output member_link(CompileContext& c, const ast::Expression& link, const Output& out) {
   if (out.always_throws()) return out;
-  if (get_value(c, out)) return Output::throws();
+  if (out.tag != OutputTag::Value && get_value_leaving_position(c, out)) return Output::throws();
   const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
                         : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
                                                                    : link.as<ast::PrivateFieldExpression>()->optional;
   // The ?. test: a nullish object leaves through the chain's exit.
   if (optional) [[unlikely]]
     optional_member_test(c);
-  if (link.tag == ex::StaticMemberExpression)
-    return property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
-  if (link.tag == ex::PrivateFieldExpression) [[unlikely]]
-    return private_field_of_value(c, *link.as<ast::PrivateFieldExpression>());
+  // A failing access, read or write of the property points at its name (the access of a
+  // nullish object fails before the read or write), or at the key of a computed one.
+  if (link.tag == ex::StaticMemberExpression) {
+    const ast::IdentifierName& name = link.as<ast::StaticMemberExpression>()->property;
+    c.exe.note_expression_position(name.span.start);
+    Output property = property_of_value(c, name.name.text);
+    property.at = name.span.start;
+    return property;
+  }
+  if (link.tag == ex::PrivateFieldExpression) [[unlikely]] {
+    const ast::PrivateFieldExpression& field = *link.as<ast::PrivateFieldExpression>();
+    Output property = private_field_of_value(c, field);
+    property.at = field.field.span.start;
+    return property;
+  }
   auto saved = std::move(c.optional_chain_exits);
   c.optional_chain_exits.reset();
-  Output property = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
+  const ast::Expression& key = link.as<ast::ComputedMemberExpression>()->expression;
+  Output property = computed_property_of_value(c, key, ast::span_of(key).start);
   c.optional_chain_exits = std::move(saved);
   return property;
 }
@@ -1617,7 +1644,10 @@ bool get_global_value_at_site(CompileContext& c, const ast::IdentifierReference&
   const Value name = c.name_string(ref.name);
   const uint32_t site = c.exe.new_site_or_none();
   if (site == ExecutableContext::kNoSite) return false;
+  // A failing read (a ReferenceError) points at the name.
+  c.exe.note_expression_position(id.span.start);
   get_global_at_site(c, text, name, site);
+  c.exe.end_expression_position();
   return true;
 }
 

@@ -390,22 +390,33 @@ bool Vm::handle_error(Agent& agent, const JsError& error) {
   return true;
 }
 
+namespace {
+
+// The source code record the running bytecode comes from: the deferred frame's function's, else
+// the innermost context's that runs script code (above it: the contexts of native code it called).
+uint32_t running_source_code(Agent& agent) {
+  if (agent.deferred_contexts != 0) {
+    const Value f = agent.deferred_top.function;
+    if (f.is_some() && f.tag() == ValueTag::ECMAScriptFunction)
+      return ecmascript_function::record(agent.heap(), ECMAScriptFunction::from_id(f.heap_id())).source_code;
+    return 0;
+  }
+  const std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
+  for (size_t i = contexts.size(); i-- > 0;) {
+    if (contexts[i].ecmascript_code) return contexts[i].ecmascript_code->source_code.id();
+  }
+  return 0;
+}
+
+}  // namespace
+
 void Vm::note_throw_site(Agent& agent, const JsError& error, uint32_t at) {
   VmRoots& roots = vm_roots(agent);
   VmRoots::ThrowSite& site = roots.throw_site;
   // 1. A value already recorded keeps its first place (a value-less engine error is new each time).
   if (error.value.is_some() && site.store != nullptr && site.value == error.value) return;
-  // 2. The source code record the running code comes from: the deferred frame's function's, or
-  //    the running context's.
-  uint32_t source = 0;
-  if (agent.deferred_contexts != 0) {
-    const Value f = agent.deferred_top.function;
-    if (f.is_some() && f.tag() == ValueTag::ECMAScriptFunction)
-      source = ecmascript_function::record(agent.heap(), ECMAScriptFunction::from_id(f.heap_id())).source_code;
-  } else {
-    const std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
-    if (!contexts.empty() && contexts.back().ecmascript_code) source = contexts.back().ecmascript_code->source_code.id();
-  }
+  // 2. The source code record the running code comes from.
+  const uint32_t source = running_source_code(agent);
   const ExecutableHeapData* record = store != nullptr ? store->find(executable) : nullptr;
   site = VmRoots::ThrowSite{error.value, store, executable, record ? record->code.get() : nullptr, at, source};
 }
@@ -422,6 +433,19 @@ std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError
   const std::optional<uint32_t> offset = source_offset_before(record->source_positions, site.pc);
   if (!offset) return std::nullopt;
   return ThrowLocation{SourceCode::from_id(site.source_code), *offset};
+}
+
+std::optional<ThrowLocation> running_code_location(Agent& agent) {
+  if (agent.termination != TerminationReason::None || !agent.environments().interpreter_roots) return std::nullopt;
+  const VmRoots& roots = vm_roots(agent);
+  if (roots.vms.empty()) return std::nullopt;
+  const Vm& vm = *roots.vms.back();
+  const ExecutableHeapData* record = vm.store != nullptr ? vm.store->find(vm.executable) : nullptr;
+  const uint32_t source = running_source_code(agent);
+  if (record == nullptr || source == 0) return std::nullopt;
+  const std::optional<uint32_t> offset = source_offset_before(record->source_positions, vm.ip);
+  if (!offset) return std::nullopt;
+  return ThrowLocation{SourceCode::from_id(source), *offset};
 }
 
 void forget_throw_site(Agent& agent) {

@@ -165,6 +165,10 @@ class Vm {
 // bytecode threw its value last (a native operation's own error), for a termination, or when
 // that code has no source positions.
 std::optional<ThrowLocation> uncaught_throw_location(Agent& agent, const JsError& error);
+// Where the innermost running bytecode is now (the statement or failing expression of the
+// instruction it runs, a call of native code that is running); none outside bytecode or when
+// that code has no source positions.
+std::optional<ThrowLocation> running_code_location(Agent& agent);
 // Drops the recorded throw site (and the value and code it keeps alive): a host does so when an
 // entry into script ends, once it has asked where its error came from.
 void forget_throw_site(Agent& agent);
