@@ -26,7 +26,9 @@ namespace vellum {
 namespace {
 
 constexpr int kFirsts = 3;
-constexpr int kRepeats = 11;
+// Repeat builds per page: some 220,000 elements built in all, so a small page's few-millisecond
+// builds are many enough for a steady median.
+constexpr int kRepeatedElements = 220'000;
 
 // The page: `elements` divs whose style attributes hold four declarations seen nowhere else,
 // each a length as widgets mostly write them (some 550 bytes an entry, so the budget holds
@@ -63,7 +65,9 @@ double build_ms(const std::string& markup, Names& names, DeclarationCache& cache
 }
 
 void BM_RepeatedBuildsWithOneCache(benchmark::State& state) {
-  const std::string markup = page(static_cast<int>(state.range(0)));
+  const int elements = static_cast<int>(state.range(0));
+  const std::string markup = page(elements);
+  const int repeats_per_cache = kRepeatedElements / elements;
   double first = 0, repeat = 0, never_evicting = 0;
   size_t entries = 0;
   for (auto _ : state) {
@@ -81,7 +85,9 @@ void BM_RepeatedBuildsWithOneCache(benchmark::State& state) {
     {
       DeclarationCache cache;
       build_ms(markup, names, cache);
-      for (int i = 0; i < kRepeats; ++i) repeats.push_back(build_ms(markup, names, cache));
+      for (int i = 0; i < repeats_per_cache; ++i) {
+        repeats.push_back(build_ms(markup, names, cache));
+      }
       entries = cache.len();
     }
     {
@@ -89,7 +95,7 @@ void BM_RepeatedBuildsWithOneCache(benchmark::State& state) {
       DeclarationCache never_evicting(DeclarationCache::kMaxCostBytes,
                                       DeclarationCache::Eviction::never);
       build_ms(markup, other_names, never_evicting);
-      for (int i = 0; i < kRepeats; ++i) {
+      for (int i = 0; i < repeats_per_cache; ++i) {
         never.push_back(build_ms(markup, other_names, never_evicting));
       }
     }

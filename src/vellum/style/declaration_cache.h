@@ -50,7 +50,7 @@ class DeclarationCache {
   static constexpr size_t kMaxKeyBytes = 512;
   static constexpr uint64_t kMaxCostBytes = uint64_t{2} << 20;
   // Of the newcomers that find the entries full, the one in this many that meets the clock.
-  static constexpr uint32_t kAdmitEvery = 8;
+  static constexpr uint32_t kAdmitEvery = 16;
 
   // How a full cache treats newcomers: the clock described above, or never evicting at all (once
   // full, every newcomer is refused), which the benchmarks compare with.
