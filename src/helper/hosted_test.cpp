@@ -103,7 +103,8 @@ TEST(HostedEnd, AFreezeShowsItsBadgeOverAWaitingTextChange) {
 }
 
 std::string rgb_text(zwidget_wire::Rgba c) {
-  return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+  return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+         ")";
 }
 
 // A theme change builds the page from its markup too: a text change still waiting for its
@@ -141,16 +142,20 @@ TEST(HostedEnd, AThemeChangeShowsItsColoursAndAWaitingTextChange) {
     h.receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},)"
                      R"({"op":"el","id":5,"tag":"style"},{"op":"css","id":5,"text":)" +
                      Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
-                     R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                     R"({"op":"el","id":10,"tag":"div"},)"
+                     R"({"op":"attr","id":10,"name":"class","value":"a"},)"
                      R"({"op":"ins","id":10,"parent":1},)"
-                     R"({"op":"el","id":11,"tag":"div"},{"op":"attr","id":11,"name":"class","value":"b"},)"
+                     R"({"op":"el","id":11,"tag":"div"},)"
+                     R"({"op":"attr","id":11,"name":"class","value":"b"},)"
                      R"({"op":"ins","id":11,"parent":1},)"
                      R"({"op":"el","id":2,"tag":"p"},{"op":"ins","id":2,"parent":1},)"
                      R"({"op":"text","id":3,"data":"before"},{"op":"ins","id":3,"parent":2}]})"));
     h.paint();
     // A batch this long waits for a tick before it is rendered.
     std::string batch = R"({"type":"ops","ops":[)";
-    for (int i = 0; i < 1000; ++i) batch += std::string(i ? "," : "") + R"({"op":"data","id":3,"data":"after"})";
+    for (int i = 0; i < 1000; ++i) {
+      batch += std::string(i ? "," : "") + R"({"op":"data","id":3,"data":"after"})";
+    }
     h.receive(parsed(batch + "]}"));
     ASSERT_TRUE(h.shadow().render_pending) << c.name;
     c.change(h);
@@ -187,7 +192,8 @@ TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {
 void style_one_square(HostedFixture& f, const std::string& css) {
   f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
                            R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
-                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                           R"({"op":"el","id":10,"tag":"div"},)"
+                     R"({"op":"attr","id":10,"name":"class","value":"a"},)"
                            R"({"op":"ins","id":10,"parent":1}]})"));
 }
 
