@@ -4,7 +4,7 @@
 // given back or bounded in bytes: from frame 1,000 on the process's live heap grows by at most
 // 4 KiB. That is what this widget needs (some 200 bytes) with room to spare, and far below the
 // bound of any cache, so a cache that keeps per-frame values fails it: the sampled animation
-// values, kept in the declaration cache, grow the heap by some 30 KB past frame 1,000 even once
+// values, kept in the declaration cache, grow the heap by 10 to 30 KB past frame 1,000 even once
 // they have filled the cache and only turn it over.
 
 #include <gtest/gtest.h>
