@@ -1,7 +1,11 @@
 // A widget hosted for 10,000 frames, 16 ms apart, by the real renderer end: a box shadow that a
 // CSS animation moves, a canvas redrawn with new text every frame, a paragraph whose text
 // changes every frame and a text measured every frame. Everything it makes per frame must be
-// given back or bounded in bytes: the process's live heap after the warm-up stays within 2 MiB.
+// given back or bounded in bytes: from frame 1,000 on the process's live heap grows by at most
+// 4 KiB. That is what this widget needs (some 200 bytes) with room to spare, and far below the
+// bound of any cache, so a cache that keeps per-frame values fails it: the sampled animation
+// values, kept in the declaration cache, grow the heap by 10 to 30 KB past frame 1,000 even once
+// they have filled the cache and only turn it over.
 
 #include <gtest/gtest.h>
 
@@ -67,10 +71,10 @@ std::string animated_shadow(Hosted& hosted) {
   return "";
 }
 
-TEST(HostedSoak, TenThousandFramesKeepTheLiveHeapWithinTwoMiBOfFrameOneThousand) {
+TEST(HostedSoak, TenThousandFramesKeepTheLiveHeapWithinFourKiBOfFrameOneThousand) {
   constexpr int kFrames = 10'000;
   constexpr int kWarmUp = 1'000;
-  constexpr uint64_t kAllowance = uint64_t{2} << 20;
+  constexpr uint64_t kAllowance = uint64_t{4} << 10;
   scripted::HostedEnd end(1000, 320, 2, nullptr);
   // The platform's side keeps nothing per request, as a long-running platform end does.
   end.fonts.recording = false;

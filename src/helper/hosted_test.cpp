@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "helper/hosted.h"
 #include "helper/testing/scripted_widget.h"
@@ -98,6 +102,77 @@ TEST(HostedEnd, AFreezeShowsItsBadgeOverAWaitingTextChange) {
   EXPECT_EQ(texts, (std::vector<std::string>{"after", "Paused"}));
 }
 
+std::string rgb_text(zwidget_wire::Rgba c) {
+  return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+         ")";
+}
+
+// A theme change builds the page from its markup too: a text change still waiting for its
+// render and the theme's new colours both show in the next painted frame. Neither change below
+// touches a variable of the user agent sheet, so the built document is kept and a render that
+// patched only the waiting text would paint the old colours.
+TEST(HostedEnd, AThemeChangeShowsItsColoursAndAWaitingTextChange) {
+  struct Case {
+    const char* name;
+    std::function<void(Hosted&)> change;
+    zwidget_wire::Rgba square;
+  };
+  const Case cases[] = {
+      {"the engine's theme message",
+       [](Hosted& h) {
+         h.receive(parsed(R"({"type":"theme","theme":{"colorScheme":"light",)"
+                          R"("params":{"bg_color":"#102030"}}})"));
+       },
+       {16, 32, 48, 255}},
+      {"the messenger's dark scheme",
+       [](Hosted& h) {
+         JsonMessages out;
+         h.set_theme(true, out);
+       },
+       {192, 176, 160, 255}},
+  };
+  for (const Case& c : cases) {
+    HostedFixture f;
+    Hosted& h = *f.hosted;
+    h.receive(parsed(R"({"type":"theme","theme":{"colorScheme":"light",)"
+                     R"("params":{"bg_color":"#fafafa"}}})"));
+    const std::string css =
+        ".a{width:10px;height:10px;background:var(--zk-theme-bg-color)}"
+        ".b{width:12px;height:12px;background:light-dark(#0a0b0c,#c0b0a0)}";
+    h.receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},)"
+                     R"({"op":"el","id":5,"tag":"style"},{"op":"css","id":5,"text":)" +
+                     Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
+                     R"({"op":"el","id":10,"tag":"div"},)"
+                     R"({"op":"attr","id":10,"name":"class","value":"a"},)"
+                     R"({"op":"ins","id":10,"parent":1},)"
+                     R"({"op":"el","id":11,"tag":"div"},)"
+                     R"({"op":"attr","id":11,"name":"class","value":"b"},)"
+                     R"({"op":"ins","id":11,"parent":1},)"
+                     R"({"op":"el","id":2,"tag":"p"},{"op":"ins","id":2,"parent":1},)"
+                     R"({"op":"text","id":3,"data":"before"},{"op":"ins","id":3,"parent":2}]})"));
+    h.paint();
+    // A batch this long waits for a tick before it is rendered.
+    std::string batch = R"({"type":"ops","ops":[)";
+    for (int i = 0; i < 1000; ++i) {
+      batch += std::string(i ? "," : "") + R"({"op":"data","id":3,"data":"after"})";
+    }
+    h.receive(parsed(batch + "]}"));
+    ASSERT_TRUE(h.shadow().render_pending) << c.name;
+    c.change(h);
+    std::vector<std::string> texts;
+    std::vector<std::string> squares;
+    for (const zwidget_wire::PaintCommand& p : h.paint()) {
+      if (p.kind == zwidget_wire::PaintKind::text) texts.push_back(p.text);
+      if (p.kind == zwidget_wire::PaintKind::fill_rect && p.rect.width == p.rect.height &&
+          (p.rect.width == 10 || p.rect.width == 12))
+        squares.push_back(rgb_text(p.color));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"after"}) << c.name;
+    EXPECT_NE(std::find(squares.begin(), squares.end(), rgb_text(c.square)), squares.end())
+        << c.name << ": the squares are " << ::testing::PrintToString(squares);
+  }
+}
+
 TEST(HostedEnd, AQueryWithoutQueryAnswersNoQueryAndCopiesItsQid) {
   HostedFixture f;
   const JsonMessages out = f.hosted->receive(parsed(R"({"type":"query"})"));
@@ -117,7 +192,8 @@ TEST(HostedEnd, MessagesOfNoUsableTypeDoNothing) {
 void style_one_square(HostedFixture& f, const std::string& css) {
   f.hosted->receive(parsed(R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},{"op":"el","id":5,"tag":"style"},)"
                            R"({"op":"css","id":5,"text":)" + Json(css).dump() + R"(},{"op":"ins","id":5,"parent":1},)"
-                           R"({"op":"el","id":10,"tag":"div"},{"op":"attr","id":10,"name":"class","value":"a"},)"
+                           R"({"op":"el","id":10,"tag":"div"},)"
+                     R"({"op":"attr","id":10,"name":"class","value":"a"},)"
                            R"({"op":"ins","id":10,"parent":1}]})"));
 }
 

@@ -19,8 +19,6 @@ import unittest
 import demo_test
 
 PEER = HELPER = SOURCE = BUILD = None
-# Whether the helper is a sanitizer build (the build sets ZW_SANITIZED=1 for its tests).
-SANITIZED = os.environ.get("ZW_SANITIZED") == "1"
 
 TOLERANCE = demo_test.TOLERANCE
 UNIFORM = demo_test.UNIFORM
@@ -78,7 +76,7 @@ class Played(unittest.TestCase):
             status, out, err = demo(widget, script, frames)
             self.assertEqual(status, 0, out + err)
             self.assertIn("and played the", out.splitlines()[-1])
-            steps, _ = step_times(out)
+            steps = step_times(out)
             late = {n: steps[n]["late"] for n in inputs if steps[n]["late"] > FRAME}
             if not late:
                 break
@@ -126,10 +124,14 @@ class Input(Played):
 
 # The demo's frame period, ms.
 FRAME = 16
-# The most a run's judging tolerance may be, ms: past it a run is too late to judge.
-BOUND = 2 * FRAME
-# How many times a run that is too late is played before the check fails.
+# How many times a run is played at most while its frames could not all be compared with
+# Chromium's whole frames of their nominal times.
 ATTEMPTS = 4
+# The widest window of moments a frame may show and still be judged, ms: past it the figures
+# leave the frame's moment too open for its colour to tell a running animation from another.
+WIDEST = 4 * FRAME
+# The figures are whole milliseconds: each bound of a window moves out by one.
+ROUNDING = 1
 # The least share of a frame's pixels that must agree with Chromium's frame of its nominal time.
 AGREEMENT = 0.99
 # The widgets whose frames must agree on more: the pointer-driven transitions of buttons.
@@ -137,44 +139,42 @@ STRICT_AGREEMENT = {"shorthand": 0.995, "form": 0.995}
 STEP_LINE = re.compile(r"^demo-peer: .*:(\d+) at (\d+) ms(?:, (\d+) ms late)?$")
 ANSWER_LINE = re.compile(r"^demo-peer: .*:(\d+) answered after (\d+) ms$")
 SHOWN_LINE = re.compile(r"^demo-peer: .*:(\d+) shown by the frame requested (\d+) ms and answered (\d+) ms after it$")
-TRIPS_LINE = re.compile(r"^demo-peer: \d+ frame requests answered in a median of (\d+) ms, at most (\d+) ms$")
 
 
 def step_times(out):
     """By script line, as demo-peer printed them: the step's time on the script's clock and how
-    late it went out; for a frame step that asked for a frame, how long after that its answer
-    came; for an input, how long after it the first frame requested after the renderer reported
-    its change was requested. And the median round trip of the run's frame requests."""
-    steps, trip = {}, None
+    late it went out; for a frame step that asked for a frame, how long after the step its answer
+    came ("after", None when the step showed the frame on display); for an input, how long after
+    it the first frame requested after the renderer reported its change was answered
+    ("shown")."""
+    steps = {}
     for line in out.splitlines():
         m = STEP_LINE.match(line)
         if m:
-            steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0), "after": 0}
+            steps[int(m.group(1))] = {"at": int(m.group(2)), "late": int(m.group(3) or 0), "after": None}
         m = ANSWER_LINE.match(line)
         if m:
             steps[int(m.group(1))]["after"] = int(m.group(2))
         m = SHOWN_LINE.match(line)
         if m:
-            steps[int(m.group(1))]["shown"] = int(m.group(2))
-        m = TRIPS_LINE.match(line)
-        if m:
-            trip = int(m.group(1))
-    return steps, trip
+            steps[int(m.group(1))]["shown"] = int(m.group(3))
+    return steps
 
 
-def tolerance(trip):
-    """How far from its nominal time a frame may show: a frame interval plus the run's measured
-    round trip, at most BOUND."""
-    return min(FRAME + (trip or 0), BOUND)
-
-
-def lateness(tap, frame):
-    """How far the run's figures put the frame's moment from its nominal time (the script's time
-    from the tap to the frame step): the tap went out late and its change reached a frame
-    `shown` ms after it (where the animation starts), and the frame step went out late and its
-    answer came `after` ms after it."""
-    start = tap["late"] + tap.get("shown", BOUND + 1)
-    return max(start, frame["late"] + frame["after"])
+def moments(tap, frame, t):
+    """The window of the animation's own times (ms from its start) that the frame can show, by
+    the run's figures, or None when the tap's change was never shown. The animation starts
+    between the tap going out (`late` ms after its script time) and the answer to the first
+    frame requested after the renderer reported the tap's change (`shown` ms after the tap). The
+    frame is drawn between its step going out (`late` ms after the step's script time, t ms
+    after the tap's) and its answer (`after` ms later); a frame on display, when the renderer
+    asked for none, is what a frame drawn as the step went out would show."""
+    if "shown" not in tap:
+        return None
+    drawn_lo = t + frame["late"]
+    drawn_hi = drawn_lo + (frame["after"] or 0)
+    start_lo, start_hi = tap["late"], tap["late"] + tap["shown"]
+    return drawn_lo - start_hi - ROUNDING, drawn_hi - start_lo + ROUNDING
 
 
 def agreement(ours_path, chromium_path):
@@ -219,7 +219,7 @@ class Animation:
         near its nominal time a frame must show to agree with Chromium's frame of that time."""
         rate = max(max(abs(a - b) for a, b in zip(p, q))
                    for p, q in zip(self.colours, self.colours[1:])) / self.step
-        return TOLERANCE / rate if rate > 0 else BOUND
+        return TOLERANCE / rate if rate > 0 else WIDEST
 
     def end(self):
         """The time from which the box keeps its colour."""
@@ -322,12 +322,15 @@ class Starved:
 
 def judge(name, widget=None, starved=None):
     """Plays the script NAME.play on the widget (NAME.html by default) and judges each frame step
-    NAME-T against Chromium's box over [T - tol, T + tol], T its nominal time from the tap and tol
-    the run's tolerance; a frame that Chromium recorded whole at T (NAME-T.chromium.png) must
-    also agree with it on AGREEMENT of its pixels, and a run is too late when that frame's
-    lateness exceeds the animation's precision (the time its box takes to move by TOLERANCE).
-    A run too late is played again, at most ATTEMPTS times. Returns the attempts, each a dict: "late" (the run's
-    lateness), "tol", "faults" (what disagreed, whether or not the run was late) and
+    NAME-T at the moments it can show (see `moments`), T its nominal time from the tap: the
+    animated box must lie within Chromium's box colours over that window and the rest of the
+    frame must agree with Chromium's. A frame whose whole window lies within the animation's
+    precision of T (the time its box takes to move by TOLERANCE) and that Chromium recorded whole
+    at T (NAME-T.chromium.png) must also agree with that picture on AGREEMENT of its pixels. A
+    run is played again, at most ATTEMPTS times, while it finds no fault and some such frame's
+    window was too far from T to compare it whole. Returns the attempts, each a dict: "faults"
+    (what disagreed), "judged" (every frame's window at most WIDEST wide and every comparison
+    over enough of the frame), "whole" (every whole-frame comparison made), "windows" and
     "agreement" (by frame)."""
     widget = widget or os.path.join(play_dir(), name + ".html")
     script = os.path.join(play_dir(), name + ".play")
@@ -348,40 +351,54 @@ def judge(name, widget=None, starved=None):
         status, out, err = starved.run(args) if starved else demo_run(args)
         if status != 0:
             raise AssertionError(out + err)
-        steps, trip = step_times(out)
-        tol = tolerance(trip)
+        steps = step_times(out)
         tap = steps[starts[-1]]
-        record = {"tol": tol, "late": 0, "faults": [], "agreement": {}, "too_late": False}
+        record = {"faults": [], "judged": True, "whole": True, "windows": {}, "agreement": {}}
         for n, shot in shots:
-            frame = steps[n]
-            t = frame["at"] - tap["at"]
-            late = lateness(tap, frame)
-            record["late"] = max(record["late"], late)
-            record["too_late"] = record["too_late"] or late > tol
+            t = steps[n]["at"] - tap["at"]
+            window = moments(tap, steps[n], t)
+            if window is None:
+                record["faults"].append("%s: the tap's change was never shown" % shot)
+                continue
+            lo, hi = window
+            record["windows"][shot] = window
+            record["judged"] = record["judged"] and hi - lo <= WIDEST
             ours = os.path.join(frames, shot + ".png")
-            checked, bad = animation.compare(ours, t - tol, t + tol)
-            if checked <= 1500 or bad:
+            checked, bad = animation.compare(ours, lo, hi)
+            if checked <= 1500:
+                record["judged"] = False
+            if bad:
                 record["faults"].append("%s between %d and %d ms: %d of %d samples differ, e.g. %s" %
-                                        (shot, t - tol, t + tol, len(bad), checked, bad[:2]))
+                                        (shot, lo, hi, len(bad), checked, bad[:2]))
             whole = os.path.join(play_dir(), "%s-%d.chromium.png" % (name, t))
-            if os.path.exists(whole):
-                record["too_late"] = record["too_late"] or late > animation.precision()
+            if not os.path.exists(whole):
+                continue
+            if t - animation.precision() <= lo and hi <= t + animation.precision():
                 share = agreement(ours, whole)
                 record["agreement"][shot] = share
                 if share < STRICT_AGREEMENT.get(name, AGREEMENT):
                     record["faults"].append("%s agrees with Chromium's frame at %d ms on %.2f%% of its pixels" %
                                             (shot, t, 100 * share))
+            else:
+                record["whole"] = False
         attempts.append(record)
-        print("%s%s, attempt %d: lateness %d ms, tolerance %d ms (%.1f ms for a whole frame), "
-              "agreement %s, %d faults" % (
-                  os.path.basename(widget), " (starved)" if starved else "", attempt + 1, record["late"], tol,
-                  animation.precision(), {k: "%.2f%%" % (100 * v) for k, v in record["agreement"].items()},
-                  len(record["faults"])), file=sys.stderr)
-        if not record["too_late"]:
+        print("%s%s, attempt %d: moments %s, %s, agreement %s, %d faults%s" % (
+            os.path.basename(widget), " (starved %d/%d ms)" % (starved.on * 1000, starved.off * 1000) if starved else "",
+            attempt + 1, {k: "%d to %d ms" % v for k, v in record["windows"].items()},
+            "judged" if record["judged"] else "too open to judge",
+            {k: "%.2f%%" % (100 * v) for k, v in record["agreement"].items()}, len(record["faults"]),
+            "".join("\n  " + f for f in record["faults"])), file=sys.stderr)
+        if record["faults"] or (record["judged"] and record["whole"]):
             break
-        print("  the run was too late to judge (%d ms past its moments): %s" %
-              (record["late"], "playing it again" if attempt + 1 < ATTEMPTS else "giving up"), file=sys.stderr)
     return attempts
+
+
+def verdict(attempts):
+    """"wrong" when a run's frames disagreed with Chromium's, "right" when none did and at least
+    one run was judged, else "unjudged": no outcome is a pass unless frames were judged."""
+    if any(a["faults"] for a in attempts):
+        return "wrong"
+    return "right" if any(a["judged"] for a in attempts) else "unjudged"
 
 
 def demo_run(args):
@@ -390,22 +407,15 @@ def demo_run(args):
 
 
 class Animations(unittest.TestCase):
-    def assert_animates(self, name, starved=None):
-        """The widget's frames agree with Chromium's at their nominal times, or (on a starved
-        machine only) every attempt was too late to judge."""
-        attempts = judge(name, starved=starved)
-        last = attempts[-1]
-        if not last["too_late"]:
-            self.assertEqual(last["faults"], [])
-        else:
-            self.assertEqual(len(attempts), ATTEMPTS)
-            if starved is None and SANITIZED:
-                # A sanitizer build's helper is several times slower than an optimized one's:
-                # its frames come later than a moment can be told from its neighbours, so only
-                # the optimized build's suite judges the moments (the box that does not animate
-                # fails in both).
-                self.skipTest("every run of this sanitizer build was too late to judge")
-            self.assertIsNotNone(starved, "every run was too late on a quiet machine: %s" % attempts)
+    # The transition's widget with `transition: none`: its box jumps to the end colour, so its
+    # frames at 0, 150 and 300 ms lie outside Chromium's colours at any moment they can show.
+    CONTROL = "transition-none.html"
+    starved = None
+
+    def assert_animates(self, name):
+        """The widget's frames were judged and agree with Chromium's at the moments they show."""
+        attempts = judge(name, starved=self.starved)
+        self.assertEqual(verdict(attempts), "right", attempts)
 
     def test_a_transition_agrees_with_chromium_at_0_150_300_and_500_ms(self):
         self.assert_animates("transition")
@@ -425,25 +435,52 @@ class Animations(unittest.TestCase):
         self.assert_animates("form")
 
     def test_a_box_that_does_not_animate_fails_the_transition_check(self):
-        # The transition's widget with `transition: none`: its box jumps to the end colour, so
-        # every attempt's frames at 0, 150 and 300 ms lie outside Chromium's colours.
-        attempts = judge("transition", os.path.join(play_dir(), "transition-none.html"))
-        for a in attempts:
-            self.assertGreaterEqual(len(a["faults"]), 3, a)
+        attempts = judge("transition", os.path.join(play_dir(), self.CONTROL), starved=self.starved)
+        self.assertEqual(verdict(attempts), "wrong", attempts)
+        wrong = {f.split()[0] for f in attempts[-1]["faults"]}
+        self.assertLessEqual({"transition-0", "transition-150", "transition-300"}, wrong, attempts)
 
 
 class StarvedAnimations(Animations):
-    """The same checks with demo-peer and the helper held to half the processor: the real widgets
-    pass or are reported too late after ATTEMPTS runs, and the box that does not animate still
-    fails, however late its runs."""
+    """The same checks with demo-peer and the helper held to half the processor: the frames come
+    later and their windows of moments widen, but the real widgets must still be judged right and
+    the box that does not animate judged wrong."""
 
-    def assert_animates(self, name, starved=None):
-        super().assert_animates(name, starved=Starved())
+    starved = Starved()
 
-    def test_a_box_that_does_not_animate_fails_the_transition_check(self):
-        attempts = judge("transition", os.path.join(play_dir(), "transition-none.html"), starved=Starved())
-        for a in attempts:
-            self.assertGreaterEqual(len(a["faults"]), 3, a)
+
+class Judging(unittest.TestCase):
+    def test_the_moments_a_frame_can_show_follow_the_printed_figures(self):
+        cases = [
+            # The tap went out on time and its change showed 11 ms later; the frame went out 10 ms
+            # late and its answer came 1 ms after it.
+            ({"late": 0, "shown": 11}, {"late": 10, "after": 1}, 0, (-2, 12)),
+            # A starved run: the tap 5 ms late, its change shown 40 ms after it, the frame step
+            # 3 ms late and answered 20 ms after it.
+            ({"late": 5, "shown": 40}, {"late": 3, "after": 20}, 150, (107, 169)),
+            # A frame on display counts as drawn when its step went out.
+            ({"late": 0, "shown": 4}, {"late": 9, "after": None}, 300, (304, 310)),
+            # The tap's change was never shown: no window.
+            ({"late": 0}, {"late": 0, "after": 0}, 150, None),
+        ]
+        for tap, frame, t, want in cases:
+            self.assertEqual(moments(tap, frame, t), want, (tap, frame, t))
+
+    def test_no_run_passes_unless_its_frames_were_judged_right(self):
+        right = {"faults": [], "judged": True}
+        too_open = {"faults": [], "judged": False}
+        wrong = {"faults": ["transition-0 between -1 and 12 ms: 2304 of 6400 samples differ"], "judged": True}
+        wrong_too_open = dict(wrong, judged=False)
+        cases = [
+            ([right], "right"),
+            ([too_open, too_open, too_open, right], "right"),
+            ([too_open] * ATTEMPTS, "unjudged"),
+            ([wrong], "wrong"),
+            ([too_open, wrong_too_open], "wrong"),
+            ([right, wrong], "wrong"),
+        ]
+        for attempts, want in cases:
+            self.assertEqual(verdict(attempts), want, attempts)
 
 
 class Canvas(unittest.TestCase):

@@ -50,28 +50,27 @@ TEST(DeclarationCacheHeap, TheHeapItHoldsStaysWithinItsBudget) {
         s.add_text(names, warm, shape.text(i), "", nullptr);
       }
     }
-    // The heap is first read just after the first clearing, with the allocator's per-thread
-    // free lists (which it counts as in use) as full of the entries' blocks as they will ever be;
-    // then unique texts go on up to the clearing point twice more.
+    // The heap is first read before the cache holds anything, with the allocator's free lists
+    // holding the parse's own blocks; then unique texts go on until the cache is full and past
+    // that for twice as many texts again, each of which either evicts entries or is refused.
     DeclarationCache cache;
-    uint64_t base = 0, most = 0;
-    size_t last = 0, largest = 0;
-    int clearings = 0;
+    const uint64_t base = live_heap_bytes();
+    uint64_t most = 0;
+    size_t largest = 0;
+    int full_at = -1;
     int i = 0;
-    for (; clearings < 3 && i < 1'000'000; ++i) {
+    for (; (full_at < 0 || i < 3 * full_at) && i < 1'000'000; ++i) {
       {
         Style s;
         s.add_text(names, cache, shape.text(i), "", nullptr);
       }
       const size_t len = cache.len();
-      if (len < last) ++clearings;
-      last = len;
+      if (full_at < 0 && len <= largest) full_at = i;
       largest = std::max(largest, len);
       const uint64_t now = live_heap_bytes();
-      if (clearings == 1 && base == 0) base = now;
-      if (base != 0) most = std::max(most, now > base ? now - base : 0);
+      most = std::max(most, now > base ? now - base : 0);
     }
-    EXPECT_EQ(clearings, 3) << shape.name;
+    EXPECT_GT(full_at, 0) << shape.name;
     EXPECT_LE(most, DeclarationCache::kMaxCostBytes) << shape.name;
     // The estimate is an upper bound, not a wild one: the cache fills most of its budget.
     EXPECT_GE(most, DeclarationCache::kMaxCostBytes / 3) << shape.name;

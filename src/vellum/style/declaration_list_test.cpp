@@ -142,37 +142,113 @@ SharedEdits token_log(size_t n, size_t tokens) {
   return std::make_shared<const StyleEdits>(std::move(edits));
 }
 
-TEST(DeclarationCache, ClearsWhenTheNextInsertionWouldPassItsBudget) {
+// The key of entry i, 16 bytes: past the string's inline bytes, so every key costs the same.
+std::string key_of(size_t i) {
+  std::string key = std::to_string(i);
+  key.resize(16, '.');
+  return key;
+}
+
+TEST(DeclarationCache, KeepsWithinItsBudgetAndRefusesWhatCannotFit) {
   DeclarationCache cache;
   const SharedEdits edits = token_log(2, 8);
-  const uint64_t one = DeclarationCache::entry_cost("0123456789abcdef", *edits);
+  const uint64_t one = DeclarationCache::entry_cost(key_of(0), *edits);
   // An entry is charged its node, its key past the inline bytes, its log and the token lists.
   EXPECT_GT(one, DeclarationCache::entry_cost("0", *edits));
   EXPECT_GT(one, 2 * 8 * sizeof(CssToken));
   // Filled to the budget: every insertion that fits is kept...
   const size_t fit = DeclarationCache::kMaxCostBytes / one;
-  for (size_t i = 0; i < fit; ++i) {
-    std::string key = std::to_string(i);
-    key.resize(16, '.');
-    cache.insert(key, edits);
-  }
+  for (size_t i = 0; i < fit; ++i) cache.insert(key_of(i), edits);
   EXPECT_EQ(cache.len(), fit);
   EXPECT_EQ(cache.cost_bytes(), fit * one);
-  EXPECT_LE(cache.cost_bytes(), DeclarationCache::kMaxCostBytes);
-  // ...and the one that would pass it empties the cache first.
-  cache.insert("next", edits);
-  EXPECT_EQ(cache.len(), 1u);
-  EXPECT_EQ(cache.key_bytes(), 4u);
-  EXPECT_EQ(cache.cost_bytes(), DeclarationCache::entry_cost("next", *edits));
+  // ...and past it the cache never holds more, however many new keys come and are let in.
+  size_t kept = 0;
+  for (size_t i = fit; i < 40 * fit; ++i) {
+    cache.insert(key_of(i), edits);
+    ASSERT_LE(cache.cost_bytes(), DeclarationCache::kMaxCostBytes) << i;
+    kept += cache.lookup(key_of(i)) != nullptr;
+  }
+  EXPECT_GE(kept, fit / 2);
+  EXPECT_EQ(cache.key_bytes(), 16 * cache.len());
   // An entry that alone would take an eighth of the budget is not kept.
-  const SharedEdits huge = token_log(1, DeclarationCache::kMaxEntryCostBytes / sizeof(CssToken));
-  cache.insert("huge", huge);
-  EXPECT_EQ(cache.lookup("huge"), nullptr);
-  EXPECT_EQ(cache.len(), 1u);
+  const SharedEdits huge = token_log(1, cache.max_entry_cost_bytes() / sizeof(CssToken));
+  DeclarationCache empty;
+  empty.insert("huge", huge);
+  EXPECT_EQ(empty.lookup("huge"), nullptr);
+  EXPECT_TRUE(empty.is_empty());
   // An equal key keeps the first value.
-  auto other = std::make_shared<const StyleEdits>(1);
-  cache.insert("next", other);
-  EXPECT_EQ(cache.lookup("next"), edits);
+  empty.insert("next", edits);
+  empty.insert("next", std::make_shared<const StyleEdits>(1));
+  EXPECT_EQ(empty.lookup("next"), edits);
+}
+
+TEST(DeclarationCache, EntriesInUseSurviveTextsSeenOnce) {
+  // A cache of ten entries: five a page keeps using, read between every two new texts, and a
+  // stream of ten thousand texts seen once.
+  const SharedEdits edits = token_log(2, 8);
+  DeclarationCache cache(10 * DeclarationCache::entry_cost(key_of(0), *edits));
+  for (size_t i = 0; i < 10; ++i) cache.insert(key_of(i), edits);
+  size_t kept = 0;
+  for (size_t i = 10; i < 10'010; ++i) {
+    if (i % 2 == 0) {
+      for (size_t hot = 0; hot < 5; ++hot) {
+        ASSERT_EQ(cache.lookup(key_of(hot)), edits) << i;
+      }
+    }
+    cache.insert(key_of(i), edits);
+    kept += cache.lookup(key_of(i)) != nullptr;
+  }
+  EXPECT_EQ(cache.len(), 10u);
+  // The other five places went on taking new texts, one in kAdmitEvery of them at most.
+  EXPECT_GT(kept, 10'000 / DeclarationCache::kAdmitEvery / 8);
+  EXPECT_LE(kept, 10'000 / DeclarationCache::kAdmitEvery);
+}
+
+TEST(DeclarationCache, APageLargerThanTheBudgetKeepsMostOfItFromOneBuildToTheNext) {
+  // Distinct declarations read in the same order build after build, in a cache of ten: emptying
+  // the cache when it is full, or evicting its oldest entry, would leave none for the next build.
+  const SharedEdits edits = token_log(2, 8);
+  struct Case {
+    size_t page;
+    size_t hits;  // in each build after the first
+  };
+  const Case cases[] = {{10, 10}, {12, 10}, {40, 10}};
+  for (const Case& c : cases) {
+    DeclarationCache cache(10 * DeclarationCache::entry_cost(key_of(0), *edits));
+    for (int build = 0; build < 8; ++build) {
+      size_t hits = 0;
+      for (size_t i = 0; i < c.page; ++i) {
+        if (cache.lookup(key_of(i)) != nullptr) {
+          ++hits;
+        } else {
+          cache.insert(key_of(i), edits);
+        }
+      }
+      EXPECT_GE(hits, build == 0 ? 0 : c.hits - 1) << c.page << " declarations, build " << build;
+    }
+  }
+}
+
+TEST(DeclarationCache, ANewPageTakesThePlacesOfAnOldOne) {
+  // Ten declarations of one page fill the cache; another page of ten is then built again and
+  // again, and within a few times kAdmitEvery builds all of its declarations hit.
+  const SharedEdits edits = token_log(2, 8);
+  DeclarationCache cache(10 * DeclarationCache::entry_cost(key_of(0), *edits));
+  for (size_t i = 0; i < 10; ++i) cache.insert(key_of(i), edits);
+  int build = 0;
+  for (size_t hits = 0; hits < 10 && build < 4 * static_cast<int>(DeclarationCache::kAdmitEvery);
+       ++build) {
+    hits = 0;
+    for (size_t i = 100; i < 110; ++i) {
+      if (cache.lookup(key_of(i)) != nullptr) {
+        ++hits;
+      } else {
+        cache.insert(key_of(i), edits);
+      }
+    }
+  }
+  EXPECT_LE(build, 5 * static_cast<int>(DeclarationCache::kAdmitEvery));
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(cache.lookup(key_of(i)), nullptr) << i;
 }
 
 TEST_F(DeclarationListTest, TheSampledValuesAfterTheAnimationFlagAreNeverCached) {
