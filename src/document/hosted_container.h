@@ -11,8 +11,8 @@
 // - a paint pass hands its commands out by moving the whole list; `recycle` gives a spent list
 //   back, so a frame makes no new command vector once the list has grown;
 // - no command carries a number that the container derived and found not finite;
-// - caches are bounded: fonts and widths (fonts.h), images (images.h), painted SVG groups
-//   (128 entries and 50,000 commands);
+// - caches are bounded: fonts and widths (fonts.h), line breakers (breakers.h), images
+//   (images.h), painted SVG groups (128 entries and 50,000 commands);
 // - while `paint_suppressed` is set every paint operation records nothing, filtered groups still
 //   run their painter and draw_cached_group answers false, so the engine still walks everything.
 
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "document/borrow_cell.h"
+#include "document/breakers.h"
 #include "document/fonts.h"
 #include "document/images.h"
 #include "document/seeded_hash.h"
@@ -92,11 +93,6 @@ struct PaintState {
   uint64_t generation = 0;
 };
 
-struct BreakerTable {
-  std::unordered_map<uint64_t, Breaker, SeededIdHash> breakers;
-  uint64_t next = 0;
-};
-
 // The text colour of an element with a filter, for currentColor in drop-shadow().
 struct FilterColor {
   WebColor color;
@@ -122,7 +118,7 @@ class HostedContainer : public vellum::DocumentContainer {
   double device_pixel_ratio = 1;
   Guarded<Images> images;
   Guarded<PaintState> paint;
-  Guarded<BreakerTable> breakers;
+  Guarded<Breakers> breakers;
   Guarded<std::unordered_map<vellum::ElementId, FilterColor, SeededIdHash>> filter_colors;
   int32_t viewport_height = 50;
   bool unfiltered_styles = false;
@@ -152,7 +148,8 @@ class HostedContainer : public vellum::DocumentContainer {
                      vellum::layout::RenderItemId item, float dx, float dy);
   // Takes the command list over, leaving it empty.
   std::vector<PaintCommand> take_commands();
-  // The engine gave a font back (its document is discarded).
+  // The engine gave a font back (its document is discarded): its record goes, and the line
+  // breakers of its texts with it.
   void give_back_font(uint64_t font);
   // Sends a batch of width questions in one round trip.
   void send_batch(Asking& batch);
