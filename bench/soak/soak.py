@@ -27,6 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 WIDGETS = os.path.join(HERE, "widgets")
 PAGE = os.sysconf("SC_PAGE_SIZE")
 TICKS = os.sysconf("SC_CLK_TCK")
+# What a widget may add after its warm-up: a long-running widget's memory stays flat.
+SLOPE_GOAL_KB = 50
 
 
 def children(pid):
@@ -100,10 +102,10 @@ def run_kind(kind, args, seconds, interval):
     return kind, samples, lines[-1] if lines else f"demo-peer exited with {proc.returncode}"
 
 
-def report(kind, samples, last_line, seconds):
+def report(kind, samples, last_line, seconds, interval):
     warm = seconds / 5
     if not samples:
-        return f"{kind:12} no samples: {last_line}"
+        return f"{kind:12} no samples: {last_line}", 0.0
     def rss_at(t):
         before = [s for s in samples if s[0] <= t + 1e-6]
         return (before[-1] if before else samples[0])[1]
@@ -117,18 +119,22 @@ def report(kind, samples, last_line, seconds):
     rates = [(b[0], (b[2] - a[2]) / (b[0] - a[0]) * 60) for a, b in zip(after, after[1:])
              if b[0] > a[0]]
     ended = samples[-1][0]
-    early = "" if ended >= seconds - 2 * (samples[1][0] - samples[0][0] if len(samples) > 1 else 1) \
-        else f" (stopped at {ended:.0f} s)"
-    return (f"{kind:12} rss {rss_at(warm) / 1e6:7.1f} MB at {warm / 60:4.1f} min, "
-            f"{samples[-1][1] / 1e6:7.1f} MB at {ended / 60:4.1f} min; slope {rss_slope:8.1f} kB/min; "
-            f"cpu {cpu_per_minute:5.1f} s/min (trend {slope_per_minute(rates):+.2f} s/min per min)"
-            f"{early}; {last_line}")
+    early = "" if ended >= seconds - 2 * interval else f" (stopped at {ended:.0f} s)"
+    if ended < warm:
+        return (f"{kind:12} rss {samples[-1][1] / 1e6:7.1f} MB when it stopped at {ended:.0f} s, "
+                f"before the warm-up ended; {last_line}"), 0.0
+    line = (f"{kind:12} rss {rss_at(warm) / 1e6:7.1f} MB at {warm / 60:4.1f} min, "
+            f"{samples[-1][1] / 1e6:7.1f} MB at {ended / 60:4.1f} min; "
+            f"slope {rss_slope:8.1f} kB/min; cpu {cpu_per_minute:5.1f} s/min "
+            f"(trend {slope_per_minute(rates):+.2f} s/min per min){early}; {last_line}")
+    return line, rss_slope
 
 
 def main():
     kinds = sorted(f[:-5] for f in os.listdir(WIDGETS) if f.endswith(".html"))
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--build", default="build/release", help="the build tree (default build/release)")
+    p.add_argument("--build", default="build/release",
+                   help="the build tree (default build/release)")
     p.add_argument("--minutes", type=float, default=10, help="time per kind (default 10)")
     p.add_argument("--interval", type=float, default=None,
                    help="seconds between samples (default 10, or a sixtieth of a shorter run)")
@@ -145,9 +151,14 @@ def main():
     interval = args.interval or min(10.0, seconds / 60)
     print(f"{len(chosen)} kinds, {args.minutes:g} min each, {args.jobs} at once, "
           f"a sample every {interval:g} s", flush=True)
+    steep = []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for kind, samples, last in pool.map(lambda k: run_kind(k, args, seconds, interval), chosen):
-            print(report(kind, samples, last, seconds), flush=True)
+            line, slope = report(kind, samples, last, seconds, interval)
+            print(line, flush=True)
+            if slope > SLOPE_GOAL_KB:
+                steep.append(kind)
+    print(f"slopes above {SLOPE_GOAL_KB} kB/min: {', '.join(steep) or 'none'}")
     return 0
 
 

@@ -174,6 +174,8 @@ uint64_t HostedContainer::create_breaker(std::string_view text, uint64_t font) {
 
 void HostedContainer::release_breaker(uint64_t breaker) { breakers.write()->release(breaker); }
 
+void HostedContainer::release_font(uint64_t font) { give_back_font(font); }
+
 float HostedContainer::measure_piece(const Breaker& breaker, size_t start, size_t end,
                                      bool batch) {
   // The engine passes start <= end <= length; anything else is clamped, never read past.

@@ -3,7 +3,9 @@
 // than 64 KiB. One sets four CSS variables on the root every frame (colour, padding, gap and the
 // label's width) and gives a wrapping label a new text every 30 frames; one inserts 20 rows of
 // text into a list and removes them again every 12 frames. Both break their text into lines
-// every frame, so a line breaker or a width kept per frame shows here.
+// every frame, so a line breaker or a width kept per frame shows here. A paragraph whose font
+// size an animation changes every frame asks for a new font every frame: the document's font
+// table and the container's fonts stay bounded.
 
 #include <gtest/gtest.h>
 
@@ -38,27 +40,34 @@ std::string label_text(int n) {
          " seconds, rounded to the nearest tenth and shown beside its unit";
 }
 
+constexpr int kHtml = 10;
+
+// The first batch: `roots` adopted first, then the body (id 1) with a style sheet, then `rest`.
+std::string styled_body(const std::string& css, const std::string& rest,
+                        const std::string& roots = "") {
+  return R"({"type":"ops","ops":[)" + roots + R"({"op":"el","id":1,"adopt":"body"},)" +
+         R"({"op":"el","id":9,"tag":"style"},{"op":"css","id":9,"text":)" + quoted(css) +
+         R"(},{"op":"ins","id":9,"parent":1},)" + rest + "]}";
+}
+
 std::string variables_page() {
-  const std::string css =
+  return styled_body(
       "body{margin:0;font:14px sans-serif;padding:var(--pad);color:rgb(var(--tone),40,90)}"
-      ".l{width:var(--width);margin-top:var(--gap)}";
-  return R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"html"},{"op":"el","id":2,"adopt":"body"},)"
-         R"({"op":"el","id":9,"tag":"style"},{"op":"css","id":9,"text":)" +
-         quoted(css) +
-         R"(},{"op":"ins","id":9,"parent":2},)"
-         R"({"op":"el","id":3,"tag":"p"},{"op":"attr","id":3,"name":"class","value":"l"},)"
-         R"({"op":"ins","id":3,"parent":2},{"op":"text","id":4,"data":)" +
-         quoted(label_text(0)) + R"(},{"op":"ins","id":4,"parent":3}]})";
+      ".l{width:var(--width);margin-top:var(--gap)}",
+      R"({"op":"el","id":3,"tag":"p"},{"op":"attr","id":3,"name":"class","value":"l"},)"
+      R"({"op":"ins","id":3,"parent":1},{"op":"text","id":4,"data":)" +
+          quoted(label_text(0)) + R"(},{"op":"ins","id":4,"parent":3})",
+      R"({"op":"el","id":10,"adopt":"html"},)");
 }
 
 // Frame n: the four variables on the root, as a requestAnimationFrame callback sets them, and a
 // new label text every 30 frames.
 std::string variables_frame(int n) {
   std::string ops = R"({"type":"ops","ops":[)" +
-                    style_op(1, "--tone", std::to_string(n % 256)) + "," +
-                    style_op(1, "--pad", std::to_string(n % 7) + "px") + "," +
-                    style_op(1, "--gap", std::to_string(n % 5) + "px") + "," +
-                    style_op(1, "--width", std::to_string(150 + n % 90) + "px");
+                    style_op(kHtml, "--tone", std::to_string(n % 256)) + "," +
+                    style_op(kHtml, "--pad", std::to_string(n % 7) + "px") + "," +
+                    style_op(kHtml, "--gap", std::to_string(n % 5) + "px") + "," +
+                    style_op(kHtml, "--width", std::to_string(150 + n % 90) + "px");
   if (n % 30 == 0)
     ops += R"(,{"op":"text","id":4,"data":)" + quoted(label_text(n / 30)) + "}";
   return ops + "]}";
@@ -69,14 +78,10 @@ constexpr int kFirstRow = 100;
 constexpr int kIdsPerRow = 5;
 
 std::string rows_page() {
-  const std::string css =
+  return styled_body(
       "body{margin:0;font:13px sans-serif;background:#eef}li{width:140px;padding:2px}"
-      ".v{color:#357}";
-  return R"({"type":"ops","ops":[{"op":"el","id":1,"adopt":"body"},)"
-         R"({"op":"el","id":9,"tag":"style"},{"op":"css","id":9,"text":)" +
-         quoted(css) +
-         R"(},{"op":"ins","id":9,"parent":1},)"
-         R"({"op":"el","id":2,"tag":"ul"},{"op":"ins","id":2,"parent":1}]})";
+      ".v{color:#357}",
+      R"({"op":"el","id":2,"tag":"ul"},{"op":"ins","id":2,"parent":1})");
 }
 
 std::string child_op(const std::string& op, int id, int parent, const std::string& field) {
@@ -110,6 +115,16 @@ std::string rows_frame(int n) {
   return ops + "]}";
 }
 
+// A paragraph whose font size a CSS animation changes every frame, never coming back to a size
+// within the run.
+std::string font_size_page() {
+  return styled_body(
+      "body{margin:0;background:#fff}p{animation:f 400s linear infinite alternate}"
+      "@keyframes f{from{font-size:10px}to{font-size:30px}}",
+      R"({"op":"el","id":3,"tag":"p"},{"op":"ins","id":3,"parent":1},)"
+      R"({"op":"text","id":4,"data":"Growing text"},{"op":"ins","id":4,"parent":3})");
+}
+
 struct Soak {
   std::string name;
   std::function<std::string()> page;
@@ -134,6 +149,10 @@ std::pair<uint64_t, uint64_t> host(const Soak& soak) {
     const std::vector<zwidget_wire::PaintCommand> paint = hosted.paint();
     EXPECT_FALSE(paint.empty()) << soak.name << " frame " << n;
     if (paint.empty()) break;
+    // The texts layout might break wait for one batch of widths within a layout only.
+    const bool none_pending = hosted.core().container.pending_breakable.read()->empty();
+    EXPECT_TRUE(none_pending) << soak.name << " frame " << n;
+    if (!none_pending) break;
     damage.clear();
     hosted.damage(damage);
     end.channel->sent.clear();
@@ -159,6 +178,34 @@ TEST(HostedTextSoak, TextLaidOutEveryFrameKeepsTheLiveHeapWithin64KiBOfFrameOneT
     EXPECT_LT(most, at_warm_up + kAllowance)
         << soak.name << ": up to frame 1,000: " << at_warm_up << " bytes, most after it: " << most;
   }
+}
+
+TEST(HostedTextSoak, AFontSizeAnimatedEveryFrameKeepsTheFontTablesBounded) {
+  constexpr int kAnimatedFrames = 3'000;
+  constexpr size_t kMost = 2 * vellum::Document::kFontsBeforeRelease;
+  scripted::HostedEnd end(1000, 320, 2, nullptr);
+  end.fonts.recording = false;
+  Hosted& hosted = *end.hosted;
+  hosted.receive(parsed(font_size_page()));
+  size_t most_document = 0, most_records = 0;
+  for (int n = 1; n <= kAnimatedFrames; ++n) {
+    end.clock_ms += 16;
+    hosted.tick();
+    ASSERT_FALSE(hosted.paint().empty()) << n;
+    end.channel->sent.clear();
+    end.channel->requests.clear();
+    most_document = std::max(most_document, hosted.core().document->font_count());
+    most_records = std::max(most_records, hosted.core().container.fonts.read()->records.size());
+  }
+  // Every frame asked for a font of its own size; the paragraph still has one, a live one.
+  const auto paragraph = hosted.core().node_index.find(3);
+  ASSERT_NE(paragraph, hosted.core().node_index.end());
+  const uint64_t font = hosted.core().document->el(paragraph->second).parts->css.font;
+  EXPECT_NE(hosted.core().container.fonts.read()->record(font), nullptr);
+  EXPECT_LE(most_document, kMost);
+  EXPECT_LE(most_records, kMost);
+  EXPECT_LE(hosted.core().container.fonts.read()->entries.size(),
+            zwidget_document::kFacesBeforeTrim);
 }
 
 }  // namespace
