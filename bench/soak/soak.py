@@ -6,7 +6,8 @@ rule (a frame when the renderer's State is dirty or wants a tick), on a hosting 
 play script that only waits. The helper's resident set size and CPU time are read from /proc
 every sample interval. Per kind it prints the RSS at the warm-up (a fifth of the time: 2 minutes
 of the default 10) and at the end, the RSS slope after the warm-up (least squares over the
-samples, kB a minute), the CPU seconds per minute after the warm-up, and how the run ended.
+samples, kB a minute), the CPU seconds per minute after the warm-up and its trend, the script
+engine's own memory (its Statistics frames) from the warm-up to the end, and how the run ended.
 
     python3 bench/soak/soak.py --build build/release [--minutes 10] [--jobs 4] [--only rows,clock]
 
@@ -74,9 +75,18 @@ def run_kind(kind, args, seconds, interval):
     # demo-peer prints every frame; only its closing lines are kept.
     proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     tail = collections.deque(maxlen=4)
-    reader = threading.Thread(target=lambda: tail.extend(proc.stdout), daemon=True)
+    script = [0]  # the script engine's memory, from the last Statistics frame
+
+    def read():
+        for line in proc.stdout:
+            tail.append(line)
+            at = line.find(b"memory_bytes=")
+            if at >= 0:
+                script[0] = int(line[at + 13:].split()[0])
+
+    reader = threading.Thread(target=read, daemon=True)
     reader.start()
-    samples = []  # (seconds since the helper started, rss, cpu)
+    samples = []  # (seconds since the helper started, rss, cpu, script engine memory)
     start = time.monotonic()
     helper_pid = None
     while proc.poll() is None and helper_pid is None and time.monotonic() - start < 10:
@@ -91,7 +101,7 @@ def run_kind(kind, args, seconds, interval):
             s = sample(helper_pid)
             if s is None or s[0] == 0:  # gone, or a zombie without pages
                 break
-            samples.append((now, s[0], s[1]))
+            samples.append((now, s[0], s[1], script[0]))
             next_at += interval
         time.sleep(min(0.2, max(0.0, next_at - now)))
     proc.wait()
@@ -110,7 +120,7 @@ def report(kind, samples, last_line, seconds, interval):
         before = [s for s in samples if s[0] <= t + 1e-6]
         return (before[-1] if before else samples[0])[1]
     after = [s for s in samples if s[0] >= warm]
-    rss_slope = slope_per_minute([(t, r / 1000) for t, r, _ in after])
+    rss_slope = slope_per_minute([(s[0], s[1] / 1000) for s in after])
     if len(after) >= 2 and after[-1][0] > after[0][0]:
         cpu_per_minute = (after[-1][2] - after[0][2]) / (after[-1][0] - after[0][0]) * 60
     else:
@@ -126,7 +136,8 @@ def report(kind, samples, last_line, seconds, interval):
     line = (f"{kind:12} rss {rss_at(warm) / 1e6:7.1f} MB at {warm / 60:4.1f} min, "
             f"{samples[-1][1] / 1e6:7.1f} MB at {ended / 60:4.1f} min; "
             f"slope {rss_slope:8.1f} kB/min; cpu {cpu_per_minute:5.1f} s/min "
-            f"(trend {slope_per_minute(rates):+.2f} s/min per min){early}; {last_line}")
+            f"(trend {slope_per_minute(rates):+.2f} s/min per min); script engine "
+            f"{after[0][3] / 1e6:.2f} -> {samples[-1][3] / 1e6:.2f} MB{early}; {last_line}")
     return line, rss_slope
 
 
@@ -139,6 +150,9 @@ def main():
     p.add_argument("--interval", type=float, default=None,
                    help="seconds between samples (default 10, or a sixtieth of a shorter run)")
     p.add_argument("--jobs", type=int, default=1, help="kinds hosted at once (default 1)")
+    p.add_argument("--series", action="store_true",
+                   help="also print every sample: seconds, RSS MB, CPU seconds and the script "
+                   "engine's MB (its last Statistics)")
     p.add_argument("--only", default="", help="comma-separated kinds (default all: " +
                    ", ".join(kinds) + ")")
     args = p.parse_args()
@@ -156,6 +170,9 @@ def main():
         for kind, samples, last in pool.map(lambda k: run_kind(k, args, seconds, interval), chosen):
             line, slope = report(kind, samples, last, seconds, interval)
             print(line, flush=True)
+            if args.series:
+                print("  " + " ".join(f"{t:.0f}:{r / 1e6:.2f}:{c:.1f}:{m / 1e6:.2f}"
+                                      for t, r, c, m in samples))
             if slope > SLOPE_GOAL_KB:
                 steep.append(kind)
     print(f"slopes above {SLOPE_GOAL_KB} kB/min: {', '.join(steep) or 'none'}")
