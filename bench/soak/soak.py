@@ -13,6 +13,30 @@ engine's own memory (its Statistics frames) from the warm-up to the end, and how
 
 A kind that stops early (the retained array is meant to reach its memory limit) says so, with
 its figures up to then. The RSS figures are the helper's alone; demo-peer's own are left out.
+
+2027-01-02, loaded shared machine (15 cores, seven developers), RelWithDebInfo, ten minutes a
+kind, thirteen at once, ticker and variables again two at once (at fifteen at once they had
+stalled after their first frame, their animation frame callback waiting for a frame request):
+  kind         RSS at 2 / 10 min   slope kB/min   CPU s/min   script engine MB, 2 -> 10 min
+  blur         18.4 / 18.4            0.0          0.8        1.10 -> 1.10
+  canvas       22.5 / 22.5            0.0          9.9        2.21 -> 1.75
+  clock        17.9 / 17.9            8.2          0.0        1.23 -> 1.50
+  garbage      22.5 / 22.9           16.5         24.7        2.40 -> 2.25
+  gradients    17.9 / 17.9            0.0          1.0        1.10 -> 1.10
+  mixed        22.1 / 22.1            5.9         33.6        2.14 -> 1.80
+  opacity      17.8 / 17.8            0.0          0.8        1.10 -> 1.10
+  retained     19.8 when its memory limit (8 MB) stopped it at 10 s
+  rows         28.8 / 29.3           15.9          0.8        2.57 -> 3.15
+  shadow       17.7 / 17.7            0.0          0.8        1.10 -> 1.10
+  svg          17.7 / 17.7            0.0          0.7        1.11 -> 1.11
+  ticker       24.8 / 24.9           22.4         52.0        2.47 -> 2.40
+  tiles        18.3 / 18.3            0.0          2.7        1.19 -> 1.19
+  transitions  18.1 / 19.8          186.0          0.6        1.59 -> 4.32
+  variables    25.0 / 25.2           18.4         60.4        2.23 -> 2.76
+No CPU trend passed 0.3 s/min per minute. The transitions kind grows with its script engine's
+memory (20 minutes: 2.07 -> 7.58 MB, RSS 220 kB/min); its class changes fed to the renderer
+end without a script (the hosted test harness, 20,000 frames) kept the live heap flat, so the
+growth is the script side's.
 """
 import argparse
 import collections
