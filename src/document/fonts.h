@@ -13,7 +13,11 @@
 // back. A width of a short text holds some twenty times its text, so a bound on text bytes
 // alone let a page of many short words hold a hundred times the bound.
 // A new face asked for while 256 or more are held first releases unused faces, least recently
-// used first, down to 127; past 4,096 faces held after that trim, no new face is made.
+// used first, down to 127; past 4,096 faces held after that trim, no new face is made. A font
+// record lives until the engine gives its font back: when its document is dropped, or when the
+// document's font table releases the fonts that no element holds (a font size or text colour
+// animated every frame asks for a font a frame), so the records stay within twice that table's
+// release mark.
 
 #include <array>
 #include <cstdint>

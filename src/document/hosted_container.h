@@ -11,8 +11,8 @@
 // - a paint pass hands its commands out by moving the whole list; `recycle` gives a spent list
 //   back, so a frame makes no new command vector once the list has grown;
 // - no command carries a number that the container derived and found not finite;
-// - caches are bounded: fonts and widths (fonts.h), images (images.h), painted SVG groups
-//   (128 entries and 50,000 commands);
+// - caches are bounded: fonts and widths (fonts.h), line breakers (breakers.h), images
+//   (images.h), painted SVG groups (128 entries and 50,000 commands);
 // - while `paint_suppressed` is set every paint operation records nothing, filtered groups still
 //   run their painter and draw_cached_group answers false, so the engine still walks everything.
 
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "document/borrow_cell.h"
+#include "document/breakers.h"
 #include "document/fonts.h"
 #include "document/images.h"
 #include "document/seeded_hash.h"
@@ -92,11 +93,6 @@ struct PaintState {
   uint64_t generation = 0;
 };
 
-struct BreakerTable {
-  std::unordered_map<uint64_t, Breaker, SeededIdHash> breakers;
-  uint64_t next = 0;
-};
-
 // The text colour of an element with a filter, for currentColor in drop-shadow().
 struct FilterColor {
   WebColor color;
@@ -111,18 +107,34 @@ class HostedContainer : public vellum::DocumentContainer {
   HostedContainer& operator=(const HostedContainer&) = delete;
 
   // ---- State, in the container's order; the core reads or writes the public parts ----
+  // What a frame, an operation or a text change can add to, each with its bound and its release:
+  // One entry per canvas of the shadow document (within its node limit); replaced whole by
+  // the core's every sync.
   Guarded<std::vector<LiveCanvas>> live_canvases;
+  // Refused image sources and the image and font limits, each limit once; the core hands them
+  // over to the shadow document at every rebuild, which empties it.
   Guarded<std::vector<std::string>> diagnostics;
   Guarded<std::string> cursor;
+  // Faces, fonts and widths: bounded as fonts.h says; a font goes when the engine gives it
+  // back (its document dropped, or the document's font table released what no element holds).
   Guarded<Fonts> fonts;
+  // The texts the next layout may break, at most one per text run of the document; the core
+  // empties it after every layout, and the first breaker miss takes it whole.
   Guarded<std::vector<std::pair<uint64_t, std::string>>> pending_breakable;
+  // Refilled from the document (at most its elements) by every prepare_paint.
   Guarded<std::set<vellum::ElementId>> kept_opacity;
   Guarded<std::shared_ptr<PlatformRequests>> platform;
   double viewport_width = 0;
   double device_pixel_ratio = 1;
+  // Sources and their platform images: bounded as images.h says.
   Guarded<Images> images;
+  // A pass's commands leave with it; its clips, saved clips and transforms are closed by the
+  // pass; painted groups are bounded by kMaxCachedGroups and kMaxCachedGroupCommands and
+  // emptied by clear_cache.
   Guarded<PaintState> paint;
-  Guarded<BreakerTable> breakers;
+  // Line breakers, shared per text and font: bounded and released as breakers.h says.
+  Guarded<Breakers> breakers;
+  // Refilled from the document (at most its elements) by every prepare_paint.
   Guarded<std::unordered_map<vellum::ElementId, FilterColor, SeededIdHash>> filter_colors;
   int32_t viewport_height = 50;
   bool unfiltered_styles = false;
@@ -152,7 +164,8 @@ class HostedContainer : public vellum::DocumentContainer {
                      vellum::layout::RenderItemId item, float dx, float dy);
   // Takes the command list over, leaving it empty.
   std::vector<PaintCommand> take_commands();
-  // The engine gave a font back (its document is discarded).
+  // The engine gave a font back (its document is discarded): its record goes, and the line
+  // breakers of its texts with it.
   void give_back_font(uint64_t font);
   // Sends a batch of width questions in one round trip.
   void send_batch(Asking& batch);
@@ -190,6 +203,7 @@ class HostedContainer : public vellum::DocumentContainer {
   size_t breaker_fit(uint64_t breaker, size_t start, float width) override;
   float breaker_width(uint64_t breaker) override;
   void release_breaker(uint64_t breaker) override;
+  void release_font(uint64_t font) override;
   void draw_text(DrawContext ctx, std::string_view text, uint64_t font, WebColor color,
                  const Position& position) override;
   void draw_list_marker(DrawContext ctx, const ListMarker& marker) override;

@@ -115,7 +115,10 @@ FontMetrics HostedContainer::create_font(const FontDescription& d) {
   return m;
 }
 
-void HostedContainer::give_back_font(uint64_t font) { fonts.write()->give_back(font); }
+void HostedContainer::give_back_font(uint64_t font) {
+  fonts.write()->give_back(font);
+  breakers.write()->release_font(font);
+}
 
 float HostedContainer::text_width(std::string_view text, uint64_t font) {
   text = c_str(text);
@@ -166,13 +169,12 @@ uint64_t HostedContainer::create_breaker(std::string_view text, uint64_t font) {
     auto f = fonts.read();
     if (!f->record(font)) return 0;
   }
-  auto table = breakers.write();
-  const uint64_t h = ++table->next;
-  table->breakers.emplace(h, Breaker::make(text, font));
-  return h;
+  return breakers.write()->acquire(text, font);
 }
 
-void HostedContainer::release_breaker(uint64_t breaker) { breakers.write()->breakers.erase(breaker); }
+void HostedContainer::release_breaker(uint64_t breaker) { breakers.write()->release(breaker); }
+
+void HostedContainer::release_font(uint64_t font) { give_back_font(font); }
 
 float HostedContainer::measure_piece(const Breaker& breaker, size_t start, size_t end,
                                      bool batch) {
@@ -216,9 +218,9 @@ float HostedContainer::measure_piece(const Breaker& breaker, size_t start, size_
 size_t HostedContainer::breaker_fit(uint64_t handle, size_t start, float width) {
   // 1. An unknown breaker fits nothing.
   auto table = breakers.read();
-  auto it = table->breakers.find(handle);
-  if (it == table->breakers.end()) return start;
-  const Breaker& b = it->second;
+  const Breaker* found = table->find(handle);
+  if (found == nullptr) return start;
+  const Breaker& b = *found;
   const std::vector<uint32_t>& p = b.points;
   // 2. The first point not below start.
   const size_t m = size_t(std::lower_bound(p.begin(), p.end(), start) - p.begin());
@@ -262,9 +264,9 @@ float HostedContainer::breaker_width(uint64_t handle) {
   {
     // 1-2. An unknown breaker is 0 wide; a known width is reused.
     auto table = breakers.read();
-    auto it = table->breakers.find(handle);
-    if (it == table->breakers.end()) return 0;
-    const Breaker& b = it->second;
+    const Breaker* found = table->find(handle);
+    if (found == nullptr) return 0;
+    const Breaker& b = *found;
     if (b.widest >= 0) return b.widest;
     // 3. The widest unit, batched; a NaN width is ignored.
     for (size_t k = 1; k < b.points.size(); ++k) {
@@ -272,9 +274,7 @@ float HostedContainer::breaker_width(uint64_t handle) {
       if (w > v) v = w;
     }
   }
-  auto table = breakers.write();
-  auto it = table->breakers.find(handle);
-  if (it != table->breakers.end()) it->second.widest = v;
+  if (Breaker* b = breakers.write()->find(handle)) b->widest = v;
   return v;
 }
 

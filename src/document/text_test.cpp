@@ -93,6 +93,18 @@ TEST_F(Breaking, FitsUnitsIntoWidths) {
   EXPECT_EQ(b.c.create_breaker("abc", 42), 0u);
 }
 
+TEST_F(Breaking, SharesAPairsBreakerAndDropsTheBreakersOfAGivenBackFont) {
+  // Equal words of a page in one font share their breaker.
+  const uint64_t h = breaker("abc def");
+  EXPECT_EQ(breaker("abc def"), h);
+  EXPECT_EQ(b.c.breakers.read()->size(), 1u);
+  // The document that held them is dropped: its fonts come back, their breakers go.
+  b.c.give_back_font(font);
+  EXPECT_EQ(b.c.breakers.read()->size(), 0u);
+  EXPECT_EQ(b.c.breakers.read()->bytes(), 0u);
+  EXPECT_EQ(b.c.breaker_fit(h, 0, 1000), 0u);
+}
+
 TEST_F(Breaking, FitAgreesWithALinearScan) {
   const std::string text = "the quick brown fox jumps over the lazy dog, again and again";
   const uint64_t h = breaker(text);

@@ -211,6 +211,9 @@ LayoutOutcome Core::layout(zwidget_shadow::Document& /*shadow*/, float layout_wi
   st.render_budget = box_limit_base + box_limit_per_element * visited;
   vellum::layout::Layout(doc, cx).layout_document(layout_width);
   container.pending_breakable.write()->clear();
+  // Between passes no computation holds a font of its own: the fonts that animated styles
+  // left behind go back.
+  doc.release_unused_fonts(cx.env());
   // 5. Report whether the box limit was passed, and the box count.
   out.exceeded = st.layout_aborted;
   out.boxes = st.render_count;

@@ -23,11 +23,18 @@ float FakePlatform::box_width(uint32_t font, std::string_view text) const {
 
 uint32_t FakePlatform::font(std::string_view family, uint32_t weight, bool italic,
                             std::string_view features, float size, WireFontMetrics& metrics) {
-  fonts_asked.push_back({std::string(family), weight, italic, std::string(features), size});
+  if (recording)
+    fonts_asked.push_back({std::string(family), weight, italic, std::string(features), size});
   if (silent) return 0;
-  sizes_.push_back(size);
   metrics = metrics_override.value_or(
       WireFontMetrics{{0.8f * size, 0.2f * size, 1.2f * size, 0.5f * size, size, 0, 0}});
+  if (!free_.empty()) {
+    const uint32_t id = free_.back();
+    free_.pop_back();
+    sizes_[id - 1] = size;
+    return id;
+  }
+  sizes_.push_back(size);
   return uint32_t(sizes_.size());
 }
 
@@ -38,6 +45,7 @@ uint32_t FakePlatform::canvas_font(std::string_view family, uint32_t weight, boo
 
 void FakePlatform::release_font(uint32_t font) {
   if (recording) released.push_back(font);
+  else if (font >= 1 && font <= sizes_.size()) free_.push_back(font);
 }
 
 float FakePlatform::width(uint32_t font, std::string_view text) {

@@ -36,8 +36,9 @@ class FakePlatform : public PlatformRequests {
   size_t widths_answered = SIZE_MAX;
 
   // Whether the requests below are kept: a platform end that runs for long (the demo's) turns it
-  // off, so that its memory does not grow with every text it measures. Fonts are always kept
-  // (their sizes answer the widths).
+  // off, so that its memory does not grow with every text it measures or font it makes. Fonts
+  // are always kept while held (their sizes answer the widths); without recording a released
+  // font's id is given to the next font asked for.
   bool recording = true;
 
   // What was asked.
@@ -73,6 +74,7 @@ class FakePlatform : public PlatformRequests {
 
  private:
   std::vector<float> sizes_;  // by platform font − 1
+  std::vector<uint32_t> free_;  // released ids, reused only without recording
 };
 
 }  // namespace zwidget_ends::testing

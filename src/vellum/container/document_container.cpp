@@ -24,6 +24,7 @@ bool DocumentContainer::defers_text_width() { return false; }
 size_t DocumentContainer::breaker_fit(uint64_t, size_t start, float) { return start; }
 float DocumentContainer::breaker_width(uint64_t) { return 0; }
 void DocumentContainer::release_breaker(uint64_t) {}
+void DocumentContainer::release_font(uint64_t) {}
 void DocumentContainer::draw_box_shadow(DrawContext, const Position&, const BorderRadiuses&,
                                         const BoxShadowLayer&) {}
 void DocumentContainer::set_clip_path(const ShapePath&) {}

@@ -98,6 +98,8 @@ class DocumentContainer {
   virtual float breaker_width(uint64_t breaker);
   // 28. Forgets a line breaker.
   virtual void release_breaker(uint64_t breaker);
+  // Takes back a font of create_font that the document holds no more (release_unused_fonts).
+  virtual void release_font(uint64_t font);
 
   // Painting, in painting order within one draw.
   // 29. Paints a text run in a font and colour.

@@ -247,6 +247,15 @@ class Document {
   std::optional<Font> get_font(Env env, const FontDescription& description);
   Units units(Env env) const;
   size_t font_count() const { return fonts_.size(); }
+  // The font table keeps one font per description the styles ever asked for, so an animated
+  // font size or text colour adds one a frame. Once it holds kFontsBeforeRelease fonts, or
+  // twice what the last release kept, this gives every font that no record holds (no element's
+  // computed style, remembered class state or measured text) back to the host; the
+  // style-sharing cache, whose records name fonts, is emptied first. Called between style and
+  // layout passes only, when no computation holds a font in a copy of its own. Returns how
+  // many fonts went.
+  static constexpr size_t kFontsBeforeRelease = 256;
+  size_t release_unused_fonts(Env env);
   // The host's handles of the fonts the document obtained, which its owner gives back to the
   // host when it drops the document.
   std::vector<uint64_t> font_handles() const {
@@ -648,6 +657,7 @@ class Document {
   SegmentedArray<TagParts> parts_;
   SegmentedArray<ElementData> elements_;
   std::map<std::string, Font, std::less<>> fonts_;
+  size_t fonts_release_at_ = kFontsBeforeRelease;
   std::unique_ptr<MatchNames> match_names_;
   // Counter lookups of the running pass (emptied when the outermost pass ends).
   mutable std::unordered_map<uint64_t, CounterScope> counter_scopes_;

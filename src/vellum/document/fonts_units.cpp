@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "base/fatal.h"
 #include "cstd/cstd.h"
 #include "vellum/document/document.h"
+#include "vellum/document/patch_memory.h"
 #include "vellum/style/font_description.h"
 
 namespace vellum {
@@ -70,6 +72,39 @@ std::optional<Document::Font> Document::get_font(Env env, const FontDescription&
   Font f{m.font_id, m};
   fonts_.emplace(std::move(key), f);
   return f;
+}
+
+size_t Document::release_unused_fonts(Env env) {
+  // 1. Nothing while the table is below its mark.
+  if (fonts_.size() < fonts_release_at_) return 0;
+  // 2. The fonts the records hold.
+  std::unordered_set<uint64_t> held;
+  for (ElementId id = 0; id < elements_.size(); ++id) {
+    const ElementData& e = elements_[id];
+    if (e.measured_font != 0) held.insert(e.measured_font);
+    if (e.parts == nullptr) continue;
+    held.insert(e.parts->css.font);
+    if (e.parts->patch_memory)
+      for (const FlipEntry& flip : e.parts->patch_memory->flips) held.insert(flip.properties.font);
+  }
+  // 3. The cache's records name fonts too: it starts again.
+  share_cache.clear();
+  // 4. Every other font goes back; a description without a font is asked again when needed.
+  size_t released = 0;
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    const uint64_t handle = it->second.handle;
+    if (handle != 0 && held.count(handle) > 0) {
+      ++it;
+      continue;
+    }
+    if (handle != 0) env.container.release_font(handle);
+    it = fonts_.erase(it);
+    ++released;
+  }
+  // 5. The next release once the table has doubled, so a table of held fonts costs one walk of
+  // the records per doubling.
+  fonts_release_at_ = std::max(kFontsBeforeRelease, 2 * fonts_.size());
+  return released;
 }
 
 Units Document::units(Env env) const {
