@@ -234,6 +234,25 @@ TEST(GroupCache, EvictsTheLeastRecentlyUsedAt128) {
   EXPECT_EQ(ps->cached_commands, 128u);
 }
 
+// The commands kept are bounded too: four groups of the largest kept size fill the 50,000, so a
+// fifth evicts the least recently used however few groups are kept.
+TEST(GroupCache, EvictsPastItsCommandBound) {
+  Bridge b;
+  const vellum::BoundsPainter painter = [&](DrawContext, const Position&) {
+    for (size_t i = 0; i < kMaxCommandsPerCachedGroup; ++i)
+      b.c.draw_solid_fill(0, BackgroundLayer{}, WebColor{});
+  };
+  for (uint64_t key = 1; key <= 5; ++key) {
+    b.c.draw_cached_group(0, {0, 0, 5, 5}, key, painter);
+    b.take();
+  }
+  auto ps = b.c.paint.read();
+  EXPECT_EQ(ps->groups.size(), kMaxCachedGroupCommands / kMaxCommandsPerCachedGroup);
+  EXPECT_LE(ps->cached_commands, kMaxCachedGroupCommands);
+  EXPECT_FALSE(ps->groups.count(1));
+  EXPECT_TRUE(ps->groups.count(5));
+}
+
 TEST(GroupCache, LargeGroupsAreNotCached) {
   Bridge b;
   const vellum::BoundsPainter painter = [&](DrawContext, const Position&) {

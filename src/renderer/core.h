@@ -456,6 +456,8 @@ class Core {
   uint32_t in_place_updates = 0;
   bool repaint = true;
   bool layers_dirty = true;
+  // The nodes changed since the last frame, within the shadow document's node limit; every
+  // frame empties it.
   std::set<int64_t> repaint_nodes;
   // The box limit of one layout: `box_limit_base` + `box_limit_per_element` × the elements of
   // the tree (100,000 + 50 per element; tests lower them to reach the limit with small pages).
@@ -470,7 +472,8 @@ class Core {
   std::set<std::string> listeners;
   zwidget_shadow::Messages outbox;
   // Scrolling from script (script_scroll.h): the offsets the script set, by node id, and the
-  // calls held for the next pass.
+  // calls held for the next pass. An offset goes with its node (forget_scroll, called when the
+  // shadow document forgets the node); the calls are taken by the next pass.
   std::map<int64_t, ScrollOffsets> script_scrolls;
   std::vector<ScrollRequest> scroll_requests;
 
@@ -496,6 +499,8 @@ class Core {
   std::shared_ptr<zwidget_ends::Clock> clock;
   int32_t render_depth = 0;
   int32_t name_window_depth = 0;
+  // One check per render pass begun and not yet finished; the work samples of the last
+  // kWorkWindowSeconds only, older ones dropped as each is added.
   std::vector<PendingCheck> pending_checks;
   std::deque<WorkSample> work_samples;
   double first_work_end = -1;
@@ -504,6 +509,8 @@ class Core {
   uint64_t name_bytes_total = 0;
 
   // ---- Fonts ----
+  // The canvas fonts by their font text, with the handles to give back: past kMaxCachedFonts
+  // the next canvas drawing releases them all first (trim_fonts).
   std::vector<uint32_t> font_handles;
   std::unordered_map<std::string, FontEntry> font_cache;
 

@@ -111,22 +111,37 @@ struct Layers {
   // Whether the renderer keeps layers at all.
   bool enabled() const { return layers_enabled; }
 
+  // What an operation or a frame can add to, each with its bound and its release:
+  // Layers and their ids: at most one per element the layer update chose, within the shadow
+  // document's node limit; every full update rebuilds both, and drop_orphans takes the layers
+  // of nodes gone.
   std::map<int64_t, Layer> map;
   std::unordered_set<int64_t> layer_ids;
   double next_wake = std::numeric_limits<double>::infinity();
   uint64_t motion_digest = 0;
   uint64_t next_serial = 1;
+  // Replaced whole by every batch with the svg roots that batch touched.
   std::unordered_map<int64_t, uint32_t> insert_streaks;
-  std::set<int64_t> growing_parents;
+  // One entry per node a compositor property was written on, at most 256 new ones a batch;
+  // past 4,096 entries a batch drops those older than eight batches and a second (ops.cpp).
   std::unordered_map<int64_t, RestyleStreak> restyle_streaks;
+  // The growing svg roots and the restyled nodes: at most 256 ids each (ops.cpp); every layer
+  // update takes out the ids whose nodes are gone.
+  std::set<int64_t> growing_parents;
   std::set<int64_t> restyled;
   uint64_t batches = 0;
+  // One count per live canvas, erased with the busy mark by canvas_released; at most
+  // kMaxTracked busy canvases.
   std::unordered_map<uint32_t, uint64_t> canvas_paints;
   std::set<int64_t> busy_canvases;
+  // The canvases painted since the last frame; every frame empties it.
   std::unordered_set<uint32_t> painted_canvases;
+  // One record per layer of the last layered frame, replaced by every such frame.
   std::vector<LayerPaint> layer_paints;
   uint64_t paints_generation = 0;
   bool canvas_only = false;
+  // The last frame's commands and summary, and the next summary: one frame each, replaced by
+  // every frame (keeping their capacity) and given back by trim.
   std::vector<zwidget_wire::PaintCommand> last_paint;
   bool has_last_paint = false;
   std::vector<SummaryEntry> last_summary;
@@ -141,6 +156,7 @@ struct Layers {
   uint64_t frame_layouts = 0;
   int32_t frame_device_width = 0;
   int32_t frame_device_height = 0;
+  // The damage of the last frame alone; no history is kept.
   std::vector<Rect> damage;
   bool damage_valid = false;
   bool strict = true;

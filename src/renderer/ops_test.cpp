@@ -205,6 +205,29 @@ TEST(OpsBatch, RestyleStreaks) {
   EXPECT_EQ(p.core.layers.motion_digest, 0u);
 }
 
+// The streak entries are bounded by age once there are many: a widget that writes a transform
+// on ever new nodes keeps the entries of the last second and the last eight batches, not all.
+TEST(OpsBatch, OldRestyleStreaksGoOnceTheyAreMany) {
+  OpsPage p;
+  auto batch = [&](int64_t first, int64_t count, double now) {
+    std::string ops = "[";
+    for (int64_t id = first; id < first + count; ++id)
+      ops += std::string(id > first ? "," : "") + R"~({"op":"style","id":)~" +
+             std::to_string(id) + R"~(,"name":"opacity","value":"0.5"})~";
+    p.core.note_style_writes(json(ops + "]"), now);
+  };
+  // 1. Twenty batches of 250 new nodes in one second: 5,000 entries, all young.
+  int64_t next = 100;
+  for (int i = 0; i < 20; ++i, next += 250) batch(next, 250, 10 + i * 0.05);
+  EXPECT_EQ(p.core.layers.restyle_streaks.size(), 5'000u);
+  // 2. Two seconds later the first batch past the bound drops the first thirteen batches,
+  // older than a second and than eight batches; the map stays under the bound after that.
+  for (int i = 0; i < 8; ++i, next += 250) batch(next, 250, 13 + i * 0.05);
+  EXPECT_EQ(p.core.layers.restyle_streaks.size(), 15u * 250);
+  EXPECT_FALSE(p.core.layers.restyle_streaks.count(100));
+  EXPECT_TRUE(p.core.layers.restyle_streaks.count(next - 1));
+}
+
 TEST(OpsBatch, SvgSubtreesThatKeepGrowing) {
   OpsPage p;
   p.send(R"~([{"op":"el","id":5,"tag":"svg"},{"op":"ins","id":5,"parent":1}])~");

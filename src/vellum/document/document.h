@@ -84,7 +84,9 @@ struct StyleCx {
 
 // The style-sharing cache: computed records keyed by the inputs of their computation (the
 // parent's style number, the tag and the matched rules), hashed. Emptied when it passes
-// kMaxEntries, so restyles with new parent numbers cannot grow it without bound.
+// kMaxEntries, so restyles with new parent numbers cannot grow it without bound; emptied too by
+// every restyle after a patch (a new style generation) and when the document's fonts are
+// released, since its records name fonts.
 class StyleShareCache {
  public:
   static constexpr size_t kMaxEntries = 8192;
@@ -602,7 +604,8 @@ class Document {
   std::vector<ElementId> retired_generated;
   std::vector<ElementId> free_generated;       // leaves
   std::vector<ElementId> free_generated_tags;  // images and ::before/::after records
-  // Texts of the attribute names that selectors asked for, by interned id.
+  // Texts of the attribute names that selectors asked for, by interned id: one per name, so
+  // within what the name table lets a widget add; they go with the document.
   mutable std::unordered_map<StringId, std::shared_ptr<const std::string>> attr_name_texts;
 
  private:

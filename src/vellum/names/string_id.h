@@ -5,7 +5,9 @@
 // empty name and 382 is "*"; later names get the next id in order of first interning and are
 // never reassigned. One Names serves all documents of a renderer factory, across threads: one
 // lock guards it, and each thread counts the names it added so a host can bound what one widget
-// adds to the shared table.
+// adds to the shared table. Nothing is released, since ids stay valid for the table's life: the
+// bound is the renderer core's name limit (kMaxNames names and kMaxNameBytes bytes a widget,
+// past which the widget stops).
 
 #include <cstdint>
 #include <map>

@@ -135,6 +135,23 @@ TEST(Cascade, SharingCacheIsBoundedAndResultsDoNotDependOnIt) {
   EXPECT_LE(on.doc.share_cache.size(), StyleShareCache::kMaxEntries);
 }
 
+// Every restyle of a patched page gives new parent numbers, so new keys keep coming: one past
+// kMaxEntries empties the cache and starts it again with the newcomer.
+TEST(Cascade, SharingCacheEmptiesPastItsBound) {
+  StyleShareCache cache;
+  CssProperties record;
+  for (uint64_t parent = 1; parent <= StyleShareCache::kMaxEntries + 1; ++parent) {
+    record.style_number = parent;
+    cache.insert({parent, 7}, record);
+    EXPECT_LE(cache.size(), StyleShareCache::kMaxEntries);
+  }
+  EXPECT_EQ(cache.size(), 1u);
+  const CssProperties* last = cache.find({StyleShareCache::kMaxEntries + 1, 7});
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->style_number, StyleShareCache::kMaxEntries + 1);
+  EXPECT_EQ(cache.find({1, 7}), nullptr);
+}
+
 TEST(Cascade, BucketsKeepMatchesAndStepCounts) {
   const char* markup =
       "<div class='a b'><p class=b id=x>t</p><p></p><span class=a><i class=a></i></span></div>";
