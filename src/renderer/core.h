@@ -425,6 +425,8 @@ class Core {
   // The canvas sizes (`canvas_sizes`) and the violation texts the container queued during a
   // build (`container_violations`) live in the container, behind its borrow cells:
   // `container.live_canvases` and `container.diagnostics`.
+  // Refilled whole from the document's node ids (at most its elements) by every index_nodes;
+  // emptied with the document.
   std::map<int64_t, vellum::ElementId> node_index;
   // The node index as the document queries read it, with the serials of the text and layout
   // stamps: the source serial (set by a fresh build, zeroed by the reset), the patch counter
@@ -435,7 +437,8 @@ class Core {
   // The working sets of the layer update, kept between runs for their memory.
   layers::LayerRun layer_run;
   // The paint-order list: the render items in painting order, the index of each, and what they
-  // were recorded for (valid, document serial, patch counter, layouts) under a stamp.
+  // were recorded for (valid, document serial, patch counter, layouts) under a stamp. Both are
+  // refilled whole (at most the live render items) whenever their key changes.
   std::vector<vellum::layout::RenderItemId> paint_order_list;
   std::unordered_map<uint64_t, size_t> paint_order_index;
   std::array<uint64_t, 4> paint_order_key{};

@@ -57,6 +57,21 @@ TEST(PaintFrame, LeftoverLayerRecordsGoWithANewGeneration) {
   EXPECT_EQ(p.core.layers.paints_generation, serial);
 }
 
+// Each layout refills the paint-order list in place: a widget laid out every frame keeps one
+// entry per painted box, however many frames it runs.
+TEST(PaintFrame, ThePaintOrderIsRefilledNotAppended) {
+  FramePage p;
+  p.core.refresh_paint_order();
+  const size_t boxes = p.core.paint_order_list.size();
+  ASSERT_GT(boxes, 0u);
+  for (int frame = 0; frame < 3; ++frame) {
+    ++p.core.layouts;
+    p.core.refresh_paint_order();
+    EXPECT_EQ(p.core.paint_order_list.size(), boxes) << frame;
+    EXPECT_EQ(p.core.paint_order_index.size(), boxes) << frame;
+  }
+}
+
 TEST(PaintFrame, WithoutDocumentTheListIsEmpty) {
   CoreFixture f;
   EXPECT_TRUE(f.core.paint_frame(f.shadow, f.events).empty());

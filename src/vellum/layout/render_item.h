@@ -316,7 +316,9 @@ constexpr bool placed_without_render(RenderItemKind k) {
          k == RenderItemKind::TablePart || k == RenderItemKind::TableRowBox;
 }
 
-// The arena. Records stay in place when freed until their slot is taken again.
+// The arena. Records stay in place when freed until their slot is taken again, so it holds
+// the most boxes live at once (within the renderer's box limit of one layout), not every box a
+// relayout ever made; it goes with the document's layout state.
 class RenderTree {
  public:
   // The record of a live handle, else null. Two comparisons: every layout step goes through
