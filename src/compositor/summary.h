@@ -29,7 +29,9 @@ inline constexpr size_t kMaxDamageRects = 32;
 // Replaces `out` with the summary of `list`.
 void summarize(std::span<const zwidget_wire::PaintCommand> list, std::vector<SummaryEntry>& out);
 
-// Reused working memory of damage_between: the digest index and the subsequence arrays.
+// Reused working memory of damage_between: the digest index and the subsequence arrays. Every
+// call refills them for the two summaries it compares, so they hold the largest pair of frames
+// seen, not a history; they go with their owner.
 struct DamageScratch {
   std::vector<std::pair<uint64_t, uint32_t>> index;  // (digest, old position), sorted
   std::vector<uint32_t> taken;                        // per index group: positions consumed

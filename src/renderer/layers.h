@@ -156,7 +156,7 @@ struct Layers {
   uint64_t frame_layouts = 0;
   int32_t frame_device_width = 0;
   int32_t frame_device_height = 0;
-  // The damage of the last frame alone; no history is kept.
+  // The damage of the last frame alone (at most kMaxDamageRects); no history is kept.
   std::vector<Rect> damage;
   bool damage_valid = false;
   bool strict = true;
