@@ -23,7 +23,13 @@ namespace {
 using scripted::parsed;
 using zw::testing::live_heap_bytes;
 
+// The sanitizer build's helper runs several times slower: it hosts 4,000 frames, which still
+// gives a leak of one text's breaker a frame 3,000 frames to pass the allowance many times over.
+#if defined(ZW_LIVE_HEAP_FROM_SANITIZER)
+constexpr int kFrames = 4'000;
+#else
 constexpr int kFrames = 10'000;
+#endif
 constexpr int kWarmUp = 1'000;
 constexpr uint64_t kAllowance = uint64_t{64} << 10;
 
