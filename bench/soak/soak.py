@@ -36,7 +36,14 @@ stalled after their first frame, their animation frame callback waiting for a fr
 No CPU trend passed 0.3 s/min per minute. The transitions kind grows with its script engine's
 memory (20 minutes: 2.07 -> 7.58 MB, RSS 220 kB/min); its class changes fed to the renderer
 end without a script (the hosted test harness, 20,000 frames) kept the live heap flat, so the
-growth is the script side's.
+growth is the script side's: garbage the collector had not yet swept. With the bundle of that
+run, a widget toggling ten times as often reached 7.59 MB at 6,700 tasks, fell to 1.44 MB at its
+first collection and to 1.54 MB at the next, and never died. With the bundle whose event dispatch
+runs as steps, the widget collects every 220 tasks, some 35 s (a twelve-minute run: 22
+collections, each back to 2.06 MB from 2.29 MB), and a thirteen-minute run, three kinds at once,
+gave transitions 19.2 / 19.3 MB, 5.7 kB/min, script engine 2.16 -> 2.20 MB; rows 8.4 kB/min, its
+script engine between 2.1 and 4.8 MB throughout; clock 12.8 kB/min, its script engine 1.28 ->
+1.59 MB with no collection yet (it allocates too little to spend one collection's allowance).
 """
 import argparse
 import collections
