@@ -61,13 +61,6 @@ std::string declared_text(const Document& doc, vellum::Names& names, ElementId e
   return doc.raw_declaration(names, e, property);
 }
 
-// The node id of an element that carries one.
-std::optional<int64_t> node_id_of(const Document& doc, ElementId e) {
-  const std::optional<std::string_view> v = doc.get_attr(e, kZwid);
-  if (!v) return std::nullopt;
-  return boxes::zwid(*v);
-}
-
 // Tag elements are tested and entered by the index and cursor walks; script, style and leaves
 // are neither.
 bool walked(const Document& doc, ElementId e) { return doc.el(e).is_tag(); }
@@ -113,6 +106,13 @@ void fill_box(Layout& lx, ElementId e, zwidget_computed_style::Element& record) 
 }  // namespace
 
 namespace engine {
+
+// The node id of an element that carries one.
+std::optional<int64_t> node_id_of(const Document& doc, ElementId e) {
+  const std::optional<std::string_view> v = doc.get_attr(e, kZwid);
+  if (!v) return std::nullopt;
+  return boxes::zwid(*v);
+}
 
 // --- The index ---
 

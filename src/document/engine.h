@@ -147,6 +147,8 @@ namespace engine {
 // The tag elements that carry a node id, with it, in document order (a pre-order walk from the
 // root; script, style and leaves are neither read nor entered).
 std::vector<std::pair<int64_t, vellum::ElementId>> collect_widget_ids(const vellum::Document& doc);
+// The node id of an element that carries one.
+std::optional<int64_t> node_id_of(const vellum::Document& doc, vellum::ElementId e);
 // Rebuilds the node-id index from the view's document.
 void index_widget_ids(BridgeView& view);
 // Empties the index, takes the document away (giving the fonts it obtained back to the

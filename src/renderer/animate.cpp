@@ -210,11 +210,7 @@ Json event_message(const zwidget_animations::AnimationEvent& e) {
   const bool transition = e.kind == Kind::TransitionEnd || e.kind == Kind::TransitionRun || e.kind == Kind::TransitionStart;
   ev.set(transition ? "propertyName" : "animationName", Json(e.name));
   ev.set("elapsedTime", Json(e.elapsed));
-  Json message = Json::object(3);
-  message.set("type", Json("event"));
-  message.set("ev", std::move(ev));
-  message.set("trusted", Json(true));
-  return message;
+  return trusted_event_message(std::move(ev));
 }
 
 }  // namespace

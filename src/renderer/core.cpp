@@ -32,6 +32,14 @@ std::optional<size_t> find(std::string_view text, std::string_view pattern, size
 }
 }  // namespace container
 
+zwidget_json::Json trusted_event_message(zwidget_json::Json ev) {
+  zwidget_json::Json message = zwidget_json::Json::object(3);
+  message.set("type", zwidget_json::Json("event"));
+  message.set("ev", std::move(ev));
+  message.set("trusted", zwidget_json::Json(true));
+  return message;
+}
+
 double clamp_width(double width) {
   if (!(width > 0)) return 0;
   return std::min(width, 1'048'576.0);

@@ -149,6 +149,9 @@ inline constexpr int kMaxBuilds = 4;
 inline constexpr uint64_t kBaseBoxLimit = 100'000;
 inline constexpr uint64_t kBoxesPerElement = 50;
 
+// The message that delivers the event record `ev` to the script as a trusted event.
+zwidget_json::Json trusted_event_message(zwidget_json::Json ev);
+
 // Where the geometry the size report sends stands.
 struct Reported {
   double width = 0, content_height = 0, layout_height = 0, dpr = 0;

@@ -135,10 +135,8 @@ void apply_script_scrolls(Core& core) {
       const vellum::Position port = boxes::padding_box_of(lx, item);
       const float dx = distance_into(target.x, target.width, port.x, port.width, false);
       const float dy = distance_into(target.y, target.height, port.y, port.height, true);
-      const auto found = std::find_if(core.node_index.begin(), core.node_index.end(),
-                                      [&](const auto& entry) { return entry.second == *a; });
-      if (found != core.node_index.end())
-        scroll(found->first, item, *v, v->scroll_left + dx, v->scroll_top + dy);
+      if (const std::optional<int64_t> box_node = zwidget_document::engine::node_id_of(lx.doc, *a))
+        scroll(*box_node, item, *v, v->scroll_left + dx, v->scroll_top + dy);
     }
   }
   if (moved.empty()) return;
@@ -149,11 +147,7 @@ void apply_script_scrolls(Core& core) {
     zwidget_json::Json ev = zwidget_json::Json::object(2);
     ev.set("type", zwidget_json::Json("scroll"));
     ev.set("targetId", zwidget_json::Json(static_cast<double>(node)));
-    zwidget_json::Json message = zwidget_json::Json::object(3);
-    message.set("type", zwidget_json::Json("event"));
-    message.set("ev", std::move(ev));
-    message.set("trusted", zwidget_json::Json(true));
-    core.outbox.push_back(std::move(message));
+    core.outbox.push_back(trusted_event_message(std::move(ev)));
   }
 }
 
