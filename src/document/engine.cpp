@@ -152,7 +152,7 @@ void reset_index(IndexState& state, HostedContainer& container,
                  std::optional<Document>& document) {
   state.index.clear();
   if (document) {
-    for (uint64_t font : document->font_handles()) container.give_back_font(font);
+    for (uint64_t font : document->font_handles()) container.release_font(font);
     document.reset();
   }
   state.source_serial = 0;

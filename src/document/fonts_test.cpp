@@ -147,7 +147,7 @@ TEST(Fonts, TrimReleasesTheLeastRecentlyUsedUnusedFacesDownTo127) {
   std::vector<uint64_t> ids;
   for (int i = 0; i < 300; ++i) ids.push_back(b.c.create_font(sized(i)).font_id);
   // 250 faces lose their fonts; the first 50 stay in use.
-  for (int i = 50; i < 300; ++i) b.c.give_back_font(ids[i]);
+  for (int i = 50; i < 300; ++i) b.c.release_font(ids[i]);
   b.platform->fonts_asked.clear();
   b.c.create_font(sized(1000));
   EXPECT_EQ(b.platform->released.size(), 173u);

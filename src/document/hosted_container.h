@@ -164,9 +164,6 @@ class HostedContainer : public vellum::DocumentContainer {
                      vellum::layout::RenderItemId item, float dx, float dy);
   // Takes the command list over, leaving it empty.
   std::vector<PaintCommand> take_commands();
-  // The engine gave a font back (its document is discarded): its record goes, and the line
-  // breakers of its texts with it.
-  void give_back_font(uint64_t font);
   // Sends a batch of width questions in one round trip.
   void send_batch(Asking& batch);
   // The renderer core's step before a layout: the widths that layout will ask for, in one
@@ -203,6 +200,8 @@ class HostedContainer : public vellum::DocumentContainer {
   size_t breaker_fit(uint64_t breaker, size_t start, float width) override;
   float breaker_width(uint64_t breaker) override;
   void release_breaker(uint64_t breaker) override;
+  // A font given back (no element holds it, or its document is discarded): its record goes, and
+  // the line breakers of its texts with it.
   void release_font(uint64_t font) override;
   void draw_text(DrawContext ctx, std::string_view text, uint64_t font, WebColor color,
                  const Position& position) override;

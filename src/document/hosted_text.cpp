@@ -115,7 +115,7 @@ FontMetrics HostedContainer::create_font(const FontDescription& d) {
   return m;
 }
 
-void HostedContainer::give_back_font(uint64_t font) {
+void HostedContainer::release_font(uint64_t font) {
   fonts.write()->give_back(font);
   breakers.write()->release_font(font);
 }
@@ -173,8 +173,6 @@ uint64_t HostedContainer::create_breaker(std::string_view text, uint64_t font) {
 }
 
 void HostedContainer::release_breaker(uint64_t breaker) { breakers.write()->release(breaker); }
-
-void HostedContainer::release_font(uint64_t font) { give_back_font(font); }
 
 float HostedContainer::measure_piece(const Breaker& breaker, size_t start, size_t end,
                                      bool batch) {

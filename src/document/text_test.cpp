@@ -99,7 +99,7 @@ TEST_F(Breaking, SharesAPairsBreakerAndDropsTheBreakersOfAGivenBackFont) {
   EXPECT_EQ(breaker("abc def"), h);
   EXPECT_EQ(b.c.breakers.read()->size(), 1u);
   // The document that held them is dropped: its fonts come back, their breakers go.
-  b.c.give_back_font(font);
+  b.c.release_font(font);
   EXPECT_EQ(b.c.breakers.read()->size(), 0u);
   EXPECT_EQ(b.c.breakers.read()->bytes(), 0u);
   EXPECT_EQ(b.c.breaker_fit(h, 0, 1000), 0u);
