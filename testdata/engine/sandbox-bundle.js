@@ -186,11 +186,19 @@
       }
     }
     dispatchEvent(event) {
+      if (!(event instanceof Event)) {
+        throw new TypeError("Failed to execute 'dispatchEvent' on 'EventTarget': parameter 1 is not of type 'Event'.");
+      }
+      if (event[kEventState].dispatching) fail('InvalidStateError', "Failed to execute 'dispatchEvent' on 'EventTarget': The event is already being dispatched.");
       dispatch(this, event);
-      return !event.defaultPrevented;
+      return !event[kEventState].canceled;
     }
   }
 
+  const nodeOf = (n) => {
+    if (!(n instanceof Node)) throw new TypeError('Illegal invocation');
+    return n;
+  };
   class Node extends EventTarget {
     constructor(type) {
       super();
@@ -202,17 +210,17 @@
       this._next = null;
       this._id = 0;              // the shadow id while the node is sent, else 0
     }
-    get parentNode() { return this._parent; }
-    get parentElement() { return this._parent && this._parent.nodeType === ELEMENT ? this._parent : null; }
-    get firstChild() { return this._first; }
-    get lastChild() { return this._last; }
-    get previousSibling() { return this._prev; }
-    get nextSibling() { return this._next; }
+    // The tree accessors answer for nodes only, as a browser's do ("Illegal invocation").
+    get parentNode() { return nodeOf(this)._parent; }
+    get parentElement() { const p = nodeOf(this)._parent; return p && p.nodeType === ELEMENT ? p : null; }
+    get firstChild() { return nodeOf(this)._first; }
+    get lastChild() { return nodeOf(this)._last; }
+    get previousSibling() { return nodeOf(this)._prev; }
+    get nextSibling() { return nodeOf(this)._next; }
     get childNodes() {
       const out = [];
-      for (let c = this._first; c; c = c._next) out.push(c);
-      out.item = (i) => out[i] || null;
-      return out;
+      for (let c = nodeOf(this)._first; c; c = c._next) out.push(c);
+      return nodeList(out);
     }
     get ownerDocument() { return this.nodeType === DOCUMENT ? null : document; }
     get isConnected() {
@@ -249,30 +257,42 @@
     }
     get nodeValue() { return this.nodeType === TEXT || this.nodeType === COMMENT ? this._data : null; }
     set nodeValue(v) { if (this.nodeType === TEXT || this.nodeType === COMMENT) setData(this, String(v)); }
-    appendChild(node) { return insert(this, node, null); }
-    insertBefore(node, ref) { return insert(this, node, ref === undefined ? null : ref); }
+    appendChild(node) {
+      checkNodeArguments(this, 'appendChild', node);
+      return insert(this, node, null, 'appendChild');
+    }
+    insertBefore(node, ref) {
+      checkNodeArguments(this, 'insertBefore', node, ref === undefined ? null : ref);
+      return insert(this, node, ref === undefined ? null : ref, 'insertBefore');
+    }
     removeChild(node) {
-      if (!node || node._parent !== this) fail('NotFoundError', 'The node to be removed is not a child of this node.');
+      checkNodeArguments(this, 'removeChild', node);
+      if (node._parent !== this) fail('NotFoundError', "Failed to execute 'removeChild' on 'Node': The node to be removed is not a child of this node.");
       remove(node);
       return node;
     }
     replaceChild(node, old) {
-      if (!old || old._parent !== this) fail('NotFoundError', 'The node to be replaced is not a child of this node.');
+      checkNodeArguments(this, 'replaceChild', node, old);
+      if (old === null || old._parent !== this) fail('NotFoundError', "Failed to execute 'replaceChild' on 'Node': The node to be replaced is not a child of this node.");
       if (node === old) return old;
       const ref = old._next === node ? node._next : old._next;
+      insertionCheck(this, node, null, 'replaceChild');
       remove(old);
-      insert(this, node, ref);
+      insert(this, node, ref, 'replaceChild');
       return old;
     }
     cloneNode(deep) { return clone(this, !!deep); }
     // ParentNode
     get children() {
       const out = [];
-      for (let c = this._first; c; c = c._next) if (c.nodeType === ELEMENT) out.push(c);
-      out.item = (i) => out[i] || null;
-      return out;
+      for (let c = nodeOf(this)._first; c; c = c._next) if (c.nodeType === ELEMENT) out.push(c);
+      return htmlCollection(out);
     }
-    get childElementCount() { return this.children.length; }
+    get childElementCount() {
+      let k = 0;
+      for (let c = this._first; c; c = c._next) if (c.nodeType === ELEMENT) k++;
+      return k;
+    }
     get firstElementChild() {
       for (let c = this._first; c; c = c._next) if (c.nodeType === ELEMENT) return c;
       return null;
@@ -323,21 +343,102 @@
       for (const n of nodes) insert(p, toNode(n), ref);
     }
     querySelector(selectors) { return select(this, selectors, true)[0] || null; }
-    querySelectorAll(selectors) {
-      const out = select(this, selectors, false);
-      out.item = (i) => out[i] || null;
-      return out;
+    querySelectorAll(selectors) { return nodeList(select(this, selectors, false)); }
+    getElementsByTagName(tag) {
+      const name = String(tag).replace(/[^\w-]/g, '');
+      return htmlCollection(tag === '*' ? select(this, '*', false) : name === '' ? [] : select(this, name, false));
     }
-    getElementsByTagName(tag) { return this.querySelectorAll(tag === '*' ? '*' : String(tag).replace(/[^\w-]/g, '')); }
     getElementsByClassName(names) {
       const list = String(names).trim().split(/\s+/).filter(Boolean);
       const out = [];
-      if (list.length === 0) return out;
-      walk(this, (n) => { if (n !== this && n.nodeType === ELEMENT && list.every((c) => hasClass(n, c))) out.push(n); });
-      return out;
+      if (list.length > 0) walk(this, (n) => { if (n !== this && n.nodeType === ELEMENT && list.every((c) => hasClass(n, c))) out.push(n); });
+      return htmlCollection(out);
     }
+    // The relation of `other` to this node in tree order: DOCUMENT_POSITION_* bits.
+    compareDocumentPosition(other) {
+      if (!(other instanceof Node)) throw notOfType('compareDocumentPosition', 'Node', 1, 'Node');
+      if (other === this) return 0;
+      const up = (n) => { const chain = []; for (; n; n = n._parent) chain.push(n); return chain; };
+      const mine = up(this), theirs = up(other);
+      if (mine[mine.length - 1] !== theirs[theirs.length - 1]) {
+        // Disconnected: an order of its own that stays the same for the two nodes.
+        return kDisconnected | kImplementationSpecific | (nodeSerial(this) < nodeSerial(other) ? kFollowing : kPreceding);
+      }
+      if (mine.includes(other)) return kContains | kPreceding;
+      if (theirs.includes(this)) return kContainedBy | kFollowing;
+      // Below the nearest common ancestor the two chains part at siblings; the earlier one precedes.
+      let i = mine.length - 1, j = theirs.length - 1;
+      while (mine[i - 1] === theirs[j - 1]) { i--; j--; }
+      for (let s = mine[i - 1]._next; s; s = s._next) if (s === theirs[j - 1]) return kFollowing;
+      return kPreceding;
+    }
+    isSameNode(other) { return other === this; }
   }
   const toNode = (n) => (n instanceof Node ? n : new Text(String(n)));
+  // A node method's receiver and node arguments as a browser checks them: the receiver is a
+  // node, the first argument a node, the second a node or null.
+  function checkNodeArguments(self, method, node, second) {
+    if (!(self instanceof Node)) throw new TypeError('Illegal invocation');
+    if (!(node instanceof Node)) throw notOfType(method, 'Node', 1, 'Node');
+    if (arguments.length > 3 && second !== null && !(second instanceof Node)) throw notOfType(method, 'Node', 2, 'Node');
+  }
+  const kNodeTypes = { ELEMENT_NODE: 1, ATTRIBUTE_NODE: 2, TEXT_NODE: 3, CDATA_SECTION_NODE: 4,
+    PROCESSING_INSTRUCTION_NODE: 7, COMMENT_NODE: 8, DOCUMENT_NODE: 9, DOCUMENT_TYPE_NODE: 10,
+    DOCUMENT_FRAGMENT_NODE: 11 };
+  const kDisconnected = 1, kPreceding = 2, kFollowing = 4, kContains = 8, kContainedBy = 16, kImplementationSpecific = 32;
+  const kPositions = { DOCUMENT_POSITION_DISCONNECTED: kDisconnected, DOCUMENT_POSITION_PRECEDING: kPreceding,
+    DOCUMENT_POSITION_FOLLOWING: kFollowing, DOCUMENT_POSITION_CONTAINS: kContains,
+    DOCUMENT_POSITION_CONTAINED_BY: kContainedBy, DOCUMENT_POSITION_IMPLEMENTATION_SPECIFIC: kImplementationSpecific };
+  for (const table of [kNodeTypes, kPositions]) {
+    for (const name in table) {
+      Object.defineProperty(Node, name, { value: table[name], enumerable: true });
+      Object.defineProperty(Node.prototype, name, { value: table[name], enumerable: true });
+    }
+  }
+  // A serial number per node, given at the first comparison of two disconnected nodes.
+  const serials = new WeakMap();
+  let nextSerial = 1;
+  function nodeSerial(n) {
+    let k = serials.get(n);
+    if (k === undefined) serials.set(n, k = nextSerial++);
+    return k;
+  }
+
+  // The lists of nodes a read gives: a NodeList (childNodes, querySelectorAll) or an
+  // HTMLCollection of elements (children, getElementsBy...), each a snapshot of the tree at the
+  // read. Neither is constructed by script.
+  const kListMaker = Symbol('list maker');
+  class NodeList {
+    constructor(key) { if (key !== kListMaker) throw new TypeError('Illegal constructor'); }
+    item(i) { return this[i >>> 0] || null; }
+    forEach(fn, self) { for (let i = 0; i < this.length; i++) fn.call(self, this[i], i, this); }
+    entries() { return Array.prototype.entries.call(this); }
+    keys() { return Array.prototype.keys.call(this); }
+    values() { return Array.prototype.values.call(this); }
+  }
+  NodeList.prototype[Symbol.iterator] = Array.prototype.values;
+  class HTMLCollection {
+    constructor(key) { if (key !== kListMaker) throw new TypeError('Illegal constructor'); }
+    item(i) { return this[i >>> 0] || null; }
+    namedItem(name) {
+      name = String(name);
+      if (name === '') return null;
+      for (let i = 0; i < this.length; i++) if (this[i].getAttribute('id') === name) return this[i];
+      for (let i = 0; i < this.length; i++) if (this[i].getAttribute('name') === name) return this[i];
+      return null;
+    }
+  }
+  HTMLCollection.prototype[Symbol.iterator] = Array.prototype.values;
+  function fillList(list, nodes) {
+    for (let i = 0; i < nodes.length; i++) list[i] = nodes[i];
+    Object.defineProperty(list, 'length', { value: nodes.length });
+    return list;
+  }
+  const nodeList = (nodes) => fillList(new NodeList(kListMaker), nodes);
+  const htmlCollection = (nodes) => fillList(new HTMLCollection(kListMaker), nodes);
+  // A browser's TypeError for an argument of the wrong kind.
+  const notOfType = (method, on, k, type) =>
+    new TypeError("Failed to execute '" + method + "' on '" + on + "': parameter " + k + " is not of type '" + type + "'.");
 
   class CharacterData extends Node {
     constructor(type, data) {
@@ -774,6 +875,159 @@
     });
   }
 
+  // The CSS properties a style declaration offers, by the names Chromium gives them in camelCase;
+  // the dashed names ("background-color", "-webkit-transform") and the Webkit-cased ones
+  // ("WebkitTransform") are these spelt otherwise. Split into a set at the first test.
+  const kStyleNames =
+    'accentColor additiveSymbols alignContent alignItems alignSelf alignmentBaseline all ' +
+    'anchorName anchorScope animation animationComposition animationDelay animationDirection ' +
+    'animationDuration animationFillMode animationIterationCount animationName animationPlayState ' +
+    'animationRange animationRangeEnd animationRangeStart animationTimeline ' +
+    'animationTimingFunction animationTrigger appRegion appearance ascentOverride aspectRatio ' +
+    'backdropFilter backfaceVisibility background backgroundAttachment backgroundBlendMode ' +
+    'backgroundClip backgroundColor backgroundImage backgroundOrigin backgroundPosition ' +
+    'backgroundPositionX backgroundPositionY backgroundRepeat backgroundSize basePalette ' +
+    'baselineShift baselineSource blockSize border borderBlock borderBlockColor borderBlockEnd ' +
+    'borderBlockEndColor borderBlockEndStyle borderBlockEndWidth borderBlockStart ' +
+    'borderBlockStartColor borderBlockStartStyle borderBlockStartWidth borderBlockStyle ' +
+    'borderBlockWidth borderBottom borderBottomColor borderBottomLeftRadius ' +
+    'borderBottomRightRadius borderBottomStyle borderBottomWidth borderCollapse borderColor ' +
+    'borderEndEndRadius borderEndStartRadius borderImage borderImageOutset borderImageRepeat ' +
+    'borderImageSlice borderImageSource borderImageWidth borderInline borderInlineColor ' +
+    'borderInlineEnd borderInlineEndColor borderInlineEndStyle borderInlineEndWidth ' +
+    'borderInlineStart borderInlineStartColor borderInlineStartStyle borderInlineStartWidth ' +
+    'borderInlineStyle borderInlineWidth borderLeft borderLeftColor borderLeftStyle ' +
+    'borderLeftWidth borderRadius borderRight borderRightColor borderRightStyle borderRightWidth ' +
+    'borderShape borderSpacing borderStartEndRadius borderStartStartRadius borderStyle borderTop ' +
+    'borderTopColor borderTopLeftRadius borderTopRightRadius borderTopStyle borderTopWidth ' +
+    'borderWidth bottom boxDecorationBreak boxShadow boxSizing breakAfter breakBefore breakInside ' +
+    'bufferedRendering captionSide caretAnimation caretColor caretShape clear clip clipPath ' +
+    'clipRule color colorInterpolation colorInterpolationFilters colorRendering colorScheme ' +
+    'columnCount columnFill columnGap columnHeight columnRule columnRuleBreak columnRuleColor ' +
+    'columnRuleInset columnRuleInsetCap columnRuleInsetCapEnd columnRuleInsetCapStart ' +
+    'columnRuleInsetEnd columnRuleInsetJunction columnRuleInsetJunctionEnd ' +
+    'columnRuleInsetJunctionStart columnRuleInsetStart columnRuleStyle columnRuleVisibilityItems ' +
+    'columnRuleWidth columnSpan columnWidth columnWrap columns contain containIntrinsicBlockSize ' +
+    'containIntrinsicHeight containIntrinsicInlineSize containIntrinsicSize containIntrinsicWidth ' +
+    'container containerName containerType content contentVisibility cornerBlockEndShape ' +
+    'cornerBlockStartShape cornerBottomLeftShape cornerBottomRightShape cornerBottomShape ' +
+    'cornerEndEndShape cornerEndStartShape cornerInlineEndShape cornerInlineStartShape ' +
+    'cornerLeftShape cornerRightShape cornerShape cornerStartEndShape cornerStartStartShape ' +
+    'cornerTopLeftShape cornerTopRightShape cornerTopShape counterIncrement counterReset ' +
+    'counterSet cursor cx cy d descentOverride direction display dominantBaseline ' +
+    'dynamicRangeLimit emptyCells fallback fieldSizing fill fillOpacity fillRule filter flex ' +
+    'flexBasis flexDirection flexFlow flexGrow flexLineCount flexShrink flexWrap float floodColor ' +
+    'floodOpacity font fontDisplay fontFamily fontFeatureSettings fontKerning ' +
+    'fontLanguageOverride fontOpticalSizing fontPalette fontSize fontSizeAdjust fontStretch ' +
+    'fontStyle fontSynthesis fontSynthesisSmallCaps fontSynthesisStyle fontSynthesisWeight ' +
+    'fontVariant fontVariantAlternates fontVariantCaps fontVariantEastAsian fontVariantEmoji ' +
+    'fontVariantLigatures fontVariantNumeric fontVariantPosition fontVariationSettings fontWeight ' +
+    'forcedColorAdjust frameSizing gap grid gridArea gridAutoColumns gridAutoFlow gridAutoRows ' +
+    'gridColumn gridColumnEnd gridColumnGap gridColumnStart gridGap gridRow gridRowEnd gridRowGap ' +
+    'gridRowStart gridTemplate gridTemplateAreas gridTemplateColumns gridTemplateRows height ' +
+    'hyphenateCharacter hyphenateLimitChars hyphens imageOrientation imageRendering inherits ' +
+    'initialLetter initialValue inlineSize inset insetBlock insetBlockEnd insetBlockStart ' +
+    'insetInline insetInlineEnd insetInlineStart interactivity interestDelay interestDelayEnd ' +
+    'interestDelayStart interpolateSize isolation justifyContent justifyItems justifySelf left ' +
+    'letterSpacing lightingColor lineBreak lineGapOverride lineHeight listStyle listStyleImage ' +
+    'listStylePosition listStyleType margin marginBlock marginBlockEnd marginBlockStart ' +
+    'marginBottom marginInline marginInlineEnd marginInlineStart marginLeft marginRight marginTop ' +
+    'marginTrim marker markerEnd markerMid markerStart mask maskClip maskComposite maskImage ' +
+    'maskMode maskOrigin maskPosition maskRepeat maskSize maskType mathDepth mathShift mathStyle ' +
+    'maxBlockSize maxHeight maxInlineSize maxWidth minBlockSize minHeight minInlineSize minWidth ' +
+    'mixBlendMode navigation negative objectFit objectPosition objectViewBox offset offsetAnchor ' +
+    'offsetDistance offsetPath offsetPosition offsetRotate opacity order orphans outline ' +
+    'outlineColor outlineOffset outlineStyle outlineWidth overflow overflowAnchor overflowBlock ' +
+    'overflowClipMargin overflowInline overflowWrap overflowX overflowY overlay overrideColors ' +
+    'overscrollBehavior overscrollBehaviorBlock overscrollBehaviorInline overscrollBehaviorX ' +
+    'overscrollBehaviorY pad padding paddingBlock paddingBlockEnd paddingBlockStart paddingBottom ' +
+    'paddingInline paddingInlineEnd paddingInlineStart paddingLeft paddingRight paddingTop page ' +
+    'pageBreakAfter pageBreakBefore pageBreakInside pageMarginSafety pageOrientation paintOrder ' +
+    'perspective perspectiveOrigin placeContent placeItems placeSelf pointerEvents position ' +
+    'positionAnchor positionArea positionTry positionTryFallbacks positionTryOrder ' +
+    'positionVisibility prefix printColorAdjust quotes r range readingFlow readingOrder resize ' +
+    'result right rotate rowGap rowRule rowRuleBreak rowRuleColor rowRuleInset rowRuleInsetCap ' +
+    'rowRuleInsetCapEnd rowRuleInsetCapStart rowRuleInsetEnd rowRuleInsetJunction ' +
+    'rowRuleInsetJunctionEnd rowRuleInsetJunctionStart rowRuleInsetStart rowRuleStyle ' +
+    'rowRuleVisibilityItems rowRuleWidth rubyAlign rubyOverhang rubyPosition rule ruleBreak ' +
+    'ruleColor ruleInset ruleInsetCap ruleInsetEnd ruleInsetJunction ruleInsetStart ruleOverlap ' +
+    'ruleStyle ruleVisibilityItems ruleWidth rx ry scale scrollAxisLock scrollBehavior ' +
+    'scrollInitialTarget scrollMargin scrollMarginBlock scrollMarginBlockEnd ' +
+    'scrollMarginBlockStart scrollMarginBottom scrollMarginInline scrollMarginInlineEnd ' +
+    'scrollMarginInlineStart scrollMarginLeft scrollMarginRight scrollMarginTop scrollMarkerGroup ' +
+    'scrollPadding scrollPaddingBlock scrollPaddingBlockEnd scrollPaddingBlockStart ' +
+    'scrollPaddingBottom scrollPaddingInline scrollPaddingInlineEnd scrollPaddingInlineStart ' +
+    'scrollPaddingLeft scrollPaddingRight scrollPaddingTop scrollSnapAlign scrollSnapStop ' +
+    'scrollSnapType scrollTargetGroup scrollTimeline scrollTimelineAxis scrollTimelineName ' +
+    'scrollbarColor scrollbarGutter scrollbarWidth shapeImageThreshold shapeMargin shapeOutside ' +
+    'shapeRendering size sizeAdjust speak speakAs src stopColor stopOpacity stroke ' +
+    'strokeDasharray strokeDashoffset strokeLinecap strokeLinejoin strokeMiterlimit strokeOpacity ' +
+    'strokeWidth suffix symbols syntax system tabSize tableLayout textAlign textAlignLast ' +
+    'textAnchor textAutospace textBox textBoxEdge textBoxTrim textCombineUpright textDecoration ' +
+    'textDecorationColor textDecorationLine textDecorationSkipInk textDecorationStyle ' +
+    'textDecorationThickness textEmphasis textEmphasisColor textEmphasisPosition ' +
+    'textEmphasisStyle textFit textIndent textJustify textOrientation textOverflow textRendering ' +
+    'textShadow textSizeAdjust textSpacingTrim textTransform textUnderlineOffset ' +
+    'textUnderlinePosition textWrap textWrapMode textWrapStyle timelineScope timelineTrigger ' +
+    'timelineTriggerActivationRange timelineTriggerActivationRangeEnd ' +
+    'timelineTriggerActivationRangeStart timelineTriggerActiveRange timelineTriggerActiveRangeEnd ' +
+    'timelineTriggerActiveRangeStart timelineTriggerName timelineTriggerSource top touchAction ' +
+    'transform transformBox transformOrigin transformStyle transition transitionBehavior ' +
+    'transitionDelay transitionDuration transitionProperty transitionTimingFunction translate ' +
+    'triggerScope types unicodeBidi unicodeRange userSelect vectorEffect verticalAlign ' +
+    'viewTimeline viewTimelineAxis viewTimelineInset viewTimelineName viewTransitionClass ' +
+    'viewTransitionGroup viewTransitionName viewTransitionScope visibility webkitAlignContent ' +
+    'webkitAlignItems webkitAlignSelf webkitAnimation webkitAnimationDelay ' +
+    'webkitAnimationDirection webkitAnimationDuration webkitAnimationFillMode ' +
+    'webkitAnimationIterationCount webkitAnimationName webkitAnimationPlayState ' +
+    'webkitAnimationTimingFunction webkitAppRegion webkitAppearance webkitBackfaceVisibility ' +
+    'webkitBackgroundClip webkitBackgroundOrigin webkitBackgroundSize webkitBorderAfter ' +
+    'webkitBorderAfterColor webkitBorderAfterStyle webkitBorderAfterWidth webkitBorderBefore ' +
+    'webkitBorderBeforeColor webkitBorderBeforeStyle webkitBorderBeforeWidth ' +
+    'webkitBorderBottomLeftRadius webkitBorderBottomRightRadius webkitBorderEnd ' +
+    'webkitBorderEndColor webkitBorderEndStyle webkitBorderEndWidth webkitBorderHorizontalSpacing ' +
+    'webkitBorderImage webkitBorderRadius webkitBorderStart webkitBorderStartColor ' +
+    'webkitBorderStartStyle webkitBorderStartWidth webkitBorderTopLeftRadius ' +
+    'webkitBorderTopRightRadius webkitBorderVerticalSpacing webkitBoxAlign ' +
+    'webkitBoxDecorationBreak webkitBoxDirection webkitBoxFlex webkitBoxOrdinalGroup ' +
+    'webkitBoxOrient webkitBoxPack webkitBoxReflect webkitBoxShadow webkitBoxSizing ' +
+    'webkitClipPath webkitColumnBreakAfter webkitColumnBreakBefore webkitColumnBreakInside ' +
+    'webkitColumnCount webkitColumnGap webkitColumnRule webkitColumnRuleColor ' +
+    'webkitColumnRuleStyle webkitColumnRuleWidth webkitColumnSpan webkitColumnWidth webkitColumns ' +
+    'webkitFilter webkitFlex webkitFlexBasis webkitFlexDirection webkitFlexFlow webkitFlexGrow ' +
+    'webkitFlexShrink webkitFlexWrap webkitFontFeatureSettings webkitFontSmoothing ' +
+    'webkitHyphenateCharacter webkitJustifyContent webkitLineBreak webkitLineClamp webkitLocale ' +
+    'webkitLogicalHeight webkitLogicalWidth webkitMarginAfter webkitMarginBefore webkitMarginEnd ' +
+    'webkitMarginStart webkitMask webkitMaskBoxImage webkitMaskBoxImageOutset ' +
+    'webkitMaskBoxImageRepeat webkitMaskBoxImageSlice webkitMaskBoxImageSource ' +
+    'webkitMaskBoxImageWidth webkitMaskClip webkitMaskComposite webkitMaskImage webkitMaskOrigin ' +
+    'webkitMaskPosition webkitMaskPositionX webkitMaskPositionY webkitMaskRepeat webkitMaskSize ' +
+    'webkitMaxLogicalHeight webkitMaxLogicalWidth webkitMinLogicalHeight webkitMinLogicalWidth ' +
+    'webkitOpacity webkitOrder webkitPaddingAfter webkitPaddingBefore webkitPaddingEnd ' +
+    'webkitPaddingStart webkitPerspective webkitPerspectiveOrigin webkitPerspectiveOriginX ' +
+    'webkitPerspectiveOriginY webkitPrintColorAdjust webkitRtlOrdering webkitRubyPosition ' +
+    'webkitShapeImageThreshold webkitShapeMargin webkitShapeOutside webkitTapHighlightColor ' +
+    'webkitTextCombine webkitTextDecorationsInEffect webkitTextEmphasis webkitTextEmphasisColor ' +
+    'webkitTextEmphasisPosition webkitTextEmphasisStyle webkitTextFillColor webkitTextOrientation ' +
+    'webkitTextSecurity webkitTextSizeAdjust webkitTextStroke webkitTextStrokeColor ' +
+    'webkitTextStrokeWidth webkitTransform webkitTransformOrigin webkitTransformOriginX ' +
+    'webkitTransformOriginY webkitTransformOriginZ webkitTransformStyle webkitTransition ' +
+    'webkitTransitionDelay webkitTransitionDuration webkitTransitionProperty ' +
+    'webkitTransitionTimingFunction webkitUserDrag webkitUserModify webkitUserSelect ' +
+    'webkitWritingMode whiteSpace whiteSpaceCollapse widows width willChange windowDrag wordBreak ' +
+    'wordSpacing wordWrap writingMode x y zIndex zoom';
+  let styleNames = null;
+  // Whether `key` names a property of a style declaration (`key in el.style`); a custom
+  // property is no member of it.
+  function isStyleName(key) {
+    if (styleNames === null) styleNames = new Set(kStyleNames.split(' '));
+    if (styleNames.has(key) || key === 'cssFloat') return true;
+    if (key.startsWith('Webkit')) return styleNames.has('w' + key.slice(1));
+    if (!key.includes('-') || key.startsWith('--') || key !== key.toLowerCase()) return false;
+    const camel = key.replace(/^-webkit-/, 'webkit-').replace(/-([a-z])/g, (m, c) => c.toUpperCase());
+    return !camel.includes('-') && styleNames.has(camel);
+  }
+
   // The inline style: camelCase and dashed names, setProperty with custom properties and
   // priorities, cssText. Each change is one "style" operation.
   function makeStyle(el) {
@@ -802,7 +1056,15 @@
         if (key === 'cssText') return el._decls ? declarationsText(el._decls) : '';
         if (key === 'length') return (el._decls || []).length;
         if (/^\d+$/.test(key)) return api.item(+key);
-        return get(key.includes('-') ? key : kebab(key));
+        if (key.startsWith('--')) return get(key);
+        if (!isStyleName(key)) return undefined;
+        return get(key.includes('-') ? key : kebab(key.startsWith('Webkit') ? 'w' + key.slice(1) : key));
+      },
+      has(t, key) {
+        if (typeof key !== 'string') return key in api;
+        if (key in api || key === 'cssText' || key === 'length' || key === 'parentRule') return true;
+        if (/^\d+$/.test(key)) return +key < (el._decls || []).length;
+        return isStyleName(key);
       },
       set(t, key, v) {
         if (typeof key !== 'string') return true;
@@ -918,19 +1180,10 @@
     }
   }
   // Inserts `node` (a fragment's children in order) into `parent` before `ref` (null: at the end).
-  function insert(parent, node, ref) {
-    if (!(node instanceof Node)) throw new TypeError("parameter 1 is not of type 'Node'.");
-    if (ref !== null && (!(ref instanceof Node) || ref._parent !== parent)) {
-      fail('NotFoundError', 'The node before which the new node is to be inserted is not a child of this node.');
-    }
-    if (node.nodeType === DOCUMENT || parent.nodeType === TEXT || parent.nodeType === COMMENT ||
-        node.contains(parent)) {
-      fail('HierarchyRequestError', 'The new child element contains the parent.');
-    }
-    if (parent.nodeType === DOCUMENT) fail('HierarchyRequestError', 'Only one element on Document allowed.');
-    if (isRoot(node)) fail('HierarchyRequestError', 'The document\'s html, head and body stay in place.');
+  function insert(parent, node, ref, method) {
+    insertionCheck(parent, node, ref, method);
     if (node.nodeType === FRAGMENT) {
-      while (node._first) insert(parent, node._first, ref);
+      while (node._first) insert(parent, node._first, ref, method);
       return node;
     }
     if (ref === node) ref = node._next;
@@ -959,6 +1212,20 @@
     }
     styleChanged(parent);
     return node;
+  }
+
+  // Whether `node` may go into `parent` before `ref` (the pre-insertion validity of the DOM).
+  function insertionCheck(parent, node, ref, method) {
+    const failed = (name, text) => fail(name, "Failed to execute '" + (method || 'insertBefore') + "' on 'Node': " + text);
+    if (!(node instanceof Node)) throw notOfType(method || 'insertBefore', 'Node', 1, 'Node');
+    if (ref !== null && (!(ref instanceof Node) || ref._parent !== parent)) {
+      failed('NotFoundError', 'The node before which the new node is to be inserted is not a child of this node.');
+    }
+    if (node.nodeType === DOCUMENT || parent.nodeType === TEXT || parent.nodeType === COMMENT || node.contains(parent)) {
+      failed('HierarchyRequestError', 'The new child element contains the parent.');
+    }
+    if (parent.nodeType === DOCUMENT) failed('HierarchyRequestError', 'Only one element on Document allowed.');
+    if (isRoot(node)) failed('HierarchyRequestError', "The document's html, head and body stay in place.");
   }
 
   function clone(n, deep) {
@@ -1494,79 +1761,130 @@
   }
 
   // --- Events ----------------------------------------------------------------------------------
+  // An event's fields are accessors of Event.prototype over the event's own state, as in a
+  // browser: a listener's own property of the same name (a framework's delegated currentTarget)
+  // shadows the accessor for the script and never touches the dispatch.
+  const kEventState = Symbol('event state');
+  const eventState = (e, member) => {
+    const st = e !== null && typeof e === 'object' ? e[kEventState] : undefined;
+    if (st === undefined) throw new TypeError("Failed to execute '" + member + "' on 'Event': Illegal invocation");
+    return st;
+  };
   class Event {
     constructor(type, init) {
-      this.type = String(type);
-      this.bubbles = !!(init && init.bubbles);
-      this.cancelable = !!(init && init.cancelable);
-      this.composed = !!(init && init.composed);
-      this.detail = init && 'detail' in init ? init.detail : null;
-      this.target = null;
-      this.currentTarget = null;
-      this.eventPhase = 0;
-      this.defaultPrevented = false;
+      if (arguments.length === 0) throw new TypeError("Failed to construct 'Event': 1 argument required, but only 0 present.");
+      Object.defineProperty(this, kEventState, { value: {
+        type: String(type), bubbles: !!(init && init.bubbles), cancelable: !!(init && init.cancelable),
+        composed: !!(init && init.composed), target: null, currentTarget: null, phase: 0, canceled: false,
+        stop: false, stopNow: false, path: null, dispatching: false, timeStamp: host('now', ''),
+      } });
       this.isTrusted = false;
-      this.timeStamp = host('now', '');
-      this._stop = false;
-      this._stopNow = false;
     }
-    stopPropagation() { this._stop = true; }
-    stopImmediatePropagation() { this._stop = true; this._stopNow = true; }
+    get type() { return eventState(this, 'type').type; }
+    get bubbles() { return eventState(this, 'bubbles').bubbles; }
+    get cancelable() { return eventState(this, 'cancelable').cancelable; }
+    get composed() { return eventState(this, 'composed').composed; }
+    get target() { return eventState(this, 'target').target; }
+    get srcElement() { return eventState(this, 'srcElement').target; }
+    get currentTarget() { return eventState(this, 'currentTarget').currentTarget; }
+    get eventPhase() { return eventState(this, 'eventPhase').phase; }
+    get defaultPrevented() { return eventState(this, 'defaultPrevented').canceled; }
+    get timeStamp() { return eventState(this, 'timeStamp').timeStamp; }
+    get returnValue() { return !eventState(this, 'returnValue').canceled; }
+    set returnValue(v) { if (!v) this.preventDefault(); }
+    get cancelBubble() { return eventState(this, 'cancelBubble').stop; }
+    set cancelBubble(v) { if (v) eventState(this, 'cancelBubble').stop = true; }
+    stopPropagation() { eventState(this, 'stopPropagation').stop = true; }
+    stopImmediatePropagation() {
+      const st = eventState(this, 'stopImmediatePropagation');
+      st.stop = true;
+      st.stopNow = true;
+    }
     preventDefault() {
-      if (!this.cancelable) return;
-      this.defaultPrevented = true;
-      if (this.isTrusted) preventedAt(this.target, this.type);
+      const st = eventState(this, 'preventDefault');
+      if (!st.cancelable) return;
+      st.canceled = true;
+      if (this.isTrusted) preventedAt(st.target, st.type);
     }
-    get returnValue() { return !this.defaultPrevented; }
-    composedPath() { return this._path ? this._path.slice() : []; }
+    composedPath() { const st = eventState(this, 'composedPath'); return st.path && st.dispatching ? st.path.slice() : []; }
+    initEvent(type, bubbles, cancelable) {
+      const st = eventState(this, 'initEvent');
+      if (st.dispatching) return;
+      st.type = String(type);
+      st.bubbles = !!bubbles;
+      st.cancelable = !!cancelable;
+      st.canceled = st.stop = st.stopNow = false;
+      st.target = null;
+    }
   }
-  class CustomEvent extends Event {}
+  const kEventPhases = { NONE: 0, CAPTURING_PHASE: 1, AT_TARGET: 2, BUBBLING_PHASE: 3 };
+  for (const name in kEventPhases) {
+    Object.defineProperty(Event, name, { value: kEventPhases[name], enumerable: true });
+    Object.defineProperty(Event.prototype, name, { value: kEventPhases[name], enumerable: true });
+  }
+  class CustomEvent extends Event {
+    constructor(type, init) {
+      if (arguments.length === 0) throw new TypeError("Failed to construct 'CustomEvent': 1 argument required, but only 0 present.");
+      super(type, init);
+      this[kEventState].detail = init && init.detail !== undefined ? init.detail : null;
+    }
+    get detail() { return eventState(this, 'detail').detail; }
+    initCustomEvent(type, bubbles, cancelable, detail) {
+      this.initEvent(type, bubbles, cancelable);
+      this[kEventState].detail = detail === undefined ? null : detail;
+    }
+  }
   function makeEvent(type, init) { return new Event(type, init); }
   const kNotBubbling = new Set(['pointerenter', 'pointerleave', 'mouseenter', 'mouseleave', 'load', 'error',
                                 'focus', 'blur', 'toggle', 'scroll']);
 
   // Calls the listeners of one target in one phase, pausing after each one.
   function* invoke(target, event, capturePhase) {
-    const list = target._listeners && target._listeners.get(event.type);
+    const st = event[kEventState];
+    const list = target._listeners && target._listeners.get(st.type);
     if (!list || list.length === 0) return;
     for (const l of list.slice()) {
       if (l.removed) continue;
-      if (event.eventPhase !== 2 && l.capture !== capturePhase) continue;
-      if (l.once) target.removeEventListener(event.type, l.fn, { capture: l.capture });
-      event.currentTarget = target;
+      if (st.phase !== 2 && l.capture !== capturePhase) continue;
+      if (l.once) target.removeEventListener(st.type, l.fn, { capture: l.capture });
+      st.currentTarget = target;
       try {
         if (typeof l.fn === 'function') l.fn.call(target, event);
         else l.fn.handleEvent(event);
       } catch (e) {
         report(e);
       }
-      if (event._stopNow) return;
+      if (st.stopNow) return;
       yield;
     }
   }
   // Capture from the window down, the target, then bubbling back up; a pause after each listener.
   function* dispatchSteps(target, event) {
+    const st = event[kEventState];
     const path = [];
     for (let n = target; n; n = n._parent) path.push(n);
     if (path[path.length - 1] === document) path.push(g);
-    event.target = target;
-    event._path = path;
-    for (let k = path.length - 1; k > 0 && !event._stop; k--) {
-      event.eventPhase = 1;
+    st.target = target;
+    st.path = path;
+    st.dispatching = true;
+    for (let k = path.length - 1; k > 0 && !st.stop; k--) {
+      st.phase = 1;
       yield* invoke(path[k], event, true);
     }
-    if (!event._stop) {
-      event.eventPhase = 2;
+    if (!st.stop) {
+      st.phase = 2;
       yield* invoke(target, event, true);
     }
-    if (event.bubbles) {
-      for (let k = 1; k < path.length && !event._stop; k++) {
-        event.eventPhase = 3;
+    if (st.bubbles) {
+      for (let k = 1; k < path.length && !st.stop; k++) {
+        st.phase = 3;
         yield* invoke(path[k], event, false);
       }
     }
-    event.eventPhase = 0;
-    event.currentTarget = null;
+    st.phase = 0;
+    st.currentTarget = null;
+    st.dispatching = false;
+    st.stop = st.stopNow = false;
   }
   // A dispatch from script: every listener runs before the caller goes on.
   function dispatch(target, event) {
@@ -2056,7 +2374,13 @@
       removeListener(fn) { remove(fn); },
       addEventListener(type, fn) { if (String(type) === 'change') add(fn); },
       removeEventListener(type, fn) { if (String(type) === 'change') remove(fn); },
-      dispatchEvent(event) { deliver(event); return !event.defaultPrevented; },
+      dispatchEvent(event) {
+        if (!(event instanceof Event)) {
+          throw new TypeError("Failed to execute 'dispatchEvent' on 'EventTarget': parameter 1 is not of type 'Event'.");
+        }
+        deliver(event);
+        return !event.defaultPrevented;
+      },
       _check() {
         const now = mediaMatches(text);
         if (now === last) return;
@@ -2069,9 +2393,10 @@
       },
     };
     function deliver(event) {
-      event.target = list;
-      event.currentTarget = list;
-      event.eventPhase = 2;
+      const st = event[kEventState];
+      st.target = list;
+      st.currentTarget = list;
+      st.phase = 2;
       for (const fn of listeners.slice()) {
         if (!listeners.includes(fn)) continue;
         try {
@@ -2081,10 +2406,10 @@
         } catch (e) {
           report(e);
         }
-        if (event._stopNow) break;
+        if (st.stopNow) break;
       }
-      event.eventPhase = 0;
-      event.currentTarget = null;
+      st.phase = 0;
+      st.currentTarget = null;
     }
     return list;
   }
@@ -2369,6 +2694,8 @@
   g.SVGElement = Element;
   g.HTMLCanvasElement = Element;
   g.Text = Text;
+  g.NodeList = NodeList;
+  g.HTMLCollection = HTMLCollection;
   g.Comment = Comment;
   g.DocumentFragment = DocumentFragment;
   g.Document = Document;
