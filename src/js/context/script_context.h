@@ -130,7 +130,8 @@ class ScriptContext {
   // Evaluates source (made valid UTF-8 first) as a classic script or a module.
   virtual ScriptOutcome evaluate(std::string_view source, bool module) = 0;
   // Evaluates a trusted bundle under its name; true when a cached compiled copy ran. The
-  // bundle's value is dropped.
+  // bundle's value is dropped. Its functions are the host's own code: an error they throw is
+  // placed at the call from the widget's script that led into them, as a native function's.
   virtual zw::Result<bool, ScriptFailure> evaluate_bundle(std::string_view source,
                                                           std::string_view name) = 0;
   // Calls the global function captured under `name` with byte-string arguments (more than 64

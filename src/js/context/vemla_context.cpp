@@ -307,14 +307,23 @@ zw::Result<bool, ScriptFailure> VemlaContext::evaluate_bundle(std::string_view s
   if (compiled) {
     zw::Result<EmbedValue, Error> result = [&] {
       zw::vemla_meter::Entered entered = account_->enter();
-      return engine_->evaluate_compiled(*compiled);
+      return engine_->evaluate_compiled(*compiled, true);
     }();
     ScriptOutcome out = finish(std::move(result));
     if (!out.ok()) return zw::Err(std::move(out.failure));
     return true;
   }
-  // 6. Otherwise from its source.
-  ScriptOutcome out = evaluate(source, false);
+  // 6. Otherwise from its source (invalid UTF-8 repaired byte by byte).
+  std::string repaired;
+  if (!is_utf8(source)) {
+    repaired = repaired_utf8(source);
+    source = repaired;
+  }
+  zw::Result<EmbedValue, Error> result = [&] {
+    zw::vemla_meter::Entered entered = account_->enter();
+    return engine_->evaluate_host_code(source);
+  }();
+  ScriptOutcome out = finish(std::move(result));
   if (!out.ok()) return zw::Err(std::move(out.failure));
   return false;
 }

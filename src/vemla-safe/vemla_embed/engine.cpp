@@ -310,13 +310,28 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
   });
 }
 
-zw::Result<EmbedValue, Error> Engine::evaluate_compiled(const CompiledScript& script) {
+zw::Result<EmbedValue, Error> Engine::evaluate_host_code(std::string_view source) {
+  return run([&]() -> zw::Result<EmbedValue, Error> {
+    Agent& agent = state_->agent.agent();
+    GcScope gc = agent.heap().gc_scope();
+    vemla::NativeScope scope(agent.heap());
+    auto parsed = vemla::script::parse_script_source(agent, source, agent.current_realm());
+    if (!parsed) return zw::Err(error_of_thrown(agent, gc, vemla::script::diagnostics_error(agent, parsed.error())));
+    vemla::bytecode::mark_host_source(agent, vemla::scripts::script_records(agent).script(*parsed).source_code.id());
+    return embed_value_of(agent, gc, vemla::script::script_evaluation(agent, gc, *parsed));
+  });
+}
+
+zw::Result<EmbedValue, Error> Engine::evaluate_compiled(const CompiledScript& script, bool host_code) {
   return run([&]() -> zw::Result<EmbedValue, Error> {
     Agent& agent = state_->agent.agent();
     GcScope gc = agent.heap().gc_scope();
     vemla::NativeScope scope(agent.heap());
     // A new script of this realm from the compiled form: nothing is parsed or compiled.
     const vemla::Script instance = script.snapshot_->instantiate(agent, agent.current_realm());
+    if (host_code) {
+      vemla::bytecode::mark_host_source(agent, vemla::scripts::script_records(agent).script(instance).source_code.id());
+    }
     JsResult<Value> completion = vemla::script::script_evaluation(agent, gc, instance);
     return embed_value_of(agent, gc, completion);
   });

@@ -141,8 +141,12 @@ class Engine {
   zw::Result<EmbedValue, Error> evaluate(std::string_view source, bool module);
   // The number of evaluate calls made so far: the newest one's evaluation number.
   uint32_t evaluation_count() const { return static_cast<uint32_t>(evaluations_.size()); }
-  // Instantiates the compiled script in this engine's realm and evaluates it.
-  zw::Result<EmbedValue, Error> evaluate_compiled(const CompiledScript& script);
+  // Instantiates the compiled script in this engine's realm and evaluates it. As host code, an
+  // error its functions throw is placed as a native function's is: at the call from other code
+  // that led into them, or nowhere.
+  zw::Result<EmbedValue, Error> evaluate_compiled(const CompiledScript& script, bool host_code = false);
+  // Evaluates UTF-8 source as a classic script of host code (as evaluate_compiled's).
+  zw::Result<EmbedValue, Error> evaluate_host_code(std::string_view source);
   // Calls the captured function `name`, else the global property `name`, with this = undefined
   // and the byte strings as string arguments.
   zw::Result<EmbedValue, Error> call_with_bytes(std::string_view name, const std::vector<std::string>& arguments);

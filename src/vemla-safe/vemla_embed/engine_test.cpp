@@ -232,6 +232,56 @@ TEST(EmbedEngine, ErrorsPointAtTheFailingCallOrMemberAccess) {
   EXPECT_EQ(r.error().source(), 1u);
 }
 
+// Host code throws as a native function does: its error is placed at the call from script
+// that led into it (a method's name), through host frames calling each other, by a call through
+// a built-in, or by a getter; a script's own throw inside a callback of host code keeps its
+// place; an error caught within host code leaves no trace; with no script on the way, no place.
+TEST(EmbedEngine, HostCodeErrorsArePlacedAtTheScriptsCall) {
+  const std::string host =
+      "var dom = { add(n) { return check(n); }, get first() { return check(this.n); }, run(f) { return f(); },"
+      " quiet() { try { check(0); } catch (e) { return 'caught'; } } };"
+      "function check(n) { if (!n) throw new TypeError('parameter 1 is not of type Node.'); return n; }";
+  struct Case {
+    std::string script;  // `@` before the expected column
+    bool placed;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"var a = 1;\nvar b = dom.@add(0);", true, "TypeError: parameter 1 is not of type Node."},
+      {"var x = [1].map(function () { return dom.@add(0); });", true, "TypeError: parameter 1 is not of type Node."},
+      {"var y = dom.add.@call(dom, 0);", true, "TypeError: parameter 1 is not of type Node."},
+      {"var z = dom.@first;", true, "TypeError: parameter 1 is not of type Node."},
+      {"dom.run(function () { @throw new RangeError('mine'); });", true, "RangeError: mine"},
+      {"if (dom.quiet() === 'caught') dom.@add(null);", true, "TypeError: parameter 1 is not of type Node."},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    ASSERT_TRUE(f.engine->evaluate_host_code(host));
+    const size_t at = c.script.find('@');
+    const std::string source = c.script.substr(0, at) + c.script.substr(at + 1);
+    const size_t line_start = source.rfind('\n', at == 0 ? 0 : at - 1);
+    const uint32_t line = static_cast<uint32_t>(std::count(source.begin(), source.begin() + static_cast<ptrdiff_t>(at), '\n') + 1);
+    const uint32_t column = static_cast<uint32_t>(line_start == std::string::npos ? at + 1 : at - line_start);
+    const zw::Result<EmbedValue, Error> r = f.engine->evaluate(source, false);
+    ASSERT_FALSE(r) << source;
+    EXPECT_EQ(r.error().display(), c.error) << source;
+    EXPECT_EQ(r.error().position(), (zw::LineColumn{line, column})) << source;
+    EXPECT_EQ(r.error().source(), 1u) << source;
+  }
+  // A compiled copy is host code too; its throw with no script on the way has no place.
+  auto compiled = CompiledScript::compile(host + "; function fail() { check(0); }");
+  ASSERT_TRUE(compiled);
+  Fixture f;
+  ASSERT_TRUE(f.engine->evaluate_compiled(**compiled, true));
+  const zw::Result<EmbedValue, Error> r = f.engine->evaluate("dom.add(0)", false);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().position(), (zw::LineColumn{1, 5}));
+  const zw::Result<EmbedValue, Error> alone = f.engine->call("fail", {});
+  ASSERT_FALSE(alone);
+  EXPECT_EQ(alone.error().display(), "TypeError: parameter 1 is not of type Node.");
+  EXPECT_FALSE(alone.error().position().has_value());
+}
+
 // The promises rejected with no handler that gained none by the end of the job drain: oldest
 // first, each as its reason's text, placed at the throw that rejected it or at the call that
 // did; one that gets a handler later in the same drain is not among them, and past the limit

@@ -414,9 +414,16 @@ void Vm::note_throw_site(Agent& agent, const JsError& error, uint32_t at) {
   VmRoots& roots = vm_roots(agent);
   VmRoots::ThrowSite& site = roots.throw_site;
   // 1. A value already recorded keeps its first place (a value-less engine error is new each time).
-  if (error.value.is_some() && site.store != nullptr && site.value == error.value) return;
+  if (error.value.is_some() && site.store != nullptr && site.value == error.value) {
+    roots.site_pending = false;
+    return;
+  }
   // 2. The source code record the running code comes from.
   const uint32_t source = running_source_code(agent);
+  // 3. Host code leaves the place to the first calling frame that is not host code.
+  roots.site_pending = source != 0 && std::find(roots.host_sources.begin(), roots.host_sources.end(), source) !=
+                                          roots.host_sources.end();
+  if (roots.site_pending) return;
   const ExecutableHeapData* record = store != nullptr ? store->find(executable) : nullptr;
   site = VmRoots::ThrowSite{error.value, store, executable, record ? record->code.get() : nullptr, at, source};
 }
@@ -449,7 +456,16 @@ std::optional<ThrowLocation> running_code_location(Agent& agent) {
 }
 
 void forget_throw_site(Agent& agent) {
-  if (agent.environments().interpreter_roots) vm_roots(agent).throw_site = VmRoots::ThrowSite{};
+  if (!agent.environments().interpreter_roots) return;
+  VmRoots& roots = vm_roots(agent);
+  roots.throw_site = VmRoots::ThrowSite{};
+  roots.site_pending = false;
+}
+
+void mark_host_source(Agent& agent, uint32_t source_code) {
+  std::vector<uint32_t>& sources = vm_roots(agent).host_sources;
+  if (source_code != 0 && std::find(sources.begin(), sources.end(), source_code) == sources.end())
+    sources.push_back(source_code);
 }
 
 }  // namespace vemla::bytecode

@@ -172,5 +172,9 @@ std::optional<ThrowLocation> running_code_location(Agent& agent);
 // Drops the recorded throw site (and the value and code it keeps alive): a host does so when an
 // entry into script ends, once it has asked where its error came from.
 void forget_throw_site(Agent& agent);
+// Makes the code of source code record `source_code` host code: an error thrown in it takes
+// the place of the call from code that is not host code which led into it (as an error of a
+// native function does), or none when no such call is running.
+void mark_host_source(Agent& agent, uint32_t source_code);
 
 }  // namespace vemla::bytecode

@@ -326,6 +326,11 @@ class VmRoots final : public InterpreterRoots {
     uint32_t source_code = 0;
   };
   ThrowSite throw_site;
+  // The source code records of the host's own code (a trusted bundle's functions): an error
+  // thrown there is placed as a native function's is, at the call into it from other code.
+  std::vector<uint32_t> host_sources;
+  // Whether the last throw noted was in host code, its place waiting for a caller's frame.
+  bool site_pending = false;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

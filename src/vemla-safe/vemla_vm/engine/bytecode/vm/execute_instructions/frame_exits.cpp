@@ -68,6 +68,8 @@ Unwound unwind(Agent& agent, GcScope& gc, Vm& vm, const JsError& error, int64_t&
     if (!taken) inline_calls::pop_frame(agent, vm);
     popped = true;
     pc = vm.ip;
+    // A throw in host code is placed at the call of the first caller that is not host code.
+    if (!taken && vm_roots(agent).site_pending) vm.note_throw_site(agent, error, pc);
     lim = static_cast<int64_t>(pc) + 8 + remaining;
     if (taken) break;
   }
