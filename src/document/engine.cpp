@@ -192,6 +192,18 @@ zwidget_json::Json computed_style_of(BridgeView& view, int64_t node,
   return zwidget_computed_style::computed_style(computed_element(lx, *e), pseudo, animated);
 }
 
+std::map<std::string, std::string, std::less<>> declared_texts_of(BridgeView& view, int64_t node,
+                                                                  const std::vector<std::string>& properties) {
+  std::map<std::string, std::string, std::less<>> out;
+  const std::optional<ElementId> e = lookup(view, node);
+  if (!e || !view.document->el(*e).is_tag()) return out;
+  for (const std::string& name : properties) {
+    std::string text = declared_text(*view.document, view.cx.names, *e, name);
+    if (!text.empty()) out.emplace(name, std::move(text));
+  }
+  return out;
+}
+
 std::string custom_property_of(BridgeView& view, int64_t node, std::string_view name) {
   const std::optional<ElementId> e = lookup(view, node);
   if (!e || !view.document->el(*e).is_tag() || !name.starts_with("--")) return std::string();

@@ -164,6 +164,9 @@ std::optional<Position> svg_text_box(BridgeView& view, int64_t node);
 zwidget_json::Json computed_style_of(BridgeView& view, int64_t node,
                                      zwidget_computed_style::AnimatedValues animated,
                                      std::string_view pseudo);
+// The declared texts of those of `properties` the node declares; none on a miss.
+std::map<std::string, std::string, std::less<>> declared_texts_of(BridgeView& view, int64_t node,
+                                                                  const std::vector<std::string>& properties);
 // A custom property as var() sees it from the node; empty when unknown, unset or a miss.
 std::string custom_property_of(BridgeView& view, int64_t node, std::string_view name);
 // The border box of a displayed block-level box under no paint effect (but those of elements

@@ -86,7 +86,7 @@ TEST(SandboxBundleMembers, AListenersOwnEventFieldNeverDisturbsTheDispatch) {
        " + ' ' + e.bubbles + ' ' + (e.target === null) + ' ' + Event.AT_TARGET + ' ' + e.BUBBLING_PHASE",
        "isTrusted x 7 true true 2 3"},
       {"try { Object.getOwnPropertyDescriptor(Event.prototype, 'type').get.call({}); } catch (e) { e.name + ': ' + e.message }",
-       "TypeError: Failed to execute 'type' on 'Event': Illegal invocation"},
+       "TypeError: Illegal invocation"},
       {"try { document.dispatchEvent({ type: 'x' }); } catch (e) { e.name + ': ' + e.message }",
        "TypeError: Failed to execute 'dispatchEvent' on 'EventTarget': parameter 1 is not of type 'Event'."},
       {"const e = document.createEvent('Event'); e.initEvent('ping', true, true); let got = '';"
@@ -113,8 +113,10 @@ TEST(SandboxBundleMembers, NodeListsAndHtmlCollectionsAreTheirOwnKinds) {
       {"const c = document.getElementById('root').children; c.length + ' ' + c.namedItem('b').id + ' ' + c.item(0).id"
        " + ' ' + typeof c.forEach + ' ' + Array.from(c).length + ' ' + String(c.namedItem('zz'))",
        "2 b a undefined 2 null"},
-      {"try { new NodeList(); } catch (e) { e.name + ': ' + e.message }", "TypeError: Illegal constructor"},
-      {"try { new HTMLCollection(); } catch (e) { e.name + ': ' + e.message }", "TypeError: Illegal constructor"},
+      {"try { new NodeList(); } catch (e) { e.name + ': ' + e.message }",
+       "TypeError: Failed to construct 'NodeList': Illegal constructor"},
+      {"try { new HTMLCollection(); } catch (e) { e.name + ': ' + e.message }",
+       "TypeError: Failed to construct 'HTMLCollection': Illegal constructor"},
   };
   for (const Case& c : cases) expect_logged(b, c);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "animations/computed_motion.h"
+#include "animations/timing.h"
 #include "computed_style/answer.h"
 #include "document/boxes.h"
 #include "document/engine.h"
@@ -192,6 +194,11 @@ Json computed_style_answer(Core& core, const zwidget_shadow::Document& shadow, i
                                          pseudo.is_string() ? pseudo.as_string() : std::string_view{});
   if (style.is_object() && style.size() > 0 && !pseudo.is_string()) {
     style.set("animation-play-state", animation_play_state(core.animator, id));
+    // The transition and animation longhands, from what the element declares.
+    const auto declared = engine::declared_texts_of(view, id, zwidget_animations::computed_motion_declarations());
+    zwidget_animations::TimingCache timings;
+    for (const auto& [name, value] : zwidget_animations::computed_motion_values(timings, declared))
+      style.set(name, value);
   }
   return style;
 }

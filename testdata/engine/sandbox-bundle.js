@@ -409,7 +409,7 @@
   // read. Neither is constructed by script.
   const kListMaker = Symbol('list maker');
   class NodeList {
-    constructor(key) { if (key !== kListMaker) throw new TypeError('Illegal constructor'); }
+    constructor(key) { if (key !== kListMaker) throw new TypeError("Failed to construct 'NodeList': Illegal constructor"); }
     item(i) { return this[i >>> 0] || null; }
     forEach(fn, self) { for (let i = 0; i < this.length; i++) fn.call(self, this[i], i, this); }
     entries() { return Array.prototype.entries.call(this); }
@@ -418,7 +418,7 @@
   }
   NodeList.prototype[Symbol.iterator] = Array.prototype.values;
   class HTMLCollection {
-    constructor(key) { if (key !== kListMaker) throw new TypeError('Illegal constructor'); }
+    constructor(key) { if (key !== kListMaker) throw new TypeError("Failed to construct 'HTMLCollection': Illegal constructor"); }
     item(i) { return this[i >>> 0] || null; }
     namedItem(name) {
       name = String(name);
@@ -1767,7 +1767,7 @@
   const kEventState = Symbol('event state');
   const eventState = (e, member) => {
     const st = e !== null && typeof e === 'object' ? e[kEventState] : undefined;
-    if (st === undefined) throw new TypeError("Failed to execute '" + member + "' on 'Event': Illegal invocation");
+    if (st === undefined) throw new TypeError('Illegal invocation');
     return st;
   };
   class Event {
