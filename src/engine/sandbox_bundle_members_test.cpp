@@ -113,6 +113,14 @@ TEST(SandboxBundleMembers, NodeListsAndHtmlCollectionsAreTheirOwnKinds) {
       {"const c = document.getElementById('root').children; c.length + ' ' + c.namedItem('b').id + ' ' + c.item(0).id"
        " + ' ' + typeof c.forEach + ' ' + Array.from(c).length + ' ' + String(c.namedItem('zz'))",
        "2 b a undefined 2 null"},
+      // A select's options are a live list of its option elements.
+      {"const s = document.createElement('select'); s.innerHTML = '<option>a</option><optgroup><option value=\"b\" selected>B</option></optgroup>';"
+       " const o = s.options; const before = [o instanceof HTMLOptionsCollection, o instanceof HTMLCollection, o.length, o[1].value,"
+       " o.item(0).textContent, o.selectedIndex, o === s.options, 1 in o, 2 in o].join();"
+       " const c = document.createElement('option'); c.value = 'c'; o.add(c, 0); o.remove(2);"
+       " const after = [...o].map((x) => x.value).join('') + Object.keys(o).join('') + o.length; o.length = 0;"
+       " before + ' ' + after + ' ' + s.querySelectorAll('option').length + ' ' + typeof document.body.options",
+       "true,true,2,b,a,1,true,true,false ca012 0 undefined"},
       {"try { new NodeList(); } catch (e) { e.name + ': ' + e.message }",
        "TypeError: Failed to construct 'NodeList': Illegal constructor"},
       {"try { new HTMLCollection(); } catch (e) { e.name + ': ' + e.message }",

@@ -434,6 +434,64 @@
     Object.defineProperty(list, 'length', { value: nodes.length });
     return list;
   }
+  // A select's live list of options: every read looks at the select's tree as it is now.
+  class HTMLOptionsCollection extends HTMLCollection {
+    add(option, before) {
+      const select = this[kOwner];
+      if (!(option instanceof Element)) throw notOfType('add', 'HTMLOptionsCollection', 1, '(HTMLOptionElement or HTMLOptGroupElement)');
+      const ref = typeof before === 'number' ? this[before] || null : before instanceof Element ? before : null;
+      if (ref && ref._parent) insert(ref._parent, option, ref, 'add');
+      else insert(select, option, null, 'add');
+    }
+    remove(index) {
+      const option = this[+index];
+      if (option) remove(option);
+    }
+    get selectedIndex() { return this[kOwner].selectedIndex; }
+    set selectedIndex(v) { this[kOwner].selectedIndex = v; }
+  }
+  const kOwner = Symbol('owner');
+  function optionsCollection(select) {
+    const options = () => select.querySelectorAll('option');
+    const base = new HTMLCollection(kListMaker);
+    Object.setPrototypeOf(base, HTMLOptionsCollection.prototype);
+    Object.defineProperty(base, kOwner, { value: select });
+    const index = (key) => (typeof key === 'string' && /^(0|[1-9]\d*)$/.test(key) ? +key : -1);
+    return new Proxy(base, {
+      get(t, key, receiver) {
+        if (key === 'length') return options().length;
+        const i = index(key);
+        if (i >= 0) return options()[i];
+        return Reflect.get(t, key, receiver);
+      },
+      set(t, key, value, receiver) {
+        if (key === 'length') {
+          const list = options(), n = Math.max(0, Math.trunc(+value) || 0);
+          for (let k = list.length - 1; k >= n; k--) remove(list[k]);
+          for (let k = list.length; k < n; k++) insert(select, new Element('option', false), null, 'add');
+          return true;
+        }
+        if (index(key) >= 0) {
+          const old = options()[index(key)];
+          if (value === null || value === undefined) { if (old) remove(old); return true; }
+          if (!(value instanceof Element)) return true;
+          if (old) old._parent.replaceChild(value, old); else insert(select, value, null, 'add');
+          return true;
+        }
+        return Reflect.set(t, key, value, receiver);
+      },
+      has(t, key) { return key === 'length' || (index(key) >= 0 ? index(key) < options().length : key in t); },
+      ownKeys(t) { return [...options().keys()].map(String).concat(Reflect.ownKeys(t).filter((k) => k !== 'length')); },
+      getOwnPropertyDescriptor(t, key) {
+        const i = index(key);
+        if (i >= 0) {
+          const o = options()[i];
+          return o ? { value: o, writable: false, enumerable: true, configurable: true } : undefined;
+        }
+        return Reflect.getOwnPropertyDescriptor(t, key);
+      },
+    });
+  }
   const nodeList = (nodes) => fillList(new NodeList(kListMaker), nodes);
   const htmlCollection = (nodes) => fillList(new HTMLCollection(kListMaker), nodes);
   // A browser's TypeError for an argument of the wrong kind.
@@ -658,6 +716,11 @@
       if (this._tag !== 'select') return;
       const index = Math.trunc(+v);
       this.querySelectorAll('option').forEach((o, i) => o.toggleAttribute('selected', i === index));
+    }
+    // A select's options: a live list of its option elements, as HTMLOptionsCollection.
+    get options() {
+      if (this._tag !== 'select' || this._svg) return undefined;
+      return this._options || (this._options = optionsCollection(this));
     }
     get checked() { return this._checked !== null ? this._checked : this.hasAttribute('checked'); }
     set checked(v) {
@@ -2696,6 +2759,7 @@
   g.Text = Text;
   g.NodeList = NodeList;
   g.HTMLCollection = HTMLCollection;
+  g.HTMLOptionsCollection = HTMLOptionsCollection;
   g.Comment = Comment;
   g.DocumentFragment = DocumentFragment;
   g.Document = Document;
