@@ -188,5 +188,29 @@ TEST(SandboxBundleMembers, NodeMethodsThrowABrowsersErrors) {
   EXPECT_EQ(b.body(), "<body>" + kListsMarkup + "</body>");
 }
 
+// An SVG element's geometry comes from the renderer's "svg" query.
+TEST(SandboxBundleMembers, SvgGeometryComesFromTheRenderer) {
+  Bundle b(R"(<svg><path id="p" d="M0 0L30 40"></path><text id="t">x</text></svg><div id="d"></div>)",
+           [](const Json& q) -> std::string {
+             if (q["q"].as_string() != "svg") return R"({"error":"unknown query"})";
+             const std::string method(q["method"].as_string());
+             if (method == "getBBox") return R"({"x":1,"y":2,"width":30,"height":40})";
+             if (method == "getTotalLength") return "50";
+             if (method == "getComputedTextLength") return "7.5";
+             if (method == "getPointAtLength") return R"({"x":)" + zwidget_json::number(q["args"].at(0).as_number() * 0.6) + R"(,"y":4})";
+             return R"({"error":"unsupported"})";
+           });
+  const Case cases[] = {
+      {"const p = document.getElementById('p'), r = p.getBBox(); [r.x, r.y, r.width, r.height, p.getTotalLength(),"
+       " p.getPointAtLength(10).x, p.getPointAtLength(10).y, document.getElementById('t').getComputedTextLength()].join()",
+       "1,2,30,40,50,6,4,7.5"},
+      // An element the renderer does not answer for, or no SVG element, measures nothing.
+      {"const d = document.getElementById('d'), r = d.getBBox(); [r.width, d.getTotalLength(),"
+       " document.createElementNS('http://www.w3.org/2000/svg', 'path').getTotalLength()].join()",
+       "0,0,0"},
+  };
+  for (const Case& c : cases) expect_logged(b, c);
+}
+
 }  // namespace
 }  // namespace zwidget_engine

@@ -802,6 +802,22 @@
       const left = +o.left || 0, top = +o.top || 0;
       scrollElementTo(this, scrollOffset(this, 'left') + left, scrollOffset(this, 'top') + top);
     }
+    // The SVG geometry the renderer answers: a shape's or text's box, a shape's length and
+    // points along it, a text's advance. An element it cannot answer for measures nothing.
+    _svgQuery(method, args) {
+      return this._svg && this._id ? query(args ? { q: 'svg', id: this._id, method, args } : { q: 'svg', id: this._id, method }) : null;
+    }
+    getBBox() {
+      const r = this._svgQuery('getBBox');
+      const n = (k) => (r && typeof r[k] === 'number' ? r[k] : 0);
+      return { x: n('x'), y: n('y'), width: n('width'), height: n('height') };
+    }
+    getTotalLength() { const v = this._svgQuery('getTotalLength'); return typeof v === 'number' ? v : 0; }
+    getComputedTextLength() { const v = this._svgQuery('getComputedTextLength'); return typeof v === 'number' ? v : 0; }
+    getPointAtLength(distance) {
+      const p = this._svgQuery('getPointAtLength', [+distance || 0]);
+      return { x: p && typeof p.x === 'number' ? p.x : 0, y: p && typeof p.y === 'number' ? p.y : 0 };
+    }
     // Element calls the renderer carries out
     _call(method, args) { if (this._id) op({ op: 'call', id: this._id, method, args: args || [] }); }
     focus() { this._call('focus'); }
