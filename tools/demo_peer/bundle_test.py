@@ -6,6 +6,12 @@ helper's " at inline-script-N.js:LINE:COLUMN" is turned into the line of the wid
 Chromium names (" at NAME.html:LINE"), and the column must point at the name of the call that
 failed (an identifier followed by its arguments).
 
+docs/bundles.md's two lists of what the sandbox bundle offers and leaves out together name every
+global, member and event field the scripts of these widgets and of testdata/demo/timing and
+testdata/demo/play use,
+besides the script engine's own (ecmascript-names.txt beside the widgets, recorded once with
+node) and the scripts' own declarations.
+
 Usage: bundle_test.py DEMO-PEER HELPER SOURCE-DIR BUILD-DIR
 """
 
@@ -63,7 +69,57 @@ def logged(stdout, name, html):
     return lines, misplaced
 
 
+KEYWORDS = set("""await break case catch class const continue debugger default delete do else export extends
+false finally for function if import in instanceof let new null of return static super switch this throw true
+try typeof var void while with yield async get set""".split())
+IDENTIFIER = r"[A-Za-z_$][\w$]*"
+
+
+def documented_names():
+    """The names docs/bundles.md's offered and left-out lists give in code spans."""
+    with open(os.path.join(SOURCE, "docs", "bundles.md"), encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("## What the project's sandbox bundle offers a widget")
+    end = text.index("## Script errors")
+    names = set()
+    for span in re.findall(r"`([^`]+)`", text[start:end]):
+        names.update(re.findall(IDENTIFIER, span))
+    return names
+
+
+def script_names(html):
+    """The names the widget's scripts use that they do not declare: globals, members and
+    property names of the objects they give the DOM (string and template texts left out)."""
+    used, declared = set(), set()
+    for code in re.findall(r"<script[^>]*>(.*?)</script>", html, re.S):
+        code = re.sub(r"//[^\n]*", "", code)
+        code = re.sub(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", "''", code)
+        for pattern in (r"(?:const|let|var|function|class)\s+(%s)" % IDENTIFIER,
+                        r"(?:const|let|var)\s*[\[{]([^\]}=]*)[\]}]\s*=",
+                        r"\(([^()]*)\)\s*=>", r"(%s)\s*=>" % IDENTIFIER,
+                        r"function\s*%s?\s*\(([^)]*)\)" % IDENTIFIER, r"catch\s*\((%s)\)" % IDENTIFIER,
+                        r",\s*(%s)\s*=(?!=)" % IDENTIFIER):
+            for m in re.finditer(pattern, code):
+                declared.update(re.findall(IDENTIFIER, m.group(1)))
+        used.update(re.findall(IDENTIFIER, code))
+    return {n for n in used - declared - KEYWORDS if not n.startswith("$") and not n[0].isdigit()}
+
+
 class BundleWidgets(unittest.TestCase):
+    def test_the_documented_lists_name_everything_the_widgets_use(self):
+        with open(os.path.join(folder(), "ecmascript-names.txt"), encoding="utf-8") as f:
+            language = set(f.read().split())
+        documented = documented_names()
+        pages = [os.path.join(folder(), f) for f in os.listdir(folder()) if f.endswith(".html")]
+        for other in ("timing", "play"):
+            at = os.path.join(SOURCE, "testdata", "demo", other)
+            pages += [os.path.join(at, f) for f in os.listdir(at) if f.endswith(".html")]
+        for page in sorted(pages):
+            with open(page, encoding="utf-8") as f:
+                missing = sorted(script_names(f.read()) - language - documented)
+            self.assertEqual(missing, [], os.path.basename(page))
+
+
     def test_the_folder_holds_every_widget_with_its_recording(self):
         present = sorted(f[:-5] for f in os.listdir(folder()) if f.endswith(".html"))
         self.assertEqual(present, sorted(WIDGETS))
