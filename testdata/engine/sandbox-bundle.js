@@ -957,149 +957,143 @@
   // The CSS properties a style declaration offers, by the names Chromium gives them in camelCase;
   // the dashed names ("background-color", "-webkit-transform") and the Webkit-cased ones
   // ("WebkitTransform") are these spelt otherwise. Split into a set at the first test.
-  const kStyleNames =
-    'accentColor additiveSymbols alignContent alignItems alignSelf alignmentBaseline all ' +
-    'anchorName anchorScope animation animationComposition animationDelay animationDirection ' +
-    'animationDuration animationFillMode animationIterationCount animationName animationPlayState ' +
-    'animationRange animationRangeEnd animationRangeStart animationTimeline ' +
-    'animationTimingFunction animationTrigger appRegion appearance ascentOverride aspectRatio ' +
-    'backdropFilter backfaceVisibility background backgroundAttachment backgroundBlendMode ' +
-    'backgroundClip backgroundColor backgroundImage backgroundOrigin backgroundPosition ' +
-    'backgroundPositionX backgroundPositionY backgroundRepeat backgroundSize basePalette ' +
-    'baselineShift baselineSource blockSize border borderBlock borderBlockColor borderBlockEnd ' +
-    'borderBlockEndColor borderBlockEndStyle borderBlockEndWidth borderBlockStart ' +
-    'borderBlockStartColor borderBlockStartStyle borderBlockStartWidth borderBlockStyle ' +
-    'borderBlockWidth borderBottom borderBottomColor borderBottomLeftRadius ' +
-    'borderBottomRightRadius borderBottomStyle borderBottomWidth borderCollapse borderColor ' +
-    'borderEndEndRadius borderEndStartRadius borderImage borderImageOutset borderImageRepeat ' +
-    'borderImageSlice borderImageSource borderImageWidth borderInline borderInlineColor ' +
-    'borderInlineEnd borderInlineEndColor borderInlineEndStyle borderInlineEndWidth ' +
-    'borderInlineStart borderInlineStartColor borderInlineStartStyle borderInlineStartWidth ' +
-    'borderInlineStyle borderInlineWidth borderLeft borderLeftColor borderLeftStyle ' +
-    'borderLeftWidth borderRadius borderRight borderRightColor borderRightStyle borderRightWidth ' +
-    'borderShape borderSpacing borderStartEndRadius borderStartStartRadius borderStyle borderTop ' +
-    'borderTopColor borderTopLeftRadius borderTopRightRadius borderTopStyle borderTopWidth ' +
-    'borderWidth bottom boxDecorationBreak boxShadow boxSizing breakAfter breakBefore breakInside ' +
-    'bufferedRendering captionSide caretAnimation caretColor caretShape clear clip clipPath ' +
-    'clipRule color colorInterpolation colorInterpolationFilters colorRendering colorScheme ' +
-    'columnCount columnFill columnGap columnHeight columnRule columnRuleBreak columnRuleColor ' +
-    'columnRuleInset columnRuleInsetCap columnRuleInsetCapEnd columnRuleInsetCapStart ' +
-    'columnRuleInsetEnd columnRuleInsetJunction columnRuleInsetJunctionEnd ' +
-    'columnRuleInsetJunctionStart columnRuleInsetStart columnRuleStyle columnRuleVisibilityItems ' +
-    'columnRuleWidth columnSpan columnWidth columnWrap columns contain containIntrinsicBlockSize ' +
-    'containIntrinsicHeight containIntrinsicInlineSize containIntrinsicSize containIntrinsicWidth ' +
-    'container containerName containerType content contentVisibility cornerBlockEndShape ' +
-    'cornerBlockStartShape cornerBottomLeftShape cornerBottomRightShape cornerBottomShape ' +
-    'cornerEndEndShape cornerEndStartShape cornerInlineEndShape cornerInlineStartShape ' +
-    'cornerLeftShape cornerRightShape cornerShape cornerStartEndShape cornerStartStartShape ' +
-    'cornerTopLeftShape cornerTopRightShape cornerTopShape counterIncrement counterReset ' +
-    'counterSet cursor cx cy d descentOverride direction display dominantBaseline ' +
-    'dynamicRangeLimit emptyCells fallback fieldSizing fill fillOpacity fillRule filter flex ' +
-    'flexBasis flexDirection flexFlow flexGrow flexLineCount flexShrink flexWrap float floodColor ' +
-    'floodOpacity font fontDisplay fontFamily fontFeatureSettings fontKerning ' +
-    'fontLanguageOverride fontOpticalSizing fontPalette fontSize fontSizeAdjust fontStretch ' +
-    'fontStyle fontSynthesis fontSynthesisSmallCaps fontSynthesisStyle fontSynthesisWeight ' +
-    'fontVariant fontVariantAlternates fontVariantCaps fontVariantEastAsian fontVariantEmoji ' +
-    'fontVariantLigatures fontVariantNumeric fontVariantPosition fontVariationSettings fontWeight ' +
-    'forcedColorAdjust frameSizing gap grid gridArea gridAutoColumns gridAutoFlow gridAutoRows ' +
-    'gridColumn gridColumnEnd gridColumnGap gridColumnStart gridGap gridRow gridRowEnd gridRowGap ' +
-    'gridRowStart gridTemplate gridTemplateAreas gridTemplateColumns gridTemplateRows height ' +
-    'hyphenateCharacter hyphenateLimitChars hyphens imageOrientation imageRendering inherits ' +
-    'initialLetter initialValue inlineSize inset insetBlock insetBlockEnd insetBlockStart ' +
-    'insetInline insetInlineEnd insetInlineStart interactivity interestDelay interestDelayEnd ' +
-    'interestDelayStart interpolateSize isolation justifyContent justifyItems justifySelf left ' +
-    'letterSpacing lightingColor lineBreak lineGapOverride lineHeight listStyle listStyleImage ' +
-    'listStylePosition listStyleType margin marginBlock marginBlockEnd marginBlockStart ' +
-    'marginBottom marginInline marginInlineEnd marginInlineStart marginLeft marginRight marginTop ' +
-    'marginTrim marker markerEnd markerMid markerStart mask maskClip maskComposite maskImage ' +
-    'maskMode maskOrigin maskPosition maskRepeat maskSize maskType mathDepth mathShift mathStyle ' +
-    'maxBlockSize maxHeight maxInlineSize maxWidth minBlockSize minHeight minInlineSize minWidth ' +
-    'mixBlendMode navigation negative objectFit objectPosition objectViewBox offset offsetAnchor ' +
-    'offsetDistance offsetPath offsetPosition offsetRotate opacity order orphans outline ' +
-    'outlineColor outlineOffset outlineStyle outlineWidth overflow overflowAnchor overflowBlock ' +
-    'overflowClipMargin overflowInline overflowWrap overflowX overflowY overlay overrideColors ' +
-    'overscrollBehavior overscrollBehaviorBlock overscrollBehaviorInline overscrollBehaviorX ' +
-    'overscrollBehaviorY pad padding paddingBlock paddingBlockEnd paddingBlockStart paddingBottom ' +
-    'paddingInline paddingInlineEnd paddingInlineStart paddingLeft paddingRight paddingTop page ' +
-    'pageBreakAfter pageBreakBefore pageBreakInside pageMarginSafety pageOrientation paintOrder ' +
-    'perspective perspectiveOrigin placeContent placeItems placeSelf pointerEvents position ' +
-    'positionAnchor positionArea positionTry positionTryFallbacks positionTryOrder ' +
-    'positionVisibility prefix printColorAdjust quotes r range readingFlow readingOrder resize ' +
-    'result right rotate rowGap rowRule rowRuleBreak rowRuleColor rowRuleInset rowRuleInsetCap ' +
-    'rowRuleInsetCapEnd rowRuleInsetCapStart rowRuleInsetEnd rowRuleInsetJunction ' +
-    'rowRuleInsetJunctionEnd rowRuleInsetJunctionStart rowRuleInsetStart rowRuleStyle ' +
-    'rowRuleVisibilityItems rowRuleWidth rubyAlign rubyOverhang rubyPosition rule ruleBreak ' +
-    'ruleColor ruleInset ruleInsetCap ruleInsetEnd ruleInsetJunction ruleInsetStart ruleOverlap ' +
-    'ruleStyle ruleVisibilityItems ruleWidth rx ry scale scrollAxisLock scrollBehavior ' +
-    'scrollInitialTarget scrollMargin scrollMarginBlock scrollMarginBlockEnd ' +
-    'scrollMarginBlockStart scrollMarginBottom scrollMarginInline scrollMarginInlineEnd ' +
-    'scrollMarginInlineStart scrollMarginLeft scrollMarginRight scrollMarginTop scrollMarkerGroup ' +
-    'scrollPadding scrollPaddingBlock scrollPaddingBlockEnd scrollPaddingBlockStart ' +
-    'scrollPaddingBottom scrollPaddingInline scrollPaddingInlineEnd scrollPaddingInlineStart ' +
-    'scrollPaddingLeft scrollPaddingRight scrollPaddingTop scrollSnapAlign scrollSnapStop ' +
-    'scrollSnapType scrollTargetGroup scrollTimeline scrollTimelineAxis scrollTimelineName ' +
-    'scrollbarColor scrollbarGutter scrollbarWidth shapeImageThreshold shapeMargin shapeOutside ' +
-    'shapeRendering size sizeAdjust speak speakAs src stopColor stopOpacity stroke ' +
-    'strokeDasharray strokeDashoffset strokeLinecap strokeLinejoin strokeMiterlimit strokeOpacity ' +
-    'strokeWidth suffix symbols syntax system tabSize tableLayout textAlign textAlignLast ' +
-    'textAnchor textAutospace textBox textBoxEdge textBoxTrim textCombineUpright textDecoration ' +
-    'textDecorationColor textDecorationLine textDecorationSkipInk textDecorationStyle ' +
-    'textDecorationThickness textEmphasis textEmphasisColor textEmphasisPosition ' +
-    'textEmphasisStyle textFit textIndent textJustify textOrientation textOverflow textRendering ' +
-    'textShadow textSizeAdjust textSpacingTrim textTransform textUnderlineOffset ' +
-    'textUnderlinePosition textWrap textWrapMode textWrapStyle timelineScope timelineTrigger ' +
-    'timelineTriggerActivationRange timelineTriggerActivationRangeEnd ' +
-    'timelineTriggerActivationRangeStart timelineTriggerActiveRange timelineTriggerActiveRangeEnd ' +
-    'timelineTriggerActiveRangeStart timelineTriggerName timelineTriggerSource top touchAction ' +
-    'transform transformBox transformOrigin transformStyle transition transitionBehavior ' +
-    'transitionDelay transitionDuration transitionProperty transitionTimingFunction translate ' +
-    'triggerScope types unicodeBidi unicodeRange userSelect vectorEffect verticalAlign ' +
-    'viewTimeline viewTimelineAxis viewTimelineInset viewTimelineName viewTransitionClass ' +
-    'viewTransitionGroup viewTransitionName viewTransitionScope visibility webkitAlignContent ' +
-    'webkitAlignItems webkitAlignSelf webkitAnimation webkitAnimationDelay ' +
-    'webkitAnimationDirection webkitAnimationDuration webkitAnimationFillMode ' +
-    'webkitAnimationIterationCount webkitAnimationName webkitAnimationPlayState ' +
-    'webkitAnimationTimingFunction webkitAppRegion webkitAppearance webkitBackfaceVisibility ' +
-    'webkitBackgroundClip webkitBackgroundOrigin webkitBackgroundSize webkitBorderAfter ' +
-    'webkitBorderAfterColor webkitBorderAfterStyle webkitBorderAfterWidth webkitBorderBefore ' +
-    'webkitBorderBeforeColor webkitBorderBeforeStyle webkitBorderBeforeWidth ' +
-    'webkitBorderBottomLeftRadius webkitBorderBottomRightRadius webkitBorderEnd ' +
-    'webkitBorderEndColor webkitBorderEndStyle webkitBorderEndWidth webkitBorderHorizontalSpacing ' +
-    'webkitBorderImage webkitBorderRadius webkitBorderStart webkitBorderStartColor ' +
-    'webkitBorderStartStyle webkitBorderStartWidth webkitBorderTopLeftRadius ' +
-    'webkitBorderTopRightRadius webkitBorderVerticalSpacing webkitBoxAlign ' +
-    'webkitBoxDecorationBreak webkitBoxDirection webkitBoxFlex webkitBoxOrdinalGroup ' +
-    'webkitBoxOrient webkitBoxPack webkitBoxReflect webkitBoxShadow webkitBoxSizing ' +
-    'webkitClipPath webkitColumnBreakAfter webkitColumnBreakBefore webkitColumnBreakInside ' +
-    'webkitColumnCount webkitColumnGap webkitColumnRule webkitColumnRuleColor ' +
-    'webkitColumnRuleStyle webkitColumnRuleWidth webkitColumnSpan webkitColumnWidth webkitColumns ' +
-    'webkitFilter webkitFlex webkitFlexBasis webkitFlexDirection webkitFlexFlow webkitFlexGrow ' +
-    'webkitFlexShrink webkitFlexWrap webkitFontFeatureSettings webkitFontSmoothing ' +
-    'webkitHyphenateCharacter webkitJustifyContent webkitLineBreak webkitLineClamp webkitLocale ' +
-    'webkitLogicalHeight webkitLogicalWidth webkitMarginAfter webkitMarginBefore webkitMarginEnd ' +
-    'webkitMarginStart webkitMask webkitMaskBoxImage webkitMaskBoxImageOutset ' +
-    'webkitMaskBoxImageRepeat webkitMaskBoxImageSlice webkitMaskBoxImageSource ' +
-    'webkitMaskBoxImageWidth webkitMaskClip webkitMaskComposite webkitMaskImage webkitMaskOrigin ' +
-    'webkitMaskPosition webkitMaskPositionX webkitMaskPositionY webkitMaskRepeat webkitMaskSize ' +
-    'webkitMaxLogicalHeight webkitMaxLogicalWidth webkitMinLogicalHeight webkitMinLogicalWidth ' +
-    'webkitOpacity webkitOrder webkitPaddingAfter webkitPaddingBefore webkitPaddingEnd ' +
-    'webkitPaddingStart webkitPerspective webkitPerspectiveOrigin webkitPerspectiveOriginX ' +
-    'webkitPerspectiveOriginY webkitPrintColorAdjust webkitRtlOrdering webkitRubyPosition ' +
-    'webkitShapeImageThreshold webkitShapeMargin webkitShapeOutside webkitTapHighlightColor ' +
-    'webkitTextCombine webkitTextDecorationsInEffect webkitTextEmphasis webkitTextEmphasisColor ' +
-    'webkitTextEmphasisPosition webkitTextEmphasisStyle webkitTextFillColor webkitTextOrientation ' +
-    'webkitTextSecurity webkitTextSizeAdjust webkitTextStroke webkitTextStrokeColor ' +
-    'webkitTextStrokeWidth webkitTransform webkitTransformOrigin webkitTransformOriginX ' +
-    'webkitTransformOriginY webkitTransformOriginZ webkitTransformStyle webkitTransition ' +
-    'webkitTransitionDelay webkitTransitionDuration webkitTransitionProperty ' +
-    'webkitTransitionTimingFunction webkitUserDrag webkitUserModify webkitUserSelect ' +
-    'webkitWritingMode whiteSpace whiteSpaceCollapse widows width willChange windowDrag wordBreak ' +
-    'wordSpacing wordWrap writingMode x y zIndex zoom';
+  const kStyleNames = `
+    accentColor additiveSymbols alignContent alignItems alignSelf alignmentBaseline all anchorName
+    anchorScope animation animationComposition animationDelay animationDirection animationDuration
+    animationFillMode animationIterationCount animationName animationPlayState animationRange
+    animationRangeEnd animationRangeStart animationTimeline animationTimingFunction animationTrigger
+    appRegion appearance ascentOverride aspectRatio backdropFilter backfaceVisibility background
+    backgroundAttachment backgroundBlendMode backgroundClip backgroundColor backgroundImage
+    backgroundOrigin backgroundPosition backgroundPositionX backgroundPositionY backgroundRepeat
+    backgroundSize basePalette baselineShift baselineSource blockSize border borderBlock
+    borderBlockColor borderBlockEnd borderBlockEndColor borderBlockEndStyle borderBlockEndWidth
+    borderBlockStart borderBlockStartColor borderBlockStartStyle borderBlockStartWidth
+    borderBlockStyle borderBlockWidth borderBottom borderBottomColor borderBottomLeftRadius
+    borderBottomRightRadius borderBottomStyle borderBottomWidth borderCollapse borderColor
+    borderEndEndRadius borderEndStartRadius borderImage borderImageOutset borderImageRepeat
+    borderImageSlice borderImageSource borderImageWidth borderInline borderInlineColor
+    borderInlineEnd borderInlineEndColor borderInlineEndStyle borderInlineEndWidth borderInlineStart
+    borderInlineStartColor borderInlineStartStyle borderInlineStartWidth borderInlineStyle
+    borderInlineWidth borderLeft borderLeftColor borderLeftStyle borderLeftWidth borderRadius
+    borderRight borderRightColor borderRightStyle borderRightWidth borderShape borderSpacing
+    borderStartEndRadius borderStartStartRadius borderStyle borderTop borderTopColor
+    borderTopLeftRadius borderTopRightRadius borderTopStyle borderTopWidth borderWidth bottom
+    boxDecorationBreak boxShadow boxSizing breakAfter breakBefore breakInside bufferedRendering
+    captionSide caretAnimation caretColor caretShape clear clip clipPath clipRule color
+    colorInterpolation colorInterpolationFilters colorRendering colorScheme columnCount columnFill
+    columnGap columnHeight columnRule columnRuleBreak columnRuleColor columnRuleInset
+    columnRuleInsetCap columnRuleInsetCapEnd columnRuleInsetCapStart columnRuleInsetEnd
+    columnRuleInsetJunction columnRuleInsetJunctionEnd columnRuleInsetJunctionStart
+    columnRuleInsetStart columnRuleStyle columnRuleVisibilityItems columnRuleWidth columnSpan
+    columnWidth columnWrap columns contain containIntrinsicBlockSize containIntrinsicHeight
+    containIntrinsicInlineSize containIntrinsicSize containIntrinsicWidth container containerName
+    containerType content contentVisibility cornerBlockEndShape cornerBlockStartShape
+    cornerBottomLeftShape cornerBottomRightShape cornerBottomShape cornerEndEndShape
+    cornerEndStartShape cornerInlineEndShape cornerInlineStartShape cornerLeftShape cornerRightShape
+    cornerShape cornerStartEndShape cornerStartStartShape cornerTopLeftShape cornerTopRightShape
+    cornerTopShape counterIncrement counterReset counterSet cursor cx cy d descentOverride direction
+    display dominantBaseline dynamicRangeLimit emptyCells fallback fieldSizing fill fillOpacity
+    fillRule filter flex flexBasis flexDirection flexFlow flexGrow flexLineCount flexShrink flexWrap
+    float floodColor floodOpacity font fontDisplay fontFamily fontFeatureSettings fontKerning
+    fontLanguageOverride fontOpticalSizing fontPalette fontSize fontSizeAdjust fontStretch fontStyle
+    fontSynthesis fontSynthesisSmallCaps fontSynthesisStyle fontSynthesisWeight fontVariant
+    fontVariantAlternates fontVariantCaps fontVariantEastAsian fontVariantEmoji fontVariantLigatures
+    fontVariantNumeric fontVariantPosition fontVariationSettings fontWeight forcedColorAdjust
+    frameSizing gap grid gridArea gridAutoColumns gridAutoFlow gridAutoRows gridColumn gridColumnEnd
+    gridColumnGap gridColumnStart gridGap gridRow gridRowEnd gridRowGap gridRowStart gridTemplate
+    gridTemplateAreas gridTemplateColumns gridTemplateRows height hyphenateCharacter
+    hyphenateLimitChars hyphens imageOrientation imageRendering inherits initialLetter initialValue
+    inlineSize inset insetBlock insetBlockEnd insetBlockStart insetInline insetInlineEnd
+    insetInlineStart interactivity interestDelay interestDelayEnd interestDelayStart interpolateSize
+    isolation justifyContent justifyItems justifySelf left letterSpacing lightingColor lineBreak
+    lineGapOverride lineHeight listStyle listStyleImage listStylePosition listStyleType margin
+    marginBlock marginBlockEnd marginBlockStart marginBottom marginInline marginInlineEnd
+    marginInlineStart marginLeft marginRight marginTop marginTrim marker markerEnd markerMid
+    markerStart mask maskClip maskComposite maskImage maskMode maskOrigin maskPosition maskRepeat
+    maskSize maskType mathDepth mathShift mathStyle maxBlockSize maxHeight maxInlineSize maxWidth
+    minBlockSize minHeight minInlineSize minWidth mixBlendMode navigation negative objectFit
+    objectPosition objectViewBox offset offsetAnchor offsetDistance offsetPath offsetPosition
+    offsetRotate opacity order orphans outline outlineColor outlineOffset outlineStyle outlineWidth
+    overflow overflowAnchor overflowBlock overflowClipMargin overflowInline overflowWrap overflowX
+    overflowY overlay overrideColors overscrollBehavior overscrollBehaviorBlock
+    overscrollBehaviorInline overscrollBehaviorX overscrollBehaviorY pad padding paddingBlock
+    paddingBlockEnd paddingBlockStart paddingBottom paddingInline paddingInlineEnd
+    paddingInlineStart paddingLeft paddingRight paddingTop page pageBreakAfter pageBreakBefore
+    pageBreakInside pageMarginSafety pageOrientation paintOrder perspective perspectiveOrigin
+    placeContent placeItems placeSelf pointerEvents position positionAnchor positionArea positionTry
+    positionTryFallbacks positionTryOrder positionVisibility prefix printColorAdjust quotes r range
+    readingFlow readingOrder resize result right rotate rowGap rowRule rowRuleBreak rowRuleColor
+    rowRuleInset rowRuleInsetCap rowRuleInsetCapEnd rowRuleInsetCapStart rowRuleInsetEnd
+    rowRuleInsetJunction rowRuleInsetJunctionEnd rowRuleInsetJunctionStart rowRuleInsetStart
+    rowRuleStyle rowRuleVisibilityItems rowRuleWidth rubyAlign rubyOverhang rubyPosition rule
+    ruleBreak ruleColor ruleInset ruleInsetCap ruleInsetEnd ruleInsetJunction ruleInsetStart
+    ruleOverlap ruleStyle ruleVisibilityItems ruleWidth rx ry scale scrollAxisLock scrollBehavior
+    scrollInitialTarget scrollMargin scrollMarginBlock scrollMarginBlockEnd scrollMarginBlockStart
+    scrollMarginBottom scrollMarginInline scrollMarginInlineEnd scrollMarginInlineStart
+    scrollMarginLeft scrollMarginRight scrollMarginTop scrollMarkerGroup scrollPadding
+    scrollPaddingBlock scrollPaddingBlockEnd scrollPaddingBlockStart scrollPaddingBottom
+    scrollPaddingInline scrollPaddingInlineEnd scrollPaddingInlineStart scrollPaddingLeft
+    scrollPaddingRight scrollPaddingTop scrollSnapAlign scrollSnapStop scrollSnapType
+    scrollTargetGroup scrollTimeline scrollTimelineAxis scrollTimelineName scrollbarColor
+    scrollbarGutter scrollbarWidth shapeImageThreshold shapeMargin shapeOutside shapeRendering size
+    sizeAdjust speak speakAs src stopColor stopOpacity stroke strokeDasharray strokeDashoffset
+    strokeLinecap strokeLinejoin strokeMiterlimit strokeOpacity strokeWidth suffix symbols syntax
+    system tabSize tableLayout textAlign textAlignLast textAnchor textAutospace textBox textBoxEdge
+    textBoxTrim textCombineUpright textDecoration textDecorationColor textDecorationLine
+    textDecorationSkipInk textDecorationStyle textDecorationThickness textEmphasis textEmphasisColor
+    textEmphasisPosition textEmphasisStyle textFit textIndent textJustify textOrientation
+    textOverflow textRendering textShadow textSizeAdjust textSpacingTrim textTransform
+    textUnderlineOffset textUnderlinePosition textWrap textWrapMode textWrapStyle timelineScope
+    timelineTrigger timelineTriggerActivationRange timelineTriggerActivationRangeEnd
+    timelineTriggerActivationRangeStart timelineTriggerActiveRange timelineTriggerActiveRangeEnd
+    timelineTriggerActiveRangeStart timelineTriggerName timelineTriggerSource top touchAction
+    transform transformBox transformOrigin transformStyle transition transitionBehavior
+    transitionDelay transitionDuration transitionProperty transitionTimingFunction translate
+    triggerScope types unicodeBidi unicodeRange userSelect vectorEffect verticalAlign viewTimeline
+    viewTimelineAxis viewTimelineInset viewTimelineName viewTransitionClass viewTransitionGroup
+    viewTransitionName viewTransitionScope visibility webkitAlignContent webkitAlignItems
+    webkitAlignSelf webkitAnimation webkitAnimationDelay webkitAnimationDirection
+    webkitAnimationDuration webkitAnimationFillMode webkitAnimationIterationCount
+    webkitAnimationName webkitAnimationPlayState webkitAnimationTimingFunction webkitAppRegion
+    webkitAppearance webkitBackfaceVisibility webkitBackgroundClip webkitBackgroundOrigin
+    webkitBackgroundSize webkitBorderAfter webkitBorderAfterColor webkitBorderAfterStyle
+    webkitBorderAfterWidth webkitBorderBefore webkitBorderBeforeColor webkitBorderBeforeStyle
+    webkitBorderBeforeWidth webkitBorderBottomLeftRadius webkitBorderBottomRightRadius
+    webkitBorderEnd webkitBorderEndColor webkitBorderEndStyle webkitBorderEndWidth
+    webkitBorderHorizontalSpacing webkitBorderImage webkitBorderRadius webkitBorderStart
+    webkitBorderStartColor webkitBorderStartStyle webkitBorderStartWidth webkitBorderTopLeftRadius
+    webkitBorderTopRightRadius webkitBorderVerticalSpacing webkitBoxAlign webkitBoxDecorationBreak
+    webkitBoxDirection webkitBoxFlex webkitBoxOrdinalGroup webkitBoxOrient webkitBoxPack
+    webkitBoxReflect webkitBoxShadow webkitBoxSizing webkitClipPath webkitColumnBreakAfter
+    webkitColumnBreakBefore webkitColumnBreakInside webkitColumnCount webkitColumnGap
+    webkitColumnRule webkitColumnRuleColor webkitColumnRuleStyle webkitColumnRuleWidth
+    webkitColumnSpan webkitColumnWidth webkitColumns webkitFilter webkitFlex webkitFlexBasis
+    webkitFlexDirection webkitFlexFlow webkitFlexGrow webkitFlexShrink webkitFlexWrap
+    webkitFontFeatureSettings webkitFontSmoothing webkitHyphenateCharacter webkitJustifyContent
+    webkitLineBreak webkitLineClamp webkitLocale webkitLogicalHeight webkitLogicalWidth
+    webkitMarginAfter webkitMarginBefore webkitMarginEnd webkitMarginStart webkitMask
+    webkitMaskBoxImage webkitMaskBoxImageOutset webkitMaskBoxImageRepeat webkitMaskBoxImageSlice
+    webkitMaskBoxImageSource webkitMaskBoxImageWidth webkitMaskClip webkitMaskComposite
+    webkitMaskImage webkitMaskOrigin webkitMaskPosition webkitMaskPositionX webkitMaskPositionY
+    webkitMaskRepeat webkitMaskSize webkitMaxLogicalHeight webkitMaxLogicalWidth
+    webkitMinLogicalHeight webkitMinLogicalWidth webkitOpacity webkitOrder webkitPaddingAfter
+    webkitPaddingBefore webkitPaddingEnd webkitPaddingStart webkitPerspective
+    webkitPerspectiveOrigin webkitPerspectiveOriginX webkitPerspectiveOriginY webkitPrintColorAdjust
+    webkitRtlOrdering webkitRubyPosition webkitShapeImageThreshold webkitShapeMargin
+    webkitShapeOutside webkitTapHighlightColor webkitTextCombine webkitTextDecorationsInEffect
+    webkitTextEmphasis webkitTextEmphasisColor webkitTextEmphasisPosition webkitTextEmphasisStyle
+    webkitTextFillColor webkitTextOrientation webkitTextSecurity webkitTextSizeAdjust
+    webkitTextStroke webkitTextStrokeColor webkitTextStrokeWidth webkitTransform
+    webkitTransformOrigin webkitTransformOriginX webkitTransformOriginY webkitTransformOriginZ
+    webkitTransformStyle webkitTransition webkitTransitionDelay webkitTransitionDuration
+    webkitTransitionProperty webkitTransitionTimingFunction webkitUserDrag webkitUserModify
+    webkitUserSelect webkitWritingMode whiteSpace whiteSpaceCollapse widows width willChange
+    windowDrag wordBreak wordSpacing wordWrap writingMode x y zIndex zoom`;
   let styleNames = null;
   // Whether `key` names a property of a style declaration (`key in el.style`); a custom
   // property is no member of it.
   function isStyleName(key) {
-    if (styleNames === null) styleNames = new Set(kStyleNames.split(' '));
+    if (styleNames === null) styleNames = new Set(kStyleNames.trim().split(/\s+/));
     if (styleNames.has(key) || key === 'cssFloat') return true;
     if (key.startsWith('Webkit')) return styleNames.has('w' + key.slice(1));
     if (!key.includes('-') || key.startsWith('--') || key !== key.toLowerCase()) return false;
