@@ -175,6 +175,8 @@ TEST(SandboxBundleMembers, NodeMethodsThrowABrowsersErrors) {
        "NotFoundError: Failed to execute 'removeChild' on 'Node': The node to be removed is not a child of this node."},
       {"document.body.replaceChild(document.createElement('i'), 3)",
        "TypeError: Failed to execute 'replaceChild' on 'Node': parameter 2 is not of type 'Node'."},
+      {"document.body.replaceChild(document.createElement('i'), null)",
+       "TypeError: Failed to execute 'replaceChild' on 'Node': parameter 2 is not of type 'Node'."},
       {"document.getElementById('a').appendChild(document.getElementById('root'))",
        "HierarchyRequestError: Failed to execute 'appendChild' on 'Node': The new child element contains the parent."},
       {"Node.prototype.appendChild.call({}, document.body)", "TypeError: Illegal invocation"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "animations/computed_motion.h"
 #include "computed_style/answer.h"
 #include "document/engine.h"
 #include "renderer/core.h"
@@ -133,8 +134,14 @@ TEST(ElementAnswer, KindsAndTheirEdgeCases) {
 TEST(ElementAnswer, ComputedStyleAnswersEveryProperty) {
   ElementPage p;
   const zwidget_json::Json cs = p.core.answer(p.shadow, json(R"({"q":"cs","id":2})"));
-  // Every property of the computed style, and animation-play-state from the animator.
-  EXPECT_EQ(cs.members().size(), zwidget_computed_style::kAnswerKeys + 1);
+  // Every property of the computed style, animation-play-state from the animator, and the
+  // transition and animation longhands from the element's declarations (none here: their
+  // initial values).
+  EXPECT_EQ(cs.members().size(),
+            zwidget_computed_style::kAnswerKeys + 1 + zwidget_animations::computed_motion_longhands().size());
+  EXPECT_EQ(cs["transition-property"].as_string(), "all");
+  EXPECT_EQ(cs["transition-duration"].as_string(), "0s");
+  EXPECT_EQ(cs["animation-name"].as_string(), "none");
   EXPECT_EQ(cs["width"].as_string(), "100px");
   EXPECT_EQ(cs["border-top-width"].as_string(), "10px");
 }

@@ -273,7 +273,8 @@
     }
     replaceChild(node, old) {
       checkNodeArguments(this, 'replaceChild', node, old);
-      if (old === null || old._parent !== this) fail('NotFoundError', "Failed to execute 'replaceChild' on 'Node': The node to be replaced is not a child of this node.");
+      if (!(old instanceof Node)) throw notOfType('replaceChild', 'Node', 2, 'Node');
+      if (old._parent !== this) fail('NotFoundError', "Failed to execute 'replaceChild' on 'Node': The node to be replaced is not a child of this node.");
       if (node === old) return old;
       const ref = old._next === node ? node._next : old._next;
       insertionCheck(this, node, null, 'replaceChild');
