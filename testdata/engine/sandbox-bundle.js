@@ -757,7 +757,11 @@
       const fragment = parseFragment(String(html), context);
       adjacent(this, w, fragment);
     }
-    insertAdjacentElement(where, el) { adjacent(this, String(where).toLowerCase(), el); return el; }
+    insertAdjacentElement(where, el) {
+      if (!(el instanceof Element)) throw notOfType('insertAdjacentElement', 'Element', 2, 'Element');
+      adjacent(this, String(where).toLowerCase(), el);
+      return el;
+    }
     insertAdjacentText(where, text) { adjacent(this, String(where).toLowerCase(), new Text(String(text))); }
     get innerText() { return this.textContent; }
     set innerText(v) { this.textContent = v; }
@@ -2347,8 +2351,15 @@
       idMemo.set(id, found);
       return found;
     }
-    importNode(n, deep) { return clone(n, !!deep); }
-    adoptNode(n) { if (n._parent) remove(n); return n; }
+    importNode(n, deep) {
+      if (!(n instanceof Node)) throw notOfType('importNode', 'Document', 1, 'Node');
+      return clone(n, !!deep);
+    }
+    adoptNode(n) {
+      if (!(n instanceof Node)) throw notOfType('adoptNode', 'Document', 1, 'Node');
+      if (n._parent) remove(n);
+      return n;
+    }
   }
   let treeVersion = 0;
   let idMemoVersion = -1;
@@ -2383,6 +2394,7 @@
   }
 
   function getComputedStyle(el, pseudo) {
+    if (!(el instanceof Element)) throw notOfType('getComputedStyle', 'Window', 1, 'Element');
     const values = el instanceof Element && el._id ? query(pseudo ? { q: 'cs', id: el._id, pseudo: String(pseudo) } : { q: 'cs', id: el._id }) : null;
     const map = values && typeof values === 'object' ? values : {};
     const style = {
