@@ -505,6 +505,32 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   EXPECT_EQ(b.all_logs(), "info:window capture 1\ninfo:document bubble other #document\n");
 }
 
+// Each event the renderer's animations and transitions send reaches the element's handler
+// property as a trusted, bubbling event with the renderer's fields.
+TEST(SandboxBundle, AnimationEventsReachTheirHandlerProperties) {
+  Bundle b(R"(<div id="box"></div>)");
+  const std::string box = std::to_string(b.node("box"));
+  struct Case {
+    const char* type;
+    const char* name;  // the field that names the animation or the property
+  };
+  const Case cases[] = {
+      {"animationstart", "animationName"}, {"animationiteration", "animationName"},
+      {"animationend", "animationName"},   {"transitionrun", "propertyName"},
+      {"transitionstart", "propertyName"}, {"transitionend", "propertyName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string type = c.type, name = c.name;
+    b.run("document.getElementById('box').on" + type + " = (e) => console.log([e.type, e." + name +
+          ", e.elapsedTime, e.isTrusted, e.bubbles].join(' '));");
+    b.logs.clear();
+    b.tick("event", R"({"type":")" + type + R"(","targetId":)" + box + R"(,")" + name +
+                        R"(":"spin","elapsedTime":0.5})");
+    EXPECT_EQ(b.all_logs(), "info:" + type + " spin 0.5 true true\n");
+  }
+}
+
 // A renderer event's listeners are each followed by a microtask checkpoint, as the HTML event
 // loop runs them; a dispatch from script runs every listener first. A listener's throw stops
 // neither the dispatch nor its checkpoints and is reported once.
