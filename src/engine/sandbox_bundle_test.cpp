@@ -557,6 +557,18 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
     for (let i = 1; i <= 22; i++) inner.addEventListener('contextmenu', () => { log('K' + i); later('k' + i); });
   )");
   const std::string inner = std::to_string(b.node("inner"));
+  // The 22 contextmenu listeners: each of those before the last round of jobs with its
+  // microtask, then the rest, then their microtasks ("K1 k1 ... K19 k19 K20 K21 K22 k20 k21 k22").
+  std::string past_the_rounds;
+  const auto add = [&](char c, int i) {
+    past_the_rounds += (past_the_rounds.empty() ? "" : " ") + std::string(1, c) + std::to_string(i);
+  };
+  for (int i = 1; i < kJobRounds; ++i) {
+    add('K', i);
+    add('k', i);
+  }
+  for (int i = kJobRounds; i <= 22; ++i) add('K', i);
+  for (int i = kJobRounds; i <= 22; ++i) add('k', i);
   struct Case {
     std::string type;
     std::string order;
@@ -571,8 +583,7 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
       // el.click() inside a listener dispatches at once, its microtasks after the listener.
       {"dblclick", "D C D end mD mC"},
       // Past the engine's rounds of jobs the listeners left run together, none lost.
-      {"contextmenu", "K1 k1 K2 k2 K3 k3 K4 k4 K5 k5 K6 k6 K7 k7 K8 k8 K9 k9 K10 k10 K11 k11 K12 k12 K13 k13 "
-                      "K14 k14 K15 k15 K16 k16 K17 k17 K18 k18 K19 k19 K20 K21 K22 k20 k21 k22"},
+      {"contextmenu", past_the_rounds},
   };
   for (const Case& c : cases) {
     b.logs.clear();
