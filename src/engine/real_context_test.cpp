@@ -142,9 +142,10 @@ TEST(EngineOverVemla, HostileWidgetsEndAloneWithTheirReasons) {
 }
 
 // The demo's sandbox bundle pauses an input event's dispatch after each listener for a round of
-// the engine's promise jobs, and runs the listeners left together before the rounds run out:
-// with more listeners than rounds, each of the first listeners but the last round's is followed
-// by its microtask, and the rest run before all of theirs, within the one event.
+// the engine's promise jobs, and runs the listeners left together before the rounds run out: with
+// more listeners than rounds, those of every round but the last each run with their microtask
+// after them, and the rest run together before theirs, all within the one event. A bundle that
+// counted on more rounds than the engine runs would leave listeners for the next task.
 TEST(EngineOverVemla, AnInputEventsListenersAllRunWithinTheEnginesJobRounds) {
   const int listeners = kJobRounds + 3;
   Widget w("<p>x</p><script>for (let i = 1; i <= " + std::to_string(listeners) +
