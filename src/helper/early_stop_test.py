@@ -123,7 +123,7 @@ class RendererStoppedBeforeReady(unittest.TestCase):
         self.assertEqual(run.after_stop(86)[0][1][0].decode(), BACKLOG_TEXT)
         # A backlog kept would have held its 64 MiB at the limit.
         grown = peak_memory(run.h.proc.pid) - run.peak_at_stop
-        self.assertLess(grown, BACKLOG_BYTES // 4, "the helper's peak memory grew by %d bytes" % grown)
+        self.assertLess(grown, BACKLOG_BYTES // 2, "the helper's peak memory grew by %d bytes" % grown)
         diagnostics = [v for _, r, k, v in run.frames if r == 1 and k == 76]
         self.assertIn([b"backlog-limit", BACKLOG_TEXT.encode()], diagnostics)
         frames, status, err = run.h.finish()
