@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/job_rounds.h"
 #include "json/parse.h"
 #include "json/print.h"
 #include "sdk_policy/reasons.h"
@@ -357,6 +358,7 @@ std::string Engine::boot_payload() {
   config.set("cpuKillAfterMs", c.cpu_kill_after_ms);
   config.set("mainThreadQuotaMs", c.main_thread_quota_ms);
   config.set("maxTimers", c.max_timers);
+  config.set("jobRounds", kJobRounds);
   config.set("policy", c.policy == "compat" ? "compat" : "strict");
   config.set("visible", visible_);
   Json viewport = Json::object(3);
@@ -437,9 +439,7 @@ std::optional<std::string> Engine::dispatch(std::string_view name, std::string_v
 }
 
 void Engine::run_jobs() {
-  constexpr int kRounds = 20;
-  constexpr int kJobsPerRound = 100;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kJobRounds; ++round) {
     if (dead_ || !context_) return;
     for (int n = 0; n < kJobsPerRound && !dead_ && context_; ++n) {
       if (!context_->has_pending_job()) break;

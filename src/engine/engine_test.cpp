@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "engine/job_rounds.h"
 #include "engine/testing/harness.h"
 
 namespace zwidget_engine {
@@ -50,7 +51,8 @@ TEST(EngineBoot, PayloadOfTheDefaultAndPreviewConfigurations) {
   };
   const std::string head =
       R"({"html":"<p>hi</p>","config":{"memoryLimitBytes":8388608,"cpuLimitMs":500,"cpuQuotaMs":300,)"
-      R"("cpuQuotaWindowMs":1000,"cpuKillAfterMs":0,"mainThreadQuotaMs":100,"maxTimers":64,)";
+      R"("cpuQuotaWindowMs":1000,"cpuKillAfterMs":0,"mainThreadQuotaMs":100,"maxTimers":64,)"
+      R"("jobRounds":)" + std::to_string(kJobRounds) + ",";
   const std::string view = R"("viewport":{"innerWidth":400,"innerHeight":300,"dpr":1},"theme":"light",)";
   const std::string areas = R"("contentSafeArea":)" + std::string(kZeroContent) +
                             R"(,"deviceSafeArea":)" + std::string(kZeroDevice) +

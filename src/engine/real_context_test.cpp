@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/job_rounds.h"
 #include "engine/testing/harness.h"
 #include "js/context/vemla_context.h"
 
@@ -27,9 +28,11 @@ std::string read(const std::string& path) {
   return s.str();
 }
 
-std::shared_ptr<const zw::SandboxResources> repository_resources() {
+// The repository's bundles, with the engine tests' small sandbox bundle or the demo's own.
+std::shared_ptr<const zw::SandboxResources> repository_resources(
+    const std::string& sandbox = "testdata/engine/minimal-sandbox-bundle.js") {
   auto r = std::make_shared<zw::SandboxResources>();
-  r->sandbox = read("testdata/engine/minimal-sandbox-bundle.js");
+  r->sandbox = read(sandbox);
   r->validator = read("testdata/engine/validator-bundle.js");
   return r;
 }
@@ -38,10 +41,10 @@ struct Widget {
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
   std::unique_ptr<SandboxEngine> engine;
 
-  explicit Widget(std::string html) {
+  explicit Widget(std::string html, std::shared_ptr<const zw::SandboxResources> resources = repository_resources()) {
     EngineOptions options;
     options.context_factory = zwidget_js::vemla_context_factory();
-    auto made = SandboxEngine::create(std::move(html), SandboxConfig{}, repository_resources(), nullptr,
+    auto made = SandboxEngine::create(std::move(html), SandboxConfig{}, std::move(resources), nullptr,
                                       std::make_shared<RealPlatform>(), std::move(options));
     EXPECT_TRUE(made);
     engine = std::move(*made);
@@ -136,6 +139,41 @@ TEST(EngineOverVemla, HostileWidgetsEndAloneWithTheirReasons) {
   auto lines = module.settle();
   EXPECT_TRUE(has(lines, "log error|Uncaught TypeError: modules cannot be imported here"));
   EXPECT_EQ(module.died(), "");
+}
+
+// The demo's sandbox bundle pauses an input event's dispatch after each listener for a round of
+// the engine's promise jobs, and runs the listeners left together before the rounds run out: with
+// more listeners than rounds, those of every round but the last each run with their microtask
+// after them, and the rest run together before theirs, all within the one event. A bundle that
+// counted on more rounds than the engine runs would leave listeners for the next task.
+TEST(EngineOverVemla, AnInputEventsListenersAllRunWithinTheEnginesJobRounds) {
+  const int listeners = kJobRounds + 3;
+  Widget w("<p>x</p><script>for (let i = 1; i <= " + std::to_string(listeners) +
+               "; i++) document.addEventListener('contextmenu', () => {"
+               " console.log('K' + i); queueMicrotask(() => console.log('k' + i)); });</script>",
+           repository_resources("testdata/engine/sandbox-bundle.js"));
+  ASSERT_TRUE(has(w.settle(), "loaded"));
+  EXPECT_EQ(w.died(), "");
+  std::string expected;
+  const auto add = [&](const std::string& line) { expected += (expected.empty() ? "" : " ") + line; };
+  for (int i = 1; i < kJobRounds; ++i) {
+    add("K" + std::to_string(i));
+    add("k" + std::to_string(i));
+  }
+  for (int i = kJobRounds; i <= listeners; ++i) add("K" + std::to_string(i));
+  for (int i = kJobRounds; i <= listeners; ++i) add("k" + std::to_string(i));
+  // Only the one event runs: a second task would let waiting listeners through.
+  w.engine->event(R"({"type":"contextmenu"})");
+  std::string order;
+  for (int i = 0; i < 500 && order.size() < expected.size(); ++i) {
+    testing::sync(*w.engine);
+    order.clear();
+    for (const std::string& l : w.delegate->lines()) {
+      if (l.rfind("log info|", 0) == 0) order += (order.empty() ? "" : " ") + l.substr(9);
+    }
+    if (order.size() < expected.size()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(order, expected);
 }
 
 // A rejection no handler takes is logged through the same path as an uncaught error, under the

@@ -2,6 +2,7 @@
 // recording host of the bundle's tests.
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -14,14 +15,43 @@ namespace {
 using testing::Bundle;
 using testing::contains;
 
-// The id of the last timer the bundle set, 0 for none.
-std::string last_timer(const Bundle& b) {
-  static const std::regex timer(R"(^timer \[(\d+),)");
-  std::smatch m;
-  for (auto it = b.calls.rbegin(); it != b.calls.rend(); ++it)
-    if (std::regex_search(*it, m, timer)) return m[1];
-  return "0";
-}
+// The bundle's timers as its host calls set and clear them. fire() runs every timer pending, in
+// the order they were set, as the host does once their delays have passed; one that an earlier
+// callback cleared does not run, and one set meanwhile waits for the next fire().
+class Timers {
+ public:
+  void fire(Bundle& b) {
+    for (const std::string& id : pending(b)) {
+      const std::vector<std::string> now = pending(b);
+      if (std::find(now.begin(), now.end(), id) == now.end()) continue;
+      fired_[id] = b.calls.size();
+      b.tick("timer", id);
+    }
+  }
+
+ private:
+  // The ids set and neither cleared nor fired since, in the order they were set.
+  std::vector<std::string> pending(const Bundle& b) const {
+    static const std::regex set(R"(^timer \[(\d+),)"), clear(R"(^clearTimer (\d+)$)");
+    std::map<std::string, size_t> armed;  // id -> the number of calls up to its last setting
+    for (size_t i = 0; i < b.calls.size(); ++i) {
+      std::smatch m;
+      if (std::regex_search(b.calls[i], m, set)) armed[m[1]] = i + 1;
+      else if (std::regex_search(b.calls[i], m, clear)) armed.erase(m[1]);
+    }
+    std::vector<std::pair<size_t, std::string>> order;
+    for (const auto& [id, at] : armed) {
+      const auto fired = fired_.find(id);
+      if (fired == fired_.end() || at > fired->second) order.emplace_back(at, id);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> ids;
+    for (auto& [at, id] : order) ids.push_back(std::move(id));
+    return ids;
+  }
+
+  std::map<std::string, size_t> fired_;  // id -> the number of calls when it last fired
+};
 
 // The form controls the widget profile leaves out are dropped with their subtree: none reaches
 // the shadow document, while the widget's script reads and changes them in its own tree.
@@ -77,6 +107,7 @@ TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
       {"timer", "", "info:b closed>open true true true false\n"},
       // Script changes: three flips fold into one task with the first old state.
       {"", "a.open = false; a.open = true; a.removeAttribute('open');", ""},
+      // Every pending timer fires: a task of each change's own would log three toggles.
       {"timer", "", "info:a open>closed false false true false\n"},
       {"", "d.open = true; d.setAttribute('open', 'x');", ""},
       {"event", R"({"type":"toggle","targetId":)" + details_b + R"(,"open":false})", ""},
@@ -87,10 +118,11 @@ TEST(SandboxBundleControls, DetailsKeepTheirStateAndQueueToggle) {
       {"", "d.addEventListener('click', (e) => e.preventDefault(), { once: true });"
            "document.getElementById('bs').click(); console.log(d.open)", "info:true\n"},
   };
+  Timers timers;
   for (const Case& c : cases) {
     b.logs.clear();
     if (c.tick.empty()) b.run(c.payload);
-    else if (c.tick == "timer") b.tick("timer", last_timer(b));
+    else if (c.tick == "timer") timers.fire(b);
     else b.tick(c.tick, c.payload);
     EXPECT_EQ(b.all_logs(), c.logged) << c.tick << " " << c.payload;
   }

@@ -505,6 +505,32 @@ TEST(SandboxBundle, DispatchesRendererEventsAlongTheTree) {
   EXPECT_EQ(b.all_logs(), "info:window capture 1\ninfo:document bubble other #document\n");
 }
 
+// Each event the renderer's animations and transitions send reaches the element's handler
+// property as a trusted, bubbling event with the renderer's fields.
+TEST(SandboxBundle, AnimationEventsReachTheirHandlerProperties) {
+  Bundle b(R"(<div id="box"></div>)");
+  const std::string box = std::to_string(b.node("box"));
+  struct Case {
+    const char* type;
+    const char* name;  // the field that names the animation or the property
+  };
+  const Case cases[] = {
+      {"animationstart", "animationName"}, {"animationiteration", "animationName"},
+      {"animationend", "animationName"},   {"transitionrun", "propertyName"},
+      {"transitionstart", "propertyName"}, {"transitionend", "propertyName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string type = c.type, name = c.name;
+    b.run("document.getElementById('box').on" + type + " = (e) => console.log([e.type, e." + name +
+          ", e.elapsedTime, e.isTrusted, e.bubbles].join(' '));");
+    b.logs.clear();
+    b.tick("event", R"({"type":")" + type + R"(","targetId":)" + box + R"(,")" + name +
+                        R"(":"spin","elapsedTime":0.5})");
+    EXPECT_EQ(b.all_logs(), "info:" + type + " spin 0.5 true true\n");
+  }
+}
+
 // A renderer event's listeners are each followed by a microtask checkpoint, as the HTML event
 // loop runs them; a dispatch from script runs every listener first. A listener's throw stops
 // neither the dispatch nor its checkpoints and is reported once.
@@ -531,6 +557,18 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
     for (let i = 1; i <= 22; i++) inner.addEventListener('contextmenu', () => { log('K' + i); later('k' + i); });
   )");
   const std::string inner = std::to_string(b.node("inner"));
+  // The 22 contextmenu listeners: each of those before the last round of jobs with its
+  // microtask, then the rest, then their microtasks ("K1 k1 ... K19 k19 K20 K21 K22 k20 k21 k22").
+  std::string past_the_rounds;
+  const auto add = [&](char c, int i) {
+    past_the_rounds += (past_the_rounds.empty() ? "" : " ") + std::string(1, c) + std::to_string(i);
+  };
+  for (int i = 1; i < kJobRounds; ++i) {
+    add('K', i);
+    add('k', i);
+  }
+  for (int i = kJobRounds; i <= 22; ++i) add('K', i);
+  for (int i = kJobRounds; i <= 22; ++i) add('k', i);
   struct Case {
     std::string type;
     std::string order;
@@ -545,8 +583,7 @@ TEST(SandboxBundle, RunsMicrotasksAfterEachListenerOfARendererEvent) {
       // el.click() inside a listener dispatches at once, its microtasks after the listener.
       {"dblclick", "D C D end mD mC"},
       // Past the engine's rounds of jobs the listeners left run together, none lost.
-      {"contextmenu", "K1 k1 K2 k2 K3 k3 K4 k4 K5 k5 K6 k6 K7 k7 K8 k8 K9 k9 K10 k10 K11 k11 K12 k12 K13 k13 "
-                      "K14 k14 K15 k15 K16 k16 K17 k17 K18 k18 K19 k19 K20 K21 K22 k20 k21 k22"},
+      {"contextmenu", past_the_rounds},
   };
   for (const Case& c : cases) {
     b.logs.clear();

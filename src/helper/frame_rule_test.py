@@ -6,9 +6,10 @@ or has reached its next-tick time, none while one is unanswered, at most one a d
 has no clamp or poll of its own.
 
 What must hold: a widget's requestAnimationFrame callbacks all run; an animation, a widget that
-restyles itself from every callback and a canvas redrawn from every callback get at most one
-ticking request a display frame, and the first two cost the helper little CPU; a timer's text
-and a dying widget's stopped label reach the screen.
+restyles itself from every callback and a canvas redrawn from every callback get their tick on
+most display frames, and the first two cost the helper little CPU; a widget at rest asks
+for no tick, so that even a platform that asks at once whenever a State asks sends it next to no
+requests; a timer's text and a dying widget's stopped label reach the screen.
 
 Usage: frame_rule_test.py <path to ZelkoraVedoveVazuva>
 """
@@ -31,8 +32,11 @@ frame = session.frame
 # Whether the helper is a sanitizer build (the build sets ZW_SANITIZED=1 for its tests).
 SANITIZED = os.environ.get("ZW_SANITIZED") == "1"
 DISPLAY_HZ = 60
-# At most one ticking request a display frame, with room for a second's edges.
-MAX_REQUESTS_PER_SECOND = 70
+# Running work gets its tick on most display frames: more than half of them.
+MIN_REQUESTS_PER_SECOND = DISPLAY_HZ / 2
+# The ticking requests a platform that asks at once sends a widget at rest in two seconds: none
+# but one for a last change that settles.
+MAX_REQUESTS_AT_REST = 1
 # The helper's CPU while an animation or a restyling callback runs at the display's rate.
 MAX_CPU_SHARE = 0.20
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -55,9 +59,12 @@ def cpu_seconds(pid):
 
 
 class RulePlatform:
-    """One helper with one widget on runtime 1, and the platform end of the documented rule."""
+    """One helper with one widget on runtime 1, and the platform end of the documented rule; with
+    `at_once`, a platform end that sends its ticking request the moment the last State asks for
+    a tick instead of at the next display frame, so the helper alone sets its pace."""
 
-    def __init__(self, widget):
+    def __init__(self, widget, at_once=False):
+        self.at_once = at_once
         self.h = session.Helper()
         self.fonts, self.end = hosting.Fonts(), hosting.PlatformEnd()
         self.buffer = b""
@@ -123,6 +130,14 @@ class RulePlatform:
             now = time.monotonic()
             if now >= deadline:
                 return False
+            if self.at_once:
+                if not self.in_flight and self.asks_for_a_tick(now):
+                    self.request()
+                wake = deadline
+                if self.state is not None and not self.in_flight:
+                    wake = min(wake, max(now, self.state_at + self.state["next_tick_in"]))
+                select.select([self.h.app], [], [], max(0.001, wake - now))
+                continue
             if now >= self.next_display:
                 # One display frame: a ticking request when the rule asks for one.
                 if not self.in_flight and self.asks_for_a_tick(now):
@@ -162,6 +177,8 @@ function step(t) { g.clearRect(0, 0, 100, 40); g.fillStyle = "#3a7bfd";
 requestAnimationFrame(step);
 </script>"""
 
+STILL = b"""<!doctype html><p>Still</p>"""
+
 SPINNER = session.read_testdata("demo/cases/spinner.html")
 TIMER = session.read_testdata("demo/cases/timer-text.html")
 DYING = session.read_testdata("demo/cases/busy-timer.html")
@@ -178,7 +195,7 @@ class FrameRule(unittest.TestCase):
         self.assertLess(time.monotonic() - first, 1.0)
         self.assertEqual(p.finish(), (0, ""))
 
-    def test_running_work_gets_at_most_one_ticking_request_a_display_frame(self):
+    def test_running_work_gets_its_tick_on_most_display_frames(self):
         # (name, widget, a text it shows once running, whether the helper's CPU is bounded)
         cases = [
             ("an animation", SPINNER, None, True),
@@ -198,11 +215,29 @@ class FrameRule(unittest.TestCase):
                 rate = (len(p.ticking) - before) / seconds
                 share = (cpu_seconds(p.h.proc.pid) - cpu_before) / seconds
                 self.assertIsNone(p.died)
-                self.assertLessEqual(rate, MAX_REQUESTS_PER_SECOND, "ticking requests a second")
                 # It keeps running: most display frames get their tick.
-                self.assertGreater(rate, DISPLAY_HZ / 4, "ticking requests a second")
+                self.assertGreater(rate, MIN_REQUESTS_PER_SECOND, "ticking requests a second")
                 if cpu_bounded and not SANITIZED:
                     self.assertLess(share, MAX_CPU_SHARE, "the helper's share of a core")
+                self.assertEqual(p.finish(), (0, ""))
+
+    def test_a_widget_at_rest_asks_for_no_tick(self):
+        # (name, widget, a text it shows once at rest)
+        cases = [
+            ("a still page", STILL, "Still"),
+            ("animation frame callbacks that stopped", RAF_COUNTER, "raf30"),
+            ("a timer that fired", TIMER, "Ready"),
+        ]
+        for name, widget, text in cases:
+            with self.subTest(widget=name):
+                p = RulePlatform(widget, at_once=True)
+                self.assertTrue(p.run(lambda: p.shows(text), 20), "the widget never came to rest")
+                p.run(lambda: False, 0.5)
+                before = len(p.ticking)
+                p.run(lambda: False, 2.0)
+                self.assertIsNone(p.died)
+                self.assertLessEqual(len(p.ticking) - before, MAX_REQUESTS_AT_REST,
+                                     "ticking requests in two seconds at rest")
                 self.assertEqual(p.finish(), (0, ""))
 
     def test_a_timer_text_and_a_stopped_label_reach_the_screen(self):

@@ -136,23 +136,23 @@ TEST(TransitionStart, ALinearTransitionFollowsItsCurveWhateverStartsIt) {
        nothing, add_on, "padding-left", 1000, {10}, {20}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Square s(c.css);
     c.setup(s);
     s.at(2500);
     s.at(3000);
-    ASSERT_EQ(numbers(s.painted(c.property)), c.from) << c.name << ": " << s.painted(c.property);
+    EXPECT_EQ(numbers(s.painted(c.property)), c.from) << "before: " << s.painted(c.property);
     c.change(s);
     s.at(3000 + 0.3 * c.duration_ms);
     const std::vector<double> mid = numbers(s.painted(c.property));
-    ASSERT_EQ(mid.size(), c.from.size()) << c.name << ": " << s.painted(c.property);
-    for (size_t i = 0; i < mid.size(); ++i) {
+    EXPECT_EQ(mid.size(), c.from.size()) << "at 30%: " << s.painted(c.property);
+    for (size_t i = 0; i < mid.size() && i < c.from.size(); ++i) {
       const double linear = c.from[i] + 0.3 * (c.to[i] - c.from[i]);
       EXPECT_NEAR(mid[i], linear, 0.05 * std::abs(c.to[i] - c.from[i]) + 1e-9)
-          << c.name << " at 30%: " << s.painted(c.property);
+          << "at 30%: " << s.painted(c.property);
     }
     s.at(3000 + c.duration_ms);
-    EXPECT_EQ(numbers(s.painted(c.property)), c.to)
-        << c.name << " at the end: " << s.painted(c.property);
+    EXPECT_EQ(numbers(s.painted(c.property)), c.to) << "at the end: " << s.painted(c.property);
   }
 }
 
@@ -183,27 +183,30 @@ TEST(TransitionStart, ThePointerStateOutlivesAListenersChange) {
        R"({"op":"attr","id":12,"name":"class","value":"sw"},{"op":"ins","id":12,"parent":1}])"},
   };
   for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
     Square s(css);
     s.apply(std::string(R"([{"op":"el","id":20,"tag":")") + c.tag +
             R"("},{"op":"attr","id":20,"name":"class","value":"btn"},)"
             R"({"op":"ins","id":20,"parent":10}])");
     s.pointer(kMove);
     s.at(2000);
-    ASSERT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << c.name;
+    EXPECT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << "hovered";
     s.pointer(kPress);
     s.at(2100);
-    ASSERT_EQ(s.painted("background-color", 20), "rgb(0, 0, 200)") << c.name;
+    EXPECT_EQ(s.painted("background-color", 20), "rgb(0, 0, 200)") << "pressed";
     s.pointer(kRelease);
     s.at(2116);
     s.apply(c.ops);
     s.at(2250);
     const std::string mid = s.painted("background-color", 20);
     const std::vector<double> rgb = numbers(mid);
-    ASSERT_EQ(rgb.size(), 3u) << c.name << ": " << mid;
-    EXPECT_NEAR(rgb[1], 200 * 0.3, 10) << c.name << ": " << mid;
-    EXPECT_NEAR(rgb[2], 200 * 0.7, 10) << c.name << ": " << mid;
+    EXPECT_EQ(rgb.size(), 3u) << mid;
+    if (rgb.size() == 3) {
+      EXPECT_NEAR(rgb[1], 200 * 0.3, 10) << mid;
+      EXPECT_NEAR(rgb[2], 200 * 0.7, 10) << mid;
+    }
     s.at(2700);
-    EXPECT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << c.name;
+    EXPECT_EQ(s.painted("background-color", 20), "rgb(0, 200, 0)") << "at the end";
   }
 }
 

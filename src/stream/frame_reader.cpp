@@ -5,24 +5,9 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "stream/end_texts.h"
 
 namespace zwidget_stream {
-namespace {
-
-// Error texts are built out of line: the path of a good frame stays short.
-[[gnu::cold, gnu::noinline]] std::string kind_error(uint8_t kind, std::string_view reason) {
-  return "kind " + std::to_string(kind) + " " + std::string(reason);
-}
-
-[[gnu::cold, gnu::noinline]] std::string length_error(uint32_t length, std::string_view reason) {
-  return "a frame of " + std::to_string(length) + std::string(reason);
-}
-
-[[gnu::cold, gnu::noinline]] std::string unknown_kind(uint8_t kind) {
-  return "an unknown kind " + std::to_string(kind);
-}
-
-}  // namespace
 
 FrameReader::FrameReader(zwidget::SandboxRemoteStream& stream, Side from)
     : stream_(stream), from_(from) {}
@@ -79,20 +64,20 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
   // The size field; an end with nothing unread is a clean end between frames.
   if (!fill(4)) {
     if (end_ == begin_) return static_cast<const StreamFrame*>(nullptr);
-    return zw::Err("the stream ended inside a frame's size");
+    return zw::Err(end_text(EndText::EndedInSize));
   }
   // The length against its floor and the bound.
   const uint32_t length = zw::load_le32(buffer_.get() + begin_);
   if (length <= 4) [[unlikely]] {
-    return zw::Err(length_error(length, " bytes, less than its runtime and kind"));
+    return zw::Err(end_text(EndText::ShortLength, {length}));
   }
   if (length > bound) [[unlikely]] {
-    return zw::Err(length_error(length, " bytes, past the bound of " + std::to_string(bound)));
+    return zw::Err(end_text(EndText::PastBound, {length, bound}));
   }
   // The whole frame.
   const size_t whole = static_cast<size_t>(length) + 4;
   static_assert(sizeof(size_t) >= 8, "a frame of 4 GiB plus 4 bytes fits a size");
-  if (!fill(whole)) return zw::Err("the stream ended inside a frame");
+  if (!fill(whole)) return zw::Err(end_text(EndText::EndedInFrame));
   // Consume it; read the runtime id and kind.
   const uint8_t* p = buffer_.get() + begin_;
   begin_ += whole;
@@ -100,17 +85,16 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
   const uint8_t kind_byte = p[8];
   // The shape of its kind; a byte with a shape is a kind (one table gives both).
   const Shape* s = shape_of_byte(kind_byte);
-  if (s == nullptr) [[unlikely]] return zw::Err(unknown_kind(kind_byte));
+  if (s == nullptr) [[unlikely]] return zw::Err(end_text(EndText::UnknownKind, {kind_byte}));
   const Kind kind(static_cast<Kind::Id>(kind_byte));
   // The direction: only kinds the other side sends.
-  if (s->side != from_) return zw::Err(kind_error(kind_byte, "from the other side"));
+  if (s->side != from_) return zw::Err(end_text(EndText::OtherSide, {kind_byte}));
   // The level: connection kinds on runtime 0, runtime kinds elsewhere.
   if (s->connection && runtime != 0) {
-    return zw::Err(kind_error(kind_byte,
-                              "on runtime " + std::to_string(runtime) + ", not the connection"));
+    return zw::Err(end_text(EndText::ConnectionKindOnRuntime, {kind_byte, runtime}));
   }
   if (!s->connection && runtime == 0) {
-    return zw::Err(kind_error(kind_byte, "on the connection, not a runtime"));
+    return zw::Err(end_text(EndText::RuntimeKindOnConnection, {kind_byte}));
   }
   // The fields, letter by letter, into the kept frame: clearing only what the last frame filled
   // costs less than a whole new frame.
@@ -135,34 +119,34 @@ zw::Result<const StreamFrame*, std::string> FrameReader::next_view(uint32_t boun
         uint8_t b = 0;
         ok = r.u8(b);
         if (ok && b > 1) {
-          return zw::Err(kind_error(kind_byte, "with a bool of " + std::to_string(b)));
+          return zw::Err(end_text(EndText::BadBool, {kind_byte, b}));
         }
         frame.boolean = b == 1;
         break;
       }
       default: ok = r.str(frame.strings[strings++]); break;
     }
-    if (!ok) return zw::Err(kind_error(kind_byte, "with a field past the frame's end"));
+    if (!ok) return zw::Err(end_text(EndText::FieldPastEnd, {kind_byte}));
   }
   filled_strings_ = strings;
   filled_doubles_ = doubles;
   // Nothing after the last field.
-  if (!r.empty()) return zw::Err(kind_error(kind_byte, "with bytes after its fields"));
+  if (!r.empty()) return zw::Err(end_text(EndText::BytesAfterFields, {kind_byte}));
   // Checks by kind.
   switch (kind.id()) {
     case Kind::ActivationEvent:
       if (frame.integer < std::numeric_limits<int32_t>::min() ||
           frame.integer > std::numeric_limits<int32_t>::max()) {
-        return zw::Err(kind_error(kind_byte, "with a gesture outside int"));
+        return zw::Err(end_text(EndText::GestureOutsideInt, {kind_byte}));
       }
       break;
     case Kind::Probe:
     case Kind::ProbeAnswer:
-      if (frame.integer < 1) return zw::Err(kind_error(kind_byte, "with a sequence below 1"));
+      if (frame.integer < 1) return zw::Err(end_text(EndText::SequenceBelowOne, {kind_byte}));
       break;
     case Kind::QueryAnswer:
       if (!frame.boolean && !frame.strings[1].empty()) {
-        return zw::Err(kind_error(kind_byte, "with binary bytes but no binary"));
+        return zw::Err(end_text(EndText::BinaryWithoutBinary, {kind_byte}));
       }
       break;
     default:

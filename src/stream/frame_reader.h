@@ -4,8 +4,8 @@
 //
 // The reader accepts only frames sent by its `from` side, at the right level (runtime 0 exactly
 // for the connection-level kinds) and of the exact form of the kind's shape, so its caller never
-// sees a frame of the wrong direction, level or form. Every fault is an error text; the reader
-// never skips or resynchronises.
+// sees a frame of the wrong direction, level or form. Every fault is an error text from the table
+// of end texts (stream/end_texts.h); the reader never skips or resynchronises.
 //
 // Memory: the buffer is 64 KiB normally. A frame larger than that grows it to exactly the
 // frame's size; the first later fill that has to read for a frame of at most 64 KiB shrinks it

@@ -1972,10 +1972,10 @@
   // An input event's listeners run as the HTML event loop runs them, each called from an empty
   // stack and followed by a microtask checkpoint. The engine runs the promise jobs after a tick's
   // dispatch and runs another round of them while "endTick" answers "1", so the dispatch pauses
-  // after each listener and the next "endTick" resumes it. The engine runs at most 20 rounds of
-  // jobs a task, so at the nineteenth "endTick" the listeners left run on without pauses and the
-  // last round runs their jobs.
-  const kPausedRounds = 18;
+  // after each listener and the next "endTick" resumes it. The engine runs at most
+  // `config.jobRounds` rounds of jobs a task, so at the "endTick" before the last round the
+  // listeners left run on without pauses and the last round runs their jobs.
+  let pausedRounds = 0;
   let paused = null;  // { steps, rounds } while an input event's dispatch waits for its jobs
   function startPaused(steps) {
     finishPaused();
@@ -1984,7 +1984,7 @@
   }
   function resumePaused() {
     if (paused === null) return;
-    if (++paused.rounds > kPausedRounds) finishPaused();
+    if (++paused.rounds > pausedRounds) finishPaused();
     else if (paused.steps.next().done) paused = null;
   }
   function finishPaused() {
@@ -2820,6 +2820,7 @@
         const boot = JSON.parse(payload);
         config = boot.config || {};
         visible = config.visible !== false;
+        pausedRounds = Math.max(0, Math.floor(+config.jobRounds || 0) - 2);
         takeBoot(config);
         if (config.viewport) Object.assign(viewport, { innerWidth: +config.viewport.innerWidth || 0, innerHeight: +config.viewport.innerHeight || 0, dpr: +config.viewport.dpr || 1 });
         const storage = config.storage || {};

@@ -26,6 +26,7 @@
 #include "shadow/document.h"
 #include "shadow/test_support.h"
 #include "stream/diagnostics.h"
+#include "stream/end_texts.h"
 #include "stream/frame_reader.h"
 #include "stream/kind.h"
 #include "stream/memory_stream.h"
@@ -253,9 +254,10 @@ TEST(DocsDrift, FontMetrics) {
 
 // ---- The stream's end texts ----
 //
-// Each documented end text against what the real reader says of a frame made to break its rule:
-// the documents write the numbers that vary as single capital letters, the reader writes them in
-// decimal, and both are read with every number and every such letter as "#".
+// The documented end texts are the reader's table of them, letters and all; and what the real
+// reader says of a frame made to break each rule is a text of that table: the table writes the
+// numbers that vary as single capital letters, the reader writes them in decimal, and both are
+// read with every number and every such letter as "#".
 
 std::string numbers_as_marks(std::string_view text, bool letters) {
   std::string out;
@@ -336,14 +338,19 @@ TEST(DocsDrift, StreamEndTexts) {
       {5, 0},
       cut,
   };
-  std::vector<std::string> coded;
-  for (const zw::Bytes& bytes : cases) coded.push_back(numbers_as_marks(first_error(bytes, Side::Host), false));
-  std::vector<std::string> written;
-  for (const std::string& text : documented("stream.md", "end text")) {
-    written.push_back(numbers_as_marks(numbers_as_marks(text, true), false));
-  }
-  const Drift drift = compare_lists(written, coded);
+  // The documents list every text of the table.
+  const Drift drift = compare_lists(documented("stream.md", "end text"), listed(zwidget_stream::kEndTexts));
   EXPECT_TRUE(drift.none()) << describe(drift);
+  // The reader says them: a frame for each text of the table, and no other text.
+  std::vector<std::string> said;
+  for (const zw::Bytes& bytes : cases) said.push_back(numbers_as_marks(first_error(bytes, Side::Host), false));
+  std::vector<std::string> tabled;
+  for (const std::string_view text : zwidget_stream::kEndTexts) {
+    tabled.push_back(numbers_as_marks(numbers_as_marks(text, true), false));
+  }
+  const Drift unsaid = compare_lists(said, tabled);
+  EXPECT_TRUE(unsaid.none()) << "texts no frame brings (missing) or outside the table (extra): "
+                              << describe(unsaid);
 }
 
 TEST(DocsDrift, SdkReasonAndErrorCodes) {

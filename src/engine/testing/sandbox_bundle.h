@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/job_rounds.h"
 #include "js/context/vemla_context.h"
 #include "json/parse.h"
 #include "shadow/document.h"
@@ -80,9 +81,12 @@ class Bundle {
     EXPECT_TRUE(evaluated) << (evaluated ? "" : evaluated.error().message);
     EXPECT_TRUE(context_->capture_global_function("__zwDispatch"));
     EXPECT_TRUE(context_->evaluate("delete globalThis.__host; delete globalThis.__hostBinary;", false).ok());
+    // The engine's own rounds of jobs, which the bundle's paused dispatch relies on.
+    Json configured = parse(config);
+    if (configured.is_object()) configured.set("jobRounds", kJobRounds);
     Json payload = Json::object(2);
     payload.set("html", html);
-    payload.set("config", parse(config));
+    payload.set("config", std::move(configured));
     dispatch("boot", payload.dump());
     end_tick();
     run_scripts();
@@ -175,11 +179,11 @@ class Bundle {
     if (!outcome.ok()) logs.push_back("uncaught " + outcome.failure.message + " (" + name + ")");
     return outcome.ok() && outcome.text ? *outcome.text : std::string();
   }
-  // The engine's job rounds: the pending promise jobs (at most 100), then "endTick"; another
-  // round while it answers "1" or jobs are pending, at most 20.
+  // The engine's job rounds: the pending promise jobs, then "endTick"; another round while it
+  // answers "1" or jobs are pending.
   void end_tick() {
-    for (int round = 0; round < 20; ++round) {
-      for (int n = 0; n < 100 && context_->has_pending_job(); ++n) context_->run_pending_job();
+    for (int round = 0; round < kJobRounds; ++round) {
+      for (int n = 0; n < kJobsPerRound && context_->has_pending_job(); ++n) context_->run_pending_job();
       if (dispatch("endTick", "") != "1" && !context_->has_pending_job()) return;
     }
   }

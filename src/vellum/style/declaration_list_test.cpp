@@ -229,26 +229,55 @@ TEST(DeclarationCache, APageLargerThanTheBudgetKeepsMostOfItFromOneBuildToTheNex
   }
 }
 
-TEST(DeclarationCache, ANewPageTakesThePlacesOfAnOldOne) {
-  // Ten declarations of one page fill the cache; another page of ten is then built again and
-  // again, and within a few times kAdmitEvery builds all of its declarations hit.
-  const SharedEdits edits = token_log(2, 8);
-  DeclarationCache cache(10 * DeclarationCache::entry_cost(key_of(0), *edits));
-  for (size_t i = 0; i < 10; ++i) cache.insert(key_of(i), edits);
-  int build = 0;
-  for (size_t hits = 0; hits < 10 && build < 4 * static_cast<int>(DeclarationCache::kAdmitEvery);
-       ++build) {
-    hits = 0;
-    for (size_t i = 100; i < 110; ++i) {
-      if (cache.lookup(key_of(i)) != nullptr) {
-        ++hits;
-      } else {
-        cache.insert(key_of(i), edits);
-      }
+// The builds a new page of n declarations takes to be fully cached, built again and again in a
+// cache that an old page of n fills, as the eviction policy gives them: every kAdmitEvery-th
+// newcomer to the full cache meets the clock; the first n meetings take the old page's marks
+// (every entry starts marked), and each later one evicts an old declaration for the newcomer. A
+// build with k of its declarations missing brings k newcomers. The count includes the build that
+// hits them all.
+int promised_builds(size_t n) {
+  size_t cached = 0, meetings = 0;
+  uint32_t newcomers = 0;
+  int builds = 0;
+  for (; cached < n; ++builds) {
+    const size_t missing = n - cached;
+    for (size_t k = 0; k < missing; ++k) {
+      if (++newcomers < DeclarationCache::kAdmitEvery) continue;
+      newcomers = 0;
+      if (++meetings > n) ++cached;
     }
   }
-  EXPECT_LE(build, 5 * static_cast<int>(DeclarationCache::kAdmitEvery));
-  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(cache.lookup(key_of(i)), nullptr) << i;
+  return builds + 1;
+}
+
+TEST(DeclarationCache, ANewPageTakesThePlacesOfAnOldOne) {
+  // The declarations of one page fill the cache; another page as large is then built again and
+  // again until all of its declarations hit, in the number of builds the policy promises, which
+  // for pages of up to twenty declarations is within five times kAdmitEvery. (A cache holds at
+  // least eight entries: one that alone costs more than an eighth of it is not kept.)
+  const SharedEdits edits = token_log(2, 8);
+  const int kEvery = static_cast<int>(DeclarationCache::kAdmitEvery);
+  for (const size_t page : {size_t{8}, size_t{10}, size_t{20}}) {
+    SCOPED_TRACE(std::to_string(page) + " declarations");
+    DeclarationCache cache(page * DeclarationCache::entry_cost(key_of(0), *edits));
+    for (size_t i = 0; i < page; ++i) cache.insert(key_of(i), edits);
+    ASSERT_EQ(cache.len(), page);
+    int build = 0;
+    for (size_t hits = 0; hits < page && build < 100 * kEvery; ++build) {
+      hits = 0;
+      for (size_t i = 100; i < 100 + page; ++i) {
+        if (cache.lookup(key_of(i)) != nullptr) {
+          ++hits;
+        } else {
+          cache.insert(key_of(i), edits);
+        }
+      }
+    }
+    EXPECT_EQ(build, promised_builds(page));
+    EXPECT_LE(build, 5 * kEvery);
+    for (size_t i = 0; i < page; ++i) EXPECT_EQ(cache.lookup(key_of(i)), nullptr) << i;
+    EXPECT_EQ(cache.len(), page);
+  }
 }
 
 TEST_F(DeclarationListTest, TheSampledValuesAfterTheAnimationFlagAreNeverCached) {
