@@ -54,6 +54,9 @@ struct EngineShared {
 inline constexpr int kScriptLoopLimit = 1000;
 // A Log's text is cut to this many bytes (an uncaught error's keeps its place at the end).
 inline constexpr size_t kMaxLogBytes = 4000;
+// The Diagnostic kind that follows each Log of an uncaught error with the same text: a widget's
+// own console.error logs at the same level, but cannot send a Diagnostic.
+inline constexpr std::string_view kScriptErrorDiagnostic = "script-error";
 inline constexpr int kReportLimit = 20;
 inline constexpr int32_t kQueryCountLimit = 128;
 inline constexpr double kQueryTimeLimitMs = 1000;
@@ -98,8 +101,9 @@ class Engine final : public zwidget_js::ThreadState {
   std::optional<std::string> dispatch(std::string_view name, std::string_view payload);
   void run_jobs();
   void run_script_loop();
-  // An uncaught failure as its Log ("Uncaught ..." with its place), or the death it means; a
-  // rejection nobody handled logs "Uncaught (in promise) ..." (`in_promise`).
+  // An uncaught failure as its Log ("Uncaught ..." with its place) and its "script-error"
+  // Diagnostic, or the death it means; a rejection nobody handled logs "Uncaught (in
+  // promise) ..." (`in_promise`).
   void report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context, bool in_promise = false);
   // Logs the rejections no handler took by the end of the job queue's run.
   void report_unhandled_rejections();
