@@ -544,7 +544,7 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
     const std::string text =
         cut_bytes(std::string(uncaught) + failure.message, kMaxLogBytes - at.size()) + at;
     d->on_log(*this, "error", text);
-    d->on_diag(*this, kScriptErrorDiagnostic, text);
+    d->on_diag(*this, zwidget_stream::diagnostics::kScriptError, text);
   }
 }
 

@@ -54,9 +54,6 @@ struct EngineShared {
 inline constexpr int kScriptLoopLimit = 1000;
 // A Log's text is cut to this many bytes (an uncaught error's keeps its place at the end).
 inline constexpr size_t kMaxLogBytes = 4000;
-// The Diagnostic kind that follows each Log of an uncaught error with the same text: a widget's
-// own console.error logs at the same level, but cannot send a Diagnostic.
-inline constexpr std::string_view kScriptErrorDiagnostic = "script-error";
 inline constexpr int kReportLimit = 20;
 inline constexpr int32_t kQueryCountLimit = 128;
 inline constexpr double kQueryTimeLimitMs = 1000;

@@ -37,6 +37,7 @@
 #include "common/output.h"
 #include "bundle_stamp/bundle_stamp.h"
 #include "js/context/script_context.h"
+#include "stream/diagnostics.h"
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
 #include "helper/wire.h"
@@ -508,7 +509,7 @@ struct Outcome {
 // follows the Log "error" of an uncaught error or an unhandled rejection. The widget's own
 // console.error logs at the same level, whatever its text, and sends no Diagnostic.
 bool is_script_error(const zwidget_stream::StreamFrame& f) {
-  return f.kind.id() == Kind::Diagnostic && f.strings[0] == "script-error";
+  return f.kind.id() == Kind::Diagnostic && f.strings[0] == zwidget_stream::diagnostics::kScriptError;
 }
 
 // The closing line's last words: "; N script errors".
