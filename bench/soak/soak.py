@@ -4,46 +4,61 @@
 Each widget of bench/soak/widgets/ runs alone in its own helper under demo-peer's default frame
 rule (a frame when the renderer's State is dirty or wants a tick), on a hosting stream, with a
 play script that only waits. The helper's resident set size and CPU time are read from /proc
-every sample interval. Per kind it prints the RSS at the warm-up (a fifth of the time: 2 minutes
-of the default 10) and at the end, the RSS slope after the warm-up (least squares over the
-samples, kB a minute), the CPU seconds per minute after the warm-up and its trend, the script
-engine's own memory (its Statistics frames) from the warm-up to the end, and how the run ended.
+every sample interval. Per kind it prints the RSS at the end of the warm-up (a fixed time,
+3 minutes unless --warmup says otherwise, whatever the length of the run: the kinds whose RSS
+climbs at first reach their level by then in a short run as in a long one) and at the end, the
+RSS slope after the warm-up (least squares over the samples, kB a minute), the CPU seconds per
+minute after the warm-up and its trend, the script engine's own memory (its Statistics frames)
+from the warm-up to the end, and how the run ended. A run must last longer than its warm-up; the
+CPU figures settle within seconds, so a short run for them may take a short warm-up.
 
-    python3 bench/soak/soak.py --build build/release [--minutes 10] [--jobs 4] [--only rows,clock]
+    python3 bench/soak/soak.py --build build/release [--minutes 10] [--warmup 180] [--jobs 4]
+        [--only rows,clock] [--series]
 
 A kind that stops early (the retained array is meant to reach its memory limit) says so, with
 its figures up to then. The RSS figures are the helper's alone; demo-peer's own are left out.
 
-2027-01-02, loaded shared machine (15 cores, seven developers), RelWithDebInfo, ten minutes a
-kind, thirteen at once, ticker and variables again two at once (at fifteen at once they had
-stalled after their first frame, their animation frame callback waiting for a frame request):
-  kind         RSS at 2 / 10 min   slope kB/min   CPU s/min   script engine MB, 2 -> 10 min
-  blur         18.4 / 18.4            0.0          0.8        1.10 -> 1.10
-  canvas       22.5 / 22.5            0.0          9.9        2.21 -> 1.75
-  clock        17.9 / 17.9            8.2          0.0        1.23 -> 1.50
-  garbage      22.5 / 22.9           16.5         24.7        2.40 -> 2.25
-  gradients    17.9 / 17.9            0.0          1.0        1.10 -> 1.10
-  mixed        22.1 / 22.1            5.9         33.6        2.14 -> 1.80
-  opacity      17.8 / 17.8            0.0          0.8        1.10 -> 1.10
-  retained     19.8 when its memory limit (8 MB) stopped it at 10 s
-  rows         28.8 / 29.3           15.9          0.8        2.57 -> 3.15
-  shadow       17.7 / 17.7            0.0          0.8        1.10 -> 1.10
-  svg          17.7 / 17.7            0.0          0.7        1.11 -> 1.11
-  ticker       24.8 / 24.9           22.4         52.0        2.47 -> 2.40
-  tiles        18.3 / 18.3            0.0          2.7        1.19 -> 1.19
-  transitions  18.1 / 19.8          186.0          0.6        1.59 -> 4.32
-  variables    25.0 / 25.2           18.4         60.4        2.23 -> 2.76
-No CPU trend passed 0.3 s/min per minute. The transitions kind grows with its script engine's
-memory (20 minutes: 2.07 -> 7.58 MB, RSS 220 kB/min); its class changes fed to the renderer
-end without a script (the hosted test harness, 20,000 frames) kept the live heap flat, so the
-growth is the script side's: garbage the collector had not yet swept. With the bundle of that
-run, a widget toggling ten times as often reached 7.59 MB at 6,700 tasks, fell to 1.44 MB at its
-first collection and to 1.54 MB at the next, and never died. With the bundle whose event dispatch
-runs as steps, the widget collects every 220 tasks, some 35 s (a twelve-minute run: 22
-collections, each back to 2.06 MB from 2.29 MB), and a thirteen-minute run, three kinds at once,
-gave transitions 19.2 / 19.3 MB, 5.7 kB/min, script engine 2.16 -> 2.20 MB; rows 8.4 kB/min, its
-script engine between 2.1 and 4.8 MB throughout; clock 12.8 kB/min, its script engine 1.28 ->
-1.59 MB with no collection yet (it allocates too little to spend one collection's allowance).
+2027-01-02, loaded shared machine (15 cores, load average 20-25 from seven developers' builds),
+RelWithDebInfo, demo-peer's frame rule on its 16 ms display frame (at most 62.5 ticking frames a
+second; the animated kinds got about 62). Every kind for 3 minutes, five at once, a sample
+every 3 s, `--minutes 3 --warmup 60 --jobs 5 --series`: CPU after the first minute, and the RSS
+at 1 and 3 minutes; then the five kinds whose RSS still climbed, `--minutes 6 --warmup 120
+--jobs 5 --series`: RSS at 2 and 6 minutes and the slope after 2:
+  kind         CPU s/min   RSS MB at 1 / 3 min   6-minute run: RSS at 2 / 6 min, slope kB/min
+  blur           0.7         18.3 / 18.3
+  canvas         1.5         22.5 / 22.7
+  clock          0.0         18.3 / 18.3
+  garbage        3.1         20.0 / 21.9            21.3 / 22.4, 160
+  gradients      1.0         18.2 / 18.2
+  mixed          1.7         21.2 / 21.9            21.9 / 22.1, 69
+  opacity        0.7         18.0 / 17.9
+  retained       stopped by its memory limit (8 MB) at 18 s, RSS 22.9 MB
+  rows           0.8         28.1 / 28.8            28.5 / 28.9, 54
+  shadow         0.7         18.1 / 18.1
+  svg            0.7         17.9 / 17.9
+  ticker         1.6         21.1 / 23.8            22.7 / 24.0, 182
+  tiles          2.6         18.5 / 18.5
+  transitions    0.6         19.1 / 19.1
+  variables      7.4         21.4 / 23.5            23.7 / 24.1, 98
+The 6-minute run gave ticker 1.5 and variables 7.1 CPU s/min; no CPU trend passed 0.5 s/min per
+minute. In its series every climbing kind reached its level within 3 minutes (ticker 23.7 MB at
+3 min, 24.0 at 6; garbage 22.1 and 22.4; variables 23.8 and 24.1; mixed 22.0 and 22.1; rows 28.8
+and 28.9), a fifth of the run or a fixed minute being too early for them; the rest after it came
+in steps of 0.1-0.3 MB. The CPU figures of an earlier ten-minute run (ticker 52.0, variables
+60.4 s a minute, thirteen kinds at once) did not reproduce; these replace them.
+
+An earlier ten-minute run, thirteen kinds at once, found the transitions kind growing with its
+script engine's memory (20 minutes: 2.07 -> 7.58 MB, RSS 220 kB/min); its class changes fed to
+the renderer end without a script (the hosted test harness, 20,000 frames) kept the live heap
+flat, so the growth is the script side's: garbage the collector had not yet swept. With the
+bundle of that run, a widget toggling ten times as often reached 7.59 MB at 6,700 tasks, fell to
+1.44 MB at its first collection and to 1.54 MB at the next, and never died. With the bundle whose
+event dispatch runs as steps, the widget collects every 220 tasks, some 35 s (a twelve-minute
+run: 22 collections, each back to 2.06 MB from 2.29 MB), and a thirteen-minute run, three kinds
+at once, gave transitions 19.2 / 19.3 MB, 5.7 kB/min, script engine 2.16 -> 2.20 MB; rows 8.4
+kB/min, its script engine between 2.1 and 4.8 MB throughout; clock 12.8 kB/min, its script
+engine 1.28 -> 1.59 MB with no collection yet (it allocates too little to spend one collection's
+allowance).
 """
 import argparse
 import collections
@@ -61,6 +76,8 @@ PAGE = os.sysconf("SC_PAGE_SIZE")
 TICKS = os.sysconf("SC_CLK_TCK")
 # What a widget may add after its warm-up: a long-running widget's memory stays flat.
 SLOPE_GOAL_KB = 50
+# The default warm-up, the same for a run of any length.
+WARMUP_SECONDS = 180
 
 
 def children(pid):
@@ -143,8 +160,7 @@ def run_kind(kind, args, seconds, interval):
     return kind, samples, lines[-1] if lines else f"demo-peer exited with {proc.returncode}"
 
 
-def report(kind, samples, last_line, seconds, interval):
-    warm = seconds / 5
+def report(kind, samples, last_line, seconds, interval, warm):
     if not samples:
         return f"{kind:12} no samples: {last_line}", 0.0
     def rss_at(t):
@@ -178,6 +194,8 @@ def main():
     p.add_argument("--build", default="build/release",
                    help="the build tree (default build/release)")
     p.add_argument("--minutes", type=float, default=10, help="time per kind (default 10)")
+    p.add_argument("--warmup", type=float, default=WARMUP_SECONDS,
+                   help="seconds before the figures are taken (default %g)" % WARMUP_SECONDS)
     p.add_argument("--interval", type=float, default=None,
                    help="seconds between samples (default 10, or a sixtieth of a shorter run)")
     p.add_argument("--jobs", type=int, default=1, help="kinds hosted at once (default 1)")
@@ -194,12 +212,16 @@ def main():
         return 2
     seconds = args.minutes * 60
     interval = args.interval or min(10.0, seconds / 60)
-    print(f"{len(chosen)} kinds, {args.minutes:g} min each, {args.jobs} at once, "
-          f"a sample every {interval:g} s", flush=True)
+    if not 0 <= args.warmup < seconds - 2 * interval:
+        print(f"soak.py: a warm-up of {args.warmup:g} s leaves no two samples of a "
+              f"{seconds:g} s run", file=sys.stderr)
+        return 2
+    print(f"{len(chosen)} kinds, {args.minutes:g} min each ({args.warmup:g} s of warm-up), "
+          f"{args.jobs} at once, a sample every {interval:g} s", flush=True)
     steep = []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for kind, samples, last in pool.map(lambda k: run_kind(k, args, seconds, interval), chosen):
-            line, slope = report(kind, samples, last, seconds, interval)
+            line, slope = report(kind, samples, last, seconds, interval, args.warmup)
             print(line, flush=True)
             if args.series:
                 print("  " + " ".join(f"{t:.0f}:{r / 1e6:.2f}:{c:.1f}:{m / 1e6:.2f}"

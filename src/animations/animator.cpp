@@ -1,6 +1,7 @@
 #include "animations/animator.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zwidget_animations {
 
@@ -74,18 +75,48 @@ bool Animator::active_except(std::span<const int64_t> except, double now) const 
   // 3. CSS animations with a rule that still move, script controls taken into account.
   for (const auto& [element, list] : animations) {
     if (excluded(element)) continue;
-    const auto controlled = controls.find(element);
     for (const RunningAnimation& r : list) {
-      if (!keyframes_.contains(r.spec.name)) continue;
-      const CssControl* control = nullptr;
-      if (controlled != controls.end()) {
-        if (auto c = controlled->second.find("animation:" + r.spec.name); c != controlled->second.end())
-          control = &c->second;
-      }
-      if (css_animation_moves(r, control, now)) return true;
+      if (css_animation_needs_ticks(element, r, now)) return true;
     }
   }
   return false;
+}
+
+bool Animator::css_animation_needs_ticks(int64_t element, const RunningAnimation& r, double now) const {
+  if (!keyframes_.contains(r.spec.name)) return false;
+  const CssControl* control = nullptr;
+  if (const auto controlled = controls.find(element); controlled != controls.end()) {
+    if (auto c = controlled->second.find("animation:" + r.spec.name); c != controlled->second.end())
+      control = &c->second;
+  }
+  return css_animation_moves(r, control, now);
+}
+
+double Animator::next_motion_in(double now) const {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  double soonest = kNever;
+  // Whether an element with motion only waits for its animations to begin; its start joins
+  // `soonest`.
+  const auto waits = [&](int64_t element) {
+    const std::optional<MotionPlan> p = plan(element, false, now);
+    if (!p || p->active) return false;
+    soonest = std::min(soonest, p->next);
+    return true;
+  };
+  // 1. The elements that active_except counts, each asked for its plan.
+  for (const auto& [element, map] : transitions) {
+    if (!waits(element)) return 0;
+  }
+  for (const auto& [id, w] : web_) {
+    if (web_moves(w, now) && !waits(w.target)) return 0;
+  }
+  for (const auto& [element, list] : animations) {
+    for (const RunningAnimation& r : list) {
+      if (css_animation_needs_ticks(element, r, now) && !waits(element)) return 0;
+    }
+  }
+  // 2. None active, or the first start of those that wait.
+  return soonest == kNever ? kNever : std::max(0.0, soonest - now);
 }
 
 void Animator::forget_elements(const std::function<bool(int64_t)>& gone) {

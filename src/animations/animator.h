@@ -74,6 +74,10 @@ class Animator {
   bool active(double now) const { return active_except({}, now); }
   // The same, leaving out the elements of `except` (any order).
   bool active_except(std::span<const int64_t> except, double now) const;
+  // Seconds until an animation next needs a tick: +infinity when none is active, the remainder
+  // of the shortest delay while every active one only waits for its delay to end (nothing it
+  // shows changes before then), else 0 (one moves now, or its motion cannot be planned).
+  double next_motion_in(double now) const;
 
   // Brings the CSS animations, transitions and base styles up to date with a style pass.
   void update(const Styles& styles, double now);
@@ -170,6 +174,9 @@ class Animator {
   std::vector<RunningAnimation> next_animations(const std::vector<AnimationSpec>& specs,
                                                 const std::vector<RunningAnimation>* old, int64_t element, double now);
   void prune_controls();
+  // Whether one of the element's CSS animations still needs ticks (its rule known, script
+  // controls taken into account).
+  bool css_animation_needs_ticks(int64_t element, const RunningAnimation& r, double now) const;
   // The two kinds of entry of a script batch.
   void apply_css_control(const zwidget_json::Json& entry, const zwidget_json::Json& css, double origin, size_t& count,
                          size_t& key_bytes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "animations/animator_test_support.h"
 
 namespace zwidget_animations {
@@ -197,6 +199,49 @@ TEST(Animator, WebAnimationsThatCount) {
     ASSERT_EQ(a.web().size(), 1u) << c.entry;
     EXPECT_EQ(a.active(c.now), c.active) << c.entry << " at " << c.now;
   }
+}
+
+// While every active animation only waits for its delay the next tick is due when the first
+// delay ends; one that moves, or a transition without a delay, wants it now.
+TEST(Animator, TheNextMotionIsTheEndOfTheShortestDelay) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int64_t, Declarations>> styles;
+    std::string web;  // a Web Animation's entry, when not empty
+    double now;
+    double next_in;
+  };
+  const Case cases[] = {
+      {"nothing", {}, "", 0.5, kNever},
+      {"a 2 s delay", {{1, decl({{"animation", "fade 1s 2s"}})}}, "", 0.5, 1.5},
+      {"the delay over", {{1, decl({{"animation", "fade 1s 2s"}})}}, "", 2.5, 0},
+      {"two delays", {{1, decl({{"animation", "fade 1s 2s"}})}, {2, decl({{"animation", "fade 1s 3s"}})}},
+       "", 0.25, 1.75},
+      {"one waits, one moves", {{1, decl({{"animation", "fade 1s 2s"}})}, {2, decl({{"animation", "fade 1s"}})}},
+       "", 0.5, 0},
+      {"no delay", {{1, decl({{"animation", "fade 1s"}})}}, "", 0.5, 0},
+      {"paused in its delay", {{1, decl({{"animation", "fade 1s 2s paused"}})}}, "", 0.5, kNever},
+      {"a Web Animation's delay", {}, web_entry(1, R"("duration":1000,"delay":1000)", R"(,"startTime":0)"), 0.25,
+       0.75},
+  };
+  for (const Case& c : cases) {
+    Animator a;
+    set_rules(a, "@keyframes fade { to { opacity: 0 } }");
+    Styles styles;
+    for (const auto& [element, d] : c.styles) styles.assign(element, d);
+    a.update(styles, 0);
+    if (!c.web.empty()) add_web(a, c.web);
+    const double got = a.next_motion_in(c.now);
+    if (c.next_in == kNever) EXPECT_EQ(got, kNever) << c.name;
+    else EXPECT_NEAR(got, c.next_in, 1e-9) << c.name;
+  }
+  // A transition's delay counts as an animation's does.
+  Animator a;
+  a.update(one(3, decl({{"opacity", "1"}, {"transition", "opacity 1s 500ms"}})), 0);
+  a.update(one(3, decl({{"opacity", "0"}, {"transition", "opacity 1s 500ms"}})), 0);
+  EXPECT_NEAR(a.next_motion_in(0.25), 0.25, 1e-9);
+  EXPECT_EQ(a.next_motion_in(0.75), 0);
 }
 
 TEST(Animator, SharedCaches) {

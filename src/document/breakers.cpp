@@ -20,10 +20,25 @@ uint64_t Breakers::acquire(std::string_view text, uint64_t font) {
     ++held_.at(found->second).holders;
     return found->second;
   }
-  // 2. A new one within the byte bound.
+  // 2. Refused without preparing it: a text whose least cost passes the room left, or a pair
+  //    refused since the last breaker went.
+  const uint64_t least = breaker_cost(text.size(), text.empty() ? 1 : 2);
+  if (bytes_ + least > kMaxBreakerBytes) {
+    refused_any_ = true;
+    return 0;
+  }
+  const uint64_t refusal = refusal_key(text, font);
+  if (refused_.count(refusal) != 0) return 0;
+  // 3. A new one within the byte bound.
   Breaker made = Breaker::make(text, font);
+  ++prepared_;
   const uint64_t cost = breaker_cost(made.text.size(), made.points.size());
-  if (bytes_ + cost > kMaxBreakerBytes) return 0;
+  if (bytes_ + cost > kMaxBreakerBytes) {
+    refused_any_ = true;
+    if (refused_.size() >= kMaxRefusals) zw::clear_and_release(refused_);
+    refused_.insert(refusal);
+    return 0;
+  }
   const uint64_t handle = ++next_;
   Held& h = held_.emplace(handle, Held{std::move(made), 1, cost}).first->second;
   by_key_.emplace(Key{font, h.breaker.text}, handle);
@@ -58,7 +73,13 @@ void Breakers::release_font(uint64_t font) {
   }
 }
 
+uint64_t Breakers::refusal_key(std::string_view text, uint64_t font) const {
+  return mix64(uint64_t(refusal_text_(text)) ^ mix64(font ^ mix64(text.size())));
+}
+
 void Breakers::erase(std::unordered_map<uint64_t, Held, SeededIdHash>::iterator it) {
+  // The room it leaves may hold a refused text.
+  if (!refused_.empty()) zw::clear_and_release(refused_);
   const Breaker& b = it->second.breaker;
   by_key_.erase(Key{b.font, b.text});
   if (auto count = per_font_.find(b.font); count != per_font_.end() && --count->second == 0)

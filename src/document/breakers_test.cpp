@@ -75,5 +75,46 @@ TEST(Breakers, HoldNoMoreThanTheirByteBound) {
   EXPECT_NE(b.acquire(text, 1'000'000), 0u);
 }
 
+
+TEST(Breakers, ARefusedTextIsNotPreparedAgainUntilABreakerGoes) {
+  // A text whose least cost passes the bound is refused without being prepared.
+  {
+    Breakers b;
+    const std::string huge(kMaxBreakerBytes, 'x');
+    for (int layout = 0; layout < 3; ++layout) EXPECT_EQ(b.acquire(huge, 1), 0u);
+    EXPECT_EQ(b.prepared(), 0u);
+    EXPECT_TRUE(b.refused_any());
+  }
+  // Filled to the bound, then one breaker released: some room, less than a long text needs.
+  Breakers b;
+  const std::string filler(4'000, 'x');
+  std::vector<uint64_t> held;
+  for (uint64_t font = 1;; ++font) {
+    const uint64_t h = b.acquire(filler, font);
+    if (h == 0) break;
+    held.push_back(h);
+  }
+  ASSERT_GE(held.size(), 3u);
+  b.release(held.back());
+  held.pop_back();
+  const uint64_t room = kMaxBreakerBytes - b.bytes();
+  size_t length = 1;
+  while (breaker_cost(length, length + 1) <= room) ++length;
+  ASSERT_LE(breaker_cost(length, 2), room);
+  const std::string text(length, 'z');
+  // Prepared once, then refused as it is laid out again while the table keeps every breaker.
+  const uint64_t prepared = b.prepared();
+  for (int layout = 0; layout < 100; ++layout) EXPECT_EQ(b.acquire(text, 1), 0u);
+  EXPECT_EQ(b.prepared(), prepared + 1);
+  // Another pair is still prepared; a held pair is still shared.
+  EXPECT_EQ(b.acquire(text, 2), 0u);
+  EXPECT_EQ(b.prepared(), prepared + 2);
+  EXPECT_EQ(b.acquire(filler, 1), held[0]);
+  // A breaker that goes makes room: the refused pair gets its breaker.
+  b.release(held[1]);
+  EXPECT_NE(b.acquire(text, 1), 0u);
+  EXPECT_EQ(b.prepared(), prepared + 3);
+}
+
 }  // namespace
 }  // namespace zwidget_document

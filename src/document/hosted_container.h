@@ -111,8 +111,8 @@ class HostedContainer : public vellum::DocumentContainer {
   // One entry per canvas of the shadow document (within its node limit); replaced whole by
   // the core's every sync.
   Guarded<std::vector<LiveCanvas>> live_canvases;
-  // Refused image sources and the image and font limits, each limit once; the core hands them
-  // over to the shadow document at every rebuild, which empties it.
+  // Refused image sources and the image, font and line-breaker limits, each limit once; the
+  // core hands them over to the shadow document at every rebuild, which empties it.
   Guarded<std::vector<std::string>> diagnostics;
   Guarded<std::string> cursor;
   // Faces, fonts and widths: bounded as fonts.h says; a font goes when the engine gives it
@@ -250,6 +250,7 @@ class HostedContainer : public vellum::DocumentContainer {
   vellum::paint::PaintState engine_paint_;  // the engine's caches between frames
   std::vector<PaintCommand> spare_;         // a recycled list for the next pass
   bool font_limit_reported_ = false;
+  bool breaker_limit_reported_ = false;
 };
 
 // Dash pattern of a border side.

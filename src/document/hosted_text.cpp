@@ -169,7 +169,20 @@ uint64_t HostedContainer::create_breaker(std::string_view text, uint64_t font) {
     auto f = fonts.read();
     if (!f->record(font)) return 0;
   }
-  return breakers.write()->acquire(text, font);
+  uint64_t handle = 0;
+  bool refused = false;
+  {
+    auto table = breakers.write();
+    handle = table->acquire(text, font);
+    refused = table->refused_any();
+  }
+  // The bound, reported once for the container's life: past it texts are laid out unbroken.
+  if (refused && !breaker_limit_reported_) {
+    breaker_limit_reported_ = true;
+    report("breaker limit: " + std::to_string(kMaxBreakerBytes) +
+           " bytes, texts past it laid out unbroken");
+  }
+  return handle;
 }
 
 void HostedContainer::release_breaker(uint64_t breaker) { breakers.write()->release(breaker); }

@@ -105,6 +105,19 @@ TEST_F(Breaking, SharesAPairsBreakerAndDropsTheBreakersOfAGivenBackFont) {
   EXPECT_EQ(b.c.breaker_fit(h, 0, 1000), 0u);
 }
 
+TEST_F(Breaking, PastTheByteBoundTextsStayUnbrokenAndTheLimitIsReportedOnce) {
+  const std::string huge(kMaxBreakerBytes, 'x');
+  EXPECT_EQ(breaker(huge), 0u);
+  EXPECT_EQ(breaker(huge), 0u);
+  EXPECT_EQ(breaker(huge + "y"), 0u);
+  EXPECT_EQ(*b.c.diagnostics.read(),
+            std::vector<std::string>{
+                "breaker limit: 8388608 bytes, texts past it laid out unbroken"});
+  // Short texts still get theirs; the limit is not reported again.
+  EXPECT_NE(breaker("abc"), 0u);
+  EXPECT_EQ(b.c.diagnostics.read()->size(), 1u);
+}
+
 TEST_F(Breaking, FitAgreesWithALinearScan) {
   const std::string text = "the quick brown fox jumps over the lazy dog, again and again";
   const uint64_t h = breaker(text);

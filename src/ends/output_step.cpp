@@ -99,7 +99,7 @@ void output_step(RendererEnd& end, const StepInput& input) {
   }
   // 7. Without a frame: the claim answer, then the State when it changed.
   if (input.claim != nullptr && !send_one(s, *input.claim)) return;
-  if (end.last_state && *end.last_state == block) return;
+  if (!input.state_always && end.last_state && *end.last_state == block) return;
   if (send_one(s, block)) end.last_state = block;
 }
 
@@ -119,6 +119,8 @@ JsonMessages receive_step(RendererEnd& end, const Json& message) {
   JsonMessages messages = end.renderer->receive(message);
   StepInput input;
   input.messages = &messages;
+  const Json* type = message.is_object() ? message.get("type") : nullptr;
+  input.state_always = type != nullptr && type->is_string() && type->as_string() == "frozen";
   output_step(end, input);
   if (end.failed()) return {};
   return messages;

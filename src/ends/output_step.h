@@ -5,7 +5,9 @@
 // changed `State` block leave through the end's channel as remote protocol messages.
 //
 // What it promises: nothing is sent once the end failed; a `State` leaves only when its 23 bytes
-// changed and a selection only when its text changed; a painted frame leaves as a `FrameDelta`
+// changed, or after the engine's `frozen` message (a death or a Stop: the platform learns that
+// the label is to be drawn from a State after its Died, also when the State before was already
+// dirty), and a selection only when its text changed; a painted frame leaves as a `FrameDelta`
 // exactly when that is strictly shorter than the whole `Frame`; every sending step holds the
 // `EndState` mutex for its own encode and send, a frame across its delta choice and the
 // replacement of the base, so a platform request of the same end never interleaves with them.
@@ -59,6 +61,8 @@ struct StepInput {
   const zwidget_remote::Pointer* pointer = nullptr;
   zwidget_remote::Frame* frame = nullptr;
   const zwidget_remote::ClaimAnswer* claim = nullptr;
+  // Sends the State even when it did not change.
+  bool state_always = false;
 };
 
 // Runs one output step; the State block's width, height and dirty flag are read from the
@@ -69,8 +73,9 @@ void output_step(RendererEnd& end, const StepInput& input);
 // gesture claim, then the output step with the messages. Nothing once the end failed.
 void pointer_step(RendererEnd& end, const JsonMessages& messages);
 
-// One engine message through the renderer and the output step; the renderer's messages for the
-// engine, or none when the end failed before or during the step.
+// One engine message through the renderer and the output step (the State always after a
+// `frozen` message); the renderer's messages for the engine, or none when the end failed before
+// or during the step.
 JsonMessages receive_step(RendererEnd& end, const Json& message);
 
 }  // namespace zwidget_ends::renderer_end

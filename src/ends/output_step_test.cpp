@@ -62,6 +62,20 @@ TEST(OutputStep, TheStateAfterAnEngineMessageReadsTheLayoutTheMessageLeft) {
   EXPECT_TRUE(s->dirty);
 }
 
+TEST(OutputStep, TheFrozenMessageAlwaysSendsAState) {
+  // A dirty State went out before the death; the freeze leaves it as it was.
+  EndFixture f;
+  f.layout.dirty = true;
+  f.step();
+  receive_step(f.end, message("ops"));
+  ASSERT_EQ(f.channel->kinds(), std::vector<Kind>{Kind::state});
+  receive_step(f.end, message("frozen"));
+  ASSERT_EQ(f.channel->kinds(), (std::vector<Kind>{Kind::state, Kind::state}));
+  auto s = zwidget_remote::State::decode(f.channel->sent[1], zwidget_wire::WireCaps{});
+  ASSERT_TRUE(s.ok());
+  EXPECT_TRUE(s->dirty);
+}
+
 TEST(OutputStep, OnlyPlatformMessagesLeaveAsMessages) {
   EndFixture f;
   const JsonMessages out{message("size"), message("ready"), message("result")};

@@ -541,7 +541,10 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
            std::to_string(failure.position->column);
     }
     const std::string_view uncaught = in_promise ? "Uncaught (in promise) " : "Uncaught ";
-    d->on_log(*this, "error", cut_bytes(std::string(uncaught) + failure.message, kMaxLogBytes - at.size()) + at);
+    const std::string text =
+        cut_bytes(std::string(uncaught) + failure.message, kMaxLogBytes - at.size()) + at;
+    d->on_log(*this, "error", text);
+    d->on_diag(*this, zwidget_stream::diagnostics::kScriptError, text);
   }
 }
 

@@ -98,8 +98,9 @@ class Engine final : public zwidget_js::ThreadState {
   std::optional<std::string> dispatch(std::string_view name, std::string_view payload);
   void run_jobs();
   void run_script_loop();
-  // An uncaught failure as its Log ("Uncaught ..." with its place), or the death it means; a
-  // rejection nobody handled logs "Uncaught (in promise) ..." (`in_promise`).
+  // An uncaught failure as its Log ("Uncaught ..." with its place) and its "script-error"
+  // Diagnostic, or the death it means; a rejection nobody handled logs "Uncaught (in
+  // promise) ..." (`in_promise`).
   void report_failure(const zwidget_js::ScriptFailure& failure, std::string_view context, bool in_promise = false);
   // Logs the rejections no handler took by the end of the job queue's run.
   void report_unhandled_rejections();

@@ -137,7 +137,8 @@ TEST(EngineBoot, FailuresAndTheirTexts) {
                                       "sandbox-bundle.js"),
         "died sandbox bundle failed to load"}},
       {"bundle throws", Backend::Vemla, [](Harness& h) { h.prelude = "throw 'SyntaxError: x';"; },
-       {"log error|Uncaught SyntaxError: x", "died sandbox bundle failed to load"}},
+       {"log error|Uncaught SyntaxError: x", "diag script-error|Uncaught SyntaxError: x",
+        "died sandbox bundle failed to load"}},
       {"no dispatch", Backend::Vemla, [](Harness& h) { h.prelude = "globalThis.__noDispatch = true;"; },
        {"died sandbox bundle failed to load"}},
       {"delete fails", Backend::Vemla,
@@ -428,6 +429,31 @@ TEST(EngineSteps, ReplacingTheDelegateBetweenTicks) {
   testing::sync(*h.engine);
   EXPECT_EQ(h.delegate->with("log").size(), 1u);
   EXPECT_EQ(second->with("log").size(), 1u);
+}
+
+TEST(EngineSteps, EveryUncaughtErrorAndNoLogOfTheBundlesIsReportedAsAScriptError) {
+  // The bundle logs a text that looks like the engine's report (as a widget's console.error
+  // would), then a handler throws and a rejection goes unhandled.
+  Harness h(Backend::Vemla);
+  h.prelude = R"js(globalThis.__on = { event(payload, host) {
+    host('log', 'error:Uncaught TypeError: only words');
+    Promise.reject('unhandled');
+    throw new Error('thrown');
+  } };)js";
+  h.boot();
+  h.engine->event("{}");
+  testing::sync(*h.engine);
+  std::vector<std::string> got;
+  for (const auto& l : h.delegate->lines()) {
+    if (l.rfind("log error", 0) == 0 || l.rfind("diag script-error", 0) == 0) got.push_back(l);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "log error|Uncaught TypeError: only words",
+                     "log error|Uncaught Error: thrown",
+                     "diag script-error|Uncaught Error: thrown",
+                     "log error|Uncaught (in promise) unhandled",
+                     "diag script-error|Uncaught (in promise) unhandled",
+                 }));
 }
 
 TEST(EngineSteps, PromiseJobsRunInTheirTicksDrain) {

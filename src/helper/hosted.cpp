@@ -92,7 +92,8 @@ bool Hosted::wants_tick() {
   if (events_->has_pending_input()) return true;
   if (!shadow_.frozen && !shadow_.stopped && !shadow_.limited) {
     if (shadow_.render_pending || events_->has_other_work()) return true;
-    if (core_->animator.active_except({}, now_s())) return true;
+    // Animations that only wait for their delays want no tick before the first ends.
+    if (core_->animator.next_motion_in(now_s()) == 0) return true;
   }
   if (const std::optional<double> start = events_->hold_start(); start && !shadow_.frozen) {
     return core_->now_ms() >= *start + kHoldDelayMs;
@@ -109,12 +110,14 @@ double Hosted::next_tick_in() {
   }
   // The core's next due time: the end of its throttle when a render waits, else now while
   // animations or the events' other work want every tick, so a State never says that a tick
-  // is wanted and due never.
+  // is wanted and due never; else the end of the shortest delay of animations that wait.
   double due = kInfinity;
   if (shadow_.render_pending) {
     due = std::max(0.0, core_->throttle_until - now_s());
   } else if (wants_tick()) {
     due = 0;
+  } else {
+    due = core_->animator.next_motion_in(now_s());
   }
   return std::min(hold, due);
 }

@@ -224,8 +224,9 @@ TEST(HostedEnd, CssAnimationsMoveOnScreenAndStopTicking) {
   EXPECT_FALSE(f.hosted->wants_tick());
 }
 
-// A State that wants a tick says when: while an animation runs the next tick is due now, and
-// once it has ended neither is wanted.
+// A State that wants a tick says when: in the animation's delay no tick is wanted and the next
+// is due when the delay ends, while it runs the next tick is due now, and once it has ended
+// neither is wanted.
 TEST(HostedEnd, ARunningAnimationWantsItsNextTickNow) {
   HostedFixture f;
   const std::string css =
@@ -240,7 +241,8 @@ TEST(HostedEnd, ARunningAnimationWantsItsNextTickNow) {
     double next_in;
   };
   const Case cases[] = {
-      {100, true, 0},     // in the animation's delay
+      {0, false, 0.2},    // its delay just begun
+      {150, false, 0.05},  // in its delay
       {700, true, 0},     // running
       {1500, false, std::numeric_limits<double>::infinity()},  // ended
   };
@@ -249,7 +251,8 @@ TEST(HostedEnd, ARunningAnimationWantsItsNextTickNow) {
     f.hosted->tick();
     f.hosted->paint();
     EXPECT_EQ(f.hosted->wants_tick(), c.wants) << c.at_ms;
-    EXPECT_EQ(f.hosted->next_tick_in(), c.next_in) << c.at_ms;
+    if (std::isinf(c.next_in)) EXPECT_EQ(f.hosted->next_tick_in(), c.next_in) << c.at_ms;
+    else EXPECT_NEAR(f.hosted->next_tick_in(), c.next_in, 1e-9) << c.at_ms;
   }
 }
 

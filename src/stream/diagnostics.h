@@ -27,11 +27,14 @@ inline constexpr std::string_view kBackdropLimit = "backdrop-limit";
 inline constexpr std::string_view kBacklogLimit = "backlog-limit";
 // A message of the widget's engine to its renderer that is not JSON.
 inline constexpr std::string_view kRendererMessage = "renderer-message";
+// An error no script caught, or a rejection nobody handled: it follows the error's Log with the
+// same text. A widget's own console.error logs at the same level but sends no Diagnostic.
+inline constexpr std::string_view kScriptError = "script-error";
 
 // Every kind above, the table of the documents.
 inline constexpr std::string_view kDiagnosticKinds[] = {
     kBoot,       kBundleMismatch, kScriptSkipped, kCpuThrottled,    kTimerLimit, kRendererViolation,
-    kPaintLimit, kBackdropLimit,  kBacklogLimit,  kRendererMessage,
+    kPaintLimit, kBackdropLimit,  kBacklogLimit,  kRendererMessage, kScriptError,
 };
 
 }  // namespace zwidget_stream::diagnostics

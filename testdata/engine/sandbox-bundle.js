@@ -2004,6 +2004,7 @@
     }
     const text = e && typeof e === 'object' && 'message' in e ? (e.name || 'Error') + ': ' + e.message : String(e);
     host('log', 'error:Uncaught ' + text);
+    host('diag', 'script-error:Uncaught ' + text);
   }
   // The renderer needs to know in advance which defaults a listener prevents.
   const preventedKeys = new Set();

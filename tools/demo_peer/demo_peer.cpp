@@ -37,6 +37,7 @@
 #include "common/output.h"
 #include "bundle_stamp/bundle_stamp.h"
 #include "js/context/script_context.h"
+#include "stream/diagnostics.h"
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
 #include "helper/wire.h"
@@ -98,8 +99,9 @@ const zw_tools::ToolSpec kTool{
     "helper fails: no opening answer, an error frame, a widget dead for another reason, an\n"
     "unreadable frame, a non-zero exit, an end by a signal, or the timeout, and with\n"
     "--fail-on-script-errors when the closing line counts a script error; 2 for a usage error.\n"
-    "The closing line ends with the count of the widget's script errors: the error Logs the\n"
-    "helper sends for an uncaught error or an unhandled promise rejection (\"Uncaught ...\")."};
+    "The closing line ends with the count of the widget's script errors: the \"script-error\"\n"
+    "Diagnostics the helper sends after the Log of an uncaught error or an unhandled promise\n"
+    "rejection (\"Uncaught ...\"); a widget's own console.error is never counted."};
 
 // The deaths that are this build's known state, not failures: a part the build does not have
 // yet. Each row is part of the helper's reason and what the closing line says about it.
@@ -500,15 +502,14 @@ struct Outcome {
   std::optional<std::string> unreadable;  // a frame the demo could not read
   size_t received = 0;
   size_t inputs = 0;                      // inputs of the script sent
-  size_t script_errors = 0;               // the helper's Logs of uncaught errors
+  size_t script_errors = 0;               // the helper's reports of uncaught errors
 };
 
-// Whether a frame is the helper's report of a script error: a Log "error" whose text starts
-// "Uncaught " (an uncaught error, "Uncaught (in promise) " an unhandled rejection). The widget's
-// own console.error logs at the same level without the word.
+// Whether a frame is the helper's report of a script error: the Diagnostic "script-error" that
+// follows the Log "error" of an uncaught error or an unhandled rejection. The widget's own
+// console.error logs at the same level, whatever its text, and sends no Diagnostic.
 bool is_script_error(const zwidget_stream::StreamFrame& f) {
-  return f.kind.id() == Kind::Log && f.strings[0] == "error" &&
-         f.strings[1].substr(0, 9) == "Uncaught ";
+  return f.kind.id() == Kind::Diagnostic && f.strings[0] == zwidget_stream::diagnostics::kScriptError;
 }
 
 // The closing line's last words: "; N script errors".

@@ -144,6 +144,29 @@ class ScriptErrors(unittest.TestCase):
         self.assertEqual(status, 0, out + err)
         self.assertTrue(out.splitlines()[-1].endswith("; 4 script errors"), out)
 
+    def test_only_the_helpers_reports_count_and_never_a_widgets_own_log(self):
+        # The widget logs two texts that start "Uncaught " itself, and two frame callbacks of
+        # one frame throw: the engine reports the first, the sandbox bundle the second.
+        widget = os.path.join(SOURCE, "testdata", "demo", "cases", "own-errors.html")
+        status, out, err = hosted("own-errors.html", os.path.join(BUILD, "demo-hosting", "own-errors"))
+        self.assertEqual(status, 0, out + err)
+        self.assertEqual(sorted(error_logs(out)), [
+            "Uncaught (in promise) Error: its own words again",
+            "Uncaught Error: the first callback",
+            "Uncaught Error: the second callback",
+            "Uncaught TypeError: the widget's own words",
+        ], out)
+        reports = re.findall(r'kind 76 Diagnostic  "script-error"  "(.*)"$', out, re.M)
+        self.assertEqual(sorted(reports), ["Uncaught Error: the first callback",
+                                           "Uncaught Error: the second callback"], out)
+        self.assertTrue(out.splitlines()[-1].endswith("; 2 script errors"), out)
+        # On a plain stream no frame runs the callbacks: the widget's own Logs alone pass.
+        done = subprocess.run([PEER, "--plain", "--timeout", "30", "--fail-on-script-errors", HELPER, widget],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(len(error_logs(done.stdout)), 2, done.stdout)
+        self.assertTrue(done.stdout.splitlines()[-1].endswith("; 0 script errors"), done.stdout)
+
     def test_a_flood_of_rejections_is_bounded(self):
         status, out, err = demo(os.path.join(SOURCE, "testdata", "demo", "cases", "rejection-flood.html"))
         self.assertEqual((status, err), (0, ""), out)

@@ -479,6 +479,10 @@ zw::Result<Engine::Rejections, Error> Engine::take_unhandled_rejections() {
     std::optional<Error> stopped;
     for (TrackedRejection& r : kept) {
       const Value promise = r.promise.take(heap);
+      // Reported (or let go) once: a handler it gets later is no news to the tracker.
+      vemla::promise_abstract_operations::promise_data(
+          heap, vemla::promise_abstract_operations::promise_of(promise))
+          .handled = true;
       if (stopped) continue;
       vemla::NativeScope scope(heap);
       vemla::Scoped<> reason(heap, vemla::promise_abstract_operations::promise_result(

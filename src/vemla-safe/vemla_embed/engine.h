@@ -164,7 +164,8 @@ class Engine {
   zw::Result<bool, Error> run_pending_job();
   // The promises rejected with no handler that still have none, oldest first, each as the
   // Exception its reason would be if thrown, placed where the rejection came from; `untracked`
-  // counts the rejections past kMaxTrackedRejections since the last call, which are not listed.
+  // counts the rejections past kMaxTrackedRejections since the last call that still have no
+  // handler, which are not listed. A listed promise counts as handled from then on.
   // The list is emptied. Reading a reason's text may run script: a stop there is the error.
   struct Rejections {
     std::vector<Error> errors;

@@ -340,6 +340,52 @@ TEST(EmbedEngine, UnhandledRejectionsAreListedWithTheirPlaces) {
   EXPECT_EQ(f.eval("'alive'"), "alive");
 }
 
+TEST(EmbedEngine, OnlyRejectionsThatKeepNoHandlerAreCountedAsNotReported) {
+  const std::string flood = std::to_string(kMaxTrackedRejections + 500);
+  const std::string bound = std::to_string(kMaxTrackedRejections);
+  const std::string past_half = std::to_string(kMaxTrackedRejections + 250);
+  struct Case {
+    const char* name;
+    std::string source;
+    size_t listed;
+    uint64_t untracked;
+  };
+  const Case cases[] = {
+      // Every rejection gets its handler in the next job: nothing to report.
+      {"all handled", "var ps = []; for (var i = 0; i < " + flood + "; i++) ps.push(Promise.reject(i));"
+                      "Promise.resolve().then(() => ps.forEach(p => p.catch(() => {})));", 0, 0},
+      // Only those past the bound get one: the first ones are listed, none is counted.
+      {"the last handled", "var ps = []; for (var i = 0; i < " + flood + "; i++) ps.push(Promise.reject(i));"
+                           "Promise.resolve().then(() => ps.slice(" + bound + ").forEach(p => p.catch(() => {})));",
+       kMaxTrackedRejections, 0},
+      // Half of those past the bound get one.
+      {"half of the last", "var ps = []; for (var i = 0; i < " + flood + "; i++) ps.push(Promise.reject(i));"
+                           "Promise.resolve().then(() => ps.slice(" + past_half + ").forEach(p => p.catch(() => {})));",
+       kMaxTrackedRejections, 250},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    ASSERT_TRUE(f.engine->evaluate(c.source, false)) << c.name;
+    for (int jobs = 0; f.engine->has_pending_job() && jobs < 100; ++jobs) ASSERT_TRUE(f.engine->run_pending_job());
+    auto taken = f.engine->take_unhandled_rejections();
+    ASSERT_TRUE(taken) << c.name;
+    EXPECT_EQ(taken->errors.size(), c.listed) << c.name;
+    EXPECT_EQ(taken->untracked, c.untracked) << c.name;
+  }
+  // Handlers that come in a later run for promises already listed do not lessen its count.
+  Fixture f;
+  ASSERT_TRUE(f.engine->evaluate("var old = []; for (var i = 0; i < 10; i++) old.push(Promise.reject(i));", false));
+  auto taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->errors.size(), 10u);
+  ASSERT_TRUE(f.engine->evaluate("for (var i = 0; i < " + flood + "; i++) Promise.reject(i);"
+                                 "old.forEach(p => p.catch(() => {}));", false));
+  taken = f.engine->take_unhandled_rejections();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->errors.size(), kMaxTrackedRejections);
+  EXPECT_EQ(taken->untracked, 500u);
+}
+
 TEST(EmbedEngine, AsyncFunctionsResumeInTheJobDrain) {
   Fixture f;
   EXPECT_EQ(f.eval("var log = []; async function sdk(x) { log.push('call ' + x); var v = await Promise.resolve(x * 2);"

@@ -170,6 +170,9 @@ void EmbedHooks::promise_rejection_tracker(Agent& agent, Value promise, vemla::P
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
+    // Not kept, nor reported (a reported promise is marked handled): one of the rejections
+    // counted past the bound got its handler, so it is no longer one that goes unreported.
+    if (state->untracked_rejections > 0) --state->untracked_rejections;
     return;
   }
   if (kept.size() >= kMaxTrackedRejections) {

@@ -40,7 +40,9 @@ struct HostSlot {
 };
 
 // At most this many rejected promises wait for a handler at once; a rejection past them is only
-// counted (HookState::untracked_rejections).
+// counted (HookState::untracked_rejections), and uncounted when a promise that is neither kept
+// nor reported gets its handler. Such a promise of an earlier run is taken for one of this run,
+// so a run that follows another flood may count fewer, never more, than went unreported.
 inline constexpr size_t kMaxTrackedRejections = 1000;
 
 // A promise rejected while no handler was on it, kept until a handler comes or the host asks for
@@ -60,7 +62,8 @@ struct HookState {
   std::deque<vemla::Job> jobs;  // pending promise jobs, oldest first
   std::vector<HostSlot> slots;  // at most kMaxHostSlots
   // The rejected promises no handler has taken yet, oldest first (at most
-  // kMaxTrackedRejections), and the rejections past them since the host last asked.
+  // kMaxTrackedRejections), and the rejections past them since the host last asked that have
+  // no handler yet.
   std::vector<TrackedRejection> rejections;
   uint64_t untracked_rejections = 0;
 };
