@@ -91,43 +91,44 @@ std::string attr(int id, std::string_view name, std::string_view value) {
 struct Change {
   std::string name;
   std::string ops;
+  bool inside_svg = false;  // the change is to the svg's content, which the svg's box bounds
 };
 
 // Each change alone; attributes the widget already carries, and a few set for the first time.
 std::vector<Change> changes() {
   return {
-      {"rect x", attr(21, "x", "20")},
-      {"rect y", attr(21, "y", "4")},
-      {"rect width", attr(21, "width", "60")},
-      {"rect height", attr(21, "height", "12")},
-      {"rect rx", attr(21, "rx", "9")},
-      {"rect ry first set", attr(21, "ry", "12")},
-      {"circle cx", attr(22, "cx", "100")},
-      {"circle cy", attr(22, "cy", "40")},
-      {"circle r", attr(22, "r", "25")},
-      {"ellipse rx", attr(23, "rx", "8")},
-      {"ellipse ry", attr(23, "ry", "18")},
-      {"line x1", attr(24, "x1", "30")},
-      {"line y1", attr(24, "y1", "80")},
-      {"line x2", attr(24, "x2", "60")},
-      {"line y2", attr(24, "y2", "45")},
-      {"polyline points", attr(25, "points", "100,70 120,50 140,70")},
-      {"path d", attr(26, "d", "M150 50 L195 60 L160 75 Z")},
-      {"fill", attr(21, "fill", "#ff00ff")},
-      {"stroke", attr(21, "stroke", "#00ff00")},
-      {"stroke-width", attr(21, "stroke-width", "6")},
-      {"stroke-dasharray", attr(21, "stroke-dasharray", "10 5")},
-      {"stroke-dashoffset", attr(21, "stroke-dashoffset", "3")},
-      {"opacity", attr(21, "opacity", "0.3")},
-      {"fill-opacity", attr(21, "fill-opacity", "0.5")},
-      {"stroke-opacity", attr(21, "stroke-opacity", "0.2")},
-      {"fill-opacity first set", attr(22, "fill-opacity", "0.4")},
-      {"group transform", attr(27, "transform", "translate(30,-20) rotate(10)")},
-      {"shape transform first set", attr(28, "transform", "scale(1.5)")},
+      {"rect x", attr(21, "x", "20"), true},
+      {"rect y", attr(21, "y", "4"), true},
+      {"rect width", attr(21, "width", "60"), true},
+      {"rect height", attr(21, "height", "12"), true},
+      {"rect rx", attr(21, "rx", "9"), true},
+      {"rect ry first set", attr(21, "ry", "12"), true},
+      {"circle cx", attr(22, "cx", "100"), true},
+      {"circle cy", attr(22, "cy", "40"), true},
+      {"circle r", attr(22, "r", "25"), true},
+      {"ellipse rx", attr(23, "rx", "8"), true},
+      {"ellipse ry", attr(23, "ry", "18"), true},
+      {"line x1", attr(24, "x1", "30"), true},
+      {"line y1", attr(24, "y1", "80"), true},
+      {"line x2", attr(24, "x2", "60"), true},
+      {"line y2", attr(24, "y2", "45"), true},
+      {"polyline points", attr(25, "points", "100,70 120,50 140,70"), true},
+      {"path d", attr(26, "d", "M150 50 L195 60 L160 75 Z"), true},
+      {"fill", attr(21, "fill", "#ff00ff"), true},
+      {"stroke", attr(21, "stroke", "#00ff00"), true},
+      {"stroke-width", attr(21, "stroke-width", "6"), true},
+      {"stroke-dasharray", attr(21, "stroke-dasharray", "10 5"), true},
+      {"stroke-dashoffset", attr(21, "stroke-dashoffset", "3"), true},
+      {"opacity", attr(21, "opacity", "0.3"), true},
+      {"fill-opacity", attr(21, "fill-opacity", "0.5"), true},
+      {"stroke-opacity", attr(21, "stroke-opacity", "0.2"), true},
+      {"fill-opacity first set", attr(22, "fill-opacity", "0.4"), true},
+      {"group transform", attr(27, "transform", "translate(30,-20) rotate(10)"), true},
+      {"shape transform first set", attr(28, "transform", "scale(1.5)"), true},
       {"viewBox", attr(20, "viewBox", "0 0 100 60")},
-      {"stop offset", attr(31, "offset", "0.7")},
-      {"stop-color", attr(32, "stop-color", "#ff0000")},
-      {"svg text", R"([{"op":"data","id":35,"data":"100%"}])"},
+      {"stop offset", attr(31, "offset", "0.7"), true},
+      {"stop-color", attr(32, "stop-color", "#ff0000"), true},
+      {"svg text", R"([{"op":"data","id":35,"data":"100%"}])", true},
       {"attribute a selector matches", attr(11, "data-on", "")},
       {"class", attr(12, "class", "tile wide")},
       {"inline style", R"([{"op":"style","id":15,"name":"background-color","value":"#00f"}])"},
@@ -136,8 +137,9 @@ std::vector<Change> changes() {
                     R"({"op":"ins","id":40,"parent":10,"before":12}])"},
       {"removal", R"([{"op":"rm","id":12}])"},
       {"svg insertion", R"([{"op":"el","id":41,"tag":"circle","ns":"svg","attrs":[["cx","180"],)"
-                        R"(["cy","100"],["r","8"],["fill","#123456"]]},{"op":"ins","id":41,"parent":20}])"},
-      {"svg removal", R"([{"op":"rm","id":22}])"},
+                        R"(["cy","100"],["r","8"],["fill","#123456"]]},{"op":"ins","id":41,"parent":20}])",
+       true},
+      {"svg removal", R"([{"op":"rm","id":22}])", true},
       {"canvas draw", R"([{"op":"canvas","id":16,"cmds":[["s","fillStyle","blue"],)"
                       R"(["c","fillRect",30,0,20,10]]}])"},
       {"image src", attr(17, "src", ZW_PNG_B)},
@@ -234,6 +236,7 @@ struct Outcome {
   bool incremental = false;
   std::string undamaged;  // a changed pixel outside the damage
   bool changed = false;   // some pixel changed
+  double damaged = 0;     // the damage's share of the frame
 };
 
 // Plays one change from one source on a fresh widget.
@@ -269,6 +272,8 @@ Outcome play(const Change& c, Source source, double dpr) {
   Outcome out;
   std::vector<zwidget_wire::WireRect> damage;
   out.incremental = end.hosted->damage(damage) && end.height() == before_height;
+  for (const zwidget_wire::WireRect& r : damage)
+    out.damaged += double(r.width) * r.height / (kWidth * before_height);
   End fresh(dpr);
   fresh.ops(joined(kWidget, c.ops));
   const std::vector<PaintCommand> reference = fresh.frame();
@@ -301,11 +306,15 @@ TEST(FreshRender, EveryChangeAloneReachesTheFrame) {
         if (o.incremental && c.name != "canvas draw") {
           EXPECT_TRUE(o.changed) << row.str() << ": no pixel changed";
         }
+        // A change inside the svg repaints the svg at most, not the frame.
+        if (c.inside_svg) {
+          EXPECT_LT(o.damaged, 0.5) << row.str() << ": the damage covers " << o.damaged;
+        }
         incremental += o.incremental;
         ++plays;
       }
   // Frames stay incremental: a change leaves the rest of the picture to the frame before.
-  EXPECT_GE(incremental * 10, plays * 9) << incremental << " of " << plays;
+  EXPECT_EQ(incremental, plays);
 }
 
 }  // namespace
