@@ -24,7 +24,7 @@ struct SvgPaintMemo {
   uint64_t group_key = 0;
   uint64_t content_key = 0;
   int32_t stable_count = 0;
-  uint64_t key_generation = 0;         // svg_paint_generation of the content key
+  uint64_t key_generation = 0;        // svg_paint_generation of the content key
   uint64_t allowance_generation = 0;  // svg_paint_generation of the allowance
   int32_t allowance = 0;
   bool has_memo = false;
