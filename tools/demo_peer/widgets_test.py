@@ -105,8 +105,8 @@ def agreement(ours_path, oracle_path):
     return compared, agreed, mismatch
 
 
-def assert_frame_agrees(test, ours_path, oracle_path, label):
-    """Fails `test` unless the frame has the recorded picture's size and at least AGREEMENT of
+def assert_frame_agrees(test, ours_path, oracle_path, label, least=AGREEMENT):
+    """Fails `test` unless the frame has the recorded picture's size and at least `least` of
     its compared pixels agree; says how many did on stderr under `label`."""
     compared, agreed, mismatch = agreement(ours_path, oracle_path)
     share = agreed / compared if compared else 0.0
@@ -114,7 +114,7 @@ def assert_frame_agrees(test, ours_path, oracle_path, label):
           (label, 100 * share, compared, " (the frame is %s)" % mismatch if mismatch else ""),
           file=sys.stderr)
     test.assertIsNone(mismatch, label)
-    test.assertGreaterEqual(share, AGREEMENT, label)
+    test.assertGreaterEqual(share, least, label)
 
 
 def expectations():

@@ -3,7 +3,8 @@
 --play at the messenger's widths: each frame the script takes agrees with headless Chromium's
 picture of the widget played the same way (NAME.FRAME.chromium.png, recorded once by
 tools/oracle/widgets_chromium.mjs) on at least AGREEMENT of the pixels that picture does not
-mask as text, compared as tools/demo_peer/widgets_test.py compares first frames. A widget that
+mask as text (STRICT_AGREEMENT for the widgets it names), compared as
+tools/demo_peer/widgets_test.py compares first frames. A widget that
 writes its event log into an element with id "log" (and to console.log, line by line) also
 logs what Chromium's run wrote there (NAME.chromium.log), line for line.
 
@@ -25,6 +26,8 @@ PEER = HELPER = SOURCE = BUILD = None
 FRAME_STEP = re.compile(r"^\s*frame\s+(\S+)")
 # A console.log line of the widget's script as demo-peer prints it.
 INFO_LOG = re.compile(r'kind 75 Log  "info"  "(.*)"$')
+# The widgets whose every frame must agree on more: the svg ring and bar chart that a timer moves.
+STRICT_AGREEMENT = {"meters": 0.995}
 # A widget that keeps an event log.
 LOG_ELEMENT = re.compile(r'id="log"')
 
@@ -71,7 +74,8 @@ class PlayedAtWidths(unittest.TestCase):
                         widgets_test.assert_frame_agrees(
                             self, os.path.join(out, frame + ".png"),
                             os.path.join(folder, "%s.%s.chromium.png" % (name, frame)),
-                            "%-12s %s" % (name, frame))
+                            "%-12s %s" % (name, frame),
+                            STRICT_AGREEMENT.get(name, widgets_test.AGREEMENT))
             finally:
                 shutil.rmtree(out, ignore_errors=True)
 

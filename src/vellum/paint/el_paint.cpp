@@ -288,9 +288,11 @@ void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
 
 namespace {
 
-// The key of the id index: the render tree and the layout generation it was built for.
-uint64_t svg_tree_key(const layout::LayoutState& st) {
-  return (st.tree_generation << 32) ^ st.layout_generation;
+// The key of the id index: the render tree and the paint generation it was built for (an id
+// may change without a layout).
+uint64_t svg_tree_key(const Document& doc, const layout::LayoutState& st) {
+  return svg_mix(svg_mix(kSvgHashBasis, st.tree_generation),
+                 svg_paint_generation(doc, st.layout_generation));
 }
 
 }  // namespace
@@ -302,7 +304,7 @@ void Paint::el_svg_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderIt
   if (ps.paint_record) return;
   const RenderItem& r = it(id);
   const Position content{r.pos.x + x, r.pos.y + y, r.pos.width, r.pos.height};
-  el_svg_draw_content(doc, cx, ps.svg, lx.st.layout_generation, svg_tree_key(lx.st), e, hdc,
+  el_svg_draw_content(doc, cx, ps.svg, lx.st.layout_generation, svg_tree_key(doc, lx.st), e, hdc,
                       content, clip);
 }
 

@@ -671,15 +671,16 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
   state.ids.refresh(doc, tree_key);
   // 6. Clip to the box.
   cx.container.set_clip(box, BorderRadiuses{});
-  // 8. The allowance, shared by the svg elements of one layout generation.
-  if (state.use_epoch != layout_generation) {
-    state.use_epoch = layout_generation;
+  // 8. The allowance, shared by the svg elements of one paint generation.
+  const uint64_t generation = svg_paint_generation(doc, layout_generation);
+  if (state.use_epoch != generation) {
+    state.use_epoch = generation;
     state.use_allowance = kSvgUseAllowance;
   }
   SvgPaintMemo& memo = state.memos[e];
   bool charged = false;
   int32_t allowance;
-  if (memo.has_allowance && memo.allowance_generation == layout_generation) {
+  if (memo.has_allowance && memo.allowance_generation == generation) {
     allowance = memo.allowance;
   } else if (layout_generation == 0) {
     allowance = 0;
@@ -725,7 +726,7 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
   // 10. Charge what the use elements spent to the shared allowance.
   if (charged) {
     memo.has_allowance = true;
-    memo.allowance_generation = layout_generation;
+    memo.allowance_generation = generation;
     memo.allowance = used;
     state.use_allowance -= used;
   }

@@ -7,7 +7,7 @@
 //
 // Work is bounded: `use` chains stop at depth 8, and inside `use` expansion every element,
 // children list, outline and reference lookup is charged to an allowance that all svg elements
-// drawn within one layout generation share (10,000 units).
+// drawn within one paint generation share (10,000 units).
 
 #include <cstdint>
 #include <optional>
@@ -50,10 +50,11 @@ class SvgIdIndex {
 };
 
 // What painting keeps between frames for SVG: the id index and the shared allowance of `use`
-// expansion for the current layout generation, with what each svg used of it.
+// expansion for the current paint generation (svg_paint_generation), with what each svg used
+// of it.
 struct SvgPaintState {
   SvgIdIndex ids;
-  uint32_t use_epoch = 0;
+  uint64_t use_epoch = 0;  // svg_paint_generation of the allowance
   int32_t use_allowance = 0;
   std::unordered_map<ElementId, SvgPaintMemo> memos;
   // Optimisation switches: top-level groups from the host's cache, and replay of a whole svg

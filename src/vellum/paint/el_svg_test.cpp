@@ -631,6 +631,21 @@ TEST(SvgCache, GroupKeysNeedEightElements) {
   EXPECT_FALSE(key_of(7, "<image/>"));
 }
 
+TEST(SvgCache, AChangeWithoutALayoutIsNeverReplayed) {
+  CachePage p;
+  p.load(page("width=100 height=100", "<rect id=x width=3 height=3 />"));
+  EXPECT_EQ(p.paint(), Calls{"record"});
+  EXPECT_EQ(p.paint(), Calls{"replay"});
+  // A patch that changes paint alone moves the document's generation and lays nothing out.
+  ElementId x = 0;
+  for (ElementId e = 0; e < p.doc.size(); ++e)
+    if (p.doc.get_attr(e, "id") == std::optional<std::string_view>("x")) x = e;
+  p.doc.set_attr(p.names, x, "height", "9");
+  p.doc.bump_generation();
+  EXPECT_EQ(p.paint(), Calls{"record"});
+  EXPECT_EQ(p.paint(), Calls{"replay"});
+}
+
 TEST(SvgCache, ChangedContentCachesTopLevelGroups) {
   CachePage p;
   std::string g = "<g>";

@@ -115,8 +115,9 @@ uint64_t paint_signature(const Document& doc, ElementId e) {
 
 std::pair<bool, uint64_t> cached_paint_key(Document& doc, StyleCx& cx, SvgPaintMemo& memo,
                                            uint32_t layout_generation, ElementId s) {
-  // 1. Once per layout generation.
-  if (memo.has_memo && memo.key_generation == layout_generation)
+  // 1. Once per paint generation.
+  const uint64_t generation = svg_paint_generation(doc, layout_generation);
+  if (memo.has_memo && memo.key_generation == generation)
     return {memo.cacheable, memo.content_key};
   if (!memo.has_memo && layout_generation == 0) return {false, 0};
   // 2. The subtree: uncacheable tags, defined ids, references, signatures.
@@ -159,7 +160,7 @@ std::pair<bool, uint64_t> cached_paint_key(Document& doc, StyleCx& cx, SvgPaintM
     memo.content_key = key;
   }
   memo.cacheable = cacheable;
-  memo.key_generation = layout_generation;
+  memo.key_generation = generation;
   memo.has_memo = true;
   return {cacheable, memo.content_key};
 }

@@ -24,8 +24,8 @@ struct SvgPaintMemo {
   uint64_t group_key = 0;
   uint64_t content_key = 0;
   int32_t stable_count = 0;
-  uint32_t key_generation = 0;
-  uint32_t allowance_generation = 0;
+  uint64_t key_generation = 0;        // svg_paint_generation of the content key
+  uint64_t allowance_generation = 0;  // svg_paint_generation of the allowance
   int32_t allowance = 0;
   bool has_memo = false;
   bool has_allowance = false;
@@ -33,13 +33,21 @@ struct SvgPaintMemo {
   bool changed = false;
 };
 
+// What the memos of svg content stand for: one layout of the document and its element and style
+// state. A change the document takes without a layout (new attributes of shapes, paint-only
+// restyles) leaves the layout generation alone but moves the document's generation, so content
+// drawn before it is never taken for content drawn after.
+inline uint64_t svg_paint_generation(const Document& doc, uint32_t layout_generation) {
+  return (uint64_t{doc.generation} << 32) | layout_generation;
+}
+
 inline uint64_t svg_mix(uint64_t k, uint64_t v) { return (k ^ v) * kSvgHashPrime; }
 uint64_t svg_mix_float(uint64_t k, float v);
 
 // The hash of an element's own state: its text, matched rules, tag and attributes.
 uint64_t paint_signature(const Document& doc, ElementId e);
 // Whether the content of an svg element may be cached, and its content key; updates the memo
-// (once per layout generation).
+// (once per paint generation).
 std::pair<bool, uint64_t> cached_paint_key(Document& doc, StyleCx& cx, SvgPaintMemo& memo,
                                            uint32_t layout_generation, ElementId svg);
 // The key of a top-level `g` element: none for fewer than 8 or more than 4000 elements, for
