@@ -93,6 +93,8 @@ class EngineDelegate {
   virtual void on_listen(Engine&, std::string_view) {}
   virtual void on_prevent_default(Engine&, std::string_view) {}
   virtual void on_request_frame(Engine&) {}
+  // The ticks of a viewport or theme change have run (their ops went out before this call).
+  virtual void on_media_settled(Engine&) {}
   virtual void on_log(Engine&, std::string_view /*level*/, std::string_view /*message*/) {}
   virtual void on_diag(Engine&, std::string_view /*code*/, std::string_view /*detail*/) {}
   virtual void on_bridge_action(Engine&, const zwidget_sdk_policy::WidgetAction&) {}
