@@ -373,7 +373,7 @@ TEST(EngineSteps, InputTicksAfterBoot) {
 
 TEST(EngineSteps, ViewportAndThemeTicksTellTheDelegateOnceTheyRan) {
   // The renderer waits for this word before it shows a new width or theme: once per such tick,
-  // after the tick ran, and never for other ticks.
+  // after the tick ran, with the tick's payload, and never for other ticks.
   Harness h(Backend::Vemla);
   h.boot();
   h.engine->frame(16.67);
@@ -385,7 +385,9 @@ TEST(EngineSteps, ViewportAndThemeTicksTellTheDelegateOnceTheyRan) {
   testing::sync(*h.engine);
   EXPECT_EQ(h.dispatched("viewport").size(), 1u);
   EXPECT_EQ(h.dispatched("theme").size(), 1u);
-  EXPECT_EQ(h.delegate->with("settled").size(), 2u);
+  EXPECT_EQ(h.delegate->with("settled"),
+            (std::vector<std::string>{R"(settled {"innerWidth":320,"innerHeight":200,"dpr":2})",
+                                      R"(settled {"theme":"dark","themeParams":{}})"}));
 }
 
 TEST(EngineSteps, Probes) {

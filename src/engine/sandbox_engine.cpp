@@ -179,7 +179,7 @@ bool SandboxEngine::post_tick(std::string name, std::string payload) {
 bool SandboxEngine::post_media_tick(std::string name, std::string payload) {
   return post_step([name = std::move(name), payload = std::move(payload)](Engine& e) {
     e.take_tick(name, payload);
-    e.settle_media();
+    e.settle_media(payload);
   });
 }
 

@@ -107,8 +107,11 @@ void ask_for_a_frame(GlueFixture& f, uint64_t id) {
   f.deliver(r);
 }
 
-// What the host sends once the engine's viewport or theme tick has run and its ops went out.
-constexpr char kSettled[] = R"({"type":"mediaSettled"})";
+// What the host sends once the engine's theme or viewport tick has run and its ops went out.
+constexpr char kSettledDark[] = R"({"type":"mediaSettled","seen":{"theme":"dark","themeParams":{}}})";
+constexpr char kSettledNarrow[] =
+    R"({"type":"mediaSettled","seen":{"innerWidth":200,"innerHeight":50,"dpr":2}})";
+constexpr char kSettledLight[] = R"({"type":"mediaSettled","seen":{"theme":"light","themeParams":{}}})";
 
 TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
   struct Case {
@@ -144,7 +147,7 @@ TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
       {"the messenger's theme turns dark and the script's theme listeners have run",
        [](GlueFixture& f) {
          f.renderer->set_theme("dark");
-         f.renderer->send(kSettled);
+         f.renderer->send(kSettledDark);
        },
        [](const Screen& s) { return s.fills(kDarkButton) && !s.fills(kLightButton); }},
   };
@@ -191,18 +194,24 @@ TEST(ControlState, AThemeOrWidthChangeWaitsForTheScriptsListeners) {
   struct Case {
     std::string_view change;
     std::function<void(GlueFixture&)> make;
-    bool settled;  // the host's word comes, after the listener's ops
+    // The host's word after the listener's ops, or none: then the wait ends by its bound.
+    const char* settled;
+    // A word about an older tick that comes first, if any.
+    const char* stale = nullptr;
   };
+  const auto dark = [](GlueFixture& f) { f.renderer->set_theme("dark"); };
   const Case cases[] = {
-      {"the messenger's theme turns dark", [](GlueFixture& f) { f.renderer->set_theme("dark"); }, true},
+      {"the messenger's theme turns dark", dark, kSettledDark},
+      {"the theme turns dark after a word of the old theme", dark, kSettledDark, kSettledLight},
       {"the messenger narrows the widget",
        [](GlueFixture& f) {
          zwidget_remote::SetWidth w;
          w.width = 200;
          f.deliver(w);
        },
-       true},
-      {"the theme turns dark and no word comes", [](GlueFixture& f) { f.renderer->set_theme("dark"); }, false},
+       kSettledNarrow},
+      {"the theme turns dark and no word comes", dark, nullptr},
+      {"the theme turns dark and only a word of the old theme comes", dark, nullptr, kSettledLight},
   };
   for (const Case& c : cases) {
     GlueFixture f;
@@ -228,18 +237,28 @@ TEST(ControlState, AThemeOrWidthChangeWaitsForTheScriptsListeners) {
     EXPECT_EQ(screen.painted, 1u) << c.change;
 
     before = sent_of(f).size();
+    if (c.stale) {
+      // A word about an older tick (the light theme's, still on its way) ends nothing.
+      f.renderer->send(c.stale);
+      state = last_state(sent_of(f), before);
+      EXPECT_FALSE(state && state->dirty) << c.change << ": an older tick's word ended the wait";
+      ask_for_a_frame(f, 3);
+      ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+      EXPECT_EQ(screen.painted, 1u) << c.change;
+      before = sent_of(f).size();
+    }
     if (c.settled) {
       f.renderer->send(kRecolour);
-      f.renderer->send(kSettled);
+      f.renderer->send(c.settled);
       state = last_state(sent_of(f), before);
       EXPECT_TRUE(state && state->dirty) << c.change << ": no dirty state once the listeners ran";
     } else {
       f.clock_ms += kMediaWaitMs;
     }
-    ask_for_a_frame(f, 3);
+    ask_for_a_frame(f, 4);
     ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
     EXPECT_EQ(screen.painted, 2u) << c.change;
-    EXPECT_EQ(screen.fills(kGreen), c.settled) << c.change << ": the listener's colour in the first frame";
+    EXPECT_EQ(screen.fills(kGreen), c.settled != nullptr) << c.change << ": the listener's colour in the first frame";
     EXPECT_TRUE(f.platform->stopped().empty()) << c.change;
   }
 }

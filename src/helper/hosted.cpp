@@ -75,6 +75,9 @@ Hosted::Hosted(HostedOptions options)
   end_.renderer = this;
   end_.read_layout = [this] { return layout(); };
   events_->bind(*core_);
+  // The engine starts with the theme and width the renderer starts with.
+  settled_dark_ = shadow_.dark;
+  settled_width_ = core_->width;
   // The master style sheet, then the first render pass.
   Core::open(host_);
 }
@@ -93,7 +96,13 @@ bool Hosted::paint_pending() const {
 bool Hosted::media_waiting() const {
   // A widget that stopped running runs no listener: its label shows at once.
   if (shadow_.frozen || shadow_.stopped || shadow_.limited) return false;
+  if (settled_dark_ == shadow_.dark && std::abs(settled_width_ - core_->width) < zwidget_renderer::kSameWidth) return false;
   return media_wait_until_ms_ > core_->now_ms();
+}
+
+void Hosted::settle_media(const Json& seen) {
+  if (const Json& theme = seen["theme"]; theme.is_string()) settled_dark_ = theme.as_string() == "dark";
+  if (const Json& width = seen["innerWidth"]; width.is_number()) settled_width_ = width.as_number();
 }
 
 void Hosted::wait_for_media_listeners() {
@@ -255,7 +264,7 @@ JsonMessages Hosted::receive(const Json& m) {
       core_->report_size(&out);
     }
   } else if (type == "mediaSettled") {
-    media_wait_until_ms_ = -kInfinity;
+    settle_media(m["seen"]);
   } else if (type == "theme") {
     if (shadow_.receive_theme(m["theme"])) {
       core_->reload_master_css(shadow_.root_vars);

@@ -153,7 +153,8 @@ class Hosted final : public zwidget_ends::Renderer {
   // Whether a theme or width change waits for the script's listeners: the State asks for no
   // frame meanwhile (a browser runs media query list and resize listeners in the rendering
   // update that shows the change, so no frame shows the change without what they did). It
-  // ends when the host says their ops went out, or after kMediaWaitMs.
+  // ends when the host says the engine's ticks of the theme and width the renderer has now
+  // have run and their ops went out, or after kMediaWaitMs.
   bool media_waiting() const;
 
   zwidget_renderer::Core& core() { return *core_; }
@@ -170,6 +171,8 @@ class Hosted final : public zwidget_ends::Renderer {
   double now_s() { return core_->now_s(); }
   // Starts the wait for listeners of a change, once a script has sent its DOM and while it runs.
   void wait_for_media_listeners();
+  // Notes the theme or width of a "mediaSettled" message's `seen`.
+  void settle_media(const Json& seen);
 
   std::shared_ptr<zwidget_ends::EndState> state_;
   std::unique_ptr<zwidget_renderer::Core> core_;
@@ -185,6 +188,10 @@ class Hosted final : public zwidget_ends::Renderer {
   bool scripted_ = false;
   // The end of the wait for listeners (renderer clock, ms); -infinity when none waits.
   double media_wait_until_ms_ = -std::numeric_limits<double>::infinity();
+  // The theme and width whose engine ticks have run, as the host last said ("mediaSettled"):
+  // a word about an older change does not end the wait for a newer one.
+  bool settled_dark_ = false;
+  double settled_width_ = 0;
 };
 
 }  // namespace zwidget_helper::glue

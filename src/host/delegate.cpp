@@ -91,13 +91,13 @@ void RuntimeDelegate::on_request_frame(Engine&) {
   });
 }
 
-void RuntimeDelegate::on_media_settled(Engine&) {
+void RuntimeDelegate::on_media_settled(Engine&, std::string_view seen) {
   auto shared = shared_.lock();
   if (!shared) return;
   // Behind the listeners' ops on the same thread, so the renderer has them first.
-  on_host_thread(shared, [](ServedState& s, HostThreadState& host) {
+  on_host_thread(shared, [message = media_settled_message(seen)](ServedState& s, HostThreadState& host) {
     if (host.overflowed || s.dead.load()) return;
-    send_or_backlog(s, host, std::string(kMediaSettledMessage));
+    send_or_backlog(s, host, message);
   });
 }
 
