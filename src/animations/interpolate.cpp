@@ -422,6 +422,54 @@ std::optional<TokenPair> pair_of(std::string_view from, std::string_view to) {
   return TokenPair{std::move(ta), std::move(tb)};
 }
 
+// A normalised colour is the text "rgba(" followed by seven tokens: the red, green and blue
+// channels and the alpha as plain numbers, with ", " between them.
+constexpr size_t kColorTokens = 7;
+
+bool ends_with(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// Whether the text token at i opens a normalised colour.
+bool opens_color(const ValueTokens& tokens, size_t i) {
+  if (i + kColorTokens >= tokens.size() || !ends_with(tokens[i].text, "rgba(")) return false;
+  for (size_t k = 1; k <= kColorTokens; ++k) {
+    const ValueToken& token = tokens[i + k];
+    const bool channel = k % 2 == 1;
+    if (token.is_number != channel) return false;
+    if (channel ? !token.text.empty() : token.text != ", ") return false;
+  }
+  return true;
+}
+
+// The colour between the two colours whose channels begin at `first`, written as "r, g, b, a"
+// (CSS Color 4, interpolating with alpha):
+void blend_color(const ValueTokens& a, const ValueTokens& b, size_t first, double t, std::string& out) {
+  const auto channel = [first](const ValueTokens& tokens, size_t k) { return tokens[first + 2 * k].value; };
+  // 1. The alpha interpolates as a number.
+  const double given_from = std::clamp(channel(a, 3), 0.0, 1.0);
+  const double given_to = std::clamp(channel(b, 3), 0.0, 1.0);
+  const double written = given_from + (given_to - given_from) * t;
+  // The channels are weighted by each end's alpha as a colour word holds it, in 8 bits (so
+  // Chromium weighs them too); the alpha written stays the exact blend, which the paint rounds
+  // to the same 8 bits.
+  const double from_alpha = std::round(given_from * 255) / 255;
+  const double to_alpha = std::round(given_to * 255) / 255;
+  const double alpha = from_alpha + (to_alpha - from_alpha) * t;
+  for (size_t k = 0; k < 3; ++k) {
+    // 2. Each colour channel is multiplied by its colour's alpha and interpolated so.
+    const double from = channel(a, k) * from_alpha;
+    const double to = channel(b, k) * to_alpha;
+    double value = from + (to - from) * t;
+    // 3. The result is divided by the interpolated alpha. Two transparent ends keep their
+    //    channels' plain interpolation: the colour does not show, and a later end is not lost.
+    value = alpha > 0 ? value / alpha : channel(a, k) + (channel(b, k) - channel(a, k)) * t;
+    zwidget_css::format_number_to(std::clamp(value, 0.0, 255.0), 4, out);
+    out += ", ";
+  }
+  zwidget_css::format_number_to(std::clamp(written, 0.0, 1.0), 4, out);
+}
+
 }  // namespace
 
 std::string interpolate(InterpolationCache& cache, std::string_view from, std::string_view to, double t) {
@@ -455,7 +503,7 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
       entry = &cache.entries_.emplace(std::move(key), std::move(computed)).first->second;
     }
   }
-  // 5. Number by number, the text between agreeing.
+  // 5. Number by number, the text between agreeing; colours premultiplied.
   if (!entry->has_value()) return interpolate_unmatched(from, to, t);
   const auto& [ta, tb] = **entry;
   std::string out;
@@ -463,6 +511,12 @@ std::string interpolate(InterpolationCache& cache, std::string_view from, std::s
     const ValueToken& x = ta[i];
     const ValueToken& y = tb[i];
     if (x.is_number != y.is_number) return interpolate_unmatched(from, to, t);
+    if (!x.is_number && x.text == y.text && opens_color(ta, i) && opens_color(tb, i)) {
+      out += x.text;
+      blend_color(ta, tb, i + 1, t, out);
+      i += kColorTokens;
+      continue;
+    }
     if (x.is_number) {
       if (x.text != y.text && x.value != 0 && y.value != 0) return interpolate_unmatched(from, to, t);
       zwidget_css::format_number_to(x.value + (y.value - x.value) * t, 4, out);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/testing/live_heap.h"
+#include "css/color.h"
 
 namespace zwidget_animations {
 namespace {
@@ -113,6 +114,94 @@ TEST(Interpolation, Values) {
   EXPECT_EQ(interpolate(cache, "x(", "y", std::numeric_limits<double>::quiet_NaN()), "x(");
   EXPECT_EQ(interpolate(cache, "0px", "10px", std::numeric_limits<double>::infinity()), "0px");
   EXPECT_EQ(interpolate(cache, "0px", "10px", 1 - 1e-12), "10px");
+}
+
+TEST(Interpolation, ColoursInterpolatePremultiplied) {
+  // Each channel is weighted by its colour's alpha, then divided by the interpolated alpha: a
+  // fade from a transparent end keeps the other end's hue instead of passing through grey (or
+  // through the transparent end's own channels). Expected colours as (r, g, b, alpha); where the
+  // alpha is 0 only the alpha is compared.
+  struct Rgba {
+    double r, g, b, a;
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    Rgba at[5];  // at 0, 25, 50, 75 and 100%
+  };
+  const Case cases[] = {
+      {"transparent", "#2f6fe4",
+       {{0, 0, 0, 0}, {47, 111, 228, 0.25}, {47, 111, 228, 0.5}, {47, 111, 228, 0.75}, {47, 111, 228, 1}}},
+      // A transparent red lends the fade none of its red.
+      {"rgba(255,0,0,0)", "#2f6fe4",
+       {{255, 0, 0, 0}, {47, 111, 228, 0.25}, {47, 111, 228, 0.5}, {47, 111, 228, 0.75}, {47, 111, 228, 1}}},
+      {"transparent", "#e8effc",
+       {{0, 0, 0, 0}, {232, 239, 252, 0.25}, {232, 239, 252, 0.5}, {232, 239, 252, 0.75}, {232, 239, 252, 1}}},
+      // Fading out keeps the colour to the end.
+      {"#2f6fe4", "rgba(255, 255, 255, 0)",
+       {{47, 111, 228, 1}, {47, 111, 228, 0.75}, {47, 111, 228, 0.5}, {47, 111, 228, 0.25}, {255, 255, 255, 0}}},
+      // Half-transparent to opaque: the opaque end weighs more.
+      {"rgba(255, 0, 0, 0.5)", "rgb(0, 0, 255)",
+       {{255, 0, 0, 0.5}, {153, 0, 102, 0.625}, {85, 0, 170, 0.75}, {36.43, 0, 218.57, 0.875}, {0, 0, 255, 1}}},
+      {"rgba(0, 128, 0, 0.25)", "rgba(200, 100, 50, 0.75)",
+       {{0, 128, 0, 0.25}, {100, 114, 25, 0.375}, {150, 107, 37.5, 0.5}, {180, 102.8, 45, 0.625}, {200, 100, 50, 0.75}}},
+      {"rgba(255,0,0,0)", "rgba(0, 0, 255, 0.5)",
+       {{255, 0, 0, 0}, {0, 0, 255, 0.125}, {0, 0, 255, 0.25}, {0, 0, 255, 0.375}, {0, 0, 255, 0.5}}},
+      // Opaque ends interpolate as before.
+      {"#ff0000", "#0000ff",
+       {{255, 0, 0, 1}, {191.25, 0, 63.75, 1}, {127.5, 0, 127.5, 1}, {63.75, 0, 191.25, 1}, {0, 0, 255, 1}}},
+  };
+  const double progress[] = {0, 0.25, 0.5, 0.75, 1};
+  for (const Case& c : cases) {
+    InterpolationCache cache;
+    for (size_t k = 0; k < 5; ++k) {
+      const std::string value = interpolate(cache, c.from, c.to, progress[k]);
+      const std::optional<zwidget_css::ColorWord> got = zwidget_css::parse_color(value);
+      ASSERT_TRUE(got) << value;
+      const Rgba& want = c.at[k];
+      const auto level = [](double v) { return static_cast<int>(std::lround(v)); };
+      const std::string where = std::string(c.from) + " -> " + c.to + " at " + std::to_string(progress[k]) + ": " + value;
+      EXPECT_NEAR(zwidget_css::alpha_of(*got), level(want.a * 255), 1) << where;
+      if (want.a == 0) continue;
+      EXPECT_NEAR(zwidget_css::red_of(*got), level(want.r), 1) << where;
+      EXPECT_NEAR(zwidget_css::green_of(*got), level(want.g), 1) << where;
+      EXPECT_NEAR(zwidget_css::blue_of(*got), level(want.b), 1) << where;
+    }
+  }
+}
+
+TEST(Interpolation, ColoursInsideLongerValuesInterpolatePremultiplied) {
+  // Shadows, filters, gradients' stops and SVG paints hold their colours among other tokens.
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* want;  // half way
+  };
+  const Case cases[] = {
+      {"0px 2px 4px transparent", "0px 4px 8px #2f6fe4", "0px 3px 6px rgba(47, 111, 228, 0.5)"},
+      {"drop-shadow(0px 0px 2px rgba(255, 0, 0, 0))", "drop-shadow(0px 0px 4px rgb(0, 0, 255))",
+       "drop-shadow(0px 0px 3px rgba(0, 0, 255, 0.5))"},
+      {"linear-gradient(transparent, #e8effc)", "linear-gradient(#2f6fe4, #e8effc)",
+       "linear-gradient(rgba(47, 111, 228, 0.5), rgba(232, 239, 252, 1))"},
+      {"inset 0 0 0 1px transparent, 0 1px 2px rgba(0, 0, 0, 0.5)", "inset 0 0 0 3px red, 0 1px 2px black",
+       "inset 0 0 0 2px rgba(255, 0, 0, 0.5), 0 1px 2px rgba(0, 0, 0, 0.75)"},
+      // Two transparent ends keep a plain blend of their channels.
+      {"rgba(255, 0, 0, 0)", "rgba(0, 0, 255, 0)", "rgba(127.5, 0, 127.5, 0)"},
+      // Colours of one alpha blend as their plain channels do.
+      {"rgba(1, 2, 3, 0.5) x", "rgba(3, 4, 5, 0.5) x", "rgba(2, 3, 4, 0.5) x"},
+  };
+  for (const Case& c : cases) {
+    InterpolationCache cache;
+    EXPECT_EQ(interpolate(cache, c.from, c.to, 0.5), c.want) << c.from << " -> " << c.to;
+  }
+  // An end's alpha weighs its channels as its 8 bits: 0.5 as 128 / 255, as the paint and
+  // Chromium keep it (175.48 blue, not 175.67, if it weighed as 0.5).
+  InterpolationCache cache;
+  EXPECT_EQ(interpolate(cache, "rgba(88, 0, 252, 0.5)", "rgba(40, 120, 32, 0.8)", 0.25),
+            "rgba(71.3469, 41.6327, 175.6735, 0.575)");
+  // An easing that overshoots keeps the colour within its gamut and the alpha within 0 and 1.
+  EXPECT_EQ(interpolate(cache, "rgba(255, 0, 0, 0.5)", "rgb(0, 0, 255)", 1.5), "rgba(0, 0, 255, 1)");
+  EXPECT_EQ(interpolate(cache, "rgba(255, 0, 0, 0.6)", "rgb(0, 0, 255)", -2), "rgba(255, 0, 0, 0)");
 }
 
 TEST(Interpolation, CacheBounds) {

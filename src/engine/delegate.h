@@ -93,6 +93,9 @@ class EngineDelegate {
   virtual void on_listen(Engine&, std::string_view) {}
   virtual void on_prevent_default(Engine&, std::string_view) {}
   virtual void on_request_frame(Engine&) {}
+  // A viewport or theme tick has run (its ops went out before this call); `seen` is the tick's
+  // JSON payload: the viewport ({"innerWidth",...}) or the theme ({"theme",...}) it gave.
+  virtual void on_media_settled(Engine&, std::string_view /*seen*/) {}
   virtual void on_log(Engine&, std::string_view /*level*/, std::string_view /*message*/) {}
   virtual void on_diag(Engine&, std::string_view /*code*/, std::string_view /*detail*/) {}
   virtual void on_bridge_action(Engine&, const zwidget_sdk_policy::WidgetAction&) {}

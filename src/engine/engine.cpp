@@ -567,6 +567,10 @@ void Engine::take_tick(std::string_view name, std::string_view payload) {
   run_tick(name, payload);
 }
 
+void Engine::settle_media(std::string_view seen) {
+  if (auto d = shared_->current_delegate()) d->on_media_settled(*this, seen);
+}
+
 bool Engine::run_tick(std::string_view name, std::string_view payload) {
   // A dead widget takes no tick.
   if (dead_) return true;

@@ -83,6 +83,9 @@ class Engine final : public zwidget_js::ThreadState {
   void boot();
   // Runs a tick, or keeps a copy of it while the boot has not finished.
   void take_tick(std::string_view name, std::string_view payload);
+  // Tells the delegate that the viewport or theme tick of payload `seen` has run, so the
+  // renderer may lay out what its listeners did with the change itself.
+  void settle_media(std::string_view seen);
   void set_data_step(const zwidget_sdk_policy::CheckedWidgetData& data);
   void safe_area_step(const WidgetSafeArea& area);
   void content_safe_area_step(const WidgetContentSafeArea& area);

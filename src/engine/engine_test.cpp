@@ -374,6 +374,25 @@ TEST(EngineSteps, InputTicksAfterBoot) {
   EXPECT_EQ(h.dispatched("bridge").at(0), R"({"type":"data","chatData":"c","publicData":null})");
 }
 
+TEST(EngineSteps, ViewportAndThemeTicksTellTheDelegateOnceTheyRan) {
+  // The renderer waits for this word before it shows a new width or theme: once per such tick,
+  // after the tick ran, with the tick's payload, and never for other ticks.
+  Harness h(Backend::Vemla);
+  h.boot();
+  h.engine->frame(16.67);
+  h.engine->event("{}");
+  testing::sync(*h.engine);
+  EXPECT_TRUE(h.delegate->with("settled").empty());
+  h.engine->viewport(320, 200, 2);
+  h.engine->theme("dark", {});
+  testing::sync(*h.engine);
+  EXPECT_EQ(h.dispatched("viewport").size(), 1u);
+  EXPECT_EQ(h.dispatched("theme").size(), 1u);
+  EXPECT_EQ(h.delegate->with("settled"),
+            (std::vector<std::string>{R"(settled {"innerWidth":320,"innerHeight":200,"dpr":2})",
+                                      R"(settled {"theme":"dark","themeParams":{}})"}));
+}
+
 TEST(EngineSteps, Probes) {
   // The double: probes wrap the expression in String(), which the engine does not have yet.
   Harness h;

@@ -176,6 +176,13 @@ bool SandboxEngine::post_tick(std::string name, std::string payload) {
   });
 }
 
+bool SandboxEngine::post_media_tick(std::string name, std::string payload) {
+  return post_step([name = std::move(name), payload = std::move(payload)](Engine& e) {
+    e.take_tick(name, payload);
+    e.settle_media(payload);
+  });
+}
+
 bool SandboxEngine::start() {
   return post_step([](Engine& e) { e.boot(); });
 }
@@ -215,7 +222,7 @@ bool SandboxEngine::viewport(double width, double height, double dpr) {
   v.set("innerWidth", width);
   v.set("innerHeight", height);
   v.set("dpr", dpr);
-  return post_tick("viewport", v.dump());
+  return post_media_tick("viewport", v.dump());
 }
 
 bool SandboxEngine::theme(std::string_view theme, const StringMap& params) {
@@ -223,7 +230,7 @@ bool SandboxEngine::theme(std::string_view theme, const StringMap& params) {
   v.set("theme", theme);
   v.set("themeParams",
         zwidget_sdk_policy::theme_params_json(zwidget_sdk_policy::check_theme_params_map(params)));
-  return post_tick("theme", v.dump());
+  return post_media_tick("theme", v.dump());
 }
 
 bool SandboxEngine::set_data(const WidgetData& data) {

@@ -110,6 +110,8 @@ class SandboxEngine {
   SandboxEngine(std::shared_ptr<EngineShared> shared, std::unique_ptr<zwidget_js::JsThread> thread)
       : shared_(std::move(shared)), thread_(std::move(thread)) {}
   bool post_tick(std::string name, std::string payload);
+  // A viewport or theme tick, after which the delegate hears that the change has settled.
+  bool post_media_tick(std::string name, std::string payload);
   // Posts `step` (called with the Engine) to the script thread, or keeps it for the gathering.
   template <typename F>
   bool post_step(F&& step);

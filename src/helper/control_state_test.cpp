@@ -107,6 +107,12 @@ void ask_for_a_frame(GlueFixture& f, uint64_t id) {
   f.deliver(r);
 }
 
+// What the host sends once the engine's theme or viewport tick has run and its ops went out.
+constexpr char kSettledDark[] = R"({"type":"mediaSettled","seen":{"theme":"dark","themeParams":{}}})";
+constexpr char kSettledNarrow[] =
+    R"({"type":"mediaSettled","seen":{"innerWidth":200,"innerHeight":50,"dpr":2}})";
+constexpr char kSettledLight[] = R"({"type":"mediaSettled","seen":{"theme":"light","themeParams":{}}})";
+
 TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
   struct Case {
     std::string_view change;
@@ -138,8 +144,11 @@ TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
          f.renderer->send(R"({"type":"theme","theme":{"colorScheme":"dark"}})");
        },
        [](const Screen& s) { return s.fills(kDarkButton) && !s.fills(kLightButton); }},
-      {"the messenger's theme turns dark",
-       [](GlueFixture& f) { f.renderer->set_theme("dark"); },
+      {"the messenger's theme turns dark and the script's theme listeners have run",
+       [](GlueFixture& f) {
+         f.renderer->set_theme("dark");
+         f.renderer->send(kSettledDark);
+       },
        [](const Screen& s) { return s.fills(kDarkButton) && !s.fills(kLightButton); }},
   };
   for (const Case& c : cases) {
@@ -171,6 +180,85 @@ TEST(ControlState, EveryChangeLeavesADirtyStateAndTheNextFramePaintsIt) {
     ASSERT_TRUE(screen.read(sent)) << c.change;
     EXPECT_EQ(screen.painted, painted + 1) << c.change;
     EXPECT_TRUE(c.shown(screen)) << c.change;
+    EXPECT_TRUE(f.platform->stopped().empty()) << c.change;
+  }
+}
+
+// A theme or width change of a widget whose script runs waits for the script's listeners: its
+// State asks for no frame and a frame asked for anyway does not paint, until the host says the
+// listeners ran (their ops, here a recoloured block, come first) or the wait's bound passes.
+TEST(ControlState, AThemeOrWidthChangeWaitsForTheScriptsListeners) {
+  constexpr char kRecolour[] =
+      R"j({"type":"ops","ops":[{"op":"style","id":2,"name":"background","value":"#00ff00"}]})j";
+  const zwidget_wire::Rgba kGreen{0, 255, 0, 255};
+  struct Case {
+    std::string_view change;
+    std::function<void(GlueFixture&)> make;
+    // The host's word after the listener's ops, or none: then the wait ends by its bound.
+    const char* settled;
+    // A word about an older tick that comes first, if any.
+    const char* stale = nullptr;
+  };
+  const auto dark = [](GlueFixture& f) { f.renderer->set_theme("dark"); };
+  const Case cases[] = {
+      {"the messenger's theme turns dark", dark, kSettledDark},
+      {"the theme turns dark after a word of the old theme", dark, kSettledDark, kSettledLight},
+      {"the messenger narrows the widget",
+       [](GlueFixture& f) {
+         zwidget_remote::SetWidth w;
+         w.width = 200;
+         f.deliver(w);
+       },
+       kSettledNarrow},
+      {"the theme turns dark and no word comes", dark, nullptr},
+      {"the theme turns dark and only a word of the old theme comes", dark, nullptr, kSettledLight},
+  };
+  for (const Case& c : cases) {
+    GlueFixture f;
+    f.open();
+    f.renderer->load();
+    f.renderer->send(kPage);
+    ask_for_a_frame(f, 1);
+    Screen screen;
+    ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+    ASSERT_TRUE(screen.fills(kLightButton)) << c.change;
+
+    size_t before = sent_of(f).size();
+    c.make(f);
+    std::vector<zw::Bytes> sent = sent_of(f);
+    std::optional<zwidget_remote::State> state = last_state(sent, before);
+    ASSERT_TRUE(state) << c.change;
+    EXPECT_FALSE(state->dirty || state->wants_tick) << c.change << ": the change is shown before its listeners ran";
+    EXPECT_GT(state->next_tick_in, 0) << c.change;
+    EXPECT_LE(state->next_tick_in, kMediaWaitMs / 1000) << c.change;
+    // A frame asked for meanwhile does not paint.
+    ask_for_a_frame(f, 2);
+    ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+    EXPECT_EQ(screen.painted, 1u) << c.change;
+
+    before = sent_of(f).size();
+    if (c.stale) {
+      // A word about an older tick (the light theme's, still on its way) ends nothing.
+      f.renderer->send(c.stale);
+      state = last_state(sent_of(f), before);
+      EXPECT_FALSE(state && state->dirty) << c.change << ": an older tick's word ended the wait";
+      ask_for_a_frame(f, 3);
+      ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+      EXPECT_EQ(screen.painted, 1u) << c.change;
+      before = sent_of(f).size();
+    }
+    if (c.settled) {
+      f.renderer->send(kRecolour);
+      f.renderer->send(c.settled);
+      state = last_state(sent_of(f), before);
+      EXPECT_TRUE(state && state->dirty) << c.change << ": no dirty state once the listeners ran";
+    } else {
+      f.clock_ms += kMediaWaitMs;
+    }
+    ask_for_a_frame(f, 4);
+    ASSERT_TRUE(screen.read(sent_of(f))) << c.change;
+    EXPECT_EQ(screen.painted, 2u) << c.change;
+    EXPECT_EQ(screen.fills(kGreen), c.settled != nullptr) << c.change << ": the listener's colour in the first frame";
     EXPECT_TRUE(f.platform->stopped().empty()) << c.change;
   }
 }

@@ -75,6 +75,9 @@ Hosted::Hosted(HostedOptions options)
   end_.renderer = this;
   end_.read_layout = [this] { return layout(); };
   events_->bind(*core_);
+  // The engine starts with the theme and width the renderer starts with.
+  settled_dark_ = shadow_.dark;
+  settled_width_ = core_->width;
   // The master style sheet, then the first render pass.
   Core::open(host_);
 }
@@ -83,13 +86,33 @@ Hosted::Hosted(HostedOptions options)
 Hosted::~Hosted() { core_.reset(); }
 
 zwidget_ends::renderer_end::LayoutState Hosted::layout() const {
-  return {core_->width, core_->layout_height, core_->repaint || shadow_.render_pending};
+  return {core_->width, core_->layout_height, paint_pending()};
 }
 
-bool Hosted::paint_pending() const { return core_->repaint || shadow_.render_pending; }
+bool Hosted::paint_pending() const {
+  return (core_->repaint || shadow_.render_pending) && !media_waiting();
+}
+
+bool Hosted::media_waiting() const {
+  // A widget that stopped running runs no listener: its label shows at once.
+  if (shadow_.frozen || shadow_.stopped || shadow_.limited) return false;
+  if (settled_dark_ == shadow_.dark && std::abs(settled_width_ - core_->width) < zwidget_renderer::kSameWidth) return false;
+  return media_wait_until_ms_ > core_->now_ms();
+}
+
+void Hosted::settle_media(const Json& seen) {
+  if (const Json& theme = seen["theme"]; theme.is_string()) settled_dark_ = theme.as_string() == "dark";
+  if (const Json& width = seen["innerWidth"]; width.is_number()) settled_width_ = width.as_number();
+}
+
+void Hosted::wait_for_media_listeners() {
+  if (!scripted_ || shadow_.frozen || shadow_.stopped || shadow_.limited) return;
+  media_wait_until_ms_ = core_->now_ms() + kMediaWaitMs;
+}
 
 bool Hosted::wants_tick() {
   if (events_->has_pending_input()) return true;
+  if (media_waiting()) return false;
   if (!shadow_.frozen && !shadow_.stopped && !shadow_.limited) {
     if (shadow_.render_pending || events_->has_other_work()) return true;
     // Animations that only wait for their delays want no tick before the first ends.
@@ -104,6 +127,7 @@ bool Hosted::wants_tick() {
 double Hosted::next_tick_in() {
   if (events_->has_pending_input()) return 0;
   if (shadow_.frozen || shadow_.stopped || shadow_.limited) return kInfinity;
+  if (media_waiting()) return (media_wait_until_ms_ - core_->now_ms()) / 1000;
   double hold = kInfinity;
   if (const std::optional<double> start = events_->hold_start()) {
     hold = std::max(0.0, (*start + kHoldDelayMs - core_->now_ms()) / 1000);
@@ -229,6 +253,7 @@ JsonMessages Hosted::receive(const Json& m) {
       out.push_back(std::move(violation));
       return out;
     }
+    scripted_ = true;
     const uint32_t in_place_before = core_->in_place_updates;
     core_->receive_ops(host_, doc_host_, m, work_start_, out);
     events_->load_images(host_, out);
@@ -241,6 +266,8 @@ JsonMessages Hosted::receive(const Json& m) {
       core_->animate(shadow_);
       core_->report_size(&out);
     }
+  } else if (type == "mediaSettled") {
+    settle_media(m["seen"]);
   } else if (type == "theme") {
     if (shadow_.receive_theme(m["theme"])) {
       core_->reload_master_css(shadow_.root_vars);
@@ -295,6 +322,7 @@ zwidget_remote::GestureClaim Hosted::claim_at(double x, double y) {
 void Hosted::set_theme(bool dark, JsonMessages& messages) {
   Scope scope(*this);
   if (!shadow_.set_dark(dark)) return;
+  wait_for_media_listeners();
   core_->reload_master_css(shadow_.root_vars);
   core_->render(host_, false);
   core_->report_size(&messages);
@@ -302,7 +330,9 @@ void Hosted::set_theme(bool dark, JsonMessages& messages) {
 
 void Hosted::set_width(double width, JsonMessages& messages) {
   Scope scope(*this);
+  const double was = core_->width;
   Core::set_width(host_, width, messages);
+  if (core_->width != was) wait_for_media_listeners();
 }
 
 }  // namespace zwidget_helper::glue

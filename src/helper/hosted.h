@@ -42,6 +42,9 @@ inline std::string_view type_of(const Json& m) {
 
 inline constexpr double kWorkBudgetSeconds = 0.25;
 inline constexpr double kHoldDelayMs = 500;
+// How long a theme or width change waits for the script's listeners to run before it is shown
+// without what they do.
+inline constexpr double kMediaWaitMs = 250;
 inline constexpr size_t kOpsBatchLimit = zwidget_shadow::kMaxOpsPerBatch;
 
 // What `Hosted` asks of the widget's events beyond what the renderer core asks (EventsView).
@@ -147,6 +150,12 @@ class Hosted final : public zwidget_ends::Renderer {
   std::shared_ptr<zwidget_ends::EndState> end_state() const { return end_.state; }
   // Whether the renderer wants painting: a frame request of mode 1 paints only then.
   bool paint_pending() const;
+  // Whether a theme or width change waits for the script's listeners: the State asks for no
+  // frame meanwhile (a browser runs media query list and resize listeners in the rendering
+  // update that shows the change, so no frame shows the change without what they did). It
+  // ends when the host says the engine's ticks of the theme and width the renderer has now
+  // have run and their ops went out, or after kMediaWaitMs.
+  bool media_waiting() const;
 
   zwidget_renderer::Core& core() { return *core_; }
   zwidget_shadow::Document& shadow() { return shadow_; }
@@ -160,6 +169,10 @@ class Hosted final : public zwidget_ends::Renderer {
   friend class Scope;
 
   double now_s() { return core_->now_s(); }
+  // Starts the wait for listeners of a change, once a script has sent its DOM and while it runs.
+  void wait_for_media_listeners();
+  // Notes the theme or width of a "mediaSettled" message's `seen`.
+  void settle_media(const Json& seen);
 
   std::shared_ptr<zwidget_ends::EndState> state_;
   std::unique_ptr<zwidget_renderer::Core> core_;
@@ -171,6 +184,14 @@ class Hosted final : public zwidget_ends::Renderer {
   int32_t work_depth_ = 0;
   double work_start_ = 0;
   uint64_t in_place_ = 0;
+  // A script runs: its ops have come. Until then no listener waits for a change.
+  bool scripted_ = false;
+  // The end of the wait for listeners (renderer clock, ms); -infinity when none waits.
+  double media_wait_until_ms_ = -std::numeric_limits<double>::infinity();
+  // The theme and width whose engine ticks have run, as the host last said ("mediaSettled"):
+  // a word about an older change does not end the wait for a newer one.
+  bool settled_dark_ = false;
+  double settled_width_ = 0;
 };
 
 }  // namespace zwidget_helper::glue

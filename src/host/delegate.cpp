@@ -91,6 +91,16 @@ void RuntimeDelegate::on_request_frame(Engine&) {
   });
 }
 
+void RuntimeDelegate::on_media_settled(Engine&, std::string_view seen) {
+  auto shared = shared_.lock();
+  if (!shared) return;
+  // Behind the listeners' ops on the same thread, so the renderer has them first.
+  on_host_thread(shared, [message = media_settled_message(seen)](ServedState& s, HostThreadState& host) {
+    if (host.overflowed || s.dead.load()) return;
+    send_or_backlog(s, host, message);
+  });
+}
+
 void RuntimeDelegate::on_loaded(Engine&) {
   auto shared = shared_.lock();
   if (!shared) return;

@@ -33,6 +33,7 @@ class RuntimeDelegate final : public zwidget_engine::EngineDelegate {
   void on_listen(Engine& engine, std::string_view types) override;
   void on_prevent_default(Engine& engine, std::string_view keys) override;
   void on_request_frame(Engine& engine) override;
+  void on_media_settled(Engine& engine, std::string_view seen) override;
   void on_log(Engine& e, std::string_view level, std::string_view message) override {
     plain_->on_log(e, level, message);
   }

@@ -247,6 +247,10 @@ std::string ops_message(std::string_view validated) {
   return join({R"({"type":"ops","ops":)", validated, "}"});
 }
 
+std::string media_settled_message(std::string_view seen) {
+  return join({R"({"type":"mediaSettled","seen":)", seen, "}"});
+}
+
 std::string anim_message(double now_ms, std::string_view validated) {
   std::string now = zwidget_json::format_g(now_ms, 17);
   return join({R"({"type":"anim","now":)", now, R"(,"anims":)", validated, "}"});

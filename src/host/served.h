@@ -247,6 +247,9 @@ std::string listen_message(std::string_view validated);
 std::string prevent_default_message(std::string_view validated);
 std::string query_message(int32_t number, std::string_view validated);
 inline constexpr std::string_view kRequestFrameMessage = R"({"type":"requestFrame"})";
+// After the ops of the script's viewport or theme listeners: the renderer may show the change
+// that the engine's tick of payload `seen` (a JSON object the engine built) gave them.
+std::string media_settled_message(std::string_view seen);
 inline constexpr std::string_view kViewportQueryMessage =
     R"({"type":"query","qid":-1,"query":{"q":"viewport"}})";
 

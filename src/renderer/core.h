@@ -75,6 +75,8 @@ inline constexpr uint64_t kMaxNameBytes = 1'048'576;
 inline constexpr double kWorkWindowSeconds = 2.0;
 inline constexpr double kQuietStartSeconds = 1.0;
 inline constexpr double kFrameWorkSeconds = 0.016;
+// A width change of less than this (CSS px) does nothing.
+inline constexpr double kSameWidth = 0.01;
 inline constexpr double kHeavyPassSeconds = 0.05;
 inline constexpr double kHeavyWindowSeconds = 0.2;
 inline constexpr double kLightFactor = 3;

@@ -43,7 +43,7 @@ void Core::report_size(zwidget_shadow::Messages* out) {
 void Core::set_width(Host& host, double w, zwidget_shadow::Messages& out) {
   Core& core = host.core;
   w = clamp_width(w);
-  if (std::abs(w - core.width) < 0.01) return;
+  if (std::abs(w - core.width) < kSameWidth) return;
   core.width = w;
   core.container.viewport_width = w;
   core.container.device_pixel_ratio = core.dpr;

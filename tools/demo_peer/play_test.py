@@ -122,6 +122,59 @@ class Input(Played):
         self.assertTrue(near(dark, hex_colour("#1c1d21")), dark)
 
 
+class Fades(Played):
+    # Chromium's picture must be matched this closely at the sampled points, per channel.
+    FADE_TOLERANCE = 3
+
+    def test_fades_from_transparent_colours_agree_with_chromium_half_way(self):
+        # testdata/demo/play/fade.html: rows of 40 px held half way through fades from
+        # transparent colours (a background from `transparent`, from a transparent red, a
+        # `background` shorthand, a border, an SVG fill, a half-transparent red, a transition and
+        # an inset shadow). Interpolating without premultiplying shows them grey or red.
+        frame = self.play("fade")
+        ours, theirs = picture(frame("half")), picture(os.path.join(play_dir(), "fade.chromium.png"))
+        self.assertEqual(ours[:2], theirs[:2])
+        bad = []
+        for y in range(20, 320, 40):
+            for x in range(20, 400, 60):
+                # The pictures are drawn at ratio 2.
+                got, want = tuple(ours[2](2 * x, 2 * y)[:3]), tuple(theirs[2](2 * x, 2 * y)[:3])
+                if max(abs(a - b) for a, b in zip(got, want)) > self.FADE_TOLERANCE:
+                    bad.append(((x, y), got, want))
+        self.assertEqual(bad, [])
+
+
+class MediaListeners(Played):
+    """A browser runs a media query list's change listeners and the window's resize listeners in
+    the rendering update that shows the new colour scheme or width: the first frame after a flip
+    already shows what they did, beside the style sheet's own media rules."""
+
+    RUNS = 5
+    # The rows of testdata/demo/play/media.html, by their middle's y: the style sheet's row, then
+    # the rows a colour-scheme list's change listener, another list's addListener, a width list's
+    # onchange and a resize listener recolour.
+    SHEET, DARK, LIGHT, NARROW, RESIZED = 15, 45, 75, 105, 135
+    LIGHT_THEME = [(SHEET, "#e8eaee"), (DARK, "#2bb673"), (LIGHT, "#d0021b")]
+    WIDE = [(NARROW, "#8b572a"), (RESIZED, "#bd10e0")]
+    WANT = {
+        "light": LIGHT_THEME + WIDE,
+        "dark": [(SHEET, "#1c1d21"), (DARK, "#7b4bd0"), (LIGHT, "#3a7bfd")] + WIDE,
+        "light-again": LIGHT_THEME + WIDE,
+        "narrow": [(SHEET, "#f5a623"), (DARK, "#2bb673"), (LIGHT, "#d0021b"), (NARROW, "#2d6cdf"),
+                   (RESIZED, "#50e3c2")],
+        "wide": LIGHT_THEME + WIDE,
+    }
+
+    def test_the_first_frame_after_a_flip_shows_what_the_listeners_did(self):
+        for run in range(self.RUNS):
+            frame = self.play("media")
+            for name, rows in self.WANT.items():
+                _, _, pixel = picture(frame(name))  # drawn at ratio 2
+                got = {y: tuple(pixel(400, 2 * y)[:3]) for y, _ in rows}
+                wrong = {y: (got[y], want) for y, want in rows if not near(got[y], hex_colour(want))}
+                self.assertEqual(wrong, {}, "run %d, frame %s: (y: (colour, wanted))" % (run, name))
+
+
 # The demo's frame period, ms.
 FRAME = 16
 # How many times a run is played at most while its frames could not all be compared with

@@ -42,6 +42,8 @@ const ROWS = [
   { name: "shorthand", height: 100, hover: [140, 50], box: "#cta", inset: 8, until: 1200, frames: [300] },
   { name: "form", height: 160, rest: [76, 40], click: [76, 40], box: "#save", inset: 10, until: 600,
     frames: [100, 300] },
+  // Fades held half way (paused, or so long that they barely move): one picture after the click.
+  { name: "fade", height: 320, click: [200, 20] },
 ];
 const only = process.argv.slice(3);
 
@@ -75,6 +77,11 @@ for (const row of ROWS.filter((r) => only.length === 0 || only.includes(r.name))
     });
   }
   if (!row.box) {
+    if (row.click) {
+      await page.mouse.click(row.click[0], row.click[1]);
+      // The transition the click starts is laid out before the picture.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    }
     fs.writeFileSync(path.join(dir, `${row.name}.chromium.png`), await page.screenshot({ type: "png" }));
     written.push(`${row.name}.chromium.png`);
     await page.close();

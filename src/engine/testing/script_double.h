@@ -230,6 +230,7 @@ class RecordingDelegate : public EngineDelegate {
   void on_listen(Engine&, std::string_view t) override { add("listen " + std::string(t)); }
   void on_prevent_default(Engine&, std::string_view t) override { add("pd " + std::string(t)); }
   void on_request_frame(Engine&) override { add("frame"); }
+  void on_media_settled(Engine&, std::string_view seen) override { add("settled " + std::string(seen)); }
   void on_log(Engine&, std::string_view l, std::string_view m) override {
     add("log " + std::string(l) + "|" + std::string(m));
   }
