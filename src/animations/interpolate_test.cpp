@@ -147,6 +147,10 @@ TEST(Interpolation, ColoursInterpolatePremultiplied) {
        {{0, 128, 0, 0.25}, {100, 114, 25, 0.375}, {150, 107, 37.5, 0.5}, {180, 102.8, 45, 0.625}, {200, 100, 50, 0.75}}},
       {"rgba(255,0,0,0)", "rgba(0, 0, 255, 0.5)",
        {{255, 0, 0, 0}, {0, 0, 255, 0.125}, {0, 0, 255, 0.25}, {0, 0, 255, 0.375}, {0, 0, 255, 0.5}}},
+      // hsl() ends blend in sRGB like any other colour, not around the hue circle (which would
+      // pass through green half way from red to blue).
+      {"hsl(0, 100%, 50%)", "hsla(240, 100%, 50%, 0.5)",
+       {{255, 0, 0, 1}, {218.57, 0, 36.43, 0.875}, {170, 0, 85, 0.75}, {102, 0, 153, 0.625}, {0, 0, 255, 0.5}}},
       // Opaque ends interpolate as before.
       {"#ff0000", "#0000ff",
        {{255, 0, 0, 1}, {191.25, 0, 63.75, 1}, {127.5, 0, 127.5, 1}, {63.75, 0, 191.25, 1}, {0, 0, 255, 1}}},

@@ -123,7 +123,9 @@ ColorWord rgb_word(const Components& c) {
   return color_word(ch[0], ch[1], ch[2], alpha_byte(c));
 }
 
-ColorWord hsl_word(const Components& c) {
+// The red, green and blue of an hsl() colour as real numbers from 0 to 255 (CSS Color's
+// hsl-to-rgb), its alpha left at 0.
+Rgba hsl_channels(const Components& c) {
   const double h = std::fmod(std::fmod(c.values[0].value, 360) + 360, 360);
   const double s = std::clamp(c.values[1].value, 0.0, 1.0);
   const double l = std::clamp(c.values[2].value, 0.0, 1.0);
@@ -143,9 +145,14 @@ ColorWord hsl_word(const Components& c) {
     } else {
       v = p;
     }
-    return channel_byte(v * 255);
+    return v * 255;
   };
-  return color_word(channel(t + 1.0 / 3), channel(t), channel(t - 1.0 / 3), alpha_byte(c));
+  return Rgba{channel(t + 1.0 / 3), channel(t), channel(t - 1.0 / 3), 0};
+}
+
+ColorWord hsl_word(const Components& c) {
+  const Rgba v = hsl_channels(c);
+  return color_word(channel_byte(v[0]), channel_byte(v[1]), channel_byte(v[2]), alpha_byte(c));
 }
 
 void write_rgba(const Rgba& v, std::string& out) {
@@ -289,7 +296,9 @@ std::string normalize_colors(std::string_view text) {
       while (end < text.size() && (is_ascii_letter(text[end]) || text[end] == '-')) ++end;
       const std::string_view word = text.substr(i, end - i);
       if (end < text.size() && text[end] == '(') {
-        if (iequals(word, "rgb") || iequals(word, "rgba")) {
+        const bool rgb = iequals(word, "rgb") || iequals(word, "rgba");
+        const bool hsl = iequals(word, "hsl") || iequals(word, "hsla");
+        if (rgb || hsl) {
           if (!close_known || next_close < end) {
             next_close = text.find(')', end);
             close_known = true;
@@ -298,9 +307,11 @@ std::string normalize_colors(std::string_view text) {
             if (!pieces) pieces.emplace(text);
             const Components comps = pieces->components(end, next_close);
             if (comps.count >= 3) {
-              Rgba v;
-              for (size_t k = 0; k < 3; ++k)
-                v[k] = comps.values[k].percent ? comps.values[k].value * 255 : comps.values[k].value;
+              Rgba v = hsl ? hsl_channels(comps) : Rgba{};
+              if (rgb) {
+                for (size_t k = 0; k < 3; ++k)
+                  v[k] = comps.values[k].percent ? comps.values[k].value * 255 : comps.values[k].value;
+              }
               v[3] = comps.count == 3 ? 1 : comps.values[3].value;
               write_rgba(v, out);
               i = next_close + 1;

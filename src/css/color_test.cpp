@@ -78,7 +78,12 @@ TEST(Color, NormalizeColorsRewritesEveryNotation) {
       {"RGB(1 2 3 / 50%)", "rgba(1, 2, 3, 0.5)"},
       {"dark-red", "dark-red"},
       {"redish", "redish"},
-      {"hsl(0, 100%, 50%)", "hsl(0, 100%, 50%)"},
+      // hsl() colours become rgba() too, so two of them interpolate in sRGB as browsers do,
+      // never around the hue circle.
+      {"hsl(0, 100%, 50%)", "rgba(255, 0, 0, 1)"},
+      {"hsla(120deg, 100%, 25%, 0.5)", "rgba(0, 127.5, 0, 0.5)"},
+      {"HSL(240 100% 50% / 25%)", "rgba(0, 0, 255, 0.25)"},
+      {"hsl(1, 2)", "hsl(1, 2)"},
       {"transparent", "rgba(0, 0, 0, 0)"},
       {"#12345 x", "#12345 x"},
       {"rgb(1,2) blue", "rgb(1,2) rgba(0, 0, 255, 1)"},
