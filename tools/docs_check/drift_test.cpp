@@ -1,7 +1,8 @@
 // The documents of docs/ against the code: every table of kinds, keys, operations, reason codes
 // and diagnostic kinds lists exactly what the code's own table lists, the configuration keys'
-// types and defaults are what the real decoder does with each key, and every example frame,
-// message, batch and payload goes through the real decoder.
+// types and defaults are what the real decoder does with each key, the texts they quote are
+// what the code writes, and every example frame, message, batch and payload goes through the
+// real decoder.
 
 #include <gtest/gtest.h>
 
@@ -521,11 +522,12 @@ TEST(DocsDrift, KindsNamedInTheTextGiveTheirBytes) {
   }
   // The intl requests' section names both of its kinds.
   const std::string hosting = one_line(read_doc("hosting.md"));
-  for (const zwidget_stream::Kind::Id kind :
-       {zwidget_stream::Kind::IntlRequest, zwidget_stream::Kind::IntlAnswer}) {
-    const std::string name = kind == zwidget_stream::Kind::IntlRequest ? "IntlRequest" : "IntlAnswer";
+  using zwidget_stream::Kind;
+  const std::pair<const char*, Kind::Id> intl[] = {{"IntlRequest", Kind::IntlRequest},
+                                                   {"IntlAnswer", Kind::IntlAnswer}};
+  for (const auto& [name, kind] : intl) {
     const std::string mention =
-        "`" + name + "` (" + std::to_string(zwidget_stream::Kind(kind).to_u8()) + ")";
+        "`" + std::string(name) + "` (" + std::to_string(Kind(kind).to_u8()) + ")";
     EXPECT_NE(hosting.find(mention), std::string::npos) << mention;
   }
   EXPECT_EQ(wrong_kind_bytes("hosting.md", "an `IntlRequest` (71) and a `Probe` (18)"),
