@@ -438,11 +438,36 @@ std::vector<Quote> coded_quotes() {
   };
 }
 
+// The quotes of `markdown` that open as one of the code's texts of a limit ("breaker limit: ",
+// "Layout query limit exceeded: ", "deferred ") but are none of them: a text the code no longer
+// writes. A quote of the opening alone names the opening.
+std::vector<std::string> stale(std::string_view markdown, const std::vector<Quote>& quotes) {
+  const std::string flat = one_line(markdown);
+  std::vector<std::string> out;
+  for (const std::string_view opening :
+       {"\"breaker limit: ", "\"Layout query limit exceeded: ", "\"deferred "}) {
+    for (size_t at = flat.find(opening); at != std::string::npos; at = flat.find(opening, at + 1)) {
+      const size_t close = flat.find('"', at + 1);
+      if (close == std::string::npos) break;
+      const std::string text = flat.substr(at + 1, close - at - 1);
+      if (text.size() + 1 == opening.size()) continue;
+      bool coded = false;
+      for (const Quote& q : quotes) coded = coded || (q.quoted && q.text == text);
+      if (!coded) out.push_back(text);
+    }
+  }
+  return out;
+}
+
 TEST(DocsDrift, QuotedTextsAreTheCodesOwn) {
   const std::vector<Quote> quotes = coded_quotes();
   for (const char* doc : kDocs) {
     EXPECT_EQ(absent(doc, read_doc(doc), quotes), std::vector<std::string>{}) << doc;
+    EXPECT_EQ(stale(read_doc(doc), quotes), std::vector<std::string>{}) << doc;
   }
+  EXPECT_EQ(stale("\"deferred 2 timers: 1 ms of the 2 ms per 3 ms budget used\", \"deferred \"",
+                  quotes),
+            std::vector<std::string>{"deferred 2 timers: 1 ms of the 2 ms per 3 ms budget used"});
   // The throttling report's template: its figures as letters.
   const std::string marked = numbers_as_marks(one_line(read_doc("limits.md")), true);
   for (const bool main_thread : {false, true}) {
