@@ -15,6 +15,14 @@ bool deferrable(std::string_view name) {
          name == "timer" || name == "viewport";
 }
 
+// A figure of a limit text: truncated toward zero and saturating at int's bounds, NaN as 0.
+std::string decimal(double x) {
+  if (std::isnan(x)) return "0";
+  if (x >= 2147483647.0) return "2147483647";
+  if (x <= -2147483648.0) return "-2147483648";
+  return std::to_string(static_cast<int32_t>(x));
+}
+
 // `x` within [low, high]; NaN gives `low`.
 double clamp(double x, double low, double high) {
   if (!(x >= low)) return low;
@@ -127,13 +135,32 @@ CpuBudget::Decision CpuBudget::decide(std::string_view tick_name, double now_ms)
 std::string CpuBudget::query_limit_reason(std::string_view reason, std::string_view tick_name) {
   std::string text;
   if (reason == "count") {
-    text = "Layout query limit exceeded: more than 128 layout queries in one ";
+    text = "Layout query limit exceeded: more than " + std::to_string(kQueryCountLimit) +
+           " layout queries in one ";
   } else {
-    text = "Layout query limit exceeded: host queries blocked the renderer for more than 1000 ms in one ";
+    text = "Layout query limit exceeded: host queries blocked the renderer for more than " +
+           decimal(kQueryTimeLimitMs) + " ms in one ";
   }
   text.append(tick_name);
   text += " task";
   return text;
+}
+
+std::string CpuBudget::budget_used_text(double used_ms, double quota_ms, double window_ms,
+                                        bool main_thread) {
+  return decimal(used_ms) + " ms of the " + decimal(quota_ms) + " ms per " + decimal(window_ms) +
+         (main_thread ? " ms main-thread budget used by layout queries and ops"
+                      : " ms budget used");
+}
+
+std::string CpuBudget::deferral_text(const std::map<std::string, int32_t, std::less<>>& counts,
+                                     std::string_view budget_used) {
+  std::string list;
+  for (const auto& [tick, count] : counts) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(count) + " " + tick + (count == 1 ? "" : "s");
+  }
+  return "deferred " + list + ": " + std::string(budget_used);
 }
 
 }  // namespace zw

@@ -14,6 +14,9 @@
 // every limit text and deadline is built from those. A deferral therefore never waits more than
 // one window, and a limit text never reads a negative or saturated figure.
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,10 @@ class CpuBudget {
   static constexpr double kMaxWindowMs = 86400000;
   // The quota lies in [0, window]; the throttle kill (0: never) waits at most a day.
   static constexpr double kMaxKillAfterMs = 86400000;
+  // The layout queries of one task: past this many, or past this much time that the host's
+  // queries blocked the renderer, the task's script stops.
+  static constexpr int32_t kQueryCountLimit = 128;
+  static constexpr double kQueryTimeLimitMs = 1000;
 
   // Either run now with the per-run CPU limit, or try again at `until_ms`.
   struct Decision {
@@ -52,6 +59,14 @@ class CpuBudget {
 
   // The death text of an exceeded layout-query limit ("count", else the time text).
   static std::string query_limit_reason(std::string_view reason, std::string_view tick_name);
+  // The budget part of a throttling report: "U ms of the Q ms per W ms budget used", the
+  // main-thread budget's ending "main-thread budget used by layout queries and ops".
+  static std::string budget_used_text(double used_ms, double quota_ms, double window_ms,
+                                      bool main_thread);
+  // The throttling report: "deferred ", the deferred ticks counted by name ("2 frames, 1 timer"),
+  // ": " and the budget part.
+  static std::string deferral_text(const std::map<std::string, int32_t, std::less<>>& counts,
+                                   std::string_view budget_used);
 
   double run_limit_ms() const { return run_limit_ms_; }
   double quota_ms() const { return quota_ms_; }

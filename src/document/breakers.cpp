@@ -1,11 +1,17 @@
 #include "document/breakers.h"
 
+#include <string>
 #include <utility>
 
 #include "base/heap_cost.h"
 #include "base/keyed_hash.h"
 
 namespace zwidget_document {
+
+std::string breaker_limit_text() {
+  return "breaker limit: " + std::to_string(kMaxBreakerBytes) +
+         " bytes, texts past it laid out unbroken";
+}
 
 uint64_t breaker_cost(size_t text_bytes, size_t points) {
   constexpr uint64_t kNodes = zw::map_node_cost(sizeof(uint64_t) + sizeof(Breaker) + 16) +

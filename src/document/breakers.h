@@ -17,6 +17,7 @@
 //   pair is remembered until a breaker goes (room made) or kMaxRefusals pairs are remembered.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +29,9 @@ namespace zwidget_document {
 
 inline constexpr uint64_t kMaxBreakerBytes = uint64_t{8} << 20;  // of heap
 inline constexpr size_t kMaxRefusals = 4'096;
+
+// The violation the hosted container reports, once, when a breaker was refused at the bound.
+std::string breaker_limit_text();
 
 // The heap one breaker of a text of `text_bytes` bytes with `points` break points holds.
 uint64_t breaker_cost(size_t text_bytes, size_t points);

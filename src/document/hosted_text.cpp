@@ -179,8 +179,7 @@ uint64_t HostedContainer::create_breaker(std::string_view text, uint64_t font) {
   // The bound, reported once for the container's life: past it texts are laid out unbroken.
   if (refused && !breaker_limit_reported_) {
     breaker_limit_reported_ = true;
-    report("breaker limit: " + std::to_string(kMaxBreakerBytes) +
-           " bytes, texts past it laid out unbroken");
+    report(breaker_limit_text());
   }
   return handle;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/job_rounds.h"
+#include "engine/script_contexts.h"
 #include "json/parse.h"
 #include "json/print.h"
 #include "sdk_policy/reasons.h"
@@ -310,12 +311,12 @@ void Engine::run_boot_work() {
   } else {
     // The bundle.
     context_busy_ = true;
-    auto evaluated = context_->evaluate_bundle(resources_->sandbox, "sandbox-bundle.js");
+    auto evaluated = context_->evaluate_bundle(resources_->sandbox, zw::kBundleContext);
     context_busy_ = false;
     if (evaluated) {
       outcome = *evaluated ? "compiled" : "source";
     } else {
-      report_failure(evaluated.error(), "sandbox-bundle.js");
+      report_failure(evaluated.error(), zw::kBundleContext);
       outcome = "failed";
     }
   }
@@ -447,7 +448,7 @@ void Engine::run_jobs() {
       auto ran = context_->run_pending_job();
       context_busy_ = false;
       if (!ran) break;
-      if (!ran->ok()) report_failure(ran->failure, "promise job");
+      if (!ran->ok()) report_failure(ran->failure, zw::kPromiseJobContext);
     }
     // The queue ran empty: a rejection no job took a handler for is reported now.
     if (!dead_ && context_ && !context_->has_pending_job()) report_unhandled_rejections();
@@ -480,7 +481,7 @@ void Engine::run_script_loop() {
       report(zwidget_stream::diagnostics::kScriptSkipped,
              "external script not available: " + cut_bytes(src.as_string(), 200));
     } else if (code.is_string()) {
-      std::string name = "inline-script-" + std::to_string(id) + ".js";
+      std::string name = zw::inline_script_context(id);
       const Json& type = description["type"];
       bool module = type.is_string() && type.as_string() == "module";
       context_busy_ = true;
@@ -503,7 +504,7 @@ void Engine::report_unhandled_rejections() {
   context_busy_ = false;
   for (const zwidget_js::ScriptFailure& f : taken.failures) {
     if (dead_) return;
-    report_failure(f, "promise job", !f.fatal);
+    report_failure(f, zw::kPromiseJobContext, !f.fatal);
   }
   if (taken.untracked != 0 && !dead_) {
     if (auto d = shared_->current_delegate()) {
@@ -609,22 +610,12 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
     // At most one throttling report per second.
     if (now - last_throttle_report_ms_ >= 1000) {
       last_throttle_report_ms_ = now;
-      std::string list;
-      for (const auto& [tick, count] : deferral_counts_) {
-        if (!list.empty()) list += ", ";
-        list += std::to_string(count) + " " + tick + (count == 1 ? "" : "s");
-      }
+      zw::CpuBudget& budget = d1.run ? main_budget_ : cpu_budget_;
+      const std::string used = zw::CpuBudget::budget_used_text(
+          budget.used(now), budget.quota_ms(), budget.window_ms(), d1.run);
+      report(zwidget_stream::diagnostics::kCpuThrottled,
+             zw::CpuBudget::deferral_text(deferral_counts_, used));
       deferral_counts_.clear();
-      std::string detail;
-      if (d1.run) {
-        detail = decimal(main_budget_.used(now)) + " ms of the " +
-                 decimal(main_budget_.quota_ms()) + " ms per " + decimal(main_budget_.window_ms()) +
-                 " ms main-thread budget used by layout queries and ops";
-      } else {
-        detail = decimal(cpu_budget_.used(now)) + " ms of the " + decimal(cpu_budget_.quota_ms()) +
-                 " ms per " + decimal(cpu_budget_.window_ms()) + " ms budget used";
-      }
-      report(zwidget_stream::diagnostics::kCpuThrottled, "deferred " + list + ": " + detail);
     }
     // Flush once both budgets allow a run again.
     double u1 = d1.run ? 0 : d1.until_ms;

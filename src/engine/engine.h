@@ -55,8 +55,6 @@ inline constexpr int kScriptLoopLimit = 1000;
 // A Log's text is cut to this many bytes (an uncaught error's keeps its place at the end).
 inline constexpr size_t kMaxLogBytes = 4000;
 inline constexpr int kReportLimit = 20;
-inline constexpr int32_t kQueryCountLimit = 128;
-inline constexpr double kQueryTimeLimitMs = 1000;
 inline constexpr size_t kContextStackBytes = 0x600000;
 inline constexpr size_t kMaxStorageCommitBytes = 98368;
 

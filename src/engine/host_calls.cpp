@@ -210,9 +210,9 @@ std::string Engine::query(std::string_view text) {
   query_ms_ += charged;
   stats_.queries += 1;
   query_count_ += 1;
-  if (query_count_ > kQueryCountLimit) {
+  if (query_count_ > zw::CpuBudget::kQueryCountLimit) {
     query_limit_reason_ = "count";
-  } else if (query_ms_ > kQueryTimeLimitMs) {
+  } else if (query_ms_ > zw::CpuBudget::kQueryTimeLimitMs) {
     query_limit_reason_ = "time";
   } else {
     query_limit_reason_.clear();

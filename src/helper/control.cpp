@@ -7,6 +7,7 @@
 
 #include "ends/output_step.h"
 #include "helper/glue.h"
+#include "helper/stop_reasons.h"
 #include "helper/wire.h"
 #include "remote/kind.h"
 #include "remote/messages.h"
@@ -19,15 +20,7 @@ using zwidget_ends::renderer_end::RendererEnd;
 using zwidget_ends::renderer_end::StepInput;
 using zwidget_remote::Kind;
 
-constexpr std::string_view kControlNotTaken = "a control the widget helper does not take";
-constexpr std::string_view kRefillNotDecoded = "a canvas refill that did not decode";
-constexpr std::string_view kSecondOpen = "a second Open";
-constexpr std::string_view kOpenNotDecoded = "an Open that did not decode";
-constexpr std::string_view kPressBeforeOpen = "a press control came before Open";
-constexpr std::string_view kPressNotDecoded = "a press control that did not decode";
-constexpr std::string_view kRendererBeforeOpen = "a renderer message came before Open";
-constexpr std::string_view kNotDecoded = "a platform message that did not decode";
-constexpr std::string_view kUnknownKind = "a platform message of no known kind or version";
+using namespace stop_reasons;
 
 void report(Glue& glue, zw::Bytes bytes) { glue.shared->sender->send(std::move(bytes)); }
 
@@ -382,8 +375,7 @@ void dispatch(GlueState& state, const zw::Bytes& bytes, Dispatched& d) {
     }
     default:
       return zwidget_ends::record_failure(
-          *h.end_state(), "a message of kind " + std::to_string(unsigned(bytes[0])) +
-                              " where platform input belongs");
+          *h.end_state(), not_input(bytes[0]));
   }
   input.messages = &d.outputs;
   zwidget_ends::renderer_end::output_step(end, input);

@@ -68,6 +68,9 @@ TEST(ControlLoop, ProtocolFaultsStopWithTheirReasonOnce) {
       {{open_bytes(2), {1, 1, 0}}, "a platform message that did not decode"},
       {{open_bytes(2), {1, 2}}, "a platform message of no known kind or version"},
       {{open_bytes(2), {9, 1}}, "a platform message of no known kind or version"},
+      // An empty message has no first byte: no known kind, or a renderer message before Open.
+      {{open_bytes(2), {}}, "a platform message of no known kind or version"},
+      {{{}, open_bytes(2)}, "a renderer message came before Open"},
       {{open_bytes(2), {65, 1}}, "a message of kind 65 where platform input belongs"},
       {{open_bytes(2), {32, 1}}, "a message of kind 32 where platform input belongs"},
   };

@@ -83,6 +83,13 @@ inline constexpr double kLightFactor = 3;
 inline constexpr double kHeavyFactor = 19;
 inline constexpr double kActivationGraceSeconds = 0.25;
 
+// The heights of the widget: its content height never falls below kMinHeight (on the profile
+// surface, nor below the viewport height), and a largest height the platform gives is clamped to
+// [kMinHeight, kMaxGivenHeight], at most kProfileMaxHeight on the profile surface.
+inline constexpr double kMinHeight = 50;
+inline constexpr double kMaxGivenHeight = 16'384;
+inline constexpr double kProfileMaxHeight = 4'000;
+
 // What the core asks of the events code of its hosted runtime. The defaults answer as a runtime
 // without pending input does: no editor, no coalesced moves, nothing to do on a transition.
 class EventsView {
@@ -497,7 +504,7 @@ class Core {
   double dpr = 1;
   double content_height = 0;
   double max_height = 600;
-  double min_height = 50;
+  double min_height = kMinHeight;
   bool max_height_given = false;
   double given_max_height = 0;
   int32_t layout_height = 50;

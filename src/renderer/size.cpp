@@ -10,9 +10,6 @@ namespace zwidget_renderer {
 
 namespace {
 
-constexpr double kMinHeight = 50;
-constexpr double kMaxGivenHeight = 16'384;
-constexpr double kProfileMaxHeight = 4'000;
 
 zwidget_json::Json size_message(const Core& core) {
   zwidget_json::Json m = zwidget_json::Json::object(6);

@@ -1,7 +1,8 @@
 // The documents of docs/ against the code: every table of kinds, keys, operations, reason codes
 // and diagnostic kinds lists exactly what the code's own table lists, the configuration keys'
-// types and defaults are what the real decoder does with each key, and every example frame,
-// message, batch and payload goes through the real decoder.
+// types and defaults are what the real decoder does with each key, the texts they quote are
+// what the code writes, and every example frame, message, batch and payload goes through the
+// real decoder.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "cpu_budget/cpu_budget.h"
 #include "docs_check/markdown.h"
+#include "document/breakers.h"
 #include "engine/config/config.h"
+#include "engine/script_contexts.h"
+#include "helper/stop_reasons.h"
 #include "helper/wire.h"
 #include "json/parse.h"
 #include "remote/frame.h"
 #include "remote/messages.h"
 #include "remote/state.h"
+#include "renderer/core.h"
 #include "sdk_policy/reasons.h"
 #include "sdk_policy/theme.h"
 #include "shadow/document.h"
@@ -359,6 +365,246 @@ TEST(DocsDrift, SdkReasonAndErrorCodes) {
   EXPECT_TRUE(drift.none()) << "reason codes: " << describe(drift);
   drift = compare_lists(documented("sdk.md", "error code"), listed(zwidget_sdk_policy::kErrorCodes));
   EXPECT_TRUE(drift.none()) << "error codes: " << describe(drift);
+}
+
+// ---- Texts the documents quote ----
+//
+// A text the code writes (a limit's death text, a throttling report, a violation, a stop reason,
+// a height bound) stands in the documents as the code's own function, constant or table writes
+// it, so a text changed in the code and not in the documents, or the other way round, fails
+// here. The documents wrap their lines, so a text is looked for with every run of spaces and
+// line feeds read as one space.
+
+std::string one_line(std::string_view markdown) {
+  std::string out;
+  for (const char c : markdown) {
+    const bool space = c == ' ' || c == '\n';
+    if (space && !out.empty() && out.back() == ' ') continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
+// A figure as the documents write it: whole, with thousands' commas.
+std::string figure(double v) {
+  std::string digits = std::to_string(static_cast<int64_t>(v));
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+struct Quote {
+  const char* doc;
+  std::string text;
+  bool quoted;  // between double quotes, else anywhere in the text
+};
+
+// The quotes of `quotes` of the document `doc` that its Markdown `markdown` lacks.
+std::vector<std::string> absent(std::string_view doc, std::string_view markdown,
+                                const std::vector<Quote>& quotes) {
+  const std::string flat = one_line(markdown);
+  std::vector<std::string> out;
+  for (const Quote& q : quotes) {
+    if (q.doc != doc) continue;
+    const std::string wanted = q.quoted ? "\"" + q.text + "\"" : q.text;
+    if (flat.find(wanted) == std::string::npos) out.push_back(wanted);
+  }
+  return out;
+}
+
+std::vector<Quote> coded_quotes() {
+  using zw::CpuBudget;
+  using zwidget_renderer::kMaxGivenHeight;
+  using zwidget_renderer::kMinHeight;
+  using zwidget_renderer::kProfileMaxHeight;
+  const std::string cpu_used = CpuBudget::budget_used_text(400, 300, 1000, false);
+  const std::string main_used = CpuBudget::budget_used_text(150, 100, 1000, true);
+  // The tick list of a report, between "deferred " and ": ".
+  const std::string two = CpuBudget::deferral_text({{"frame", 2}, {"timer", 1}}, "");
+  const std::string list = two.substr(9, two.size() - 11);
+  return {
+      {"limits.md", zwidget_document::breaker_limit_text(), true},
+      {"limits.md", CpuBudget::query_limit_reason("count", "TICK"), true},
+      {"limits.md", CpuBudget::query_limit_reason("time", "TICK"), true},
+      {"limits.md", CpuBudget::deferral_text({{"timer", 1}}, cpu_used), true},
+      {"limits.md", CpuBudget::deferral_text({{"resize", 1}}, main_used), true},
+      {"limits.md", list, true},
+      {"hosting.md", "the floor is " + figure(kMinHeight) + " px", false},
+      {"hosting.md", "a `State` height of " + figure(kMinHeight), false},
+      {"hosting.md",
+       "clamped to " + figure(kMinHeight) + "-" + figure(kMaxGivenHeight) + " (NaN gives " +
+           figure(kMinHeight) + "; " + figure(kProfileMaxHeight) + " at most on the profile surface)",
+       false},
+      {"config.md", "at least " + figure(kMinHeight), false},
+  };
+}
+
+// The quotes of `markdown` that open as one of the code's texts of a limit ("breaker limit: ",
+// "Layout query limit exceeded: ", "deferred ") but are none of them: a text the code no longer
+// writes. A quote of the opening alone names the opening.
+std::vector<std::string> stale(std::string_view markdown, const std::vector<Quote>& quotes) {
+  const std::string flat = one_line(markdown);
+  std::vector<std::string> out;
+  for (const std::string_view opening :
+       {"\"breaker limit: ", "\"Layout query limit exceeded: ", "\"deferred "}) {
+    for (size_t at = flat.find(opening); at != std::string::npos; at = flat.find(opening, at + 1)) {
+      const size_t close = flat.find('"', at + 1);
+      if (close == std::string::npos) break;
+      const std::string text = flat.substr(at + 1, close - at - 1);
+      if (text.size() + 1 == opening.size()) continue;
+      bool coded = false;
+      for (const Quote& q : quotes) coded = coded || (q.quoted && q.text == text);
+      if (!coded) out.push_back(text);
+    }
+  }
+  return out;
+}
+
+TEST(DocsDrift, QuotedTextsAreTheCodesOwn) {
+  const std::vector<Quote> quotes = coded_quotes();
+  for (const char* doc : kDocs) {
+    EXPECT_EQ(absent(doc, read_doc(doc), quotes), std::vector<std::string>{}) << doc;
+    EXPECT_EQ(stale(read_doc(doc), quotes), std::vector<std::string>{}) << doc;
+  }
+  EXPECT_EQ(stale("\"deferred 2 timers: 1 ms of the 2 ms per 3 ms budget used\", \"deferred \"",
+                  quotes),
+            std::vector<std::string>{"deferred 2 timers: 1 ms of the 2 ms per 3 ms budget used"});
+  // The throttling report's template: its figures as letters.
+  const std::string marked = numbers_as_marks(one_line(read_doc("limits.md")), true);
+  for (const bool main_thread : {false, true}) {
+    const std::string used =
+        numbers_as_marks(zw::CpuBudget::budget_used_text(1, 2, 3, main_thread), false);
+    EXPECT_NE(marked.find("\"" + used + "\""), std::string::npos) << used;
+  }
+}
+
+TEST(DocsDrift, APlantedWrongQuoteFails) {
+  struct Case {
+    const char* doc;
+    std::string text, planted, absent;
+  };
+  const Case cases[] = {
+      {"limits.md", "8388608 bytes", "8388609 bytes",
+       "\"breaker limit: 8388608 bytes, texts past it laid out unbroken\""},
+      {"limits.md", "more than 128 layout", "more than 127 layout",
+       "\"Layout query limit exceeded: more than 128 layout queries in one TICK task\""},
+      {"limits.md", "main-thread budget used by layout queries and ops\"",
+       "main-thread budget used by layout queries\"",
+       "\"deferred 1 resize: 150 ms of the 100 ms per 1000 ms main-thread budget used by layout "
+       "queries and ops\""},
+      {"hosting.md", "the floor is 50 px", "the floor is 40 px", "the floor is 50 px"},
+      {"config.md", "at least 50", "at least 40", "at least 50"},
+  };
+  const std::vector<Quote> quotes = coded_quotes();
+  for (const Case& c : cases) {
+    std::string text = read_doc(c.doc);
+    const size_t at = text.find(c.text);
+    ASSERT_NE(at, std::string::npos) << c.doc << " has no " << c.text;
+    text.replace(at, c.text.size(), c.planted);
+    EXPECT_EQ(absent(c.doc, text, quotes), std::vector<std::string>{c.absent}) << c.planted;
+  }
+}
+
+// The renderer's stop reasons: hosting.md's table of them is the control loop's table.
+TEST(DocsDrift, RendererStopReasons) {
+  std::vector<std::string> reasons;
+  for (const std::string& cell : documented("hosting.md", "reason")) {
+    const bool quoted = cell.size() >= 2 && cell.front() == '"' && cell.back() == '"';
+    reasons.push_back(quoted ? cell.substr(1, cell.size() - 2) : cell);
+  }
+  const Drift drift = compare_lists(reasons, listed(zwidget_helper::stop_reasons::kAll));
+  EXPECT_TRUE(drift.none()) << describe(drift);
+  EXPECT_EQ(numbers_as_marks(zwidget_helper::stop_reasons::not_input(32), false),
+            numbers_as_marks(zwidget_helper::stop_reasons::kNotInput, true));
+}
+
+// Every "`Name` (N)" of the documents whose name is a stream kind's gives that kind's byte.
+std::vector<std::string> wrong_kind_bytes(std::string_view doc, std::string_view markdown) {
+  std::vector<std::pair<std::string, int>> kinds;
+#define ZW_DOC_ROW(name, byte, letters, side, connection, streams) kinds.emplace_back(#name, byte);
+  ZW_STREAM_KINDS(ZW_DOC_ROW)
+#undef ZW_DOC_ROW
+  const std::string flat = one_line(markdown);
+  std::vector<std::string> wrong;
+  for (const auto& [name, byte] : kinds) {
+    const std::string opening = "`" + name + "` (";
+    for (size_t at = flat.find(opening); at != std::string::npos;
+         at = flat.find(opening, at + 1)) {
+      const size_t digits = at + opening.size();
+      size_t end = digits;
+      while (end < flat.size() && std::isdigit(static_cast<unsigned char>(flat[end]))) ++end;
+      if (end == digits || end >= flat.size() || flat[end] != ')') continue;
+      if (flat.substr(digits, end - digits) != std::to_string(byte)) {
+        wrong.push_back(std::string(doc) + ": " + flat.substr(at, end + 1 - at));
+      }
+    }
+  }
+  return wrong;
+}
+
+TEST(DocsDrift, KindsNamedInTheTextGiveTheirBytes) {
+  for (const char* doc : kDocs) {
+    EXPECT_EQ(wrong_kind_bytes(doc, read_doc(doc)), std::vector<std::string>{});
+  }
+  // The intl requests' section names both of its kinds.
+  const std::string hosting = one_line(read_doc("hosting.md"));
+  using zwidget_stream::Kind;
+  const std::pair<const char*, Kind::Id> intl[] = {{"IntlRequest", Kind::IntlRequest},
+                                                   {"IntlAnswer", Kind::IntlAnswer}};
+  for (const auto& [name, kind] : intl) {
+    const std::string mention =
+        "`" + std::string(name) + "` (" + std::to_string(Kind(kind).to_u8()) + ")";
+    EXPECT_NE(hosting.find(mention), std::string::npos) << mention;
+  }
+  EXPECT_EQ(wrong_kind_bytes("hosting.md", "an `IntlRequest` (71) and a `Probe` (18)"),
+            std::vector<std::string>{"hosting.md: `IntlRequest` (71)"});
+}
+
+// The code spans of `text`.
+std::vector<std::string> code_spans(std::string_view text) {
+  std::vector<std::string> spans;
+  for (size_t open = text.find('`'); open != std::string_view::npos;) {
+    const size_t close = text.find('`', open + 1);
+    if (close == std::string_view::npos) break;
+    spans.emplace_back(text.substr(open + 1, close - open - 1));
+    open = text.find('`', close + 1);
+  }
+  return spans;
+}
+
+// What limits.md says CONTEXT may be: the code spans of its paragraph after "was running:".
+std::vector<std::string> documented_contexts(const std::string& markdown) {
+  const size_t start = markdown.find("CONTEXT, in the");
+  if (start == std::string::npos) return {"no CONTEXT paragraph"};
+  const std::string paragraph = one_line(markdown.substr(start, markdown.find("\n\n", start) - start));
+  const size_t running = paragraph.find("was running:");
+  if (running == std::string::npos) return {"no \"was running:\""};
+  std::vector<std::string> out;
+  for (const std::string& span : code_spans(std::string_view(paragraph).substr(running))) {
+    out.push_back(numbers_as_marks(numbers_as_marks(span, true), false));
+  }
+  return out;
+}
+
+// The engine's own contexts, then the tick names of bundles.md's table of ticks (an activation
+// runs as an `event` tick, so its name is never a context).
+std::vector<std::string> coded_contexts() {
+  std::vector<std::string> out = {std::string(zw::kBundleContext),
+                                  std::string(zw::kPromiseJobContext),
+                                  numbers_as_marks(zw::inline_script_context(1), false)};
+  for (const std::string& cell : documented("bundles.md", "tick")) {
+    // A cell of one code span comes unwrapped, one of several as written.
+    std::vector<std::string> ticks = code_spans(cell);
+    if (ticks.empty()) ticks.push_back(cell);
+    for (const std::string& tick : ticks) {
+      if (tick.rfind("activation:", 0) != 0) out.push_back(tick);
+    }
+  }
+  return out;
+}
+
+TEST(DocsDrift, ScriptContexts) {
+  const Drift drift = compare_lists(documented_contexts(read_doc("limits.md")), coded_contexts());
+  EXPECT_TRUE(drift.none()) << describe(drift);
 }
 
 // ---- Codes ----
