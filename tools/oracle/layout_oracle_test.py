@@ -159,6 +159,8 @@ def judge_pages(tool, pages, found, master, options, expect):
     summary = (f"{whole} of {count} pages match in full ({100 * whole / max(count, 1):.1f}%), "
                f"{share[0]} of {share[1]} elements")
     if "list" in options:
+        print("// Pages of this set with a box more than the tolerance away from the browser's, each")
+        print("// with its first differing box; written by layout_oracle_test.py --by-page --list.")
         for key, what in deviations.items():
             print(f"{key} # {what}")
         print(f"// {summary}")

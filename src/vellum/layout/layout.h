@@ -756,6 +756,11 @@ class Layout {
   // count rise is incomplete; a measurement puts it back when it ends).
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
+  // A box whose percentage margins and padding resolve against this width rather than the
+  // width it is laid out at (an out-of-flow box shrunk to fit keeps its containing block's).
+  RenderItemId outline_base_item_{};
+  float outline_base_ = 0;
+  bool has_outline_base_ = false;
   // A box laid out again after a descendant's top margin collapsed through it starts with the
   // collapsed margin, so that its content is laid out where the box ends up.
   RenderItemId kept_top_margin_item_{};

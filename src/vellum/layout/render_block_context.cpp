@@ -53,9 +53,22 @@ bool Layout::collapses_through(RenderItemId id) {
       !r.inline_context->lines.empty())
     return false;
   const CssProperties& p = css(r.element);
-  return len_zero(r.pos.height) && collapse_top_margin(id) && collapse_bottom_margin(id) &&
-         !establishes_formatting_context(r.element) && !is_replaced_element(r.element) &&
-         p.display != StyleDisplay::ListItem && (p.height.is_predefined() || len_zero(r.pos.height));
+  if (!(len_zero(r.pos.height) && collapse_top_margin(id) && collapse_bottom_margin(id) &&
+        !establishes_formatting_context(r.element) && !is_replaced_element(r.element) &&
+        p.display != StyleDisplay::ListItem && (p.height.is_predefined() || len_zero(r.pos.height))))
+    return false;
+  // Its own top and bottom margins adjoin only through in-flow children whose margins adjoin
+  // in turn: an empty flex, grid or table box, or an empty box that clips, inside keeps them
+  // apart (the walk goes no deeper than boxes of no height).
+  if (r.kind != RenderItemKind::BlockContext) return true;
+  for (RenderItemId c : r.children) {
+    const CssProperties& cp = css(it(c).element);
+    if (display(it(c).element) == StyleDisplay::None || cp.float_side != ElementFloat::None ||
+        is_out_of_flow(cp.position))
+      continue;
+    if (!collapses_through(c)) return false;
+  }
+  return true;
 }
 
 Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderItemId child,
