@@ -2,6 +2,7 @@
 // box, their placement against it after the main render of a pass, the z-index order of each
 // containing block's list, the fixed boxes the renderer reads and the paint-time sticky offset.
 #include <algorithm>
+#include <utility>
 
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -208,16 +209,9 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   c.width.value = target;
   c.size_mode = 0;
   // Its margins and padding keep the percentages of the width it was first laid out in.
-  const bool had_base = has_outline_base_;
-  const RenderItemId had_item = outline_base_item_;
-  const float had_value = outline_base_;
-  outline_base_item_ = id;
-  outline_base_ = context.width.value;
-  has_outline_base_ = true;
+  const OutlineBase kept = std::exchange(outline_base_, {id, context.width.value, true});
   w = render(id, c, fmt, x, y, false);
-  outline_base_item_ = had_item;
-  outline_base_ = had_value;
-  has_outline_base_ = had_base;
+  outline_base_ = kept;
   return w;
 }
 

@@ -119,5 +119,81 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An inline block and a table cell are formatting contexts: their children's margins stay
+// inside them, even those of an empty child whose own margins collapse together.
+TEST(ReducedPages, FormattingContextRootsKeepTheirChildrensMargins) {
+  const Case cases[] = {
+      {"an inline block holds an empty child's collapsed margins",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='margin:21px'>"
+       "</div></div>",
+       "a", {0, 0, 42, 21}},
+      {"an inline block holds its child's vertical margins",
+       "<div id=a style='display:inline-block;vertical-align:top'>"
+       "<div style='margin:10px 0;height:10px'></div></div>",
+       "a", {0, 0, 0, 30}},
+      {"a table cell holds its child's vertical margins",
+       "<div style='display:table'><div id=a style='display:table-cell'>"
+       "<div style='margin:19px 0;height:10px'></div></div></div>",
+       "a", {0, 0, 0, 48}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A border-box size or limit below the padding and borders leaves an empty content box: the
+// box is as wide or tall as its padding and borders.
+TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
+  const Case cases[] = {
+      {"a 4px border-box width with 18px of padding is 18 wide",
+       "<div id=a style='box-sizing:border-box;width:4px;min-width:0px;padding:0 18px 0 0'>"
+       "</div>",
+       "a", {0, 0, 18, 0}},
+      {"a border-box min-width below the padding leaves the padding",
+       "<div id=a style='box-sizing:border-box;width:0%;min-width:40px;"
+       "padding:0 5% 15px 13px'></div>",
+       "a", {0, 0, 53, 15}},
+      {"a border-box max-height below the padding leaves the padding",
+       "<div id=a style='box-sizing:border-box;height:4px;max-height:2px;padding:10px'></div>",
+       "a", {0, 0, 800, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Percentage heights take the height the parent's own limits leave.
+TEST(ReducedPages, PercentHeightsOfALimitedHeight) {
+  const Case cases[] = {
+      {"max-height 90% of a 200px height held at 173",
+       "<div style='height:200px;max-height:173px'><div id=a style='height:187px;"
+       "max-height:90%'></div></div>",
+       "a", {0, 0, 800, 155.6875f}},
+      {"50% of a 100px height raised to 150",
+       "<div style='height:100px;min-height:150px'><div id=a style='height:50%'></div></div>",
+       "a", {0, 0, 800, 75}},
+      {"50% of a border-box height held at 60 with 10px of padding",
+       "<div style='box-sizing:border-box;height:100px;max-height:60px;padding:10px'>"
+       "<div id=a style='height:50%'></div></div>",
+       "a", {10, 10, 780, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Tables: a cell's height is its row's (its min-height is left out), and a table shrunk to its
+// columns keeps the percentages of its margins and padding of its containing block's width.
+TEST(ReducedPages, TableHeightsAndPercentages) {
+  const Case cases[] = {
+      {"a cell's min-height is left out",
+       "<div style='display:table'><div id=a style='display:table-cell;min-height:52px;"
+       "height:10px'></div></div>",
+       "a", {0, 0, 0, 10}},
+      {"padding 5% of an auto-width table is 40",
+       "<div id=a style='display:table;padding:5%'><div style='display:table-cell'></div></div>",
+       "a", {0, 0, 80, 80}},
+      {"margin-top 5% of an auto-width table is 40",
+       "<div id=a style='display:table;margin:5% 0 0 16px'><div style='display:table-cell'>"
+       "</div></div>",
+       "a", {16, 40, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

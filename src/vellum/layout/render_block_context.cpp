@@ -1,6 +1,8 @@
 // One in-flow child of a block formatting context: margin collapsing, clearance, placement
 // beside floats, auto margins and the relative shift; and the baselines and vertical alignment
 // of a block context box.
+#include <utility>
+
 #include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -135,7 +137,9 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
+    const OutlineBase kept = std::exchange(outline_base_, {child, context.width.value, true});
     w = render_again(narrowed(context, w.preferred), 0);
+    outline_base_ = kept;
   }
   float counted = w.preferred;
   // 7. Boxes with their own formatting context are placed beside the floats.
