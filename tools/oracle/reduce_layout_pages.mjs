@@ -54,9 +54,20 @@ function parse(html) {
   return root;
 }
 
+// Alignment that block containers honour only in recent browsers (and that the pages give only
+// to flex and grid containers and items) is left out where a reduction made the box a block.
+const CONTAINER_ONLY = new Set(["align-content", "justify-items", "justify-content", "align-items"]);
+const ITEM_ONLY = new Set(["justify-self", "align-self"]);
+const displayOf = (node) => node.style.find(([a]) => a === "display")?.[1] ?? "block";
+const flexOrGrid = (d) => /flex|grid/.test(d);
+
 function write(node) {
-  return node.kids.map((k) =>
-    `<div style="${k.style.map(([a, b]) => `${a}: ${b}`).join("; ")}">${write(k)}</div>`).join("");
+  return node.kids.map((k) => {
+    const style = k.style.filter(([a]) =>
+      !(CONTAINER_ONLY.has(a) && !flexOrGrid(displayOf(k))) &&
+      !(ITEM_ONLY.has(a) && !flexOrGrid(displayOf(node))));
+    return `<div style="${style.map(([a, b]) => `${a}: ${b}`).join("; ")}">${write(k)}</div>`;
+  }).join("");
 }
 
 function html(root) {
