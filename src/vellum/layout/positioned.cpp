@@ -349,8 +349,10 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex containers of an auto size are laid out in the available space first.
+  // 3. Flex containers of an auto size are laid out in the available space first (their
+  // percentage margins and padding still of the containing block's width).
   if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
+    const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
     if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
@@ -365,6 +367,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
         render(box, context_of(fit, ch), nullptr, ox, oy, false);
       }
     }
+    outline_base_ = kept;
     rendered_w = it(box).pos.width;
     rendered_h = it(box).pos.height;
   }

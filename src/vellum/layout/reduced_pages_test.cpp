@@ -110,6 +110,11 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "<div id=a style='position:absolute;padding:0 10% 0 0;box-sizing:border-box;width:50%'>"
        "</div></div></div>",
        "a", {0, 0, 200, 0}},
+      {"an auto-size flex container keeps padding 5% of the containing block",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:flex;padding:5%'>"
+       "<div style='width:30px;height:10px'></div></div></div></div>",
+       "a", {0, 0, 70, 50}},
       {"a max-height is of the containing block's height",
        "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
        "height:50px'><div id=a style='position:absolute;max-height:10%;height:100px'></div>"
@@ -176,8 +181,9 @@ TEST(ReducedPages, PercentHeightsOfALimitedHeight) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
-// Tables: a cell's height is its row's (its min-height is left out), and a table shrunk to its
-// columns keeps the percentages of its margins and padding of its containing block's width.
+// Tables: a cell's height is its row's (its min-height is left out), the border spacing is in
+// whole pixels, and a table shrunk to its columns keeps the percentages of its margins and
+// padding of its containing block's width.
 TEST(ReducedPages, TableHeightsAndPercentages) {
   const Case cases[] = {
       {"a cell's min-height is left out",
@@ -187,6 +193,10 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
       {"padding 5% of an auto-width table is 40",
        "<div id=a style='display:table;padding:5%'><div style='display:table-cell'></div></div>",
        "a", {0, 0, 80, 80}},
+      {"border spacing is cut to whole pixels",
+       "<div id=a style='display:table;border-spacing:3.7px'><div style='display:table-cell;"
+       "width:10px'></div><div style='display:table-cell;width:10px'></div></div>",
+       "a", {0, 0, 29, 6}},
       {"margin-top 5% of an auto-width table is 40",
        "<div id=a style='display:table;margin:5% 0 0 16px'><div style='display:table-cell'>"
        "</div></div>",

@@ -77,9 +77,10 @@ void Layout::table_build_grid(RenderItemId table) {
   // 5. Border spacing.
   const CssProperties& p = css(it(table).element);
   float sx = 0, sy = 0;
+  // Browsers keep the spacing in whole pixels, cutting the fraction off.
   if (p.border_collapse == BorderCollapse::Separate) {
-    sx = units().to_pixels(p.border_spacing_x, p.font_metrics, 0);
-    sy = units().to_pixels(p.border_spacing_y, p.font_metrics, 0);
+    sx = std::trunc(units().to_pixels(p.border_spacing_x, p.font_metrics, 0));
+    sy = std::trunc(units().to_pixels(p.border_spacing_y, p.font_metrics, 0));
   }
   // 6. Store the grid and the spacing.
   ContainerRecords& after = records(table);
