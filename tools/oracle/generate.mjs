@@ -26,7 +26,9 @@
 // defaults: body margins, heading and paragraph margins, list indents, table spacing) and each
 // page is laid out at 800 and at 375 px wide (600 px tall); PAGE.chromium.json then holds
 // {"800": rows, "375": rows} and no points are recorded. --set=NAME records the pages of
-// testdata/layout/NAME the same way (--defaults is --set=defaults).
+// testdata/layout/NAME the same way (--defaults is --set=defaults); --widths=W1,W2,... lays a set's
+// pages out at those widths instead (`--set=random --widths=800` for the random pages written by
+// make_random_layout_pages.py).
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -41,7 +43,8 @@ const dir = defaults ? path.join(layoutDir, set) : layoutDir;
 const reset = fs.readFileSync(
   defaults ? path.join(repo, "testdata", "pages", "master.css") : path.join(dir, "master.css"), "utf8");
 const font = fs.readFileSync(path.join(layoutDir, "box.ttf")).toString("base64");
-const widths = defaults ? [800, 375] : [800];
+const widthsArg = process.argv.find((a) => a.startsWith("--widths="))?.slice("--widths=".length);
+const widths = widthsArg ? widthsArg.split(",").map(Number) : defaults ? [800, 375] : [800];
 
 function addSheet(sheet) {
   const style = document.createElement("style");

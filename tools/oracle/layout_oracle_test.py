@@ -19,7 +19,15 @@ A page set recorded with `generate.mjs --defaults` holds the boxes at several wi
 ({"800": rows, "375": rows}); its pages are laid out with the sheet given by --master=PATH and
 at each of those widths, and its entries are "PAGE:WIDTH#INDEX # reason". --min-pages=N sets how
 many pages the set must have (50 by default). --share prints, per page name prefix (the text
-before the first "-") and width, how many element boxes agree."""
+before the first "-") and width, how many element boxes agree.
+
+A random page set (make_random_layout_pages.py) is judged by whole pages: with --by-page the
+expectations file lists each page that differs anywhere as "PAGE:WIDTH # reason", and the run
+ends with the line "N of M pages match in full (P%), E of F elements". --tolerance=PX compares
+every box, block or inline, within PX on both axes instead of the bounds above. --figure prints
+that line alone and passes whatever the pages give (for a held-out set, run as a figure only);
+with --list the differing pages are printed as expectation lines, each with its first differing
+box as its reason, and the summary line after them as a comment."""
 import json
 import pathlib
 import subprocess
@@ -84,9 +92,10 @@ def point_deviations(tool, master, page, oracle_boxes):
     return found
 
 
-def box_deviations(tool, master, page, width, oracle, prefix, share):
+def box_deviations(tool, master, page, width, oracle, prefix, share, tolerance=None):
     """The elements whose boxes at `width` differ from the browser's `oracle` rows, keyed
-    "PREFIX#INDEX"; `share` counts [agreeing, all] boxes."""
+    "PREFIX#INDEX"; `share` counts [agreeing, all] boxes. A `tolerance` bounds every side of
+    every box alike."""
     out = subprocess.run([tool, "--rects", str(width), "--master", str(master), str(page)],
                          check=True, capture_output=True, text=True).stdout.splitlines()
     ours = [line.split() for line in out]
@@ -106,7 +115,10 @@ def box_deviations(tool, master, page, width, oracle, prefix, share):
         x, y, w, h = (float(v) for v in mine[2:6])
         bx, by, bw, bh = theirs[2:6]
         vertical = INLINE_VERTICAL if theirs[1].startswith("inline") else BLOCK
-        if (abs(x - bx) > BLOCK or abs(w - bw) > BLOCK or abs(y - by) > vertical or
+        across = BLOCK
+        if tolerance is not None:
+            across = vertical = tolerance
+        if (abs(x - bx) > across or abs(w - bw) > across or abs(y - by) > vertical or
                 abs(h - bh) > vertical):
             found[key] = (f"{mine[1]} ({theirs[1]}): ours {x:g} {y:g} {w:g} {h:g}, "
                           f"the browser's {bx:g} {by:g} {bw:g} {bh:g}")
@@ -115,10 +127,72 @@ def box_deviations(tool, master, page, width, oracle, prefix, share):
     return found
 
 
+def read_page_expectations(path):
+    def split(line):
+        key, sep, reason = line.partition("#")
+        return (key.strip(), reason.strip()) if sep else None
+    return read_entries(path, split, "PAGE:WIDTH # reason")
+
+
+def first_line(found):
+    """A page's deviations in one line: how many boxes differ and the first of them."""
+    key, what = next(iter(found.items()))
+    return f"{len(found)} of its boxes differ, first #{key.rpartition('#')[2]} {what}"
+
+
+def judge_pages(tool, pages, found, master, options, expect):
+    """The random page sets: every page agrees in full within the tolerance or is listed."""
+    tolerance = float(options.get("tolerance") or 0.5)
+    share = [0, 0]
+    deviations = {}
+    whole = 0
+    for page in found:
+        oracle = json.loads(page.with_suffix(".chromium.json").read_text())
+        for width, rows in oracle.items():
+            prefix = f"{page.name}:{width}"
+            boxes = box_deviations(tool, master, page, width, rows, prefix, share, tolerance)
+            if boxes:
+                deviations[prefix] = first_line(boxes)
+            else:
+                whole += 1
+    count = whole + len(deviations)
+    summary = (f"{whole} of {count} pages match in full ({100 * whole / max(count, 1):.1f}%), "
+               f"{share[0]} of {share[1]} elements")
+    if "list" in options:
+        print("// Pages of this set with a box more than the tolerance away from the browser's, each")
+        print("// with its first differing box; written by layout_oracle_test.py --by-page --list.")
+        for key, what in deviations.items():
+            print(f"{key} # {what}")
+        print(f"// {summary}")
+        return 0
+    failed = 0
+    if expect is not None and "figure" not in options:
+        expected = read_page_expectations(expect)
+        for key, what in deviations.items():
+            if key not in expected:
+                print(f"unexpected: {key}: {what}")
+                failed += 1
+        for key in expected:
+            if key not in deviations:
+                print(f"listed but agrees now: {key}")
+                failed += 1
+    print(summary)
+    return 1 if failed else 0
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
-    tool, pages, expect = args[0], pathlib.Path(args[1]), pathlib.Path(args[2])
+    tool, pages = args[0], pathlib.Path(args[1])
+    expect = pathlib.Path(args[2]) if len(args) > 2 else None
+    if "by-page" in options or "figure" in options:
+        found = sorted(pages.glob("*.html"))
+        min_pages = int(options.get("min-pages") or 50)
+        if len(found) < min_pages:
+            print(f"missing pages in {pages}: found {len(found)}, want at least {min_pages}")
+            return 1
+        master = pathlib.Path(options["master"]) if options.get("master") else pages / "master.css"
+        return judge_pages(tool, pages, found, master, options, expect)
     points_expect = pathlib.Path(args[3]) if len(args) > 3 else None
     listing = "list" in options
     expected = read_expectations(expect)

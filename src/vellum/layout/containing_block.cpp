@@ -1,5 +1,7 @@
 // Used margins, padding and borders against the containing block, the context a box hands its
 // children, auto margins, box sizing, the relative shift and the margin-collapsing tests.
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "base/small_vector.h"
 #include "vellum/layout/layout.h"
@@ -127,17 +129,28 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   // 9. The minimum and maximum sizes.
   resolve_context_length(e, p.min_width, c.width.value, out.min_width);
   resolve_context_length(e, p.max_width, c.width.value, out.max_width);
-  if (!percent_of_indefinite(p.min_height))
+  // A table cell's height is its row's: browsers leave its min-height and max-height out.
+  const bool cell = p.display == StyleDisplay::TableCell;
+  if (!cell && !percent_of_indefinite(p.min_height))
     resolve_context_length(e, p.min_height, c.height.value, out.min_height);
-  if (!percent_of_indefinite(p.max_height))
+  if (!cell && !percent_of_indefinite(p.max_height))
     resolve_context_length(e, p.max_height, c.height.value, out.max_height);
-  // 10. Box sizing.
+  // 10. Box sizing: a border-box size or limit smaller than the padding and borders leaves a
+  // content box of 0, so the box is never narrower or shorter than its padding and borders.
   const float bw = box_sizing_width(id), bh = box_sizing_height(id);
-  if (!out.width.is(LengthKind::Auto)) out.content_width.value = out.width.value - bw;
-  if (!out.min_width.is(LengthKind::None)) out.min_width.value -= bw;
-  if (!out.max_width.is(LengthKind::None)) out.max_width.value -= bw;
-  if (!out.min_height.is(LengthKind::None)) out.min_height.value -= bh;
-  if (!out.max_height.is(LengthKind::None)) out.max_height.value -= bh;
+  auto less = [](float size, float outline) { return std::max(size - outline, 0.0f); };
+  if (!out.width.is(LengthKind::Auto)) out.content_width.value = less(out.width.value, bw);
+  if (!out.min_width.is(LengthKind::None)) out.min_width.value = less(out.min_width.value, bw);
+  if (!out.max_width.is(LengthKind::None)) out.max_width.value = less(out.max_width.value, bw);
+  if (!out.min_height.is(LengthKind::None)) out.min_height.value = less(out.min_height.value, bh);
+  if (!out.max_height.is(LengthKind::None)) out.max_height.value = less(out.max_height.value, bh);
+  // A definite height is the one its limits leave: the children's percentages take that.
+  if (!out.height.is(LengthKind::Auto)) {
+    float h = out.height.value - bh;
+    if (!out.max_height.is(LengthKind::None)) h = std::min(h, out.max_height.value);
+    if (!out.min_height.is(LengthKind::None)) h = std::max(h, out.min_height.value);
+    out.height.value = h + bh;
+  }
   // 11. An imposed width drops the width limits of row flex items.
   if (c.size_mode & kExactWidth) {
     const bool drop = (c.size_mode & kNoWidthLimits) || (flex_parent && is_row(pp->flex_direction));
@@ -230,7 +243,8 @@ bool Layout::collapse_top_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.top) && len_zero(r.padding.top) && !is_out_of_flow(p.position) &&
          p.display != StyleDisplay::None && p.float_side == ElementFloat::None &&
-         !is_flex_item(id) && !render_is_root(id) && !clips_or_contains(p);
+         !is_flex_item(id) && !render_is_root(id) && !clips_or_contains(p) &&
+         !keeps_child_margins(r.element);
 }
 
 bool Layout::collapse_bottom_margin(RenderItemId id) {
@@ -238,7 +252,16 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p);
+         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p) &&
+         !keeps_child_margins(r.element);
+}
+
+bool Layout::keeps_child_margins(ElementId e) const {
+  // An inline block and a table cell or caption lay their content out in a formatting context
+  // of their own: no child margin collapses through their edges.
+  const StyleDisplay d = css(e).display;
+  return d == StyleDisplay::InlineBlock || d == StyleDisplay::TableCell ||
+         d == StyleDisplay::TableCaption;
 }
 
 bool Layout::is_flex_item(RenderItemId id) {

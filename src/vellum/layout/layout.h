@@ -316,6 +316,9 @@ class Layout {
     return fmt != nullptr && fmt->empty() && fmt->mark() == mark;
   }
   bool establishes_formatting_context(ElementId e) const;
+  // Whether the box's display alone makes it a formatting context whose content's margins stay
+  // inside it (an inline block, a table cell or caption).
+  bool keeps_child_margins(ElementId e) const;
   // With `any_auto_height`, the value of an auto height that no size mode imposes is left out.
   static bool cache_entry_matches(const LayoutCacheEntry& entry, const ContainingBlockContext& c,
                                   bool second_pass, bool any_auto_height = false);
@@ -756,6 +759,18 @@ class Layout {
   // count rise is incomplete; a measurement puts it back when it ends).
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
+  // A box whose percentage margins and padding resolve against this width rather than the
+  // width it is laid out at: a box shrunk to fit (out of flow, or a table of an auto width)
+  // keeps its containing block's. Set around one render with std::exchange and put back.
+  struct OutlineBase {
+    RenderItemId item{};
+    float width = 0;
+    bool set = false;
+  };
+  OutlineBase outline_base_;
+  float outline_base(RenderItemId id, float width) const {
+    return outline_base_.set && outline_base_.item == id ? outline_base_.width : width;
+  }
   // A box laid out again after a descendant's top margin collapsed through it starts with the
   // collapsed margin, so that its content is laid out where the box ends up.
   RenderItemId kept_top_margin_item_{};

@@ -2,6 +2,7 @@
 // box, their placement against it after the main render of a pass, the z-index order of each
 // containing block's list, the fixed boxes the renderer reads and the paint-time sticky offset.
 #include <algorithm>
+#include <utility>
 
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -207,7 +208,11 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   c.content_width.value = target - (context.width.value - context.content_width.value);
   c.width.value = target;
   c.size_mode = 0;
-  return render(id, c, fmt, x, y, false);
+  // Its margins and padding keep the percentages of the width it was first laid out in.
+  const OutlineBase kept = std::exchange(outline_base_, {id, context.width.value, true});
+  w = render(id, c, fmt, x, y, false);
+  outline_base_ = kept;
+  return w;
 }
 
 namespace {
@@ -259,8 +264,10 @@ AxisResult place_axis(Axis a, float cb) {
     if (a.margin_start_auto) a.margin_start += amount / autos;
     if (a.margin_end_auto) a.margin_end += amount / autos;
   };
+  // An auto size is the content's, within the limits too (their percentages are of the
+  // containing block, which the render in flow did not know).
   const float outer = size_set ? outer_size(a, box_edge_length(*a.size, cb), cb)
-                               : a.current_content + a.pad_border + a.margin_start + a.margin_end;
+                               : outer_size(a, a.current_content + a.sizing, cb);
   float content = outer - a.margin_start - a.margin_end - a.pad_border;
   float edge = start;
   if (!start_set && !end_set) {
@@ -342,8 +349,10 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex containers of an auto size are laid out in the available space first.
+  // 3. Flex containers of an auto size are laid out in the available space first (their
+  // percentage margins and padding still of the containing block's width).
   if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
+    const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
     if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
@@ -358,11 +367,16 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
         render(box, context_of(fit, ch), nullptr, ox, oy, false);
       }
     }
+    outline_base_ = kept;
     rendered_w = it(box).pos.width;
     rendered_h = it(box).pos.height;
   }
-  // 4. The static position.
+  // 4. The static position, from the margin box of the render in flow; then the margins and
+  // padding again, since their percentages are of the containing block's width, not of the
+  // width of the box the render in flow was laid out in.
   const auto [sx, sy] = element_static_offset(containing, box);
+  const auto [flow_x, flow_y] = margin_origin(box);
+  calc_outlines(box, cw);
   const RenderItem& r = it(box);
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
@@ -379,7 +393,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                 r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom,
                 0,
                 r.pos.height,
-                r.pos.y + sy - r.margins.top - r.borders.top - r.padding.top,
+                flow_y + sy,
                 replaced,
                 false};
   vertical.sizing = border_box ? vertical.pad_border : 0;
@@ -395,7 +409,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   r.padding.left + r.padding.right + r.borders.left + r.borders.right,
                   0,
                   r.pos.width,
-                  r.pos.x + sx - r.margins.left - r.borders.left - r.padding.left,
+                  flow_x + sx,
                   replaced,
                   true};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
@@ -420,7 +434,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // 9. A changed size lays the box out again at it.
   if (!len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
     const Position placed = w.pos;
-    const Edges margins = w.margins;
+    const Edges margins = w.margins, padding = w.padding;
     const auto [ox, oy] = margin_origin(box);
     ContainingBlockContext k;
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
@@ -439,6 +453,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     render(box, k, nullptr, ox, oy, true);
     it(box).pos = placed;
     it(box).margins = margins;
+    it(box).padding = padding;
   }
   // 10. A fixed box's redraw box is noted.
   if (fixed) st.fixed_boxes.push_back(get_redraw_box(box, it(box).pos, 0, 0));

@@ -1,6 +1,8 @@
 // One in-flow child of a block formatting context: margin collapsing, clearance, placement
 // beside floats, auto margins and the relative shift; and the baselines and vertical alignment
 // of a block context box.
+#include <utility>
+
 #include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -53,9 +55,22 @@ bool Layout::collapses_through(RenderItemId id) {
       !r.inline_context->lines.empty())
     return false;
   const CssProperties& p = css(r.element);
-  return len_zero(r.pos.height) && collapse_top_margin(id) && collapse_bottom_margin(id) &&
-         !establishes_formatting_context(r.element) && !is_replaced_element(r.element) &&
-         p.display != StyleDisplay::ListItem && (p.height.is_predefined() || len_zero(r.pos.height));
+  if (!(len_zero(r.pos.height) && collapse_top_margin(id) && collapse_bottom_margin(id) &&
+        !establishes_formatting_context(r.element) && !is_replaced_element(r.element) &&
+        p.display != StyleDisplay::ListItem && (p.height.is_predefined() || len_zero(r.pos.height))))
+    return false;
+  // Its own top and bottom margins adjoin only through in-flow children whose margins adjoin
+  // in turn: an empty flex, grid or table box, or an empty box that clips, inside keeps them
+  // apart (the walk goes no deeper than boxes of no height).
+  if (r.kind != RenderItemKind::BlockContext) return true;
+  for (RenderItemId c : r.children) {
+    const CssProperties& cp = css(it(c).element);
+    if (display(it(c).element) == StyleDisplay::None || cp.float_side != ElementFloat::None ||
+        is_out_of_flow(cp.position))
+      continue;
+    if (!collapses_through(c)) return false;
+  }
+  return true;
 }
 
 Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderItemId child,
@@ -122,7 +137,9 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
+    const OutlineBase kept = std::exchange(outline_base_, {child, context.width.value, true});
     w = render_again(narrowed(context, w.preferred), 0);
+    outline_base_ = kept;
   }
   float counted = w.preferred;
   // 7. Boxes with their own formatting context are placed beside the floats.

@@ -77,9 +77,10 @@ void Layout::table_build_grid(RenderItemId table) {
   // 5. Border spacing.
   const CssProperties& p = css(it(table).element);
   float sx = 0, sy = 0;
+  // Browsers keep the spacing in whole pixels, cutting the fraction off.
   if (p.border_collapse == BorderCollapse::Separate) {
-    sx = units().to_pixels(p.border_spacing_x, p.font_metrics, 0);
-    sy = units().to_pixels(p.border_spacing_y, p.font_metrics, 0);
+    sx = std::trunc(units().to_pixels(p.border_spacing_x, p.font_metrics, 0));
+    sy = std::trunc(units().to_pixels(p.border_spacing_y, p.font_metrics, 0));
   }
   // 6. Store the grid and the spacing.
   ContainerRecords& after = records(table);
@@ -479,16 +480,18 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const int32_t cols = g.cols_count, rows = g.rows_count;
   const float sx = records(id).border_spacing_x, sy = records(id).border_spacing_y;
   const uint64_t sized_before = sized_only_;
-  // 1. The context of the table's content.
-  calc_outlines(id, containing.width.value);
+  // 1. The context of the table's content (its percentage margins and padding are of the
+  // width it was first laid out in when it is laid out again shrunk to its columns).
+  const float base = outline_base(id, containing.width.value);
+  calc_outlines(id, base);
   {
     RenderItem& r = it(id);
-    r.margins.top = box_edge_length(p.margins.top, containing.width.value);
-    r.margins.bottom = box_edge_length(p.margins.bottom, containing.width.value);
+    r.margins.top = box_edge_length(p.margins.top, base);
+    r.margins.bottom = box_edge_length(p.margins.bottom, base);
     r.top_negative = std::min(r.margins.top, 0.0f);
     r.bottom_negative = std::min(r.margins.bottom, 0.0f);
-    r.padding.top = box_edge_length(p.paddings.top, containing.width.value);
-    r.padding.bottom = box_edge_length(p.paddings.bottom, containing.width.value);
+    r.padding.top = box_edge_length(p.paddings.top, base);
+    r.padding.bottom = box_edge_length(p.paddings.bottom, base);
   }
   const bool collapse = p.border_collapse != BorderCollapse::Separate;
   // 2. Collapsed borders: the cells' and the table's used borders (the table's padding gone).

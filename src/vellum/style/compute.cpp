@@ -13,6 +13,11 @@ bool is_table_inner(StyleDisplay d) {
   return d >= StyleDisplay::TableCaption && d <= StyleDisplay::TableRowGroup;
 }
 
+bool is_flex_or_grid(StyleDisplay d) {
+  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex || d == StyleDisplay::Grid ||
+         d == StyleDisplay::InlineGrid;
+}
+
 // Blockify: inline-level and table-internal displays become block, inline-table table.
 StyleDisplay blockify(StyleDisplay d) {
   if (d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock || is_table_inner(d))
@@ -118,14 +123,20 @@ void fix_up_display(CssProperties& p, const Get& g) {
     p.display = blockify(p.display);
     return;
   }
-  // 5. Replaced inline elements are inline blocks.
+  // 5. A flex or grid item is blockified: an inline-level or table-internal display becomes the
+  // block-level one, so a "table-cell" item is a block, not a cell of an anonymous table.
+  if (g.parent != nullptr && is_flex_or_grid(g.parent->display)) {
+    p.display = blockify(p.display);
+    return;
+  }
+  // 6. Replaced inline elements are inline blocks.
   if (g.parent != nullptr) {
     const ElementKind k = g.doc.el(g.id).kind;
     if (p.display == StyleDisplay::Inline && (k == ElementKind::image || k == ElementKind::svg))
       p.display = StyleDisplay::InlineBlock;
     return;
   }
-  // 6. The root element.
+  // 7. The root element.
   if (p.display == StyleDisplay::ListItem || p.display == StyleDisplay::Contents) {
     p.display = StyleDisplay::Block;
   } else {

@@ -1,0 +1,209 @@
+// Pages reduced from random text-free pages that our layout placed differently from the browser
+// (tools/oracle/reduce_layout_pages.mjs): one row per cause, each with the browser's border box
+// of the element that moved.
+#include <gtest/gtest.h>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+Position border_box(LayoutPage& p, std::string_view id) {
+  Layout lx = p.lx();
+  const RenderItemId b = p.box(id);
+  const Position pl = lx.get_placement(b);
+  const RenderItem& r = lx.it(b);
+  return {pl.x - r.padding.left - r.borders.left, pl.y - r.padding.top - r.borders.top,
+          pl.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
+          pl.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+}
+
+struct Case {
+  const char* name;
+  const char* markup;
+  const char* id;
+  Position browser;  // the browser's border box of #id
+};
+
+void expect_boxes(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    LayoutPage p;
+    p.load(c->markup);
+    p.layout(800);
+    const Position got = border_box(p, c->id);
+    const Position& want = c->browser;
+    EXPECT_NEAR(got.x, want.x, 0.5f) << c->name;
+    EXPECT_NEAR(got.y, want.y, 0.5f) << c->name;
+    EXPECT_NEAR(got.width, want.width, 0.5f) << c->name;
+    EXPECT_NEAR(got.height, want.height, 0.5f) << c->name;
+  }
+}
+
+// A box's top and bottom margins adjoin through it only when all its in-flow children's do: an
+// empty box that establishes a formatting context keeps them apart.
+TEST(ReducedPages, MarginsCollapseThroughOnlyEmptyFlow) {
+  const Case cases[] = {
+      {"an empty grid inside keeps the margins apart",
+       "<div id=o style='display:flow-root;width:300px'><div style='margin:10px 0'>"
+       "<div style='display:grid'></div></div></div>",
+       "o", {0, 0, 300, 20}},
+      {"an empty flex box inside keeps the margins apart",
+       "<div id=o style='display:flow-root;width:300px'><div style='margin:10px 0'>"
+       "<div style='display:flex'></div></div></div>",
+       "o", {0, 0, 300, 20}},
+      {"an empty table inside keeps the margins apart",
+       "<div id=o style='display:flow-root;width:300px'><div style='margin:10px 0'>"
+       "<div style='display:table'></div></div></div>",
+       "o", {0, 0, 300, 20}},
+      {"an empty clipping block inside keeps the margins apart",
+       "<div id=o style='display:flow-root;width:300px'><div style='margin:10px 0'>"
+       "<div style='overflow:hidden'></div></div></div>",
+       "o", {0, 0, 300, 20}},
+      {"an empty block and a float inside let them collapse",
+       "<div id=o style='display:flow-root;width:300px'><div style='margin:10px 0'><div></div>"
+       "<div style='float:left'></div></div></div>",
+       "o", {0, 0, 300, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A flex or grid item's display is blockified: a table-internal display makes a block item, not
+// a cell of an anonymous table around it.
+TEST(ReducedPages, FlexAndGridItemsAreBlockified) {
+  const Case cases[] = {
+      {"a table-cell flex item keeps its width",
+       "<div style='display:flex;width:300px'><div id=a style='display:table-cell;width:98px'>"
+       "</div></div>",
+       "a", {0, 0, 98, 0}},
+      {"a table-row grid item is stretched as a block",
+       "<div style='display:grid;width:300px'><div id=a style='display:table-row;height:20px'>"
+       "</div></div>",
+       "a", {0, 0, 300, 20}},
+      {"two table-cell flex items are two items",
+       "<div style='display:flex;width:300px'><div style='display:table-cell;width:50%'></div>"
+       "<div id=a style='display:table-cell;width:50px;height:10px'></div></div>",
+       "a", {150, 0, 50, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The percentages of an absolutely positioned box's margins, padding and limits are of its
+// containing block (a relative 400 x 200 box here), not of the narrower box it sits in.
+TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
+  const Case cases[] = {
+      {"padding 5% is 20 on every side",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;padding:5%'></div></div></div>",
+       "a", {0, 0, 40, 40}},
+      {"margins 5% are 20",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;margin:5% 0 0 5%'></div></div></div>",
+       "a", {20, 20, 0, 0}},
+      {"min sizes are of the containing block's width and height",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;min-height:50%;min-width:25%'></div></div></div>",
+       "a", {0, 0, 100, 100}},
+      {"a border-box width takes its padding from the same base",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;padding:0 10% 0 0;box-sizing:border-box;width:50%'>"
+       "</div></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"an auto-size flex container keeps padding 5% of the containing block",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:flex;padding:5%'>"
+       "<div style='width:30px;height:10px'></div></div></div></div>",
+       "a", {0, 0, 70, 50}},
+      {"a max-height is of the containing block's height",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
+       "height:50px'><div id=a style='position:absolute;max-height:10%;height:100px'></div>"
+       "</div></div>",
+       "a", {0, 0, 0, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An inline block and a table cell are formatting contexts: their children's margins stay
+// inside them, even those of an empty child whose own margins collapse together.
+TEST(ReducedPages, FormattingContextRootsKeepTheirChildrensMargins) {
+  const Case cases[] = {
+      {"an inline block holds an empty child's collapsed margins",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='margin:21px'>"
+       "</div></div>",
+       "a", {0, 0, 42, 21}},
+      {"an inline block holds its child's vertical margins",
+       "<div id=a style='display:inline-block;vertical-align:top'>"
+       "<div style='margin:10px 0;height:10px'></div></div>",
+       "a", {0, 0, 0, 30}},
+      {"a table cell holds its child's vertical margins",
+       "<div style='display:table'><div id=a style='display:table-cell'>"
+       "<div style='margin:19px 0;height:10px'></div></div></div>",
+       "a", {0, 0, 0, 48}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A border-box size or limit below the padding and borders leaves an empty content box: the
+// box is as wide or tall as its padding and borders.
+TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
+  const Case cases[] = {
+      {"a 4px border-box width with 18px of padding is 18 wide",
+       "<div id=a style='box-sizing:border-box;width:4px;min-width:0px;padding:0 18px 0 0'>"
+       "</div>",
+       "a", {0, 0, 18, 0}},
+      {"a border-box min-width below the padding leaves the padding",
+       "<div id=a style='box-sizing:border-box;width:0%;min-width:40px;"
+       "padding:0 5% 15px 13px'></div>",
+       "a", {0, 0, 53, 15}},
+      {"a border-box max-height below the padding leaves the padding",
+       "<div id=a style='box-sizing:border-box;height:4px;max-height:2px;padding:10px'></div>",
+       "a", {0, 0, 800, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Percentage heights take the height the parent's own limits leave.
+TEST(ReducedPages, PercentHeightsOfALimitedHeight) {
+  const Case cases[] = {
+      {"max-height 90% of a 200px height held at 173",
+       "<div style='height:200px;max-height:173px'><div id=a style='height:187px;"
+       "max-height:90%'></div></div>",
+       "a", {0, 0, 800, 155.6875f}},
+      {"50% of a 100px height raised to 150",
+       "<div style='height:100px;min-height:150px'><div id=a style='height:50%'></div></div>",
+       "a", {0, 0, 800, 75}},
+      {"50% of a border-box height held at 60 with 10px of padding",
+       "<div style='box-sizing:border-box;height:100px;max-height:60px;padding:10px'>"
+       "<div id=a style='height:50%'></div></div>",
+       "a", {10, 10, 780, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Tables: a cell's height is its row's (its min-height is left out), the border spacing is in
+// whole pixels, and a table shrunk to its columns keeps the percentages of its margins and
+// padding of its containing block's width.
+TEST(ReducedPages, TableHeightsAndPercentages) {
+  const Case cases[] = {
+      {"a cell's min-height is left out",
+       "<div style='display:table'><div id=a style='display:table-cell;min-height:52px;"
+       "height:10px'></div></div>",
+       "a", {0, 0, 0, 10}},
+      {"padding 5% of an auto-width table is 40",
+       "<div id=a style='display:table;padding:5%'><div style='display:table-cell'></div></div>",
+       "a", {0, 0, 80, 80}},
+      {"border spacing is cut to whole pixels",
+       "<div id=a style='display:table;border-spacing:3.7px'><div style='display:table-cell;"
+       "width:10px'></div><div style='display:table-cell;width:10px'></div></div>",
+       "a", {0, 0, 29, 6}},
+      {"margin-top 5% of an auto-width table is 40",
+       "<div id=a style='display:table;margin:5% 0 0 16px'><div style='display:table-cell'>"
+       "</div></div>",
+       "a", {16, 40, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace vellum::layout
