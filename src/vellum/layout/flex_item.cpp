@@ -1,5 +1,6 @@
 // Flex item initialisation: flex factors, the automatic minimum size, the maximum size, the flex
 // base size from flex-basis and the hypothetical main size.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -57,6 +58,15 @@ std::optional<float> width_independent_height(Layout& lx, RenderItemId id,
   return open;
 }
 
+// The sizes of an item along one axis as the flexible-length loop sees them: outer sizes
+// (margins, borders and padding included) over content sizes. A border-box length holds the
+// borders and padding, so they come out of it first, and a content size is never negative.
+struct AxisSizes {
+  float outer = 0;       // margins, borders and padding of both sides
+  float box_sizing = 0;  // borders and padding that a length of the item holds
+  float of(float length) const { return std::max(length - box_sizing, 0.0f) + outer; }
+};
+
 }  // namespace
 
 ContainingBlockContext Layout::narrowed_context(const ContainingBlockContext& c, float w) {
@@ -109,7 +119,12 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float cw = context.content_width.value;
-  const float offset = render_offset_width(id);
+  const RenderItem& outlines = it(id);
+  const AxisSizes axis{outlines.margins.left + outlines.margins.right + outlines.borders.left +
+                           outlines.borders.right + outlines.padding.left + outlines.padding.right,
+                       box_sizing_width(id)};
+  const float offset = axis.outer;
+  auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, cw)); };
   // 1. Auto margins.
   if (p.margins.left.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -129,27 +144,27 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     content = measure_content();
     item.min_size = *content;
     if (!p.width.is_predefined()) {
-      const float s = resolve_length(p.width, cw) + offset;
-      if (s > -kTolerance && len_gt(*content, s)) item.min_size = s;
+      const float s = size_of(p.width);
+      if (len_gt(*content, s)) item.min_size = s;
     }
   } else if (p.min_width.is_predefined()) {
     item.min_size = offset;
   } else {
-    item.min_size = resolve_length(p.min_width, cw) + offset;
+    item.min_size = size_of(p.min_width);
   }
   // 3. The maximum size.
-  if (!p.max_width.is_predefined()) item.max_size = resolve_length(p.max_width, cw) + offset;
+  if (!p.max_width.is_predefined()) item.max_size = size_of(p.max_width);
   // 4. The flex base size.
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
   if (!p.flex_basis.is_predefined() && !negative_basis(p.flex_basis)) {
-    item.base_size = resolve_length(p.flex_basis, cw) + offset;
+    item.base_size = size_of(p.flex_basis);
     basis = -1;
   } else if (p.flex_basis.is_predefined()) {
     basis = p.flex_basis.predef();
   }
   if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
     if (!p.width.is_predefined()) {
-      item.base_size = resolve_length(p.width, cw) + offset;
+      item.base_size = size_of(p.width);
       basis = -1;
     } else {
       basis = static_cast<int32_t>(FlexBasis::Content);
@@ -181,7 +196,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float h = context.height.value;
-  const float offset = render_offset_height(id);
+  const RenderItem& outlines = it(id);
+  const AxisSizes axis{outlines.margins.top + outlines.margins.bottom + outlines.borders.top +
+                           outlines.borders.bottom + outlines.padding.top + outlines.padding.bottom,
+                       box_sizing_height(id)};
+  const float offset = axis.outer;
+  auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, h)); };
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -199,10 +219,10 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     item.min_size =
         overflow_visible(p) || context.height.is(LengthKind::Auto) ? m : offset;
   } else {
-    item.min_size = resolve_length(p.min_height, h) + offset;
+    item.min_size = size_of(p.min_height);
   }
   // 3. The maximum size.
-  if (!p.max_height.is_predefined()) item.max_size = resolve_length(p.max_height, h) + offset;
+  if (!p.max_height.is_predefined()) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.
   const CssLength& fb = p.flex_basis;
   int32_t basis = -1;
@@ -210,21 +230,20 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     switch (fb.units()) {
       case CssUnits::Percentage:
         item.base_size = context.height.is(LengthKind::Absolute)
-                             ? clamp_px(finite_or_zero(h * fb.val() / 100)) + offset
+                             ? axis.of(clamp_px(finite_or_zero(h * fb.val() / 100)))
                              : 0;
         break;
       case CssUnits::Calc:
-        item.base_size =
-            finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)) + offset;
+        item.base_size = axis.of(finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)));
         break;
-      default: item.base_size = fb.val() + offset; break;
+      default: item.base_size = axis.of(fb.val()); break;
     }
   } else {
     basis = fb.is_predefined() ? fb.predef() : static_cast<int32_t>(FlexBasis::Auto);
   }
   if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
     if (!p.height.is_predefined()) {
-      item.base_size = resolve_length(p.height, h) + offset;
+      item.base_size = size_of(p.height);
       basis = -1;
     } else {
       basis = static_cast<int32_t>(FlexBasis::FitContent);

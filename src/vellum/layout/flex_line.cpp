@@ -26,6 +26,35 @@ bool stretches(FlexAlignItems a) {
   }
 }
 
+bool percent_like(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// The move of a relatively positioned item. Its insets resolve against the container's content
+// box; a percentage of a height the container takes from its content acts as auto.
+std::pair<float, float> relative_item_offset(const CssProperties& p,
+                                             const ContainingBlockContext& context) {
+  const float w = context.content_width.value;
+  const bool height_definite = !context.height.is(LengthKind::Auto);
+  auto vertical = [&](const CssLength& l) {
+    return !l.is_predefined() && (height_definite || !percent_like(l));
+  };
+  float dx = 0, dy = 0;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, w);
+  else if (!p.offsets.right.is_predefined()) dx = -resolve_length(p.offsets.right, w);
+  if (vertical(p.offsets.top)) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (vertical(p.offsets.bottom)) dy = -resolve_length(p.offsets.bottom, context.height.value);
+  return {dx, dy};
+}
+
+// The share of the free cross space each auto margin of an item takes: none when the item
+// overflows its line (the margins then act as 0 and the item sits at the cross start).
+float cross_auto_margin(float free, const FlexItem& item) {
+  const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
+                      (item.auto_margin_cross_end ? 1.0f : 0.0f);
+  return len_gt(free, 0) ? free / flags : 0;
+}
+
 }  // namespace
 
 // Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
@@ -264,6 +293,9 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
   const bool cramped = line.items.size() == 1 || len_lt(free, 0);
   if (justify == FlexJustifyContent::SpaceBetween && cramped)
     justify = FlexJustifyContent::FlexStart;
+  // space-evenly falls back to safe centring: an overflowing line starts at the main start.
+  if (justify == FlexJustifyContent::SpaceEvenly && len_lt(free, 0))
+    justify = FlexJustifyContent::FlexStart;
   if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
       cramped)
     justify = FlexJustifyContent::Center;
@@ -303,9 +335,16 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
       pos += 1;
       leftover -= 1;
     }
-    const RenderItem& r = it(i.item);
+    RenderItem& r = it(i.item);
     const float b = r.pos.y - r.margins.top - r.padding.top - r.borders.top + margin_box_height(i.item);
     if (len_gt(b, bottom)) bottom = b;
+    // A relative offset moves the item after the line is laid out, as if it were not there.
+    const CssProperties& p = css(r.element);
+    if (p.position == ElementPosition::Relative) {
+      const auto [dx, dy] = relative_item_offset(p, context);
+      r.pos.x += dx;
+      r.pos.y += dy;
+    }
   }
   // 5. The lowest bottom.
   return bottom;
@@ -322,8 +361,8 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   // An item that measuring the line only sized is laid out now in its line context, unless
   // the stretch below lays it out anew.
   const bool cross_auto = item.auto_margin_cross_start || item.auto_margin_cross_end;
-  const bool restretched = stretches(a) && (item.is_row ? !cross_auto && p.height.is_predefined()
-                                                        : true);
+  const bool restretched =
+      stretches(a) && !cross_auto && (item.is_row ? p.height.is_predefined() : true);
   if (item.render_pending && !restretched)
     render_placed(id, flex_line_context(item, context), fmt, 0, 0);
   item.render_pending = false;
@@ -336,9 +375,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     r.pos.x = main_pos + r.margins.left + r.padding.left + r.borders.left;
     // 3. Cross auto margins centre within the line's size from the content top.
     if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
-      const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
-                          (item.auto_margin_cross_end ? 1.0f : 0.0f);
-      const float m = (size - margin_box_height(id)) / flags;
+      const float m = cross_auto_margin(size - margin_box_height(id), item);
       RenderItem& w = it(id);
       if (item.auto_margin_cross_start) {
         w.margins.top = m;
@@ -393,17 +430,15 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     if (item.auto_margin_main_end) r.margins.bottom = *item.auto_margin_main_end;
     r.pos.y = main_pos + r.margins.top + r.padding.top + r.borders.top;
   }
-  // 2. Cross auto margins.
-  if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
-    const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
-                        (item.auto_margin_cross_end ? 1.0f : 0.0f);
-    const float m = (size - margin_box_width(id)) / flags;
+  // 2. Cross auto margins take the free space of the line; the item keeps the width it was
+  // laid out at.
+  if (cross_auto) {
+    const float m = cross_auto_margin(size - margin_box_width(id), item);
     RenderItem& w = it(id);
-    if (item.auto_margin_cross_start) {
-      w.margins.left = m;
-      w.pos.x += w.borders.left + w.padding.left + m;
-    }
+    if (item.auto_margin_cross_start) w.margins.left = m;
     if (item.auto_margin_cross_end) w.margins.right = m;
+    w.pos.x = cs + w.margins.left + w.padding.left + w.borders.left;
+    return;
   }
   // 3. Otherwise align on the cross axis.
   const RenderItem& r = it(id);

@@ -45,7 +45,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
       const bool max_definite = context.max_height.is(LengthKind::Absolute) ||
                                 context.max_height.is(LengthKind::Percentage);
       if (!context.height.is(LengthKind::Auto)) {
-        main_size = context.height.value - box_sizing_height(id);
+        // The box has taken its padding and borders out of a border-box height already.
+        main_size = context.height.value;
         if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
         if (max_definite && len_gt(main_size, context.max_height.value))
@@ -207,12 +208,12 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
     free = context.content_width.value - total;
     content_width = total;
   } else if (context.height.is(LengthKind::Auto)) {
-    if (!context.min_height.is(LengthKind::Percentage) && !context.min_height.is(LengthKind::None)) {
+    if (!context.min_height.is(LengthKind::None)) {
       free = context.min_height.value - total;
       if (!len_gt(free, 0)) free = 0;
     }
   } else {
-    free = context.height.value - box_sizing_height(id) - total;
+    free = context.height.value - total;
   }
   // 5. align-content and its fallbacks.
   const size_t n = lines.size();
