@@ -62,9 +62,9 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const float cv = r.margins.top + r.margins.bottom + r.borders.top + r.borders.bottom +
                    r.padding.top + r.padding.bottom;
   // 1. One level deeper, sized from the context's width less the outlines.
-  ZW_ASSERT(c.depth != INT32_MAX, "a context depth within i32");
+  ZW_ASSERT(c.depth != INT16_MAX, "a context depth within i16");
   ContainingBlockContext out;
-  out.depth = c.depth + 1;
+  out.depth = static_cast<int16_t>(c.depth + 1);
   out.size_mode = 0;
   out.width = {c.width.value - ch, LengthKind::Auto};
   out.content_width = {0, LengthKind::Auto};

@@ -67,7 +67,8 @@ bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
                                  bool any_auto_height) {
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
-  if (o.depth != c.depth || o.size_mode != c.size_mode) return false;
+  if (o.depth != c.depth || o.size_mode != c.size_mode || !o.same_outline_base(c))
+    return false;
   const TypedLength* a[] = {&o.width, &o.content_width, &o.min_width, &o.max_width,
                             &o.height, &o.min_height, &o.max_height};
   const TypedLength* b[] = {&c.width, &c.content_width, &c.min_width, &c.max_width,
@@ -108,7 +109,8 @@ bool box_entry_holds(const RenderItem& r, const LayoutCacheEntry& entry,
   // from them); the height's value only when something in the subtree can read it.
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
-  if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value))
+  if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value) ||
+      !o.same_outline_base(c))
     return false;
   return (r.auto_height_unread && !(c.size_mode & kExactHeight)) ||
          len_eq(o.height.value, c.height.value);
@@ -494,7 +496,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   note_ink_change(id, it(id).kind != RenderItemKind::Table);
   // 6-7. Resolve the outlines and start from an empty box.
   it(id).fixed_layout_safe = -1;
-  calc_outlines(id, context.width.value);
+  calc_outlines(id, context.outline_width());
   if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
     set_top_margin(id, kept_top_margin_);
     has_kept_top_margin_ = false;

@@ -28,8 +28,12 @@ float gap_length(const CssLength& l, float base, bool resolves) {
 
 }  // namespace
 
-Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext& context,
+Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext& container,
                                    FormattingContext* fmt) {
+  // The items' percentage margins and padding resolve against the container's content width,
+  // whatever width an item is laid out at.
+  ContainingBlockContext context = container;
+  context.outline_base = container.content_width.value;
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   it(id).pos.height = 0;
@@ -112,7 +116,11 @@ std::vector<FlexItem> Layout::flex_collect_items(RenderItemId id,
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     if (is_out_of_flow(css(ce).position)) {
-      if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
+      if (display(ce) != StyleDisplay::None) {
+        ContainingBlockContext own = context;
+        own.outline_base = ContainingBlockContext{}.outline_base;
+        render_out_of_flow(c, own, fmt, 0);
+      }
       continue;
     }
     FlexItem item;
