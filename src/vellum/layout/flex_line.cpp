@@ -460,13 +460,24 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     }
     default: break;
   }
-  // Stretch: always laid out again across the line.
+  // Stretch: always laid out again across the line. An auto width fills the line within the
+  // item's min and max widths; a width of its own, like those limits, resolves against the
+  // container, not against what the item's outlines leave of it.
   const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-  ContainingBlockContext c = narrowed_context(
-      context, size - (r.margins.left + r.margins.right + ph) + (border_box ? ph : 0));
+  ContainingBlockContext c = context;
+  c.size_mode = kExactHeight;
+  if (p.width.is_predefined()) {
+    const float cw = context.content_width.value;
+    float w = size - (r.margins.left + r.margins.right) - (border_box ? 0 : ph);
+    if (!p.max_width.is_predefined()) w = len_min(w, resolve_length(p.max_width, cw));
+    if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
+    c = narrowed_context(context, w);
+    // The limits are in the width already.
+    const bool limited = !p.max_width.is_predefined() || !p.min_width.is_predefined();
+    c.size_mode = kExactHeight | kExactWidth | (limited ? kNoWidthLimits : 0);
+  }
   c.height.value = r.pos.height + (border_box ? pv : 0);
-  c.size_mode = kExactHeight | (p.width.is_predefined() ? kExactWidth : 0);
   render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {
