@@ -166,7 +166,8 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   if (is_row) {
     // 1. The maximum cross size.
     std::optional<float> max_cross;
-    if (!(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
+    if (!line.multi_line &&
+        !(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
       if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
       else if (context.max_height.is(LengthKind::None)) max_cross = context.height.value;
       else max_cross = len_gt(context.max_height.value, context.height.value)
@@ -224,7 +225,8 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   }
   // Column container. 1.
   std::optional<float> max_cross;
-  if (!(context.width.is(LengthKind::Auto) && context.max_width.is(LengthKind::None))) {
+  if (!line.multi_line &&
+      !(context.width.is(LengthKind::Auto) && context.max_width.is(LengthKind::None))) {
     if (context.width.is(LengthKind::Auto)) max_cross = context.max_width.value;
     else if (context.max_width.is(LengthKind::None)) max_cross = context.width.value;
     else max_cross = len_gt(context.max_width.value, context.width.value) ? context.max_width.value
@@ -405,8 +407,13 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       }
       default: break;
     }
+    // An item of a definite height is not stretched: it sits at the line's cross start, which
+    // wrap-reverse puts at its bottom.
+    if (!p.height.is_predefined()) {
+      line.reverse_cross ? end() : start();
+      return;
+    }
     it(id).pos.y = cs + off;
-    if (!p.height.is_predefined()) return;
     // Stretch: lay the item out again at the line's cross size.
     const RenderItem& s = it(id);
     const float ph = s.padding.left + s.padding.right + s.borders.left + s.borders.right;
@@ -485,6 +492,9 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     w.pos.y += w.margins.top;
   }
   if (item.auto_margin_main_end) w.margins.bottom = *item.auto_margin_main_end;
+  // An item of a definite width is not stretched: wrap-reverse puts it at the line's right.
+  if (!p.width.is_predefined() && line.reverse_cross)
+    w.pos.x = cs + size - margin_box_width(id) + w.margins.left + w.padding.left + w.borders.left;
 }
 
 }  // namespace vellum::layout

@@ -64,6 +64,9 @@ struct FlexLine {
   float main_gap = 0;
   bool reverse_main = false;
   bool reverse_cross = false;
+  // The container wraps (flex-wrap is not nowrap): its lines take the cross size of their
+  // items and align-content places them, even when there is only one.
+  bool multi_line = false;
 };
 
 }  // namespace vellum::layout

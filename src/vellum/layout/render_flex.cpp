@@ -195,14 +195,16 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   // 2. The gaps between the lines.
   float total = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * cross_gap : 0;
   float content_width = 0, longest = 0;
+  const bool multi_line = p.flex_wrap != FlexWrap::Nowrap;
   // 3. Size each line; note the content width and the longest line.
   for (FlexLine& line : lines) {
+    line.multi_line = multi_line;
     if (is_row) {
       content_width += line.main_size;
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
-      if (lines.size() == 1 && !(context.size_mode & kContentSize) &&
+      if (!multi_line && !(context.size_mode & kContentSize) &&
           len_gt(line.cross_size, context.content_width.value))
         line.cross_size = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
     }
@@ -223,9 +225,15 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   } else {
     free = context.height.value - total;
   }
-  // 5. align-content and its fallbacks.
+  // 5. align-content and its fallbacks. The line of a single-line container fills the
+  // container's cross size, which align-content does not move it in.
   const size_t n = lines.size();
   FlexAlignContent align = p.align_content;
+  if (!multi_line) {
+    if (n > 0 && len_gt(free, 0)) lines.front().cross_size += free;
+    free = 0;
+    align = FlexAlignContent::FlexStart;
+  }
   if (align == FlexAlignContent::SpaceBetween &&
       (n == 1 || (free < 0 && !len_zero(free))))
     align = FlexAlignContent::FlexStart;
