@@ -81,11 +81,11 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
   const bool flex_parent = pp && is_flex_display(pp->display);
   // A percentage of a containing block whose height depends on its content is auto (for
-  // heights and minimum heights) or none (maximum heights); flex and grid items and boxes out
-  // of the flow have their own containing blocks.
+  // heights and minimum heights) or none (maximum heights); a flex item's containing block is
+  // its container's content box, whose height is as definite as for any block; grid items and
+  // boxes out of the flow have their own containing blocks.
   const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
-                          !(pp && (is_flex_display(pp->display) ||
-                                   pp->display == StyleDisplay::Grid ||
+                          !(pp && (pp->display == StyleDisplay::Grid ||
                                    pp->display == StyleDisplay::InlineGrid));
   auto percent_of_indefinite = [&](const CssLength& l) {
     return indefinite && !l.is_predefined() &&

@@ -202,6 +202,13 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
                        box_sizing_height(id)};
   const float offset = axis.outer;
   auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, h)); };
+  // A percentage of a container whose height depends on its content acts as auto (none for
+  // max-height).
+  const bool indefinite = context.height.is(LengthKind::Auto);
+  auto set = [&](const CssLength& l) {
+    return !l.is_predefined() &&
+           !(indefinite && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc));
+  };
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -209,7 +216,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   item.auto_margin_cross_end = p.margins.right.is_predefined();
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
-  if (p.min_height.is_predefined()) {
+  if (!set(p.min_height)) {
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
     c.size_mode = kContentSize;
     float m = 0;
@@ -222,7 +229,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     item.min_size = size_of(p.min_height);
   }
   // 3. The maximum size.
-  if (!p.max_height.is_predefined()) item.max_size = size_of(p.max_height);
+  if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.
   const CssLength& fb = p.flex_basis;
   int32_t basis = -1;
@@ -242,7 +249,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     basis = fb.is_predefined() ? fb.predef() : static_cast<int32_t>(FlexBasis::Auto);
   }
   if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
-    if (!p.height.is_predefined()) {
+    if (set(p.height)) {
       item.base_size = size_of(p.height);
       basis = -1;
     } else {

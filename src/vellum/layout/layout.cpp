@@ -112,8 +112,11 @@ bool box_entry_holds(const RenderItem& r, const LayoutCacheEntry& entry,
   if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value) ||
       !o.same_outline_base(c))
     return false;
-  return (r.auto_height_unread && !(c.size_mode & kExactHeight)) ||
-         len_eq(o.height.value, c.height.value);
+  // Whether a height the size mode does not impose is auto decides whether percentages of it
+  // resolve.
+  const bool exact = (c.size_mode & kExactHeight) != 0;
+  return (r.auto_height_unread && !exact) ||
+         (len_eq(o.height.value, c.height.value) && (exact || o.height.kind == c.height.kind));
 }
 
 }  // namespace
