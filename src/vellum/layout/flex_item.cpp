@@ -112,6 +112,49 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   else item.main_size = item.base_size;
   // 8. Not frozen.
   item.frozen = false;
+  // 9. A column asks for the hypothetical main size.
+  if (!item.is_row) item.contribution = item.main_size;
+}
+
+float Layout::flex_item_row_contribution(const FlexItem& item,
+                                         const ContainingBlockContext& context,
+                                         FormattingContext* fmt,
+                                         std::optional<float> max_content) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const RenderItem& r = it(id);
+  const float outer = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                      r.padding.left + r.padding.right;
+  // 1. The content size where the width is auto or a percentage, which a container sized to
+  // its content cannot resolve; else the width. A flexible item whose content was not measured
+  // for its flex base size asks for its hypothetical main size (measuring every such item
+  // would measure nested containers once more per level).
+  const bool cyclic = !p.width.is_predefined() && (p.width.units() == CssUnits::Percentage ||
+                                                    p.width.units() == CssUnits::Calc);
+  float c = 0;
+  if (max_content && p.width.is_predefined()) {
+    c = *max_content;
+  } else if (p.width.is_predefined() && item.grow != 0) {
+    c = std::max(item.base_size, item.min_size);
+    if (item.max_size && len_gt(c, *item.max_size)) c = std::max(*item.max_size, item.min_size);
+    return c;
+  } else if (p.width.is_predefined() || cyclic) {
+    ContainingBlockContext m = narrowed_context(context, context.content_width.value + outer);
+    m.size_mode = kExactWidth | kContentSize;
+    const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
+    c = fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred;
+  } else {
+    c = std::max(resolve_length(p.width, context.content_width.value) - box_sizing_width(id),
+                 0.0f) + outer;
+  }
+  // 2. Held to the min and max widths.
+  if (item.max_size && len_gt(c, *item.max_size)) c = *item.max_size;
+  if (len_lt(c, item.min_size)) c = item.min_size;
+  // 3. An item that cannot grow asks for no more than its flex base size, one that cannot
+  // shrink for no less.
+  if (item.grow == 0 && len_gt(c, item.base_size)) c = std::max(item.base_size, item.min_size);
+  if (item.shrink == 0 && len_lt(c, item.base_size)) c = item.base_size;
+  return c;
 }
 
 void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
@@ -155,6 +198,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   // 3. The maximum size.
   if (!p.max_width.is_predefined()) item.max_size = size_of(p.max_width);
   // 4. The flex base size.
+  std::optional<float> max_content;
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
   if (!p.flex_basis.is_predefined() && !negative_basis(p.flex_basis)) {
     item.base_size = size_of(p.flex_basis);
@@ -179,6 +223,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     c.size_mode = kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    max_content = item.base_size;
   } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
     item.base_size = content ? *content : measure_content();
   } else if (basis == static_cast<int32_t>(FlexBasis::MaxContent)) {
@@ -189,6 +234,8 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   }
   // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
+  // 6. What a container sized to its content asks for the item.
+  item.contribution = flex_item_row_contribution(item, context, fmt, max_content);
 }
 
 void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,

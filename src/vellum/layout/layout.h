@@ -462,6 +462,8 @@ class Layout {
                       FormattingContext* fmt, int32_t container_align_items);
   void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
                           FormattingContext* fmt);
+  float flex_item_row_contribution(const FlexItem& item, const ContainingBlockContext& context,
+                                   FormattingContext* fmt, std::optional<float> max_content);
   void flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   static void flex_resolve_lengths(FlexLine& line, float main_size);

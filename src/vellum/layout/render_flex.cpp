@@ -72,7 +72,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
     default: break;
   }
   // 2-3. Build the lines and hold their items.
-  std::vector<FlexLine> lines = flex_build_lines(id, context, fmt, main_size, is_row, single_line);
+  std::vector<FlexLine> lines =
+      flex_build_lines(id, context, fmt, main_size, is_row, single_line);
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
   const float content_width =
@@ -200,7 +201,10 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   for (FlexLine& line : lines) {
     line.multi_line = multi_line;
     if (is_row) {
-      content_width += line.main_size;
+      // Sized to its content, the container asks for its items' contributions.
+      float asked = static_cast<float>(line.items.size() - 1) * line.main_gap;
+      for (const FlexItem& i : line.items) asked += i.contribution;
+      content_width += asked;
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
