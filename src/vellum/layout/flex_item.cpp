@@ -32,6 +32,24 @@ bool negative_basis(const CssLength& l) {
   return l.val() < 0;
 }
 
+bool percent_like(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// A height, min-height or max-height that resolves in `context`: set, and no percentage of a
+// height the container takes from its content.
+bool resolvable_height(const CssLength& l, const ContainingBlockContext& context) {
+  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && percent_like(l));
+}
+
+// `v` within the min and max lengths along one axis (the minimum wins).
+float within(float v, const CssLength& min, const CssLength& max, float base, bool min_set,
+             bool max_set) {
+  if (max_set) v = len_min(v, resolve_length(max, base));
+  if (min_set) v = len_max(v, resolve_length(min, base));
+  return v;
+}
+
 bool overflow_visible(const CssProperties& p) {
   return p.overflow == Overflow::Visible || p.overflow == Overflow::Clip;
 }
@@ -93,6 +111,8 @@ float Layout::render_offset_height(RenderItemId id) {
 void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                             FormattingContext* fmt, int32_t container_align_items) {
   const CssProperties& p = css(it(item.item).element);
+  // The alignment first: a column item's stretch decides its width.
+  item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
   // 1-2. The grow and shrink factors; a negative shrink is 1000.
   item.grow = factor(p.flex_grow, 0);
   item.shrink = factor(p.flex_shrink, -1);
@@ -104,8 +124,7 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   // 5. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 6. The alignment: align-self, else the container's align-items.
-  item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
+  // 6. (The alignment was taken first.)
   // 7. The minimum wins over the maximum.
   if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
   else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
@@ -114,6 +133,37 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   item.frozen = false;
   // 9. A column asks for the hypothetical main size.
   if (!item.is_row) item.contribution = item.main_size;
+}
+
+std::optional<float> Layout::flex_item_ratio_height(const FlexItem& item,
+                                                    const ContainingBlockContext& context) {
+  const CssProperties& p = css(it(item.item).element);
+  if (!(p.aspect_ratio > 0) || resolvable_height(p.height, context)) return std::nullopt;
+  const float h = std::max(item.sized_width / p.aspect_ratio, 0.0f);
+  return within(h, p.min_height, p.max_height, context.height.value,
+                resolvable_height(p.min_height, context), resolvable_height(p.max_height, context));
+}
+
+std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
+                                                      const ContainingBlockContext& context) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const RenderItem& r = it(id);
+  const float cw = context.content_width.value;
+  float w = 0;
+  if (!p.width.is_predefined()) {
+    w = resolve_length(p.width, cw);
+  } else if (flex_align_stretches(item.align) && !item.auto_margin_cross_start &&
+             !item.auto_margin_cross_end) {
+    w = cw - (r.margins.left + r.margins.right);
+    if (p.box_sizing != BoxSizing::BorderBox)
+      w -= r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  } else {
+    return std::nullopt;
+  }
+  return std::max(within(w, p.min_width, p.max_width, cw, !p.min_width.is_predefined(),
+                         !p.max_width.is_predefined()),
+                  0.0f);
 }
 
 float Layout::flex_item_row_contribution(const FlexItem& item,
@@ -214,6 +264,18 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
       basis = static_cast<int32_t>(FlexBasis::Content);
     }
   }
+  // An aspect ratio gives an auto-width item its width from a height it has.
+  if ((basis == static_cast<int32_t>(FlexBasis::Content) ||
+       basis == static_cast<int32_t>(FlexBasis::FitContent)) &&
+      p.aspect_ratio > 0 && p.width.is_predefined() && resolvable_height(p.height, context)) {
+    const float h = within(resolve_length(p.height, context.height.value), p.min_height,
+                           p.max_height, context.height.value,
+                           resolvable_height(p.min_height, context),
+                           resolvable_height(p.max_height, context));
+    item.base_size = axis.of(h * p.aspect_ratio);
+    max_content = item.base_size;
+    basis = -1;
+  }
   if (basis == static_cast<int32_t>(FlexBasis::Content) ||
       basis == static_cast<int32_t>(FlexBasis::FitContent)) {
     const RenderItem& r = it(id);
@@ -301,6 +363,13 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       basis = -1;
     } else {
       basis = static_cast<int32_t>(FlexBasis::FitContent);
+    }
+  }
+  // An aspect ratio gives an auto-height item its height from a width it has.
+  if (basis == static_cast<int32_t>(FlexBasis::FitContent) && p.aspect_ratio > 0) {
+    if (const std::optional<float> w = flex_item_definite_width(item, context)) {
+      item.base_size = axis.of(*w / p.aspect_ratio);
+      basis = -1;
     }
   }
   if (basis == static_cast<int32_t>(FlexBasis::FitContent) ||

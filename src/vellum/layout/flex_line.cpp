@@ -12,8 +12,6 @@ namespace {
 // The low byte of an align value.
 FlexAlignItems align_of(uint32_t align) { return static_cast<FlexAlignItems>(align & 0xFF); }
 
-// Alignments that stretch an item (auto, normal, stretch, self-start, self-end and any other
-// code): every value that placement does not handle by position alone.
 bool stretches(FlexAlignItems a) {
   switch (a) {
     case FlexAlignItems::Start:
@@ -56,6 +54,8 @@ float cross_auto_margin(float free, const FlexItem& item) {
 }
 
 }  // namespace
+
+bool flex_align_stretches(uint32_t align) { return stretches(align_of(align)); }
 
 // Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
 void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
@@ -147,6 +147,10 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
   ContainingBlockContext c = narrowed_context(context, item.sized_width);
   if (item.is_row) {
     c.size_mode = kExactWidth;
+    if (item.ratio_height) {
+      c.height.value = item.sized_height;
+      c.size_mode |= kExactHeight;
+    }
   } else {
     c.height.value = item.sized_height;
     c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
@@ -180,6 +184,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     for (FlexItem& i : line.items) {
       const FlexAlignItems a = align_of(i.align);
       i.sized_width = i.main_size - render_offset_width(i.item);
+      if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
+        i.sized_height = *h;
+        i.ratio_height = true;
+      }
       // Baselines read the item's children, so a baseline-aligned item is laid out now; the
       // others are only sized and laid out once, when placed.
       if (a == FlexAlignItems::Baseline) {
@@ -243,6 +251,14 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
     const float offset = render_offset_width(i.item);
     float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
+    // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
+    if (p.aspect_ratio > 0 && p.width.is_predefined() &&
+        !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+          !i.auto_margin_cross_end))
+      outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
+                           box_sizing_width(i.item),
+                       0.0f) +
+              offset + box_sizing_width(i.item);
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
       if (len_gt(outer, cap)) outer = cap;

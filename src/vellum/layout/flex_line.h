@@ -53,7 +53,13 @@ struct FlexItem {
   // stretched and laid out anew anyway.
   bool render_pending = false;
   float sized_width = 0, sized_height = 0;
+  // A row item whose height its aspect ratio gives: laid out sized_height tall.
+  bool ratio_height = false;
 };
+
+// Whether an align-self value stretches an item (auto, normal, stretch, self-start, self-end
+// and any other code: every value that placement does not handle by position alone).
+bool flex_align_stretches(uint32_t align);
 
 struct FlexLine {
   std::vector<FlexItem> items;
