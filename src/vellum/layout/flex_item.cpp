@@ -111,20 +111,20 @@ float Layout::render_offset_height(RenderItemId id) {
 void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                             FormattingContext* fmt, int32_t container_align_items) {
   const CssProperties& p = css(it(item.item).element);
-  // The alignment first: a column item's stretch decides its width.
+  // 1. The alignment: align-self, else the container's align-items (first, since whether a
+  // column item stretches decides the width an aspect ratio reads).
   item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
-  // 1-2. The grow and shrink factors; a negative shrink is 1000.
+  // 2-3. The grow and shrink factors; a negative shrink is 1000.
   item.grow = factor(p.flex_grow, 0);
   item.shrink = factor(p.flex_shrink, -1);
   if (item.shrink < 0) item.shrink = 1000;
-  // 3. Resolve the margins, padding and borders.
+  // 4. Resolve the margins, padding and borders.
   calc_outlines(item.item, context.content_width.value);
-  // 4. The order.
+  // 5. The order.
   item.order = p.order;
-  // 5. The direction's part.
+  // 6. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 6. (The alignment was taken first.)
   // 7. The minimum wins over the maximum.
   if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
   else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
@@ -179,8 +179,7 @@ float Layout::flex_item_row_contribution(const FlexItem& item,
   // its content cannot resolve; else the width. A flexible item whose content was not measured
   // for its flex base size asks for its hypothetical main size (measuring every such item
   // would measure nested containers once more per level).
-  const bool cyclic = !p.width.is_predefined() && (p.width.units() == CssUnits::Percentage ||
-                                                    p.width.units() == CssUnits::Calc);
+  const bool cyclic = percent_like(p.width);
   float c = 0;
   if (max_content && p.width.is_predefined()) {
     c = *max_content;
@@ -313,11 +312,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, h)); };
   // A percentage of a container whose height depends on its content acts as auto (none for
   // max-height).
-  const bool indefinite = context.height.is(LengthKind::Auto);
-  auto set = [&](const CssLength& l) {
-    return !l.is_predefined() &&
-           !(indefinite && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc));
-  };
+  auto set = [&](const CssLength& l) { return resolvable_height(l, context); };
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;

@@ -24,7 +24,8 @@ bool stretches(FlexAlignItems a) {
   }
 }
 
-bool percent_like(const CssLength& l) {
+// An inset that resolves against the containing block's size.
+bool inset_of_size(const CssLength& l) {
   return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
 }
 
@@ -35,7 +36,7 @@ std::pair<float, float> relative_item_offset(const CssProperties& p,
   const float w = context.content_width.value;
   const bool height_definite = !context.height.is(LengthKind::Auto);
   auto vertical = [&](const CssLength& l) {
-    return !l.is_predefined() && (height_definite || !percent_like(l));
+    return !l.is_predefined() && (height_definite || !inset_of_size(l));
   };
   float dx = 0, dy = 0;
   if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, w);
