@@ -109,8 +109,10 @@ bool box_entry_holds(const RenderItem& r, const LayoutCacheEntry& entry,
   // from them); the height's value only when something in the subtree can read it.
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
+  // The base of percentage margins and padding matters only to a box that has some, and a
+  // width-stable one has none.
   if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value) ||
-      !o.same_outline_base(c))
+      (!r.width_stable && !o.same_outline_base(c)))
     return false;
   // Whether a height the size mode does not impose is auto decides whether percentages of it
   // resolve.
