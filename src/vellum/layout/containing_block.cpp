@@ -64,9 +64,9 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const float cv = r.margins.top + r.margins.bottom + r.borders.top + r.borders.bottom +
                    r.padding.top + r.padding.bottom;
   // 1. One level deeper, sized from the context's width less the outlines.
-  ZW_ASSERT(c.depth != INT32_MAX, "a context depth within i32");
+  ZW_ASSERT(c.depth != INT16_MAX, "a context depth within i16");
   ContainingBlockContext out;
-  out.depth = c.depth + 1;
+  out.depth = static_cast<int16_t>(c.depth + 1);
   out.size_mode = 0;
   out.width = {c.width.value - ch, LengthKind::Auto};
   out.content_width = {0, LengthKind::Auto};
@@ -83,11 +83,11 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
   const bool flex_parent = pp && is_flex_display(pp->display);
   // A percentage of a containing block whose height depends on its content is auto (for
-  // heights and minimum heights) or none (maximum heights); flex and grid items and boxes out
-  // of the flow have their own containing blocks.
+  // heights and minimum heights) or none (maximum heights); a flex item's containing block is
+  // its container's content box, whose height is as definite as for any block; grid items and
+  // boxes out of the flow have their own containing blocks.
   const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
-                          !(pp && (is_flex_display(pp->display) ||
-                                   pp->display == StyleDisplay::Grid ||
+                          !(pp && (pp->display == StyleDisplay::Grid ||
                                    pp->display == StyleDisplay::InlineGrid));
   auto percent_of_indefinite = [&](const CssLength& l) {
     return indefinite && !l.is_predefined() &&
@@ -252,8 +252,8 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p) &&
-         !keeps_child_margins(r.element);
+         p.float_side == ElementFloat::None && !is_flex_item(id) && !render_is_root(id) &&
+         !clips_or_contains(p) && !keeps_child_margins(r.element);
 }
 
 bool Layout::keeps_child_margins(ElementId e) const {

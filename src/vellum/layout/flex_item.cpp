@@ -1,5 +1,6 @@
 // Flex item initialisation: flex factors, the automatic minimum size, the maximum size, the flex
 // base size from flex-basis and the hypothetical main size.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -31,6 +32,24 @@ bool negative_basis(const CssLength& l) {
   return l.val() < 0;
 }
 
+bool percent_like(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// A height, min-height or max-height that resolves in `context`: set, and no percentage of a
+// height the container takes from its content.
+bool resolvable_height(const CssLength& l, const ContainingBlockContext& context) {
+  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && percent_like(l));
+}
+
+// `v` within the min and max lengths along one axis (the minimum wins).
+float within(float v, const CssLength& min, const CssLength& max, float base, bool min_set,
+             bool max_set) {
+  if (max_set) v = len_min(v, resolve_length(max, base));
+  if (min_set) v = len_max(v, resolve_length(min, base));
+  return v;
+}
+
 bool overflow_visible(const CssProperties& p) {
   return p.overflow == Overflow::Visible || p.overflow == Overflow::Clip;
 }
@@ -56,6 +75,15 @@ std::optional<float> width_independent_height(Layout& lx, RenderItemId id,
   }
   return open;
 }
+
+// The sizes of an item along one axis as the flexible-length loop sees them: outer sizes
+// (margins, borders and padding included) over content sizes. A border-box length holds the
+// borders and padding, so they come out of it first, and a content size is never negative.
+struct AxisSizes {
+  float outer = 0;       // margins, borders and padding of both sides
+  float box_sizing = 0;  // borders and padding that a length of the item holds
+  float of(float length) const { return std::max(length - box_sizing, 0.0f) + outer; }
+};
 
 }  // namespace
 
@@ -83,25 +111,99 @@ float Layout::render_offset_height(RenderItemId id) {
 void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                             FormattingContext* fmt, int32_t container_align_items) {
   const CssProperties& p = css(it(item.item).element);
-  // 1-2. The grow and shrink factors; a negative shrink is 1000.
+  // 1. The alignment: align-self, else the container's align-items (first, since whether a
+  // column item stretches decides the width an aspect ratio reads).
+  item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
+  // 2-3. The grow and shrink factors; a negative shrink is 1000.
   item.grow = factor(p.flex_grow, 0);
   item.shrink = factor(p.flex_shrink, -1);
   if (item.shrink < 0) item.shrink = 1000;
-  // 3. Resolve the margins, padding and borders.
+  // 4. Resolve the margins, padding and borders.
   calc_outlines(item.item, context.content_width.value);
-  // 4. The order.
+  // 5. The order.
   item.order = p.order;
-  // 5. The direction's part.
+  // 6. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 6. The alignment: align-self, else the container's align-items.
-  item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
   // 7. The minimum wins over the maximum.
   if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
   else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
   else item.main_size = item.base_size;
   // 8. Not frozen.
   item.frozen = false;
+  // 9. A column asks for the hypothetical main size.
+  if (!item.is_row) item.contribution = item.main_size;
+}
+
+std::optional<float> Layout::flex_item_ratio_height(const FlexItem& item,
+                                                    const ContainingBlockContext& context) {
+  const CssProperties& p = css(it(item.item).element);
+  if (!(p.aspect_ratio > 0) || resolvable_height(p.height, context)) return std::nullopt;
+  const float h = std::max(item.sized_width / p.aspect_ratio, 0.0f);
+  return within(h, p.min_height, p.max_height, context.height.value,
+                resolvable_height(p.min_height, context), resolvable_height(p.max_height, context));
+}
+
+std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
+                                                      const ContainingBlockContext& context) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const RenderItem& r = it(id);
+  const float cw = context.content_width.value;
+  float w = 0;
+  if (!p.width.is_predefined()) {
+    w = resolve_length(p.width, cw);
+  } else if (flex_align_stretches(item.align) && !item.auto_margin_cross_start &&
+             !item.auto_margin_cross_end) {
+    w = cw - (r.margins.left + r.margins.right);
+    if (p.box_sizing != BoxSizing::BorderBox)
+      w -= r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  } else {
+    return std::nullopt;
+  }
+  return std::max(within(w, p.min_width, p.max_width, cw, !p.min_width.is_predefined(),
+                         !p.max_width.is_predefined()),
+                  0.0f);
+}
+
+float Layout::flex_item_row_contribution(const FlexItem& item,
+                                         const ContainingBlockContext& context,
+                                         FormattingContext* fmt,
+                                         std::optional<float> max_content) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const RenderItem& r = it(id);
+  const float outer = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                      r.padding.left + r.padding.right;
+  // 1. The content size where the width is auto or a percentage, which a container sized to
+  // its content cannot resolve; else the width. A flexible item whose content was not measured
+  // for its flex base size asks for its hypothetical main size (measuring every such item
+  // would measure nested containers once more per level).
+  const bool cyclic = percent_like(p.width);
+  float c = 0;
+  if (max_content && p.width.is_predefined()) {
+    c = *max_content;
+  } else if (p.width.is_predefined() && item.grow != 0) {
+    c = std::max(item.base_size, item.min_size);
+    if (item.max_size && len_gt(c, *item.max_size)) c = std::max(*item.max_size, item.min_size);
+    return c;
+  } else if (p.width.is_predefined() || cyclic) {
+    ContainingBlockContext m = narrowed_context(context, context.content_width.value + outer);
+    m.size_mode = kExactWidth | kContentSize;
+    const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
+    c = fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred;
+  } else {
+    c = std::max(resolve_length(p.width, context.content_width.value) - box_sizing_width(id),
+                 0.0f) + outer;
+  }
+  // 2. Held to the min and max widths.
+  if (item.max_size && len_gt(c, *item.max_size)) c = *item.max_size;
+  if (len_lt(c, item.min_size)) c = item.min_size;
+  // 3. An item that cannot grow asks for no more than its flex base size, one that cannot
+  // shrink for no less.
+  if (item.grow == 0 && len_gt(c, item.base_size)) c = std::max(item.base_size, item.min_size);
+  if (item.shrink == 0 && len_lt(c, item.base_size)) c = item.base_size;
+  return c;
 }
 
 void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
@@ -109,7 +211,12 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float cw = context.content_width.value;
-  const float offset = render_offset_width(id);
+  const RenderItem& outlines = it(id);
+  const AxisSizes axis{outlines.margins.left + outlines.margins.right + outlines.borders.left +
+                           outlines.borders.right + outlines.padding.left + outlines.padding.right,
+                       box_sizing_width(id)};
+  const float offset = axis.outer;
+  auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, cw)); };
   // 1. Auto margins.
   if (p.margins.left.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -129,31 +236,44 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     content = measure_content();
     item.min_size = *content;
     if (!p.width.is_predefined()) {
-      const float s = resolve_length(p.width, cw) + offset;
-      if (s > -kTolerance && len_gt(*content, s)) item.min_size = s;
+      const float s = size_of(p.width);
+      if (len_gt(*content, s)) item.min_size = s;
     }
   } else if (p.min_width.is_predefined()) {
     item.min_size = offset;
   } else {
-    item.min_size = resolve_length(p.min_width, cw) + offset;
+    item.min_size = size_of(p.min_width);
   }
   // 3. The maximum size.
-  if (!p.max_width.is_predefined()) item.max_size = resolve_length(p.max_width, cw) + offset;
+  if (!p.max_width.is_predefined()) item.max_size = size_of(p.max_width);
   // 4. The flex base size.
+  std::optional<float> max_content;
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
   if (!p.flex_basis.is_predefined() && !negative_basis(p.flex_basis)) {
-    item.base_size = resolve_length(p.flex_basis, cw) + offset;
+    item.base_size = size_of(p.flex_basis);
     basis = -1;
   } else if (p.flex_basis.is_predefined()) {
     basis = p.flex_basis.predef();
   }
   if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
     if (!p.width.is_predefined()) {
-      item.base_size = resolve_length(p.width, cw) + offset;
+      item.base_size = size_of(p.width);
       basis = -1;
     } else {
       basis = static_cast<int32_t>(FlexBasis::Content);
     }
+  }
+  // An aspect ratio gives an auto-width item its width from a height it has.
+  if ((basis == static_cast<int32_t>(FlexBasis::Content) ||
+       basis == static_cast<int32_t>(FlexBasis::FitContent)) &&
+      p.aspect_ratio > 0 && p.width.is_predefined() && resolvable_height(p.height, context)) {
+    const float h = within(resolve_length(p.height, context.height.value), p.min_height,
+                           p.max_height, context.height.value,
+                           resolvable_height(p.min_height, context),
+                           resolvable_height(p.max_height, context));
+    item.base_size = axis.of(h * p.aspect_ratio);
+    max_content = item.base_size;
+    basis = -1;
   }
   if (basis == static_cast<int32_t>(FlexBasis::Content) ||
       basis == static_cast<int32_t>(FlexBasis::FitContent)) {
@@ -164,6 +284,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     c.size_mode = kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    max_content = item.base_size;
   } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
     item.base_size = content ? *content : measure_content();
   } else if (basis == static_cast<int32_t>(FlexBasis::MaxContent)) {
@@ -174,6 +295,8 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   }
   // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
+  // 6. What a container sized to its content asks for the item.
+  item.contribution = flex_item_row_contribution(item, context, fmt, max_content);
 }
 
 void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
@@ -181,7 +304,15 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float h = context.height.value;
-  const float offset = render_offset_height(id);
+  const RenderItem& outlines = it(id);
+  const AxisSizes axis{outlines.margins.top + outlines.margins.bottom + outlines.borders.top +
+                           outlines.borders.bottom + outlines.padding.top + outlines.padding.bottom,
+                       box_sizing_height(id)};
+  const float offset = axis.outer;
+  auto size_of = [&](const CssLength& l) { return axis.of(resolve_length(l, h)); };
+  // A percentage of a container whose height depends on its content acts as auto (none for
+  // max-height).
+  auto set = [&](const CssLength& l) { return resolvable_height(l, context); };
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -189,7 +320,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   item.auto_margin_cross_end = p.margins.right.is_predefined();
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
-  if (p.min_height.is_predefined()) {
+  if (!set(p.min_height)) {
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
     c.size_mode = kContentSize;
     float m = 0;
@@ -199,10 +330,10 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     item.min_size =
         overflow_visible(p) || context.height.is(LengthKind::Auto) ? m : offset;
   } else {
-    item.min_size = resolve_length(p.min_height, h) + offset;
+    item.min_size = size_of(p.min_height);
   }
   // 3. The maximum size.
-  if (!p.max_height.is_predefined()) item.max_size = resolve_length(p.max_height, h) + offset;
+  if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.
   const CssLength& fb = p.flex_basis;
   int32_t basis = -1;
@@ -210,24 +341,30 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     switch (fb.units()) {
       case CssUnits::Percentage:
         item.base_size = context.height.is(LengthKind::Absolute)
-                             ? clamp_px(finite_or_zero(h * fb.val() / 100)) + offset
+                             ? axis.of(clamp_px(finite_or_zero(h * fb.val() / 100)))
                              : 0;
         break;
       case CssUnits::Calc:
-        item.base_size =
-            finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)) + offset;
+        item.base_size = axis.of(finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)));
         break;
-      default: item.base_size = fb.val() + offset; break;
+      default: item.base_size = axis.of(fb.val()); break;
     }
   } else {
     basis = fb.is_predefined() ? fb.predef() : static_cast<int32_t>(FlexBasis::Auto);
   }
   if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
-    if (!p.height.is_predefined()) {
-      item.base_size = resolve_length(p.height, h) + offset;
+    if (set(p.height)) {
+      item.base_size = size_of(p.height);
       basis = -1;
     } else {
       basis = static_cast<int32_t>(FlexBasis::FitContent);
+    }
+  }
+  // An aspect ratio gives an auto-height item its height from a width it has.
+  if (basis == static_cast<int32_t>(FlexBasis::FitContent) && p.aspect_ratio > 0) {
+    if (const std::optional<float> w = flex_item_definite_width(item, context)) {
+      item.base_size = axis.of(*w / p.aspect_ratio);
+      basis = -1;
     }
   }
   if (basis == static_cast<int32_t>(FlexBasis::FitContent) ||

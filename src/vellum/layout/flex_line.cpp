@@ -12,8 +12,6 @@ namespace {
 // The low byte of an align value.
 FlexAlignItems align_of(uint32_t align) { return static_cast<FlexAlignItems>(align & 0xFF); }
 
-// Alignments that stretch an item (auto, normal, stretch, self-start, self-end and any other
-// code): every value that placement does not handle by position alone.
 bool stretches(FlexAlignItems a) {
   switch (a) {
     case FlexAlignItems::Start:
@@ -26,7 +24,39 @@ bool stretches(FlexAlignItems a) {
   }
 }
 
+// An inset that resolves against the containing block's size.
+bool inset_of_size(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// The move of a relatively positioned item. Its insets resolve against the container's content
+// box; a percentage of a height the container takes from its content acts as auto.
+std::pair<float, float> relative_item_offset(const CssProperties& p,
+                                             const ContainingBlockContext& context) {
+  const float w = context.content_width.value;
+  const bool height_definite = !context.height.is(LengthKind::Auto);
+  auto vertical = [&](const CssLength& l) {
+    return !l.is_predefined() && (height_definite || !inset_of_size(l));
+  };
+  float dx = 0, dy = 0;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, w);
+  else if (!p.offsets.right.is_predefined()) dx = -resolve_length(p.offsets.right, w);
+  if (vertical(p.offsets.top)) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (vertical(p.offsets.bottom)) dy = -resolve_length(p.offsets.bottom, context.height.value);
+  return {dx, dy};
+}
+
+// The share of the free cross space each auto margin of an item takes: none when the item
+// overflows its line (the margins then act as 0 and the item sits at the cross start).
+float cross_auto_margin(float free, const FlexItem& item) {
+  const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
+                      (item.auto_margin_cross_end ? 1.0f : 0.0f);
+  return len_gt(free, 0) ? free / flags : 0;
+}
+
 }  // namespace
+
+bool flex_align_stretches(uint32_t align) { return stretches(align_of(align)); }
 
 // Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
 void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
@@ -118,6 +148,10 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
   ContainingBlockContext c = narrowed_context(context, item.sized_width);
   if (item.is_row) {
     c.size_mode = kExactWidth;
+    if (item.ratio_height) {
+      c.height.value = item.sized_height;
+      c.size_mode |= kExactHeight;
+    }
   } else {
     c.height.value = item.sized_height;
     c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
@@ -137,7 +171,8 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   if (is_row) {
     // 1. The maximum cross size.
     std::optional<float> max_cross;
-    if (!(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
+    if (!line.multi_line &&
+        !(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
       if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
       else if (context.max_height.is(LengthKind::None)) max_cross = context.height.value;
       else max_cross = len_gt(context.max_height.value, context.height.value)
@@ -150,6 +185,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     for (FlexItem& i : line.items) {
       const FlexAlignItems a = align_of(i.align);
       i.sized_width = i.main_size - render_offset_width(i.item);
+      if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
+        i.sized_height = *h;
+        i.ratio_height = true;
+      }
       // Baselines read the item's children, so a baseline-aligned item is laid out now; the
       // others are only sized and laid out once, when placed.
       if (a == FlexAlignItems::Baseline) {
@@ -195,7 +234,8 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   }
   // Column container. 1.
   std::optional<float> max_cross;
-  if (!(context.width.is(LengthKind::Auto) && context.max_width.is(LengthKind::None))) {
+  if (!line.multi_line &&
+      !(context.width.is(LengthKind::Auto) && context.max_width.is(LengthKind::None))) {
     if (context.width.is(LengthKind::Auto)) max_cross = context.max_width.value;
     else if (context.max_width.is(LengthKind::None)) max_cross = context.width.value;
     else max_cross = len_gt(context.max_width.value, context.width.value) ? context.max_width.value
@@ -212,6 +252,14 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
     const float offset = render_offset_width(i.item);
     float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
+    // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
+    if (p.aspect_ratio > 0 && p.width.is_predefined() &&
+        !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+          !i.auto_margin_cross_end))
+      outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
+                           box_sizing_width(i.item),
+                       0.0f) +
+              offset + box_sizing_width(i.item);
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
       if (len_gt(outer, cap)) outer = cap;
@@ -264,6 +312,9 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
   const bool cramped = line.items.size() == 1 || len_lt(free, 0);
   if (justify == FlexJustifyContent::SpaceBetween && cramped)
     justify = FlexJustifyContent::FlexStart;
+  // space-evenly falls back to safe centring: an overflowing line starts at the main start.
+  if (justify == FlexJustifyContent::SpaceEvenly && len_lt(free, 0))
+    justify = FlexJustifyContent::FlexStart;
   if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
       cramped)
     justify = FlexJustifyContent::Center;
@@ -303,9 +354,16 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
       pos += 1;
       leftover -= 1;
     }
-    const RenderItem& r = it(i.item);
+    RenderItem& r = it(i.item);
     const float b = r.pos.y - r.margins.top - r.padding.top - r.borders.top + margin_box_height(i.item);
     if (len_gt(b, bottom)) bottom = b;
+    // A relative offset moves the item after the line is laid out, as if it were not there.
+    const CssProperties& p = css(r.element);
+    if (p.position == ElementPosition::Relative) {
+      const auto [dx, dy] = relative_item_offset(p, context);
+      r.pos.x += dx;
+      r.pos.y += dy;
+    }
   }
   // 5. The lowest bottom.
   return bottom;
@@ -322,8 +380,8 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   // An item that measuring the line only sized is laid out now in its line context, unless
   // the stretch below lays it out anew.
   const bool cross_auto = item.auto_margin_cross_start || item.auto_margin_cross_end;
-  const bool restretched = stretches(a) && (item.is_row ? !cross_auto && p.height.is_predefined()
-                                                        : true);
+  const bool restretched =
+      stretches(a) && !cross_auto && (item.is_row ? p.height.is_predefined() : true);
   if (item.render_pending && !restretched)
     render_placed(id, flex_line_context(item, context), fmt, 0, 0);
   item.render_pending = false;
@@ -336,9 +394,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     r.pos.x = main_pos + r.margins.left + r.padding.left + r.borders.left;
     // 3. Cross auto margins centre within the line's size from the content top.
     if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
-      const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
-                          (item.auto_margin_cross_end ? 1.0f : 0.0f);
-      const float m = (size - margin_box_height(id)) / flags;
+      const float m = cross_auto_margin(size - margin_box_height(id), item);
       RenderItem& w = it(id);
       if (item.auto_margin_cross_start) {
         w.margins.top = m;
@@ -368,8 +424,13 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       }
       default: break;
     }
+    // An item of a definite height is not stretched: it sits at the line's cross start, which
+    // wrap-reverse puts at its bottom.
+    if (!p.height.is_predefined()) {
+      line.reverse_cross ? end() : start();
+      return;
+    }
     it(id).pos.y = cs + off;
-    if (!p.height.is_predefined()) return;
     // Stretch: lay the item out again at the line's cross size.
     const RenderItem& s = it(id);
     const float ph = s.padding.left + s.padding.right + s.borders.left + s.borders.right;
@@ -393,17 +454,15 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     if (item.auto_margin_main_end) r.margins.bottom = *item.auto_margin_main_end;
     r.pos.y = main_pos + r.margins.top + r.padding.top + r.borders.top;
   }
-  // 2. Cross auto margins.
-  if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
-    const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
-                        (item.auto_margin_cross_end ? 1.0f : 0.0f);
-    const float m = (size - margin_box_width(id)) / flags;
+  // 2. Cross auto margins take the free space of the line; the item keeps the width it was
+  // laid out at.
+  if (cross_auto) {
+    const float m = cross_auto_margin(size - margin_box_width(id), item);
     RenderItem& w = it(id);
-    if (item.auto_margin_cross_start) {
-      w.margins.left = m;
-      w.pos.x += w.borders.left + w.padding.left + m;
-    }
+    if (item.auto_margin_cross_start) w.margins.left = m;
     if (item.auto_margin_cross_end) w.margins.right = m;
+    w.pos.x = cs + w.margins.left + w.padding.left + w.borders.left;
+    return;
   }
   // 3. Otherwise align on the cross axis.
   const RenderItem& r = it(id);
@@ -425,13 +484,24 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     }
     default: break;
   }
-  // Stretch: always laid out again across the line.
+  // Stretch: always laid out again across the line. An auto width fills the line within the
+  // item's min and max widths; a width of its own, like those limits, resolves against the
+  // container, not against what the item's outlines leave of it.
   const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-  ContainingBlockContext c = narrowed_context(
-      context, size - (r.margins.left + r.margins.right + ph) + (border_box ? ph : 0));
+  ContainingBlockContext c = context;
+  c.size_mode = kExactHeight;
+  if (p.width.is_predefined()) {
+    const float cw = context.content_width.value;
+    float w = size - (r.margins.left + r.margins.right) - (border_box ? 0 : ph);
+    if (!p.max_width.is_predefined()) w = len_min(w, resolve_length(p.max_width, cw));
+    if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
+    c = narrowed_context(context, w);
+    // The limits are in the width already.
+    const bool limited = !p.max_width.is_predefined() || !p.min_width.is_predefined();
+    c.size_mode = kExactHeight | kExactWidth | (limited ? kNoWidthLimits : 0);
+  }
   c.height.value = r.pos.height + (border_box ? pv : 0);
-  c.size_mode = kExactHeight | (p.width.is_predefined() ? kExactWidth : 0);
   render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {
@@ -439,6 +509,9 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     w.pos.y += w.margins.top;
   }
   if (item.auto_margin_main_end) w.margins.bottom = *item.auto_margin_main_end;
+  // An item of a definite width is not stretched: wrap-reverse puts it at the line's right.
+  if (!p.width.is_predefined() && line.reverse_cross)
+    w.pos.x = cs + size - margin_box_width(id) + w.margins.left + w.padding.left + w.borders.left;
 }
 
 }  // namespace vellum::layout

@@ -31,6 +31,9 @@ struct FlexItem {
   float base_size = 0;  // flex base size as an outer size
   float min_size = 0;   // outer minimum main size
   float main_size = 0;  // hypothetical, then target main size
+  // What the container asks for the item on the main axis when it is sized to its content: its
+  // outer max-content contribution in a row; else its hypothetical main size.
+  float contribution = 0;
   int32_t grow = 0;     // flex-grow × 1000
   int32_t shrink = 0;   // flex-shrink × 1000
   float scaled_shrink = 0;
@@ -50,7 +53,13 @@ struct FlexItem {
   // stretched and laid out anew anyway.
   bool render_pending = false;
   float sized_width = 0, sized_height = 0;
+  // A row item whose height its aspect ratio gives: laid out sized_height tall.
+  bool ratio_height = false;
 };
+
+// Whether an align-self value stretches an item (auto, normal, stretch, self-start, self-end
+// and any other code: every value that placement does not handle by position alone).
+bool flex_align_stretches(uint32_t align);
 
 struct FlexLine {
   std::vector<FlexItem> items;
@@ -64,6 +73,9 @@ struct FlexLine {
   float main_gap = 0;
   bool reverse_main = false;
   bool reverse_cross = false;
+  // The container wraps (flex-wrap is not nowrap): its lines take the cross size of their
+  // items and align-content places them, even when there is only one.
+  bool multi_line = false;
 };
 
 }  // namespace vellum::layout

@@ -67,7 +67,8 @@ bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
                                  bool any_auto_height) {
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
-  if (o.depth != c.depth || o.size_mode != c.size_mode) return false;
+  if (o.depth != c.depth || o.size_mode != c.size_mode || !o.same_outline_base(c))
+    return false;
   const TypedLength* a[] = {&o.width, &o.content_width, &o.min_width, &o.max_width,
                             &o.height, &o.min_height, &o.max_height};
   const TypedLength* b[] = {&c.width, &c.content_width, &c.min_width, &c.max_width,
@@ -108,10 +109,16 @@ bool box_entry_holds(const RenderItem& r, const LayoutCacheEntry& entry,
   // from them); the height's value only when something in the subtree can read it.
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
-  if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value))
+  // The base of percentage margins and padding matters only to a box that has some, and a
+  // width-stable one has none.
+  if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value) ||
+      (!r.width_stable && !o.same_outline_base(c)))
     return false;
-  return (r.auto_height_unread && !(c.size_mode & kExactHeight)) ||
-         len_eq(o.height.value, c.height.value);
+  // Whether a height the size mode does not impose is auto decides whether percentages of it
+  // resolve.
+  const bool exact = (c.size_mode & kExactHeight) != 0;
+  return (r.auto_height_unread && !exact) ||
+         (len_eq(o.height.value, c.height.value) && (exact || o.height.kind == c.height.kind));
 }
 
 }  // namespace
@@ -494,7 +501,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   note_ink_change(id, it(id).kind != RenderItemKind::Table);
   // 6-7. Resolve the outlines and start from an empty box.
   it(id).fixed_layout_safe = -1;
-  calc_outlines(id, outline_base(id, context.width.value));
+  calc_outlines(id, outline_base(id, context.outline_width()));
   if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
     set_top_margin(id, kept_top_margin_);
     has_kept_top_margin_ = false;

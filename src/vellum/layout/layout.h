@@ -465,6 +465,16 @@ class Layout {
                       FormattingContext* fmt, int32_t container_align_items);
   void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
                           FormattingContext* fmt);
+  float flex_item_row_contribution(const FlexItem& item, const ContainingBlockContext& context,
+                                   FormattingContext* fmt, std::optional<float> max_content);
+  // The height, in the item's context, that an aspect ratio gives a row item of an auto height
+  // laid out sized_width wide, within its min and max heights; none without a ratio.
+  std::optional<float> flex_item_ratio_height(const FlexItem& item,
+                                              const ContainingBlockContext& context);
+  // The width, in the item's context, of a column item that is as wide as its container lets a
+  // stretched item be or as its own width says; none when its content decides it.
+  std::optional<float> flex_item_definite_width(const FlexItem& item,
+                                                const ContainingBlockContext& context);
   void flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   static void flex_resolve_lengths(FlexLine& line, float main_size);

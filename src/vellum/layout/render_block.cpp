@@ -217,7 +217,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const float sw = natural.first, sh = natural.second;
   if (doc.el(e).kind == ElementKind::image) note_image_size_read(id, natural);
   // 1. Outlines against the context's width; the content size at the offset.
-  calc_outlines(id, context.width.value);
+  calc_outlines(id, context.outline_width());
   {
     RenderItem& r = it(id);
     r.pos = {x, y, sw, sh};

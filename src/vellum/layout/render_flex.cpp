@@ -28,8 +28,12 @@ float gap_length(const CssLength& l, float base, bool resolves) {
 
 }  // namespace
 
-Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext& context,
+Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext& container,
                                    FormattingContext* fmt) {
+  // The items' percentage margins and padding resolve against the container's content width,
+  // whatever width an item is laid out at.
+  ContainingBlockContext context = container;
+  context.outline_base = container.content_width.value;
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   it(id).pos.height = 0;
@@ -45,7 +49,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
       const bool max_definite = context.max_height.is(LengthKind::Absolute) ||
                                 context.max_height.is(LengthKind::Percentage);
       if (!context.height.is(LengthKind::Auto)) {
-        main_size = context.height.value - box_sizing_height(id);
+        // The box has taken its padding and borders out of a border-box height already.
+        main_size = context.height.value;
         if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
         if (max_definite && len_gt(main_size, context.max_height.value))
@@ -67,7 +72,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
     default: break;
   }
   // 2-3. Build the lines and hold their items.
-  std::vector<FlexLine> lines = flex_build_lines(id, context, fmt, main_size, is_row, single_line);
+  std::vector<FlexLine> lines =
+      flex_build_lines(id, context, fmt, main_size, is_row, single_line);
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
   const float content_width =
@@ -111,7 +117,11 @@ std::vector<FlexItem> Layout::flex_collect_items(RenderItemId id,
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     if (is_out_of_flow(css(ce).position)) {
-      if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
+      if (display(ce) != StyleDisplay::None) {
+        ContainingBlockContext own = context;
+        own.outline_base = ContainingBlockContext{}.outline_base;
+        render_out_of_flow(c, own, fmt, 0);
+      }
       continue;
     }
     FlexItem item;
@@ -186,14 +196,19 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   // 2. The gaps between the lines.
   float total = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * cross_gap : 0;
   float content_width = 0, longest = 0;
+  const bool multi_line = p.flex_wrap != FlexWrap::Nowrap;
   // 3. Size each line; note the content width and the longest line.
   for (FlexLine& line : lines) {
+    line.multi_line = multi_line;
     if (is_row) {
-      content_width += line.main_size;
+      // Sized to its content, the container asks for its items' contributions.
+      float asked = static_cast<float>(line.items.size() - 1) * line.main_gap;
+      for (const FlexItem& i : line.items) asked += i.contribution;
+      content_width += asked;
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
-      if (lines.size() == 1 && !(context.size_mode & kContentSize) &&
+      if (!multi_line && !(context.size_mode & kContentSize) &&
           len_gt(line.cross_size, context.content_width.value))
         line.cross_size = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
     }
@@ -207,16 +222,22 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
     free = context.content_width.value - total;
     content_width = total;
   } else if (context.height.is(LengthKind::Auto)) {
-    if (!context.min_height.is(LengthKind::Percentage) && !context.min_height.is(LengthKind::None)) {
+    if (!context.min_height.is(LengthKind::None)) {
       free = context.min_height.value - total;
       if (!len_gt(free, 0)) free = 0;
     }
   } else {
-    free = context.height.value - box_sizing_height(id) - total;
+    free = context.height.value - total;
   }
-  // 5. align-content and its fallbacks.
+  // 5. align-content and its fallbacks. The line of a single-line container fills the
+  // container's cross size, which align-content does not move it in.
   const size_t n = lines.size();
   FlexAlignContent align = p.align_content;
+  if (!multi_line) {
+    if (n > 0 && len_gt(free, 0)) lines.front().cross_size += free;
+    free = 0;
+    align = FlexAlignContent::FlexStart;
+  }
   if (align == FlexAlignContent::SpaceBetween &&
       (n == 1 || (free < 0 && !len_zero(free))))
     align = FlexAlignContent::FlexStart;

@@ -1094,7 +1094,7 @@ Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockCont
       list_offset(e) != 0 || length_value(p.text_indent) != 0 || it(id).children.empty())
     return general();
   // 2. Only when the content width is not positive.
-  calc_outlines(id, context.width.value);
+  calc_outlines(id, context.outline_width());
   const ContainingBlockContext s = calculate_containing_block_context(id, context);
   if (len_gt(s.content_width.value, 0)) return general();
   // 3. Every child a text that may break anywhere; the widest narrowest piece.

@@ -12,6 +12,7 @@
 // behind a pointer that only boxes of that kind carry, so a block box stays small.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,9 +71,19 @@ inline constexpr uint32_t kNoWidthLimits = 8;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {
-  int32_t depth = 0;
-  uint32_t size_mode = 0;
+  // The nesting of contexts follows the render depth, which a bound far below 2^15 keeps.
+  int16_t depth = 0;
+  uint16_t size_mode = 0;
   TypedLength width, content_width, min_width, max_width, height, min_height, max_height;
+  // Set when the box's percentage margins and padding resolve against another width than the
+  // value of `width`: a flex item laid out at its own width takes them from its container's.
+  // Not a number when unset.
+  float outline_base = std::numeric_limits<float>::quiet_NaN();
+  bool has_outline_base() const { return outline_base == outline_base; }
+  float outline_width() const { return has_outline_base() ? outline_base : width.value; }
+  bool same_outline_base(const ContainingBlockContext& o) const {
+    return has_outline_base() ? outline_base == o.outline_base : !o.has_outline_base();
+  }
 };
 
 // The result of one render, keyed by the context it was made in. `complete` is false when the

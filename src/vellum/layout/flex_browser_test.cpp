@@ -1,0 +1,407 @@
+// Flex items laid out as the browser lays them out: each row is a reduced page and the box that
+// Debian's headless Chromium gives its element (500 px viewport, no body margin), as the border
+// box within its parent's content box, recorded once with tools/oracle/element_boxes.mjs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+struct BoxCase {
+  const char* name;
+  const char* markup;
+  const char* css;
+  const char* id;
+  Position expected;
+};
+
+// The browser keeps lengths on a 1/64 px grid; ours are floats.
+constexpr float kGrid = 1.0f / 64;
+
+bool near(float a, float b) { return std::fabs(a - b) <= kGrid; }
+
+template <size_t N>
+void run(const BoxCase (&cases)[N]) {
+  for (const BoxCase& c : cases) {
+    LayoutPage p;
+    p.load(c.markup, c.css);
+    p.layout(500);
+    const Position b = p.lx().border_box(p.box(c.id));
+    const Position& e = c.expected;
+    EXPECT_TRUE(near(b.x, e.x) && near(b.y, e.y) && near(b.width, e.width) &&
+                near(b.height, e.height))
+        << c.name << ": " << b.x << " " << b.y << " " << b.width << " " << b.height << ", not "
+        << e.x << " " << e.y << " " << e.width << " " << e.height;
+  }
+}
+
+TEST(FlexBrowserBoxes, RelativeOffsetsMoveItems) {
+  const BoxCase cases[] = {
+      {"a relative item of a row moves by left and top",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:100px;height:50px} #a,#b{width:10px;height:10px} "
+       "#a{position:relative;top:12px;left:10px}",
+       "a",
+       {10, 12, 10, 10}},
+      {"right and bottom move a column item back",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a,#b{width:10px;height:10px} "
+       "#b{position:relative;right:4px;bottom:3px}",
+       "b",
+       {-4, 7, 10, 10}},
+      {"a stretched relative item moves too",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;height:50px} #a{width:10px;position:relative;left:5px;top:6px}",
+       "a",
+       {5, 6, 10, 50}},
+      {"top % of an auto-height container is 0",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px} #a{width:10px;height:10px;position:relative;top:50%;left:10%}",
+       "a",
+       {10, 0, 10, 10}},
+      {"top % of a definite container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;height:40px} "
+       "#a{width:10px;height:10px;position:relative;top:50%}",
+       "a",
+       {0, 20, 10, 10}},
+      {"bottom % of a definite column container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px;height:60px} "
+       "#a{height:10px;position:relative;bottom:50%}",
+       "a",
+       {0, -30, 100, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatioSizesItems) {
+  const BoxCase cases[] = {
+      {"row item: width from height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px} #a{height:50px;aspect-ratio:2}",
+       "a",
+       {0, 0, 100, 50}},
+      {"row item: max-height holds the height its width gives",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px;align-items:flex-start} "
+       "#a{flex:none;width:100px;aspect-ratio:1;max-height:30px}",
+       "a",
+       {0, 0, 100, 30}},
+      {"row item: min-height raises the height its width comes from",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px;align-items:flex-start} "
+       "#a{height:20px;aspect-ratio:2;min-height:30px}",
+       "a",
+       {0, 0, 60, 30}},
+      {"column item: height from stretched width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px} #a{aspect-ratio:4}",
+       "a",
+       {0, 0, 200, 50}},
+      {"column item: height from width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px;align-items:flex-start} "
+       "#a{width:80px;aspect-ratio:2}",
+       "a",
+       {0, 0, 80, 40}},
+      {"column item: width from height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px;align-items:flex-start} "
+       "#a{height:30px;aspect-ratio:2}",
+       "a",
+       {0, 0, 60, 30}},
+      {"column item: max-width holds the stretched width its height comes from",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px} #a{aspect-ratio:2;max-width:60px}",
+       "a",
+       {0, 0, 60, 30}},
+      {"column item: a content-box ratio leaves out the padding",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px} #a{aspect-ratio:2;padding:10px}",
+       "a",
+       {0, 0, 200, 110}},
+      {"column item: a border-box ratio holds the padding",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px} "
+       "#a{aspect-ratio:2;box-sizing:border-box;padding:10px}",
+       "a",
+       {0, 0, 200, 100}},
+      {"column item: the ratio gives the flex base size, the next item follows",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:200px;height:300px} #a{aspect-ratio:2} "
+       "#b{height:10px}",
+       "b",
+       {0, 100, 200, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentHeightsOfItems) {
+  const BoxCase cases[] = {
+      {"a child's 100% of a stretched item of a 100px row",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:100px;height:100px} #a{width:50px} #b{height:100%}",
+       "b",
+       {0, 0, 50, 100}},
+      {"height 50% of an item in an auto-height row is auto",
+       "<div id=o><div id=c><div id=a><div id=b></div></div></div></div>",
+       "#o{height:200px} #c{display:flex;width:100px} #a{width:50px;height:50%} #b{height:15px}",
+       "a",
+       {0, 0, 50, 15}},
+      {"min-height 50% of an item in an auto-height row is auto",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{height:200px} #c{display:flex;width:100px;align-items:flex-start} "
+       "#a{width:50px;height:10px;min-height:50%}",
+       "a",
+       {0, 0, 50, 10}},
+      {"max-height 5% of an item in an auto-height row is none",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{height:200px} #c{display:flex;width:100px;align-items:flex-start} "
+       "#a{width:50px;height:30px;max-height:5%}",
+       "a",
+       {0, 0, 50, 30}},
+      {"height 50% of a column item in an auto-height column is auto",
+       "<div id=o><div id=c><div id=a><div id=b></div></div></div></div>",
+       "#o{height:200px} #c{display:flex;flex-direction:column;width:100px} #a{height:50%} "
+       "#b{height:15px}",
+       "a",
+       {0, 0, 100, 15}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, FreeSpaceIsSharedOnContentSizes) {
+  const BoxCase cases[] = {
+      {"border-box flex 1 and 2 with borders share content sizes (first)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:368px;gap:8px} #a,#b{box-sizing:border-box;border:2px "
+       "solid;height:10px} #a{flex:1} #b{flex:2}",
+       "a",
+       {0, 0, 121.3281, 10}},
+      {"border-box flex 1 and 2 with borders share content sizes (second)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:368px;gap:8px} #a,#b{box-sizing:border-box;border:2px "
+       "solid;height:10px} #a{flex:1} #b{flex:2}",
+       "b",
+       {129.3281, 0, 238.6719, 10}},
+      {"border-box items shrink on their content sizes (first)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:250px} #a,#b{box-sizing:border-box;padding:0 "
+       "10px;height:10px;min-width:0} #a{width:120px} #b{width:200px}",
+       "a",
+       {0, 0, 95, 10}},
+      {"border-box items shrink on their content sizes (second)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:250px} #a,#b{box-sizing:border-box;padding:0 "
+       "10px;height:10px;min-width:0} #a{width:120px} #b{width:200px}",
+       "b",
+       {95, 0, 155, 10}},
+      {"border-box basis in a column",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;height:200px;width:50px} "
+       "#a,#b{box-sizing:border-box;border:5px solid} #a{flex:1 1 40px} #b{flex:1 1 0}",
+       "b",
+       {0, 115, 50, 85}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, InlineAutoMarginsOfColumnItems) {
+  const BoxCase cases[] = {
+      {"margin 0 auto centres a column item",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:500px} #a{margin:0 "
+       "auto;width:120px;height:10px}",
+       "a",
+       {190, 0, 120, 10}},
+      {"margin-left auto pushes a column item to the end",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:300px} "
+       "#a{margin-left:auto;width:100px;height:10px}",
+       "a",
+       {200, 0, 100, 10}},
+      {"an auto-width column item with auto margins shrinks to fit",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:300px} #a{margin:0 auto} "
+       "#b{width:40px;height:10px}",
+       "a",
+       {130, 0, 40, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ItemsHoldTheirLastChildsMargin) {
+  const BoxCase cases[] = {
+      {"an item holds its last child's bottom margin",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:100px;align-items:flex-start} #a{width:50px} #b{margin:10px "
+       "0;height:20px}",
+       "a",
+       {0, 0, 50, 40}},
+      {"a column item holds its last child's bottom margin",
+       "<div id=c><div id=a><div id=b></div></div><div id=d></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #b{margin:10px 0;height:20px} "
+       "#d{height:5px}",
+       "d",
+       {0, 40, 100, 5}},
+      {"the item keeps its child's bottom margin inside and its own outside",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:100px;align-items:flex-start} #a{width:50px;margin-bottom:7px} "
+       "#b{margin-bottom:10px;height:20px}",
+       "a",
+       {0, 0, 50, 30}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentOutlinesResolveAgainstTheContainer) {
+  const BoxCase cases[] = {
+      {"margin 10% of a row item is 10% of the container width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px;align-items:flex-start} #a{margin:10%;height:10px;flex:1}",
+       "a",
+       {40, 40, 320, 10}},
+      {"margin 10% of an auto-width row item",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:400px;align-items:flex-start} #a{margin:10%} "
+       "#b{width:20px;height:10px}",
+       "a",
+       {40, 40, 20, 10}},
+      {"padding 5% of a column item",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:400px} "
+       "#a{padding:5%;margin-left:10%;height:10px}",
+       "a",
+       {40, 0, 360, 50}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, IntrinsicWidthsLeaveOutPercentagesAndShrinkableBases) {
+  const BoxCase cases[] = {
+      {"an inline-flex with a 50% child",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{width:400px} #c{display:inline-flex;height:10px} #a{width:50%;height:10px}",
+       "c",
+       {0, 0, 0, 10}},
+      {"flex-basis 80px without content",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{width:400px} #c{display:inline-flex;height:10px} #a{flex-basis:80px}",
+       "c",
+       {0, 0, 0, 10}},
+      {"a float around a flex with a 50% child",
+       "<div id=o><div id=c><div id=a></div><div id=b></div></div></div>",
+       "#o{width:400px} #c{float:left;display:flex;height:10px} #a{width:50%;height:10px} "
+       "#b{width:30px;height:10px}",
+       "c",
+       {0, 0, 30, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, StretchFillsTheUsedCrossSize) {
+  const BoxCase cases[] = {
+      {"border-box container with a height: the item fills its content box",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;box-sizing:border-box;height:100px;padding:5px;border:5px "
+       "solid;width:100px} #a{width:10px}",
+       "a",
+       {0, 0, 10, 80}},
+      {"container min-height % stretches",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{height:200px} #c{display:flex;min-height:25%;width:100px} #a{width:10px}",
+       "a",
+       {0, 0, 10, 50}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentSizesOfStretchedItems) {
+  const BoxCase cases[] = {
+      {"width 50% of a column item with padding",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:480px} #a{width:50%;padding:0 "
+       "20px;height:10px}",
+       "a",
+       {0, 0, 280, 10}},
+      {"max-width 50% of a stretched column item with margins",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:400px} #a{max-width:50%;margin:0 20px;border:0 "
+       "solid;border-left-width:10px;height:10px}",
+       "a",
+       {20, 0, 210, 10}},
+      {"height 50% of a row item with padding",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:100px;width:200px} #a{height:50%;padding:10px 0;width:10px}",
+       "a",
+       {0, 0, 10, 70}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingSingleLinesAndNegativeFreeSpace) {
+  const BoxCase cases[] = {
+      {"wrap-reverse flips a single line",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;width:100px;height:80px} #a{width:10px;height:10px}",
+       "a",
+       {0, 70, 10, 10}},
+      {"align-content center on a single wrapping line",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;align-content:center;width:100px;height:80px} "
+       "#a{width:10px;height:10px}",
+       "a",
+       {0, 35, 10, 10}},
+      {"an overflowing single wrapping line starts at the cross start",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;align-content:center;width:100px;height:20px} "
+       "#a{width:10px;height:72px}",
+       "a",
+       {0, -26, 10, 72}},
+      {"align-content flex-end on a single wrapping line",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;align-content:flex-end;width:100px;height:80px} "
+       "#a{width:10px;height:10px}",
+       "a",
+       {0, 70, 10, 10}},
+      {"space-evenly with negative free space starts at 0",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;justify-content:space-evenly;width:100px} "
+       "#a,#b{width:60px;height:10px;flex-shrink:0}",
+       "a",
+       {0, 0, 60, 10}},
+      {"cross auto margins of an item taller than its line act as 0",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;height:20px} #a{margin:auto 0;width:10px;height:50px}",
+       "a",
+       {0, 0, 10, 50}},
+      {"inline auto margins of a column item wider than the line act as 0",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a{margin:0 "
+       "auto;width:160px;height:10px}",
+       "a",
+       {0, 0, 160, 10}},
+      {"align-content does not move the line of a nowrap container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;align-content:center;width:100px;height:80px} "
+       "#a{width:10px;height:10px;align-self:flex-start}",
+       "a",
+       {0, 0, 10, 10}},
+      {"a column wrap-reverse item of a set width sits at the line's right",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-flow:column wrap-reverse;width:100px;height:50px} "
+       "#a{width:10px;height:10px}",
+       "a",
+       {90, 0, 10, 10}},
+  };
+  run(cases);
+}
+}  // namespace
+}  // namespace vellum::layout
