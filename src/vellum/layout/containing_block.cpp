@@ -81,12 +81,11 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
   const bool flex_parent = pp && is_flex_display(pp->display);
   // A percentage of a containing block whose height depends on its content is auto (for
-  // heights and minimum heights) or none (maximum heights); flex and grid items and boxes out
-  // of the flow have their own containing blocks.
+  // heights and minimum heights) or none (maximum heights); flex items and boxes out of the
+  // flow have their own containing blocks, and a grid item's area is definite once its grid
+  // hands it a height.
   const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
-                          !(pp && (is_flex_display(pp->display) ||
-                                   pp->display == StyleDisplay::Grid ||
-                                   pp->display == StyleDisplay::InlineGrid));
+                          !(pp && is_flex_display(pp->display));
   auto percent_of_indefinite = [&](const CssLength& l) {
     return indefinite && !l.is_predefined() &&
            (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
@@ -238,7 +237,8 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p);
+         p.float_side == ElementFloat::None && !is_flex_item(id) && !render_is_root(id) &&
+         !clips_or_contains(p);
 }
 
 bool Layout::is_flex_item(RenderItemId id) {

@@ -4,6 +4,7 @@
 // what is left; rows size from the items' rendered heights, with fr rows only under a definite
 // height.
 #include <algorithm>
+#include <tuple>
 
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -43,6 +44,66 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
   }
   for (size_t k = 0; k < flex.size(); ++k)
     if (!flagged[k]) tracks[flex[k]].base = raise(tracks[flex[k]].base, tracks[flex[k]].fr * leftover);
+}
+
+bool is_percentage(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// The base a track sizes from; `intrinsic_base` when asked for, else `base`.
+float base_of(const GridTrack& t, bool intrinsic) { return intrinsic ? t.intrinsic_base : t.base; }
+
+// Find the size of an fr (CSS Grid): what `space` leaves per fr to the flexible tracks of
+// [first, end) once the other tracks' bases and `gaps` are taken out; a flexible track whose
+// base is more than its share is treated as inflexible and the share found again.
+float find_fr_size(const std::vector<GridTrack>& tracks, size_t first, size_t end, float space,
+                   bool intrinsic) {
+  float fr = -1;  // no track is treated as inflexible in the first round
+  for (int round = 0; round < 16; ++round) {
+    float leftover = space, factors = 0;
+    bool dropped = false;
+    for (size_t n = first; n < end; ++n) {
+      const GridTrack& t = tracks[n];
+      if (t.collapsed) continue;
+      const float b = base_of(t, intrinsic);
+      if (t.max_kind == K::Flex && !(fr >= 0 && len_gt(b, t.fr * fr))) {
+        factors += t.fr;
+      } else {
+        leftover -= b;
+        dropped = dropped || t.max_kind == K::Flex;
+      }
+    }
+    const float next = leftover / (factors > 1 ? factors : 1);
+    if (round > 0 && len_eq(next, fr)) return next;
+    fr = next;
+    (void)dropped;
+  }
+  return fr;
+}
+
+// The flex fraction of flexible tracks in indefinite space (CSS Grid, "expand flexible tracks"):
+// the largest of each flexible track's base per fr (its base when its factor is below 1) and,
+// for each item crossing a flexible track, the size of an fr with its contribution as the
+// space to fill. `span` gives an item's first track, its span and its contribution.
+template <typename Items, typename Span>
+float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items& items,
+                               float gap, bool intrinsic, Span span) {
+  float fraction = 0;
+  for (const GridTrack& t : tracks)
+    if (!t.collapsed && t.max_kind == K::Flex)
+      fraction = std::max(fraction, base_of(t, intrinsic) / (t.fr > 1 ? t.fr : 1));
+  for (const auto& i : items) {
+    const auto [first, count, contribution] = span(i);
+    const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);
+    bool crosses = false;
+    for (size_t n = static_cast<size_t>(first); n < end; ++n)
+      crosses = crosses || (!tracks[n].collapsed && tracks[n].max_kind == K::Flex);
+    if (!crosses) continue;
+    const float space = contribution - gap * static_cast<float>(count - 1);
+    fraction = std::max(fraction, find_fr_size(tracks, static_cast<size_t>(first), end, space,
+                                               intrinsic));
+  }
+  return fraction;
 }
 
 }  // namespace
@@ -174,12 +235,29 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     x += t.base;
   }
   g.column_lines.push_back(x);
-  // 10. The container's widths.
+  // 10. The container's widths, as if its width were indefinite: a percentage track counts as
+  // auto, and flexible tracks take the flex fraction of the max-content size (none under a
+  // min-content constraint).
+  for (GridTrack& t : cols) {
+    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    t.intrinsic_base = std::max(fixed_min ? resolve_length(t.min, w) : 0.0f, t.min_content);
+  }
+  const float fraction = indefinite_flex_fraction(
+      cols, g.items, gap, true, [](const GridItem& i) {
+        return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
+      });
   float preferred = 0, minimum = 0;
   for (const GridTrack& t : cols) {
     if (t.collapsed) continue;
-    const float l = t.min_kind == K::Length ? resolve_length(t.min, w) : 0;
-    const float m = t.max_kind == K::Length ? resolve_length(t.max, w) : t.max_content;
+    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    const float l = fixed_min ? resolve_length(t.min, w) : 0;
+    if (t.max_kind == K::Flex) {
+      preferred += std::max(t.intrinsic_base, fraction * t.fr);
+      minimum += t.intrinsic_base;
+      continue;
+    }
+    const bool fixed_max = t.max_kind == K::Length && !is_percentage(t.max);
+    const float m = fixed_max ? resolve_length(t.max, w) : t.max_content;
     preferred += std::max(l, m);
     minimum += std::max(l, t.min_content);
   }
@@ -197,6 +275,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   std::vector<GridTrack>& rows = g.rows;
   const size_t b = static_cast<size_t>(g.explicit_row_count);
   const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
+  bool percentage_rows = false;
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
@@ -209,6 +288,17 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       t.fr = s->fr;
       t.min_kind = s->min_kind;
       t.max_kind = s->max_kind;
+    }
+    // A percentage of an indefinite height is auto.
+    if (!g.has_definite_height) {
+      if (t.min_kind == K::Length && is_percentage(t.min)) {
+        t.min_kind = K::Auto;
+        percentage_rows = true;
+      }
+      if (t.max_kind == K::Length && is_percentage(t.max)) {
+        t.max_kind = K::Auto;
+        percentage_rows = true;
+      }
     }
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
     if (t.max_kind == K::Length) t.base = raise(t.base, resolve_length(t.max, h));
@@ -239,19 +329,35 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     }
   }
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
-  // 5. Flexible rows share the definite height.
-  if (g.has_definite_height && !rows.empty()) {
-    float fixed = h - gaps;
+  // 5. Flexible rows share the definite height; under an auto height they take the flex
+  // fraction of their items' heights, and share a definite min-height they fall short of.
+  auto share_flexible = [&](float room) {
+    float fixed = room - gaps;
     for (const GridTrack& t : rows)
       if (t.max_kind != K::Flex) fixed -= t.base;
     size_flexible(rows, fixed);
-  }
-  // 6. Free space by align-content.
-  float offset = 0, spacing = 0;
-  if (g.has_definite_height && !rows.empty()) {
+  };
+  auto rows_sum = [&] {
     float sum = gaps;
     for (const GridTrack& t : rows) sum += t.base;
-    const float free = h - sum;
+    return sum;
+  };
+  if (g.has_definite_height && !rows.empty()) {
+    share_flexible(h);
+  } else if (!rows.empty()) {
+    const float fraction = indefinite_flex_fraction(
+        rows, g.items, gap, false, [](const GridItem& i) {
+          return std::tuple<int32_t, int32_t, float>{i.row, i.row_span, i.rendered_height};
+        });
+    for (GridTrack& t : rows)
+      if (t.max_kind == K::Flex) t.base = raise(t.base, fraction * t.fr);
+    if (len_gt(g.min_height, rows_sum())) share_flexible(g.min_height);
+  }
+  // 6. Free space by align-content, in the definite height or min-height.
+  float offset = 0, spacing = 0;
+  const float room = g.has_definite_height ? h : g.min_height;
+  if (len_gt(room, 0) && !rows.empty()) {
+    const float free = room - rows_sum();
     if (free >= kTolerance) {
       const float n = static_cast<float>(rows.size());
       switch (p.align_content) {
@@ -285,6 +391,17 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
+  // 8. Percentage rows of an auto height size the grid as auto rows; the rows are then sized
+  // again with the percentages of the height that gave it, which the grid keeps.
+  if (percentage_rows) {
+    float height = g.row_lines.back();
+    if (len_gt(g.min_height, height)) height = g.min_height;
+    g.has_definite_height = true;
+    g.definite_height = height;
+    grid_size_rows(id, g);
+    g.has_definite_height = false;
+    g.used_height = height;
+  }
 }
 
 }  // namespace vellum::layout

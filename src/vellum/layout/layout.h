@@ -482,6 +482,9 @@ class Layout {
   float render_offset_height(RenderItemId id);
 
   // --- Grid layout (render_grid.cpp, grid_tracks.cpp) ---
+  // The content width that a set height gives an auto-width box through its aspect ratio,
+  // held to its own fixed min-width and max-width; none without a ratio or such a height.
+  std::optional<float> aspect_ratio_width(RenderItemId id);
   Widths grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   void grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g);

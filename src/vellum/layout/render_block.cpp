@@ -24,6 +24,25 @@ int32_t textarea_rows(std::optional<std::string_view> attr) {
 
 }  // namespace
 
+std::optional<float> Layout::aspect_ratio_width(RenderItemId id) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  auto fixed = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+  };
+  if (!(p.aspect_ratio > 0) || !p.width.is_predefined() || p.width.predef() != 0 ||
+      !fixed(p.height))
+    return std::nullopt;
+  // The ratio holds between the widths and heights of the box that box-sizing names.
+  const Units u = units();
+  const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+  float w = clamp_px(u.to_pixels(p.height, p.font_metrics, 0) * p.aspect_ratio) - ph;
+  if (fixed(p.max_width)) w = len_min(w, u.to_pixels(p.max_width, p.font_metrics, 0) - ph);
+  if (fixed(p.min_width)) w = len_max(w, u.to_pixels(p.min_width, p.font_metrics, 0) - ph);
+  (void)pv;
+  return len_lt(w, 0) ? 0.0f : w;
+}
+
 Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                                 float y, FormattingContext* fmt, bool second_pass) {
   const ElementId e = it(id).element;
@@ -217,7 +236,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const float sw = natural.first, sh = natural.second;
   if (doc.el(e).kind == ElementKind::image) note_image_size_read(id, natural);
   // 1. Outlines against the context's width; the content size at the offset.
-  calc_outlines(id, context.width.value);
+  if (!(context.size_mode & kOutlinesResolved)) calc_outlines(id, context.width.value);
   {
     RenderItem& r = it(id);
     r.pos = {x, y, sw, sh};

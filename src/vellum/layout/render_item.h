@@ -67,6 +67,9 @@ inline constexpr uint32_t kExactWidth = 1;
 inline constexpr uint32_t kExactHeight = 2;
 inline constexpr uint32_t kContentSize = 4;
 inline constexpr uint32_t kNoWidthLimits = 8;
+// The caller has resolved the box's margins, padding and borders against its containing block
+// (a grid area wider than the width it imposes); the render keeps them.
+inline constexpr uint32_t kOutlinesResolved = 16;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {
