@@ -201,9 +201,14 @@ std::pair<float, float> Layout::relative_offset(const CssProperties& p,
   if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, context.width.value);
   else if (!p.offsets.right.is_predefined())
     dx = -resolve_length(p.offsets.right, context.width.value);
-  if (!p.offsets.top.is_predefined()) dy = resolve_length(p.offsets.top, context.height.value);
-  else if (!p.offsets.bottom.is_predefined())
-    dy = -resolve_length(p.offsets.bottom, context.height.value);
+  // A percentage of a height that depends on the content is auto.
+  auto set = [&](const CssLength& l) {
+    return !l.is_predefined() &&
+           !(context.height.is(LengthKind::Auto) &&
+             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc));
+  };
+  if (set(p.offsets.top)) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (set(p.offsets.bottom)) dy = -resolve_length(p.offsets.bottom, context.height.value);
   return {dx, dy};
 }
 
