@@ -198,9 +198,10 @@ float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
 std::pair<float, float> Layout::relative_offset(const CssProperties& p,
                                                 const ContainingBlockContext& context) {
   float dx = 0, dy = 0;
-  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, context.width.value);
-  else if (!p.offsets.right.is_predefined())
-    dx = -resolve_length(p.offsets.right, context.width.value);
+  // Percentages are of the containing block's content width.
+  const float w = context.content_width.value;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, w);
+  else if (!p.offsets.right.is_predefined()) dx = -resolve_length(p.offsets.right, w);
   // A percentage of a height that depends on the content is auto.
   auto set = [&](const CssLength& l) {
     return !l.is_predefined() &&
@@ -224,7 +225,8 @@ void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext&
 namespace {
 bool clips_or_contains(const CssProperties& p) {
   const Overflow o = p.overflow;
-  return p.flow_root || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+  // A table cell, like these, holds its children's margins (it starts a formatting context).
+  return p.flow_root || p.display == StyleDisplay::TableCell || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
          (p.contain & (0x04u | 0x10u)) != 0;
 }
 }  // namespace

@@ -888,7 +888,11 @@ void Layout::table_row_baseline(TableGrid& g, int32_t r) {
     const float shift = b.kind == RenderItemKind::InlineContext
                             ? (b.inline_context ? b.inline_context->vertical_shift : 0)
                             : b.vertical_shift;
-    const float base = get_first_baseline(*cell.cell_box) - shift;
+    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content
+    // (which no alignment moves).
+    const std::optional<float> line = line_baseline(*cell.cell_box, false);
+    const float base = line ? *line - shift
+                            : b.margins.top + b.borders.top + b.padding.top + b.pos.height;
     if (!std::isfinite(base)) continue;
     cell.baseline = std::clamp(base, 0.0f, kMaxCellHeight);
     row.baseline = std::max(row.baseline, cell.baseline);
@@ -896,8 +900,11 @@ void Layout::table_row_baseline(TableGrid& g, int32_t r) {
   if (row.baseline < 0) return;
   for (const TableCell& cell : g.cells[r]) {
     if (cell.baseline < 0) continue;
-    const float h = std::min(row.baseline - cell.baseline + table_cell_height(*cell.cell_box),
-                             kMaxCellHeight);
+    // The content moves down within the cell: its set height need not grow with it.
+    const RenderItemId box = *cell.cell_box;
+    const float h = std::min(
+        std::max(row.baseline - cell.baseline + margin_box_height(box), table_cell_height(box)),
+        kMaxCellHeight);
     if (len_gt(h, row.height)) row.height = h;
   }
 }

@@ -40,7 +40,8 @@ Position border_box(LayoutPage& p, const char* id) {
 
 void expect_boxes(const SizingCase& c) {
   LayoutPage p;
-  p.load(c.markup, c.css);
+  // In standards mode, as the browser laid the pages out.
+  p.load(std::string("<!doctype html>") + c.markup, c.css);
   p.layout(500);
   for (const Box& b : c.boxes) {
     const std::string got = text(border_box(p, b.id)), want = text(b.expected);
