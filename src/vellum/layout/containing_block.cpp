@@ -145,6 +145,19 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   return out;
 }
 
+float Layout::percentage_outlines_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  auto part = [](const CssLength& l, float used) {
+    return !l.is_predefined() &&
+                   (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+               ? used
+               : 0.0f;
+  };
+  return part(p.margins.left, r.margins.left) + part(p.margins.right, r.margins.right) +
+         part(p.paddings.left, r.padding.left) + part(p.paddings.right, r.padding.right);
+}
+
 float Layout::box_sizing_width(RenderItemId id) {
   const RenderItem& r = it(id);
   if (css(r.element).box_sizing != BoxSizing::BorderBox) return 0;

@@ -116,6 +116,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   for (GridTrack& t : cols) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, w) : 0;
     t.limit = 0;
+    t.limit_set = t.max_kind == K::Length;
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
   // 2. Single-span items.
@@ -132,6 +133,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       t.limit = raise(t.limit, i.max_content_width);
     else if (t.max_kind == K::MinContent)
       t.limit = raise(t.limit, i.min_content_width);
+    t.limit_set = true;
   }
   // 3. Spanning items raise the bases of their growable columns.
   for (const GridItem& i : g.items) {
@@ -151,9 +153,29 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       if (grows(cols[c])) ++growable;
     }
     if (growable == 0 || !len_lt(sum, i.min_content_width)) continue;
-    const float share = (i.min_content_width - sum) / static_cast<float>(growable);
-    for (size_t c = first; c < end; ++c)
-      if (grows(cols[c])) cols[c].base += share;
+    // The extra space goes in equal shares to the tracks below their growth limits (a track
+    // that no single-span item sized has no limit), each up to its limit; what is left goes
+    // to every growable track alike.
+    float extra = i.min_content_width - sum;
+    auto room = [](const GridTrack& t) {
+      return t.limit_set ? std::max(t.limit - t.base, 0.0f) : kMaxPixels;
+    };
+    for (int pass = 0; pass < 8 && len_gt(extra, 0); ++pass) {
+      size_t open = 0;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c]) && len_gt(room(cols[c]), 0)) ++open;
+      if (open == 0) break;
+      const float share = extra / static_cast<float>(open);
+      for (size_t c = first; c < end; ++c) {
+        if (!grows(cols[c]) || !len_gt(room(cols[c]), 0)) continue;
+        const float add = std::min(share, room(cols[c]));
+        cols[c].base += add;
+        extra -= add;
+      }
+    }
+    if (len_gt(extra, 0))
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c])) cols[c].base += extra / static_cast<float>(growable);
   }
   // 4. Collapsed columns take no room; the others' limits reach at least their bases.
   size_t open = 0;
@@ -261,7 +283,8 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     preferred += std::max(l, m);
     minimum += std::max(l, t.min_content);
   }
-  if (open > 1) {
+  // A percentage gap counts as 0, as the tracks' percentages do.
+  if (open > 1 && !is_percentage(css(it(id).element).column_gap)) {
     preferred += gaps;
     minimum += gaps;
   }

@@ -490,6 +490,9 @@ class Layout {
   // where the container's alignment puts it, given its margin-box size.
   void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
                             float& y);
+  // The used widths of a box's horizontal margins and padding that are percentages of its
+  // containing block's width.
+  float percentage_outlines_width(RenderItemId id);
   // The content width that a set height gives an auto-width box through its aspect ratio,
   // held to its own fixed min-width and max-width; none without a ratio or such a height.
   std::optional<float> aspect_ratio_width(RenderItemId id);

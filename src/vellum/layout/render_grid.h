@@ -22,6 +22,7 @@ struct GridTrack {
   float limit = 0;  // growth limit
   float max_content = 0, min_content = 0;  // of the items spanning only this column
   float intrinsic_base = 0;  // the base before the available space is shared out
+  bool limit_set = false;    // a fixed maximum or a single-span item gave the growth limit
   bool from_repeat = false;
   bool occupied = false;
   bool collapsed = false;  // an auto-fit column no item spans: size 0, no gaps

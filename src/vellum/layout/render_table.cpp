@@ -496,8 +496,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   else table_separate_borders(id, g);
   const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const Edges borders = it(id).borders;
-  // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves).
-  const float h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
+  // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
+  // none in a table without columns, as browsers drop it).
+  const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -570,6 +571,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
+  // A table without columns keeps a set width.
+  if (cols == 0 && !self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
   const bool held = !fixed && cols > 0;
@@ -597,8 +600,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
   g.calc_horizontal_positions(sx);
-  // 10. Vertical spacing.
-  const float v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
+  // 10. Vertical spacing (none without columns, as across).
+  const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
@@ -628,8 +631,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
     g.calc_rows_height(row_target, row_target + inner, sy);
     g.calc_vertical_positions(sy);
-    // 14. Place the cells: the table height.
-    t = table_place_cells(g) + sy;
+    // 14. Place the cells: the table height; a table without columns is as tall as it is set.
+    t = cols == 0 ? std::max(row_target, 0.0f) : table_place_cells(g) + sy;
     // Row boxes at the table's content origin; each keeps its rectangle across the columns,
     // from its top to its bottom (set with the top captions below).
     for (int32_t r = 0; r < rows; ++r)
