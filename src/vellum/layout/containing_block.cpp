@@ -35,6 +35,15 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   r.padding.right = box_edge_length(p.paddings.right, base);
   r.padding.top = box_edge_length(p.paddings.top, base);
   r.padding.bottom = box_edge_length(p.paddings.bottom, base);
+  auto percentage = [](const CssLength& l) {
+    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+  };
+  r.percentage_outlines = percentage(p.margins.left) || percentage(p.margins.right) ||
+                          percentage(p.margins.top) || percentage(p.margins.bottom) ||
+                          percentage(p.paddings.left) || percentage(p.paddings.right) ||
+                          percentage(p.paddings.top) || percentage(p.paddings.bottom);
+  r.auto_margins = p.margins.left.is_predefined() || p.margins.right.is_predefined() ||
+                   p.margins.top.is_predefined() || p.margins.bottom.is_predefined();
   // The table settles the borders of its cells and its own under collapsed borders.
   if (r.collapsed_border_sides & kHalfCollapsedBorders) return;
   r.borders.left = resolve_length(p.borders.left.width, base);
@@ -239,7 +248,8 @@ namespace {
 bool clips_or_contains(const CssProperties& p) {
   const Overflow o = p.overflow;
   // A table cell, like these, holds its children's margins (it starts a formatting context).
-  return p.flow_root || p.display == StyleDisplay::TableCell || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+  return p.flow_root || p.display == StyleDisplay::TableCell || o == Overflow::Hidden ||
+         o == Overflow::Scroll || o == Overflow::Auto ||
          (p.contain & (0x04u | 0x10u)) != 0;
 }
 }  // namespace

@@ -94,6 +94,13 @@ float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items
       fraction = std::max(fraction, base_of(t, intrinsic) / (t.fr > 1 ? t.fr : 1));
   for (const auto& i : items) {
     const auto [first, count, contribution] = span(i);
+    if (count == 1) {
+      // One track: its share is the contribution per fr (a base above it is counted above).
+      const GridTrack& t = tracks[static_cast<size_t>(first)];
+      if (!t.collapsed && t.max_kind == K::Flex)
+        fraction = std::max(fraction, contribution / (t.fr > 1 ? t.fr : 1));
+      continue;
+    }
     const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);
     bool crosses = false;
     for (size_t n = static_cast<size_t>(first); n < end; ++n)

@@ -470,9 +470,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
     if (static_x || static_y) {
       float ax = 0, ay = 0;
-      flex_static_position(box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-                           vy.content + vy.margin_start + vy.margin_end + vertical.pad_border,
-                           ax, ay);
+      flex_static_position(
+          box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
       if (static_x) hx.edge += ax;
       if (static_y) vy.edge += ay;
     }

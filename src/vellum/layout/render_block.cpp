@@ -54,7 +54,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // max-height) is a minimum height, which taller content exceeds.
   const bool ratio = p.aspect_ratio > 0;
   // The width a set height gives, or -1.
-  const float ratio_width = (context.size_mode & kExactWidth) ? -1.0f : aspect_ratio_width(id).value_or(-1.0f);
+  const float ratio_width =
+      (context.size_mode & kExactWidth) ? -1.0f : aspect_ratio_width(id).value_or(-1.0f);
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);

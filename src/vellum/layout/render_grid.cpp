@@ -43,9 +43,10 @@ bool is_percentage(const CssLength& l) {
 
 // An item whose height, min-height or max-height is a percentage of its area's height, which
 // is known only once the rows are sized: it is sized for the rows as if that were auto and
-// rendered once more in its area.
-bool reads_area_height(const CssProperties& p) {
-  return is_percentage(p.height) || is_percentage(p.min_height) || is_percentage(p.max_height);
+// rendered once more in its area. (A box whose subtree reads no auto height has none.)
+bool reads_area_height(const RenderItem& r, const CssProperties& p) {
+  return !r.auto_height_unread &&
+         (is_percentage(p.height) || is_percentage(p.min_height) || is_percentage(p.max_height));
 }
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -88,7 +89,8 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.column_gap = grid_gap(p.column_gap, w);
   // 3. The definite height (the context's is already the content box's), held to max-height
   // then min-height; an auto height keeps a definite min-height for its rows to fill.
-  g.has_definite_height = !context.height.is(LengthKind::Auto) && context.height.value >= kTolerance;
+  g.has_definite_height =
+      !context.height.is(LengthKind::Auto) && context.height.value >= kTolerance;
   const bool has_min = !context.min_height.is(LengthKind::None);
   const bool has_max = !context.max_height.is(LengthKind::None);
   float h = g.has_definite_height ? context.height.value : 0;
@@ -351,14 +353,20 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width, which the item's percentage margins and padding resolve against.
     const float w = grid_area_width(g, i.column, i.column_span);
-    calc_outlines(i.item, w);
+    // Percentage margins and padding are of the area, which an exact-width render of the item
+    // does not know: the grid resolves them and the render keeps them.
+    const uint32_t outlines = it(i.item).percentage_outlines ? kOutlinesResolved : 0;
+    if (outlines != 0) calc_outlines(i.item, w);
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
     if (p.width.is_predefined()) {
       // 2. Width auto: stretched to the area; fit to the max-content width under another
       // justification or an auto margin; from a set height through an aspect ratio.
-      const bool auto_margin = p.margins.left.is_predefined() || p.margins.right.is_predefined();
+      const bool auto_margin = it(i.item).auto_margins && (p.margins.left.is_predefined() ||
+                                                           p.margins.right.is_predefined());
       float outer = w;
-      if (const std::optional<float> r = aspect_ratio_width(i.item)) {
+      const std::optional<float> r =
+          p.aspect_ratio > 0 ? aspect_ratio_width(i.item) : std::nullopt;
+      if (r) {
         const RenderItem& b = it(i.item);
         outer = *r + b.margins.left + b.margins.right + b.padding.left + b.padding.right +
                 b.borders.left + b.borders.right;
@@ -366,14 +374,14 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         outer = i.max_content_width;
       }
       ContainingBlockContext c = narrowed_context(context, outer - render_offset_width(i.item));
-      c.size_mode = kExactWidth | kOutlinesResolved;
-      if (reads_area_height(p)) size_box(i.item, c, fmt, 0, 0);
+      c.size_mode = kExactWidth | outlines;
+      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
       else render_placed(i.item, c, fmt, 0, 0);
     } else {
       // 3. Width set: render in the area's width.
       ContainingBlockContext c = narrowed_context(context, w);
       c.size_mode = 0;
-      if (reads_area_height(p)) size_box(i.item, c, fmt, 0, 0);
+      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
       else render_placed(i.item, c, fmt, 0, 0);
     }
     // 4. The rendered margin-box size.
@@ -422,12 +430,15 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const float h = g.row_lines[last] + g.rows[last].base - g.row_lines[i.row];
     const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
     const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
-    const bool top_auto = p.margins.top.is_predefined(), bottom_auto = p.margins.bottom.is_predefined();
-    // 2. Stretch to the area's height (not with an auto margin in the block axis, nor when an
-    // aspect ratio gives the height); a percentage height resolves against the area now that
-    // the rows are sized.
+    const bool auto_margins = it(i.item).auto_margins;
+    const bool top_auto = auto_margins && p.margins.top.is_predefined();
+    const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
+    // 2. Stretch to the area's height (not with an auto margin in the block axis, nor under
+    // normal alignment when an aspect ratio gives the height); a percentage height resolves
+    // against the area now that the rows are sized.
+    const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
-                         !(p.aspect_ratio > 0);
+                         !(p.aspect_ratio > 0 && !explicit_stretch);
     if (stretch && len_gt(h, i.rendered_height)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
@@ -435,9 +446,10 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
       ContainingBlockContext c = narrowed_context(context, r.pos.width + (bb ? ph : 0));
       c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
-      c.size_mode = kExactWidth | kExactHeight | kOutlinesResolved;
+      c.size_mode = kExactWidth | kExactHeight;
+      if (r.percentage_outlines) c.size_mode |= kOutlinesResolved;
       render_placed(i.item, c, fmt, 0, 0);
-    } else if (reads_area_height(p)) {
+    } else if (reads_area_height(it(i.item), p)) {
       const RenderItem& r = it(i.item);
       ContainingBlockContext c;
       if (p.width.is_predefined()) {
@@ -445,7 +457,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
                                                          ? r.padding.left + r.padding.right +
                                                                r.borders.left + r.borders.right
                                                          : 0));
-        c.size_mode = kExactWidth | kOutlinesResolved;
+        c.size_mode = kExactWidth | (r.percentage_outlines ? kOutlinesResolved : 0);
       } else {
         c = narrowed_context(context, w);
         c.size_mode = 0;
@@ -456,7 +468,8 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // 3. Auto margins take the free space of each axis, else the alignment places the box.
     RenderItem& r = it(i.item);
     float dx = 0, dy = 0;
-    if (!share_auto_margins(p.margins.left.is_predefined(), p.margins.right.is_predefined(),
+    if (!share_auto_margins(auto_margins && p.margins.left.is_predefined(),
+                            auto_margins && p.margins.right.is_predefined(),
                             w - margin_box_width(i.item), r.margins.left, r.margins.right))
       dx = offset(j, w, margin_box_width(i.item));
     if (!share_auto_margins(top_auto, bottom_auto, h - margin_box_height(i.item), r.margins.top,
@@ -465,10 +478,12 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // 4. The position, shifted by a relative offset against the area.
     r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
     r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;
-    ContainingBlockContext area;
-    area.width = area.content_width = {w, LengthKind::Absolute};
-    area.height = {h, LengthKind::Absolute};
-    apply_relative_shift(i.item, area);
+    if (p.position == ElementPosition::Relative) {
+      ContainingBlockContext area;
+      area.width = area.content_width = {w, LengthKind::Absolute};
+      area.height = {h, LengthKind::Absolute};
+      apply_relative_shift(i.item, area);
+    }
   }
 }
 

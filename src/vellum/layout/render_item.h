@@ -245,6 +245,10 @@ struct alignas(64) RenderItem {
   // (Layout::width_free_measure).
   bool width_free : 1 = false;
   bool skip : 1 = false;
+  // Some margin or padding of the box is a percentage of its containing block's width; some
+  // margin is auto. Set with the outlines (Layout::calc_outlines).
+  bool percentage_outlines : 1 = false;
+  bool auto_margins : 1 = false;
   bool alive = true;
   std::vector<RenderItemId> children;
   std::vector<RenderItemId> positioned;
