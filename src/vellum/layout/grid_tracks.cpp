@@ -1,8 +1,9 @@
 // Grid track sizing: a simplified form of the CSS grid track sizing algorithm. Columns take their
 // minimum from fixed lengths and single-span content, grow towards their limits in at most 8
 // even passes, give fr columns their share in at most 16 passes and stretch auto columns into
-// what is left; rows size from the items' rendered heights, with fr rows only under a definite
-// height.
+// what is left; rows size from the items' rendered heights, fr rows sharing a definite height
+// or, under an auto height, taking the flex fraction of their items' heights (and a definite
+// min-height they fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
 #include <tuple>
 
@@ -54,29 +55,23 @@ bool is_percentage(const CssLength& l) {
 float base_of(const GridTrack& t, bool intrinsic) { return intrinsic ? t.intrinsic_base : t.base; }
 
 // Find the size of an fr (CSS Grid): what `space` leaves per fr to the flexible tracks of
-// [first, end) once the other tracks' bases and `gaps` are taken out; a flexible track whose
-// base is more than its share is treated as inflexible and the share found again.
+// [first, end) once the other tracks' bases are taken out; a flexible track whose base is more
+// than its share is treated as inflexible and the share found again.
 float find_fr_size(const std::vector<GridTrack>& tracks, size_t first, size_t end, float space,
                    bool intrinsic) {
   float fr = -1;  // no track is treated as inflexible in the first round
   for (int round = 0; round < 16; ++round) {
     float leftover = space, factors = 0;
-    bool dropped = false;
     for (size_t n = first; n < end; ++n) {
       const GridTrack& t = tracks[n];
       if (t.collapsed) continue;
       const float b = base_of(t, intrinsic);
-      if (t.max_kind == K::Flex && !(fr >= 0 && len_gt(b, t.fr * fr))) {
-        factors += t.fr;
-      } else {
-        leftover -= b;
-        dropped = dropped || t.max_kind == K::Flex;
-      }
+      if (t.max_kind == K::Flex && !(fr >= 0 && len_gt(b, t.fr * fr))) factors += t.fr;
+      else leftover -= b;
     }
     const float next = leftover / (factors > 1 ? factors : 1);
     if (round > 0 && len_eq(next, fr)) return next;
     fr = next;
-    (void)dropped;
   }
   return fr;
 }

@@ -35,11 +35,10 @@ std::optional<float> Layout::aspect_ratio_width(RenderItemId id) {
     return std::nullopt;
   // The ratio holds between the widths and heights of the box that box-sizing names.
   const Units u = units();
-  const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+  const float ph = box_sizing_width(id);
   float w = clamp_px(u.to_pixels(p.height, p.font_metrics, 0) * p.aspect_ratio) - ph;
   if (fixed(p.max_width)) w = len_min(w, u.to_pixels(p.max_width, p.font_metrics, 0) - ph);
   if (fixed(p.min_width)) w = len_max(w, u.to_pixels(p.min_width, p.font_metrics, 0) - ph);
-  (void)pv;
   return len_lt(w, 0) ? 0.0f : w;
 }
 
@@ -54,8 +53,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // max-height) is a minimum height, which taller content exceeds.
   const bool ratio = p.aspect_ratio > 0;
   // The width a set height gives, or -1.
-  const float ratio_width =
-      (context.size_mode & kExactWidth) ? -1.0f : aspect_ratio_width(id).value_or(-1.0f);
+  const float ratio_width = !ratio || (context.size_mode & kExactWidth)
+                                ? -1.0f
+                                : aspect_ratio_width(id).value_or(-1.0f);
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
@@ -141,8 +141,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     }
   }
   // 7. Max and min width, and those the aspect ratio carries from the height.
-  if (!(context.size_mode & kContentSize) && !len_eq(hold_width(width), width) &&
-      !(context.size_mode & kExactWidth)) {
+  const bool carried =
+      !ratio_min_width.is(LengthKind::None) || !ratio_max_width.is(LengthKind::None);
+  if (carried && !(context.size_mode & (kContentSize | kExactWidth)) &&
+      !len_eq(hold_width(width), width)) {
     width = hold_width(width);
     rerender = true;
   }
