@@ -267,8 +267,8 @@ bool Layout::collapse_bottom_margin(RenderItemId id) {
   const CssProperties& p = css(r.element);
   return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
          !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
-         p.float_side == ElementFloat::None && !is_flex_item(id) && !render_is_root(id) &&
-         !clips_or_contains(p);
+         p.float_side == ElementFloat::None && !render_is_root(id) && !clips_or_contains(p) &&
+         !is_flex_item(id);
 }
 
 bool Layout::is_flex_item(RenderItemId id) {
