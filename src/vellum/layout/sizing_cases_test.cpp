@@ -50,7 +50,10 @@ void expect_boxes(const SizingCase& c) {
 }
 
 // Small pages of grid items, positioned boxes, tables, inline-blocks and aspect ratios, each
-// with the boxes Chromium gives them at 500 px (recorded once over the box font).
+// with the border boxes Chromium gives them at 500 px (getBoundingClientRect, recorded once with
+// Debian's chromium-headless-shell over testdata/layout/box.ttf at 10 px, in standards mode,
+// under this fixture's master sheet with the browser's body margin, table spacing and cell
+// padding set to 0). Each row is a page the engine laid out otherwise before.
 TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
   const SizingCase cases[] = {
       {"a relative grid item is shifted by its offsets",
