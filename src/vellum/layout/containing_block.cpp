@@ -37,6 +37,15 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   r.padding.right = box_edge_length(p.paddings.right, base);
   r.padding.top = box_edge_length(p.paddings.top, base);
   r.padding.bottom = box_edge_length(p.paddings.bottom, base);
+  auto percentage = [](const CssLength& l) {
+    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+  };
+  r.percentage_outlines = percentage(p.margins.left) || percentage(p.margins.right) ||
+                          percentage(p.margins.top) || percentage(p.margins.bottom) ||
+                          percentage(p.paddings.left) || percentage(p.paddings.right) ||
+                          percentage(p.paddings.top) || percentage(p.paddings.bottom);
+  r.auto_margins = p.margins.left.is_predefined() || p.margins.right.is_predefined() ||
+                   p.margins.top.is_predefined() || p.margins.bottom.is_predefined();
   // The table settles the borders of its cells and its own under collapsed borders.
   if (r.collapsed_border_sides & kHalfCollapsedBorders) return;
   r.borders.left = resolve_length(p.borders.left.width, base);
@@ -84,11 +93,10 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   const bool flex_parent = pp && is_flex_display(pp->display);
   // A percentage of a containing block whose height depends on its content is auto (for
   // heights and minimum heights) or none (maximum heights); a flex item's containing block is
-  // its container's content box, whose height is as definite as for any block; grid items and
-  // boxes out of the flow have their own containing blocks.
-  const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position) &&
-                          !(pp && (pp->display == StyleDisplay::Grid ||
-                                   pp->display == StyleDisplay::InlineGrid));
+  // its container's content box, whose height is as definite as for any block, a grid item's
+  // area is definite once its grid hands it a height, and boxes out of the flow have their own
+  // containing blocks.
+  const bool indefinite = c.height.is(LengthKind::Auto) && !is_out_of_flow(p.position);
   auto percent_of_indefinite = [&](const CssLength& l) {
     return indefinite && !l.is_predefined() &&
            (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
@@ -159,6 +167,19 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   return out;
 }
 
+float Layout::percentage_outlines_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  auto part = [](const CssLength& l, float used) {
+    return !l.is_predefined() &&
+                   (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+               ? used
+               : 0.0f;
+  };
+  return part(p.margins.left, r.margins.left) + part(p.margins.right, r.margins.right) +
+         part(p.paddings.left, r.padding.left) + part(p.paddings.right, r.padding.right);
+}
+
 float Layout::box_sizing_width(RenderItemId id) {
   const RenderItem& r = it(id);
   if (css(r.element).box_sizing != BoxSizing::BorderBox) return 0;
@@ -212,12 +233,18 @@ float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
 std::pair<float, float> Layout::relative_offset(const CssProperties& p,
                                                 const ContainingBlockContext& context) {
   float dx = 0, dy = 0;
-  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, context.width.value);
-  else if (!p.offsets.right.is_predefined())
-    dx = -resolve_length(p.offsets.right, context.width.value);
-  if (!p.offsets.top.is_predefined()) dy = resolve_length(p.offsets.top, context.height.value);
-  else if (!p.offsets.bottom.is_predefined())
-    dy = -resolve_length(p.offsets.bottom, context.height.value);
+  // Percentages are of the containing block's content width.
+  const float w = context.content_width.value;
+  if (!p.offsets.left.is_predefined()) dx = resolve_length(p.offsets.left, w);
+  else if (!p.offsets.right.is_predefined()) dx = -resolve_length(p.offsets.right, w);
+  // A percentage of a height that depends on the content is auto.
+  auto set = [&](const CssLength& l) {
+    return !l.is_predefined() &&
+           !(context.height.is(LengthKind::Auto) &&
+             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc));
+  };
+  if (set(p.offsets.top)) dy = resolve_length(p.offsets.top, context.height.value);
+  else if (set(p.offsets.bottom)) dy = -resolve_length(p.offsets.bottom, context.height.value);
   return {dx, dy};
 }
 
@@ -233,7 +260,9 @@ void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext&
 namespace {
 bool clips_or_contains(const CssProperties& p) {
   const Overflow o = p.overflow;
-  return p.flow_root || o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+  // A table cell, like these, holds its children's margins (it starts a formatting context).
+  return p.flow_root || p.display == StyleDisplay::TableCell || o == Overflow::Hidden ||
+         o == Overflow::Scroll || o == Overflow::Auto ||
          (p.contain & (0x04u | 0x10u)) != 0;
 }
 }  // namespace

@@ -511,6 +511,55 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   return std::nullopt;
 }
 
+std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
+  // An explicit stack of (box, offset of its margin box below the first box's) keeps deep
+  // trees flat; children are pushed so that the one to look at first is on top.
+  struct Entry {
+    RenderItemId id;
+    float offset;
+  };
+  std::vector<Entry> stack{{id, 0}};
+  while (!stack.empty()) {
+    const Entry at = stack.back();
+    stack.pop_back();
+    const RenderItem& r = it(at.id);
+    switch (r.kind) {
+      case RenderItemKind::InlineContext:
+        if (r.inline_context && !r.inline_context->lines.empty())
+          return at.offset + (last ? inline_context_last_baseline(at.id)
+                                   : inline_context_first_baseline(at.id));
+        if (const std::optional<float> text = control_text_baseline(at.id))
+          return at.offset + *text;
+        continue;
+      case RenderItemKind::Flex: return at.offset + flex_container_baseline(at.id, !last);
+      case RenderItemKind::Table:
+        // A table gives no last baseline to the box around it, as in browsers.
+        if (last) continue;
+        if (const std::optional<float> b = table_first_row_baseline(at.id)) return at.offset + *b;
+        continue;
+      case RenderItemKind::BlockContext: break;
+      default: continue;
+    }
+    if (const std::optional<float> text = control_text_baseline(at.id)) return at.offset + *text;
+    const float outline = r.margins.top + r.padding.top + r.borders.top;
+    const size_t first = stack.size();
+    for (RenderItemId c : r.children) {
+      if (!st.tree.alive(c)) continue;
+      const ElementId ce = it(c).element;
+      const CssProperties& p = css(ce);
+      if (display(ce) == StyleDisplay::None || p.float_side != ElementFloat::None ||
+          p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed)
+        continue;
+      const RenderItem& k = it(c);
+      const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+      stack.push_back({c, at.offset + outline + child_top});
+    }
+    // The first child is looked at first for a first baseline, the last for a last one.
+    if (!last) std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+  }
+  return std::nullopt;
+}
+
 float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext)

@@ -1,9 +1,11 @@
 // Grid track sizing: a simplified form of the CSS grid track sizing algorithm. Columns take their
 // minimum from fixed lengths and single-span content, grow towards their limits in at most 8
 // even passes, give fr columns their share in at most 16 passes and stretch auto columns into
-// what is left; rows size from the items' rendered heights, with fr rows only under a definite
-// height.
+// what is left; rows size from the items' rendered heights, fr rows sharing a definite height
+// or, under an auto height, taking the flex fraction of their items' heights (and a definite
+// min-height they fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
+#include <tuple>
 
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -45,6 +47,67 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
     if (!flagged[k]) tracks[flex[k]].base = raise(tracks[flex[k]].base, tracks[flex[k]].fr * leftover);
 }
 
+bool is_percentage(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// The base a track sizes from; `intrinsic_base` when asked for, else `base`.
+float base_of(const GridTrack& t, bool intrinsic) { return intrinsic ? t.intrinsic_base : t.base; }
+
+// Find the size of an fr (CSS Grid): what `space` leaves per fr to the flexible tracks of
+// [first, end) once the other tracks' bases are taken out; a flexible track whose base is more
+// than its share is treated as inflexible and the share found again.
+float find_fr_size(const std::vector<GridTrack>& tracks, size_t first, size_t end, float space,
+                   bool intrinsic) {
+  float fr = -1;  // no track is treated as inflexible in the first round
+  for (int round = 0; round < 16; ++round) {
+    float leftover = space, factors = 0;
+    for (size_t n = first; n < end; ++n) {
+      const GridTrack& t = tracks[n];
+      if (t.collapsed) continue;
+      const float b = base_of(t, intrinsic);
+      if (t.max_kind == K::Flex && !(fr >= 0 && len_gt(b, t.fr * fr))) factors += t.fr;
+      else leftover -= b;
+    }
+    const float next = leftover / (factors > 1 ? factors : 1);
+    if (round > 0 && len_eq(next, fr)) return next;
+    fr = next;
+  }
+  return fr;
+}
+
+// The flex fraction of flexible tracks in indefinite space (CSS Grid, "expand flexible tracks"):
+// the largest of each flexible track's base per fr (its base when its factor is below 1) and,
+// for each item crossing a flexible track, the size of an fr with its contribution as the
+// space to fill. `span` gives an item's first track, its span and its contribution.
+template <typename Items, typename Span>
+float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items& items,
+                               float gap, bool intrinsic, Span span) {
+  float fraction = 0;
+  for (const GridTrack& t : tracks)
+    if (!t.collapsed && t.max_kind == K::Flex)
+      fraction = std::max(fraction, base_of(t, intrinsic) / (t.fr > 1 ? t.fr : 1));
+  for (const auto& i : items) {
+    const auto [first, count, contribution] = span(i);
+    if (count == 1) {
+      // One track: its share is the contribution per fr (a base above it is counted above).
+      const GridTrack& t = tracks[static_cast<size_t>(first)];
+      if (!t.collapsed && t.max_kind == K::Flex)
+        fraction = std::max(fraction, contribution / (t.fr > 1 ? t.fr : 1));
+      continue;
+    }
+    const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);
+    bool crosses = false;
+    for (size_t n = static_cast<size_t>(first); n < end; ++n)
+      crosses = crosses || (!tracks[n].collapsed && tracks[n].max_kind == K::Flex);
+    if (!crosses) continue;
+    const float space = contribution - gap * static_cast<float>(count - 1);
+    fraction = std::max(fraction, find_fr_size(tracks, static_cast<size_t>(first), end, space,
+                                               intrinsic));
+  }
+  return fraction;
+}
+
 }  // namespace
 
 Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
@@ -55,6 +118,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   for (GridTrack& t : cols) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, w) : 0;
     t.limit = 0;
+    t.limit_set = t.max_kind == K::Length;
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
   // 2. Single-span items.
@@ -71,6 +135,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       t.limit = raise(t.limit, i.max_content_width);
     else if (t.max_kind == K::MinContent)
       t.limit = raise(t.limit, i.min_content_width);
+    t.limit_set = true;
   }
   // 3. Spanning items raise the bases of their growable columns.
   for (const GridItem& i : g.items) {
@@ -90,9 +155,29 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       if (grows(cols[c])) ++growable;
     }
     if (growable == 0 || !len_lt(sum, i.min_content_width)) continue;
-    const float share = (i.min_content_width - sum) / static_cast<float>(growable);
-    for (size_t c = first; c < end; ++c)
-      if (grows(cols[c])) cols[c].base += share;
+    // The extra space goes in equal shares to the tracks below their growth limits (a track
+    // that no single-span item sized has no limit), each up to its limit; what is left goes
+    // to every growable track alike.
+    float extra = i.min_content_width - sum;
+    auto room = [](const GridTrack& t) {
+      return t.limit_set ? std::max(t.limit - t.base, 0.0f) : kMaxPixels;
+    };
+    for (int pass = 0; pass < 8 && len_gt(extra, 0); ++pass) {
+      size_t open = 0;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c]) && len_gt(room(cols[c]), 0)) ++open;
+      if (open == 0) break;
+      const float share = extra / static_cast<float>(open);
+      for (size_t c = first; c < end; ++c) {
+        if (!grows(cols[c]) || !len_gt(room(cols[c]), 0)) continue;
+        const float add = std::min(share, room(cols[c]));
+        cols[c].base += add;
+        extra -= add;
+      }
+    }
+    if (len_gt(extra, 0))
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c])) cols[c].base += extra / static_cast<float>(growable);
   }
   // 4. Collapsed columns take no room; the others' limits reach at least their bases.
   size_t open = 0;
@@ -174,16 +259,34 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     x += t.base;
   }
   g.column_lines.push_back(x);
-  // 10. The container's widths.
+  // 10. The container's widths, as if its width were indefinite: a percentage track counts as
+  // auto, and flexible tracks take the flex fraction of the max-content size (none under a
+  // min-content constraint).
+  for (GridTrack& t : cols) {
+    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    t.intrinsic_base = std::max(fixed_min ? resolve_length(t.min, w) : 0.0f, t.min_content);
+  }
+  const float fraction = indefinite_flex_fraction(
+      cols, g.items, gap, true, [](const GridItem& i) {
+        return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
+      });
   float preferred = 0, minimum = 0;
   for (const GridTrack& t : cols) {
     if (t.collapsed) continue;
-    const float l = t.min_kind == K::Length ? resolve_length(t.min, w) : 0;
-    const float m = t.max_kind == K::Length ? resolve_length(t.max, w) : t.max_content;
+    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    const float l = fixed_min ? resolve_length(t.min, w) : 0;
+    if (t.max_kind == K::Flex) {
+      preferred += std::max(t.intrinsic_base, fraction * t.fr);
+      minimum += t.intrinsic_base;
+      continue;
+    }
+    const bool fixed_max = t.max_kind == K::Length && !is_percentage(t.max);
+    const float m = fixed_max ? resolve_length(t.max, w) : t.max_content;
     preferred += std::max(l, m);
     minimum += std::max(l, t.min_content);
   }
-  if (open > 1) {
+  // A percentage gap counts as 0, as the tracks' percentages do.
+  if (open > 1 && !is_percentage(css(it(id).element).column_gap)) {
     preferred += gaps;
     minimum += gaps;
   }
@@ -197,6 +300,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   std::vector<GridTrack>& rows = g.rows;
   const size_t b = static_cast<size_t>(g.explicit_row_count);
   const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
+  bool percentage_rows = false;
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
@@ -209,6 +313,17 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       t.fr = s->fr;
       t.min_kind = s->min_kind;
       t.max_kind = s->max_kind;
+    }
+    // A percentage of an indefinite height is auto.
+    if (!g.has_definite_height) {
+      if (t.min_kind == K::Length && is_percentage(t.min)) {
+        t.min_kind = K::Auto;
+        percentage_rows = true;
+      }
+      if (t.max_kind == K::Length && is_percentage(t.max)) {
+        t.max_kind = K::Auto;
+        percentage_rows = true;
+      }
     }
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
     if (t.max_kind == K::Length) t.base = raise(t.base, resolve_length(t.max, h));
@@ -239,19 +354,35 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     }
   }
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
-  // 5. Flexible rows share the definite height.
-  if (g.has_definite_height && !rows.empty()) {
-    float fixed = h - gaps;
+  // 5. Flexible rows share the definite height; under an auto height they take the flex
+  // fraction of their items' heights, and share a definite min-height they fall short of.
+  auto share_flexible = [&](float room) {
+    float fixed = room - gaps;
     for (const GridTrack& t : rows)
       if (t.max_kind != K::Flex) fixed -= t.base;
     size_flexible(rows, fixed);
-  }
-  // 6. Free space by align-content.
-  float offset = 0, spacing = 0;
-  if (g.has_definite_height && !rows.empty()) {
+  };
+  auto rows_sum = [&] {
     float sum = gaps;
     for (const GridTrack& t : rows) sum += t.base;
-    const float free = h - sum;
+    return sum;
+  };
+  if (g.has_definite_height && !rows.empty()) {
+    share_flexible(h);
+  } else if (!rows.empty()) {
+    const float fraction = indefinite_flex_fraction(
+        rows, g.items, gap, false, [](const GridItem& i) {
+          return std::tuple<int32_t, int32_t, float>{i.row, i.row_span, i.rendered_height};
+        });
+    for (GridTrack& t : rows)
+      if (t.max_kind == K::Flex) t.base = raise(t.base, fraction * t.fr);
+    if (len_gt(g.min_height, rows_sum())) share_flexible(g.min_height);
+  }
+  // 6. Free space by align-content, in the definite height or min-height.
+  float offset = 0, spacing = 0;
+  const float room = g.has_definite_height ? h : g.min_height;
+  if (len_gt(room, 0) && !rows.empty()) {
+    const float free = room - rows_sum();
     if (free >= kTolerance) {
       const float n = static_cast<float>(rows.size());
       switch (p.align_content) {
@@ -285,6 +416,17 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
+  // 8. Percentage rows of an auto height size the grid as auto rows; the rows are then sized
+  // again with the percentages of the height that gave it, which the grid keeps.
+  if (percentage_rows) {
+    float height = g.row_lines.back();
+    if (len_gt(g.min_height, height)) height = g.min_height;
+    g.has_definite_height = true;
+    g.definite_height = height;
+    grid_size_rows(id, g);
+    g.has_definite_height = false;
+    g.used_height = height;
+  }
 }
 
 }  // namespace vellum::layout

@@ -501,7 +501,8 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   note_ink_change(id, it(id).kind != RenderItemKind::Table);
   // 6-7. Resolve the outlines and start from an empty box.
   it(id).fixed_layout_safe = -1;
-  calc_outlines(id, outline_base(id, context.outline_width()));
+  if (!(context.size_mode & kOutlinesResolved))
+    calc_outlines(id, outline_base(id, context.outline_width()));
   if (has_kept_top_margin_ && kept_top_margin_item_ == id) {
     set_top_margin(id, kept_top_margin_);
     has_kept_top_margin_ = false;

@@ -495,6 +495,20 @@ class Layout {
   float render_offset_height(RenderItemId id);
 
   // --- Grid layout (render_grid.cpp, grid_tracks.cpp) ---
+  // Lays an auto-width atomic inline out again at its shrink-to-fit width, given the widths of
+  // its render in `context`.
+  void shrink_atomic_inline(RenderItemId id, const ContainingBlockContext& context,
+                            FormattingContext* fmt, const Widths& w);
+  // Moves the static position (x, y) of an absolutely positioned child of a flex container to
+  // where the container's alignment puts it, given its margin-box size.
+  void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
+                            float& y);
+  // The used widths of a box's horizontal margins and padding that are percentages of its
+  // containing block's width.
+  float percentage_outlines_width(RenderItemId id);
+  // The content width that a set height gives an auto-width box through its aspect ratio,
+  // held to its own fixed min-width and max-width; none without a ratio or such a height.
+  std::optional<float> aspect_ratio_width(RenderItemId id);
   Widths grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   void grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g);
@@ -736,6 +750,10 @@ class Layout {
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
+  // The baseline of a box's first or last in-flow line box (or a table row's, for a first
+  // baseline), searched through its in-flow block descendants, below its margin box top; none
+  // when it has no such line.
+  std::optional<float> line_baseline(RenderItemId id, bool last);
   // A table's baseline, from its margin box top: its first row's first cell's; none without
   // a row holding a cell.
   std::optional<float> table_first_row_baseline(RenderItemId id);

@@ -543,6 +543,9 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       if (is_replaced_element(per[k].box->element) || o == Overflow::Hidden ||
           o == Overflow::Scroll || o == Overflow::Auto)
         return margin_box_height(i.box);
+      // Without a line box inside, an inline block sits on its bottom margin edge.
+      if (per[k].box->kind == RenderItemKind::BlockContext)
+        return line_baseline(i.box, true).value_or(margin_box_height(i.box));
       return get_last_baseline(i.box);
     };
     switch (own) {

@@ -239,7 +239,8 @@ float outer_size(const Axis& a, float size, float base) {
     const float m = resolve_length(*a.min_size, base);
     if (len_lt(size, m)) size = m;
   }
-  return size + a.margin_start + a.margin_end + a.pad_border - a.sizing;
+  // A border-box size below the padding and border leaves the content box empty.
+  return std::max(size - a.sizing, 0.0f) + a.margin_start + a.margin_end + a.pad_border;
 }
 
 struct AxisResult {
@@ -287,9 +288,10 @@ AxisResult place_axis(Axis a, float cb) {
     const float free = cb - start - end - outer;
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
   } else {
-    content = cb - start - end - a.margin_start - a.margin_end - a.pad_border;
+    // The size the insets leave, never below 0.
+    content = std::max(cb - start - end - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (!a.max_size->is_predefined()) {
-      const float m = resolve_length(*a.max_size, cb) - a.sizing;
+      const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
       if (len_gt(content, m)) {
         if (autos > 0) share(content - m);
         content = m;
@@ -299,7 +301,67 @@ AxisResult place_axis(Axis a, float cb) {
   return {edge, content, a.margin_start, a.margin_end};
 }
 
+// Where a flex container's alignment puts a box of `outer` in `room` along one axis: the
+// start, centre or end of the room (the distributed keywords put a lone box as CSS Alignment's
+// fallbacks do: space-between at the start, space-around and space-evenly in the centre).
+enum class StaticAlign : uint8_t { Start, Center, End };
+float static_align_offset(StaticAlign a, float room, float outer) {
+  switch (a) {
+    case StaticAlign::Center: return (room - outer) * 0.5f;
+    case StaticAlign::End: return room - outer;
+    default: return 0;
+  }
+}
+
+StaticAlign justify_alignment(FlexJustifyContent j, bool reverse) {
+  StaticAlign a = StaticAlign::Start;
+  switch (j) {
+    case FlexJustifyContent::FlexEnd: a = StaticAlign::End; break;
+    case FlexJustifyContent::Center:
+    case FlexJustifyContent::SpaceAround:
+    case FlexJustifyContent::SpaceEvenly: a = StaticAlign::Center; break;
+    // Physical and writing-mode keywords do not follow the flex direction.
+    case FlexJustifyContent::End:
+    case FlexJustifyContent::Right: return StaticAlign::End;
+    case FlexJustifyContent::Start:
+    case FlexJustifyContent::Left: return StaticAlign::Start;
+    default: break;
+  }
+  if (!reverse || a == StaticAlign::Center) return a;
+  return a == StaticAlign::End ? StaticAlign::Start : StaticAlign::End;
+}
+
+StaticAlign cross_alignment(int32_t align) {
+  switch (static_cast<FlexAlignItems>(align & 0xFF)) {
+    case FlexAlignItems::Center: return StaticAlign::Center;
+    case FlexAlignItems::End:
+    case FlexAlignItems::SelfEnd:
+    case FlexAlignItems::FlexEnd: return StaticAlign::End;
+    default: return StaticAlign::Start;
+  }
+}
+
 }  // namespace
+
+void Layout::flex_static_position(RenderItemId box, float outer_width, float outer_height,
+                                  float& x, float& y) {
+  RenderItemId parent{};
+  if (!live_parent(box, parent) || !is_flex_container(it(parent).element)) return;
+  const CssProperties& f = css(it(parent).element);
+  const CssProperties& p = css(it(box).element);
+  const RenderItem& c = it(parent);
+  const bool row = f.flex_direction == FlexDirection::Row ||
+                   f.flex_direction == FlexDirection::RowReverse;
+  const bool reverse = f.flex_direction == FlexDirection::RowReverse ||
+                       f.flex_direction == FlexDirection::ColumnReverse;
+  const StaticAlign main = justify_alignment(f.justify_content, reverse);
+  const StaticAlign cross = cross_alignment(p.align_self != 0 ? p.align_self : f.align_items);
+  // The static position is the margin box's within the container's content box.
+  const float dx = static_align_offset(row ? main : cross, c.pos.width, outer_width);
+  const float dy = static_align_offset(row ? cross : main, c.pos.height, outer_height);
+  x += dx;
+  y += dy;
+}
 
 void Layout::place_positioned(RenderItemId containing, RenderItemId box, float vw, float vh,
                               RenderType rt) {
@@ -413,9 +475,22 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   replaced,
                   true};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
-  // 5-7. Solve each axis.
-  const AxisResult vy = place_axis(vertical, ch);
-  const AxisResult hx = place_axis(horizontal, cw);
+  // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
+  // item, placed by the container's alignment.
+  AxisResult vy = place_axis(vertical, ch);
+  AxisResult hx = place_axis(horizontal, cw);
+  {
+    const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
+    const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
+    if (static_x || static_y) {
+      float ax = 0, ay = 0;
+      flex_static_position(
+          box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
+      if (static_x) hx.edge += ax;
+      if (static_y) vy.edge += ay;
+    }
+  }
   // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);

@@ -24,19 +24,59 @@ int32_t textarea_rows(std::optional<std::string_view> attr) {
 
 }  // namespace
 
+std::optional<float> Layout::aspect_ratio_width(RenderItemId id) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  auto fixed = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+  };
+  if (!(p.aspect_ratio > 0) || !p.width.is_predefined() || p.width.predef() != 0 ||
+      !fixed(p.height))
+    return std::nullopt;
+  // The ratio holds between the widths and heights of the box that box-sizing names.
+  const Units u = units();
+  const float ph = box_sizing_width(id);
+  float w = clamp_px(u.to_pixels(p.height, p.font_metrics, 0) * p.aspect_ratio) - ph;
+  if (fixed(p.max_width)) w = len_min(w, u.to_pixels(p.max_width, p.font_metrics, 0) - ph);
+  if (fixed(p.min_width)) w = len_max(w, u.to_pixels(p.min_width, p.font_metrics, 0) - ph);
+  return len_lt(w, 0) ? 0.0f : w;
+}
+
 Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                                 float y, FormattingContext* fmt, bool second_pass) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   // 1. The context the box gives its children.
   ContainingBlockContext s = calculate_containing_block_context(id, context);
-  // 2. The aspect ratio as a minimum height.
-  if (p.aspect_ratio > 0 && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
-    float w = s.content_width.value;
+  // 2. An aspect ratio: a set height gives an auto width; the min-height and max-height of
+  // an auto height are carried to the width through the ratio; the ratio's height (held to
+  // max-height) is a minimum height, which taller content exceeds.
+  const bool ratio = p.aspect_ratio > 0;
+  // The width a set height gives, or -1.
+  const float ratio_width = !ratio || (context.size_mode & kExactWidth)
+                                ? -1.0f
+                                : aspect_ratio_width(id).value_or(-1.0f);
+  TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
+  if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
+    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
+    if (!s.min_height.is(LengthKind::None))
+      ratio_min_width = {to_width(s.min_height.value), LengthKind::Absolute};
+    if (!s.max_height.is(LengthKind::None))
+      ratio_max_width = {to_width(s.max_height.value), LengthKind::Absolute};
+  }
+  auto hold_width = [&](float w) {
+    if (!ratio_max_width.is(LengthKind::None)) w = len_min(w, ratio_max_width.value);
+    if (!ratio_min_width.is(LengthKind::None)) w = len_max(w, ratio_min_width.value);
     if (!s.max_width.is(LengthKind::None)) w = len_min(w, s.max_width.value);
     if (!s.min_width.is(LengthKind::None)) w = len_max(w, s.min_width.value);
+    return w;
+  };
+  if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
+    const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
-    const float h = clamp_px((w + ph) / p.aspect_ratio - pv);
+    float h = clamp_px((w + ph) / p.aspect_ratio - pv);
+    if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (s.min_height.is(LengthKind::None) || len_lt(s.min_height.value, h))
       s.min_height = {h, LengthKind::Absolute};
   }
@@ -46,6 +86,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // height holds with the padding and borders.
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
+  // A table cell's set height (a minimum: its row may make it taller) is what its content's
+  // percentages resolve against.
+  const bool cell = p.display == StyleDisplay::TableCell;
+  if (cell && inner.height.is(LengthKind::Auto) && !p.height.is_predefined() &&
+      p.height.units() != CssUnits::Percentage && p.height.units() != CssUnits::Calc)
+    inner.height = {std::max(units().to_pixels(p.height, p.font_metrics, 0) -
+                                 box_sizing_height(id), 0.0f),
+                    LengthKind::Absolute};
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   // A form control without generated parts has its intrinsic content size.
@@ -69,10 +117,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
   } else {
-    // 6. Width otherwise: the context's content width, or the keyword's width.
+    // 6. Width otherwise: the context's content width, the width a set height gives through
+    // the aspect ratio, or the keyword's width.
     width = s.content_width.value;
     if (s.width.is(LengthKind::Absolute)) {
       content_width = s.content_width.value;
+    } else if (ratio_width >= 0 && has_parent) {
+      if (!len_eq(ratio_width, width)) {
+        width = ratio_width;
+        rerender = true;
+      }
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
       const int32_t kw = p.width.predef();
       // fit-content: the available width, at most the preferred and at least the minimum.
@@ -86,7 +140,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       }
     }
   }
-  // 7. Max and min width.
+  // 7. Max and min width, and those the aspect ratio carries from the height.
+  const bool carried =
+      !ratio_min_width.is(LengthKind::None) || !ratio_max_width.is(LengthKind::None);
+  if (carried && !(context.size_mode & (kContentSize | kExactWidth)) &&
+      !len_eq(hold_width(width), width)) {
+    width = hold_width(width);
+    rerender = true;
+  }
   if (!s.max_width.is(LengthKind::None) && len_gt(width, s.max_width.value)) {
     width = s.max_width.value;
     rerender = true;
@@ -217,7 +278,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const float sw = natural.first, sh = natural.second;
   if (doc.el(e).kind == ElementKind::image) note_image_size_read(id, natural);
   // 1. Outlines against the context's width; the content size at the offset.
-  calc_outlines(id, context.outline_width());
+  if (!(context.size_mode & kOutlinesResolved)) calc_outlines(id, context.outline_width());
   {
     RenderItem& r = it(id);
     r.pos = {x, y, sw, sh};
@@ -383,8 +444,9 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
       last_box = c;
     }
   }
-  // 3. Height.
-  if (!context.height.is(LengthKind::Auto) && len_gt(context.height.value, 0)) {
+  // 3. Height: the set one, except for a table cell, whose content gives its height.
+  if (!context.height.is(LengthKind::Auto) && len_gt(context.height.value, 0) &&
+      css(it(id).element).display != StyleDisplay::TableCell) {
     it(id).pos.height = context.height.value;
   } else {
     it(id).pos.height = state.child_top;

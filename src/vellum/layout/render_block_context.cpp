@@ -181,8 +181,11 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.child_top = top + margin_box_height(child);
   out.last_margin = it(child).margins.bottom;
   out.margins = bottom_strut(child);
-  out.preferred = len_max(state.preferred, counted);
-  out.minimum = len_max(state.minimum, w.minimum);
+  // Percentages of the width count as 0 in the widths the content asks for (they resolve
+  // against the width that those widths give).
+  const float percentages = percentage_outlines_width(child);
+  out.preferred = len_max(state.preferred, counted - percentages);
+  out.minimum = len_max(state.minimum, w.minimum - percentages);
   out.is_first = false;
   // A fieldset's rendered legend stands apart from the fieldset's content: the margin below
   // it (which carries the fieldset's top padding) does not collapse with the margins after it.

@@ -37,6 +37,18 @@ GridTrack track_from(const TrackSize& t, bool from_repeat) {
   return g;
 }
 
+bool is_percentage(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// An item whose height, min-height or max-height is a percentage of its area's height, which
+// is known only once the rows are sized: it is sized for the rows as if that were auto and
+// rendered once more in its area. (A box whose subtree reads no auto height has none.)
+bool reads_area_height(const RenderItem& r, const CssProperties& p) {
+  return !r.auto_height_unread &&
+         (is_percentage(p.height) || is_percentage(p.min_height) || is_percentage(p.max_height));
+}
+
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
 // Area and occupancy helpers over the record's bit grid.
@@ -69,15 +81,25 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.occupancy_columns = 0;
   g.cell_budget = kGridCellBudget;
   g.row_offset = g.row_spacing = 0;
+  g.used_height = -1;
   // 1. The available width: the content width, or 0.
   const float w = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
   g.available_width = w;
   // 2. The column gap.
   g.column_gap = grid_gap(p.column_gap, w);
-  // 3. The definite height, less padding and border under border-box sizing.
+  // 3. The definite height (the context's is already the content box's), held to max-height
+  // then min-height; an auto height keeps a definite min-height for its rows to fill.
   g.has_definite_height =
-      context.height.is(LengthKind::Absolute) && context.height.value >= kTolerance;
-  g.definite_height = g.has_definite_height ? context.height.value - box_sizing_height(id) : 0;
+      !context.height.is(LengthKind::Auto) && context.height.value >= kTolerance;
+  const bool has_min = !context.min_height.is(LengthKind::None);
+  const bool has_max = !context.max_height.is(LengthKind::None);
+  float h = g.has_definite_height ? context.height.value : 0;
+  if (g.has_definite_height && has_max) h = len_min(h, context.max_height.value);
+  if (g.has_definite_height && has_min) h = len_max(h, context.min_height.value);
+  g.definite_height = h;
+  g.min_height = !g.has_definite_height && has_min && context.min_height.value >= kTolerance
+                     ? context.min_height.value
+                     : 0;
   // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.
@@ -329,26 +351,65 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   const int32_t justify_items = css(it(id).element).justify_items;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
-    // 1. The area's width and the item's justification.
-    float w = grid_area_width(g, i.column, i.column_span);
+    // 1. The area's width, which the item's percentage margins and padding resolve against.
+    const float w = grid_area_width(g, i.column, i.column_span);
+    // Percentage margins and padding are of the area, which an exact-width render of the item
+    // does not know: the grid resolves them and the render keeps them.
+    const uint32_t outlines = it(i.item).percentage_outlines ? kOutlinesResolved : 0;
+    if (outlines != 0) calc_outlines(i.item, w);
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
     if (p.width.is_predefined()) {
-      // 2. Width auto: render at the area's width, or at the max-content width when not stretched.
-      if (a > 2 && len_gt(w, i.max_content_width)) w = i.max_content_width;
-      ContainingBlockContext c = narrowed_context(context, w - render_offset_width(i.item));
-      c.size_mode = kExactWidth;
-      render_placed(i.item, c, fmt, 0, 0);
+      // 2. Width auto: stretched to the area; fit to the max-content width under another
+      // justification or an auto margin; from a set height through an aspect ratio.
+      const bool auto_margin = it(i.item).auto_margins && (p.margins.left.is_predefined() ||
+                                                           p.margins.right.is_predefined());
+      float outer = w;
+      const std::optional<float> r =
+          p.aspect_ratio > 0 ? aspect_ratio_width(i.item) : std::nullopt;
+      if (r) {
+        const RenderItem& b = it(i.item);
+        outer = *r + b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                b.borders.left + b.borders.right;
+      } else if ((a > 2 || auto_margin) && len_gt(w, i.max_content_width)) {
+        outer = i.max_content_width;
+      }
+      ContainingBlockContext c = narrowed_context(context, outer - render_offset_width(i.item));
+      c.size_mode = kExactWidth | outlines;
+      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
+      else render_placed(i.item, c, fmt, 0, 0);
     } else {
       // 3. Width set: render in the area's width.
       ContainingBlockContext c = narrowed_context(context, w);
       c.size_mode = 0;
-      render_placed(i.item, c, fmt, 0, 0);
+      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
+      else render_placed(i.item, c, fmt, 0, 0);
     }
     // 4. The rendered margin-box size.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
   }
 }
+
+namespace {
+
+// Auto margins of one axis take the free space of the item's area (before any alignment):
+// both share it, one takes it all; none, or no free space, leaves the margins as they are.
+// Returns whether an auto margin took the space.
+bool share_auto_margins(bool start_auto, bool end_auto, float free, float& start, float& end) {
+  if (!start_auto && !end_auto) return false;
+  if (!len_gt(free, 0)) free = 0;
+  if (start_auto && end_auto) {
+    start = free * 0.5f;
+    end = free - start;
+  } else if (start_auto) {
+    start = free;
+  } else {
+    end = free;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Layout::grid_position_items(RenderItemId id, GridRecord& g,
                                  const ContainingBlockContext& context, FormattingContext* fmt) {
@@ -369,8 +430,16 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const float h = g.row_lines[last] + g.rows[last].base - g.row_lines[i.row];
     const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
     const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
-    // 2. Stretch to the row's height.
-    if (v <= 2 && p.height.is_predefined() && len_gt(h, i.rendered_height)) {
+    const bool auto_margins = it(i.item).auto_margins;
+    const bool top_auto = auto_margins && p.margins.top.is_predefined();
+    const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
+    // 2. Stretch to the area's height (not with an auto margin in the block axis, nor under
+    // normal alignment when an aspect ratio gives the height); a percentage height resolves
+    // against the area now that the rows are sized.
+    const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
+    const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
+                         !(p.aspect_ratio > 0 && !explicit_stretch);
+    if (stretch && len_gt(h, i.rendered_height)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
@@ -378,14 +447,43 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       ContainingBlockContext c = narrowed_context(context, r.pos.width + (bb ? ph : 0));
       c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
       c.size_mode = kExactWidth | kExactHeight;
+      if (r.percentage_outlines) c.size_mode |= kOutlinesResolved;
+      render_placed(i.item, c, fmt, 0, 0);
+    } else if (reads_area_height(it(i.item), p)) {
+      const RenderItem& r = it(i.item);
+      ContainingBlockContext c;
+      if (p.width.is_predefined()) {
+        c = narrowed_context(context, r.pos.width + (p.box_sizing == BoxSizing::BorderBox
+                                                         ? r.padding.left + r.padding.right +
+                                                               r.borders.left + r.borders.right
+                                                         : 0));
+        c.size_mode = kExactWidth | (r.percentage_outlines ? kOutlinesResolved : 0);
+      } else {
+        c = narrowed_context(context, w);
+        c.size_mode = 0;
+      }
+      c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
     }
-    // 3-5. The offsets within the area, and the position.
-    const float dx = offset(j, w, margin_box_width(i.item));
-    const float dy = offset(v, h, margin_box_height(i.item));
+    // 3. Auto margins take the free space of each axis, else the alignment places the box.
     RenderItem& r = it(i.item);
+    float dx = 0, dy = 0;
+    if (!share_auto_margins(auto_margins && p.margins.left.is_predefined(),
+                            auto_margins && p.margins.right.is_predefined(),
+                            w - margin_box_width(i.item), r.margins.left, r.margins.right))
+      dx = offset(j, w, margin_box_width(i.item));
+    if (!share_auto_margins(top_auto, bottom_auto, h - margin_box_height(i.item), r.margins.top,
+                            r.margins.bottom))
+      dy = offset(v, h, margin_box_height(i.item));
+    // 4. The position, shifted by a relative offset against the area.
     r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
     r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;
+    if (p.position == ElementPosition::Relative) {
+      ContainingBlockContext area;
+      area.width = area.content_width = {w, LengthKind::Absolute};
+      area.height = {h, LengthKind::Absolute};
+      apply_relative_shift(i.item, area);
+    }
   }
 }
 
@@ -410,7 +508,9 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_size_rows(id, g);
   grid_position_items(id, g, context, fmt);
   // 10. The height is the last row line; store the record.
-  it(id).pos.height = g.row_lines.empty() ? 0 : g.row_lines.back();
+  it(id).pos.height = g.used_height >= 0       ? g.used_height
+                      : g.row_lines.empty() ? 0
+                                            : g.row_lines.back();
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths.
   return widths;

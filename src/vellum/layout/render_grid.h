@@ -21,6 +21,8 @@ struct GridTrack {
   float base = 0;   // base size; after sizing, the track's size
   float limit = 0;  // growth limit
   float max_content = 0, min_content = 0;  // of the items spanning only this column
+  float intrinsic_base = 0;  // the base before the available space is shared out
+  bool limit_set = false;    // a fixed maximum or a single-span item gave the growth limit
   bool from_repeat = false;
   bool occupied = false;
   bool collapsed = false;  // an auto-fit column no item spans: size 0, no gaps
@@ -44,6 +46,10 @@ struct GridRecord {
   float available_width = 0;
   float column_gap = 0;
   float definite_height = 0;
+  // A definite min-height of a grid whose height is auto: the room its rows stretch into.
+  float min_height = 0;
+  // The grid's height when it is not its last row line (percentage rows of an auto height).
+  float used_height = -1;
   float row_gap = 0;
   bool has_definite_height = false;
   int32_t column_count = 0;

@@ -39,6 +39,52 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   return out;
 }
 
+bool is_percentage(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+// Margins, padding or width limits that are percentages of the containing block.
+bool has_percentage_outlines(const CssProperties& p) {
+  for (const CssLength* l : {&p.margins.left, &p.margins.right, &p.margins.top,
+                             &p.margins.bottom, &p.paddings.left, &p.paddings.right,
+                             &p.paddings.top, &p.paddings.bottom, &p.min_width, &p.max_width})
+    if (is_percentage(*l)) return true;
+  return false;
+}
+
+}  // namespace
+
+void Layout::shrink_atomic_inline(RenderItemId id, const ContainingBlockContext& context,
+                                  FormattingContext* fmt, const Widths& w) {
+  // 1. Shrink-to-fit: the preferred width when the box is wider, the minimum when narrower.
+  const float current = margin_box_width(id);
+  float target = current;
+  if (len_gt(current, w.preferred)) target = w.preferred;
+  else if (len_lt(current, w.minimum)) target = w.minimum;
+  else return;
+  const CssProperties& p = css(it(id).element);
+  if (!has_percentage_outlines(p)) {
+    render(id, with_width(context, target), fmt, 0, 0, false);
+    return;
+  }
+  // 2. Percentages stay those of the containing block: its margins, padding and borders as
+  // the first render resolved them, and its width limits against the containing block.
+  const RenderItem& r = it(id);
+  const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
+                         r.borders.left + r.borders.right;
+  const float sizing = box_sizing_width(id), base = context.width.value;
+  if (is_percentage(p.max_width))
+    target = len_min(target, resolve_length(p.max_width, base) - sizing + outlines);
+  if (is_percentage(p.min_width))
+    target = len_max(target, resolve_length(p.min_width, base) - sizing + outlines);
+  ContainingBlockContext c = context;
+  c.width = c.content_width = {target - render_offset_width(id), LengthKind::Absolute};
+  c.size_mode = kExactWidth | kNoWidthLimits | kOutlinesResolved;
+  render(id, c, fmt, 0, 0, false);
+}
+
+namespace {
+
 // Releases the pieces a text was split into, out of line: most texts have none.
 [[gnu::noinline]] void release_text_pieces(Layout& lx, RenderItemId box) {
   std::vector<RenderItemId> old = std::move(lx.it(box).text_data->pieces);
@@ -543,10 +589,7 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       // Shrink-to-fit: the available width, at most the preferred width and at least the
       // minimum (a control's own width, the longest word), which then overflows the line.
       Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (len_gt(margin_box_width(item.box), w.preferred) && p.width.is_predefined())
-        render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
-      else if (len_lt(margin_box_width(item.box), w.minimum) && p.width.is_predefined())
-        render(item.box, with_width(context, w.minimum), fmt, 0, 0, false);
+      if (p.width.is_predefined()) shrink_atomic_inline(item.box, context, fmt, w);
       item.min_width = w.preferred;
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&

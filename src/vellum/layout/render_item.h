@@ -68,6 +68,9 @@ inline constexpr uint32_t kExactWidth = 1;
 inline constexpr uint32_t kExactHeight = 2;
 inline constexpr uint32_t kContentSize = 4;
 inline constexpr uint32_t kNoWidthLimits = 8;
+// The caller has resolved the box's margins, padding and borders against its containing block
+// (a grid area wider than the width it imposes); the render keeps them.
+inline constexpr uint32_t kOutlinesResolved = 16;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {
@@ -253,6 +256,10 @@ struct alignas(64) RenderItem {
   // (Layout::width_free_measure).
   bool width_free : 1 = false;
   bool skip : 1 = false;
+  // Some margin or padding of the box is a percentage of its containing block's width; some
+  // margin is auto. Set with the outlines (Layout::calc_outlines).
+  bool percentage_outlines : 1 = false;
+  bool auto_margins : 1 = false;
   bool alive = true;
   std::vector<RenderItemId> children;
   std::vector<RenderItemId> positioned;

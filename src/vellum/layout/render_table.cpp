@@ -499,8 +499,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   else table_separate_borders(id, g);
   const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const Edges borders = it(id).borders;
-  // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves).
-  const float h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
+  // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
+  // none in a table without columns, as browsers drop it).
+  const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -573,6 +574,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
+  // A table without columns keeps a set width.
+  if (cols == 0 && !self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
   const bool held = !fixed && cols > 0;
@@ -600,8 +603,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
   g.calc_horizontal_positions(sx);
-  // 10. Vertical spacing.
-  const float v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
+  // 10. Vertical spacing (none without columns, as across).
+  const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
@@ -631,8 +634,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
     g.calc_rows_height(row_target, row_target + inner, sy);
     g.calc_vertical_positions(sy);
-    // 14. Place the cells: the table height.
-    t = table_place_cells(g) + sy;
+    // 14. Place the cells: the table height; a table without columns is as tall as it is set.
+    t = cols == 0 ? std::max(row_target, 0.0f) : table_place_cells(g) + sy;
     // Row boxes at the table's content origin; each keeps its rectangle across the columns,
     // from its top to its bottom (set with the top captions below).
     for (int32_t r = 0; r < rows; ++r)
@@ -891,7 +894,11 @@ void Layout::table_row_baseline(TableGrid& g, int32_t r) {
     const float shift = b.kind == RenderItemKind::InlineContext
                             ? (b.inline_context ? b.inline_context->vertical_shift : 0)
                             : b.vertical_shift;
-    const float base = get_first_baseline(*cell.cell_box) - shift;
+    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content
+    // (which no alignment moves).
+    const std::optional<float> line = line_baseline(*cell.cell_box, false);
+    const float base = line ? *line - shift
+                            : b.margins.top + b.borders.top + b.padding.top + b.pos.height;
     if (!std::isfinite(base)) continue;
     cell.baseline = std::clamp(base, 0.0f, kMaxCellHeight);
     row.baseline = std::max(row.baseline, cell.baseline);
@@ -899,8 +906,11 @@ void Layout::table_row_baseline(TableGrid& g, int32_t r) {
   if (row.baseline < 0) return;
   for (const TableCell& cell : g.cells[r]) {
     if (cell.baseline < 0) continue;
-    const float h = std::min(row.baseline - cell.baseline + table_cell_height(*cell.cell_box),
-                             kMaxCellHeight);
+    // The content moves down within the cell: its set height need not grow with it.
+    const RenderItemId box = *cell.cell_box;
+    const float h = std::min(
+        std::max(row.baseline - cell.baseline + margin_box_height(box), table_cell_height(box)),
+        kMaxCellHeight);
     if (len_gt(h, row.height)) row.height = h;
   }
 }

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+struct Box {
+  const char* id;
+  Position expected;  // border box in document coordinates
+};
+
+struct SizingCase {
+  const char* rule;
+  const char* markup;
+  const char* css;
+  std::vector<Box> boxes;
+};
+
+std::string text(const Position& p) {
+  char b[96];
+  snprintf(b, sizeof b, "%g %g %g %g", static_cast<double>(p.x), static_cast<double>(p.y),
+           static_cast<double>(p.width), static_cast<double>(p.height));
+  return b;
+}
+
+// An element's border box in document coordinates.
+Position border_box(LayoutPage& p, const char* id) {
+  const Position content = p.placement(id);
+  const RenderItem& r = p.item(id);
+  return {content.x - r.padding.left - r.borders.left, content.y - r.padding.top - r.borders.top,
+          content.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
+          content.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+}
+
+void expect_boxes(const SizingCase& c) {
+  LayoutPage p;
+  // In standards mode, as the browser laid the pages out.
+  p.load(std::string("<!doctype html>") + c.markup, c.css);
+  p.layout(500);
+  for (const Box& b : c.boxes) {
+    const std::string got = text(border_box(p, b.id)), want = text(b.expected);
+    if (got != want) ADD_FAILURE() << c.rule << ": #" << b.id << " is " << got << ", not " << want;
+  }
+}
+
+// Small pages of grid items, positioned boxes, tables, inline-blocks and aspect ratios, each
+// with the border boxes Chromium gives them at 500 px (getBoundingClientRect, recorded once with
+// Debian's chromium-headless-shell over testdata/layout/box.ttf at 10 px, in standards mode,
+// under this fixture's master sheet with the browser's body margin, table spacing and cell
+// padding set to 0). Each row is a page the engine laid out otherwise before.
+TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
+  const SizingCase cases[] = {
+      {"a relative grid item is shifted by its offsets",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:100px}"
+       " #a{position:relative;top:12px;left:10px;height:20px}",
+       {{"g", {0, 0, 500, 20}}, {"a", {10, 12, 100, 20}}}},
+      {"a block's auto width follows its height through the ratio",
+       "<div id=a></div>",
+       "#a{height:50px;aspect-ratio:2}",
+       {{"a", {0, 0, 100, 50}}}},
+      {"an unstretched grid item's width follows its height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:200px;justify-items:start}"
+       " #a{aspect-ratio:2;height:30px}",
+       {{"g", {0, 0, 500, 30}}, {"a", {0, 0, 60, 30}}}},
+      {"max-height holds a height made from the width",
+       "<div id=a></div>",
+       "#a{width:100px;aspect-ratio:1;max-height:50px}",
+       {{"a", {0, 0, 100, 50}}}},
+      {"min-height carried to the width through the ratio",
+       "<div id=w><div id=a></div></div>",
+       "#w{width:100px} #a{aspect-ratio:2;min-height:80px}",
+       {{"w", {0, 0, 100, 80}}, {"a", {0, 0, 160, 80}}}},
+      {"a percentage height of a grid area",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-rows:60px} #a{height:50%}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 30}}}},
+      {"a percentage height of a table cell's height",
+       "<table><tr><td id=c><div id=a></div></td></tr></table>",
+       "#c{height:40px;vertical-align:top} #a{height:50%;width:10px}",
+       {{"c", {0, 0, 10, 40}}, {"a", {0, 0, 10, 20}}}},
+      {"a percentage top against an auto height is auto",
+       "<div id=w><div id=a></div></div>",
+       "#a{position:relative;top:50%;height:10px}",
+       {{"w", {0, 0, 500, 10}}, {"a", {0, 0, 500, 10}}}},
+      {"inline auto margins centre a grid item",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:400px} #a{width:20px;height:10px;margin:0 auto}",
+       {{"g", {0, 0, 400, 10}}, {"a", {190, 0, 20, 10}}}},
+      {"a grid item holds its last child's bottom margin",
+       "<div id=g><div id=a><div id=b></div></div></div>",
+       "#g{display:grid} #b{margin:10px 0;height:20px}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 0, 500, 40}}, {"b", {0, 10, 500, 20}}}},
+      {"a grid item's percentage margins are of the grid's width",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:400px} #a{margin:10%;height:10px}",
+       {{"g", {0, 0, 400, 90}}, {"a", {40, 40, 320, 10}}}},
+      {"an auto-width inline-block's percentage margins are of its containing block",
+       "<div id=w><div id=a><div id=b></div></div></div>",
+       "#w{width:400px} #a{display:inline-block;margin:10%} #b{width:20px;height:10px}",
+       {{"w", {0, 0, 400, 92}}, {"a", {40, 40, 20, 10}}, {"b", {40, 40, 20, 10}}}},
+      {"fr rows of an auto height share by the largest item per fr",
+       "<div id=g><div id=a style='height:20px'></div><div id=b style='height:40px'></div></div>",
+       "#g{display:grid;grid-template-rows:1fr 1fr}",
+       {{"g", {0, 0, 500, 80}}, {"a", {0, 0, 500, 20}}, {"b", {0, 40, 500, 40}}}},
+      {"fr columns of a shrinking grid keep their minimums per fr",
+       "<div id=g></div>",
+       "#g{display:inline-grid;grid-template-columns:minmax(50px,1fr) minmax(0,1fr);height:10px}",
+       {{"g", {0, 0, 100, 10}}}},
+      {"a percentage row of an auto-height grid is auto",
+       "<div id=g><div id=a style='height:30px'></div><div id=b style='height:5px'></div></div>",
+       "#g{display:grid;grid-template-rows:50% 10px}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 0, 500, 30}}, {"b", {0, 20, 500, 5}}}},
+      {"a percentage column contributes nothing to a shrinking grid",
+       "<div id=g></div>",
+       "#g{display:inline-grid;grid-template-columns:50% 100px;height:10px}",
+       {{"g", {0, 0, 100, 10}}}},
+      {"items stretch to a grid's min-height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;min-height:100px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 500, 100}}}},
+      {"items stretch to a grid held by max-height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;height:200px;max-height:100px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 500, 100}}}},
+      {"items stretch to a border-box grid's content height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;box-sizing:border-box;height:100px;padding:5px;border:5px solid}",
+       {{"g", {0, 0, 500, 100}}, {"a", {10, 10, 480, 80}}}},
+      {"a height from insets is never negative",
+       "<div id=w><div id=a></div></div>",
+       "#w{position:relative;height:100px} #a{position:absolute;top:80px;bottom:40px;width:10px}",
+       {{"w", {0, 0, 500, 100}}, {"a", {0, 80, 10, 0}}}},
+      {"a border-box width is never below padding and border",
+       "<div id=w><div id=a></div></div>",
+       "#w{position:relative;height:100px}"
+       " #a{position:absolute;box-sizing:border-box;width:1px;padding:0 8px;height:10px}",
+       {{"w", {0, 0, 500, 100}}, {"a", {0, 0, 16, 10}}}},
+      {"an absolute child's static position follows justify-content",
+       "<div id=w><div id=a></div></div>",
+       "#w{display:flex;justify-content:flex-end;width:400px;height:50px}"
+       " #a{position:absolute;width:10px;height:10px}",
+       {{"w", {0, 0, 400, 50}}, {"a", {390, 0, 10, 10}}}},
+      {"an empty table keeps its set size",
+       "<table id=t></table>",
+       "#t{width:300px;height:40px;border-spacing:2px}",
+       {{"t", {0, 0, 300, 40}}}},
+      {"an empty table drops its border spacing",
+       "<table id=t></table>",
+       "#t{border-spacing:2px;padding:3px}",
+       {{"t", {0, 0, 6, 6}}}},
+      {"an inline-block's percentage min-width",
+       "<div id=w><div id=a></div></div>",
+       "#w{width:400px} #a{display:inline-block;min-width:50%;height:10px}",
+       {{"w", {0, 0, 400, 12}}, {"a", {0, 0, 200, 10}}}},
+      {"an inline-block of blocks without lines has its baseline at its margin bottom",
+       "<div id=w><div id=a><div style='height:10px'></div></div><span id=s"
+       " style='display:inline-block'>x</span></div>",
+       "#w{line-height:10px} #a{display:inline-block;width:10px;margin-bottom:6px}",
+       {{"w", {0, 0, 500, 18}}, {"a", {0, 0, 10, 10}}, {"s", {10, 8, 10, 10}}}},
+      {"a cell of a set height holding an empty block does not grow by the baseline offset",
+       "<table><tr><td id=c style='height:45px'><div></div></td><td id=d>x</td></tr></table>",
+       "td{vertical-align:baseline}",
+       {{"c", {0, 0, 0, 45}}, {"d", {0, 0, 10, 45}}}},
+      {"a cell holds its last child's bottom margin and has its baseline at its content's bottom",
+       "<table><tr><td id=c><div id=a style='height:45px;margin-bottom:18px'></div></td><td"
+       " id=d>x</td></tr></table>",
+       "td{vertical-align:baseline}",
+       {{"c", {0, 0, 0, 65}}, {"a", {0, 0, 0, 45}}, {"d", {0, 0, 10, 65}}}},
+      {"a relative percentage inset is of a border-box parent's content width",
+       "<div id=w><div id=a></div></div>",
+       "#w{box-sizing:border-box;width:400px;padding:0 20px}"
+       " #a{position:relative;left:10%;height:10px}",
+       {{"w", {0, 0, 400, 10}}, {"a", {56, 0, 360, 10}}}},
+      {"a border-box width between insets is never below padding and border",
+       "<div id=w><div id=a></div></div>",
+       "#w{position:relative;height:100px}"
+       " #a{position:absolute;left:0;right:0;box-sizing:border-box;width:1px;padding:0"
+       " 8px;height:10px}",
+       {{"w", {0, 0, 500, 100}}, {"a", {0, 0, 16, 10}}}},
+      {"a width from insets is never negative",
+       "<div id=w><div id=a></div></div>",
+       "#w{position:relative;width:100px;height:100px}"
+       " #a{position:absolute;left:80px;right:40px;height:10px}",
+       {{"w", {0, 0, 100, 100}}, {"a", {80, 0, 0, 10}}}},
+      {"an absolute child's static position follows align-items and a reversed direction",
+       "<div id=w><div id=a></div></div>",
+       "#w{display:flex;flex-direction:row-reverse;align-items:center;width:400px;height:50px}"
+       " #a{position:absolute;width:10px;height:10px}",
+       {{"w", {0, 0, 400, 50}}, {"a", {390, 20, 10, 10}}}},
+      {"a child's percentage margins contribute nothing to a shrinking block",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:inline-block} #a{margin:0 10%;width:30px;height:10px}",
+       {{"g", {0, 0, 30, 10}}, {"a", {3, 0, 30, 10}}}},
+      {"a percentage gap contributes nothing to a shrinking grid",
+       "<div id=g><div id=a style='width:30px'></div><div style='width:30px'></div></div>",
+       "#g{display:inline-grid;grid-template-columns:auto auto;column-gap:10%;height:10px}",
+       {{"g", {0, 0, 60, 10}}, {"a", {0, 0, 30, 10}}}},
+      {"an empty border-box table keeps its set size",
+       "<table id=t></table>",
+       "#t{width:300px;height:40px;border-spacing:2px;box-sizing:border-box;padding:5px;border:1"
+       "px solid}",
+       {{"t", {0, 0, 300, 40}}}},
+      {"a spanning item grows the implicit column no item sized",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:50px;justify-content:start} #a{grid-column:1 /"
+       " span 3;width:200px;height:10px} #b{grid-column:3;width:20px;height:10px}",
+       {{"g", {0, 0, 500, 20}}, {"a", {0, 0, 200, 10}}, {"b", {180, 10, 20, 10}}}},
+      {"items stretch to a grid's min-height through fr rows",
+       "<div id=g><div id=a style='height:10px'></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-rows:1fr 3fr;min-height:100px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 500, 10}}, {"b", {0, 25, 500, 75}}}},
+      {"an aspect ratio of a border-box block holds between its border-box sizes",
+       "<div id=a></div>",
+       "#a{box-sizing:border-box;height:50px;padding:5px;aspect-ratio:2}",
+       {{"a", {0, 0, 100, 50}}}},
+  };
+  for (const SizingCase& c : cases) expect_boxes(c);
+}
+
+}  // namespace
+}  // namespace vellum::layout
