@@ -574,7 +574,7 @@ class Layout {
   float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
-  void table_row_rectangles(const TableGrid& grid, float captions_height);
+  void table_row_rectangles(const TableGrid& grid, float captions_height, float width);
   // The rectangles of the grid's column and column group boxes: across their columns, from the
   // first row's top to the last row's bottom.
   void table_column_rectangles(const TableGrid& grid, float captions_height);

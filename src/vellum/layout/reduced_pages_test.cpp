@@ -205,5 +205,48 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table without cells: its rows still take their heights (with no spacing between them) and
+// span its width, its last row gives its height even without cells, and its minimum and
+// maximum widths and a border-box minimum height hold it as they hold any table.
+TEST(ReducedPages, TablesWithoutCells) {
+  const Case cases[] = {
+      {"a set height past a row without cells",
+       "<div id=a style='display:table;height:161px'><div></div><div style='display:table-row'>"
+       "</div></div>",
+       "a", {0, 0, 0, 161}},
+      {"a max-width below the set width",
+       "<div id=a style='display:table;width:139px;max-width:36px'></div>", "a", {0, 0, 36, 0}},
+      {"a border-box min-height takes in the padding",
+       "<div id=a style='display:table;box-sizing:border-box;min-height:113px;padding:21px'>"
+       "</div>",
+       "a", {0, 0, 42, 113}},
+      {"a lone row keeps its height",
+       "<div id=a><div style='display:table-row;height:36px'></div></div>", "a", {0, 0, 800, 36}},
+      {"rows without cells have no spacing between them",
+       "<div id=a style='display:table;box-sizing:border-box;width:83px;padding:11px 0 20.5px;"
+       "border-spacing:6.02px'><div style='display:table-row'></div><div style='display:table-row;"
+       "height:36px'></div><div style='display:table-row'></div></div>",
+       "a", {0, 0, 83, 67.5}},
+      {"a min-width is what the table asks of its cell",
+       "<div id=c style='display:table-cell'><div style='display:table;min-width:247px'></div>"
+       "</div>",
+       "c", {0, 0, 247, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A row of a table without cells spans the table's content box.
+TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
+  LayoutPage p;
+  p.load("<div style='display:table;width:20%'><div id=a style='display:table-row'></div></div>");
+  p.layout(800);
+  Layout lx = p.lx();
+  const RenderItem& row = lx.it(p.box("a"));
+  ASSERT_EQ(row.boxes.size(), 1u);
+  EXPECT_NEAR(row.boxes[0].x, 0, 0.5f);
+  EXPECT_NEAR(row.boxes[0].width, 160, 0.5f);
+  EXPECT_NEAR(row.boxes[0].height, 0, 0.5f);
+}
+
 }  // namespace
 }  // namespace vellum::layout

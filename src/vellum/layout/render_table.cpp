@@ -574,8 +574,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
-  // A table without columns keeps a set width.
-  if (cols == 0 && !self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
+  // A table without columns keeps a set width, held to its maximum and then its minimum width;
+  // its minimum width is also what it asks of its container.
+  if (cols == 0) {
+    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
+    if (!self.max_width.is(LengthKind::None))
+      table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
+    if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
+      table_width = self.min_width.value;
+    if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
+      min_table = max_table = self.min_width.value;
+  }
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
   const bool held = !fixed && cols > 0;
@@ -615,6 +624,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (p.min_height.units() == CssUnits::Percentage)
       m = clamp_px(finite_or_zero(containing.height.value * p.min_height.val() / 100));
     else m = length_value(p.min_height);
+    // Less the borders and padding of a border-box table, as the set height.
+    m = std::max(m - box_sizing_height(id), 0.0f);
   }
   const float row_target = (len_gt(m, b) ? m : b) - v;
   // The same widths in the same columns: the cells' renders would be cache hits that leave
@@ -631,11 +642,16 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (table_render_cells(g, self, fmt)) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
-    const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * sy;
-    g.calc_rows_height(row_target, row_target + inner, sy);
-    g.calc_vertical_positions(sy);
-    // 14. Place the cells: the table height; a table without columns is as tall as it is set.
-    t = cols == 0 ? std::max(row_target, 0.0f) : table_place_cells(g) + sy;
+    // Rows without columns have no spacing between them.
+    const float row_sy = cols == 0 ? 0 : sy;
+    const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * row_sy;
+    g.calc_rows_height(row_target, row_target + inner, row_sy);
+    g.calc_vertical_positions(row_sy);
+    // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
+    // at least as tall as it is set.
+    table_place_cells(g);
+    t = rows > 0 ? g.rows[rows - 1].bottom + row_sy : 0;
+    t = std::max(t, std::max(row_target, 0.0f));
     // Row boxes at the table's content origin; each keeps its rectangle across the columns,
     // from its top to its bottom (set with the top captions below).
     for (int32_t r = 0; r < rows; ++r)
@@ -671,7 +687,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       for (const TableCell& cell : row)
         if (cell.cell_box && st.tree.alive(*cell.cell_box)) it(*cell.cell_box).pos.y += k;
   if (placed) {
-    table_row_rectangles(g, k);
+    table_row_rectangles(g, k, wt);
     table_column_rectangles(g, k);
   }
   if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
@@ -989,9 +1005,10 @@ void Layout::table_spread_row_spans(TableGrid& g, float spacing_y) {
     }
 }
 
-void Layout::table_row_rectangles(const TableGrid& g, float captions_height) {
+void Layout::table_row_rectangles(const TableGrid& g, float captions_height, float width) {
+  // Rows span the columns; without columns, the table's content box.
   const float left = g.cols_count > 0 ? g.columns.front().left : 0;
-  const float right = g.cols_count > 0 ? g.columns.back().right : 0;
+  const float right = g.cols_count > 0 ? g.columns.back().right : width;
   for (const TableRow& row : g.rows) {
     if (!row.row_box || !st.tree.alive(*row.row_box)) continue;
     RenderItem& b = it(*row.row_box);
