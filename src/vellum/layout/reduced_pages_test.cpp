@@ -235,6 +235,22 @@ TEST(ReducedPages, TablesWithoutCells) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An inline block's percentages are of its container's content box, also when the container's
+// padding lies inside its set width.
+TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {
+  const Case cases[] = {
+      {"width 40% of a 161px border-box block with 3px of padding",
+       "<div style='box-sizing:border-box;width:161px;padding:3px;font-size:0'><div id=a "
+       "style='display:inline-block;width:40%'></div></div>",
+       "a", {3, 3, 62, 0}},
+      {"padding 10% of the same block",
+       "<div style='box-sizing:border-box;width:161px;padding:3px;font-size:0'><div id=a "
+       "style='display:inline-block;padding-left:10%'></div></div>",
+       "a", {3, 3, 15.5, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A row of a table without cells spans the table's content box.
 TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
   LayoutPage p;

@@ -588,8 +588,12 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     if (is_atomic_inline(d)) {
       // Shrink-to-fit: the available width, at most the preferred width and at least the
       // minimum (a control's own width, the longest word), which then overflows the line.
-      Widths w = render(item.box, context, fmt, 0, 0, false);
-      if (p.width.is_predefined()) shrink_atomic_inline(item.box, context, fmt, w);
+      // Its percentages are of the content box (a border-box container's padding and borders
+      // are not in it).
+      ContainingBlockContext inner = context;
+      inner.width.value = context.content_width.value;
+      Widths w = render(item.box, inner, fmt, 0, 0, false);
+      if (p.width.is_predefined()) shrink_atomic_inline(item.box, inner, fmt, w);
       item.min_width = w.preferred;
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
