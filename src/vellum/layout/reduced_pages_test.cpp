@@ -251,6 +251,24 @@ TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A cell's own fixed max-width holds the width it asks of its column, its padding added to a
+// content-box max-width.
+TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {
+  const Case cases[] = {
+      {"width 181px held at 12px",
+       "<div id=a style='display:table-cell;width:181px;max-width:12px'></div>", "a",
+       {0, 0, 12, 0}},
+      {"with 5px of padding on either side",
+       "<div id=a style='display:table-cell;width:181px;max-width:12px;padding:0 5px'></div>",
+       "a", {0, 0, 22, 0}},
+      {"beside another cell of a 300px table",
+       "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:181px;"
+       "max-width:12px'></div><div style='display:table-cell;width:20px'></div></div>",
+       "a", {0, 0, 112.5, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A row of a table without cells spans the table's content box.
 TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
   LayoutPage p;

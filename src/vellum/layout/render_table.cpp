@@ -850,6 +850,14 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
           if (bp.box_sizing == BoxSizing::ContentBox) own += offset_width(box);
           if (len_gt(own, w)) w = own;
         }
+        // A cell's own fixed max-width holds its width.
+        const CssLength& mw = bp.max_width;
+        if (!mw.is_predefined() && mw.units() != CssUnits::Percentage &&
+            mw.units() != CssUnits::Calc) {
+          float m = width_value(mw, self.width.value);
+          if (bp.box_sizing == BoxSizing::ContentBox) m += offset_width(box);
+          if (len_lt(m, w)) w = m;
+        }
         cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
       }
     }
