@@ -269,6 +269,21 @@ TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A cell aligns its content by where the flow put it: a relative offset moves a child after.
+TEST(ReducedPages, CellAlignsRelativeChildrenByTheirFlowPlace) {
+  const Case cases[] = {
+      {"bottom of a 74px cell, then 81px down",
+       "<div style='display:table-cell;height:74px;vertical-align:bottom'><div id=a "
+       "style='position:relative;top:81px'></div></div>",
+       "a", {0, 155, 0, 0}},
+      {"middle of a 74px cell, a 10px child 81px down",
+       "<div style='display:table-cell;height:74px;vertical-align:middle'><div id=a "
+       "style='position:relative;top:81px;height:10px'></div></div>",
+       "a", {0, 113, 0, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A row of a table without cells spans the table's content box.
 TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
   LayoutPage p;

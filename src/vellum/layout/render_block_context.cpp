@@ -286,8 +286,13 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
     const ElementId ce = it(c).element;
     if (display(ce) == StyleDisplay::None || is_out_of_flow(css(ce).position)) continue;
     const RenderItem& k = it(c);
-    const float bottom =
-        k.pos.y + k.pos.height + k.padding.bottom + k.borders.bottom + k.margins.bottom;
+    // A relatively positioned child counts where the flow put it (a percentage offset of the
+    // cell's height is left in).
+    ContainingBlockContext flow;
+    flow.height = {0, LengthKind::Auto};
+    const float shifted = relative_offset(css(ce), flow).second;
+    const float bottom = k.pos.y - shifted + k.pos.height + k.padding.bottom + k.borders.bottom +
+                         k.margins.bottom;
     content_bottom = any ? len_max(content_bottom, bottom) : bottom;
     any = true;
   }
