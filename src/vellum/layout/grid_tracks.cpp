@@ -325,35 +325,76 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
         percentage_rows = true;
       }
     }
+    // A fixed minimum gives the base, a fixed maximum the growth limit; a content-sized
+    // minimum or maximum starts at 0 and takes the items' heights.
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
-    if (t.max_kind == K::Length) t.base = raise(t.base, resolve_length(t.max, h));
+    t.limit = t.max_kind == K::Length ? raise(t.base, resolve_length(t.max, h)) : t.base;
   }
-  // 3. Single-span items raise their row's base.
+  auto intrinsic_min = [](const GridTrack& t) { return t.min_kind != K::Length; };
+  auto intrinsic_max = [](const GridTrack& t) {
+    return t.max_kind != K::Length && t.max_kind != K::Flex;
+  };
+  // 3. Single-span items raise the base of a row with a content-sized minimum and the limit of
+  // one with a content-sized maximum.
   for (const GridItem& i : g.items) {
     if (i.row_span != 1) continue;
     GridTrack& t = rows[static_cast<size_t>(i.row)];
-    if (t.max_kind != K::Length) t.base = raise(t.base, i.rendered_height);
+    if (intrinsic_min(t)) t.base = raise(t.base, i.rendered_height);
+    if (intrinsic_max(t)) t.limit = raise(t.limit, i.rendered_height);
+    t.limit = raise(t.limit, t.base);
   }
-  // 4. Spanning items spread what their rows lack.
+  // 4. Spanning items spread what their rows lack: an item crossing a flexible row over its
+  // flexible rows, another over the bases of its rows with a content-sized minimum, then over
+  // the limits of those with a content-sized maximum.
   for (const GridItem& i : g.items) {
     if (i.row_span == 1) continue;
     const size_t first = static_cast<size_t>(i.row), end = first + i.row_span;
-    float sum = static_cast<float>(i.row_span - 1) * gap;
-    size_t k = 0;
-    for (size_t r = first; r < end; ++r) {
-      sum += rows[r].base;
-      if (rows[r].max_kind != K::Length) ++k;
-    }
-    if (!len_gt(i.rendered_height, sum)) continue;
-    const float extra = i.rendered_height - sum;
-    if (k == 0) {
-      rows[end - 1].base += extra;
+    bool crosses_flexible = false;
+    for (size_t r = first; r < end; ++r) crosses_flexible = crosses_flexible || rows[r].max_kind == K::Flex;
+    const float gaps_within = static_cast<float>(i.row_span - 1) * gap;
+    auto spread = [&](auto grows, bool limits) {
+      float sum = gaps_within;
+      size_t k = 0;
+      for (size_t r = first; r < end; ++r) {
+        sum += limits ? rows[r].limit : rows[r].base;
+        if (grows(rows[r])) ++k;
+      }
+      if (k == 0 || !len_gt(i.rendered_height, sum)) return;
+      const float extra = (i.rendered_height - sum) / static_cast<float>(k);
+      for (size_t r = first; r < end; ++r) {
+        if (!grows(rows[r])) continue;
+        if (limits) rows[r].limit += extra;
+        else rows[r].base += extra;
+      }
+    };
+    if (crosses_flexible) {
+      spread([&](const GridTrack& t) { return t.max_kind == K::Flex && intrinsic_min(t); }, false);
     } else {
-      for (size_t r = first; r < end; ++r)
-        if (rows[r].max_kind != K::Length) rows[r].base += extra / static_cast<float>(k);
+      spread(intrinsic_min, false);
+      for (size_t r = first; r < end; ++r) rows[r].limit = raise(rows[r].limit, rows[r].base);
+      spread(intrinsic_max, true);
     }
   }
+  for (GridTrack& t : rows) t.limit = t.max_kind == K::Flex ? t.base : raise(t.limit, t.base);
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
+  // 4b. The rows grow towards their limits: all the way under an auto height, else sharing the
+  // free space of the definite height evenly, each up to its limit.
+  if (!g.has_definite_height) {
+    for (GridTrack& t : rows) t.base = t.limit;
+  } else {
+    for (int pass = 0; pass < 8; ++pass) {
+      float free = h - gaps;
+      size_t open = 0;
+      for (const GridTrack& t : rows) {
+        free -= t.base;
+        if (len_lt(t.base, t.limit)) ++open;
+      }
+      if (open == 0 || !len_gt(free, 0)) break;
+      const float share = free / static_cast<float>(open);
+      for (GridTrack& t : rows)
+        if (len_lt(t.base, t.limit)) t.base = std::min(t.base + share, t.limit);
+    }
+  }
   // 5. Flexible rows share the definite height; under an auto height they take the flex
   // fraction of their items' heights, and share a definite min-height they fall short of.
   auto share_flexible = [&](float room) {

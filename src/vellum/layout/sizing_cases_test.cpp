@@ -221,6 +221,19 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=a></div>",
        "#a{box-sizing:border-box;height:50px;padding:5px;aspect-ratio:2}",
        {{"a", {0, 0, 100, 50}}}},
+      {"a row's content-sized minimum takes its item past the row's fixed maximum",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-rows:minmax(auto,87px) auto auto} #a{height:120px}",
+       {{"g", {0, 0, 500, 120}}, {"a", {0, 0, 500, 120}}}},
+      {"a row with a fixed minimum grows by the definite height's free space only",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;height:72px;grid-auto-rows:minmax(16px,auto)}"
+       " #a{margin:auto 0 auto auto;grid-row:3 / span 1} #b{height:137px}",
+       {{"g", {0, 0, 500, 72}}, {"a", {500, 64, 0, 0}}, {"b", {0, 0, 500, 137}}}},
+      {"an inline-grid flex item is a grid item of the line",
+       "<div id=f><div id=g></div></div>",
+       "#f{display:flex} #g{display:inline-grid;flex-grow:1}",
+       {{"f", {0, 0, 500, 0}}, {"g", {0, 0, 500, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
