@@ -110,19 +110,18 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
         }
       }
     }
-    // d. Fix min and max violations.
+    // d. Fix min and max violations: clamped by the maximum, then the minimum, which wins.
     float total = 0;
     for (FlexItem& i : items) {
       if (i.frozen) continue;
-      if (len_gt(i.min_size, i.main_size)) {
-        total += i.min_size - i.main_size;
-        i.main_size = i.min_size;
-        i.clamp = FlexClamp::MinViolation;
-      } else if (i.max_size && len_gt(i.main_size, *i.max_size)) {
-        total += *i.max_size - i.main_size;
-        i.main_size = *i.max_size;
-        i.clamp = FlexClamp::MaxViolation;
-      }
+      float clamped = i.main_size;
+      if (i.max_size && len_gt(clamped, *i.max_size)) clamped = *i.max_size;
+      if (len_gt(i.min_size, clamped)) clamped = i.min_size;
+      if (len_gt(clamped, i.main_size)) i.clamp = FlexClamp::MinViolation;
+      else if (len_lt(clamped, i.main_size)) i.clamp = FlexClamp::MaxViolation;
+      else continue;
+      total += clamped - i.main_size;
+      i.main_size = clamped;
     }
     // e.
     if (len_zero(total)) return;
@@ -312,9 +311,11 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
   const bool cramped = line.items.size() == 1 || len_lt(free, 0);
   if (justify == FlexJustifyContent::SpaceBetween && cramped)
     justify = FlexJustifyContent::FlexStart;
-  // space-evenly falls back to safe centring: an overflowing line starts at the main start.
-  if (justify == FlexJustifyContent::SpaceEvenly && len_lt(free, 0))
-    justify = FlexJustifyContent::FlexStart;
+  // space-around and space-evenly fall back to safe centring: an overflowing line starts at
+  // the start edge, which a reversed direction does not move.
+  if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
+      len_lt(free, 0))
+    justify = FlexJustifyContent::Start;
   if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
       cramped)
     justify = FlexJustifyContent::Center;
@@ -396,10 +397,8 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
       const float m = cross_auto_margin(size - margin_box_height(id), item);
       RenderItem& w = it(id);
-      if (item.auto_margin_cross_start) {
-        w.margins.top = m;
-        w.pos.y = w.borders.top + w.padding.top + m;
-      }
+      if (item.auto_margin_cross_start) w.margins.top = m;
+      w.pos.y = cs + w.margins.top + w.borders.top + w.padding.top;
       if (item.auto_margin_cross_end) w.margins.bottom = m;
       return;
     }
