@@ -500,5 +500,61 @@ TEST(FlexBrowserBoxes, ContentSizedColumnsFlexInTheirUsedHeight) {
   };
   run(cases);
 }
+TEST(FlexBrowserBoxes, BaselinesOfItemsAndContainers) {
+  const BoxCase cases[] = {
+      {"a column-reverse container's baseline is its first item's, at the bottom",
+       "<div id=w><div id=c><div id=a></div></div></div>",
+       "#c{display:inline-flex;flex-direction:column-reverse;height:189px} #a{max-height:31%}",
+       "c",
+       {0, 0, 0, 189}},
+      {"an item with cross auto margins takes no part in baseline alignment",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline;width:784px} #a{height:46px;margin:auto}", "b",
+       {784, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, HeightLimitsOfItems) {
+  const BoxCase cases[] = {
+      {"a column item's automatic minimum is at most its height",
+       "<div id=w><div id=c><div id=a><div id=x></div><div id=y></div></div></div></div>",
+       "#w{width:784px;height:31px} #c{display:flex;flex-direction:column;height:99%} "
+       "#a{height:131px;flex-basis:174px} #x{margin:10% -18px 1% auto} #y{height:106px}",
+       "a",
+       {0, 0, 784, 131}},
+      {"a stretched row item keeps to its max-height % of the container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:98px} #a{max-height:80%;margin:-19px 0 -17px 12px}", "a",
+       {12, -19, 0, 78.391f}},
+      {"a column item's max-height % resolves against the container, not itself",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;height:200px} "
+       "#a{height:187px;max-height:90%}",
+       "a",
+       {0, 20, 500, 180}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentBasesAndAspectRatiosOfColumnItems) {
+  const BoxCase cases[] = {
+      {"a flex-basis % of a content-sized column is content, which the ratio gives",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px} #a{aspect-ratio:1/1;flex-basis:19%}",
+       "a",
+       {0, 0, 784, 784}},
+      {"a flex-basis % of a content-sized column is the content's height",
+       "<div id=c><div id=a><div id=x></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:19%;min-height:0} #x{height:50px}",
+       "a",
+       {0, 0, 500, 50}},
+      {"the ratio gives a column item its automatic minimum",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px;height:25px} #a{aspect-ratio:4/3}", "a",
+       {0, 0, 784, 588}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

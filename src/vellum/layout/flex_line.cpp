@@ -29,6 +29,12 @@ bool inset_of_size(const CssLength& l) {
   return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
 }
 
+// A min-height or max-height that resolves in `context`: set, and no percentage of a height the
+// container takes from its content.
+bool resolvable_limit(const CssLength& l, const ContainingBlockContext& context) {
+  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && inset_of_size(l));
+}
+
 // The move of a relatively positioned item. Its insets resolve against the container's content
 // box; a percentage of a height the container takes from its content acts as auto.
 std::pair<float, float> relative_item_offset(const CssProperties& p,
@@ -182,7 +188,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
     for (FlexItem& i : line.items) {
-      const FlexAlignItems a = align_of(i.align);
+      // An item with a cross auto margin takes no part in baseline alignment.
+      const FlexAlignItems a = i.auto_margin_cross_start || i.auto_margin_cross_end
+                                   ? FlexAlignItems::FlexStart
+                                   : align_of(i.align);
       i.sized_width = i.main_size - render_offset_width(i.item);
       if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
         i.sized_height = *h;
@@ -436,6 +445,11 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     const float pv = s.padding.top + s.padding.bottom + s.borders.top + s.borders.bottom;
     ContainingBlockContext c = narrowed_context(context, s.pos.width + (border_box ? ph : 0));
     c.height.value = size - (s.margins.top + s.margins.bottom + pv) + (border_box ? pv : 0);
+    // The stretched height within the item's limits, which resolve against the container.
+    if (resolvable_limit(p.max_height, context))
+      c.height.value = len_min(c.height.value, resolve_length(p.max_height, context.height.value));
+    if (resolvable_limit(p.min_height, context))
+      c.height.value = len_max(c.height.value, resolve_length(p.min_height, context.height.value));
     c.size_mode = kExactWidth | kExactHeight;
     render_placed(id, c, fmt, s.pos.x - s.margins.left - s.padding.left - s.borders.left, cs);
     RenderItem& w = it(id);

@@ -325,10 +325,14 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
       return top + line.cross_start + q;
     }
   }
-  // 2. Otherwise the first item's, or the margin-box height without one.
+  // 2. Otherwise the first item's (first in order, which a reversed main axis holds last), where
+  // the item sits; the margin-box height without one.
   if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
-  const RenderItemId item = lines->front().items.front().item;
-  return top + (first ? get_first_baseline(item) : get_last_baseline(item));
+  const FlexLine& line = lines->front();
+  const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
+  const RenderItem& k = it(item);
+  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  return top + item_top + (first ? get_first_baseline(item) : get_last_baseline(item));
 }
 
 }  // namespace vellum::layout
