@@ -293,7 +293,7 @@ TEST_F(ComputeTest, BoxGenerationFixUps) {
   EXPECT_EQ(css("n").float_side, ElementFloat::None);
   EXPECT_EQ(css("as").display, StyleDisplay::Block);
   EXPECT_EQ(css("al").display, StyleDisplay::ListItem);
-  EXPECT_EQ(css("af").display, StyleDisplay::InlineFlex);
+  EXPECT_EQ(css("af").display, StyleDisplay::Flex);
   EXPECT_EQ(css("ft").display, StyleDisplay::Block);
   EXPECT_EQ(css("fit").display, StyleDisplay::Table);
   EXPECT_EQ(css("img").display, StyleDisplay::InlineBlock);
@@ -306,7 +306,7 @@ TEST_F(ComputeTest, BoxGenerationFixUps) {
   EXPECT_EQ(css("th2").text_align, TextAlign::Center);
   const std::pair<const char*, StyleDisplay> roots[] = {
       {"html{display:list-item}", StyleDisplay::Block},
-      {"html{display:inline-grid}", StyleDisplay::InlineGrid},
+      {"html{display:inline-grid}", StyleDisplay::Grid},
       {"html{display:table-row}", StyleDisplay::Block},
       {"html{display:inline-table}", StyleDisplay::Table}};
   for (const auto& [root_css, expected] : roots) {
@@ -417,7 +417,7 @@ TEST_F(ComputeTest, FlexAndGrid) {
   EXPECT_FALSE(css("b0").flex_basis.is_predefined());
   EXPECT_FLOAT_EQ(css("b0").flex_basis.val(), 0);
   EXPECT_EQ(len(css("b10").flex_basis), px(10));
-  EXPECT_EQ(css("ig").display, StyleDisplay::InlineGrid);
+  EXPECT_EQ(css("ig").display, StyleDisplay::Grid);
   EXPECT_EQ(css("ig2").display, StyleDisplay::Grid);
   EXPECT_EQ(css("fi").display, StyleDisplay::Block);
   EXPECT_EQ(css("gi").display, StyleDisplay::Block);
