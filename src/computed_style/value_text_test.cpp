@@ -122,7 +122,8 @@ TEST(ValueText, KeywordTablesKeepTheirOrder) {
             (Texts{"normal", "flex-start", "flex-end", "center", "space-between", "space-around",
                    "start", "end", "left", "right", "space-evenly", "stretch"}));
   EXPECT_EQ(texts(keywords::align_content), (Texts{"flex-start", "start", "flex-end", "end", "center",
-                                                   "space-between", "space-around", "stretch"}));
+                                                   "space-between", "space-around", "stretch",
+                                                   "space-evenly"}));
   EXPECT_EQ(texts(keywords::flex_basis),
             (Texts{"auto", "content", "fit-content", "min-content", "max-content"}));
   EXPECT_EQ(texts(keywords::background_size), (Texts{"auto", "cover", "contain"}));

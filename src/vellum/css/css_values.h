@@ -323,7 +323,8 @@ inline bool has(CssValues list, std::string_view name) { return value_index(list
   K(Center, "center") \
   K(SpaceBetween, "space-between") \
   K(SpaceAround, "space-around") \
-  K(Stretch, "stretch")
+  K(Stretch, "stretch") \
+  K(SpaceEvenly, "space-evenly")
 
 #define VELLUM_CSS_KW_FLEX_BASIS(K) \
   K(Auto, "auto") \

@@ -403,5 +403,158 @@ TEST(FlexBrowserBoxes, WrappingSingleLinesAndNegativeFreeSpace) {
   };
   run(cases);
 }
+TEST(FlexBrowserBoxes, InlineLevelItemsAreBlockified) {
+  const BoxCase cases[] = {
+      {"an inline-grid item is a grid, not an inline box on a line",
+       "<div id=c><div id=a></div></div>", "#c{display:flex} #a{display:inline-grid}", "c",
+       {0, 0, 500, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, MinimumWinsOverMaximumWhileFlexing) {
+  const BoxCase cases[] = {
+      {"a growing item whose min-width % is above its max-width %",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:784px} #a{min-width:85%;max-width:15%;flex-grow:1}", "a",
+       {0, 0, 666.391f, 0}},
+      {"a growing item whose min-width is above its max-width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex} #a{min-width:280px;max-width:255px;flex-grow:1}", "a",
+       {0, 0, 280, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, DistributedAlignmentFallsBackSafely) {
+  const BoxCase cases[] = {
+      {"space-around on an overflowing wrap-reverse line starts at the top",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;align-content:space-around;width:784px;"
+       "height:135px} #a{height:119px;margin-top:5%}",
+       "a",
+       {0, 39.188f, 0, 119}},
+      {"space-around on an overflowing column line starts at the left",
+       "<div id=w><div id=c><div id=a></div></div></div>",
+       "#w{width:784px} #c{display:flex;flex-flow:column wrap;align-content:space-around;"
+       "box-sizing:border-box;width:73px;padding:7px 0 0 5%} #a{width:52px}",
+       "a",
+       {0, 0, 52, 0}},
+      {"space-around on an overflowing column wrap-reverse line starts at the left",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-flow:column-reverse wrap-reverse;align-content:space-around;"
+       "width:68px} #a{width:291px}",
+       "a",
+       {0, 0, 291, 0}},
+      {"space-evenly centres a single wrapping line",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;align-content:space-evenly;height:85px}", "a",
+       {0, 42.5f, 0, 0}},
+      {"space-evenly puts an overflowing column-reverse item at the top",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;justify-content:space-evenly;height:63px} "
+       "#a{height:84px;flex-shrink:0.5}",
+       "a",
+       {0, 0, 500, 73.5f}},
+      {"space-evenly puts an overflowing row-reverse item at the left",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:row-reverse;justify-content:space-evenly;width:15%} "
+       "#a{width:257px;flex-shrink:0}",
+       "a",
+       {0, 0, 257, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, CrossAutoMarginsInLaterLines) {
+  const BoxCase cases[] = {
+      {"an item with a top auto margin sits in its own wrap-reverse line",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;width:784px} #a{width:70%} "
+       "#b{margin:auto 11px 19px 0} #d{height:177px;flex-basis:67%}",
+       "b",
+       {548.797f, 177, 0, 0}},
+      {"an item with auto margins in the second line makes the container taller",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-wrap:wrap;width:784px} #a{width:75%;padding:0 0 18px 7px} "
+       "#b{height:191px;margin:auto;flex-basis:50%}",
+       "c",
+       {0, 0, 784, 209}},
+  };
+  run(cases);
+}
+TEST(FlexBrowserBoxes, ContentSizedColumnsFlexInTheirUsedHeight) {
+  const BoxCase cases[] = {
+      {"a growing item fills a column's min-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;min-height:144px} #a{flex-grow:3}", "a",
+       {0, 0, 500, 144}},
+      {"a column-reverse taller than its min-height holds its item",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;min-height:139px} #a{height:147px}", "c",
+       {0, 0, 500, 147}},
+      {"a wrapping column-reverse is as tall as its line, not its max-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-flow:column-reverse wrap;max-height:177px}", "c",
+       {0, 0, 500, 0}},
+  };
+  run(cases);
+}
+TEST(FlexBrowserBoxes, BaselinesOfItemsAndContainers) {
+  const BoxCase cases[] = {
+      {"a column-reverse container's baseline is its first item's, at the bottom",
+       "<div id=w><div id=c><div id=a></div></div></div>",
+       "#c{display:inline-flex;flex-direction:column-reverse;height:189px} #a{max-height:31%}",
+       "c",
+       {0, 0, 0, 189}},
+      {"an item with cross auto margins takes no part in baseline alignment",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline;width:784px} #a{height:46px;margin:auto}", "b",
+       {784, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, HeightLimitsOfItems) {
+  const BoxCase cases[] = {
+      {"a column item's automatic minimum is at most its height",
+       "<div id=w><div id=c><div id=a><div id=x></div><div id=y></div></div></div></div>",
+       "#w{width:784px;height:31px} #c{display:flex;flex-direction:column;height:99%} "
+       "#a{height:131px;flex-basis:174px} #x{margin:10% -18px 1% auto} #y{height:106px}",
+       "a",
+       {0, 0, 784, 131}},
+      {"a stretched row item keeps to its max-height % of the container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:98px} #a{max-height:80%;margin:-19px 0 -17px 12px}", "a",
+       {12, -19, 0, 78.391f}},
+      {"a column item's max-height % resolves against the container, not itself",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;height:200px} "
+       "#a{height:187px;max-height:90%}",
+       "a",
+       {0, 20, 500, 180}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentBasesAndAspectRatiosOfColumnItems) {
+  const BoxCase cases[] = {
+      {"a flex-basis % of a content-sized column is content, which the ratio gives",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px} #a{aspect-ratio:1/1;flex-basis:19%}",
+       "a",
+       {0, 0, 784, 784}},
+      {"a flex-basis % of a content-sized column is the content's height",
+       "<div id=c><div id=a><div id=x></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:19%;min-height:0} #x{height:50px}",
+       "a",
+       {0, 0, 500, 50}},
+      {"the ratio gives a column item its automatic minimum",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px;height:25px} #a{aspect-ratio:4/3}", "a",
+       {0, 0, 784, 588}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -327,8 +327,16 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;
     else measure_cached(id, c, fmt, 0, 0, false, &m);
     content = m;
+    // The content size suggestion: an aspect ratio transfers a definite width to it; a height
+    // and a max-height of the item's own hold it.
+    float suggestion = m;
+    if (p.aspect_ratio > 0)
+      if (const std::optional<float> w = flex_item_definite_width(item, context))
+        suggestion = std::max(suggestion, axis.of(*w / p.aspect_ratio));
+    if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
+    if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
     item.min_size =
-        overflow_visible(p) || context.height.is(LengthKind::Auto) ? m : offset;
+        overflow_visible(p) || context.height.is(LengthKind::Auto) ? suggestion : offset;
   } else {
     item.min_size = size_of(p.min_height);
   }
@@ -340,9 +348,11 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   if (!fb.is_predefined() && !negative_basis(fb)) {
     switch (fb.units()) {
       case CssUnits::Percentage:
-        item.base_size = context.height.is(LengthKind::Absolute)
-                             ? axis.of(clamp_px(finite_or_zero(h * fb.val() / 100)))
-                             : 0;
+        // A percentage of a height the container takes from its content is content.
+        if (context.height.is(LengthKind::Absolute))
+          item.base_size = axis.of(clamp_px(finite_or_zero(h * fb.val() / 100)));
+        else
+          basis = static_cast<int32_t>(FlexBasis::FitContent);
         break;
       case CssUnits::Calc:
         item.base_size = axis.of(finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)));

@@ -29,6 +29,12 @@ bool inset_of_size(const CssLength& l) {
   return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
 }
 
+// A min-height or max-height that resolves in `context`: set, and no percentage of a height the
+// container takes from its content.
+bool resolvable_limit(const CssLength& l, const ContainingBlockContext& context) {
+  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && inset_of_size(l));
+}
+
 // The move of a relatively positioned item. Its insets resolve against the container's content
 // box; a percentage of a height the container takes from its content acts as auto.
 std::pair<float, float> relative_item_offset(const CssProperties& p,
@@ -110,19 +116,18 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
         }
       }
     }
-    // d. Fix min and max violations.
+    // d. Fix min and max violations: clamped by the maximum, then the minimum, which wins.
     float total = 0;
     for (FlexItem& i : items) {
       if (i.frozen) continue;
-      if (len_gt(i.min_size, i.main_size)) {
-        total += i.min_size - i.main_size;
-        i.main_size = i.min_size;
-        i.clamp = FlexClamp::MinViolation;
-      } else if (i.max_size && len_gt(i.main_size, *i.max_size)) {
-        total += *i.max_size - i.main_size;
-        i.main_size = *i.max_size;
-        i.clamp = FlexClamp::MaxViolation;
-      }
+      float clamped = i.main_size;
+      if (i.max_size && len_gt(clamped, *i.max_size)) clamped = *i.max_size;
+      if (len_gt(i.min_size, clamped)) clamped = i.min_size;
+      if (len_gt(clamped, i.main_size)) i.clamp = FlexClamp::MinViolation;
+      else if (len_lt(clamped, i.main_size)) i.clamp = FlexClamp::MaxViolation;
+      else continue;
+      total += clamped - i.main_size;
+      i.main_size = clamped;
     }
     // e.
     if (len_zero(total)) return;
@@ -183,7 +188,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
     for (FlexItem& i : line.items) {
-      const FlexAlignItems a = align_of(i.align);
+      // An item with a cross auto margin takes no part in baseline alignment.
+      const FlexAlignItems a = i.auto_margin_cross_start || i.auto_margin_cross_end
+                                   ? FlexAlignItems::FlexStart
+                                   : align_of(i.align);
       i.sized_width = i.main_size - render_offset_width(i.item);
       if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
         i.sized_height = *h;
@@ -312,9 +320,11 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
   const bool cramped = line.items.size() == 1 || len_lt(free, 0);
   if (justify == FlexJustifyContent::SpaceBetween && cramped)
     justify = FlexJustifyContent::FlexStart;
-  // space-evenly falls back to safe centring: an overflowing line starts at the main start.
-  if (justify == FlexJustifyContent::SpaceEvenly && len_lt(free, 0))
-    justify = FlexJustifyContent::FlexStart;
+  // space-around and space-evenly fall back to safe centring: an overflowing line starts at
+  // the start edge, which a reversed direction does not move.
+  if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
+      len_lt(free, 0))
+    justify = FlexJustifyContent::Start;
   if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
       cramped)
     justify = FlexJustifyContent::Center;
@@ -396,10 +406,8 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
       const float m = cross_auto_margin(size - margin_box_height(id), item);
       RenderItem& w = it(id);
-      if (item.auto_margin_cross_start) {
-        w.margins.top = m;
-        w.pos.y = w.borders.top + w.padding.top + m;
-      }
+      if (item.auto_margin_cross_start) w.margins.top = m;
+      w.pos.y = cs + w.margins.top + w.borders.top + w.padding.top;
       if (item.auto_margin_cross_end) w.margins.bottom = m;
       return;
     }
@@ -437,6 +445,11 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     const float pv = s.padding.top + s.padding.bottom + s.borders.top + s.borders.bottom;
     ContainingBlockContext c = narrowed_context(context, s.pos.width + (border_box ? ph : 0));
     c.height.value = size - (s.margins.top + s.margins.bottom + pv) + (border_box ? pv : 0);
+    // The stretched height within the item's limits, which resolve against the container.
+    if (resolvable_limit(p.max_height, context))
+      c.height.value = len_min(c.height.value, resolve_length(p.max_height, context.height.value));
+    if (resolvable_limit(p.min_height, context))
+      c.height.value = len_max(c.height.value, resolve_length(p.min_height, context.height.value));
     c.size_mode = kExactWidth | kExactHeight;
     render_placed(id, c, fmt, s.pos.x - s.margins.left - s.padding.left - s.borders.left, cs);
     RenderItem& w = it(id);

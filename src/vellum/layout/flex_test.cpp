@@ -116,11 +116,11 @@ TEST(FlexLayout, JustifyAndAlign) {
        "#c { display:flex; flex-direction:row-reverse; justify-content:space-between;"
        " width:100px } #a { width:10px; height:10px }",
        "a", {90, 0, 10, 10}},
-      {"space-around with overwide items centres them",
+      {"space-around with overwide items starts them at the start edge, as the browser does",
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c { display:flex; justify-content:space-around; width:100px } div div { width:60px;"
        " height:10px; flex-shrink:0 }",
-       "a", {-10, 0, 60, 10}},
+       "a", {0, 0, 60, 10}},
       {"right in a column acts as start", "<div id=c><div id=a></div></div>",
        "#c { display:flex; flex-direction:column; justify-content:right; height:100px;"
        " width:100px } #a { height:10px }",

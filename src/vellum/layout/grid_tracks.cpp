@@ -441,6 +441,10 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
           spacing = free / n;
           offset = spacing / 2;
           break;
+        case FlexAlignContent::SpaceEvenly:
+          spacing = free / (n + 1);
+          offset = spacing;
+          break;
         case FlexAlignContent::FlexEnd:
         case FlexAlignContent::End: offset = free; break;
         default: break;

@@ -74,6 +74,18 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   // 2-3. Build the lines and hold their items.
   std::vector<FlexLine> lines =
       flex_build_lines(id, context, fmt, main_size, is_row, single_line);
+  // A column sized by its content is as tall as its longest line within its min and max heights
+  // (the minimum wins); its items flex in that height.
+  if (fit) {
+    float used = 0;
+    for (const FlexLine& l : lines) used = len_max(used, l.main_size);
+    if (context.max_height.is(LengthKind::Absolute) ||
+        context.max_height.is(LengthKind::Percentage))
+      used = len_min(used, context.max_height.value);
+    if (!context.min_height.is(LengthKind::Auto)) used = len_max(used, context.min_height.value);
+    main_size = used;
+    fit = false;
+  }
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
   const float content_width =
@@ -241,8 +253,12 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   if (align == FlexAlignContent::SpaceBetween &&
       (n == 1 || (free < 0 && !len_zero(free))))
     align = FlexAlignContent::FlexStart;
-  if (align == FlexAlignContent::SpaceAround && (n == 1 || len_lt(free, 0)))
-    align = FlexAlignContent::Center;
+  // space-around and space-evenly fall back to safe centring: overflowing lines start at the
+  // start edge, which wrap-reverse does not move.
+  const bool distributed =
+      align == FlexAlignContent::SpaceAround || align == FlexAlignContent::SpaceEvenly;
+  if (distributed && len_lt(free, 0)) align = FlexAlignContent::Start;
+  else if (distributed && n == 1) align = FlexAlignContent::Center;
   if (align == FlexAlignContent::Stretch && n > 0 && len_gt(free, 0)) {
     for (FlexLine& line : lines) line.cross_size += free / static_cast<float>(n);
     free = 0;
@@ -254,6 +270,7 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   float offset = 0, before = 0, after = 0;
   switch (align) {
     case FlexAlignContent::FlexEnd: offset = wrap_reverse ? 0 : free; break;
+    case FlexAlignContent::Start: break;
     case FlexAlignContent::End: offset = free; break;
     case FlexAlignContent::Center: offset = free / 2; break;
     case FlexAlignContent::SpaceBetween:
@@ -261,6 +278,9 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
       break;
     case FlexAlignContent::SpaceAround:
       before = after = free / static_cast<float>(2 * n);
+      break;
+    case FlexAlignContent::SpaceEvenly:
+      offset = after = free / static_cast<float>(n + 1);
       break;
     default: offset = wrap_reverse ? free : 0; break;
   }
@@ -305,10 +325,14 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
       return top + line.cross_start + q;
     }
   }
-  // 2. Otherwise the first item's, or the margin-box height without one.
+  // 2. Otherwise the first item's (first in order, which a reversed main axis holds last), where
+  // the item sits; the margin-box height without one.
   if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
-  const RenderItemId item = lines->front().items.front().item;
-  return top + (first ? get_first_baseline(item) : get_last_baseline(item));
+  const FlexLine& line = lines->front();
+  const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
+  const RenderItem& k = it(item);
+  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  return top + item_top + (first ? get_first_baseline(item) : get_last_baseline(item));
 }
 
 }  // namespace vellum::layout

@@ -18,12 +18,13 @@ bool is_flex_or_grid(StyleDisplay d) {
          d == StyleDisplay::InlineGrid;
 }
 
-// Blockify: inline-level and table-internal displays become block, inline-table table and
-// inline-grid grid.
+// Blockify: inline-level and table-internal displays become block, inline-table table,
+// inline-flex flex and inline-grid grid.
 StyleDisplay blockify(StyleDisplay d) {
   if (d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock || is_table_inner(d))
     return StyleDisplay::Block;
   if (d == StyleDisplay::InlineTable) return StyleDisplay::Table;
+  if (d == StyleDisplay::InlineFlex) return StyleDisplay::Flex;
   if (d == StyleDisplay::InlineGrid) return StyleDisplay::Grid;
   return d;
 }

@@ -293,7 +293,7 @@ TEST_F(ComputeTest, BoxGenerationFixUps) {
   EXPECT_EQ(css("n").float_side, ElementFloat::None);
   EXPECT_EQ(css("as").display, StyleDisplay::Block);
   EXPECT_EQ(css("al").display, StyleDisplay::ListItem);
-  EXPECT_EQ(css("af").display, StyleDisplay::InlineFlex);
+  EXPECT_EQ(css("af").display, StyleDisplay::Flex);
   EXPECT_EQ(css("ft").display, StyleDisplay::Block);
   EXPECT_EQ(css("fit").display, StyleDisplay::Table);
   EXPECT_EQ(css("img").display, StyleDisplay::InlineBlock);
