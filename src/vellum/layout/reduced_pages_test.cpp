@@ -205,5 +205,43 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Aspect ratio in block flow: a set height held to its own limits gives the width; the height the
+// ratio gives is definite for the children's percentages, and content taller than it grows the
+// box only under an auto min-height.
+TEST(ReducedPages, AspectRatioInBlockFlow) {
+  const Case cases[] = {
+      {"a height held at max-height 81 gives width 108 through 4/3",
+       "<div id=a style='height:123px;max-height:81px;aspect-ratio:4/3'></div>",
+       "a", {0, 0, 108, 81}},
+      {"a height held at max-height 66 gives width 132 through 2",
+       "<div id=a style='height:196px;max-height:66px;aspect-ratio:2/1'></div>",
+       "a", {0, 0, 132, 66}},
+      {"a min-height of an indefinite percentage keeps the ratio's height over taller content",
+       "<div style='width:784px'><div id=a style='max-width:168px;min-height:35%;"
+       "aspect-ratio:16/9'><div style='height:137px'></div></div></div>",
+       "a", {0, 0, 168, 94.5f}},
+      {"14% of the height a 1/1 ratio gives a 784px width",
+       "<div style='width:784px'><div style='aspect-ratio:1/1'><div id=a style='height:14%'>"
+       "</div></div></div>",
+       "a", {0, 0, 784, 109.75f}},
+      {"99% of the height a 1.5 ratio gives a 784px width",
+       "<div style='width:784px'><div style='aspect-ratio:1.5'><div id=a style='height:99%'>"
+       "</div></div></div>",
+       "a", {0, 0, 784, 517.422f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A height of 0% of a definite height is a height of 0, not an auto one.
+TEST(ReducedPages, ZeroPercentHeightIsZero) {
+  const Case cases[] = {
+      {"0% of 134px holds a 157px child at 0",
+       "<div style='width:784px;height:134px'><div id=a style='height:0%'>"
+       "<div style='height:157px'></div></div></div>",
+       "a", {0, 0, 784, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
