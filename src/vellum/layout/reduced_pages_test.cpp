@@ -243,5 +243,17 @@ TEST(ReducedPages, ZeroPercentHeightIsZero) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A border-box width holds its padding: a percentage of it, at 0 in the width the content asks
+// for, leaves that width as wide as the box.
+TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
+  const Case cases[] = {
+      {"an inline block around a 132px border-box child with 8% padding is 132 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;width:132px;padding:0 0 0 8%'></div></div>",
+       "a", {0, 0, 132, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
