@@ -205,7 +205,8 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
-// Aspect ratio in block flow: a set height held to its own limits gives the width; the height the
+// Aspect ratio in block flow: a set height (or a percentage of a definite one) held to its own
+// limits gives the width, which an auto min-width raises to the content's minimum; the height the
 // ratio gives is definite for the children's percentages, and content taller than it grows the
 // box only under an auto min-height.
 TEST(ReducedPages, AspectRatioInBlockFlow) {
@@ -228,6 +229,21 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
        "<div style='width:784px'><div style='aspect-ratio:1.5'><div id=a style='height:99%'>"
        "</div></div></div>",
        "a", {0, 0, 784, 517.422f}},
+      {"65% of 116px gives width 75.391 through 1/1",
+       "<div style='height:116px'><div id=a style='height:65%;aspect-ratio:1/1'></div></div>",
+       "a", {0, 0, 75.391f, 75.391f}},
+      {"under an auto min-width the ratio's width 30 rises to the content's 185, held at 180",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 180, 40}},
+      {"a clipping box keeps the ratio's width under an auto min-width",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px;overflow:hidden'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 30, 40}},
+      {"a min-width of 0 keeps the ratio's width",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px;min-width:0'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 30, 40}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -58,9 +58,15 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // max-height) is a minimum height, which taller content exceeds.
   const bool ratio = p.aspect_ratio > 0;
   // The width a set height gives, or -1.
-  const float ratio_width = !ratio || (context.size_mode & kExactWidth)
-                                ? -1.0f
-                                : aspect_ratio_width(id).value_or(-1.0f);
+  float ratio_width = !ratio || (context.size_mode & kExactWidth)
+                          ? -1.0f
+                          : aspect_ratio_width(id).value_or(-1.0f);
+  // A percentage height of a definite height (held to its limits already) gives it likewise.
+  if (ratio && ratio_width < 0 && !(context.size_mode & kExactWidth) &&
+      s.height.is(LengthKind::Percentage) && p.width.is_predefined() && p.width.predef() == 0) {
+    const float w = clamp_px(s.height.value * p.aspect_ratio) - box_sizing_width(id);
+    ratio_width = len_lt(w, 0) ? 0.0f : w;
+  }
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
@@ -135,8 +141,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (s.width.is(LengthKind::Absolute)) {
       content_width = s.content_width.value;
     } else if (ratio_width >= 0 && has_parent) {
-      if (!len_eq(ratio_width, width)) {
-        width = ratio_width;
+      // Under an auto min-width a box that does not scroll is at least as wide as its content's
+      // minimum.
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      const float target = p.min_width.is_predefined() && !scrolls
+                               ? len_max(ratio_width, content_min)
+                               : ratio_width;
+      if (!len_eq(target, width)) {
+        width = target;
         rerender = true;
       }
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
