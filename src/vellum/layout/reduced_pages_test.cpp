@@ -208,7 +208,8 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
 // Aspect ratio in block flow: a set height (or a percentage of a definite one) held to its own
 // limits gives the width, which an auto min-width raises to the content's minimum; the height the
 // ratio gives is definite for the children's percentages, and content taller than it grows the
-// box only under an auto min-height.
+// box only under an auto min-height. An absolute box's width from its insets gives its auto
+// height likewise.
 TEST(ReducedPages, AspectRatioInBlockFlow) {
   const Case cases[] = {
       {"a height held at max-height 81 gives width 108 through 4/3",
@@ -244,6 +245,9 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
        "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
        "max-width:180px;min-width:0'><div style='width:185px'></div></div></div>",
        "a", {0, 0, 30, 40}},
+      {"an absolute box's width from its insets gives the height through 16/9",
+       "<div id=a style='position:absolute;right:15%;left:22px;aspect-ratio:16/9'></div>",
+       "a", {22, 0, 658, 370.125f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
