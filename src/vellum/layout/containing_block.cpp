@@ -180,8 +180,17 @@ float Layout::percentage_outlines_width(RenderItemId id) {
                ? used
                : 0.0f;
   };
-  return part(p.margins.left, r.margins.left) + part(p.margins.right, r.margins.right) +
-         part(p.paddings.left, r.padding.left) + part(p.paddings.right, r.padding.right);
+  const float margins = part(p.margins.left, r.margins.left) + part(p.margins.right, r.margins.right);
+  const float padding = part(p.paddings.left, r.padding.left) + part(p.paddings.right, r.padding.right);
+  const bool fixed_width = !p.width.is_predefined() && p.width.units() != CssUnits::Percentage &&
+                           p.width.units() != CssUnits::Calc;
+  if (p.box_sizing != BoxSizing::BorderBox || !fixed_width || len_zero(padding))
+    return margins + padding;
+  // A border-box width holds its padding: with the percentages at 0 the box is as wide as its
+  // width unless the rest of its padding and borders are wider.
+  const float w = units().to_pixels(p.width, p.font_metrics, 0);
+  const float outlines = box_sizing_width(id);
+  return margins + std::max(w, outlines) - std::max(w, outlines - padding);
 }
 
 float Layout::box_sizing_width(RenderItemId id) {

@@ -477,8 +477,17 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
-  AxisResult vy = place_axis(vertical, ch);
   AxisResult hx = place_axis(horizontal, cw);
+  // An auto height that the insets do not give comes from the used width through the aspect
+  // ratio; under an auto min-height taller content still makes the box taller.
+  if (p.aspect_ratio > 0 && !replaced && p.height.is_predefined() &&
+      (p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined())) {
+    const float h = (hx.content + horizontal.sizing) / p.aspect_ratio - vertical.sizing;
+    vertical.current_content = p.min_height.is_predefined()
+                                   ? len_max(h, vertical.current_content)
+                                   : std::max(h, 0.0f);
+  }
+  AxisResult vy = place_axis(vertical, ch);
   {
     const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
     const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();

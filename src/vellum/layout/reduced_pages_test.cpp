@@ -297,5 +297,75 @@ TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
   EXPECT_NEAR(row.boxes[0].height, 0, 0.5f);
 }
 
+// Aspect ratio in block flow: a set height (or a percentage of a definite one) held to its own
+// limits gives the width, which an auto min-width raises to the content's minimum; the height the
+// ratio gives is definite for the children's percentages, and content taller than it grows the
+// box only under an auto min-height. An absolute box's width from its insets gives its auto
+// height likewise.
+TEST(ReducedPages, AspectRatioInBlockFlow) {
+  const Case cases[] = {
+      {"a height held at max-height 81 gives width 108 through 4/3",
+       "<div id=a style='height:123px;max-height:81px;aspect-ratio:4/3'></div>",
+       "a", {0, 0, 108, 81}},
+      {"a height held at max-height 66 gives width 132 through 2",
+       "<div id=a style='height:196px;max-height:66px;aspect-ratio:2/1'></div>",
+       "a", {0, 0, 132, 66}},
+      {"a min-height of an indefinite percentage keeps the ratio's height over taller content",
+       "<div style='width:784px'><div id=a style='max-width:168px;min-height:35%;"
+       "aspect-ratio:16/9'><div style='height:137px'></div></div></div>",
+       "a", {0, 0, 168, 94.5f}},
+      {"14% of the height a 1/1 ratio gives a 784px width",
+       "<div style='width:784px'><div style='aspect-ratio:1/1'><div id=a style='height:14%'>"
+       "</div></div></div>",
+       "a", {0, 0, 784, 109.75f}},
+      {"99% of the height a 1.5 ratio gives a 784px width",
+       "<div style='width:784px'><div style='aspect-ratio:1.5'><div id=a style='height:99%'>"
+       "</div></div></div>",
+       "a", {0, 0, 784, 517.422f}},
+      {"65% of 116px gives width 75.391 through 1/1",
+       "<div style='height:116px'><div id=a style='height:65%;aspect-ratio:1/1'></div></div>",
+       "a", {0, 0, 75.391f, 75.391f}},
+      {"under an auto min-width the ratio's width 30 rises to the content's 185, held at 180",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 180, 40}},
+      {"a clipping box keeps the ratio's width under an auto min-width",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px;overflow:hidden'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 30, 40}},
+      {"a min-width of 0 keeps the ratio's width",
+       "<div style='height:100px'><div id=a style='height:40%;aspect-ratio:3/4;"
+       "max-width:180px;min-width:0'><div style='width:185px'></div></div></div>",
+       "a", {0, 0, 30, 40}},
+      {"an absolute box's width from its insets gives the height through 16/9",
+       "<div id=a style='position:absolute;right:15%;left:22px;aspect-ratio:16/9'></div>",
+       "a", {22, 0, 658, 370.125f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A height of 0% of a definite height is a height of 0, not an auto one.
+TEST(ReducedPages, ZeroPercentHeightIsZero) {
+  const Case cases[] = {
+      {"0% of 134px holds a 157px child at 0",
+       "<div style='width:784px;height:134px'><div id=a style='height:0%'>"
+       "<div style='height:157px'></div></div></div>",
+       "a", {0, 0, 784, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A border-box width holds its padding: a percentage of it, at 0 in the width the content asks
+// for, leaves that width as wide as the box.
+TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
+  const Case cases[] = {
+      {"an inline block around a 132px border-box child with 8% padding is 132 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;width:132px;padding:0 0 0 8%'></div></div>",
+       "a", {0, 0, 132, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -36,7 +36,12 @@ std::optional<float> Layout::aspect_ratio_width(RenderItemId id) {
   // The ratio holds between the widths and heights of the box that box-sizing names.
   const Units u = units();
   const float ph = box_sizing_width(id);
-  float w = clamp_px(u.to_pixels(p.height, p.font_metrics, 0) * p.aspect_ratio) - ph;
+  // The height goes through the ratio once its own limits hold it (max-height, then
+  // min-height, which wins).
+  float h = u.to_pixels(p.height, p.font_metrics, 0);
+  if (fixed(p.max_height)) h = len_min(h, u.to_pixels(p.max_height, p.font_metrics, 0));
+  if (fixed(p.min_height)) h = len_max(h, u.to_pixels(p.min_height, p.font_metrics, 0));
+  float w = clamp_px(h * p.aspect_ratio) - ph;
   if (fixed(p.max_width)) w = len_min(w, u.to_pixels(p.max_width, p.font_metrics, 0) - ph);
   if (fixed(p.min_width)) w = len_max(w, u.to_pixels(p.min_width, p.font_metrics, 0) - ph);
   return len_lt(w, 0) ? 0.0f : w;
@@ -53,9 +58,15 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // max-height) is a minimum height, which taller content exceeds.
   const bool ratio = p.aspect_ratio > 0;
   // The width a set height gives, or -1.
-  const float ratio_width = !ratio || (context.size_mode & kExactWidth)
-                                ? -1.0f
-                                : aspect_ratio_width(id).value_or(-1.0f);
+  float ratio_width = !ratio || (context.size_mode & kExactWidth)
+                          ? -1.0f
+                          : aspect_ratio_width(id).value_or(-1.0f);
+  // A percentage height of a definite height (held to its limits already) gives it likewise.
+  if (ratio && ratio_width < 0 && !(context.size_mode & kExactWidth) &&
+      s.height.is(LengthKind::Percentage) && p.width.is_predefined() && p.width.predef() == 0) {
+    const float w = clamp_px(s.height.value * p.aspect_ratio) - box_sizing_width(id);
+    ratio_width = len_lt(w, 0) ? 0.0f : w;
+  }
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
@@ -72,13 +83,19 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (!s.min_width.is(LengthKind::None)) w = len_max(w, s.min_width.value);
     return w;
   };
+  // The ratio's height is definite: the children's percentages of height take it. Only an
+  // auto min-height lets taller content exceed it; any other min-height makes it the height.
+  float ratio_height = -1;
   if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     float h = clamp_px((w + ph) / p.aspect_ratio - pv);
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
-    if (s.min_height.is(LengthKind::None) || len_lt(s.min_height.value, h))
-      s.min_height = {h, LengthKind::Absolute};
+    if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
+    ratio_height = h;
+    const bool auto_min = p.min_height.is_predefined();
+    if (auto_min) s.min_height = {h, LengthKind::Absolute};
+    else s.height = {h + pv, LengthKind::Absolute};
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
   const bool inline_contained = (p.contain & 0x02u) != 0;
@@ -86,6 +103,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // height holds with the padding and borders.
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
+  else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
   // A table cell's set height (a minimum: its row may make it taller) is what its content's
   // percentages resolve against.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -123,8 +141,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (s.width.is(LengthKind::Absolute)) {
       content_width = s.content_width.value;
     } else if (ratio_width >= 0 && has_parent) {
-      if (!len_eq(ratio_width, width)) {
-        width = ratio_width;
+      // Under an auto min-width a box that does not scroll is at least as wide as its content's
+      // minimum.
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      const float target = p.min_width.is_predefined() && !scrolls
+                               ? len_max(ratio_width, content_min)
+                               : ratio_width;
+      if (!len_eq(target, width)) {
+        width = target;
         rerender = true;
       }
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
@@ -186,8 +210,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       height = len_max(height, std::max(bottom - fmt->current_top, 0.0f));
     }
   } else {
-    if (s.height.is(LengthKind::Absolute) ||
-        (s.height.is(LengthKind::Percentage) && len_gt(s.height.value, 0)))
+    if (s.height.is(LengthKind::Absolute) || s.height.is(LengthKind::Percentage))
       height = s.height.value;
     height -= box_sizing_height(id);
   }
