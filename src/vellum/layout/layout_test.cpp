@@ -9,13 +9,7 @@ using testing::LayoutPage;
 
 // The border box of an element in document coordinates.
 Position border(LayoutPage& p, std::string_view id) {
-  Layout lx = p.lx();
-  const RenderItemId b = p.box(id);
-  Position pl = lx.get_placement(b);
-  const RenderItem& r = lx.it(b);
-  return {pl.x - r.padding.left - r.borders.left, pl.y - r.padding.top - r.borders.top,
-          pl.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
-          pl.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+  return p.border_box(id);
 }
 
 struct BoxCase {

@@ -8,13 +8,7 @@ namespace {
 using testing::LayoutPage;
 
 Position border(LayoutPage& p, std::string_view id) {
-  Layout lx = p.lx();
-  const RenderItemId b = p.box(id);
-  const Position pl = lx.get_placement(b);
-  const RenderItem& r = lx.it(b);
-  return {pl.x - r.padding.left - r.borders.left, pl.y - r.padding.top - r.borders.top,
-          pl.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
-          pl.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+  return p.border_box(id);
 }
 
 // The ids of the boxes in a box's positioned list, in order.

@@ -75,8 +75,18 @@ class LayoutPage {
     return *r;
   }
   layout::RenderItem& item(std::string_view id) { return st().tree.item(box(id)); }
-  // The border box of an element's box in document coordinates.
+  // The content box of an element's box in document coordinates.
   Position placement(std::string_view id) { return lx().get_placement(box(id)); }
+  // The border box of an element's box in document coordinates.
+  Position border_box(std::string_view id) {
+    layout::Layout l = lx();
+    const layout::RenderItemId b = box(id);
+    const Position pl = l.get_placement(b);
+    const layout::RenderItem& r = l.it(b);
+    return {pl.x - r.padding.left - r.borders.left, pl.y - r.padding.top - r.borders.top,
+            pl.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
+            pl.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+  }
   // Every tag element's placement, or none: what two layouts of a page are compared by.
   std::vector<std::optional<Position>> placements() {
     std::vector<std::optional<Position>> out;
