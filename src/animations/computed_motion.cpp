@@ -22,15 +22,6 @@ std::string time_text(std::string_view declared) {
 
 std::string count_text(double n) { return std::isinf(n) ? "infinite" : zwidget_json::format_g(n, 6); }
 
-std::vector<std::string> declared_list(const Declarations& declarations, std::string_view property) {
-  std::vector<std::string> parts;
-  const auto it = declarations.find(property);
-  if (it == declarations.end()) return parts;
-  parts = zwidget_css::split_top_level(it->second, ',');
-  for (std::string& part : parts) part = zwidget_css::trim(part);
-  return parts;
-}
-
 struct Longhand {
   const char* name;
   const char* initial;

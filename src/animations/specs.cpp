@@ -9,7 +9,13 @@ namespace zwidget_animations {
 
 namespace {
 
-// A declaration's list: its value split at top-level commas, each part trimmed.
+// A part's tokens: split at top-level white space, empty tokens dropped.
+std::vector<std::string> tokens_of(std::string_view part) { return zwidget_css::value_tokens(part); }
+
+double time_or_zero(std::string_view text) { return zwidget_css::parse_time(text).value_or(0); }
+
+}  // namespace
+
 std::vector<std::string> declared_list(const Declarations& declarations, std::string_view property) {
   std::vector<std::string> parts;
   const auto it = declarations.find(property);
@@ -18,13 +24,6 @@ std::vector<std::string> declared_list(const Declarations& declarations, std::st
   for (std::string& part : parts) part = zwidget_css::trim(part);
   return parts;
 }
-
-// A part's tokens: split at top-level white space, empty tokens dropped.
-std::vector<std::string> tokens_of(std::string_view part) { return zwidget_css::value_tokens(part); }
-
-double time_or_zero(std::string_view text) { return zwidget_css::parse_time(text).value_or(0); }
-
-}  // namespace
 
 std::shared_ptr<const Timing> TransitionSpec::ease_timing() {
   static const std::shared_ptr<const Timing> ease = std::make_shared<const Timing>(Timing::ease());

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "animations/timing.h"
@@ -14,6 +15,10 @@ namespace zwidget_animations {
 
 // An element's base style: property name to value text.
 using Declarations = std::map<std::string, std::string, std::less<>>;
+
+// A declaration's list: its value split at top-level commas, each part trimmed (none when the
+// property is not declared).
+std::vector<std::string> declared_list(const Declarations& declarations, std::string_view property);
 
 struct AnimationSpec {
   std::string name = "none";
