@@ -119,7 +119,17 @@ class Agent {
   // Whether the collection budget is spent: the interpreter's collection point collects.
   bool collection_due() const {
     const uint64_t blocks = data_block_bytes > 0 ? static_cast<uint64_t>(data_block_bytes) : 0;
-    return heap_.heap_bytes() + environments_.bytes_since_collection() + blocks >= collection_budget;
+    return heap_.heap_bytes() + environments_.bytes_since_collection() + blocks + text_bytes_since_measure() >=
+           collection_budget;
+  }
+  // The bytes of string texts made since the last measurement: flat strings' bytes and the
+  // shared buffers of joined strings (their records alone are in the heap's byte count). A loop
+  // that drops a new long string every turn is collected by these, and its garbage counts
+  // towards the heap limit until it is.
+  uint64_t text_bytes_since_measure() const {
+    const uint64_t flat = heap_.string_bytes() - string_bytes_at_measure;
+    const uint64_t joined = heap_.text_budget().bytes_since_collection;
+    return flat + joined < flat ? UINT64_MAX : flat + joined;
   }
 
   // Host entry: what the embedding does before it runs script.
@@ -278,6 +288,7 @@ class Agent {
   std::optional<uint64_t> heap_limit;
   std::optional<uint64_t> memory_ratio;
   uint64_t measured_usage = 0;
+  uint64_t string_bytes_at_measure = 0;  // the heap's running count of flat string bytes then
   uint64_t collection_budget = kInitialCollectionBudget;
   uint64_t collection_allowance = kInitialCollectionBudget;  // 2..4 MiB floor, or half the live bytes
   // Array-buffer data made since the last measurement, less what shrinking and detaching gave

@@ -62,6 +62,7 @@ uint64_t Agent::heap_size() {
   }
   n = sat_add(n, external_bytes);
   n = sat_add(n, environments_.bytes_since_collection());
+  n = sat_add(n, text_bytes_since_measure());
   n = sat_add(n, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
   n = sat_add(n, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
   return n;
@@ -204,7 +205,8 @@ bool Agent::should_terminate() {
   bool out = limit < (1ull << 63) && size > 2 * limit;
   if (!out && !entered_over_limit) {
     // 7. Over after a measurement, or nothing allocated since: no collection would help.
-    const bool nothing_new = heap_.heap_bytes() == 0 && data_block_bytes == 0 && external_bytes == 0;
+    const bool nothing_new =
+        heap_.heap_bytes() == 0 && data_block_bytes == 0 && external_bytes == 0 && text_bytes_since_measure() == 0;
     out = usage > limit || nothing_new;
   }
   if (!out) {
@@ -359,6 +361,10 @@ void Agent::recount_heap_size() {
   uint64_t sum = 0;
   sum = sat_add(sum, sat_mul(heap_.string_count(), sizeof(StringRecord)));
   sum = sat_add(sum, live_string_bytes(heap_));
+  // The shared buffers of joined strings (a joined string's record counts 40 bytes above).
+  sum = sat_add(sum, heap_.text_budget().live_bytes);
+  string_bytes_at_measure = heap_.string_bytes();
+  heap_.text_budget().bytes_since_collection = 0;
   sum = sat_add(sum, sat_mul(heap_.symbol_count(), sizeof(SymbolHeapData)));
   sum = sat_add(sum, sat_mul(heap_.number_count(), sizeof(double)));
   sum = sat_add(sum, sat_mul(heap_.shape_count(), sizeof(ObjectShapeRecord)));

@@ -107,6 +107,9 @@ TEST_F(BigIntObjects, LongArithmeticPollsAndStopsMidway) {
     hooks.checks = 0;
     hooks.stop_at = 0;
     agent.poll_countdown = Agent::kPollInterval;
+    // No collection runs in the statement: the polls counted are the arithmetic's own (a
+    // collection asks the host too, at a point after the work where a stop ends nothing).
+    agent.collection_budget = UINT64_MAX;
     EXPECT_EQ(run(c.statement), c.answer) << c.statement;
     const uint64_t polls = hooks.checks;
     EXPECT_GE(polls, c.polls) << c.statement;
@@ -116,6 +119,7 @@ TEST_F(BigIntObjects, LongArithmeticPollsAndStopsMidway) {
     hooks.stop_at = polls;
     agent.termination = TerminationReason::None;
     agent.poll_countdown = Agent::kPollInterval;
+    agent.collection_budget = UINT64_MAX;
     EXPECT_EQ(run(c.statement), "Error: Script terminated: interrupted") << c.statement;
     hooks.stop_at = 0;
     agent.termination = TerminationReason::None;

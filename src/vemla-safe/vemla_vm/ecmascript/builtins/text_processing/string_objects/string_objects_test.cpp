@@ -357,15 +357,43 @@ TEST_F(StringObjects, BoundedGrowthOfMappings) {
 
 // Long mappings and String.raw poll: a stop request ends them with the termination error, not
 // after the whole text.
+// Under an 8 MiB heap, loops that drop a new 64 KiB text every turn (a join, which shares a
+// growable buffer, and a flat slice of one) stay within the limit: the texts' bytes drive the
+// collections. Texts that are kept end in the out-of-memory termination, not past the limit.
+TEST_F(StringObjects, TextBytesDriveCollectionsAndTheHeapLimit) {
+  agent.set_heap_limit(8u << 20);
+  agent.out_of_memory_fatal = true;
+  const struct {
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {"var b = 'x'.repeat(65536), s; for (var i = 0; i < 2000; i++) s = b + i; String(s.length)", "65540"},
+      {"var b = 'x'.repeat(65536), s; for (var i = 0; i < 2000; i++) s = (b + i).slice(1); String(s.length)",
+       "65539"},
+      {"var b = 'x'.repeat(65536), k = []; for (var i = 0; i < 300; i++) k.push(b + i); 'kept'",
+       "Error: Script terminated: out of memory"},
+      {"var b = 'x'.repeat(65536), k = []; for (var i = 0; i < 300; i++) k.push((b + i).slice(1)); 'kept'",
+       "Error: Script terminated: out of memory"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.source), c.expected) << c.source;
+    // The last measurement: within the limit, or past it by about one text when it ended.
+    EXPECT_LE(agent.measured_usage, (8u << 20) + (1u << 17)) << c.source;
+    agent.termination = TerminationReason::None;
+    (void)run("b = s = k = undefined");
+  }
+}
+
 TEST_F(StringObjects, StopsPromptlyOnInterrupt) {
   using Method = JsResult<Value> (*)(Agent&, Value, std::span<const Value>, std::optional<Object>, GcScope&);
+  // The script runs first: it may collect, and the long texts below are held by bare values.
+  auto template_object = script::run_script(agent, gc, "({raw: {length: 2 ** 40}})");
+  ASSERT_TRUE(template_object);
   const String ypsilon = String::from_str(heap, "\xCE\x90");  // U+0390
   const String ligature = String::from_str(heap, "\xEF\xB7\xBA");  // U+FDFA
   const String long_ypsilon = string_prototype::repeat_direct(heap, ypsilon, 1 << 20);
   const String long_ligature = string_prototype::repeat_direct(heap, ligature, 1 << 20);
   const Value nfkd = String::from_str(heap, "NFKD").value();
-  auto template_object = script::run_script(agent, gc, "({raw: {length: 2 ** 40}})");
-  ASSERT_TRUE(template_object);
   hooks.stop = true;
   struct Call {
     Method method;
