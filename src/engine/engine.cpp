@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/death_texts.h"
 #include "engine/job_rounds.h"
 #include "engine/script_contexts.h"
 #include "json/parse.h"
@@ -169,7 +170,7 @@ void Engine::die(std::string_view reason) {
 }
 
 void Engine::job_failed(std::string_view what) {
-  stop("Engine error: InternalError: engine fault: " + cut_bytes(std::string(what), 200) + " (scheduler job)");
+  stop(engine_error_text("InternalError: engine fault: " + cut_bytes(std::string(what), 200), "scheduler job"));
 }
 
 void Engine::stop(std::string_view reason) {
@@ -521,13 +522,11 @@ void Engine::report_failure(const zwidget_js::ScriptFailure& failure, std::strin
     die(zw::CpuBudget::query_limit_reason(query_limit_reason_, label_) + " (" +
         std::string(context) + ")");
   } else if (interrupted) {
-    die("CPU limit exceeded: more than " + decimal(cpu_limit_ms_) +
-        " ms of continuous execution (" + std::string(context) + ")");
+    die(cpu_limit_text(decimal(cpu_limit_ms_), context));
   } else if (contains_out_of_memory(failure.message)) {
-    die("Memory limit exceeded (" +
-        std::to_string(shared_->config.memory_limit_bytes / 1048576) + " MB)");
+    die(memory_limit_text(std::to_string(shared_->config.memory_limit_bytes / 1048576)));
   } else if (failure.fatal && deadlines_) {
-    die("Engine error: " + cut_bytes(failure.message, 200) + " (" + std::string(context) + ")");
+    die(engine_error_text(cut_bytes(failure.message, 200), context));
   } else if (auto d = shared_->current_delegate()) {
     // The place: in the script the context's evaluation number names (an error thrown by a
     // listener points into the inline script that defined it), else in the failing call's own.
@@ -597,9 +596,8 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
       if (span >= cpu_budget_.kill_after_ms()) {
         char seconds[64];
         std::snprintf(seconds, sizeof seconds, "%.1f", span / 1000);
-        die("CPU quota: throttled for " + std::string(seconds) + " s (" +
-            decimal(cpu_budget_.quota_ms()) + " ms per " + decimal(cpu_budget_.window_ms()) +
-            " ms, cpuKillAfterMs=" + decimal(cpu_budget_.kill_after_ms()) + ")");
+        die(quota_kill_text(seconds, decimal(cpu_budget_.quota_ms()), decimal(cpu_budget_.window_ms()),
+                            decimal(cpu_budget_.kill_after_ms())));
         return true;
       }
     }

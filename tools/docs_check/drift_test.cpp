@@ -19,6 +19,7 @@
 #include "docs_check/markdown.h"
 #include "document/breakers.h"
 #include "engine/config/config.h"
+#include "engine/death_texts.h"
 #include "engine/script_contexts.h"
 #include "helper/stop_reasons.h"
 #include "helper/wire.h"
@@ -428,6 +429,10 @@ std::vector<Quote> coded_quotes() {
       {"limits.md", CpuBudget::deferral_text({{"timer", 1}}, cpu_used), true},
       {"limits.md", CpuBudget::deferral_text({{"resize", 1}}, main_used), true},
       {"limits.md", list, true},
+      {"limits.md", zwidget_engine::cpu_limit_text("500", "CONTEXT"), true},
+      {"limits.md", zwidget_engine::quota_kill_text("S", "Q", "W", "K"), true},
+      {"limits.md", zwidget_engine::memory_limit_text("8"), true},
+      {"limits.md", zwidget_engine::engine_error_text("...", "CONTEXT"), true},
       {"hosting.md", "the floor is " + figure(kMinHeight) + " px", false},
       {"hosting.md", "a `State` height of " + figure(kMinHeight), false},
       {"hosting.md",
