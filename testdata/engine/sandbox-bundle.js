@@ -2557,7 +2557,7 @@
   // --- Web Animations --------------------------------------------------------------------------
   // Element.animate and the Animation objects of script. The bundle runs each animation's timing
   // model on its own clock (performance.now): play, pause, seeking, rates, the pending state until
-  // the next job, the finished state, the promises and the "finish" and "cancel" events. The
+  // a task of its own, the finished state, the promises and the "finish" and "cancel" events. The
   // renderer samples what the bundle tells it: at the end of the tick (and before a layout read)
   // the animations that changed go in one "anim" batch, each as its whole description (keyframes,
   // timing, and its start time on the bundle's clock or the time it holds), or as a removal. The
@@ -2568,7 +2568,10 @@
   const sentAnimations = new Set();    // Web Animations the renderer holds, and those waiting for their target
   const allAnimations = new Set();     // the animations that are not idle, in creation order
   let nextAnimationId = 1;
-  const animClock = () => host('now', '');
+  // The animations' clock stands still within a turn of the bundle's, as a browser's timeline
+  // time stands still within a frame: each dispatch reads the clock afresh once.
+  let animTime = null;
+  const animClock = () => (animTime === null ? (animTime = host('now', '')) : animTime);
   // The tick's batch: the changed animations, and those whose target was sent or removed since.
   function flushAnims() {
     for (const a of sentAnimations) if (a._targetId() !== a._sentTarget) dirtyAnimations.add(a);
@@ -2798,9 +2801,12 @@
   // Timing options: a number (the duration) or an object of the members a browser reads.
   const kFills = ['none', 'forwards', 'backwards', 'both', 'auto'];
   const kDirections = ['normal', 'reverse', 'alternate', 'alternate-reverse'];
-  function enumOf(value, allowed, type, method, on) {
+  function enumOf(value, allowed, member, type, method, on) {
     const text = String(value);
-    if (!allowed.includes(text)) throw animationError(method, on, "The provided value '" + text + "' is not a valid enum value of type " + type + '.');
+    if (!allowed.includes(text)) {
+      throw animationError(method, on, "Failed to read the '" + member + "' property from 'EffectTiming': The provided value '" + text +
+                                       "' is not a valid enum value of type " + type + '.');
+    }
     return text;
   }
   function finiteOf(value, method, on) {
@@ -2825,7 +2831,7 @@
     const next = Object.assign({}, t);
     if (options.delay !== undefined) next.delay = finiteOf(options.delay, method, on);
     if (options.endDelay !== undefined) next.endDelay = finiteOf(options.endDelay, method, on);
-    if (options.fill !== undefined) next.fill = enumOf(options.fill, kFills, 'FillMode', method, on);
+    if (options.fill !== undefined) next.fill = enumOf(options.fill, kFills, 'fill', 'FillMode', method, on);
     if (options.iterationStart !== undefined) {
       next.iterationStart = finiteOf(options.iterationStart, method, on);
       if (next.iterationStart < 0) throw animationError(method, on, 'iterationStart must be non-negative');
@@ -2837,7 +2843,7 @@
       next.iterations = n;
     }
     if (options.duration !== undefined) next.duration = durationOf(options.duration, method, on);
-    if (options.direction !== undefined) next.direction = enumOf(options.direction, kDirections, 'PlaybackDirection', method, on);
+    if (options.direction !== undefined) next.direction = enumOf(options.direction, kDirections, 'direction', 'PlaybackDirection', method, on);
     if (options.easing !== undefined) next.easing = checkedEasing(options.easing, method, on);
     return Object.assign(t, next);
   }
@@ -2978,6 +2984,7 @@
       this._startTime = null;
       this._holdTime = null;
       this._rate = 1;
+      this._pendingRate = null;   // the rate that reverse() and updatePlaybackRate() set once ready
       this._pending = null;       // the pending task: 'play' or 'pause'
       this._pendingJob = false;
       this._ready = deferred();
@@ -3007,12 +3014,39 @@
     set playbackRate(v) {
       const rate = finiteOf(v, 'playbackRate', 'Animation');
       const previous = this.currentTime;
+      this._pendingRate = null;
       this._rate = rate;
       if (previous !== null) this._seek(previous);
       this._changed();
       this._updateFinished(true, false);
     }
-    updatePlaybackRate(v) { this.playbackRate = v; }
+    // The rate changes once the animation is ready; a paused or idle one takes it at once.
+    updatePlaybackRate(v) {
+      const rate = finiteOf(v, 'updatePlaybackRate', 'Animation');
+      const state = this.playState;
+      if (this._pending !== null) {
+        this._pendingRate = rate;
+      } else if (state === 'idle' || state === 'paused') {
+        this.playbackRate = rate;
+      } else if (state === 'finished') {
+        const time = this.currentTime;
+        this._pendingRate = null;
+        this._rate = rate;
+        if (rate === 0) this._holdTime = time;
+        else this._startTime = animClock() - time / rate;
+        this._changed();
+        this._updateFinished(false, false);
+      } else {
+        this._pendingRate = rate;
+        this._pending = 'play';
+        this._ready = deferred();
+        this._schedulePending();
+        this._holdTime = this.currentTime;
+        this._startTime = null;
+        this._changed();
+      }
+    }
+    _effectiveRate() { return this._pendingRate === null ? this._rate : this._pendingRate; }
     get startTime() { return this._startTime; }
     set startTime(v) {
       const time = v === null || v === undefined ? null : finiteOf(v, 'startTime', 'Animation');
@@ -3053,12 +3087,12 @@
       const time = this.currentTime;
       if (time === null && this._pending === null) return 'idle';
       if (this._pending === 'pause' || (this._startTime === null && this._pending !== 'play')) return 'paused';
-      if (time !== null && ((this._rate > 0 && time >= this._end()) || (this._rate < 0 && time <= 0))) return 'finished';
+      const rate = this._effectiveRate();
+      if (time !== null && ((rate > 0 && time >= this._end()) || (rate < 0 && time <= 0))) return 'finished';
       return 'running';
     }
     get replaceState() { return 'active'; }
     persist() {}
-    commitStyles() {}
     play() { this._play(true, 'play'); }
     pause() {
       if (this._pending === 'pause') return;
@@ -3081,12 +3115,12 @@
       this._updateFinished(false, false);
     }
     reverse() {
-      const rate = this._rate;
-      this._rate = -rate;
+      const pending = this._pendingRate;
+      this._pendingRate = -this._effectiveRate();
       try {
         this._play(true, 'reverse');
       } catch (e) {
-        this._rate = rate;
+        this._pendingRate = pending;
         throw e;
       }
     }
@@ -3142,21 +3176,26 @@
     _play(rewind, method) {
       const time = this.currentTime;
       const end = this._end();
+      const rate = this._effectiveRate();
       let seeked = false;
-      if (this._rate > 0 && rewind && (time === null || time < 0 || time >= end)) {
+      if (rate > 0 && rewind && (time === null || time < 0 || time >= end)) {
         this._holdTime = 0;
         seeked = true;
-      } else if (this._rate < 0 && rewind && (time === null || time <= 0 || time > end)) {
+      } else if (rate < 0 && rewind && (time === null || time <= 0 || time > end)) {
         if (end === Infinity) fail('InvalidStateError', "Failed to execute '" + method + "' on 'Animation': Cannot play reversed Animation with infinite target effect end.");
         this._holdTime = end;
         seeked = true;
-      } else if (this._rate === 0 && time === null) {
+      } else if (rate === 0 && time === null) {
         this._holdTime = 0;
         seeked = true;
       }
       const hadPending = this._pending !== null;
       if (this._pending === 'pause') this._pending = null;
-      if (this._holdTime === null && !seeked && !hadPending) return;
+      if (this._holdTime === null && !seeked && !hadPending && this._pendingRate === null) return;
+      if (this._holdTime === null && this._startTime !== null) {
+        // A running animation that takes a new rate holds its time until it is ready.
+        this._holdTime = time;
+      }
       if (this._holdTime !== null) this._startTime = null;
       if (!hadPending) this._ready = deferred();
       this._pending = 'play';
@@ -3164,11 +3203,12 @@
       this._changed();
       this._updateFinished(false, false);
     }
-    // The pending task runs once the jobs of the script's turn have run: the ready time is then.
+    // The pending task runs in a task of its own, as a browser's runs at the next frame: the
+    // ready time is then.
     _schedulePending() {
       if (this._pendingJob) return;
       this._pendingJob = true;
-      Promise.resolve().then(() => {
+      queueTask(() => {
         this._pendingJob = false;
         this._runPending();
       });
@@ -3178,14 +3218,23 @@
       if (task === null) return;
       this._pending = null;
       const now = animClock();
+      const applyRate = () => {
+        if (this._pendingRate === null) return;
+        this._rate = this._pendingRate;
+        this._pendingRate = null;
+      };
       if (task === 'play') {
+        applyRate();
         if (this._holdTime !== null) {
           this._startTime = this._rate === 0 ? now : now - this._holdTime / this._rate;
           if (this._rate !== 0) this._holdTime = null;
         }
-      } else if (this._startTime !== null && this._holdTime === null) {
-        this._holdTime = (now - this._startTime) * this._rate;
-        this._startTime = null;
+      } else {
+        if (this._startTime !== null && this._holdTime === null) {
+          this._holdTime = (now - this._startTime) * this._rate;
+          this._startTime = null;
+        }
+        applyRate();
       }
       settleDeferred(this._ready, true, this);
       this._changed();
@@ -3672,6 +3721,7 @@
 
   g.__zwDispatch = function (name, payload) {
     failure = null;
+    animTime = null;
     if (name !== 'endTick') finishPaused();
     const answer = handle(name, payload);
     if (failure !== null) {
