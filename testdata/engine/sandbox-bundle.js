@@ -3341,8 +3341,9 @@
       const entry = {
         aid: this._aid, target,
         keyframes: this._effect._frames.map((f) => {
-          const k = { offset: f.computed, easing: f.easing, values: {} };
+          const k = { offset: f.computed, easing: f.easing };
           if (f.composite !== 'auto') k.composite = f.composite;
+          k.values = {};
           for (const key of Object.keys(f.values)) k.values[cssPropertyName(key)] = f.values[key];
           return k;
         }),
