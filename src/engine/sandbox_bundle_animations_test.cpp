@@ -285,6 +285,33 @@ TEST(SandboxBundleAnimations, CancelAndInfinity) {
             "Animation with an infinite target effect end.\n");
 }
 
+// Finished animations that fill are removed once later finished ones of the element animate all
+// their properties: the renderer drops them, getAnimations no longer lists them, and "remove"
+// fires; a persisted one stays.
+TEST(SandboxBundleAnimations, ReplacedAnimationsAreRemoved) {
+  Bundle b(kAnimated);
+  Clock clock(b);
+  b.now_ms = 10;
+  b.run("const box = document.getElementById('box'); const f = {duration: 100, fill: 'forwards'};"
+        "globalThis.a = [box.animate({opacity: [0, 1]}, f), box.animate({opacity: [0, 1], width: ['1px', '2px']}, f),"
+        "  box.animate({opacity: [1, 0]}, f), box.animate({transform: ['none', 'scale(2)']}, f),"
+        "  box.animate({transform: ['none', 'scale(3)']}, f), box.animate({transform: ['none', 'scale(4)']}, f)];"
+        "a[4].persist();"
+        "a.forEach((x, i) => { x.onremove = (e) => console.log('remove', i, e.type, x.replaceState); });");
+  clock.to(10);
+  const size_t from = b.calls.size();
+  clock.to(110);
+  b.run("console.log(a.map((x) => x.replaceState + ' ' + x.playState).join(), box.getAnimations().map((x) => a.indexOf(x)).join());");
+  EXPECT_EQ(b.all_logs(),
+            "info:remove 0 remove removed\ninfo:remove 3 remove removed\n"
+            "info:removed finished,active finished,active finished,removed finished,persisted finished,active finished 1,2,4,5\n");
+  const std::string sent = joined(anims(b, from));
+  EXPECT_NE(sent.find(R"({"aid":1,"remove":true})"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"({"aid":4,"remove":true})"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(R"({"aid":2,"remove":true})"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(R"({"aid":5,"remove":true})"), std::string::npos) << sent;
+}
+
 // getAnimations lists the renderer's CSS transitions and animations first, as CSSTransition and
 // CSSAnimation objects (the same object at each call), then the Web Animations still current or
 // in effect; script's control of a CSS animation goes as a control entry naming it.

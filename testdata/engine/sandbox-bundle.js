@@ -2574,6 +2574,7 @@
   const animClock = () => (animTime === null ? (animTime = host('now', '')) : animTime);
   // The tick's batch: the changed animations, and those whose target was sent or removed since.
   function flushAnims() {
+    removeReplaced();
     for (const a of sentAnimations) if (a._targetId() !== a._sentTarget) dirtyAnimations.add(a);
     if (dirtyAnimations.size === 0) return;
     const entries = [];
@@ -2583,6 +2584,30 @@
     }
     dirtyAnimations.clear();
     for (let i = 0; i < entries.length; i += kMaxAnimationEntries) call('anim', entries.slice(i, i + kMaxAnimationEntries));
+  }
+  // A finished animation that fills, all of whose properties later finished and filling
+  // animations of its element also animate, is removed, as a browser removes it: it shows
+  // nothing any more, and the widget that makes one such animation a frame keeps few.
+  function removeReplaced() {
+    const byTarget = new Map();
+    for (const a of allAnimations) {
+      if (!a._replaceable()) continue;
+      const target = a._effect._target;
+      if (!byTarget.has(target)) byTarget.set(target, []);
+      byTarget.get(target).push(a);
+    }
+    const replaced = [];
+    for (const list of byTarget.values()) {
+      const covered = new Set();
+      for (let i = list.length - 1; i >= 0; i--) {
+        const a = list[i];
+        const properties = a._properties();
+        if (i < list.length - 1 && properties.every((p) => covered.has(p))) replaced.push(a);
+        for (const p of properties) covered.add(p);
+      }
+    }
+    // Their events in the order the animations were made.
+    for (const a of replaced.sort((x, y) => x._aid - y._aid)) a._replace();
   }
   const animationError = (method, on, message) => new TypeError("Failed to execute '" + method + "' on '" + on + "': " + message);
 
@@ -2985,6 +3010,7 @@
       this._holdTime = null;
       this._rate = 1;
       this._pendingRate = null;   // the rate that reverse() and updatePlaybackRate() set once ready
+      this._replaceState = 'active';
       this._pending = null;       // the pending task: 'play' or 'pause'
       this._pendingJob = false;
       this._ready = deferred();
@@ -3091,8 +3117,27 @@
       if (time !== null && ((rate > 0 && time >= this._end()) || (rate < 0 && time <= 0))) return 'finished';
       return 'running';
     }
-    get replaceState() { return 'active'; }
-    persist() {}
+    get replaceState() { return this._replaceState; }
+    persist() {
+      this._replaceState = 'persisted';
+      this._changed();
+    }
+    _replaceable() {
+      if (this._css || this._replaceState !== 'active' || !this._effect || !this._effect._target) return false;
+      const fill = this._effect._timing.fill;
+      return this.playState === 'finished' && (fill === 'forwards' || fill === 'both');
+    }
+    _properties() {
+      const out = new Set();
+      for (const f of this._effect._frames) for (const key of Object.keys(f.values)) out.add(key);
+      return [...out];
+    }
+    _replace() {
+      this._replaceState = 'removed';
+      allAnimations.delete(this);
+      dirtyAnimations.add(this);
+      queueTask(() => this._fire('remove', this.currentTime));
+    }
     play() { this._play(true, 'play'); }
     pause() {
       if (this._pending === 'pause') return;
@@ -3290,7 +3335,6 @@
         this._timer = 0;
         this._updateFinished(false, false);
         if (!this._css || this._controlled) this._changed();
-        else if (this.playState !== 'idle') allAnimations.add(this);
       }, Math.max(0, Math.ceil(wait)), [], false);
     }
     _disarm() {
@@ -3300,7 +3344,7 @@
     // The next batch carries the animation's entry, made afresh from its state then.
     _changed() {
       if (this._css) this._controlled = true;
-      if (this.playState !== 'idle') allAnimations.add(this);
+      else if (this.playState !== 'idle' && this._replaceState !== 'removed') allAnimations.add(this);
       else allAnimations.delete(this);
       dirtyAnimations.add(this);
     }
@@ -3326,7 +3370,8 @@
         }
         return entry;
       }
-      const wanted = !idle && this._effect !== null && (this._pending !== null || this._relevant());
+      const wanted = !idle && this._effect !== null && this._replaceState !== 'removed' &&
+        (this._pending !== null || this._relevant());
       if (!wanted) allAnimations.delete(this);
       if (!wanted || target === 0) {
         if (wanted) sentAnimations.add(this);
@@ -3369,9 +3414,6 @@
       const after = Math.max(Math.min(t.delay + activeDuration(t), endTimeOf(t)), 0);
       return (this._rate > 0 && time < after) || (this._rate < 0 && time > before);
     }
-  }
-  for (const type of ['finish', 'cancel', 'remove']) {
-    Object.defineProperty(Animation.prototype, 'on' + type, Object.getOwnPropertyDescriptor(EventTarget.prototype, 'onclick'));
   }
   const defineHandlers = (proto, types) => {
     for (const type of types) Object.defineProperty(proto, 'on' + type, handlerProperty(type));
@@ -3426,7 +3468,6 @@
     }
     a._previous = null;
     a._updateFinished(false, false);
-    if (a.playState !== 'idle') allAnimations.add(a);
     return a;
   }
   // The animations of `root` (and its subtree): the CSS ones as the renderer lists them, then
