@@ -52,6 +52,7 @@
   // a browser's does (a transition then starts from the style that read saw).
   function query(q) {
     flushOps();
+    flushAnims();
     const answer = host('query', JSON.stringify(q));
     if (typeof answer !== 'string' || answer === '') return null;
     try {
@@ -171,7 +172,8 @@
       if (!list) this._listeners.set(type, list = []);
       for (const l of list) if (l.fn === fn && l.capture === capture) return;
       list.push({ fn, capture, once, removed: false });
-      listen(type);
+      // An animation's events are the bundle's own; the renderer sends none of them.
+      if (!(this instanceof Animation)) listen(type);
     }
     removeEventListener(type, fn, options) {
       const capture = options === true || !!(options && typeof options === 'object' && options.capture);
@@ -868,8 +870,8 @@
     'mouseout', 'touchstart', 'touchmove', 'touchend', 'keydown', 'keyup', 'focus', 'blur', 'toggle',
     'animationstart', 'animationend', 'animationiteration', 'transitionrun', 'transitionstart',
     'transitionend', 'gotpointercapture', 'resize', 'scroll'];
-  for (const type of kHandlerTypes) {
-    Object.defineProperty(EventTarget.prototype, 'on' + type, {
+  function handlerProperty(type) {
+    return {
       configurable: true,
       get() { return (this._handlers && this._handlers[type]) || null; },
       set(fn) {
@@ -889,8 +891,9 @@
         fn.listener = listener;
         this.addEventListener(type, listener);
       },
-    });
+    };
   }
+  for (const type of kHandlerTypes) Object.defineProperty(EventTarget.prototype, 'on' + type, handlerProperty(type));
 
   class DOMTokenList {
     constructor(el) { this._el = el; }
@@ -2551,6 +2554,957 @@
     }
   }
 
+  // --- Web Animations --------------------------------------------------------------------------
+  // Element.animate and the Animation objects of script. The bundle runs each animation's timing
+  // model on its own clock (performance.now): play, pause, seeking, rates, the pending state until
+  // a task of its own, the finished state, the promises and the "finish" and "cancel" events. The
+  // renderer samples what the bundle tells it: at the end of the tick (and before a layout read)
+  // the animations that changed go in one "anim" batch, each as its whole description (keyframes,
+  // timing, and its start time on the bundle's clock or the time it holds), or as a removal. The
+  // CSS animations and transitions come from the renderer's "anims" answer; what script does to
+  // one of them goes as a control entry that names it by its kind, name and origin.
+  const kMaxAnimationEntries = 4096;   // the renderer reads this many entries of a batch
+  const dirtyAnimations = new Set();   // animations whose entry the next batch carries
+  const sentAnimations = new Set();    // Web Animations the renderer holds, and those waiting for their target
+  const allAnimations = new Set();     // the animations that are not idle, in creation order
+  let nextAnimationId = 1;
+  // The animations' clock stands still within a turn of the bundle's, as a browser's timeline
+  // time stands still within a frame: each dispatch reads the clock afresh once.
+  let animTime = null;
+  const animClock = () => (animTime === null ? (animTime = host('now', '')) : animTime);
+  // The tick's batch: the changed animations, and those whose target was sent or removed since.
+  function flushAnims() {
+    removeReplaced();
+    for (const a of sentAnimations) if (a._targetId() !== a._sentTarget) dirtyAnimations.add(a);
+    if (dirtyAnimations.size === 0) return;
+    const entries = [];
+    for (const a of dirtyAnimations) {
+      const entry = a._entry();
+      if (entry !== null) entries.push(entry);
+    }
+    dirtyAnimations.clear();
+    for (let i = 0; i < entries.length; i += kMaxAnimationEntries) call('anim', entries.slice(i, i + kMaxAnimationEntries));
+  }
+  // A finished animation that fills, all of whose properties later finished and filling
+  // animations of its element also animate, is removed, as a browser removes it: it shows
+  // nothing any more, and the widget that makes one such animation a frame keeps few.
+  function removeReplaced() {
+    const byTarget = new Map();
+    for (const a of allAnimations) {
+      if (!a._replaceable()) continue;
+      const target = a._effect._target;
+      if (!byTarget.has(target)) byTarget.set(target, []);
+      byTarget.get(target).push(a);
+    }
+    const replaced = [];
+    for (const list of byTarget.values()) {
+      const covered = new Set();
+      for (let i = list.length - 1; i >= 0; i--) {
+        const a = list[i];
+        const properties = a._properties();
+        if (i < list.length - 1 && properties.every((p) => covered.has(p))) replaced.push(a);
+        for (const p of properties) covered.add(p);
+      }
+    }
+    // Their events in the order the animations were made.
+    for (const a of replaced.sort((x, y) => x._aid - y._aid)) a._replace();
+  }
+  const animationError = (method, on, message) => new TypeError("Failed to execute '" + method + "' on '" + on + "': " + message);
+
+  // Easings: the keywords, cubic-bezier(), steps() and linear(); each gives a function of the
+  // input progress and the before flag, or null for a text that is none of them.
+  const kBezierKeywords = { ease: [0.25, 0.1, 0.25, 1], 'ease-in': [0.42, 0, 1, 1], 'ease-out': [0, 0, 0.58, 1],
+                            'ease-in-out': [0.42, 0, 0.58, 1] };
+  const kNumberText = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
+  function bezier(x1, y1, x2, y2) {
+    const at = (a, b, t) => ((1 - 3 * b + 3 * a) * t + (3 * b - 6 * a)) * t * t + 3 * a * t;
+    const slope = (a, b, t) => 3 * (1 - 3 * b + 3 * a) * t * t + 2 * (3 * b - 6 * a) * t + 3 * a;
+    return (x) => {
+      if (x <= 0 || x >= 1) {
+        const k = x <= 0 ? (x1 > 0 ? y1 / x1 : x2 > 0 ? y2 / x2 : 0) : (x2 < 1 ? (y2 - 1) / (x2 - 1) : x1 < 1 ? (y1 - 1) / (x1 - 1) : 0);
+        return x <= 0 ? k * x : 1 + k * (x - 1);
+      }
+      let lo = 0, hi = 1, t = x;
+      for (let i = 0; i < 8; i++) {
+        const d = at(x1, x2, t) - x;
+        const s = slope(x1, x2, t);
+        if (Math.abs(d) < 1e-7) return at(y1, y2, t);
+        if (Math.abs(s) < 1e-6) break;
+        t -= d / s;
+      }
+      t = x;
+      for (let i = 0; i < 40; i++) {
+        const v = at(x1, x2, t);
+        if (Math.abs(v - x) < 1e-7) break;
+        if (v < x) lo = t; else hi = t;
+        t = (lo + hi) / 2;
+      }
+      return at(y1, y2, t);
+    };
+  }
+  function steps(n, position) {
+    const jumps = n + (position === 'jump-both' ? 1 : position === 'jump-none' ? -1 : 0);
+    const starts = position === 'jump-start' || position === 'start' || position === 'jump-both';
+    return (x, before) => {
+      let current = Math.floor(x * n);
+      if (starts) current += 1;
+      if (before && Math.floor(x * n) === x * n) current -= 1;
+      if (x >= 0 && current < 0) current = 0;
+      if (x <= 1 && current > jumps) current = jumps;
+      return current / jumps;
+    };
+  }
+  function linearPoints(inside) {
+    const points = [];
+    for (const part of inside.split(',')) {
+      const words = part.trim().split(/\s+/);
+      if (words.length < 1 || words.length > 3 || !kNumberText.test(words[0])) return null;
+      const y = +words[0];
+      const stops = [];
+      for (const w of words.slice(1)) {
+        if (!w.endsWith('%') || !kNumberText.test(w.slice(0, -1))) return null;
+        stops.push(+w.slice(0, -1) / 100);
+      }
+      if (stops.length === 0) points.push([y, null]);
+      for (const s of stops) points.push([y, s]);
+    }
+    if (points.length < 2) return null;
+    // Missing inputs: the first 0, the last 1, none below an earlier one, the rest spread evenly.
+    if (points[0][1] === null) points[0][1] = 0;
+    if (points[points.length - 1][1] === null) points[points.length - 1][1] = Math.max(1, ...points.filter((p) => p[1] !== null).map((p) => p[1]));
+    let largest = -Infinity;
+    for (const p of points) if (p[1] !== null) { p[1] = Math.max(p[1], largest); largest = p[1]; }
+    for (let i = 1; i < points.length; i++) {
+      if (points[i][1] !== null) continue;
+      let j = i;
+      while (points[j][1] === null) j++;
+      const from = points[i - 1][1], to = points[j][1];
+      for (let k = i; k < j; k++) points[k][1] = from + (to - from) * (k - i + 1) / (j - i + 1);
+      i = j;
+    }
+    return (x) => {
+      let i = 1;
+      while (i < points.length - 1 && x > points[i][1]) i++;
+      const [y0, x0] = points[i - 1], [y1, x1] = points[i];
+      return x1 === x0 ? y1 : y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+    };
+  }
+  function easingOf(text) {
+    const s = String(text).trim();
+    if (s === 'linear') return (x) => x;
+    if (s in kBezierKeywords) return bezier(...kBezierKeywords[s]);
+    if (s === 'step-start') return steps(1, 'jump-start');
+    if (s === 'step-end') return steps(1, 'jump-end');
+    const call = /^([a-z-]+)\((.*)\)$/s.exec(s);
+    if (!call) return null;
+    if (call[1] === 'cubic-bezier') {
+      const n = call[2].split(',').map((p) => p.trim());
+      if (n.length !== 4 || !n.every((p) => kNumberText.test(p))) return null;
+      const [x1, y1, x2, y2] = n.map(Number);
+      return x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1 ? null : bezier(x1, y1, x2, y2);
+    }
+    if (call[1] === 'steps') {
+      const n = call[2].split(',').map((p) => p.trim());
+      if (n.length > 2 || !/^\+?\d+$/.test(n[0])) return null;
+      const position = n.length === 2 ? n[1] : 'jump-end';
+      if (!['jump-start', 'jump-end', 'jump-none', 'jump-both', 'start', 'end'].includes(position)) return null;
+      const count = +n[0];
+      return count < 1 || (position === 'jump-none' && count < 2) ? null : steps(count, position);
+    }
+    if (call[1] === 'linear') return linearPoints(call[2]);
+    return null;
+  }
+  function checkedEasing(value, method, on) {
+    const text = String(value).trim();
+    if (text.length === 0 || text.length > 4096 || easingOf(text) === null) {
+      throw animationError(method, on, "'" + String(value) + "' is not a valid value for easing");
+    }
+    return text;
+  }
+
+  // Keyframes as script gives them, a list of keyframes or one object of value lists, become
+  // keyframes of the renderer's form: a computed offset each, an easing, an optional composite,
+  // and the values of CSS properties by their CSS names.
+  const isKeyframeProperty = (key) => key.startsWith('--') ||
+    (key !== 'offset' && key !== 'easing' && key !== 'composite' && !/^(animation|transition)/.test(key) && isStyleName(key) && !key.includes('-') && key[0] !== 'W');
+  const cssPropertyName = (key) => {
+    if (key.startsWith('--')) return key;
+    if (key === 'cssFloat') return 'float';
+    const dashed = key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    return dashed.startsWith('webkit-') ? '-' + dashed : dashed;
+  };
+  const kComposites = ['replace', 'add', 'accumulate'];
+  function checkedComposite(value, method, on, auto) {
+    const text = String(value);
+    if (!kComposites.includes(text) && !(auto && text === 'auto')) {
+      throw animationError(method, on, "The provided value '" + text + "' is not a valid enum value of type " + (auto ? 'CompositeOperationOrAuto.' : 'CompositeOperation.'));
+    }
+    return text;
+  }
+  function offsetOf(value, method, on) {
+    if (value === null || value === undefined) return null;
+    const n = +value;
+    if (!Number.isFinite(n)) throw animationError(method, on, 'Non numeric offset provided');
+    if (n < 0 || n > 1) throw animationError(method, on, 'Offsets must be null or in the range [0,1].');
+    return n;
+  }
+  function processKeyframes(input, method, on) {
+    if (input === null || input === undefined) return [];
+    if (typeof input !== 'object') {
+      throw animationError(method, on, "The provided value is not of type '(sequence<object> or object)'.");
+    }
+    const frames = [];
+    if (typeof input[Symbol.iterator] === 'function') {
+      for (const k of input) {
+        if (k !== null && k !== undefined && typeof k !== 'object') {
+          throw animationError(method, on, 'Keyframes must be objects.');
+        }
+        const source = k || {};
+        const frame = { offset: offsetOf(source.offset, method, on),
+                        easing: source.easing === undefined ? 'linear' : checkedEasing(source.easing, method, on),
+                        composite: source.composite === undefined ? 'auto' : checkedComposite(source.composite, method, on, true),
+                        values: {} };
+        for (const key of Object.keys(source).sort()) {
+          if (isKeyframeProperty(key)) frame.values[key] = String(source[key]);
+        }
+        frames.push(frame);
+      }
+      let last = 0;
+      for (const f of frames) {
+        if (f.offset === null) continue;
+        if (f.offset < last) throw animationError(method, on, 'Offsets must be monotonically non-decreasing.');
+        last = f.offset;
+      }
+    } else {
+      // One list of values per property: each list spread from 0 to 1 (a lone value at 1), the
+      // keyframes of one offset merged, then the offsets, easings and composites given applied in
+      // order.
+      const byOffset = new Map();
+      for (const key of Object.keys(input).sort()) {
+        if (!isKeyframeProperty(key)) continue;
+        const raw = input[key];
+        const list = raw !== null && typeof raw === 'object' && typeof raw[Symbol.iterator] === 'function' ? [...raw] : [raw];
+        list.forEach((v, i) => {
+          const at = list.length === 1 ? 1 : i / (list.length - 1);
+          if (!byOffset.has(at)) byOffset.set(at, { offset: null, computed: at, easing: 'linear', composite: 'auto', values: {} });
+          byOffset.get(at).values[key] = String(v);
+        });
+      }
+      frames.push(...[...byOffset.values()].sort((a, b) => a.computed - b.computed));
+      const listOf = (v) => (v !== null && typeof v === 'object' && typeof v[Symbol.iterator] === 'function' ? [...v] : v === undefined ? [] : [v]);
+      const offsets = listOf(input.offset).map((v) => offsetOf(v, method, on));
+      const easings = listOf(input.easing).map((v) => checkedEasing(v, method, on));
+      const composites = listOf(input.composite).map((v) => checkedComposite(v, method, on, true));
+      frames.forEach((f, i) => {
+        if (i < offsets.length) f.offset = offsets[i];
+        if (easings.length > 0) f.easing = easings[i % easings.length];
+        if (composites.length > 0) f.composite = composites[i % composites.length];
+      });
+      let last = 0;
+      for (const f of frames) {
+        if (f.offset === null) continue;
+        if (f.offset < last) throw animationError(method, on, 'Offsets must be monotonically non-decreasing.');
+        last = f.offset;
+      }
+    }
+    // The computed offsets: the first 0 and the last 1 when not given, the others spread evenly
+    // between the given ones around them.
+    const computed = frames.map((f) => f.offset);
+    if (computed.length > 1 && computed[0] === null) computed[0] = 0;
+    if (computed.length > 0 && computed[computed.length - 1] === null) computed[computed.length - 1] = 1;
+    for (let i = 1; i < computed.length; i++) {
+      if (computed[i] !== null) continue;
+      let j = i;
+      while (computed[j] === null) j++;
+      for (let k = i; k < j; k++) computed[k] = computed[i - 1] + (computed[j] - computed[i - 1]) * (k - i + 1) / (j - i + 1);
+      i = j;
+    }
+    frames.forEach((f, i) => { f.computed = computed[i]; });
+    return frames;
+  }
+
+  // Timing options: a number (the duration) or an object of the members a browser reads.
+  const kFills = ['none', 'forwards', 'backwards', 'both', 'auto'];
+  const kDirections = ['normal', 'reverse', 'alternate', 'alternate-reverse'];
+  function enumOf(value, allowed, member, type, method, on) {
+    const text = String(value);
+    if (!allowed.includes(text)) {
+      throw animationError(method, on, "Failed to read the '" + member + "' property from 'EffectTiming': The provided value '" + text +
+                                       "' is not a valid enum value of type " + type + '.');
+    }
+    return text;
+  }
+  function finiteOf(value, method, on) {
+    const n = +value;
+    if (!Number.isFinite(n)) throw animationError(method, on, 'The provided double value is non-finite.');
+    return n;
+  }
+  function durationOf(value, method, on) {
+    if (value === 'auto') return 'auto';
+    if (typeof value === 'string') throw animationError(method, on, "Invalid duration value '" + value + "'.");
+    const n = +value;
+    if (Number.isNaN(n)) throw animationError(method, on, 'The provided double value is non-finite.');
+    if (n < 0) throw animationError(method, on, 'duration must be non-negative or auto');
+    return n;
+  }
+  function applyTiming(t, options, method, on) {
+    if (typeof options === 'number' || (options !== null && typeof options !== 'object' && options !== undefined)) {
+      t.duration = durationOf(+options, method, on);
+      return t;
+    }
+    if (options === null || options === undefined) return t;
+    const next = Object.assign({}, t);
+    if (options.delay !== undefined) next.delay = finiteOf(options.delay, method, on);
+    if (options.endDelay !== undefined) next.endDelay = finiteOf(options.endDelay, method, on);
+    if (options.fill !== undefined) next.fill = enumOf(options.fill, kFills, 'fill', 'FillMode', method, on);
+    if (options.iterationStart !== undefined) {
+      next.iterationStart = finiteOf(options.iterationStart, method, on);
+      if (next.iterationStart < 0) throw animationError(method, on, 'iterationStart must be non-negative');
+    }
+    if (options.iterations !== undefined) {
+      const n = +options.iterations;
+      if (Number.isNaN(n)) throw animationError(method, on, 'iterationCount must be non-negative');
+      if (n < 0) throw animationError(method, on, 'iterationCount must be non-negative');
+      next.iterations = n;
+    }
+    if (options.duration !== undefined) next.duration = durationOf(options.duration, method, on);
+    if (options.direction !== undefined) next.direction = enumOf(options.direction, kDirections, 'direction', 'PlaybackDirection', method, on);
+    if (options.easing !== undefined) next.easing = checkedEasing(options.easing, method, on);
+    return Object.assign(t, next);
+  }
+  const defaultTiming = () => ({ delay: 0, endDelay: 0, fill: 'auto', iterationStart: 0, iterations: 1, duration: 'auto',
+                                 direction: 'normal', easing: 'linear' });
+  const durationMs = (t) => (t.duration === 'auto' ? 0 : t.duration);
+  const activeDuration = (t) => (durationMs(t) === 0 || t.iterations === 0 ? 0 : durationMs(t) * t.iterations);
+  const endTimeOf = (t) => Math.max(t.delay + activeDuration(t) + t.endDelay, 0);
+
+  // The Web Animations timing model at a local time: phase, active time, iteration and progress.
+  function timingAt(t, local, forwards) {
+    const duration = durationMs(t);
+    const active = activeDuration(t);
+    const end = endTimeOf(t);
+    const fill = t.fill === 'auto' ? 'none' : t.fill;
+    const out = { endTime: end, activeDuration: active, localTime: local, progress: null, currentIteration: null };
+    if (local === null) return out;
+    const before = Math.max(Math.min(t.delay, end), 0);
+    const after = Math.max(Math.min(t.delay + active, end), 0);
+    const phase = local < before || (!forwards && local === before) ? 'before'
+      : (forwards ? local >= after : local > after) ? 'after' : 'active';
+    let activeTime;
+    if (phase === 'before') {
+      if (fill !== 'backwards' && fill !== 'both') return out;
+      activeTime = Math.max(local - t.delay, 0);
+    } else if (phase === 'active') {
+      activeTime = local - t.delay;
+    } else {
+      if (fill !== 'forwards' && fill !== 'both') return out;
+      activeTime = Math.max(Math.min(local - t.delay, active), 0);
+    }
+    let overall = duration === 0 ? (phase === 'before' ? 0 : t.iterations) : activeTime / duration;
+    overall += t.iterationStart;
+    const base = Number.isFinite(overall) ? overall : t.iterationStart;
+    let simple = base - Math.trunc(base);
+    if (phase !== 'before' && simple === 0 && activeTime === active && t.iterations !== 0 && (overall !== 0 || active !== 0)) simple = 1;
+    const iteration = phase === 'after' && t.iterations === Infinity ? Infinity : Math.floor(overall) - (simple === 1 ? 1 : 0);
+    const odd = (c) => Number.isFinite(c) && c - 2 * Math.trunc(c / 2) !== 0;
+    const reversed = t.direction === 'reverse' || (t.direction === 'alternate' && odd(iteration)) ||
+      (t.direction === 'alternate-reverse' && odd(iteration + 1));
+    const directed = reversed ? 1 - simple : simple;
+    const easing = easingOf(t.easing) || ((x) => x);
+    out.progress = easing(directed, reversed ? phase === 'after' : phase === 'before');
+    out.currentIteration = iteration;
+    return out;
+  }
+
+  class AnimationEffect {
+    constructor(key) { if (key !== kListMaker) throw new TypeError("Failed to construct 'AnimationEffect': Illegal constructor"); }
+    getTiming() { return Object.assign({}, this._timing); }
+    getComputedTiming() {
+      const a = this._animation;
+      const time = a ? a.currentTime : null;
+      const c = timingAt(this._timing, time, !a || a._rate >= 0);
+      const timing = this.getTiming();
+      timing.fill = timing.fill === 'auto' ? 'none' : timing.fill;
+      timing.duration = durationMs(timing);
+      return Object.assign(timing, c);
+    }
+    updateTiming(options) {
+      applyTiming(this._timing, options, 'updateTiming', 'AnimationEffect');
+      if (this._animation) {
+        this._animation._changed();
+        this._animation._updateFinished(false, false);
+      }
+    }
+    get target() { return this._target; }
+    set target(el) { this._target = el instanceof Element ? el : null; if (this._animation) this._animation._changed(); }
+    get composite() { return this._composite; }
+    getKeyframes() {
+      return this._frames.map((f) => {
+        const k = { offset: f.offset, easing: f.easing, composite: f.composite, computedOffset: f.computed };
+        for (const key of Object.keys(f.values)) k[key] = f.values[key];
+        return k;
+      });
+    }
+    setKeyframes(keyframes) {
+      this._frames = processKeyframes(keyframes, 'setKeyframes', 'KeyframeEffect');
+      if (this._animation) this._animation._changed();
+    }
+  }
+  class KeyframeEffect extends AnimationEffect {
+    constructor(target, keyframes, options) {
+      super(kListMaker);
+      this._start(target, keyframes, options, 'KeyframeEffect', 'constructor');
+    }
+    _start(target, keyframes, options, method, on) {
+      if (target !== null && target !== undefined && !(target instanceof Element)) {
+        throw new TypeError("Failed to construct 'KeyframeEffect': parameter 1 is not of type 'Element'.");
+      }
+      this._frames = processKeyframes(keyframes, method, on);
+      this._timing = applyTiming(defaultTiming(), options, method, on);
+      this._composite = options && typeof options === 'object' && options.composite !== undefined
+        ? checkedComposite(options.composite, method, on, false) : 'replace';
+      this._target = target || null;
+      this._animation = null;
+    }
+  }
+  function makeEffect(target, keyframes, options, method, on) {
+    const effect = Object.create(KeyframeEffect.prototype);
+    effect._start(target, keyframes, options, method, on);
+    return effect;
+  }
+
+  class AnimationPlaybackEvent extends Event {
+    constructor(type, init) {
+      if (arguments.length === 0) throw new TypeError("Failed to construct 'AnimationPlaybackEvent': 1 argument required, but only 0 present.");
+      super(type, init);
+      this[kEventState].currentTime = init && init.currentTime !== undefined ? init.currentTime : null;
+      this[kEventState].timelineTime = init && init.timelineTime !== undefined ? init.timelineTime : null;
+    }
+    get currentTime() { return eventState(this, 'currentTime').currentTime; }
+    get timelineTime() { return eventState(this, 'timelineTime').timelineTime; }
+  }
+
+  // A promise with its settling functions; a rejected one counts as handled, as a browser's
+  // ready and finished promises do not report their AbortError.
+  function deferred() {
+    const d = {};
+    d.promise = new Promise((resolve, reject) => { d.resolve = resolve; d.reject = reject; });
+    d.promise.catch(() => {});
+    d.settled = false;
+    return d;
+  }
+  function settleDeferred(d, ok, value) {
+    if (d.settled) return;
+    d.settled = true;
+    if (ok) d.resolve(value); else d.reject(value);
+  }
+  const abortError = () => new DOMException('The user aborted a request.', 'AbortError');
+  const queueTask = (fn) => arm(fn, 0, [], false);
+
+  class Animation extends EventTarget {
+    constructor(effect, timeline) {
+      super();
+      this._aid = nextAnimationId++;
+      this._effect = null;
+      this._startTime = null;
+      this._holdTime = null;
+      this._rate = 1;
+      this._pendingRate = null;   // the rate that reverse() and updatePlaybackRate() set once ready
+      this._replaceState = 'active';
+      this._pending = null;       // the pending task: 'play' or 'pause'
+      this._pendingJob = false;
+      this._ready = deferred();
+      settleDeferred(this._ready, true, this);
+      this._finished = deferred();
+      this._previous = null;      // the current time at the last update of the finished state
+      this._name = '';
+      this._css = null;           // a CSS animation's or transition's {kind, name, origin, target}
+      this._sentTarget = 0;       // the shadow id the renderer animates, 0 when it has none
+      this._timer = 0;            // the timer that looks for the finish
+      this._controlled = false;   // a CSS animation's: script has changed it
+      if (effect instanceof AnimationEffect) {
+        if (effect._animation) effect._animation._effect = null;
+        effect._animation = this;
+        this._effect = effect;
+      }
+      void timeline;
+    }
+    get id() { return this._name; }
+    set id(v) { this._name = String(v); }
+    get effect() { return this._effect; }
+    get timeline() { return documentTimeline; }
+    get pending() { return this._pending !== null; }
+    get ready() { return this._ready.promise; }
+    get finished() { return this._finished.promise; }
+    get playbackRate() { return this._rate; }
+    set playbackRate(v) {
+      const rate = finiteOf(v, 'playbackRate', 'Animation');
+      const previous = this.currentTime;
+      this._pendingRate = null;
+      this._rate = rate;
+      if (previous !== null) this._seek(previous);
+      this._changed();
+      this._updateFinished(true, false);
+    }
+    // The rate changes once the animation is ready; a paused or idle one takes it at once.
+    updatePlaybackRate(v) {
+      const rate = finiteOf(v, 'updatePlaybackRate', 'Animation');
+      const state = this.playState;
+      if (this._pending !== null) {
+        this._pendingRate = rate;
+      } else if (state === 'idle' || state === 'paused') {
+        this.playbackRate = rate;
+      } else if (state === 'finished') {
+        const time = this.currentTime;
+        this._pendingRate = null;
+        this._rate = rate;
+        if (rate === 0) this._holdTime = time;
+        else this._startTime = animClock() - time / rate;
+        this._changed();
+        this._updateFinished(false, false);
+      } else {
+        this._pendingRate = rate;
+        this._pending = 'play';
+        this._ready = deferred();
+        this._schedulePending();
+        this._holdTime = this.currentTime;
+        this._startTime = null;
+        this._changed();
+      }
+    }
+    _effectiveRate() { return this._pendingRate === null ? this._rate : this._pendingRate; }
+    get startTime() { return this._startTime; }
+    set startTime(v) {
+      const time = v === null || v === undefined ? null : finiteOf(v, 'startTime', 'Animation');
+      const previous = this.currentTime;
+      this._holdTime = null;
+      this._startTime = time;
+      if (time === null) this._holdTime = previous;
+      else if (this._rate === 0) this._holdTime = previous;
+      if (this._pending !== null) {
+        this._pending = null;
+        settleDeferred(this._ready, true, this);
+      }
+      this._changed();
+      this._updateFinished(true, false);
+    }
+    get currentTime() {
+      if (this._holdTime !== null) return this._holdTime;
+      if (this._startTime === null) return null;
+      return (animClock() - this._startTime) * this._rate;
+    }
+    set currentTime(v) {
+      if (v === null || v === undefined) {
+        if (this.currentTime !== null) throw new TypeError("Failed to set the 'currentTime' property on 'Animation': currentTime may not be changed from resolved to unresolved");
+        return;
+      }
+      const time = finiteOf(v, 'currentTime', 'Animation');
+      this._seek(time);
+      if (this._pending === 'pause') {
+        this._holdTime = time;
+        this._startTime = null;
+        this._pending = null;
+        settleDeferred(this._ready, true, this);
+      }
+      this._changed();
+      this._updateFinished(true, false);
+    }
+    get playState() {
+      const time = this.currentTime;
+      if (time === null && this._pending === null) return 'idle';
+      if (this._pending === 'pause' || (this._startTime === null && this._pending !== 'play')) return 'paused';
+      const rate = this._effectiveRate();
+      if (time !== null && ((rate > 0 && time >= this._end()) || (rate < 0 && time <= 0))) return 'finished';
+      return 'running';
+    }
+    get replaceState() { return this._replaceState; }
+    persist() {
+      this._replaceState = 'persisted';
+      this._changed();
+    }
+    _replaceable() {
+      if (this._css || this._replaceState !== 'active' || !this._effect || !this._effect._target) return false;
+      const fill = this._effect._timing.fill;
+      return this.playState === 'finished' && (fill === 'forwards' || fill === 'both');
+    }
+    _properties() {
+      const out = new Set();
+      for (const f of this._effect._frames) for (const key of Object.keys(f.values)) out.add(key);
+      return [...out];
+    }
+    _replace() {
+      this._replaceState = 'removed';
+      allAnimations.delete(this);
+      dirtyAnimations.add(this);
+      queueTask(() => this._fire('remove', this.currentTime));
+    }
+    play() { this._play(true, 'play'); }
+    pause() {
+      if (this._pending === 'pause') return;
+      const time = this.currentTime;
+      if (time === null) {
+        if (this._rate >= 0) this._holdTime = 0;
+        else {
+          if (this._end() === Infinity) fail('InvalidStateError', "Failed to execute 'pause' on 'Animation': Cannot pause, Animation has infinite target effect end.");
+          this._holdTime = this._end();
+        }
+      } else {
+        this._holdTime = time;
+      }
+      this._startTime = null;
+      const wasPending = this._pending !== null;
+      this._pending = 'pause';
+      if (!wasPending) this._ready = deferred();
+      this._schedulePending();
+      this._changed();
+      this._updateFinished(false, false);
+    }
+    reverse() {
+      const pending = this._pendingRate;
+      this._pendingRate = -this._effectiveRate();
+      try {
+        this._play(true, 'reverse');
+      } catch (e) {
+        this._pendingRate = pending;
+        throw e;
+      }
+    }
+    finish() {
+      const end = this._end();
+      if (this._rate === 0 || (this._rate > 0 && end === Infinity)) {
+        fail('InvalidStateError', this._rate === 0 ? "Failed to execute 'finish' on 'Animation': Cannot finish Animation with a playbackRate of 0."
+          : "Failed to execute 'finish' on 'Animation': Cannot finish Animation with an infinite target effect end.");
+      }
+      const limit = this._rate > 0 ? end : 0;
+      this._seek(limit);
+      if (this._startTime === null) {
+        this._startTime = animClock() - limit / this._rate;
+        this._holdTime = null;
+      }
+      if (this._pending !== null && this._startTime !== null) {
+        this._holdTime = null;
+        this._pending = null;
+        settleDeferred(this._ready, true, this);
+      }
+      this._changed();
+      this._updateFinished(true, true);
+    }
+    cancel() {
+      if (this.playState !== 'idle') {
+        if (this._pending !== null) {
+          this._pending = null;
+          settleDeferred(this._ready, false, abortError());
+          this._ready = deferred();
+          settleDeferred(this._ready, true, this);
+        }
+        settleDeferred(this._finished, false, abortError());
+        this._finished = deferred();
+        this._holdTime = null;
+        this._startTime = null;
+        queueTask(() => this._fire('cancel', null));
+      }
+      this._holdTime = null;
+      this._startTime = null;
+      this._previous = null;
+      this._disarm();
+      this._changed();
+    }
+
+    // The effect's end, 0 without an effect.
+    _end() { return this._effect ? endTimeOf(this._effect._timing) : 0; }
+    _seek(time) {
+      if (this._holdTime !== null || this._startTime === null || this._rate === 0) this._holdTime = time;
+      else this._startTime = animClock() - time / this._rate;
+      this._previous = null;
+    }
+    // Play, with the automatic rewind at either end.
+    _play(rewind, method) {
+      const time = this.currentTime;
+      const end = this._end();
+      const rate = this._effectiveRate();
+      let seeked = false;
+      if (rate > 0 && rewind && (time === null || time < 0 || time >= end)) {
+        this._holdTime = 0;
+        seeked = true;
+      } else if (rate < 0 && rewind && (time === null || time <= 0 || time > end)) {
+        if (end === Infinity) fail('InvalidStateError', "Failed to execute '" + method + "' on 'Animation': Cannot play reversed Animation with infinite target effect end.");
+        this._holdTime = end;
+        seeked = true;
+      } else if (rate === 0 && time === null) {
+        this._holdTime = 0;
+        seeked = true;
+      }
+      const hadPending = this._pending !== null;
+      if (this._pending === 'pause') this._pending = null;
+      if (this._holdTime === null && !seeked && !hadPending && this._pendingRate === null) return;
+      if (this._holdTime === null && this._startTime !== null) {
+        // A running animation that takes a new rate holds its time until it is ready.
+        this._holdTime = time;
+      }
+      if (this._holdTime !== null) this._startTime = null;
+      if (!hadPending) this._ready = deferred();
+      this._pending = 'play';
+      this._schedulePending();
+      this._changed();
+      this._updateFinished(false, false);
+    }
+    // The pending task runs in a task of its own, as a browser's runs at the next frame: the
+    // ready time is then.
+    _schedulePending() {
+      if (this._pendingJob) return;
+      this._pendingJob = true;
+      queueTask(() => {
+        this._pendingJob = false;
+        this._runPending();
+      });
+    }
+    _runPending() {
+      const task = this._pending;
+      if (task === null) return;
+      this._pending = null;
+      const now = animClock();
+      const applyRate = () => {
+        if (this._pendingRate === null) return;
+        this._rate = this._pendingRate;
+        this._pendingRate = null;
+      };
+      if (task === 'play') {
+        applyRate();
+        if (this._holdTime !== null) {
+          this._startTime = this._rate === 0 ? now : now - this._holdTime / this._rate;
+          if (this._rate !== 0) this._holdTime = null;
+        }
+      } else {
+        if (this._startTime !== null && this._holdTime === null) {
+          this._holdTime = (now - this._startTime) * this._rate;
+          this._startTime = null;
+        }
+        applyRate();
+      }
+      settleDeferred(this._ready, true, this);
+      this._changed();
+      this._updateFinished(false, false);
+    }
+    // Update the finished state: a running animation that has passed its end holds there, and a
+    // newly finished one resolves its promise and queues its "finish" event.
+    _updateFinished(didSeek, now) {
+      const end = this._end();
+      if (this._startTime !== null && this._pending === null) {
+        const free = (animClock() - this._startTime) * this._rate;
+        if (this._rate > 0 && free >= end) {
+          this._holdTime = didSeek ? free : this._previous === null ? end : Math.max(this._previous, end);
+        } else if (this._rate < 0 && free <= 0) {
+          this._holdTime = didSeek ? free : this._previous === null ? 0 : Math.min(this._previous, 0);
+        } else if (this._rate !== 0 && this._holdTime !== null) {
+          if (didSeek) this._startTime = animClock() - this._holdTime / this._rate;
+          this._holdTime = null;
+        }
+        if (this._holdTime !== null) {
+          this._startTime = didSeek || this._rate === 0 ? this._startTime : animClock() - this._holdTime / this._rate;
+        }
+      }
+      this._previous = this.currentTime;
+      const finished = this.playState === 'finished';
+      if (finished && !this._finished.settled) {
+        if (now) this._notifyFinished();
+        else Promise.resolve().then(() => { if (this.playState === 'finished') this._notifyFinished(); });
+      } else if (!finished && this._finished.settled) {
+        this._finished = deferred();
+      }
+      this._arm();
+    }
+    _notifyFinished() {
+      if (this._finished.settled) return;
+      settleDeferred(this._finished, true, this);
+      const time = this.currentTime;
+      queueTask(() => this._fire('finish', time));
+    }
+    _fire(type, time) {
+      const e = new AnimationPlaybackEvent(type, { currentTime: time, timelineTime: animClock() });
+      dispatch(this, e);
+    }
+    // A timer for the moment a running animation reaches its end in its direction of play.
+    _arm() {
+      this._disarm();
+      if (this._startTime === null || this._holdTime !== null || this._rate === 0 || this._pending !== null) return;
+      const time = this.currentTime;
+      const end = this._end();
+      const wait = this._rate > 0 ? (end - time) / this._rate : time / -this._rate;
+      if (!Number.isFinite(wait)) return;
+      this._timer = arm(() => {
+        this._timer = 0;
+        this._updateFinished(false, false);
+        if (!this._css || this._controlled) this._changed();
+      }, Math.max(0, Math.ceil(wait)), [], false);
+    }
+    _disarm() {
+      if (this._timer) disarm(this._timer);
+      this._timer = 0;
+    }
+    // The next batch carries the animation's entry, made afresh from its state then.
+    _changed() {
+      if (this._css) this._controlled = true;
+      else if (this.playState !== 'idle' && this._replaceState !== 'removed') allAnimations.add(this);
+      else allAnimations.delete(this);
+      dirtyAnimations.add(this);
+    }
+    _targetId() {
+      const el = this._css ? this._css.target : this._effect && this._effect._target;
+      return el && el._id ? el._id : 0;
+    }
+    // The entry of the batch: a CSS animation's control; a Web Animation's description while it
+    // is current or in effect and its target is in the document, else its removal once sent.
+    _entry() {
+      const target = this._targetId();
+      const idle = this.playState === 'idle';
+      const held = this._holdTime !== null || this._startTime === null;
+      const time = this.currentTime === null ? 0 : this.currentTime;
+      if (this._css) {
+        if (!target) return null;
+        const entry = { aid: this._aid, target, css: { kind: this._css.kind, name: this._css.name, origin: this._css.origin } };
+        if (idle) entry.cancelled = true;
+        else {
+          entry.playbackRate = this._rate;
+          if (held) entry.holdTime = time;
+          else entry.startTime = this._startTime;
+        }
+        return entry;
+      }
+      const wanted = !idle && this._effect !== null && this._replaceState !== 'removed' &&
+        (this._pending !== null || this._relevant());
+      if (!wanted) allAnimations.delete(this);
+      if (!wanted || target === 0) {
+        if (wanted) sentAnimations.add(this);
+        else sentAnimations.delete(this);
+        const sent = this._sentTarget;
+        this._sentTarget = 0;
+        return sent !== 0 ? { aid: this._aid, remove: true } : null;
+      }
+      sentAnimations.add(this);
+      this._sentTarget = target;
+      const t = this._effect._timing;
+      const entry = {
+        aid: this._aid, target,
+        keyframes: this._effect._frames.map((f) => {
+          const k = { offset: f.computed, easing: f.easing };
+          if (f.composite !== 'auto') k.composite = f.composite;
+          k.values = {};
+          for (const key of Object.keys(f.values)) k.values[cssPropertyName(key)] = f.values[key];
+          return k;
+        }),
+        timing: { duration: durationMs(t), delay: t.delay, endDelay: t.endDelay,
+                  iterations: t.iterations === Infinity ? null : t.iterations, iterationStart: t.iterationStart,
+                  direction: t.direction, fill: t.fill === 'auto' ? 'none' : t.fill, easing: t.easing },
+        composite: this._effect._composite,
+        playbackRate: this._rate,
+      };
+      if (held) entry.holdTime = time;
+      else entry.startTime = this._startTime;
+      return entry;
+    }
+    // Whether getAnimations lists it: not idle, and current or in effect.
+    _relevant() {
+      if (this.playState === 'idle' || !this._effect) return false;
+      const t = this._effect._timing;
+      const time = this.currentTime;
+      if (time === null) return this._pending !== null;
+      const c = timingAt(t, time, this._rate >= 0);
+      if (c.progress !== null) return true;
+      const before = Math.max(Math.min(t.delay, endTimeOf(t)), 0);
+      const after = Math.max(Math.min(t.delay + activeDuration(t), endTimeOf(t)), 0);
+      return (this._rate > 0 && time < after) || (this._rate < 0 && time > before);
+    }
+  }
+  const defineHandlers = (proto, types) => {
+    for (const type of types) Object.defineProperty(proto, 'on' + type, handlerProperty(type));
+  };
+  defineHandlers(Animation.prototype, ['finish', 'cancel', 'remove']);
+  const documentTimeline = Object.freeze({ get currentTime() { return animClock(); } });
+
+  // The CSS animations and transitions the renderer runs, as Animation objects: one object for
+  // each (kind, element, name, origin), kept while script may still hold it.
+  class CSSAnimation extends Animation {
+    get animationName() { return this._css.name; }
+  }
+  class CSSTransition extends Animation {
+    get transitionProperty() { return this._css.name; }
+  }
+  const kMaxCssAnimations = 1024;
+  const cssAnimations = new Map();   // "kind element name origin" -> its object
+  function cssAnimationOf(record) {
+    if (!record || typeof record !== 'object' || typeof record.name !== 'string' || typeof record.origin !== 'number') return null;
+    const el = byId.get(record.id);
+    if (!(el instanceof Element) || (record.kind !== 'animation' && record.kind !== 'transition')) return null;
+    const key = record.kind + ' ' + record.id + ' ' + record.name + ' ' + record.origin;
+    let a = cssAnimations.get(key);
+    if (a && a._controlled) return a;
+    if (!a) {
+      a = record.kind === 'animation' ? new CSSAnimation() : new CSSTransition();
+      a._css = { kind: record.kind, name: record.name, origin: record.origin, target: el };
+      const effect = Object.create(KeyframeEffect.prototype);
+      effect._frames = [];
+      effect._composite = 'replace';
+      effect._target = el;
+      effect._animation = a;
+      a._effect = effect;
+      if (cssAnimations.size >= kMaxCssAnimations) cssAnimations.delete(cssAnimations.keys().next().value);
+      cssAnimations.set(key, a);
+    }
+    const number = (v, d) => (typeof v === 'number' && Number.isFinite(v) ? v : d);
+    a._effect._timing = {
+      delay: number(record.delay, 0), endDelay: 0, fill: typeof record.fill === 'string' ? record.fill : 'none', iterationStart: 0,
+      iterations: record.iterations === null ? Infinity : number(record.iterations, 1), duration: Math.max(0, number(record.duration, 0)),
+      direction: typeof record.direction === 'string' ? record.direction : 'normal',
+      easing: typeof record.easing === 'string' && easingOf(record.easing) ? record.easing : 'linear',
+    };
+    a._rate = number(record.playbackRate, 1);
+    const time = number(record.currentTime, 0);
+    if (record.paused === true || a._rate === 0) {
+      a._holdTime = time;
+      a._startTime = null;
+    } else {
+      a._holdTime = null;
+      a._startTime = animClock() - time / a._rate;
+    }
+    a._previous = null;
+    a._updateFinished(false, false);
+    return a;
+  }
+  // The animations of `root` (and its subtree): the CSS ones as the renderer lists them, then
+  // the Web Animations in the order they were made.
+  function animationsOf(root, subtree) {
+    const out = [];
+    const answer = root._id ? query({ q: 'anims', id: root._id, subtree }) : null;
+    if (answer && Array.isArray(answer.list)) {
+      for (const record of answer.list) {
+        const a = cssAnimationOf(record);
+        if (a !== null && a._relevant()) out.push(a);
+      }
+    }
+    for (const a of allAnimations) {
+      if (a._css || !a._relevant() && a._pending === null) continue;
+      const target = a._effect._target;
+      if (target && (target === root || (subtree && root.contains(target)))) out.push(a);
+    }
+    return out;
+  }
+  Element.prototype.animate = function animate(keyframes, options) {
+    if (!(this instanceof Element)) throw new TypeError('Illegal invocation');
+    const effect = makeEffect(this, keyframes, options, 'animate', 'Element');
+    const a = new Animation(effect);
+    if (options && typeof options === 'object' && options.id !== undefined) a._name = String(options.id);
+    a.play();
+    return a;
+  };
+  Element.prototype.getAnimations = function getAnimations(options) {
+    if (!(this instanceof Element)) throw new TypeError('Illegal invocation');
+    return animationsOf(this, !!(options && typeof options === 'object' && options.subtree));
+  };
+  Document.prototype.getAnimations = function getAnimations() {
+    return this.documentElement ? animationsOf(this.documentElement, true) : [];
+  };
+  Object.defineProperty(Document.prototype, 'timeline', { configurable: true, get() { return documentTimeline; } });
+
   // --- Console ---------------------------------------------------------------------------------
   function show(v, depth) {
     if (typeof v === 'string') return depth ? JSON.stringify(v) : v;
@@ -2794,6 +3748,12 @@
   g.DOMException = DOMException;
   g.CanvasRenderingContext2D = CanvasRenderingContext2D;
   g.CanvasGradient = CanvasGradient;
+  g.Animation = Animation;
+  g.AnimationEffect = AnimationEffect;
+  g.KeyframeEffect = KeyframeEffect;
+  g.CSSAnimation = CSSAnimation;
+  g.CSSTransition = CSSTransition;
+  g.AnimationPlaybackEvent = AnimationPlaybackEvent;
 
   function copy(from) {
     const to = {};
@@ -2803,6 +3763,7 @@
 
   g.__zwDispatch = function (name, payload) {
     failure = null;
+    animTime = null;
     if (name !== 'endTick') finishPaused();
     const answer = handle(name, payload);
     if (failure !== null) {
@@ -2847,6 +3808,7 @@
       case 'endTick':
         resumePaused();
         flushOps();
+        flushAnims();
         return paused === null ? '' : '1';
       case 'timer':
         fireTimer(+payload);

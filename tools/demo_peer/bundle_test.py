@@ -23,7 +23,8 @@ import unittest
 
 PEER = HELPER = SOURCE = BUILD = None
 
-WIDGETS = ("computed-timing", "document-position", "errors", "event-fields", "node-lists", "style-in")
+WIDGETS = ("computed-timing", "document-position", "errors", "event-fields", "node-lists", "style-in",
+           "web-animations")
 LOG_LINE = re.compile(r'kind 75 Log  "(info|error)"  "(.*)"$')
 PLACE = re.compile(r" at inline-script-(\d+)\.js:(\d+):(\d+)$")
 CALL_NAME = re.compile(r"[A-Za-z_$][\w$]*\(")

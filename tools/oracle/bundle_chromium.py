@@ -35,10 +35,15 @@ def record(chromium, name):
     print("%-20s %d lines" % (name, len(lines)))
 
 
+# The widgets whose logs need animation frames, which this command line gives none: recorded by
+# bundle_frames_chromium.mjs.
+FRAMED = {"web-animations"}
+
+
 def main():
     chromium = sys.argv[1] if len(sys.argv) > 1 else "/usr/bin/chromium"
     for f in sorted(os.listdir(FOLDER)):
-        if f.endswith(".html"):
+        if f.endswith(".html") and f[:-5] not in FRAMED:
             record(chromium, f[:-5])
 
 

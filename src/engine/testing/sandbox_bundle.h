@@ -150,6 +150,7 @@ class Bundle {
     return out;
   }
 
+  double now_ms = 5;                    // what the "now" host call answers
   std::vector<std::string> calls;       // every host call but "now", as "method text"
   std::vector<std::string> batches;     // the "ops" texts in order
   std::vector<std::string> logs;        // "level:text" of "log", and uncaught failures
@@ -159,7 +160,7 @@ class Bundle {
 
  private:
   zwidget_js::HostReply host(const std::string& method, const std::string& text) {
-    if (method == "now") return zwidget_js::HostReply::of_number(5);
+    if (method == "now") return zwidget_js::HostReply::of_number(now_ms);
     calls.push_back(method + " " + text);
     if (method == "log") logs.push_back(text);
     if (method == "ops") {
