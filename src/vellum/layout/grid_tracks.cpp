@@ -127,7 +127,9 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     GridTrack& t = cols[static_cast<size_t>(i.column)];
     t.max_content = raise(t.max_content, i.max_content_width);
     t.min_content = raise(t.min_content, i.min_content_width);
-    if (t.min_kind == K::Auto || t.min_kind == K::MinContent)
+    if (t.min_kind == K::Auto)
+      t.base = raise(t.base, i.minimum_contribution);
+    else if (t.min_kind == K::MinContent)
       t.base = raise(t.base, i.min_content_width);
     else if (t.min_kind == K::MaxContent)
       t.base = raise(t.base, i.max_content_width);
@@ -154,11 +156,11 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       sum += cols[c].base;
       if (grows(cols[c])) ++growable;
     }
-    if (growable == 0 || !len_lt(sum, i.min_content_width)) continue;
+    if (growable == 0 || !len_lt(sum, i.minimum_contribution)) continue;
     // The extra space goes in equal shares to the tracks below their growth limits (a track
     // that no single-span item sized has no limit), each up to its limit; what is left goes
     // to every growable track alike.
-    float extra = i.min_content_width - sum;
+    float extra = i.minimum_contribution - sum;
     auto room = [](const GridTrack& t) {
       return t.limit_set ? std::max(t.limit - t.base, 0.0f) : kMaxPixels;
     };

@@ -34,7 +34,13 @@ struct GridItem {
   int32_t column = -1, row = -1;  // first track from 0; -1 while auto
   int32_t column_span = 1, row_span = 1;
   int32_t order = 0;
-  float min_content_width = 0, max_content_width = 0;
+  // The outer min-content and max-content contributions, and the minimum contribution (the
+  // outer size at the item's used minimum width) that an auto minimum of a track takes.
+  float min_content_width = 0, max_content_width = 0, minimum_contribution = 0;
+  // The content-box min-content and max-content widths, which fit-content sizing reads.
+  float content_min = 0, content_max = 0;
+  // The width the item is rendered at in its area (a border-box width for a border-box item).
+  float used_width = 0;
   float rendered_width = 0, rendered_height = 0;
   bool min_width_auto = true;
 };
