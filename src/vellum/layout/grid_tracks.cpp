@@ -235,7 +235,16 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 9. Column lines.
   const float free = w - (bases() + gaps);
   float offset = 0, between = 0;
-  if (open > 0 && !len_lt(free, 0) && !len_zero(free)) {
+  if (open > 0 && len_lt(free, 0)) {
+    // Columns that overflow are still centred or put at the end.
+    switch (justify) {
+      case FlexJustifyContent::FlexEnd:
+      case FlexJustifyContent::End:
+      case FlexJustifyContent::Right: offset = free; break;
+      case FlexJustifyContent::Center: offset = free / 2; break;
+      default: break;
+    }
+  } else if (open > 0 && !len_zero(free)) {
     const float i = static_cast<float>(open);
     switch (justify) {
       case FlexJustifyContent::FlexEnd:
@@ -272,23 +281,57 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       cols, g.items, gap, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
       });
-  float preferred = 0, minimum = 0;
-  for (const GridTrack& t : cols) {
+  // Each column's share of the preferred and minimum widths.
+  const size_t n = cols.size();
+  std::vector<float> wide(n, 0), narrow(n, 0);
+  std::vector<bool> grows(n, false);
+  for (size_t k = 0; k < n; ++k) {
+    const GridTrack& t = cols[k];
     if (t.collapsed) continue;
     const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
     const float l = fixed_min ? resolve_length(t.min, w) : 0;
     if (t.max_kind == K::Flex) {
-      preferred += std::max(t.intrinsic_base, fraction * t.fr);
-      minimum += t.intrinsic_base;
+      wide[k] = std::max(t.intrinsic_base, fraction * t.fr);
+      narrow[k] = t.intrinsic_base;
       continue;
     }
     const bool fixed_max = t.max_kind == K::Length && !is_percentage(t.max);
-    const float m = fixed_max ? resolve_length(t.max, w) : t.max_content;
-    preferred += std::max(l, m);
-    minimum += std::max(l, t.min_content);
+    wide[k] = std::max(l, fixed_max ? resolve_length(t.max, w) : t.max_content);
+    narrow[k] = std::max(l, t.min_content);
+    grows[k] = !fixed_max;
   }
   // A percentage gap counts as 0, as the tracks' percentages do.
-  if (open > 1 && !is_percentage(css(it(id).element).column_gap)) {
+  const bool counted_gaps = !is_percentage(css(it(id).element).column_gap);
+  // Items spanning several columns and no flexible one share what their columns lack among
+  // the columns whose maximum is not fixed, in equal parts.
+  for (const GridItem& i : g.items) {
+    if (i.column_span == 1) continue;
+    const size_t first = static_cast<size_t>(i.column), end = first + i.column_span;
+    size_t growable = 0;
+    bool flexible = false;
+    float have_wide = 0, have_narrow = 0;
+    for (size_t k = first; k < end; ++k) {
+      flexible = flexible || (!cols[k].collapsed && cols[k].max_kind == K::Flex);
+      growable += grows[k] ? 1 : 0;
+      have_wide += wide[k];
+      have_narrow += narrow[k];
+    }
+    if (flexible || growable == 0) continue;
+    const float within = counted_gaps ? gap * static_cast<float>(i.column_span - 1) : 0;
+    const float more_wide = i.max_content_width - within - have_wide;
+    const float more_narrow = i.min_content_width - within - have_narrow;
+    for (size_t k = first; k < end; ++k) {
+      if (!grows[k]) continue;
+      if (len_gt(more_wide, 0)) wide[k] += more_wide / static_cast<float>(growable);
+      if (len_gt(more_narrow, 0)) narrow[k] += more_narrow / static_cast<float>(growable);
+    }
+  }
+  float preferred = 0, minimum = 0;
+  for (size_t k = 0; k < n; ++k) {
+    preferred += wide[k];
+    minimum += narrow[k];
+  }
+  if (open > 1 && counted_gaps) {
     preferred += gaps;
     minimum += gaps;
   }
@@ -421,12 +464,22 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       if (t.max_kind == K::Flex) t.base = raise(t.base, fraction * t.fr);
     if (len_gt(g.min_height, rows_sum())) share_flexible(g.min_height);
   }
-  // 6. Free space by align-content, in the definite height or min-height.
+  // 6. Free space by align-content, in the definite height, or in the auto height that the
+  // min-height and max-height hold. Rows that overflow are still centred or put at the end.
   float offset = 0, spacing = 0;
-  const float room = g.has_definite_height ? h : g.min_height;
-  if (len_gt(room, 0) && !rows.empty()) {
+  float room = g.has_definite_height ? h : std::max(rows_sum(), g.min_height);
+  if (!g.has_definite_height && g.max_height >= 0)
+    room = std::max(std::min(room, g.max_height), g.min_height);
+  if (!rows.empty()) {
     const float free = room - rows_sum();
-    if (free >= kTolerance) {
+    if (free <= -kTolerance) {
+      switch (p.align_content) {
+        case FlexAlignContent::Center: offset = free / 2; break;
+        case FlexAlignContent::FlexEnd:
+        case FlexAlignContent::End: offset = free; break;
+        default: break;
+      }
+    } else if (free >= kTolerance) {
       const float n = static_cast<float>(rows.size());
       switch (p.align_content) {
         case FlexAlignContent::Stretch: {
@@ -463,13 +516,18 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
-  // 8. Percentage rows of an auto height size the grid as auto rows; the rows are then sized
-  // again with the percentages of the height that gave it, which the grid keeps.
-  if (percentage_rows) {
+  // 8. Percentage rows and a percentage row gap of an auto height size the grid as auto rows
+  // and no gap; the rows are then sized again with the percentages of the height that gave it,
+  // which the grid keeps.
+  const bool percentage_gap = !g.has_definite_height && is_percentage(p.row_gap);
+  if (percentage_rows || percentage_gap) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;
+    if (g.max_height >= 0 && len_gt(height, g.max_height))
+      height = std::max(g.max_height, g.min_height);
     g.has_definite_height = true;
     g.definite_height = height;
+    if (percentage_gap) g.row_gap = layout_unit(resolve_length(p.row_gap, height));
     grid_size_rows(id, g);
     g.has_definite_height = false;
     g.used_height = height;

@@ -521,6 +521,8 @@ class Layout {
   void grid_place_items(RenderItemId id, GridRecord& g);
   static void grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
                               int32_t columns);
+  // Gives the occupancy grid more lanes (columns of a row flow), every cell kept.
+  static void grid_widen_occupancy(GridRecord& g, int32_t columns);
   static bool grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t rows,
                              int32_t columns);
   void grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,

@@ -100,6 +100,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.min_height = !g.has_definite_height && has_min && context.min_height.value >= kTolerance
                      ? context.min_height.value
                      : 0;
+  g.max_height = !g.has_definite_height && has_max ? std::max(context.max_height.value, 0.0f) : -1;
   // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.
@@ -206,6 +207,17 @@ bool Layout::grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t 
   return true;
 }
 
+void Layout::grid_widen_occupancy(GridRecord& g, int32_t columns) {
+  const int64_t rows = occupancy_rows(g);
+  g.cell_budget -= rows * columns;
+  std::vector<bool> wider(static_cast<size_t>(rows * columns), false);
+  for (int64_t r = 0; r < rows; ++r)
+    for (int64_t c = 0; c < g.occupancy_columns; ++c)
+      wider[static_cast<size_t>(r * columns + c)] = cell(g, r, c);
+  g.occupancy = std::move(wider);
+  g.occupancy_columns = columns;
+}
+
 void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   const GridTracks& tracks = *css(it(id).element).grid_tracks;
   // Placement is written for a row flow: under a column flow the items' axes are swapped
@@ -222,7 +234,7 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   int64_t count = std::max<int64_t>(column_flow ? g.explicit_row_count : g.column_count, 1);
   for (const GridItem& i : g.items)
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
-  const int32_t columns = static_cast<int32_t>(count);
+  int32_t columns = static_cast<int32_t>(count);
   // 2. An occupancy grid of the lanes, lines added on demand.
   g.occupancy_columns = columns;
   int64_t max_row_end = 0;
@@ -245,9 +257,15 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
       i.column = 0;
     } else {
       for (int32_t m = from;; ++m) {
-        if (static_cast<int64_t>(m) + i.column_span > columns) {
-          i.column = 0;
-          break;
+        const int64_t end = static_cast<int64_t>(m) + i.column_span;
+        if (end > columns) {
+          // Past the last lane the item opens implicit lanes, while the budget lasts.
+          if (end > 2 * kMaxGridLine || occupancy_rows(g) * end > g.cell_budget) {
+            i.column = 0;
+            break;
+          }
+          grid_widen_occupancy(g, static_cast<int32_t>(end));
+          columns = static_cast<int32_t>(end);
         }
         if (grid_area_free(g, i.row, m, i.row_span, i.column_span)) {
           i.column = m;
@@ -444,9 +462,11 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (!p.min_width.is_predefined())
       content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
     i.used_width = std::max(content, 0.0f) + (bb ? ph : 0);
+    // The area's height is unknown until the rows are sized: percentages of it count as auto.
     ContainingBlockContext c = narrowed_context(context, i.used_width);
     c.size_mode = kExactWidth | kNoWidthLimits;
     c.outline_base = w;
+    c.height = {0, LengthKind::Auto};
     if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
     // 4. The rendered margin-box size.
@@ -508,8 +528,14 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      // The stretched height, held to the item's limits, which resolve against the area.
+      float content = h - (r.margins.top + r.margins.bottom + pv);
+      if (!p.max_height.is_predefined())
+        content = std::min(content, resolve_length(p.max_height, h) - (bb ? pv : 0));
+      if (!p.min_height.is_predefined())
+        content = std::max(content, resolve_length(p.min_height, h) - (bb ? pv : 0));
       ContainingBlockContext c = narrowed_context(context, i.used_width);
-      c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
+      c.height.value = std::max(content, 0.0f) + (bb ? pv : 0);
       c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
       c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);

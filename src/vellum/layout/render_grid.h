@@ -54,6 +54,9 @@ struct GridRecord {
   float definite_height = 0;
   // A definite min-height of a grid whose height is auto: the room its rows stretch into.
   float min_height = 0;
+  // A definite max-height of a grid whose height is auto (else negative): the most room the
+  // rows are aligned in.
+  float max_height = -1;
   // The grid's height when it is not its last row line (percentage rows of an auto height).
   float used_height = -1;
   float row_gap = 0;
