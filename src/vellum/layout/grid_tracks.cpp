@@ -384,7 +384,8 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   for (const GridItem& i : g.items) {
     if (i.row_span != 1) continue;
     GridTrack& t = rows[static_cast<size_t>(i.row)];
-    if (intrinsic_min(t)) t.base = raise(t.base, i.rendered_height);
+    if (intrinsic_min(t))
+      t.base = raise(t.base, t.min_kind == K::Auto ? i.minimum_height : i.rendered_height);
     if (intrinsic_max(t)) t.limit = raise(t.limit, i.rendered_height);
     t.limit = raise(t.limit, t.base);
   }
@@ -404,8 +405,9 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
         sum += limits ? rows[r].limit : rows[r].base;
         if (grows(rows[r])) ++k;
       }
-      if (k == 0 || !len_gt(i.rendered_height, sum)) return;
-      const float extra = (i.rendered_height - sum) / static_cast<float>(k);
+      const float want = limits ? i.rendered_height : i.minimum_height;
+      if (k == 0 || !len_gt(want, sum)) return;
+      const float extra = (want - sum) / static_cast<float>(k);
       for (size_t r = first; r < end; ++r) {
         if (!grows(rows[r])) continue;
         if (limits) rows[r].limit += extra;
@@ -413,7 +415,23 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       }
     };
     if (crosses_flexible) {
-      spread([&](const GridTrack& t) { return t.max_kind == K::Flex && intrinsic_min(t); }, false);
+      // Over the flexible rows in proportion to their factors (evenly when all are 0).
+      float sum = gaps_within, factors = 0;
+      size_t k = 0;
+      for (size_t r = first; r < end; ++r) {
+        sum += rows[r].base;
+        if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r])) {
+          factors += rows[r].fr;
+          ++k;
+        }
+      }
+      if (k > 0 && len_gt(i.rendered_height, sum)) {
+        const float extra = i.rendered_height - sum;
+        for (size_t r = first; r < end; ++r)
+          if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r]))
+            rows[r].base += factors > 0 ? extra * rows[r].fr / factors
+                                        : extra / static_cast<float>(k);
+      }
     } else {
       spread(intrinsic_min, false);
       for (size_t r = first; r < end; ++r) rows[r].limit = raise(rows[r].limit, rows[r].base);
@@ -424,6 +442,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
   // 4b. The rows grow towards their limits: all the way under an auto height, else sharing the
   // free space of the definite height evenly, each up to its limit.
+  const bool held = !g.has_definite_height && g.max_height >= 0;
   if (!g.has_definite_height) {
     for (GridTrack& t : rows) t.base = t.limit;
   } else {
@@ -460,9 +479,18 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
         rows, g.items, gap, false, [](const GridItem& i) {
           return std::tuple<int32_t, int32_t, float>{i.row, i.row_span, i.rendered_height};
         });
-    for (GridTrack& t : rows)
+    std::vector<float> bases;
+    for (GridTrack& t : rows) {
+      bases.push_back(t.base);
       if (t.max_kind == K::Flex) t.base = raise(t.base, fraction * t.fr);
-    if (len_gt(g.min_height, rows_sum())) share_flexible(g.min_height);
+    }
+    if (len_gt(g.min_height, rows_sum())) {
+      share_flexible(g.min_height);
+    } else if (held && len_gt(rows_sum(), std::max(g.max_height, g.min_height))) {
+      // Rows that would pass the max-height share it as a definite height instead.
+      for (size_t n = 0; n < rows.size(); ++n) rows[n].base = bases[n];
+      share_flexible(std::max(g.max_height, g.min_height));
+    }
   }
   // 6. Free space by align-content, in the definite height, or in the auto height that the
   // min-height and max-height hold. Rows that overflow are still centred or put at the end.

@@ -469,9 +469,22 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     c.height = {0, LengthKind::Auto};
     if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
-    // 4. The rendered margin-box size.
+    // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
+    // height's is at a set min-height, or none for a scroll container, else the height.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
+    i.minimum_height = i.rendered_height;
+    if (p.height.is_predefined()) {
+      const RenderItem& d = it(i.item);
+      const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
+      const float outer = d.margins.top + d.margins.bottom + pv;
+      if (!p.min_height.is_predefined() && !is_percentage(p.min_height))
+        i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
+      else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
+               p.overflow != Overflow::Clip)
+        i.minimum_height = outer;
+      i.minimum_height = std::min(i.minimum_height, i.rendered_height);
+    }
   }
 }
 
@@ -524,7 +537,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
                          !(p.aspect_ratio > 0 && !explicit_stretch);
-    if (stretch && len_gt(h, i.rendered_height)) {
+    if (stretch && !len_eq(h, i.rendered_height)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;

@@ -42,6 +42,8 @@ struct GridItem {
   // The width the item is rendered at in its area (a border-box width for a border-box item).
   float used_width = 0;
   float rendered_width = 0, rendered_height = 0;
+  // The outer height at the item's used minimum height, which an auto minimum of a row takes.
+  float minimum_height = 0;
   bool min_width_auto = true;
 };
 
