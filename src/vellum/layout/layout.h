@@ -501,6 +501,11 @@ class Layout {
                             FormattingContext* fmt, const Widths& w);
   // Moves the static position (x, y) of an absolutely positioned child of a flex container to
   // where the container's alignment puts it, given its margin-box size.
+  // The static position of a positioned box whose containing block is its grid parent: the
+  // start of the grid area its lines give (the padding edges for auto lines), aligned there by
+  // its justify-self and align-self.
+  void grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
+                            float outer_height, float& x, float& y);
   void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
                             float& y);
   // The used widths of a box's horizontal margins and padding that are percentages of its

@@ -581,6 +581,41 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
   }
 }
 
+void Layout::grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
+                                  float outer_height, float& x, float& y) {
+  RenderItemId parent{};
+  if (!live_parent(box, parent) || parent != containing) return;
+  const CssProperties& gp = css(it(parent).element);
+  if (gp.display != StyleDisplay::Grid && gp.display != StyleDisplay::InlineGrid) return;
+  const GridRecord& g = records(parent).grid;
+  const RenderItem& c = it(parent);
+  const CssProperties& p = css(it(box).element);
+  // One axis: the area between the item's lines, an auto line being the padding edge; then
+  // the offset of the alignment within it.
+  auto axis = [](const GridPlacement& placement, int32_t count, const std::vector<float>& lines,
+                 float before, float content, float after, uint8_t align, float outer) {
+    float start = -before, end = content + after;
+    if (placement.start != 0 && !lines.empty()) {
+      const auto [first, span] = grid_resolve_placement(placement, count);
+      const size_t last = lines.size() - 1;
+      start = lines[std::min(static_cast<size_t>(std::max(first, 0)), last)];
+      if (placement.end != 0 || placement.span >= 2)
+        end = lines[std::min(static_cast<size_t>(std::max(first, 0)) + span, last)];
+    }
+    const auto a = static_cast<FlexAlignItems>(align);
+    if (a == FlexAlignItems::Center) return start + (end - start - outer) / 2;
+    if (a == FlexAlignItems::End || a == FlexAlignItems::SelfEnd || a == FlexAlignItems::FlexEnd)
+      return end - outer;
+    return start;
+  };
+  x += axis(p.grid_column, g.column_count, g.column_lines, c.padding.left, c.pos.width,
+            c.padding.right, low_byte(p.justify_self != 0 ? p.justify_self : gp.justify_items),
+            outer_width);
+  y += axis(p.grid_row, g.explicit_row_count, g.row_lines, c.padding.top, c.pos.height,
+            c.padding.bottom, low_byte(p.align_self != 0 ? p.align_self : gp.align_items),
+            outer_height);
+}
+
 Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                                    FormattingContext* fmt) {
   // The record is reused from render to render; it is moved out while the steps run so that

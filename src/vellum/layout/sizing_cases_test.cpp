@@ -356,6 +356,21 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g><div id=a><div id=c></div></div></div>",
        "#g{display:grid;max-height:166px} #a{min-height:98px} #c{height:170px}",
        {{"g", {0, 0, 500, 166}}, {"a", {0, 0, 500, 170}}, {"c", {0, 0, 500, 170}}}},
+      {"a positioned box of a grid that is not its containing block starts at the content box",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;padding:10px 0 0 13px;margin:5px} #a{position:absolute;width:10px;"
+       "height:10px}",
+       {{"g", {5, 5, 490, 10}}, {"a", {18, 15, 10, 10}}}},
+      {"a positioned box of its containing grid is aligned in the padding box",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;padding:10px 0 0 13px;margin:5px;position:relative;justify-items:center}"
+       " #a{position:absolute;width:10px;height:10px} #b{height:20px}",
+       {{"g", {5, 5, 490, 30}}, {"a", {245, 5, 10, 10}}, {"b", {256.5, 15, 0, 20}}}},
+      {"a positioned box of its containing grid starts at the line it names",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;position:relative;grid-template-columns:repeat(4,31px);padding:3px}"
+       " #a{position:absolute;grid-column:2 / 2;width:10px;height:10px}",
+       {{"g", {0, 0, 500, 6}}, {"a", {34, 0, 10, 10}}}},
       {"an item spanning columns counts in the grid's content widths",
        "<div id=f><div id=g><div id=a></div></div></div>",
        "#f{display:inline-grid} #g{display:grid} #a{width:383px;grid-column:span 3;height:10px}",
