@@ -273,12 +273,16 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 10. The container's widths, as if its width were indefinite: a percentage track counts as
   // auto, and flexible tracks take the flex fraction of the max-content size (none under a
   // min-content constraint).
+  // A flexible column with a fixed minimum starts at that minimum, whatever its items ask.
   for (GridTrack& t : cols) {
     const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
-    t.intrinsic_base = std::max(fixed_min ? resolve_length(t.min, w) : 0.0f, t.min_content);
+    const float l = fixed_min ? resolve_length(t.min, w) : 0.0f;
+    t.intrinsic_base = fixed_min && t.max_kind == K::Flex ? l : std::max(l, t.min_content);
   }
+  // A percentage gap counts as 0, as the tracks' percentages do.
+  const bool counted_gaps = !is_percentage(css(it(id).element).column_gap);
   const float fraction = indefinite_flex_fraction(
-      cols, g.items, gap, true, [](const GridItem& i) {
+      cols, g.items, counted_gaps ? gap : 0, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
       });
   // Each column's share of the preferred and minimum widths.
@@ -300,8 +304,6 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     narrow[k] = std::max(l, t.min_content);
     grows[k] = !fixed_max;
   }
-  // A percentage gap counts as 0, as the tracks' percentages do.
-  const bool counted_gaps = !is_percentage(css(it(id).element).column_gap);
   // Items spanning several columns and no flexible one share what their columns lack among
   // the columns whose maximum is not fixed, in equal parts.
   for (const GridItem& i : g.items) {

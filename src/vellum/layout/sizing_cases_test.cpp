@@ -371,6 +371,22 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;position:relative;grid-template-columns:repeat(4,31px);padding:3px}"
        " #a{position:absolute;grid-column:2 / 2;width:10px;height:10px}",
        {{"g", {0, 0, 500, 6}}, {"a", {34, 0, 10, 10}}}},
+      {"a flexible column with a fixed minimum takes its share of the content widths",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;position:absolute;grid-template-columns:minmax(7px,0.5fr)}"
+       " #a{margin:0 17px 0 4px;height:10px}",
+       {{"g", {0, 0, 10.5, 10}}, {"a", {4, 0, 0, 10}}}},
+      {"flexible columns with a 0 minimum ask for no minimum width",
+       "<div id=f><div id=g><div id=a></div></div></div>",
+       "#f{display:grid;width:37px} #g{display:grid;grid-template-columns:repeat(4,minmax(0px,1fr))}"
+       " #a{margin:0 24px 0 28px;height:10px}",
+       {{"f", {0, 0, 37, 10}}, {"g", {0, 0, 37, 10}}, {"a", {28, 0, 0, 10}}}},
+      {"a percentage column gap counts as 0 in the content width of a spanning item",
+       "<div id=f><div id=g><div id=a></div></div></div>",
+       "#f{display:flex;flex-direction:column;align-items:end} #g{display:grid;"
+       "grid-template-columns:minmax(0px,1fr);column-gap:5%}"
+       " #a{margin:0 26px 0 20px;grid-column:span 3;height:10px}",
+       {{"f", {0, 0, 500, 10}}, {"g", {454, 0, 46, 10}}, {"a", {474, 0, 0, 10}}}},
       {"an item spanning columns counts in the grid's content widths",
        "<div id=f><div id=g><div id=a></div></div></div>",
        "#f{display:inline-grid} #g{display:grid} #a{width:383px;grid-column:span 3;height:10px}",
