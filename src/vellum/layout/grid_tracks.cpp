@@ -146,7 +146,8 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     bool spans_flexible = false;
     for (size_t c = first; c < end; ++c)
       spans_flexible = spans_flexible || (cols[c].max_kind == K::Flex && !cols[c].collapsed);
-    if (spans_flexible && i.min_width_auto) continue;
+    // An auto-width item spanning a flexible column has no content-based minimum.
+    if (spans_flexible && i.min_width_auto && !i.width_set) continue;
     size_t growable = 0;
     float sum = static_cast<float>(i.column_span - 1) * gap;
     auto grows = [&](const GridTrack& t) {
@@ -157,6 +158,18 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       if (grows(cols[c])) ++growable;
     }
     if (growable == 0 || !len_lt(sum, i.minimum_contribution)) continue;
+    if (spans_flexible) {
+      // The flexible columns take what is missing in proportion to their factors.
+      float factors = 0;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c])) factors += cols[c].fr;
+      const float extra = i.minimum_contribution - sum;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c]))
+          cols[c].base += factors > 0 ? extra * cols[c].fr / factors
+                                      : extra / static_cast<float>(growable);
+      continue;
+    }
     // The extra space goes in equal shares to the tracks below their growth limits (a track
     // that no single-span item sized has no limit), each up to its limit; what is left goes
     // to every growable track alike.
@@ -219,11 +232,11 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     if (t.max_kind == K::Flex) any_flex = true;
     else fixed -= t.base;
   }
-  if (any_flex) {
-    size_flexible(cols, fixed);
-  } else if (justify == FlexJustifyContent::Normal || justify == FlexJustifyContent::FlexStart ||
-             justify == FlexJustifyContent::Stretch) {
-    // 8. Stretching auto columns.
+  if (any_flex) size_flexible(cols, fixed);
+  if (justify == FlexJustifyContent::Normal || justify == FlexJustifyContent::FlexStart ||
+      justify == FlexJustifyContent::Stretch) {
+    // 8. Stretching auto columns into what the flexible ones left (all of it when their
+    // factors add up to 1 or more).
     const float free = w - (bases() + gaps);
     size_t autos = 0;
     for (const GridTrack& t : cols)

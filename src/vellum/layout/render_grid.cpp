@@ -404,6 +404,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).
     i.min_width_auto = p.min_width.is_predefined();
+    i.width_set = !content_sized;
     if (!content_sized) {
       i.minimum_contribution = i.min_content_width;
     } else if (!i.min_width_auto) {

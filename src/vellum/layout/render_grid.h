@@ -45,6 +45,7 @@ struct GridItem {
   // The outer height at the item's used minimum height, which an auto minimum of a row takes.
   float minimum_height = 0;
   bool min_width_auto = true;
+  bool width_set = false;  // a width that is neither auto nor a percentage
 };
 
 struct GridRecord {

@@ -387,6 +387,20 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "grid-template-columns:minmax(0px,1fr);column-gap:5%}"
        " #a{margin:0 26px 0 20px;grid-column:span 3;height:10px}",
        {{"f", {0, 0, 500, 10}}, {"g", {454, 0, 46, 10}}, {"a", {474, 0, 0, 10}}}},
+      {"an item of a set width spanning flexible columns gives them its width",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:6px;grid-auto-columns:1fr;justify-content:center}"
+       " #a{width:254px;grid-column:3 / span 2;height:10px}",
+       {{"g", {0, 0, 6, 10}}, {"a", {-124, 0, 254, 10}}}},
+      {"flexible columns share a spanning item's width in proportion to their factors",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:1fr 3fr}"
+       " #a{width:300px;grid-column:span 2;height:10px} #b{height:10px}",
+       {{"g", {0, 0, 100, 20}}, {"a", {0, 0, 300, 10}}, {"b", {0, 10, 75, 10}}}},
+      {"auto columns stretch into what flexible columns below 1fr leave",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:0.5fr auto 100px} #g>div{height:10px}",
+       {{"g", {0, 0, 500, 10}}, {"a", {0, 0, 200, 10}}, {"b", {200, 0, 200, 10}}}},
       {"an item spanning columns counts in the grid's content widths",
        "<div id=f><div id=g><div id=a></div></div></div>",
        "#f{display:inline-grid} #g{display:grid} #a{width:383px;grid-column:span 3;height:10px}",
