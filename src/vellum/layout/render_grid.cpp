@@ -165,6 +165,8 @@ std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& 
 void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
                                 const ContainingBlockContext& context, FormattingContext* fmt) {
   const std::vector<RenderItemId> kids = it(id).children;
+  g.items.reserve(kids.size());
+  bool ordered = false;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& p = css(ce);
@@ -172,6 +174,7 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
       if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
       continue;
     }
+    ordered = ordered || p.order != 0;
     GridItem item;
     item.item = c;
     std::tie(item.column, item.column_span) =
@@ -180,8 +183,9 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
     item.order = p.order;
     g.items.push_back(item);
   }
-  std::stable_sort(g.items.begin(), g.items.end(),
-                   [](const GridItem& a, const GridItem& b) { return a.order < b.order; });
+  if (ordered)
+    std::stable_sort(g.items.begin(), g.items.end(),
+                     [](const GridItem& a, const GridItem& b) { return a.order < b.order; });
 }
 
 void Layout::grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
@@ -388,7 +392,8 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     }
     // 2. The contributions: percentages of the area (margins, padding, sizes and limits) count
     // as auto while the tracks are sized, as the area is what they resolve against.
-    const float outlines = mh + ph - percentage_outlines_width(i.item);
+    const float outlines =
+        mh + ph - (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
     auto fixed = [](const CssLength& l) { return !l.is_predefined() && !is_percentage(l); };
     auto content_limit = [&](const CssLength& l) {
       return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
@@ -430,7 +435,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // 1. The area's width, which the item's percentage margins and padding resolve against:
     // the grid resolves them and the render keeps them.
     const float w = grid_area_width(g, i.column, i.column_span);
-    calc_outlines(i.item, w);
+    if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
     const RenderItem& b = it(i.item);
     const bool bb = p.box_sizing == BoxSizing::BorderBox;
     const float mh = b.margins.left + b.margins.right;
@@ -466,7 +471,8 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // The area's height is unknown until the rows are sized: percentages of it count as auto.
     ContainingBlockContext c = narrowed_context(context, i.used_width);
     c.size_mode = kExactWidth | kNoWidthLimits;
-    c.outline_base = w;
+    // Only percentage margins and padding read the area's width (a base the cache keys on).
+    if (it(i.item).percentage_outlines) c.outline_base = w;
     c.height = {0, LengthKind::Auto};
     if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
@@ -551,12 +557,12 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       ContainingBlockContext c = narrowed_context(context, i.used_width);
       c.height.value = std::max(content, 0.0f) + (bb ? pv : 0);
       c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
-      c.outline_base = w;
+      if (it(i.item).percentage_outlines) c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);
     } else if (reads_area_height(it(i.item), p)) {
       ContainingBlockContext c = narrowed_context(context, i.used_width);
       c.size_mode = kExactWidth | kNoWidthLimits;
-      c.outline_base = w;
+      if (it(i.item).percentage_outlines) c.outline_base = w;
       c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
     }
