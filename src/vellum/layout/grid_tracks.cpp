@@ -127,7 +127,9 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     GridTrack& t = cols[static_cast<size_t>(i.column)];
     t.max_content = raise(t.max_content, i.max_content_width);
     t.min_content = raise(t.min_content, i.min_content_width);
-    if (t.min_kind == K::Auto || t.min_kind == K::MinContent)
+    if (t.min_kind == K::Auto)
+      t.base = raise(t.base, i.minimum_contribution);
+    else if (t.min_kind == K::MinContent)
       t.base = raise(t.base, i.min_content_width);
     else if (t.min_kind == K::MaxContent)
       t.base = raise(t.base, i.max_content_width);
@@ -144,7 +146,8 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     bool spans_flexible = false;
     for (size_t c = first; c < end; ++c)
       spans_flexible = spans_flexible || (cols[c].max_kind == K::Flex && !cols[c].collapsed);
-    if (spans_flexible && i.min_width_auto) continue;
+    // An auto-width item spanning a flexible column has no content-based minimum.
+    if (spans_flexible && i.min_width_auto && !i.width_set) continue;
     size_t growable = 0;
     float sum = static_cast<float>(i.column_span - 1) * gap;
     auto grows = [&](const GridTrack& t) {
@@ -154,11 +157,23 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       sum += cols[c].base;
       if (grows(cols[c])) ++growable;
     }
-    if (growable == 0 || !len_lt(sum, i.min_content_width)) continue;
+    if (growable == 0 || !len_lt(sum, i.minimum_contribution)) continue;
+    if (spans_flexible) {
+      // The flexible columns take what is missing in proportion to their factors.
+      float factors = 0;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c])) factors += cols[c].fr;
+      const float extra = i.minimum_contribution - sum;
+      for (size_t c = first; c < end; ++c)
+        if (grows(cols[c]))
+          cols[c].base += factors > 0 ? extra * cols[c].fr / factors
+                                      : extra / static_cast<float>(growable);
+      continue;
+    }
     // The extra space goes in equal shares to the tracks below their growth limits (a track
     // that no single-span item sized has no limit), each up to its limit; what is left goes
     // to every growable track alike.
-    float extra = i.min_content_width - sum;
+    float extra = i.minimum_contribution - sum;
     auto room = [](const GridTrack& t) {
       return t.limit_set ? std::max(t.limit - t.base, 0.0f) : kMaxPixels;
     };
@@ -217,11 +232,11 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     if (t.max_kind == K::Flex) any_flex = true;
     else fixed -= t.base;
   }
-  if (any_flex) {
-    size_flexible(cols, fixed);
-  } else if (justify == FlexJustifyContent::Normal || justify == FlexJustifyContent::FlexStart ||
-             justify == FlexJustifyContent::Stretch) {
-    // 8. Stretching auto columns.
+  if (any_flex) size_flexible(cols, fixed);
+  if (justify == FlexJustifyContent::Normal || justify == FlexJustifyContent::FlexStart ||
+      justify == FlexJustifyContent::Stretch) {
+    // 8. Stretching auto columns into what the flexible ones left (all of it when their
+    // factors add up to 1 or more).
     const float free = w - (bases() + gaps);
     size_t autos = 0;
     for (const GridTrack& t : cols)
@@ -233,7 +248,16 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 9. Column lines.
   const float free = w - (bases() + gaps);
   float offset = 0, between = 0;
-  if (open > 0 && !len_lt(free, 0) && !len_zero(free)) {
+  if (open > 0 && len_lt(free, 0)) {
+    // Columns that overflow are still centred or put at the end.
+    switch (justify) {
+      case FlexJustifyContent::FlexEnd:
+      case FlexJustifyContent::End:
+      case FlexJustifyContent::Right: offset = free; break;
+      case FlexJustifyContent::Center: offset = free / 2; break;
+      default: break;
+    }
+  } else if (open > 0 && !len_zero(free)) {
     const float i = static_cast<float>(open);
     switch (justify) {
       case FlexJustifyContent::FlexEnd:
@@ -262,31 +286,67 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 10. The container's widths, as if its width were indefinite: a percentage track counts as
   // auto, and flexible tracks take the flex fraction of the max-content size (none under a
   // min-content constraint).
+  // A flexible column with a fixed minimum starts at that minimum, whatever its items ask.
   for (GridTrack& t : cols) {
     const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
-    t.intrinsic_base = std::max(fixed_min ? resolve_length(t.min, w) : 0.0f, t.min_content);
+    const float l = fixed_min ? resolve_length(t.min, w) : 0.0f;
+    t.intrinsic_base = fixed_min && t.max_kind == K::Flex ? l : std::max(l, t.min_content);
   }
+  // A percentage gap counts as 0, as the tracks' percentages do.
+  const bool counted_gaps = !is_percentage(css(it(id).element).column_gap);
   const float fraction = indefinite_flex_fraction(
-      cols, g.items, gap, true, [](const GridItem& i) {
+      cols, g.items, counted_gaps ? gap : 0, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
       });
-  float preferred = 0, minimum = 0;
-  for (const GridTrack& t : cols) {
+  // Each column's share of the preferred and minimum widths.
+  const size_t n = cols.size();
+  std::vector<float> wide(n, 0), narrow(n, 0);
+  std::vector<bool> grows(n, false);
+  for (size_t k = 0; k < n; ++k) {
+    const GridTrack& t = cols[k];
     if (t.collapsed) continue;
     const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
     const float l = fixed_min ? resolve_length(t.min, w) : 0;
     if (t.max_kind == K::Flex) {
-      preferred += std::max(t.intrinsic_base, fraction * t.fr);
-      minimum += t.intrinsic_base;
+      wide[k] = std::max(t.intrinsic_base, fraction * t.fr);
+      narrow[k] = t.intrinsic_base;
       continue;
     }
     const bool fixed_max = t.max_kind == K::Length && !is_percentage(t.max);
-    const float m = fixed_max ? resolve_length(t.max, w) : t.max_content;
-    preferred += std::max(l, m);
-    minimum += std::max(l, t.min_content);
+    wide[k] = std::max(l, fixed_max ? resolve_length(t.max, w) : t.max_content);
+    narrow[k] = std::max(l, t.min_content);
+    grows[k] = !fixed_max;
   }
-  // A percentage gap counts as 0, as the tracks' percentages do.
-  if (open > 1 && !is_percentage(css(it(id).element).column_gap)) {
+  // Items spanning several columns and no flexible one share what their columns lack among
+  // the columns whose maximum is not fixed, in equal parts.
+  for (const GridItem& i : g.items) {
+    if (i.column_span == 1) continue;
+    const size_t first = static_cast<size_t>(i.column), end = first + i.column_span;
+    size_t growable = 0;
+    bool flexible = false;
+    float have_wide = 0, have_narrow = 0;
+    for (size_t k = first; k < end; ++k) {
+      flexible = flexible || (!cols[k].collapsed && cols[k].max_kind == K::Flex);
+      growable += grows[k] ? 1 : 0;
+      have_wide += wide[k];
+      have_narrow += narrow[k];
+    }
+    if (flexible || growable == 0) continue;
+    const float within = counted_gaps ? gap * static_cast<float>(i.column_span - 1) : 0;
+    const float more_wide = i.max_content_width - within - have_wide;
+    const float more_narrow = i.min_content_width - within - have_narrow;
+    for (size_t k = first; k < end; ++k) {
+      if (!grows[k]) continue;
+      if (len_gt(more_wide, 0)) wide[k] += more_wide / static_cast<float>(growable);
+      if (len_gt(more_narrow, 0)) narrow[k] += more_narrow / static_cast<float>(growable);
+    }
+  }
+  float preferred = 0, minimum = 0;
+  for (size_t k = 0; k < n; ++k) {
+    preferred += wide[k];
+    minimum += narrow[k];
+  }
+  if (open > 1 && counted_gaps) {
     preferred += gaps;
     minimum += gaps;
   }
@@ -339,7 +399,8 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   for (const GridItem& i : g.items) {
     if (i.row_span != 1) continue;
     GridTrack& t = rows[static_cast<size_t>(i.row)];
-    if (intrinsic_min(t)) t.base = raise(t.base, i.rendered_height);
+    if (intrinsic_min(t))
+      t.base = raise(t.base, t.min_kind == K::Auto ? i.minimum_height : i.rendered_height);
     if (intrinsic_max(t)) t.limit = raise(t.limit, i.rendered_height);
     t.limit = raise(t.limit, t.base);
   }
@@ -359,8 +420,9 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
         sum += limits ? rows[r].limit : rows[r].base;
         if (grows(rows[r])) ++k;
       }
-      if (k == 0 || !len_gt(i.rendered_height, sum)) return;
-      const float extra = (i.rendered_height - sum) / static_cast<float>(k);
+      const float want = limits ? i.rendered_height : i.minimum_height;
+      if (k == 0 || !len_gt(want, sum)) return;
+      const float extra = (want - sum) / static_cast<float>(k);
       for (size_t r = first; r < end; ++r) {
         if (!grows(rows[r])) continue;
         if (limits) rows[r].limit += extra;
@@ -368,7 +430,23 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       }
     };
     if (crosses_flexible) {
-      spread([&](const GridTrack& t) { return t.max_kind == K::Flex && intrinsic_min(t); }, false);
+      // Over the flexible rows in proportion to their factors (evenly when all are 0).
+      float sum = gaps_within, factors = 0;
+      size_t k = 0;
+      for (size_t r = first; r < end; ++r) {
+        sum += rows[r].base;
+        if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r])) {
+          factors += rows[r].fr;
+          ++k;
+        }
+      }
+      if (k > 0 && len_gt(i.rendered_height, sum)) {
+        const float extra = i.rendered_height - sum;
+        for (size_t r = first; r < end; ++r)
+          if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r]))
+            rows[r].base += factors > 0 ? extra * rows[r].fr / factors
+                                        : extra / static_cast<float>(k);
+      }
     } else {
       spread(intrinsic_min, false);
       for (size_t r = first; r < end; ++r) rows[r].limit = raise(rows[r].limit, rows[r].base);
@@ -379,6 +457,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
   // 4b. The rows grow towards their limits: all the way under an auto height, else sharing the
   // free space of the definite height evenly, each up to its limit.
+  const bool held = !g.has_definite_height && g.max_height >= 0;
   if (!g.has_definite_height) {
     for (GridTrack& t : rows) t.base = t.limit;
   } else {
@@ -415,16 +494,35 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
         rows, g.items, gap, false, [](const GridItem& i) {
           return std::tuple<int32_t, int32_t, float>{i.row, i.row_span, i.rendered_height};
         });
-    for (GridTrack& t : rows)
+    std::vector<float> bases;
+    for (GridTrack& t : rows) {
+      bases.push_back(t.base);
       if (t.max_kind == K::Flex) t.base = raise(t.base, fraction * t.fr);
-    if (len_gt(g.min_height, rows_sum())) share_flexible(g.min_height);
+    }
+    if (len_gt(g.min_height, rows_sum())) {
+      share_flexible(g.min_height);
+    } else if (held && len_gt(rows_sum(), std::max(g.max_height, g.min_height))) {
+      // Rows that would pass the max-height share it as a definite height instead.
+      for (size_t n = 0; n < rows.size(); ++n) rows[n].base = bases[n];
+      share_flexible(std::max(g.max_height, g.min_height));
+    }
   }
-  // 6. Free space by align-content, in the definite height or min-height.
+  // 6. Free space by align-content, in the definite height, or in the auto height that the
+  // min-height and max-height hold. Rows that overflow are still centred or put at the end.
   float offset = 0, spacing = 0;
-  const float room = g.has_definite_height ? h : g.min_height;
-  if (len_gt(room, 0) && !rows.empty()) {
+  float room = g.has_definite_height ? h : std::max(rows_sum(), g.min_height);
+  if (!g.has_definite_height && g.max_height >= 0)
+    room = std::max(std::min(room, g.max_height), g.min_height);
+  if (!rows.empty()) {
     const float free = room - rows_sum();
-    if (free >= kTolerance) {
+    if (free <= -kTolerance) {
+      switch (p.align_content) {
+        case FlexAlignContent::Center: offset = free / 2; break;
+        case FlexAlignContent::FlexEnd:
+        case FlexAlignContent::End: offset = free; break;
+        default: break;
+      }
+    } else if (free >= kTolerance) {
       const float n = static_cast<float>(rows.size());
       switch (p.align_content) {
         case FlexAlignContent::Stretch: {
@@ -461,13 +559,18 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
-  // 8. Percentage rows of an auto height size the grid as auto rows; the rows are then sized
-  // again with the percentages of the height that gave it, which the grid keeps.
-  if (percentage_rows) {
+  // 8. Percentage rows and a percentage row gap of an auto height size the grid as auto rows
+  // and no gap; the rows are then sized again with the percentages of the height that gave it,
+  // which the grid keeps.
+  const bool percentage_gap = !g.has_definite_height && is_percentage(p.row_gap);
+  if (percentage_rows || percentage_gap) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;
+    if (g.max_height >= 0 && len_gt(height, g.max_height))
+      height = std::max(g.max_height, g.min_height);
     g.has_definite_height = true;
     g.definite_height = height;
+    if (percentage_gap) g.row_gap = layout_unit(resolve_length(p.row_gap, height));
     grid_size_rows(id, g);
     g.has_definite_height = false;
     g.used_height = height;

@@ -501,6 +501,11 @@ class Layout {
                             FormattingContext* fmt, const Widths& w);
   // Moves the static position (x, y) of an absolutely positioned child of a flex container to
   // where the container's alignment puts it, given its margin-box size.
+  // The static position of a positioned box whose containing block is its grid parent: the
+  // start of the grid area its lines give (the padding edges for auto lines), aligned there by
+  // its justify-self and align-self.
+  void grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
+                            float outer_height, float& x, float& y);
   void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
                             float& y);
   // The used widths of a box's horizontal margins and padding that are percentages of its
@@ -521,6 +526,8 @@ class Layout {
   void grid_place_items(RenderItemId id, GridRecord& g);
   static void grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
                               int32_t columns);
+  // Gives the occupancy grid more lanes (columns of a row flow), every cell kept.
+  static void grid_widen_occupancy(GridRecord& g, int32_t columns);
   static bool grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t rows,
                              int32_t columns);
   void grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,

@@ -496,6 +496,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       flex_static_position(
           box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
           vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
+      grid_static_position(
+          containing, box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
       if (static_x) hx.edge += ax;
       if (static_y) vy.edge += ay;
     }

@@ -100,6 +100,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.min_height = !g.has_definite_height && has_min && context.min_height.value >= kTolerance
                      ? context.min_height.value
                      : 0;
+  g.max_height = !g.has_definite_height && has_max ? std::max(context.max_height.value, 0.0f) : -1;
   // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.
@@ -164,6 +165,8 @@ std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& 
 void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
                                 const ContainingBlockContext& context, FormattingContext* fmt) {
   const std::vector<RenderItemId> kids = it(id).children;
+  g.items.reserve(kids.size());
+  bool ordered = false;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& p = css(ce);
@@ -171,6 +174,7 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
       if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
       continue;
     }
+    ordered = ordered || p.order != 0;
     GridItem item;
     item.item = c;
     std::tie(item.column, item.column_span) =
@@ -179,8 +183,9 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
     item.order = p.order;
     g.items.push_back(item);
   }
-  std::stable_sort(g.items.begin(), g.items.end(),
-                   [](const GridItem& a, const GridItem& b) { return a.order < b.order; });
+  if (ordered)
+    std::stable_sort(g.items.begin(), g.items.end(),
+                     [](const GridItem& a, const GridItem& b) { return a.order < b.order; });
 }
 
 void Layout::grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
@@ -206,32 +211,65 @@ bool Layout::grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t 
   return true;
 }
 
+void Layout::grid_widen_occupancy(GridRecord& g, int32_t columns) {
+  const int64_t rows = occupancy_rows(g);
+  g.cell_budget -= rows * columns;
+  std::vector<bool> wider(static_cast<size_t>(rows * columns), false);
+  for (int64_t r = 0; r < rows; ++r)
+    for (int64_t c = 0; c < g.occupancy_columns; ++c)
+      wider[static_cast<size_t>(r * columns + c)] = cell(g, r, c);
+  g.occupancy = std::move(wider);
+  g.occupancy_columns = columns;
+}
+
 void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
-  // 1. The column count with implicit columns.
-  int64_t count = std::max<int64_t>(g.column_count, 1);
+  const GridTracks& tracks = *css(it(id).element).grid_tracks;
+  // Placement is written for a row flow: under a column flow the items' axes are swapped
+  // while they are placed, so "rows" below are the flow's lines and "columns" its lanes.
+  const bool column_flow = tracks.column_flow, dense = tracks.dense;
+  auto transpose = [&g] {
+    for (GridItem& i : g.items) {
+      std::swap(i.row, i.column);
+      std::swap(i.row_span, i.column_span);
+    }
+  };
+  if (column_flow) transpose();
+  // 1. The lane count: the explicit lanes and every lane an item reaches.
+  int64_t count = std::max<int64_t>(column_flow ? g.explicit_row_count : g.column_count, 1);
   for (const GridItem& i : g.items)
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
-  const int32_t columns = static_cast<int32_t>(count);
-  while (static_cast<int32_t>(g.columns.size()) < columns) g.columns.push_back(GridTrack{});
-  // 2. An occupancy grid of the columns, rows added on demand.
+  int32_t columns = static_cast<int32_t>(count);
+  // 2. An occupancy grid of the lanes, lines added on demand.
   g.occupancy_columns = columns;
   int64_t max_row_end = 0;
-  // 3. Items with a definite row.
+  // 3. Items with a definite line.
   for (GridItem& i : g.items) {
     if (i.row < 0) continue;
     max_row_end = std::max<int64_t>(max_row_end, static_cast<int64_t>(i.row) + i.row_span);
     if (i.column >= 0) grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
   }
-  // 4. Definite rows with auto columns: the first free column from 0.
+  // 4. Definite lines with auto lanes: the first free lane, past the items this step already
+  // put in that line unless the flow is dense.
+  std::vector<std::pair<int32_t, int32_t>> line_cursors;  // (line, first lane left)
   for (GridItem& i : g.items) {
     if (i.row < 0 || i.column >= 0) continue;
+    int32_t from = 0;
+    auto cursor = std::find_if(line_cursors.begin(), line_cursors.end(),
+                               [&i](const auto& c) { return c.first == i.row; });
+    if (!dense && cursor != line_cursors.end()) from = cursor->second;
     if (spent(g)) {
       i.column = 0;
     } else {
-      for (int32_t m = 0;; ++m) {
-        if (static_cast<int64_t>(m) + i.column_span > columns) {
-          i.column = 0;
-          break;
+      for (int32_t m = from;; ++m) {
+        const int64_t end = static_cast<int64_t>(m) + i.column_span;
+        if (end > columns) {
+          // Past the last lane the item opens implicit lanes, while the budget lasts.
+          if (end > 2 * kMaxGridLine || occupancy_rows(g) * end > g.cell_budget) {
+            i.column = 0;
+            break;
+          }
+          grid_widen_occupancy(g, static_cast<int32_t>(end));
+          columns = static_cast<int32_t>(end);
         }
         if (grid_area_free(g, i.row, m, i.row_span, i.column_span)) {
           i.column = m;
@@ -244,14 +282,16 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
       }
     }
     grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
+    if (cursor != line_cursors.end()) cursor->second = i.column + i.column_span;
+    else line_cursors.emplace_back(i.row, i.column + i.column_span);
   }
-  // 5. Auto rows, row-major behind a cursor that never goes back.
+  // 5. Auto lines behind a cursor that never goes back, or from the start for a dense flow.
   int64_t cursor_row = 0, cursor_column = 0;
   for (size_t n = 0; n < g.items.size(); ++n) {
     GridItem& i = g.items[n];
     if (i.row >= 0) continue;
     if (spent(g)) {
-      // Every auto-row item from here on gets a row of its own below everything placed.
+      // Every auto-line item from here on gets a line of its own past everything placed.
       for (size_t k = n; k < g.items.size(); ++k) {
         GridItem& j = g.items[k];
         if (j.row >= 0) continue;
@@ -262,10 +302,11 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
       }
       break;
     }
+    if (dense) cursor_row = cursor_column = 0;
     int64_t r = cursor_row, k = cursor_column;
     if (i.column >= 0) {
       k = i.column;
-      if (i.column < cursor_column) ++r;
+      if (!dense && i.column < cursor_column) ++r;
       while (!grid_area_free(g, static_cast<int32_t>(r), i.column, i.row_span, i.column_span)) {
         ++r;
         if (spent(g)) break;
@@ -291,17 +332,30 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
     cursor_row = r;
     cursor_column = k + i.column_span;
   }
-  // 6. The rows.
+  g.occupancy.clear();
+  if (column_flow) transpose();
+  // 6. The columns, implicit ones cycling through grid-auto-columns, and the rows (whose
+  // implicit sizes the row sizing reads from grid-auto-rows).
+  int64_t column_total = std::max<int64_t>(g.column_count, column_flow ? 0 : columns);
   int64_t rows = g.explicit_row_count;
-  for (const GridItem& i : g.items)
+  for (const GridItem& i : g.items) {
+    column_total = std::max<int64_t>(column_total, static_cast<int64_t>(i.column) + i.column_span);
     rows = std::max<int64_t>(rows, static_cast<int64_t>(i.row) + i.row_span);
+  }
+  const std::vector<TrackSize>& auto_columns = tracks.auto_columns.tracks;
+  const size_t explicit_columns = g.columns.size();
+  while (static_cast<int64_t>(g.columns.size()) < column_total) {
+    const size_t n = g.columns.size() - explicit_columns;
+    g.columns.push_back(auto_columns.empty()
+                            ? GridTrack{}
+                            : track_from(auto_columns[n % auto_columns.size()], false));
+  }
   g.rows.assign(static_cast<size_t>(rows), GridTrack{});
   // 7. Occupied and collapsed columns.
   for (const GridItem& i : g.items)
     for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
-  if (css(it(id).element).grid_tracks->columns.auto_fit)
+  if (tracks.columns.auto_fit)
     for (GridTrack& t : g.columns) t.collapsed = t.from_repeat && !t.occupied;
-  g.occupancy.clear();
 }
 
 void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
@@ -311,32 +365,59 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     const ElementId e = it(i.item).element;
     const CssProperties& p = css(e);
     ContainingBlockContext c = narrowed_context(context, w);
-    const bool content_sized = p.width.is_predefined() ||
-                               p.width.units() == CssUnits::Percentage ||
-                               p.width.units() == CssUnits::Calc;
+    const bool content_sized = p.width.is_predefined() || is_percentage(p.width);
+    // 1. The content-box widths: a width-free item's are the same at every width of the grid,
+    // so they are measured once at an open width (its geometry comes from the render in its
+    // area); a fixed width is its own.
+    float outer_max = 0, outer_min = 0;
     if (content_sized) {
-      // 1. A width-free item contributes the same widths at every width of the grid: they are
-      // measured once at an open width (its geometry comes from the render at its track).
       c.size_mode = kContentSize;
       const std::optional<Widths> free = width_free_measure(i.item, c, fmt);
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
-      i.max_content_width = r.preferred;
-      i.min_content_width = r.minimum;
-      if (is_replaced_element(e) && !p.width.is_predefined()) i.min_content_width = 0;
+      outer_max = r.preferred;
+      outer_min = is_replaced_element(e) && !p.width.is_predefined() ? 0 : r.minimum;
     } else {
-      // 2. A fixed width contributes the item's margin-box width.
       c.size_mode = 0;
       size_box(i.item, c, fmt, 0, 0);
-      i.max_content_width = i.min_content_width = margin_box_width(i.item);
     }
-    // 3. A set min-width gives the minimum contribution.
+    const RenderItem& r = it(i.item);
+    const bool bb = p.box_sizing == BoxSizing::BorderBox;
+    const float mh = r.margins.left + r.margins.right;
+    const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+    if (content_sized) {
+      i.content_max = std::max(outer_max - mh - ph, 0.0f);
+      i.content_min = std::max(outer_min - mh - ph, 0.0f);
+    } else {
+      i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
+    }
+    // 2. The contributions: percentages of the area (margins, padding, sizes and limits) count
+    // as auto while the tracks are sized, as the area is what they resolve against.
+    const float outlines =
+        mh + ph - (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+    auto fixed = [](const CssLength& l) { return !l.is_predefined() && !is_percentage(l); };
+    auto content_limit = [&](const CssLength& l) {
+      return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
+    };
+    auto limited = [&](float content) {
+      if (fixed(p.max_width)) content = std::min(content, content_limit(p.max_width));
+      if (fixed(p.min_width)) content = std::max(content, content_limit(p.min_width));
+      return content;
+    };
+    i.max_content_width = limited(i.content_max) + outlines;
+    i.min_content_width = limited(i.content_min) + outlines;
+    // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
+    // the outer size at the used minimum width, whose automatic value is the content-based
+    // minimum (none for a scroll container).
     i.min_width_auto = p.min_width.is_predefined();
-    if (!i.min_width_auto) {
-      const RenderItem& r = it(i.item);
-      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
-      float m = resolve_length(p.min_width, w) - (p.box_sizing == BoxSizing::BorderBox ? ph : 0);
-      if (!(m > 0)) m = 0;
-      i.min_content_width = r.margins.left + r.margins.right + ph + m;
+    i.width_set = !content_sized;
+    if (!content_sized) {
+      i.minimum_contribution = i.min_content_width;
+    } else if (!i.min_width_auto) {
+      i.minimum_contribution = (fixed(p.min_width) ? content_limit(p.min_width) : 0) + outlines;
+    } else if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) {
+      i.minimum_contribution = outlines;
+    } else {
+      i.minimum_contribution = i.min_content_width;
     }
   }
 }
@@ -351,42 +432,66 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   const int32_t justify_items = css(it(id).element).justify_items;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
-    // 1. The area's width, which the item's percentage margins and padding resolve against.
+    // 1. The area's width, which the item's percentage margins and padding resolve against:
+    // the grid resolves them and the render keeps them.
     const float w = grid_area_width(g, i.column, i.column_span);
-    // Percentage margins and padding are of the area, which an exact-width render of the item
-    // does not know: the grid resolves them and the render keeps them.
-    const uint32_t outlines = it(i.item).percentage_outlines ? kOutlinesResolved : 0;
-    if (outlines != 0) calc_outlines(i.item, w);
+    if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
+    const RenderItem& b = it(i.item);
+    const bool bb = p.box_sizing == BoxSizing::BorderBox;
+    const float mh = b.margins.left + b.margins.right;
+    const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    // 2. The content width: an auto width stretches to the area, or fits its content under
+    // another justification or an auto margin, or comes from a set height through an aspect
+    // ratio; a set width resolves against the area.
+    float content = 0;
     if (p.width.is_predefined()) {
-      // 2. Width auto: stretched to the area; fit to the max-content width under another
-      // justification or an auto margin; from a set height through an aspect ratio.
-      const bool auto_margin = it(i.item).auto_margins && (p.margins.left.is_predefined() ||
-                                                           p.margins.right.is_predefined());
-      float outer = w;
+      const bool auto_margin = b.auto_margins && (p.margins.left.is_predefined() ||
+                                                  p.margins.right.is_predefined());
+      const float fit = std::min(i.content_max, std::max(i.content_min, w - mh - ph));
       const std::optional<float> r =
           p.aspect_ratio > 0 ? aspect_ratio_width(i.item) : std::nullopt;
-      if (r) {
-        const RenderItem& b = it(i.item);
-        outer = *r + b.margins.left + b.margins.right + b.padding.left + b.padding.right +
-                b.borders.left + b.borders.right;
-      } else if ((a > 2 || auto_margin) && len_gt(w, i.max_content_width)) {
-        outer = i.max_content_width;
+      switch (p.width.predef()) {
+        case 1: content = i.content_min; break;
+        case 2: content = i.content_max; break;
+        case 3: content = fit; break;
+        default:
+          content = r ? *r : (a > 2 || auto_margin) ? fit : w - mh - ph;
+          break;
       }
-      ContainingBlockContext c = narrowed_context(context, outer - render_offset_width(i.item));
-      c.size_mode = kExactWidth | outlines;
-      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
-      else render_placed(i.item, c, fmt, 0, 0);
     } else {
-      // 3. Width set: render in the area's width.
-      ContainingBlockContext c = narrowed_context(context, w);
-      c.size_mode = 0;
-      if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
-      else render_placed(i.item, c, fmt, 0, 0);
+      content = resolve_length(p.width, w) - (bb ? ph : 0);
     }
-    // 4. The rendered margin-box size.
+    // 3. Held to the limits, which resolve against the area too.
+    if (!p.max_width.is_predefined())
+      content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
+    if (!p.min_width.is_predefined())
+      content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
+    i.used_width = std::max(content, 0.0f) + (bb ? ph : 0);
+    // The area's height is unknown until the rows are sized: percentages of it count as auto.
+    ContainingBlockContext c = narrowed_context(context, i.used_width);
+    c.size_mode = kExactWidth | kNoWidthLimits;
+    // Only percentage margins and padding read the area's width (a base the cache keys on).
+    if (it(i.item).percentage_outlines) c.outline_base = w;
+    c.height = {0, LengthKind::Auto};
+    if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
+    else render_placed(i.item, c, fmt, 0, 0);
+    // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
+    // height's is at a set min-height, or none for a scroll container, else the height.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
+    i.minimum_height = i.rendered_height;
+    if (p.height.is_predefined()) {
+      const RenderItem& d = it(i.item);
+      const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
+      const float outer = d.margins.top + d.margins.bottom + pv;
+      if (!p.min_height.is_predefined() && !is_percentage(p.min_height))
+        i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
+      else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
+               p.overflow != Overflow::Clip)
+        i.minimum_height = outer;
+      i.minimum_height = std::min(i.minimum_height, i.rendered_height);
+    }
   }
 }
 
@@ -439,29 +544,25 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
                          !(p.aspect_ratio > 0 && !explicit_stretch);
-    if (stretch && len_gt(h, i.rendered_height)) {
+    if (stretch && !len_eq(h, i.rendered_height)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
-      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-      ContainingBlockContext c = narrowed_context(context, r.pos.width + (bb ? ph : 0));
-      c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
-      c.size_mode = kExactWidth | kExactHeight;
-      if (r.percentage_outlines) c.size_mode |= kOutlinesResolved;
+      // The stretched height, held to the item's limits, which resolve against the area.
+      float content = h - (r.margins.top + r.margins.bottom + pv);
+      if (!p.max_height.is_predefined())
+        content = std::min(content, resolve_length(p.max_height, h) - (bb ? pv : 0));
+      if (!p.min_height.is_predefined())
+        content = std::max(content, resolve_length(p.min_height, h) - (bb ? pv : 0));
+      ContainingBlockContext c = narrowed_context(context, i.used_width);
+      c.height.value = std::max(content, 0.0f) + (bb ? pv : 0);
+      c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+      if (it(i.item).percentage_outlines) c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);
     } else if (reads_area_height(it(i.item), p)) {
-      const RenderItem& r = it(i.item);
-      ContainingBlockContext c;
-      if (p.width.is_predefined()) {
-        c = narrowed_context(context, r.pos.width + (p.box_sizing == BoxSizing::BorderBox
-                                                         ? r.padding.left + r.padding.right +
-                                                               r.borders.left + r.borders.right
-                                                         : 0));
-        c.size_mode = kExactWidth | (r.percentage_outlines ? kOutlinesResolved : 0);
-      } else {
-        c = narrowed_context(context, w);
-        c.size_mode = 0;
-      }
+      ContainingBlockContext c = narrowed_context(context, i.used_width);
+      c.size_mode = kExactWidth | kNoWidthLimits;
+      if (it(i.item).percentage_outlines) c.outline_base = w;
       c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
     }
@@ -485,6 +586,41 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       apply_relative_shift(i.item, area);
     }
   }
+}
+
+void Layout::grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
+                                  float outer_height, float& x, float& y) {
+  RenderItemId parent{};
+  if (!live_parent(box, parent) || parent != containing) return;
+  const CssProperties& gp = css(it(parent).element);
+  if (gp.display != StyleDisplay::Grid && gp.display != StyleDisplay::InlineGrid) return;
+  const GridRecord& g = records(parent).grid;
+  const RenderItem& c = it(parent);
+  const CssProperties& p = css(it(box).element);
+  // One axis: the area between the item's lines, an auto line being the padding edge; then
+  // the offset of the alignment within it.
+  auto axis = [](const GridPlacement& placement, int32_t count, const std::vector<float>& lines,
+                 float before, float content, float after, uint8_t align, float outer) {
+    float start = -before, end = content + after;
+    if (placement.start != 0 && !lines.empty()) {
+      const auto [first, span] = grid_resolve_placement(placement, count);
+      const size_t last = lines.size() - 1;
+      start = lines[std::min(static_cast<size_t>(std::max(first, 0)), last)];
+      if (placement.end != 0 || placement.span >= 2)
+        end = lines[std::min(static_cast<size_t>(std::max(first, 0)) + span, last)];
+    }
+    const auto a = static_cast<FlexAlignItems>(align);
+    if (a == FlexAlignItems::Center) return start + (end - start - outer) / 2;
+    if (a == FlexAlignItems::End || a == FlexAlignItems::SelfEnd || a == FlexAlignItems::FlexEnd)
+      return end - outer;
+    return start;
+  };
+  x += axis(p.grid_column, g.column_count, g.column_lines, c.padding.left, c.pos.width,
+            c.padding.right, low_byte(p.justify_self != 0 ? p.justify_self : gp.justify_items),
+            outer_width);
+  y += axis(p.grid_row, g.explicit_row_count, g.row_lines, c.padding.top, c.pos.height,
+            c.padding.bottom, low_byte(p.align_self != 0 ? p.align_self : gp.align_items),
+            outer_height);
 }
 
 Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext& context,

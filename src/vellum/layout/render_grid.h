@@ -34,9 +34,18 @@ struct GridItem {
   int32_t column = -1, row = -1;  // first track from 0; -1 while auto
   int32_t column_span = 1, row_span = 1;
   int32_t order = 0;
-  float min_content_width = 0, max_content_width = 0;
+  // The outer min-content and max-content contributions, and the minimum contribution (the
+  // outer size at the item's used minimum width) that an auto minimum of a track takes.
+  float min_content_width = 0, max_content_width = 0, minimum_contribution = 0;
+  // The content-box min-content and max-content widths, which fit-content sizing reads.
+  float content_min = 0, content_max = 0;
+  // The width the item is rendered at in its area (a border-box width for a border-box item).
+  float used_width = 0;
   float rendered_width = 0, rendered_height = 0;
+  // The outer height at the item's used minimum height, which an auto minimum of a row takes.
+  float minimum_height = 0;
   bool min_width_auto = true;
+  bool width_set = false;  // a width that is neither auto nor a percentage
 };
 
 struct GridRecord {
@@ -48,6 +57,9 @@ struct GridRecord {
   float definite_height = 0;
   // A definite min-height of a grid whose height is auto: the room its rows stretch into.
   float min_height = 0;
+  // A definite max-height of a grid whose height is auto (else negative): the most room the
+  // rows are aligned in.
+  float max_height = -1;
   // The grid's height when it is not its last row line (percentage rows of an auto height).
   float used_height = -1;
   float row_gap = 0;

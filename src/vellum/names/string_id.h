@@ -1,8 +1,8 @@
 #pragma once
 // The name interner of the layout engine. Every tag, attribute, pseudo-class, property, keyword,
 // unit and media-query name becomes a StringId, a 32-bit number compared instead of the text.
-// Ids 0 to 380 are the built-in names (compared as constants throughout the engine), 381 is the
-// empty name and 382 is "*"; later names get the next id in order of first interning and are
+// Ids 0 to 382 are the built-in names (compared as constants throughout the engine), 383 is the
+// empty name and 384 is "*"; later names get the next id in order of first interning and are
 // never reassigned. One Names serves all documents of a renderer factory, across threads: one
 // lock guards it, and each thread counts the names it added so a host can bound what one widget
 // adds to the shared table. Nothing is released, since ids stay valid for the table's life: the
@@ -24,9 +24,9 @@ namespace vellum {
 
 using StringId = uint32_t;
 
-inline constexpr StringId kEmptyName = 381;
-inline constexpr StringId kStarName = 382;
-inline constexpr StringId kBuiltinNameCount = 383;
+inline constexpr StringId kEmptyName = 383;
+inline constexpr StringId kStarName = 384;
+inline constexpr StringId kBuiltinNameCount = 385;
 
 // For the properties whose declared text the style code keeps verbatim: the property's id and
 // the id of its "-vl-raw-" companion.
@@ -37,7 +37,7 @@ struct RawDeclarationIds {
 
 class Names {
  public:
-  // A table holding exactly the 383 fixed names.
+  // A table holding exactly the 385 fixed names.
   Names();
   Names(const Names&) = delete;
   Names& operator=(const Names&) = delete;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Names, FixedIds) {
   Names n;
-  EXPECT_EQ(n.usage().first, 383u);
+  EXPECT_EQ(n.usage().first, 385u);
   EXPECT_EQ(n.id("a"), 0u);
   EXPECT_EQ(n.id("div"), 34u);
   EXPECT_EQ(n.id("script"), 90u);
@@ -23,17 +23,17 @@ TEST(Names, FixedIds) {
   EXPECT_EQ(*n.s(164), "-vellum-border-spacing-x");
   EXPECT_EQ(*n.s(147), "background-color");
   EXPECT_EQ(*n.s(5000), "");
-  EXPECT_EQ(n.id("Div"), 383u);  // no case folding
+  EXPECT_EQ(n.id("Div"), 385u);  // no case folding
 }
 
 TEST(Names, FindDoesNotAddAndCountsArePerThread) {
   Names n;
   auto before = Names::thread_usage();
   EXPECT_FALSE(n.find_id("widget-name"));
-  EXPECT_EQ(n.usage().first, 383u);
+  EXPECT_EQ(n.usage().first, 385u);
   EXPECT_EQ(Names::thread_usage(), before);
   StringId w = n.id("0123456789");
-  EXPECT_EQ(w, 383u);
+  EXPECT_EQ(w, 385u);
   EXPECT_EQ(n.find_id("0123456789").value(), w);
   auto after = Names::thread_usage();
   EXPECT_EQ(after.first - before.first, 1u);
@@ -49,13 +49,13 @@ TEST(Names, FindDoesNotAddAndCountsArePerThread) {
 TEST(Names, RawDeclarationIds) {
   Names n;
   const RawDeclarationIds& r = n.raw_declaration_ids();
-  EXPECT_EQ(n.usage().first, 383u + 93u);
-  EXPECT_EQ(n.find_id("-vl-raw-animation").value(), 383u);
-  EXPECT_EQ(n.find_id("animation").value(), 384u);
+  EXPECT_EQ(n.usage().first, 385u + 93u);
+  EXPECT_EQ(n.find_id("-vl-raw-animation").value(), 385u);
+  EXPECT_EQ(n.find_id("animation").value(), 386u);
   EXPECT_EQ(r.raw.size(), 73u);
   EXPECT_EQ(r.by_property.at(307), n.find_id("-vl-raw-transform").value());
   EXPECT_EQ(&n.raw_declaration_ids(), &r);
-  EXPECT_EQ(n.usage().first, 476u);
+  EXPECT_EQ(n.usage().first, 478u);
 }
 
 TEST(Names, ConcurrentInterningAgrees) {
@@ -66,7 +66,7 @@ TEST(Names, ConcurrentInterningAgrees) {
   t1.join();
   t2.join();
   EXPECT_EQ(a, b);
-  EXPECT_EQ(n.usage().first, 583u);
+  EXPECT_EQ(n.usage().first, 585u);
 }
 
 }  // namespace

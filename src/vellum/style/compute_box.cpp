@@ -333,7 +333,8 @@ void compute_flex_grid(CssProperties& p, const Get& g) {
     const std::pair<StringId, GridTrackList*> lists[] = {
         {props::grid_template_columns, &tracks.columns},
         {props::grid_template_rows, &tracks.rows},
-        {props::grid_auto_rows, &tracks.auto_rows}};
+        {props::grid_auto_rows, &tracks.auto_rows},
+        {props::grid_auto_columns, &tracks.auto_columns}};
     bool any = false;
     for (const auto& [property, out] : lists) {
       // An invalid value keeps the tracks read before its first invalid token.
@@ -341,6 +342,24 @@ void compute_flex_grid(CssProperties& p, const Get& g) {
       resolve_tracks(g, p, out->tracks);
       resolve_tracks(g, p, out->repeat_tracks);
       any = any || !out->tracks.empty() || !out->repeat_tracks.empty() || out->repeat_at != -1;
+    }
+    // grid-auto-flow: [row | column] || dense; anything else is the initial row.
+    if (const CssTokens* t = g.tokens(props::grid_auto_flow)) {
+      bool row = false, column = false, dense = false, valid = !t->empty();
+      for (const CssToken& k : *t) {
+        if (k.is(CssTokenType::Whitespace)) continue;
+        bool& seen = k.ident_is("row") ? row : k.ident_is("column") ? column : dense;
+        if ((!k.ident_is("row") && !k.ident_is("column") && !k.ident_is("dense")) || seen) {
+          valid = false;
+          break;
+        }
+        seen = true;
+      }
+      if (valid && !(row && column)) {
+        tracks.column_flow = column;
+        tracks.dense = dense;
+        any = any || column || dense;
+      }
     }
     if (any) p.grid_tracks.set(std::move(tracks));
     p.justify_items = g.resolve(props::justify_items, ParsedValueKind::Integer, false,

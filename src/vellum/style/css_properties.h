@@ -104,9 +104,11 @@ struct Background {
   std::vector<int32_t> origin;
 };
 
-// The three track lists of a grid container.
+// The track lists of a grid container and its auto-placement flow.
 struct GridTracks {
-  GridTrackList columns, rows, auto_rows;
+  GridTrackList columns, rows, auto_rows, auto_columns;
+  bool column_flow = false;  // grid-auto-flow: column
+  bool dense = false;        // grid-auto-flow: dense
 };
 
 struct CssProperties {

@@ -137,7 +137,8 @@ void visit_fields(const CssProperties& p, const CssProperties& d, V& v) {
   F(flex_wrap); F(justify_content); F(align_content); F(align_items); F(align_self);
   F(justify_items); F(justify_self); F(flex_grow); F(flex_shrink); F(flex_basis);
   F(grid_column); F(grid_row); F(grid_tracks->columns); F(grid_tracks->rows);
-  F(grid_tracks->auto_rows); F(row_gap); F(column_gap); F(opacity); F(aspect_ratio);
+  F(grid_tracks->auto_rows); F(grid_tracks->auto_columns); F(grid_tracks->column_flow);
+  F(grid_tracks->dense); F(row_gap); F(column_gap); F(opacity); F(aspect_ratio);
   F(backface_visibility); F(contain); F(color_scheme); F(accent_color); F(outline_width);
   F(outline_offset); F(outline_style); F(outline_color); F(transform_origin_x);
   F(transform_origin_y); F(transform_box); F(text_shadows.get()); F(box_shadows.get());

@@ -12,7 +12,8 @@
 namespace vellum {
 
 // X(identifier, "name") for every built-in property name of the range, in id order;
-// aspect-ratio has an id of its own past the range (props::aspect_ratio).
+// aspect-ratio, grid-auto-columns and grid-auto-flow have ids of their own past the range
+// (props::aspect_ratio, props::grid_auto_columns, props::grid_auto_flow).
 #define VELLUM_PROPERTY_NAMES(X) \
   X(background, "background") \
   X(background_color, "background-color") \
@@ -215,7 +216,9 @@ namespace vellum {
 inline constexpr StringId kFirstPropertyId = 146;
 inline constexpr StringId kLastRangePropertyId = 342;  // font-feature-settings
 inline constexpr StringId kAspectRatioId = 377;
-inline constexpr uint32_t kPropertyTableSize = kAspectRatioId - kFirstPropertyId + 1;  // 232
+inline constexpr StringId kGridAutoColumnsId = 381;
+inline constexpr StringId kGridAutoFlowId = 382;
+inline constexpr uint32_t kPropertyTableSize = kGridAutoFlowId - kFirstPropertyId + 1;  // 237
 
 namespace props {
 
@@ -225,6 +228,8 @@ enum : StringId {
   VELLUM_PROPERTY_NAMES(VELLUM_PROPERTY_ID)
 #undef VELLUM_PROPERTY_ID
   aspect_ratio = kAspectRatioId,
+  grid_auto_columns = kGridAutoColumnsId,
+  grid_auto_flow = kGridAutoFlowId,
 };
 
 }  // namespace props

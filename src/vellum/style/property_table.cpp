@@ -31,6 +31,8 @@ consteval bool property_ids_match() {
   return css_names::builtin_id(kNames[0]) == kFirstPropertyId &&
          css_names::builtin_id(kNames[std::size(kNames) - 1]) == kLastRangePropertyId &&
          css_names::builtin_id("aspect-ratio") == kAspectRatioId &&
+         css_names::builtin_id("grid-auto-columns") == kGridAutoColumnsId &&
+         css_names::builtin_id("grid-auto-flow") == kGridAutoFlowId &&
          css_names::builtin_id("color") == props::color &&
          css_names::builtin_id("outline-offset") == props::outline_offset;
 }
@@ -299,14 +301,18 @@ constexpr PropertyInfo kRows[] = {
     row(font_variant_numeric, G::FontVariantNumeric, true, "normal"),
     row(font_feature_settings, G::FontFeatureSettings, true, "normal"),
     row(aspect_ratio, G::AspectRatio, false, "auto"),
+    row(grid_auto_columns, G::Tokens, false, "auto"),
+    row(grid_auto_flow, G::Tokens, false, "row"),
 };
-static_assert(std::size(kRows) == 198, "one row per built-in property");
+static_assert(std::size(kRows) == 200, "one row per built-in property");
 
 constexpr std::string_view kRowNames[] = {
 #define VELLUM_PROPERTY_TEXT(ident, name) name,
     VELLUM_PROPERTY_NAMES(VELLUM_PROPERTY_TEXT)
 #undef VELLUM_PROPERTY_TEXT
     "aspect-ratio",
+    "grid-auto-columns",
+    "grid-auto-flow",
 };
 
 struct Table {
@@ -319,7 +325,12 @@ const Table& table() {
     Table t;
     for (size_t i = 0; i < std::size(kRows); ++i) {
       t.rows[i] = kRows[i];
-      ZW_ASSERT(kRows[i].id == (i + 1 < std::size(kRows) ? kFirstPropertyId + i : kAspectRatioId),
+      // The range in order, then the three properties past it.
+      const size_t in_range = std::size(kRows) - 3;
+      ZW_ASSERT(kRows[i].id == (i < in_range          ? kFirstPropertyId + i
+                                : i == in_range     ? kAspectRatioId
+                                : i == in_range + 1 ? kGridAutoColumnsId
+                                                    : kGridAutoFlowId),
                 "property rows in id order");
       t.rows[i].name = kRowNames[i];
       t.by_id[t.rows[i].id - kFirstPropertyId] = &t.rows[i];
@@ -640,7 +651,7 @@ std::string_view grammar_name(Grammar g) {
 }
 
 const PropertyInfo* property_info(StringId id) {
-  if (id < kFirstPropertyId || id > kAspectRatioId) return nullptr;
+  if (id < kFirstPropertyId || id > kGridAutoFlowId) return nullptr;
   return table().by_id[id - kFirstPropertyId];
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's table of known properties: for each of the 198 built-in property names, whether
+// The engine's table of known properties: for each of the 200 built-in property names, whether
 // a declaration may set it, the grammar its value follows (with that grammar's length options,
 // keyword list and target longhands), whether it is inherited and its initial value as CSS text.
 // Property parsing looks a property up by id in one dense array covering the built-in range
@@ -106,7 +106,7 @@ struct PropertyInfo {
 
 // The entry of a property id, or null for an id that is no built-in property.
 const PropertyInfo* property_info(StringId id);
-// Every entry, in id order (198 rows).
+// Every entry, in id order (200 rows).
 std::span<const PropertyInfo> property_table();
 
 // The state of one declaration while its grammar runs.

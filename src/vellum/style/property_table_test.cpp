@@ -1,4 +1,4 @@
-// The property table: every one of the 198 built-in properties with one accepted value (the
+// The property table: every one of the 200 built-in properties with one accepted value (the
 // stored kind and value) and one refused value, and the grammar edge cases of each group.
 
 #include "vellum/style/property_table.h"
@@ -231,10 +231,12 @@ const Row kRows[] = {
     {"font-variant-numeric", "tabular-nums ordinal", "", "Text(ordn=1,tnum=1)", "ordinal ordinal"},
     {"font-feature-settings", "'liga' 0, 'kern'", "", "Text(kern=1,liga=0)", "'lig' 1"},
     {"aspect-ratio", "16 / 9", "", "Float(1.777778)", "0 / 1"},
+    {"grid-auto-columns", "40px", "", "TokenList(40px)", ""},
+    {"grid-auto-flow", "column dense", "", "TokenList(column dense)", ""},
 };
 
 TEST_F(StyleTest, EveryPropertyHasOneAcceptedAndOneRefusedValue) {
-  ASSERT_EQ(std::size(kRows), 198u);
+  ASSERT_EQ(std::size(kRows), 200u);
   std::set<std::string> covered;
   for (const Row& r : kRows) {
     const std::string on = *r.stored_on ? r.stored_on : r.property;
@@ -252,8 +254,8 @@ TEST_F(StyleTest, EveryPropertyHasOneAcceptedAndOneRefusedValue) {
 }
 
 TEST_F(StyleTest, TheTableIsDenseOverTheBuiltInRange) {
-  EXPECT_EQ(property_table().size(), 198u);
-  EXPECT_EQ(kPropertyTableSize, 232u);
+  EXPECT_EQ(property_table().size(), 200u);
+  EXPECT_EQ(kPropertyTableSize, 237u);
   for (const PropertyInfo& info : property_table()) {
     EXPECT_EQ(property_info(info.id), &info);
     EXPECT_EQ(names.id(info.name), info.id) << info.name;

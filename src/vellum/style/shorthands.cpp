@@ -502,6 +502,8 @@ static void parse_grid_template(PropertyParse& p, bool is_grid) {
   if (is_grid) {
     if (auto_rows.empty()) auto_rows.push_back(ident_token("auto"));
     p.store(props::grid_auto_rows, ParsedValue::tokens(std::move(auto_rows), false));
+    p.store(props::grid_auto_columns, ParsedValue::tokens(CssTokens{ident_token("auto")}, false));
+    p.store(props::grid_auto_flow, ParsedValue::tokens(CssTokens{ident_token("row")}, false));
   }
 }
 

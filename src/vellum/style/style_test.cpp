@@ -101,7 +101,7 @@ TEST_F(StyleTest, DeclaresOnlyAndHasVar) {
 TEST_F(StyleTest, RawCopies) {
   EXPECT_EQ(raw_declaration_id(names, props::color), names.id("-vl-raw-color"));
   EXPECT_EQ(raw_declaration_id(names, props::text_indent), kEmptyName);
-  EXPECT_EQ(kEmptyName, 381u);
+  EXPECT_EQ(kEmptyName, 383u);
   EXPECT_TRUE(is_raw_declaration(names, names.id("-vl-raw-color")));
   EXPECT_FALSE(is_raw_declaration(names, props::color));
   EXPECT_EQ(names.raw_declaration_ids().raw.size(), 73u);
