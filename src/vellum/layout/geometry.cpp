@@ -511,7 +511,9 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   return std::nullopt;
 }
 
-std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
+std::optional<float> Layout::box_baseline(RenderItemId id, BaselineSearch how) {
+  const bool last = how != BaselineSearch::First;
+  const bool inline_block = how == BaselineSearch::InlineBlock;
   // An explicit stack of (box, offset of its margin box below the first box's) keeps deep
   // trees flat; children are pushed so that the one to look at first is on top.
   struct Entry {
@@ -523,6 +525,17 @@ std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
     const Entry at = stack.back();
     stack.pop_back();
     const RenderItem& r = it(at.id);
+    // Under an inline block, a block that clips its content stands on its bottom margin edge.
+    if (inline_block && at.id != id &&
+        (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext)) {
+      const Overflow o = css(r.element).overflow;
+      if (o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto)
+        return at.offset + margin_box_height_of(r);
+    }
+    // A form control stands on its own text line (a text area on its bottom margin edge).
+    if (at.id == id &&
+        (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext))
+      if (const std::optional<float> text = control_text_baseline(id)) return *text;
     switch (r.kind) {
       case RenderItemKind::InlineContext:
         if (r.inline_context && !r.inline_context->lines.empty())
@@ -531,10 +544,19 @@ std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
         if (const std::optional<float> text = control_text_baseline(at.id))
           return at.offset + *text;
         continue;
-      case RenderItemKind::Flex: return at.offset + flex_container_baseline(at.id, !last);
+      case RenderItemKind::Flex:
+      case RenderItemKind::Grid: {
+        // An inline block takes a flex or grid container's first baseline.
+        const bool first = how != BaselineSearch::Last;
+        const std::optional<float> b = r.kind == RenderItemKind::Flex
+                                           ? flex_container_baseline(at.id, first)
+                                           : grid_container_baseline(at.id, first);
+        if (b) return at.offset + *b;
+        continue;
+      }
       case RenderItemKind::Table:
-        // A table gives no last baseline to the box around it, as in browsers.
-        if (last) continue;
+        // A table gives no baseline to an inline block around it, as in browsers.
+        if (inline_block) continue;
         if (const std::optional<float> b = table_first_row_baseline(at.id)) return at.offset + *b;
         continue;
       case RenderItemKind::BlockContext: break;
@@ -560,6 +582,16 @@ std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
   return std::nullopt;
 }
 
+float Layout::item_baseline(RenderItemId id, bool first) {
+  if (const std::optional<float> b =
+          box_baseline(id, first ? BaselineSearch::First : BaselineSearch::Last))
+    return *b;
+  const RenderItem& r = it(id);
+  if (r.kind == RenderItemKind::Inline || r.kind == RenderItemKind::InlineText)
+    return font_metrics(r.element).ascent;
+  return r.margins.top + border_box(id).height;
+}
+
 float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext)
@@ -569,7 +601,8 @@ float Layout::get_baseline(RenderItemId id, bool last) {
       return last ? block_context_last_baseline(id) : block_context_first_baseline(id);
     case RenderItemKind::InlineContext:
       return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
-    case RenderItemKind::Flex: return flex_container_baseline(id, !last);
+    case RenderItemKind::Flex:
+    case RenderItemKind::Grid: return item_baseline(id, !last);
     case RenderItemKind::Table:
       if (const std::optional<float> b = table_first_row_baseline(id)) return *b;
       return r.margins.top + border_box(id).height;

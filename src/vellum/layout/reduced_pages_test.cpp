@@ -245,6 +245,77 @@ TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Inline-level boxes stand on their baselines: an inline block on its last line box's (a
+// block inside that clips its content on its bottom margin edge), an inline flex or grid
+// container on its first item's (the item's border box bottom when the item has none); a box
+// without one on its bottom margin edge. The pages use the browser's 16px box font (13 above
+// the baseline, 3 below).
+TEST(ReducedPages, InlineLevelBaselines) {
+  const Case cases[] = {
+      {"an inline grid on its first item's bottom",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid'><div></div>"
+       "<div style='height:55px'></div></div></div>",
+       "a", {0, 13, 0, 55}},
+      {"an inline grid on its first item in grid order",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid;"
+       "grid-template-columns:20px 20px'><div style='grid-column:2;height:10px'></div>"
+       "<div style='grid-column:1;grid-row:2;height:30px'></div><div style='grid-column:1;"
+       "grid-row:1;height:5px;margin-top:3px'></div></div></div>",
+       "a", {0, 5, 40, 40}},
+      {"an inline grid on a baseline-aligned item of its first row",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid;"
+       "grid-template-columns:20px 20px'><div style='grid-column:2;height:10px;"
+       "align-self:baseline'></div><div style='grid-column:1;grid-row:1;height:5px'></div>"
+       "</div></div>",
+       "a", {0, 3, 40, 10}},
+      {"an inline grid on its item's border box, not its margin box",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid'>"
+       "<div style='margin:25px'></div></div></div>",
+       "a", {0, 0, 800, 50}},
+      {"an empty inline grid on its bottom margin edge",
+       "<div style='font-size:16px'><div style='display:inline-grid;height:66px;"
+       "margin:6px 29px -36px 0'></div><div id=a></div></div>",
+       "a", {0, 39, 800, 0}},
+      {"an inline flex box on its item's border box bottom",
+       "<div style='font-size:16px'><div style='display:inline-grid'></div><div id=a "
+       "style='display:inline-flex'><div style='margin:12px'></div></div></div>",
+       "a", {0, 1, 24, 24}},
+      {"an inline flex box above its item's bottom margin",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex'>"
+       "<div style='margin:0 0 20px'></div></div></div>",
+       "a", {0, 13, 0, 20}},
+      {"a clipping inline flex box still on its item",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex;padding:6px;"
+       "overflow:hidden'><div></div></div></div>",
+       "a", {0, 7, 12, 12}},
+      {"an inline flex box on its first line, not its last",
+       "<div style='font-size:16px'><div style='display:inline-flex;flex-direction:column'>"
+       "<div style='width:50px'><div style='display:inline-block;width:50px;height:10px'>"
+       "</div><div style='display:inline-block;width:50px;height:10px'></div></div></div>"
+       "<div id=a style='display:inline-block'></div></div>",
+       "a", {50, 13, 0, 0}},
+      {"an inline block on the bottom margin edge of a clipping child",
+       "<div style='font-size:16px'><div id=a style='display:inline-block;margin:3px 0 4px'>"
+       "<div style='overflow:hidden'></div></div></div>",
+       "a", {0, 13, 0, 0}},
+      {"an inline block on a clipping child's margin edge, not on the line inside it",
+       "<div id=a style='font-size:16px'><div style='display:inline-block'>"
+       "<div style='overflow:hidden;margin-bottom:5px;padding-bottom:4px'>"
+       "<div style='display:inline-block;height:20px'></div></div></div></div>",
+       "a", {0, 0, 800, 35}},
+      {"an inline block on its grid child's first item",
+       "<div style='font-size:16px'><div id=a style='display:inline-block'>"
+       "<div style='display:grid;margin-bottom:5px;height:10px'><div style='height:4px'></div>"
+       "</div></div></div>",
+       "a", {0, 9, 0, 15}},
+      {"an inline block around an empty flex box on its bottom margin edge",
+       "<div style='font-size:16px'><div id=a style='display:inline-block;"
+       "margin:0 0 -20px -8px'><div style='display:flex'></div></div></div>",
+       "a", {-8, 33, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {
