@@ -316,6 +316,26 @@ TEST(ReducedPages, InlineLevelBaselines) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// The anonymous block around inline content beside blocks is passed over when percentages
+// of height resolve: they are of the block around it.
+TEST(ReducedPages, PercentHeightsThroughAnAnonymousBlock) {
+  const Case cases[] = {
+      {"an inline block 50% of 127px",
+       "<div style='font-size:16px;height:127px'><div id=a style='display:inline-block;"
+       "height:50%'></div><div></div></div>",
+       "a", {0, 0, 0, 63.5f}},
+      {"an inline grid 5% of 85px after a block",
+       "<div style='font-size:16px;height:85px'><div></div><div id=a style='display:inline-grid;"
+       "height:5%'></div></div>",
+       "a", {0, 8.75f, 0, 4.25f}},
+      {"an inline block's min-height 10% of 85px inside a span",
+       "<div style='font-size:16px;height:85px'><div></div><span><div id=a "
+       "style='display:inline-block;min-height:10%'></div></span></div>",
+       "a", {0, 4.5f, 0, 8.5f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

@@ -104,6 +104,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
+  // An anonymous block around a run of inline content is passed over: the content's percentages
+  // of height are of the block around it.
+  RenderItemId parent{};
+  const bool has_parent = live_parent(id, parent);
+  if (inner.height.is(LengthKind::Auto) && !context.height.is(LengthKind::Auto) && has_parent &&
+      it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
+      doc.el(e).parts->anonymous)
+    inner.height = context.height;
   // A table cell's set height (a minimum: its row may make it taller) is what its content's
   // percentages resolve against.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -125,8 +133,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
       (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
     it(id).pos.height = p.line_height_px;
-  RenderItemId parent{};
-  const bool has_parent = live_parent(id, parent);
   bool rerender = false;
   float width;
   if (context.size_mode & kContentSize) {
