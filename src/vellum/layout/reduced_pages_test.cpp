@@ -336,6 +336,27 @@ TEST(ReducedPages, PercentHeightsThroughAnAnonymousBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Negative margins of atomic inlines may bring a line's unbroken width below its widest
+// atomic inline; content sized to fit is then as wide as that one.
+TEST(ReducedPages, ShrinkToFitIsAtLeastTheWidestAtomicInline) {
+  const Case cases[] = {
+      {"an inline flex box with -37px margins before a 236px minimum",
+       "<div id=a style='display:inline-block'><div style='display:inline-flex;margin:-37px'>"
+       "</div><div style='display:inline-block;min-width:236px'></div></div>",
+       "a", {0, 0, 236, 10}},
+      {"50px, then 10px with -37px margins, then 20px",
+       "<div id=a style='display:inline-block'><div style='display:inline-block;width:50px'>"
+       "</div><div style='display:inline-block;width:10px;margin:-37px'></div>"
+       "<div style='display:inline-block;width:20px'></div></div>",
+       "a", {0, 0, 50, 10}},
+      {"a float around 40px with a -50px right margin, then 20px",
+       "<div id=a style='float:left'><div style='display:inline-block;width:40px;"
+       "margin-right:-50px'></div><div style='display:inline-block;width:20px'></div></div>",
+       "a", {0, 0, 20, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

@@ -407,8 +407,9 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
   if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
-  // 9. Store the state and return the widths.
-  const Widths out{state.max_width, state.min_width};
+  // 9. Store the state and return the widths: negative margins may bring the content's
+  // unbroken width below its widest unbreakable run, which it is then at least.
+  const Widths out{len_max(state.max_width, state.min_width), state.min_width};
   it(id).inline_context = std::move(owned);
   return out;
 }
