@@ -357,6 +357,30 @@ TEST(ReducedPages, ShrinkToFitIsAtLeastTheWidestAtomicInline) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An atomic inline's percentage margins and padding count as 0 in the widths its line asks
+// for: the box around it is sized without them, and they then resolve against that size.
+TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
+  const Case cases[] = {
+      {"a cell around an inline block with 7% and 5px of padding is 5 wide",
+       "<div style='font-size:16px'><div id=a style='display:table-cell'><div "
+       "style='display:inline-block;padding:0 5px 16px 7%'></div></div></div>",
+       "a", {0, 0, 5, 19}},
+      {"a cell around an inline block with 10% of padding is 0 wide",
+       "<div style='font-size:16px'><div id=a style='display:table-cell'><div "
+       "style='display:inline-block;padding:4px 0 9px 10%'></div></div></div>",
+       "a", {0, 0, 0, 16}},
+      {"an absolute box around one is 0 wide",
+       "<div id=a style='position:absolute'><div style='display:inline-block;"
+       "padding-left:10%'></div></div>",
+       "a", {0, 0, 0, 10}},
+      {"a float around a 50px one with 10% of padding and a 30px one is 80 wide",
+       "<div id=a style='float:left'><div style='display:inline-block;padding-left:10%;"
+       "width:50px'></div><div style='display:inline-block;width:30px'></div></div>",
+       "a", {0, 0, 80, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

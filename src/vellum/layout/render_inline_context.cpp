@@ -595,7 +595,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       inner.width.value = context.content_width.value;
       Widths w = render(item.box, inner, fmt, 0, 0, false);
       if (p.width.is_predefined()) shrink_atomic_inline(item.box, inner, fmt, w);
-      item.min_width = w.preferred;
+      // Percentages of the width count as 0 in the widths the content asks for (they resolve
+      // against the width that those widths give).
+      item.min_width = w.preferred - percentage_outlines_width(item.box);
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
