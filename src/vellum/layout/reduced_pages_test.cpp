@@ -381,6 +381,25 @@ TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An inline block's aspect ratio: a set height gives the width even with percentage margins,
+// and a border-box ratio of an auto height asks at least the width its vertical padding and
+// borders give through the ratio (as any box sized to fit does).
+TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
+  const Case cases[] = {
+      {"height 190px with 2% margins gives width 142.5 through 3/4",
+       "<div id=a style='display:inline-block;height:190px;margin:2%;aspect-ratio:3/4'></div>",
+       "a", {16, 16, 142.5f, 190}},
+      {"17px of bottom padding gives width 12.75 through a border-box 3/4",
+       "<div id=a style='display:inline-block;box-sizing:border-box;padding:0 0 17px;"
+       "aspect-ratio:3/4'></div>",
+       "a", {0, 0, 12.75f, 17}},
+      {"a float with 10px of padding is 40 wide through a border-box 2",
+       "<div id=a style='float:left;aspect-ratio:2;padding:10px;box-sizing:border-box'></div>",
+       "a", {0, 0, 40, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

@@ -270,6 +270,15 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
+  // A border-box aspect ratio of an auto height gives the box at least the width of its
+  // vertical padding and borders through the ratio.
+  if (ratio && auto_width && s.height.is(LengthKind::Auto) && p.box_sizing == BoxSizing::BorderBox) {
+    const float w = clamp_px(box_sizing_height(id) * p.aspect_ratio) - box_sizing_width(id);
+    if (len_gt(w, 0)) {
+      out.preferred = len_max(out.preferred, w + offsets);
+      out.minimum = len_max(out.minimum, w + offsets);
+    }
+  }
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
   auto definite = [](const CssLength& l) {

@@ -56,7 +56,9 @@ bool has_percentage_outlines(const CssProperties& p) {
 
 void Layout::shrink_atomic_inline(RenderItemId id, const ContainingBlockContext& context,
                                   FormattingContext* fmt, const Widths& w) {
-  // 1. Shrink-to-fit: the preferred width when the box is wider, the minimum when narrower.
+  // 1. Shrink-to-fit: the preferred width when the box is wider, the minimum when narrower;
+  // a width that a set height gives through the aspect ratio stays.
+  if (aspect_ratio_width(id)) return;
   const float current = margin_box_width(id);
   float target = current;
   if (len_gt(current, w.preferred)) target = w.preferred;
