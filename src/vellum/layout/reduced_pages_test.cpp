@@ -400,6 +400,25 @@ TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A box sized to fit that clips its content is still as wide as its content's minimum.
+TEST(ReducedPages, ClippingBoxesSizedToFitKeepTheirContentsMinimum) {
+  const Case cases[] = {
+      {"a clipping inline grid in 205px around a 349px item",
+       "<div style='max-width:205px'><div id=a style='display:inline-grid;overflow:hidden'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 8, 349, 0}},
+      {"a clipping inline block in 205px around a 349px child",
+       "<div style='max-width:205px'><div id=a style='display:inline-block;overflow:hidden'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 8, 349, 0}},
+      {"a clipping float in 205px around a 349px child",
+       "<div style='max-width:205px'><div id=a style='float:left;overflow:auto'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 0, 349, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

@@ -265,9 +265,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                         r.padding.left + r.padding.right;
   Widths out;
   out.preferred = content_width + offsets;
-  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
-  if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
+  // A flex or grid item (and a flex container) that clips its content has no automatic
+  // minimum from it; any other such box is still as wide as its content's minimum when sized
+  // to fit.
+  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+  if (clips && auto_width &&
+      ((has_parent &&
+        (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
+       it(id).kind == RenderItemKind::Flex))
+    out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
   // A border-box aspect ratio of an auto height gives the box at least the width of its
