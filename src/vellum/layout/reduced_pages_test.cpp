@@ -316,6 +316,28 @@ TEST(ReducedPages, InlineLevelBaselines) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A box that clips its content holds the baselines found inside it within its border box.
+TEST(ReducedPages, ClippingBoxesHoldTheirBaselines) {
+  const Case cases[] = {
+      {"an inline block on a 5px clipping grid around a 35px item",
+       "<div style='font-size:16px'><div id=a style='display:inline-block'><div "
+       "style='display:grid;overflow:hidden;height:5px'><div style='height:35px'></div></div>"
+       "</div></div>",
+       "a", {0, 8, 0, 5}},
+      {"a clipping inline flex box with 3px of padding, 5px tall around a 35px item",
+       "<div style='font-size:16px'><div style='display:inline-flex;overflow:hidden;"
+       "height:5px;padding:3px'><div style='height:35px'></div></div><div id=a "
+       "style='display:inline-block'></div></div>",
+       "a", {6, 13, 0, 0}},
+      {"an inline flex box on a 5px clipping item around a 35px line",
+       "<div style='font-size:16px'><div style='display:inline-flex'><div style='overflow:hidden;"
+       "height:5px'><div style='display:inline-block;height:35px'></div></div></div><div id=a "
+       "style='display:inline-block'></div></div>",
+       "a", {0, 13, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // The anonymous block around inline content beside blocks is passed over when percentages
 // of height resolve: they are of the block around it.
 TEST(ReducedPages, PercentHeightsThroughAnAnonymousBlock) {
