@@ -441,6 +441,19 @@ TEST(ReducedPages, ClippingBoxesSizedToFitKeepTheirContentsMinimum) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Padding wider than the container leaves the lines no room, not less than none: boxes of no
+// width still share a line.
+TEST(ReducedPages, LinesOfABoxOverflowingItsContainer) {
+  const Case cases[] = {
+      {"a 20px inline block beside an empty one in 14px of padding within 12px",
+       "<div style='font-size:16px;width:12px'><div style='padding:7px'><div "
+       "style='display:inline-block'></div><div id=a style='display:inline-block;height:20px'>"
+       "</div></div></div>",
+       "a", {7, 7, 0, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

@@ -298,8 +298,11 @@ float Layout::marker_offset(RenderItemId id) {
   return 0;
 }
 
-Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
+Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& given,
                                      FormattingContext* fmt, bool) {
+  // Padding and borders wider than the box's container leave its lines no room, never less.
+  ContainingBlockContext context = given;
+  if (len_lt(context.content_width.value, 0)) context.content_width.value = 0;
   // 1. The state, emptied of its lines.
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
