@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -529,7 +530,8 @@ std::optional<float> Layout::box_baseline(RenderItemId id, BaselineSearch how) {
     float low, high;
   };
   constexpr float kFar = std::numeric_limits<float>::infinity();
-  std::vector<Entry> stack{{id, 0, -kFar, kFar}};
+  zw::SmallVector<Entry, 16> stack;
+  stack.push_back({id, 0, -kFar, kFar});
   while (!stack.empty()) {
     Entry at = stack.back();
     stack.pop_back();

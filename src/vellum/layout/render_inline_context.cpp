@@ -298,11 +298,14 @@ float Layout::marker_offset(RenderItemId id) {
   return 0;
 }
 
-Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& given,
-                                     FormattingContext* fmt, bool) {
+Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
+                                     FormattingContext* fmt, bool second_pass) {
   // Padding and borders wider than the box's container leave its lines no room, never less.
-  ContainingBlockContext context = given;
-  if (len_lt(context.content_width.value, 0)) context.content_width.value = 0;
+  if (len_lt(context.content_width.value, 0)) [[unlikely]] {
+    ContainingBlockContext c = context;
+    c.content_width.value = 0;
+    return render_inline_context(id, c, fmt, second_pass);
+  }
   // 1. The state, emptied of its lines.
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
