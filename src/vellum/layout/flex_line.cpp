@@ -208,12 +208,12 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       const float h = margin_box_height(i.item);
       if (a == FlexAlignItems::Baseline && (i.align & kLastBaselineFlag)) {
         line.last_baseline.kind = line.reverse_cross ? BaselineKind::Top : BaselineKind::Bottom;
-        const float b = get_last_baseline(i.item);
+        const float b = item_baseline(i.item, false);
         if (!last_top || len_lt(-b, *last_top)) last_top = -b;
         if (!last_bottom || len_gt(h - b, *last_bottom)) last_bottom = h - b;
       } else if (a == FlexAlignItems::Baseline) {
         line.first_baseline.kind = line.reverse_cross ? BaselineKind::Bottom : BaselineKind::Top;
-        const float b = get_first_baseline(i.item);
+        const float b = item_baseline(i.item, true);
         if (!first_top || len_lt(-b, *first_top)) first_top = -b;
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
       } else if (len_gt(h, tallest)) {
@@ -425,7 +425,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       case FlexAlignItems::Baseline: {
         const bool last = (item.align & kLastBaselineFlag) != 0;
         const FlexBaseline L = last ? line.last_baseline : line.first_baseline;
-        const float b = last ? get_last_baseline(id) : get_first_baseline(id);
+        const float b = item_baseline(id, !last);
         const float q = L.kind == BaselineKind::Top ? L.value : size - L.value;
         it(id).pos.y = cs + q - b + off;
         return;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -511,36 +512,74 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   return std::nullopt;
 }
 
-std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
-  // An explicit stack of (box, offset of its margin box below the first box's) keeps deep
-  // trees flat; children are pushed so that the one to look at first is on top.
+namespace {
+bool clips_overflow(Overflow o) {
+  return o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
+}
+}  // namespace
+
+std::optional<float> Layout::box_baseline(RenderItemId id, BaselineSearch how) {
+  const bool last = how != BaselineSearch::First;
+  const bool inline_block = how == BaselineSearch::InlineBlock;
+  // An explicit stack of (box, offset of its margin box below the first box's, the range its
+  // baseline is held in) keeps deep trees flat; children are pushed so that the one to look at
+  // first is on top.
   struct Entry {
     RenderItemId id;
     float offset;
+    float low, high;
   };
-  std::vector<Entry> stack{{id, 0}};
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  zw::SmallVector<Entry, 16> stack;
+  stack.push_back({id, 0, -kFar, kFar});
   while (!stack.empty()) {
-    const Entry at = stack.back();
+    Entry at = stack.back();
     stack.pop_back();
     const RenderItem& r = it(at.id);
+    // A box that clips its content holds the baselines inside it within its border box.
+    if (clips_overflow(css(r.element).overflow)) {
+      at.low = std::max(at.low, at.offset + r.margins.top);
+      at.high = std::min(at.high, at.offset + r.margins.top + border_box(at.id).height);
+    }
+    auto held = [&at](float b) { return std::min(std::max(b, at.low), at.high); };
+    // Under an inline block, a block that clips its content stands on its bottom margin edge.
+    if (inline_block && at.id != id &&
+        (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext) &&
+        clips_overflow(css(r.element).overflow))
+      return at.offset + margin_box_height_of(r);
+    // A form control stands on its own text line (a text area on its bottom margin edge).
+    if (at.id == id &&
+        (r.kind == RenderItemKind::BlockContext || r.kind == RenderItemKind::InlineContext))
+      if (const std::optional<float> text = control_text_baseline(id)) return held(*text);
     switch (r.kind) {
       case RenderItemKind::InlineContext:
         if (r.inline_context && !r.inline_context->lines.empty())
-          return at.offset + (last ? inline_context_last_baseline(at.id)
-                                   : inline_context_first_baseline(at.id));
+          return held(at.offset + (last ? inline_context_last_baseline(at.id)
+                                        : inline_context_first_baseline(at.id)));
         if (const std::optional<float> text = control_text_baseline(at.id))
-          return at.offset + *text;
+          return held(at.offset + *text);
         continue;
-      case RenderItemKind::Flex: return at.offset + flex_container_baseline(at.id, !last);
+      case RenderItemKind::Flex:
+      case RenderItemKind::Grid: {
+        // An inline block takes a flex or grid container's first baseline.
+        const bool first = how != BaselineSearch::Last;
+        const std::optional<float> b = r.kind == RenderItemKind::Flex
+                                           ? flex_container_baseline(at.id, first)
+                                           : grid_container_baseline(at.id, first);
+        if (b) return held(at.offset + *b);
+        continue;
+      }
       case RenderItemKind::Table:
-        // A table gives no last baseline to the box around it, as in browsers.
-        if (last) continue;
-        if (const std::optional<float> b = table_first_row_baseline(at.id)) return at.offset + *b;
+        // A table gives no baseline to an inline block around it, as in browsers.
+        if (inline_block) continue;
+        if (const std::optional<float> b = table_first_row_baseline(at.id))
+          return held(at.offset + *b);
         continue;
       case RenderItemKind::BlockContext: break;
       default: continue;
     }
-    if (const std::optional<float> text = control_text_baseline(at.id)) return at.offset + *text;
+    if (const std::optional<float> text = control_text_baseline(at.id))
+      return held(at.offset + *text);
     const float outline = r.margins.top + r.padding.top + r.borders.top;
     const size_t first = stack.size();
     for (RenderItemId c : r.children) {
@@ -552,12 +591,22 @@ std::optional<float> Layout::line_baseline(RenderItemId id, bool last) {
         continue;
       const RenderItem& k = it(c);
       const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
-      stack.push_back({c, at.offset + outline + child_top});
+      stack.push_back({c, at.offset + outline + child_top, at.low, at.high});
     }
     // The first child is looked at first for a first baseline, the last for a last one.
     if (!last) std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
   }
   return std::nullopt;
+}
+
+float Layout::item_baseline(RenderItemId id, bool first) {
+  if (const std::optional<float> b =
+          box_baseline(id, first ? BaselineSearch::First : BaselineSearch::Last))
+    return *b;
+  const RenderItem& r = it(id);
+  if (r.kind == RenderItemKind::Inline || r.kind == RenderItemKind::InlineText)
+    return font_metrics(r.element).ascent;
+  return r.margins.top + border_box(id).height;
 }
 
 float Layout::get_baseline(RenderItemId id, bool last) {
@@ -569,7 +618,8 @@ float Layout::get_baseline(RenderItemId id, bool last) {
       return last ? block_context_last_baseline(id) : block_context_first_baseline(id);
     case RenderItemKind::InlineContext:
       return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
-    case RenderItemKind::Flex: return flex_container_baseline(id, !last);
+    case RenderItemKind::Flex:
+    case RenderItemKind::Grid: return item_baseline(id, !last);
     case RenderItemKind::Table:
       if (const std::optional<float> b = table_first_row_baseline(id)) return *b;
       return r.margins.top + border_box(id).height;

@@ -34,6 +34,11 @@ namespace vellum::layout {
 // Which positioned boxes a pass places.
 enum class RenderType : uint8_t { All, NoFixed, FixedOnly };
 
+// Which baseline of a box a search looks for: its first, its last, or the one an inline block
+// stands on (its last, where tables give none, flex and grid containers their first, and a
+// block that clips its content its bottom margin edge).
+enum class BaselineSearch : uint8_t { First, Last, InlineBlock };
+
 // Widths a render returns: the preferred outer width and the minimum outer width.
 // The intrinsic content size of a form control without generated parts; -1 leaves a side to
 // the box's own rules.
@@ -460,7 +465,10 @@ class Layout {
   float flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
                           const ContainingBlockContext& context, FormattingContext* fmt, bool fit,
                           bool is_row, bool reverse);
-  float flex_container_baseline(RenderItemId id, bool first);
+  // A flex or grid container's first or last baseline below its margin box top; none without
+  // an item.
+  std::optional<float> flex_container_baseline(RenderItemId id, bool first);
+  std::optional<float> grid_container_baseline(RenderItemId id, bool first);
   void flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                       FormattingContext* fmt, int32_t container_align_items);
   void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
@@ -757,10 +765,12 @@ class Layout {
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
-  // The baseline of a box's first or last in-flow line box (or a table row's, for a first
-  // baseline), searched through its in-flow block descendants, below its margin box top; none
-  // when it has no such line.
-  std::optional<float> line_baseline(RenderItemId id, bool last);
+  // A box's baseline below its margin box top, searched through its in-flow descendants: a
+  // line box's, a table row's (not for an inline block), a flex or grid container's; none when
+  // it has none.
+  std::optional<float> box_baseline(RenderItemId id, BaselineSearch how);
+  // An item's baseline in its flex or grid container: its own, or else its border box bottom.
+  float item_baseline(RenderItemId id, bool first);
   // A table's baseline, from its margin box top: its first row's first cell's; none without
   // a row holding a cell.
   std::optional<float> table_first_row_baseline(RenderItemId id);

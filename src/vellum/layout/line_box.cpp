@@ -536,16 +536,21 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     const float h = margin_box_height_of(*per[k].box);
     float t;
     const VerticalAlign own = css_of(ed).vertical_align;
-    // The item's baseline: atomic inlines by their last baseline.
+    // The item's baseline: inline blocks by their last baseline, inline flex and grid
+    // containers by their first; without one, the bottom margin edge.
     auto baseline_of = [&]() -> float {
-      const Overflow o = css_of(ed).overflow;
-      // Images, and inline blocks that scroll their content, sit on their bottom margin edge.
-      if (is_replaced_element(per[k].box->element) || o == Overflow::Hidden ||
-          o == Overflow::Scroll || o == Overflow::Auto)
-        return margin_box_height(i.box);
-      // Without a line box inside, an inline block sits on its bottom margin edge.
-      if (per[k].box->kind == RenderItemKind::BlockContext)
-        return line_baseline(i.box, true).value_or(margin_box_height(i.box));
+      const RenderItemKind kind = per[k].box->kind;
+      // Images, and inline blocks that clip their content, sit on their bottom margin edge.
+      if (is_replaced_element(per[k].box->element)) return margin_box_height(i.box);
+      if (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext) {
+        const Overflow o = css_of(ed).overflow;
+        if (o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto)
+          return margin_box_height(i.box);
+        return box_baseline(i.box, BaselineSearch::InlineBlock)
+            .value_or(margin_box_height(i.box));
+      }
+      if (kind == RenderItemKind::Flex || kind == RenderItemKind::Grid)
+        return box_baseline(i.box, BaselineSearch::First).value_or(margin_box_height(i.box));
       return get_last_baseline(i.box);
     };
     switch (own) {

@@ -245,6 +245,215 @@ TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Inline-level boxes stand on their baselines: an inline block on its last line box's (a
+// block inside that clips its content on its bottom margin edge), an inline flex or grid
+// container on its first item's (the item's border box bottom when the item has none); a box
+// without one on its bottom margin edge. The pages use the browser's 16px box font (13 above
+// the baseline, 3 below).
+TEST(ReducedPages, InlineLevelBaselines) {
+  const Case cases[] = {
+      {"an inline grid on its first item's bottom",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid'><div></div>"
+       "<div style='height:55px'></div></div></div>",
+       "a", {0, 13, 0, 55}},
+      {"an inline grid on its first item in grid order",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid;"
+       "grid-template-columns:20px 20px'><div style='grid-column:2;height:10px'></div>"
+       "<div style='grid-column:1;grid-row:2;height:30px'></div><div style='grid-column:1;"
+       "grid-row:1;height:5px;margin-top:3px'></div></div></div>",
+       "a", {0, 5, 40, 40}},
+      {"an inline grid on a baseline-aligned item of its first row",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid;"
+       "grid-template-columns:20px 20px'><div style='grid-column:2;height:10px;"
+       "align-self:baseline'></div><div style='grid-column:1;grid-row:1;height:5px'></div>"
+       "</div></div>",
+       "a", {0, 3, 40, 10}},
+      {"an inline grid on its item's border box, not its margin box",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid'>"
+       "<div style='margin:25px'></div></div></div>",
+       "a", {0, 0, 800, 50}},
+      {"an empty inline grid on its bottom margin edge",
+       "<div style='font-size:16px'><div style='display:inline-grid;height:66px;"
+       "margin:6px 29px -36px 0'></div><div id=a></div></div>",
+       "a", {0, 39, 800, 0}},
+      {"an inline flex box on its item's border box bottom",
+       "<div style='font-size:16px'><div style='display:inline-grid'></div><div id=a "
+       "style='display:inline-flex'><div style='margin:12px'></div></div></div>",
+       "a", {0, 1, 24, 24}},
+      {"an inline flex box above its item's bottom margin",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex'>"
+       "<div style='margin:0 0 20px'></div></div></div>",
+       "a", {0, 13, 0, 20}},
+      {"a clipping inline flex box still on its item",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex;padding:6px;"
+       "overflow:hidden'><div></div></div></div>",
+       "a", {0, 7, 12, 12}},
+      {"an inline flex box on its first line, not its last",
+       "<div style='font-size:16px'><div style='display:inline-flex;flex-direction:column'>"
+       "<div style='width:50px'><div style='display:inline-block;width:50px;height:10px'>"
+       "</div><div style='display:inline-block;width:50px;height:10px'></div></div></div>"
+       "<div id=a style='display:inline-block'></div></div>",
+       "a", {50, 13, 0, 0}},
+      {"an inline block on the bottom margin edge of a clipping child",
+       "<div style='font-size:16px'><div id=a style='display:inline-block;margin:3px 0 4px'>"
+       "<div style='overflow:hidden'></div></div></div>",
+       "a", {0, 13, 0, 0}},
+      {"an inline block on a clipping child's margin edge, not on the line inside it",
+       "<div id=a style='font-size:16px'><div style='display:inline-block'>"
+       "<div style='overflow:hidden;margin-bottom:5px;padding-bottom:4px'>"
+       "<div style='display:inline-block;height:20px'></div></div></div></div>",
+       "a", {0, 0, 800, 35}},
+      {"an inline block on its grid child's first item",
+       "<div style='font-size:16px'><div id=a style='display:inline-block'>"
+       "<div style='display:grid;margin-bottom:5px;height:10px'><div style='height:4px'></div>"
+       "</div></div></div>",
+       "a", {0, 9, 0, 15}},
+      {"an inline block around an empty flex box on its bottom margin edge",
+       "<div style='font-size:16px'><div id=a style='display:inline-block;"
+       "margin:0 0 -20px -8px'><div style='display:flex'></div></div></div>",
+       "a", {-8, 33, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A box that clips its content holds the baselines found inside it within its border box.
+TEST(ReducedPages, ClippingBoxesHoldTheirBaselines) {
+  const Case cases[] = {
+      {"an inline block on a 5px clipping grid around a 35px item",
+       "<div style='font-size:16px'><div id=a style='display:inline-block'><div "
+       "style='display:grid;overflow:hidden;height:5px'><div style='height:35px'></div></div>"
+       "</div></div>",
+       "a", {0, 8, 0, 5}},
+      {"a clipping inline flex box with 3px of padding, 5px tall around a 35px item",
+       "<div style='font-size:16px'><div style='display:inline-flex;overflow:hidden;"
+       "height:5px;padding:3px'><div style='height:35px'></div></div><div id=a "
+       "style='display:inline-block'></div></div>",
+       "a", {6, 13, 0, 0}},
+      {"an inline flex box on a 5px clipping item around a 35px line",
+       "<div style='font-size:16px'><div style='display:inline-flex'><div style='overflow:hidden;"
+       "height:5px'><div style='display:inline-block;height:35px'></div></div></div><div id=a "
+       "style='display:inline-block'></div></div>",
+       "a", {0, 13, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The anonymous block around inline content beside blocks is passed over when percentages
+// of height resolve: they are of the block around it.
+TEST(ReducedPages, PercentHeightsThroughAnAnonymousBlock) {
+  const Case cases[] = {
+      {"an inline block 50% of 127px",
+       "<div style='font-size:16px;height:127px'><div id=a style='display:inline-block;"
+       "height:50%'></div><div></div></div>",
+       "a", {0, 0, 0, 63.5f}},
+      {"an inline grid 5% of 85px after a block",
+       "<div style='font-size:16px;height:85px'><div></div><div id=a style='display:inline-grid;"
+       "height:5%'></div></div>",
+       "a", {0, 8.75f, 0, 4.25f}},
+      {"an inline block's min-height 10% of 85px inside a span",
+       "<div style='font-size:16px;height:85px'><div></div><span><div id=a "
+       "style='display:inline-block;min-height:10%'></div></span></div>",
+       "a", {0, 4.5f, 0, 8.5f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Negative margins of atomic inlines may bring a line's unbroken width below its widest
+// atomic inline; content sized to fit is then as wide as that one.
+TEST(ReducedPages, ShrinkToFitIsAtLeastTheWidestAtomicInline) {
+  const Case cases[] = {
+      {"an inline flex box with -37px margins before a 236px minimum",
+       "<div id=a style='display:inline-block'><div style='display:inline-flex;margin:-37px'>"
+       "</div><div style='display:inline-block;min-width:236px'></div></div>",
+       "a", {0, 0, 236, 10}},
+      {"50px, then 10px with -37px margins, then 20px",
+       "<div id=a style='display:inline-block'><div style='display:inline-block;width:50px'>"
+       "</div><div style='display:inline-block;width:10px;margin:-37px'></div>"
+       "<div style='display:inline-block;width:20px'></div></div>",
+       "a", {0, 0, 50, 10}},
+      {"a float around 40px with a -50px right margin, then 20px",
+       "<div id=a style='float:left'><div style='display:inline-block;width:40px;"
+       "margin-right:-50px'></div><div style='display:inline-block;width:20px'></div></div>",
+       "a", {0, 0, 20, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An atomic inline's percentage margins and padding count as 0 in the widths its line asks
+// for: the box around it is sized without them, and they then resolve against that size.
+TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
+  const Case cases[] = {
+      {"a cell around an inline block with 7% and 5px of padding is 5 wide",
+       "<div style='font-size:16px'><div id=a style='display:table-cell'><div "
+       "style='display:inline-block;padding:0 5px 16px 7%'></div></div></div>",
+       "a", {0, 0, 5, 19}},
+      {"a cell around an inline block with 10% of padding is 0 wide",
+       "<div style='font-size:16px'><div id=a style='display:table-cell'><div "
+       "style='display:inline-block;padding:4px 0 9px 10%'></div></div></div>",
+       "a", {0, 0, 0, 16}},
+      {"an absolute box around one is 0 wide",
+       "<div id=a style='position:absolute'><div style='display:inline-block;"
+       "padding-left:10%'></div></div>",
+       "a", {0, 0, 0, 10}},
+      {"a float around a 50px one with 10% of padding and a 30px one is 80 wide",
+       "<div id=a style='float:left'><div style='display:inline-block;padding-left:10%;"
+       "width:50px'></div><div style='display:inline-block;width:30px'></div></div>",
+       "a", {0, 0, 80, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An inline block's aspect ratio: a set height gives the width even with percentage margins,
+// and a border-box ratio of an auto height asks at least the width its vertical padding and
+// borders give through the ratio (as any box sized to fit does).
+TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
+  const Case cases[] = {
+      {"height 190px with 2% margins gives width 142.5 through 3/4",
+       "<div id=a style='display:inline-block;height:190px;margin:2%;aspect-ratio:3/4'></div>",
+       "a", {16, 16, 142.5f, 190}},
+      {"17px of bottom padding gives width 12.75 through a border-box 3/4",
+       "<div id=a style='display:inline-block;box-sizing:border-box;padding:0 0 17px;"
+       "aspect-ratio:3/4'></div>",
+       "a", {0, 0, 12.75f, 17}},
+      {"a float with 10px of padding is 40 wide through a border-box 2",
+       "<div id=a style='float:left;aspect-ratio:2;padding:10px;box-sizing:border-box'></div>",
+       "a", {0, 0, 40, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A box sized to fit that clips its content is still as wide as its content's minimum.
+TEST(ReducedPages, ClippingBoxesSizedToFitKeepTheirContentsMinimum) {
+  const Case cases[] = {
+      {"a clipping inline grid in 205px around a 349px item",
+       "<div style='max-width:205px'><div id=a style='display:inline-grid;overflow:hidden'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 8, 349, 0}},
+      {"a clipping inline block in 205px around a 349px child",
+       "<div style='max-width:205px'><div id=a style='display:inline-block;overflow:hidden'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 8, 349, 0}},
+      {"a clipping float in 205px around a 349px child",
+       "<div style='max-width:205px'><div id=a style='float:left;overflow:auto'>"
+       "<div style='width:349px'></div></div></div>",
+       "a", {0, 0, 349, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Padding wider than the container leaves the lines no room, not less than none: boxes of no
+// width still share a line.
+TEST(ReducedPages, LinesOfABoxOverflowingItsContainer) {
+  const Case cases[] = {
+      {"a 20px inline block beside an empty one in 14px of padding within 12px",
+       "<div style='font-size:16px;width:12px'><div style='padding:7px'><div "
+       "style='display:inline-block'></div><div id=a style='display:inline-block;height:20px'>"
+       "</div></div></div>",
+       "a", {7, 7, 0, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A cell's own fixed max-width holds the width it asks of its column, its padding added to a
 // content-box max-width.
 TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {

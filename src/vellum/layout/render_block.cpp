@@ -104,6 +104,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
+  // An anonymous block around a run of inline content is passed over: the content's percentages
+  // of height are of the block around it.
+  RenderItemId parent{};
+  const bool has_parent = live_parent(id, parent);
+  if (inner.height.is(LengthKind::Auto) && !context.height.is(LengthKind::Auto) && has_parent &&
+      it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
+      doc.el(e).parts->anonymous)
+    inner.height = context.height;
   // A table cell's set height (a minimum: its row may make it taller) is what its content's
   // percentages resolve against.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -125,8 +133,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
       (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
     it(id).pos.height = p.line_height_px;
-  RenderItemId parent{};
-  const bool has_parent = live_parent(id, parent);
   bool rerender = false;
   float width;
   if (context.size_mode & kContentSize) {
@@ -259,11 +265,27 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                         r.padding.left + r.padding.right;
   Widths out;
   out.preferred = content_width + offsets;
-  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
-  if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
+  // A flex or grid item (and a flex container) that clips its content has no automatic
+  // minimum from it; any other such box is still as wide as its content's minimum when sized
+  // to fit.
+  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+  if (clips && auto_width &&
+      ((has_parent &&
+        (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
+       it(id).kind == RenderItemKind::Flex))
+    out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
+  // A border-box aspect ratio of an auto height gives the box at least the width of its
+  // vertical padding and borders through the ratio.
+  if (ratio && auto_width && s.height.is(LengthKind::Auto) && p.box_sizing == BoxSizing::BorderBox) {
+    const float w = clamp_px(box_sizing_height(id) * p.aspect_ratio) - box_sizing_width(id);
+    if (len_gt(w, 0)) {
+      out.preferred = len_max(out.preferred, w + offsets);
+      out.minimum = len_max(out.minimum, w + offsets);
+    }
+  }
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
   auto definite = [](const CssLength& l) {

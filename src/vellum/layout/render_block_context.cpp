@@ -147,9 +147,24 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
                       establishes_formatting_context(ce);
   if (beside && fmt) {
     // A table of an automatic width narrows to its columns' minimum beside floats.
+    // A box that clips its content narrows beside them down to its margins, borders and
+    // padding (and its own fixed min-width).
     const bool table = display(ce) == StyleDisplay::Table && cp.width.is_predefined();
-    const float least = table ? std::min(w.minimum, records(child).table_pass.least_width)
-                              : w.minimum;
+    const bool clips = cp.overflow != Overflow::Visible && cp.overflow != Overflow::Clip &&
+                       cp.width.is_predefined() && cp.width.predef() == 0 && !table &&
+                       !is_replaced_element(ce);
+    float least = table ? std::min(w.minimum, records(child).table_pass.least_width) : w.minimum;
+    if (clips) {
+      const RenderItem& k = it(child);
+      const float edges = k.borders.left + k.borders.right + k.padding.left + k.padding.right;
+      float inner_least = edges;
+      if (!cp.min_width.is_predefined() && cp.min_width.units() != CssUnits::Percentage &&
+          cp.min_width.units() != CssUnits::Calc) {
+        const float mw = units().to_pixels(cp.min_width, cp.font_metrics, 0);
+        inner_least = cp.box_sizing == BoxSizing::BorderBox ? std::max(mw, edges) : mw + edges;
+      }
+      least = std::min(least, k.margins.left + k.margins.right + inner_least);
+    }
     const FloatRequest q = float_request(child, least, context.content_width.value);
     const FloatPlacement a = fmt->place_to_left(q);
     if (a.moved) {

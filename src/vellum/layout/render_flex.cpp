@@ -308,7 +308,7 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   return content_width;
 }
 
-float Layout::flex_container_baseline(RenderItemId id, bool first) {
+std::optional<float> Layout::flex_container_baseline(RenderItemId id, bool first) {
   const RenderItem& r = it(id);
   const float top = r.margins.top + r.padding.top + r.borders.top;
   const CssProperties& p = css(r.element);
@@ -326,13 +326,13 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
     }
   }
   // 2. Otherwise the first item's (first in order, which a reversed main axis holds last), where
-  // the item sits; the margin-box height without one.
-  if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
+  // the item sits; none without an item.
+  if (!lines || lines->empty() || lines->front().items.empty()) return std::nullopt;
   const FlexLine& line = lines->front();
   const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
   const RenderItem& k = it(item);
   const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
-  return top + item_top + (first ? get_first_baseline(item) : get_last_baseline(item));
+  return top + item_top + item_baseline(item, first);
 }
 
 }  // namespace vellum::layout

@@ -623,6 +623,46 @@ void Layout::grid_static_position(RenderItemId containing, RenderItemId box, flo
             outer_height);
 }
 
+std::optional<float> Layout::grid_container_baseline(RenderItemId id, bool first) {
+  const RenderItem& r = it(id);
+  if (!r.records) return std::nullopt;
+  // The first item in grid order (row by row, a cell's items in their order) gives the first
+  // baseline, the last the last one.
+  const GridItem* pick = nullptr;
+  for (const GridItem& i : r.records->grid.items) {
+    if (!st.tree.alive(i.item) || i.row < 0 || i.column < 0) continue;
+    if (!pick) {
+      pick = &i;
+    } else if (first) {
+      if (i.row < pick->row || (i.row == pick->row && i.column < pick->column)) pick = &i;
+    } else {
+      const int64_t end = int64_t{i.row} + i.row_span, pick_end = int64_t{pick->row} + pick->row_span;
+      const int64_t right = int64_t{i.column} + i.column_span;
+      const int64_t pick_right = int64_t{pick->column} + pick->column_span;
+      if (end > pick_end || (end == pick_end && right >= pick_right)) pick = &i;
+    }
+  }
+  if (!pick) return std::nullopt;
+  // An item of the first row aligned by its first baseline gives that baseline instead.
+  if (first) {
+    const int32_t align_items = css(r.element).align_items;
+    const GridItem* aligned = nullptr;
+    for (const GridItem& i : r.records->grid.items) {
+      if (!st.tree.alive(i.item) || i.row != pick->row || i.column < 0) continue;
+      const CssProperties& p = css(it(i.item).element);
+      const int32_t a = p.align_self != 0 ? p.align_self : align_items;
+      if (static_cast<FlexAlignItems>(low_byte(a)) != FlexAlignItems::Baseline ||
+          (a & kLastBaselineFlag) != 0)
+        continue;
+      if (!aligned || i.column < aligned->column) aligned = &i;
+    }
+    if (aligned) pick = aligned;
+  }
+  const RenderItem& k = it(pick->item);
+  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  return r.margins.top + r.padding.top + r.borders.top + item_top + item_baseline(pick->item, first);
+}
+
 Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                                    FormattingContext* fmt) {
   // The record is reused from render to render; it is moved out while the steps run so that

@@ -56,7 +56,9 @@ bool has_percentage_outlines(const CssProperties& p) {
 
 void Layout::shrink_atomic_inline(RenderItemId id, const ContainingBlockContext& context,
                                   FormattingContext* fmt, const Widths& w) {
-  // 1. Shrink-to-fit: the preferred width when the box is wider, the minimum when narrower.
+  // 1. Shrink-to-fit: the preferred width when the box is wider, the minimum when narrower;
+  // a width that a set height gives through the aspect ratio stays.
+  if (aspect_ratio_width(id)) return;
   const float current = margin_box_width(id);
   float target = current;
   if (len_gt(current, w.preferred)) target = w.preferred;
@@ -297,7 +299,13 @@ float Layout::marker_offset(RenderItemId id) {
 }
 
 Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
-                                     FormattingContext* fmt, bool) {
+                                     FormattingContext* fmt, bool second_pass) {
+  // Padding and borders wider than the box's container leave its lines no room, never less.
+  if (len_lt(context.content_width.value, 0)) [[unlikely]] {
+    ContainingBlockContext c = context;
+    c.content_width.value = 0;
+    return render_inline_context(id, c, fmt, second_pass);
+  }
   // 1. The state, emptied of its lines.
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
@@ -407,8 +415,9 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   inline_context_text_overflow(id, state, context);
   // 8. Margins and height.
   if (!state.lines.empty()) it(id).pos.height = state.lines.back().bottom();
-  // 9. Store the state and return the widths.
-  const Widths out{state.max_width, state.min_width};
+  // 9. Store the state and return the widths: negative margins may bring the content's
+  // unbroken width below its widest unbreakable run, which it is then at least.
+  const Widths out{len_max(state.max_width, state.min_width), state.min_width};
   it(id).inline_context = std::move(owned);
   return out;
 }
@@ -594,7 +603,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       inner.width.value = context.content_width.value;
       Widths w = render(item.box, inner, fmt, 0, 0, false);
       if (p.width.is_predefined()) shrink_atomic_inline(item.box, inner, fmt, w);
-      item.min_width = w.preferred;
+      // Percentages of the width count as 0 in the widths the content asks for (they resolve
+      // against the width that those widths give).
+      item.min_width = w.preferred - percentage_outlines_width(item.box);
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {

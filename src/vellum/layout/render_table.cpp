@@ -920,7 +920,7 @@ void Layout::table_row_baseline(TableGrid& g, int32_t r) {
                             : b.vertical_shift;
     // Without a line box (or a row) inside, the cell's baseline is the bottom of its content
     // (which no alignment moves).
-    const std::optional<float> line = line_baseline(*cell.cell_box, false);
+    const std::optional<float> line = box_baseline(*cell.cell_box, BaselineSearch::First);
     const float base = line ? *line - shift
                             : b.margins.top + b.borders.top + b.padding.top + b.pos.height;
     if (!std::isfinite(base)) continue;
