@@ -338,6 +338,26 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A percentage width, which the container's width resolves, asks of a container sized by its
+// content what an auto width asks: its content's widths.
+TEST(ReducedPages, PercentWidthsContributeTheirContent) {
+  const Case cases[] = {
+      {"an absolute box in an inline grid around a 95% child of a 345px child is 345 wide",
+       "<div style='display:inline-grid;vertical-align:top'><div id=a style='position:absolute'>"
+       "<div style='width:95%'><div style='width:345px'></div></div></div></div>",
+       "a", {0, 0, 345, 0}},
+      {"a 55% child does not widen the 2.5 a 5px height gives through 1/2",
+       "<div id=a style='height:5px;aspect-ratio:1/2'><div style='width:55%'></div></div>",
+       "a", {0, 0, 2.5f, 5}},
+      {"a scrolling 90% child still asks for its 185px content, held at max-width 180",
+       "<div style='height:100px'><div id=a style='display:inline-block;height:40%;"
+       "aspect-ratio:3/4;max-width:180px;vertical-align:top'><div style='width:90%;"
+       "overflow:scroll'><div style='width:185px'></div></div></div></div>",
+       "a", {0, 0, 180, 40}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {

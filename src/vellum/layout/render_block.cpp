@@ -260,9 +260,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   Widths out;
   out.preferred = content_width + offsets;
   const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+  // A percentage width, which the container's width would resolve, contributes as an auto
+  // width does.
+  const bool percent_width = !p.width.is_predefined() &&
+                             (p.width.units() == CssUnits::Percentage ||
+                              p.width.units() == CssUnits::Calc);
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
-  else if (auto_width) out.minimum = content_min + offsets;
+  else if (auto_width || percent_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
