@@ -2,6 +2,7 @@
 // box, their placement against it after the main render of a pass, the z-index order of each
 // containing block's list, the fixed boxes the renderer reads and the paint-time sticky offset.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "vellum/layout/layout.h"
@@ -217,6 +218,18 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
 
 namespace {
 
+// Where an alignment puts a box of `outer` in `room` along one axis: the start, centre or end
+// of the room (the distributed keywords put a lone box as CSS Alignment's fallbacks do:
+// space-between at the start, space-around and space-evenly in the centre).
+enum class StaticAlign : uint8_t { Start, Center, End };
+float static_align_offset(StaticAlign a, float room, float outer) {
+  switch (a) {
+    case StaticAlign::Center: return (room - outer) * 0.5f;
+    case StaticAlign::End: return room - outer;
+    default: return 0;
+  }
+}
+
 // One axis of a positioned box: the offsets, the size and its limits, the margins' auto flags
 // and the box's current used edges.
 struct Axis {
@@ -225,8 +238,9 @@ struct Axis {
   float margin_start, margin_end, pad_border, sizing;  // sizing: pad+border for border-box
   float current_content;
   float static_start;
-  bool replaced;
+  bool replaced;  // or a table: neither is stretched between its insets
   bool horizontal;
+  std::optional<StaticAlign> self;  // justify-self or align-self other than normal and stretch
 };
 
 // Clamps a size to max then min (percentages of the containing size) and makes it outer.
@@ -287,8 +301,20 @@ AxisResult place_axis(Axis a, float cb) {
   } else if (a.replaced) {
     const float free = cb - start - end - outer;
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
+  } else if (a.self) {
+    // A box aligned in the room its insets leave takes its content's size, at most that
+    // room, then its place there (auto margins take the room first).
+    const float room = cb - start - end;
+    const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
+    if (len_gt(content, most)) content = most;
+    const float box = content + a.margin_start + a.margin_end + a.pad_border;
+    if (autos > 0) {
+      if (len_gt(room - box, 0)) share(room - box);
+    } else {
+      edge += static_align_offset(*a.self, room, box);
+    }
   } else {
-    // The size the insets leave, never below 0.
+    // The size the insets leave, held to max then min, never below 0.
     content = std::max(cb - start - end - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (!a.max_size->is_predefined()) {
       const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
@@ -297,20 +323,10 @@ AxisResult place_axis(Axis a, float cb) {
         content = m;
       }
     }
+    if (!a.min_size->is_predefined())
+      content = len_max(content, std::max(resolve_length(*a.min_size, cb) - a.sizing, 0.0f));
   }
   return {edge, content, a.margin_start, a.margin_end};
-}
-
-// Where a flex container's alignment puts a box of `outer` in `room` along one axis: the
-// start, centre or end of the room (the distributed keywords put a lone box as CSS Alignment's
-// fallbacks do: space-between at the start, space-around and space-evenly in the centre).
-enum class StaticAlign : uint8_t { Start, Center, End };
-float static_align_offset(StaticAlign a, float room, float outer) {
-  switch (a) {
-    case StaticAlign::Center: return (room - outer) * 0.5f;
-    case StaticAlign::End: return room - outer;
-    default: return 0;
-  }
 }
 
 StaticAlign justify_alignment(FlexJustifyContent j, bool reverse) {
@@ -341,6 +357,30 @@ StaticAlign cross_alignment(int32_t align) {
   }
 }
 
+// Whether a cross-axis keyword is flex-relative (flex-start, flex-end and those that fall back
+// to flex-start), so that wrap-reverse flips it.
+bool follows_flex_lines(int32_t align) {
+  switch (static_cast<FlexAlignItems>(align & 0xFF)) {
+    case FlexAlignItems::Center:
+    case FlexAlignItems::Start:
+    case FlexAlignItems::End:
+    case FlexAlignItems::SelfStart:
+    case FlexAlignItems::SelfEnd: return false;
+    default: return true;
+  }
+}
+
+// The alignment a box's own justify-self or align-self gives it between its insets; none for
+// auto, normal and stretch, which stretch it.
+std::optional<StaticAlign> self_alignment(int32_t align) {
+  switch (static_cast<FlexAlignItems>(align & 0xFF)) {
+    case FlexAlignItems::Auto:
+    case FlexAlignItems::Normal:
+    case FlexAlignItems::Stretch: return std::nullopt;
+    default: return cross_alignment(align);
+  }
+}
+
 }  // namespace
 
 void Layout::flex_static_position(RenderItemId box, float outer_width, float outer_height,
@@ -355,7 +395,11 @@ void Layout::flex_static_position(RenderItemId box, float outer_width, float out
   const bool reverse = f.flex_direction == FlexDirection::RowReverse ||
                        f.flex_direction == FlexDirection::ColumnReverse;
   const StaticAlign main = justify_alignment(f.justify_content, reverse);
-  const StaticAlign cross = cross_alignment(p.align_self != 0 ? p.align_self : f.align_items);
+  const int32_t align = p.align_self != 0 ? p.align_self : f.align_items;
+  StaticAlign cross = cross_alignment(align);
+  // Under wrap-reverse the flex-relative keywords start at the container's cross end.
+  if (f.flex_wrap == FlexWrap::WrapReverse && follows_flex_lines(align))
+    cross = cross == StaticAlign::End ? StaticAlign::Start : StaticAlign::End;
   // The static position is the margin box's within the container's content box.
   const float dx = static_align_offset(row ? main : cross, c.pos.width, outer_width);
   const float dy = static_align_offset(row ? cross : main, c.pos.height, outer_height);
@@ -443,6 +487,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
+  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
   Axis vertical{&p.offsets.top,
                 &p.offsets.bottom,
                 &p.height,
@@ -456,8 +501,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                 0,
                 r.pos.height,
                 flow_y + sy,
-                replaced,
-                false};
+                replaced || table,
+                false,
+                replaced || table ? std::nullopt : self_alignment(p.align_self)};
   vertical.sizing = border_box ? vertical.pad_border : 0;
   Axis horizontal{&p.offsets.left,
                   &p.offsets.right,
@@ -472,8 +518,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   0,
                   r.pos.width,
                   flow_x + sx,
-                  replaced,
-                  true};
+                  replaced || table,
+                  true,
+                  replaced || table ? std::nullopt : self_alignment(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
@@ -488,18 +535,26 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                                    : std::max(h, 0.0f);
   }
   AxisResult vy = place_axis(vertical, ch);
-  {
-    const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
-    const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
-    if (static_x || static_y) {
-      float ax = 0, ay = 0;
-      flex_static_position(
-          box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
-      if (static_x) hx.edge += ax;
-      if (static_y) vy.edge += ay;
-    }
-  }
+  const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
+  const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
+  // The flex container's alignment of the box's static position, on the axes that have one.
+  auto align_static = [&](bool on_x, bool on_y) {
+    if (!on_x && !on_y) return;
+    float ax = 0, ay = 0;
+    flex_static_position(box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+                         vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax,
+                         ay);
+    if (on_x) hx.edge += ax;
+    if (on_y) vy.edge += ay;
+  };
+  align_static(static_x, static_y);
+  // A height neither set, nor given by the insets or the ratio, is its content's: it is no
+  // base for the percentages of the box's children.
+  const bool content_height =
+      p.height.is_predefined() &&
+      (replaced || table || p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined() ||
+       vertical.self) &&
+      !(p.aspect_ratio > 0 && !replaced);
   // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);
@@ -522,7 +577,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     const auto [ox, oy] = margin_origin(box);
     ContainingBlockContext k;
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
-    if (replaced || display(e) == StyleDisplay::Table) {
+    if (replaced || table) {
       const float outer = margin_box_width(box);
       k.width = k.content_width = {outer, LengthKind::Auto};
       k.height = {ch, LengthKind::Auto};
@@ -530,13 +585,27 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const RenderItem& q = it(box);
       const float bw = border_box ? horizontal.pad_border : 0;
       const float bh = border_box ? vertical.pad_border : 0;
-      k.size_mode = kExactWidth | kExactHeight;
+      k.size_mode = content_height ? kExactWidth : kExactWidth | kExactHeight;
       k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
-      k.height = {q.pos.height + bh, LengthKind::Absolute};
+      k.height = content_height ? TypedLength{ch, LengthKind::Auto}
+                                : TypedLength{q.pos.height + bh, LengthKind::Absolute};
     }
     render(box, k, nullptr, ox, oy, true);
-    it(box).pos = placed;
-    it(box).margins = margins;
+    Position at = placed;
+    Edges kept_margins = margins;
+    // Content laid out at a new width may be of a new height: the vertical axis is solved
+    // again with it.
+    if (content_height && !replaced && !table && !len_eq(it(box).pos.height, placed.height)) {
+      vertical.current_content = it(box).pos.height;
+      vy = place_axis(vertical, ch);
+      align_static(false, static_y);
+      kept_margins.top = vy.margin_start;
+      kept_margins.bottom = vy.margin_end;
+      at.y = vy.edge + vy.margin_start + it(box).borders.top + padding.top - (fixed ? 0 : sy);
+      at.height = finite_or_zero(vy.content);
+    }
+    it(box).pos = at;
+    it(box).margins = kept_margins;
     it(box).padding = padding;
   }
   // 10. A fixed box's redraw box is noted.

@@ -358,6 +358,57 @@ TEST(ReducedPages, PercentWidthsContributeTheirContent) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An absolute box between two insets: its min size holds, a table keeps its content's size, an
+// own align-self other than normal or stretch sizes it to its content and aligns it in the room
+// the insets leave; a static position in a wrap-reverse flex container starts at its cross end;
+// a height from content is no base for its children's percentages. Containing block: 400 x 200.
+TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
+  const char* relative = "<div style='position:relative;width:400px;height:200px'>";
+  struct Row {
+    const char* name;
+    const char* markup;
+    Position browser;
+  };
+  const Row rows[] = {
+      {"min-height 50% holds over the 20% the insets leave",
+       "<div id=a style='position:absolute;min-height:50%;top:10%;bottom:70%'></div>",
+       {0, 20, 0, 100}},
+      {"min-width 75% holds over max-width and the insets",
+       "<div id=a style='position:absolute;min-width:75%;max-width:100px;left:-16px;right:2px'>"
+       "</div>",
+       {-16, 0, 300, 0}},
+      {"a table is not stretched between top and bottom",
+       "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>",
+       {0, -4, 0, 0}},
+      {"align-self flex-end puts an empty box at the bottom inset",
+       "<div style='display:flex'><div id=a style='position:absolute;top:50px;bottom:24px;"
+       "align-self:flex-end'></div></div>",
+       {0, 176, 0, 0}},
+      {"align-self center centres a 20px box between the insets",
+       "<div id=a style='position:absolute;top:20px;bottom:20px;align-self:center'>"
+       "<div style='height:20px'></div></div>",
+       {0, 90, 0, 20}},
+      {"wrap-reverse puts the static position at the cross end, past a -33px margin",
+       "<div style='display:flex;flex-wrap:wrap-reverse'><div id=a style='position:absolute;"
+       "margin:0 0 -33px 4px'></div></div>",
+       {4, 33, 0, 0}},
+      {"max-height 45% of a content height is none",
+       "<div style='position:absolute;left:50%;right:25%'><div id=a style='height:143px;"
+       "max-height:45%'></div></div>",
+       {200, 0, 100, 143}},
+  };
+  for (const Row& r : rows) {
+    LayoutPage p;
+    p.load(std::string(relative) + r.markup + "</div>");
+    p.layout(800);
+    const Position got = border_box(p, "a");
+    EXPECT_NEAR(got.x, r.browser.x, 0.5f) << r.name;
+    EXPECT_NEAR(got.y, r.browser.y, 0.5f) << r.name;
+    EXPECT_NEAR(got.width, r.browser.width, 0.5f) << r.name;
+    EXPECT_NEAR(got.height, r.browser.height, 0.5f) << r.name;
+  }
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {
