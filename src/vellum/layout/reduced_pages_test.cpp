@@ -409,6 +409,52 @@ TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
   }
 }
 
+// A block whose set height gives its width through its aspect ratio asks that width of a
+// container sized by its content; the height the ratio gives a width is exceeded by taller
+// content only under an auto min-height of a box that is no scroll container.
+TEST(ReducedPages, AspectRatioSizesAndContent) {
+  const Case cases[] = {
+      {"an absolute box around a 103px block of ratio 3/4 is 77.25 wide",
+       "<div id=a style='position:absolute'><div style='height:103px;aspect-ratio:3/4'></div>"
+       "</div>",
+       "a", {0, 0, 77.25f, 103}},
+      {"a flex item around an 83px block of ratio 1/2 is 41.5 wide",
+       "<div style='display:flex'><div id=a><div style='height:83px;aspect-ratio:1/2'></div>"
+       "</div></div>",
+       "a", {0, 0, 41.5f, 83}},
+      {"an inline block around a 43px block of ratio 16/9 is 76.438 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='height:43px;"
+       "aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 76.438f, 43}},
+      {"a table cell around a 133px block of ratio 2 is 266 wide",
+       "<div id=a style='display:table-cell'><div style='height:133px;aspect-ratio:2/1'></div>"
+       "</div>",
+       "a", {0, 0, 266, 133}},
+      {"a child's min-height 113 exceeds the 106.667 a 160px width gives through 1.5",
+       "<div style='width:160px'><div id=a style='aspect-ratio:1.5'><div style='min-height:113px'>"
+       "</div></div></div>",
+       "a", {0, 0, 160, 113}},
+      {"a child's 13px padding exceeds the 4.094 of a 5% width through 2",
+       "<div style='width:164px'><div id=a style='width:5%;aspect-ratio:2/1'>"
+       "<div style='padding-top:13px'></div></div></div>",
+       "a", {0, 0, 8.188f, 13}},
+      {"a scroll container keeps the ratio's 81.75 under a 125px inline block",
+       "<div style='width:109px'><div id=a style='box-sizing:border-box;padding:10px;"
+       "aspect-ratio:4/3;overflow:auto'><div style='display:inline-block;vertical-align:top;"
+       "height:125px'></div></div></div>",
+       "a", {0, 0, 109, 81.75f}},
+      {"overflow hidden keeps the ratio's 50 under a 125px inline block",
+       "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:hidden'>"
+       "<div style='display:inline-block;vertical-align:top;height:125px'></div></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"overflow clip lets the 125px child exceed the ratio's 50",
+       "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:clip'>"
+       "<div style='height:125px'></div></div></div>",
+       "a", {0, 0, 100, 125}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {

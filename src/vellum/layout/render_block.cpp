@@ -84,8 +84,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     return w;
   };
   // The ratio's height is definite: the children's percentages of height take it. Only an
-  // auto min-height lets taller content exceed it; any other min-height makes it the height.
+  // auto min-height of a box that does not scroll lets taller content exceed it; any other
+  // min-height, or a scroll container, makes it the height.
+  const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   float ratio_height = -1;
+  bool content_exceeds_ratio = false;
   if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
@@ -93,8 +96,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
     ratio_height = h;
-    const bool auto_min = p.min_height.is_predefined();
-    if (auto_min) s.min_height = {h, LengthKind::Absolute};
+    content_exceeds_ratio = p.min_height.is_predefined() && !scrolls;
+    if (content_exceeds_ratio) s.min_height = {h, LengthKind::Absolute};
     else s.height = {h + pv, LengthKind::Absolute};
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
@@ -104,6 +107,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
+  if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
   // A table cell's set height (a minimum: its row may make it taller) is what its content's
   // percentages resolve against.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -120,7 +124,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (control && control->width >= 0) content = {control->width, control->width};
   if (control && control->height >= 0) it(id).pos.height = control->height;
   float content_width = content.preferred;
-  const float content_min = content.minimum;
+  float content_min = content.minimum;
   // 4. An empty list item with a marker is one line tall.
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
       (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
@@ -130,7 +134,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   bool rerender = false;
   float width;
   if (context.size_mode & kContentSize) {
-    // 5. Width, when sizing to content.
+    // 5. Width, when sizing to content: the content's, or the width a set height gives through
+    // the aspect ratio (under an auto min-width, at least the content's minimum).
+    if (ratio_width >= 0) {
+      content_width = content_min =
+          p.min_width.is_predefined() && !scrolls ? len_max(ratio_width, content_min) : ratio_width;
+    }
     width = content_width;
     if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
@@ -143,7 +152,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     } else if (ratio_width >= 0 && has_parent) {
       // Under an auto min-width a box that does not scroll is at least as wide as its content's
       // minimum.
-      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       const float target = p.min_width.is_predefined() && !scrolls
                                ? len_max(ratio_width, content_min)
                                : ratio_width;
@@ -151,6 +159,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
         width = target;
         rerender = true;
       }
+      // The width the ratio gives is what the box asks of its container.
+      content_width = content_min = target;
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
       const int32_t kw = p.width.predef();
       // fit-content: the available width, at most the preferred and at least the minimum.
@@ -187,7 +197,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
     ContainingBlockContext s2 = inner;
-    s2.size_mode = 0;
+    s2.size_mode = inner.size_mode & kContentHeight;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
     render_box_content(id, s2, fmt, true, x, y);
@@ -474,6 +484,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   }
   // 3. Height: the set one, except for a table cell, whose content gives its height.
   if (!context.height.is(LengthKind::Auto) && len_gt(context.height.value, 0) &&
+      !(context.size_mode & kContentHeight) &&
       css(it(id).element).display != StyleDisplay::TableCell) {
     it(id).pos.height = context.height.value;
   } else {
