@@ -241,6 +241,7 @@ struct Axis {
   bool replaced;  // or a table: neither is stretched between its insets
   bool horizontal;
   std::optional<StaticAlign> self;  // justify-self or align-self other than normal and stretch
+  float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
 };
 
 // Clamps a size to max then min (percentages of the containing size) and makes it outer.
@@ -267,7 +268,7 @@ struct AxisResult {
 // block of size cb.
 AxisResult place_axis(Axis a, float cb) {
   const bool start_set = !a.start->is_predefined(), end_set = !a.end->is_predefined();
-  const bool size_set = !a.size->is_predefined();
+  const bool size_set = !a.size->is_predefined() || a.ratio_size >= 0;
   // Offsets and a set size on the 1/64 px grid, cut as the browser's layout units cut them.
   const float start = start_set ? box_edge_length(*a.start, cb) : 0;
   const float end = end_set ? box_edge_length(*a.end, cb) : 0;
@@ -281,7 +282,10 @@ AxisResult place_axis(Axis a, float cb) {
   };
   // An auto size is the content's, within the limits too (their percentages are of the
   // containing block, which the render in flow did not know).
-  const float outer = size_set ? outer_size(a, box_edge_length(*a.size, cb), cb)
+  const float set_size = a.ratio_size >= 0 ? a.ratio_size
+                         : size_set        ? box_edge_length(*a.size, cb)
+                                           : 0;
+  const float outer = size_set ? outer_size(a, set_size, cb)
                                : outer_size(a, a.current_content + a.sizing, cb);
   float content = outer - a.margin_start - a.margin_end - a.pad_border;
   float edge = start;
@@ -524,15 +528,32 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
+  // An aspect ratio: an auto width comes from a set height, or from the height the insets
+  // give when its own insets would not give it; otherwise an auto height comes from the used
+  // width. The ratio holds between the boxes box-sizing names.
+  const bool ratio = p.aspect_ratio > 0 && !replaced && !table;
+  const bool width_from_height =
+      ratio && p.width.is_predefined() &&
+      (!p.height.is_predefined() ||
+       (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
+        (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())));
+  if (width_from_height) {
+    const AxisResult first = place_axis(vertical, ch);
+    horizontal.ratio_size = std::max((first.content + vertical.sizing) * p.aspect_ratio, 0.0f);
+  }
   AxisResult hx = place_axis(horizontal, cw);
-  // An auto height that the insets do not give comes from the used width through the aspect
-  // ratio; under an auto min-height taller content still makes the box taller.
-  if (p.aspect_ratio > 0 && !replaced && p.height.is_predefined() &&
-      (p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined())) {
+  // A height that the insets gave follows a width its limits changed.
+  const bool height_from_width =
+      ratio && p.height.is_predefined() &&
+      (!width_from_height ||
+       !len_eq(hx.content + horizontal.sizing, horizontal.ratio_size));
+  if (height_from_width) {
+    // Under an auto min-height taller content still makes the box taller.
     const float h = (hx.content + horizontal.sizing) / p.aspect_ratio - vertical.sizing;
-    vertical.current_content = p.min_height.is_predefined()
-                                   ? len_max(h, vertical.current_content)
-                                   : std::max(h, 0.0f);
+    const float content = p.min_height.is_predefined() && !width_from_height
+                              ? len_max(h, vertical.current_content)
+                              : std::max(h, 0.0f);
+    vertical.ratio_size = content + vertical.sizing;
   }
   AxisResult vy = place_axis(vertical, ch);
   const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();

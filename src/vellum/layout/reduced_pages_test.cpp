@@ -455,6 +455,37 @@ TEST(ReducedPages, AspectRatioSizesAndContent) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An absolute box's aspect ratio (containing block 400 x 200): an auto width comes from a set
+// height even between two insets, or from the height that top and bottom give when left or
+// right is auto; with all four insets the width is theirs and the height the ratio's, and a
+// width held by its limits gives an inset height through the ratio again.
+TEST(ReducedPages, AbsoluteAspectRatio) {
+  const char* relative = "<div style='position:relative;width:400px;height:200px'>";
+  const Case cases[] = {
+      {"a 50px height between left and right gives width 100",
+       "<div id=a style='position:absolute;height:50px;left:10px;right:10px;aspect-ratio:2'>"
+       "</div>",
+       "a", {10, 0, 100, 50}},
+      {"top and bottom give 100, and the ratio 200",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;left:10px;aspect-ratio:2'></div>",
+       "a", {10, 10, 200, 100}},
+      {"four insets give width 380, and the ratio height 190",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;left:10px;right:10px;"
+       "aspect-ratio:2'></div>",
+       "a", {10, 10, 380, 190}},
+      {"max-width 150 holds the 200 the insets' height gives, and the height follows",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:2;"
+       "box-sizing:border-box;padding:5px;max-width:150px'></div>",
+       "a", {0, 10, 150, 75}},
+  };
+  for (const Case& c : cases) {
+    Case wrapped = c;
+    const std::string markup = std::string(relative) + c.markup + "</div>";
+    wrapped.markup = markup.c_str();
+    expect_boxes(&wrapped, &wrapped + 1);
+  }
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {
