@@ -486,6 +486,22 @@ TEST(ReducedPages, AbsoluteAspectRatio) {
   }
 }
 
+// The percentage margins a box's children raise through its edges are of its used width: a
+// max-width that narrows the box takes back what they gave at the wider width.
+TEST(ReducedPages, MarginsThroughANarrowedBoxAreOfItsWidth) {
+  const Case cases[] = {
+      {"an empty child's 5% and 10px collapse to 10 through a 104px max-width",
+       "<div style='display:flow-root'><div id=a style='max-width:104px'>"
+       "<div style='margin:5% 8px 10px 0'><div></div></div></div></div>",
+       "a", {0, 10, 104, 0}},
+      {"the 20% bottom margin below a 100px max-width is 20",
+       "<div style='display:flow-root'><div style='max-width:100px'><div style='margin:10% 0 20%;"
+       "height:10px'></div></div><div id=a style='height:5px'></div></div>",
+       "a", {0, 40, 800, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {

@@ -116,6 +116,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     inner.height = {std::max(units().to_pixels(p.height, p.font_metrics, 0) -
                                  box_sizing_height(id), 0.0f),
                     LengthKind::Absolute};
+  // The margins the content may raise through the box's edges: a render at another width
+  // starts again from them.
+  const Edges own_margins = it(id).margins;
+  const float own_top_negative = it(id).top_negative;
+  const float own_bottom_negative = it(id).bottom_negative;
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   // A form control without generated parts has its intrinsic content size.
@@ -200,6 +205,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     s2.size_mode = inner.size_mode & kContentHeight;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
+    {
+      RenderItem& r = it(id);
+      r.margins.top = own_margins.top;
+      r.margins.bottom = own_margins.bottom;
+      r.top_negative = own_top_negative;
+      r.bottom_negative = own_bottom_negative;
+    }
     render_box_content(id, s2, fmt, true, x, y);
     it(id).pos.width = width;
   }
