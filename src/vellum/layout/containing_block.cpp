@@ -77,10 +77,12 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   ContainingBlockContext out;
   out.depth = static_cast<int16_t>(c.depth + 1);
   out.size_mode = 0;
-  out.width = {c.width.value - ch, LengthKind::Auto};
+  // Outlines wider than the context leave no room, not a negative one.
+  const float room = std::max(c.width.value - ch, 0.0f);
+  out.width = {room, LengthKind::Auto};
   out.content_width = {0, LengthKind::Auto};
   out.min_width = {0, LengthKind::None};
-  out.max_width = {c.width.value - ch, LengthKind::None};
+  out.max_width = {room, LengthKind::None};
   out.height = {0, LengthKind::Auto};
   out.min_height = {0, LengthKind::None};
   out.max_height = {0, LengthKind::None};

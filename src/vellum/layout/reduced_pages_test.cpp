@@ -502,6 +502,23 @@ TEST(ReducedPages, MarginsThroughANarrowedBoxAreOfItsWidth) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Margins, padding and borders wider than a box's room leave its children a width of 0, not a
+// negative one that their percentages would take.
+TEST(ReducedPages, OutlinesWiderThanTheRoomLeaveNone) {
+  const Case cases[] = {
+      {"5% padding inside a box of no room is 0",
+       "<div style='box-sizing:border-box;max-width:53px;padding:10px'><div style='margin:16px;"
+       "padding:14px 19px 9px 0;border:3px solid'><div style='padding:7px 0 0 5%'>"
+       "<div id=a></div></div></div></div>",
+       "a", {29, 50, 0, 0}},
+      {"10% padding under 30px of margins in 20px is 0",
+       "<div style='width:20px'><div style='margin:0 15px'><div id=a style='padding-left:10%;"
+       "height:5px'></div></div></div>",
+       "a", {15, 0, 0, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {
