@@ -92,7 +92,8 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   RenderItemId parent{};
   const bool has_parent = live_parent(id, parent);
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
-  const bool flex_parent = pp && is_flex_display(pp->display);
+  // An absolutely positioned child of a flex container is no flex item.
+  const bool flex_parent = pp && is_flex_display(pp->display) && !is_out_of_flow(p.position);
   // A percentage of a containing block whose height depends on its content is auto (for
   // heights and minimum heights) or none (maximum heights); a flex item's containing block is
   // its container's content box, whose height is as definite as for any block, a grid item's

@@ -526,6 +526,16 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   true,
                   replaced || table ? std::nullopt : self_alignment(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  // A box whose containing block is the grid container it sits in has the grid area of its
+  // placement as its containing block: along an axis of auto lines that area is the
+  // container's padding box, whose start is the static position.
+  if (RenderItemId parent{}; live_parent(box, parent) && parent == containing) {
+    const StyleDisplay pd = display(it(parent).element);
+    if (pd == StyleDisplay::Grid || pd == StyleDisplay::InlineGrid) {
+      if (p.grid_column.start == 0 && p.grid_column.end == 0) horizontal.static_start = 0;
+      if (p.grid_row.start == 0 && p.grid_row.end == 0) vertical.static_start = 0;
+    }
+  }
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
   // An aspect ratio: an auto width comes from a set height, or from the height the insets

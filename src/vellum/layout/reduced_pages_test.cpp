@@ -519,6 +519,27 @@ TEST(ReducedPages, OutlinesWiderThanTheRoomLeaveNone) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An absolutely positioned child of a flex container is no flex item: its flex-basis sizes
+// nothing. One whose containing block is the grid container it sits in, placed on auto lines,
+// has that container's padding box as its area: its static position is the padding box's start.
+TEST(ReducedPages, AbsoluteChildrenOfFlexAndGridContainers) {
+  const Case cases[] = {
+      {"flex-basis 84px leaves a row child as wide as its content's 24px margin",
+       "<div style='display:flex'><div id=a style='position:absolute;flex-basis:84px'>"
+       "<div style='margin:0 0 23px 24px'></div></div></div>",
+       "a", {0, 0, 24, 23}},
+      {"a grid's padding does not move its auto-placed absolute child",
+       "<div style='display:grid;padding:5px 0 0 13px;position:relative'>"
+       "<div id=a style='position:absolute'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"nor one that spans two auto lines",
+       "<div style='display:grid;padding:5px 0 0 13px;position:relative'>"
+       "<div id=a style='position:absolute;grid-column:span 2'></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {
