@@ -411,7 +411,8 @@ TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
 
 // A block whose set height gives its width through its aspect ratio asks that width of a
 // container sized by its content; the height the ratio gives a width is exceeded by taller
-// content only under an auto min-height of a box that is no scroll container.
+// content only under an auto min-height and an auto height of a box that is no scroll
+// container.
 TEST(ReducedPages, AspectRatioSizesAndContent) {
   const Case cases[] = {
       {"an absolute box around a 103px block of ratio 3/4 is 77.25 wide",
@@ -446,6 +447,14 @@ TEST(ReducedPages, AspectRatioSizesAndContent) {
       {"overflow hidden keeps the ratio's 50 under a 125px inline block",
        "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:hidden'>"
        "<div style='display:inline-block;vertical-align:top;height:125px'></div></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"a height of 60% of an indefinite height keeps the ratio's 50 under a 177px child",
+       "<div id=a style='width:100px;height:60%;aspect-ratio:2'><div style='height:177px'>"
+       "</div></div>",
+       "a", {0, 0, 100, 50}},
+      {"so does a calc() height with a percentage",
+       "<div id=a style='width:100px;height:calc(10% + 1px);aspect-ratio:2'>"
+       "<div style='height:177px'></div></div>",
        "a", {0, 0, 100, 50}},
       {"overflow clip lets the 125px child exceed the ratio's 50",
        "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:clip'>"

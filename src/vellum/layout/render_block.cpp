@@ -84,8 +84,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     return w;
   };
   // The ratio's height is definite: the children's percentages of height take it. Only an
-  // auto min-height of a box that does not scroll lets taller content exceed it; any other
-  // min-height, or a scroll container, makes it the height.
+  // auto min-height of a box that does not scroll and whose height is auto (not a percentage
+  // of an indefinite height, which behaves as auto otherwise) lets taller content exceed it;
+  // any other min-height, or a scroll container, makes it the height.
   const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   float ratio_height = -1;
   bool content_exceeds_ratio = false;
@@ -96,7 +97,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
     ratio_height = h;
-    content_exceeds_ratio = p.min_height.is_predefined() && !scrolls;
+    content_exceeds_ratio = p.min_height.is_predefined() && !scrolls && p.height.is_predefined();
     if (content_exceeds_ratio) s.min_height = {h, LengthKind::Absolute};
     else s.height = {h + pv, LengthKind::Absolute};
   }
