@@ -549,6 +549,28 @@ TEST(ReducedPages, AbsoluteChildrenOfFlexAndGridContainers) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table's percentage min-height is of its containing block's height: none when that height
+// depends on the content, and of an absolute table's containing block.
+TEST(ReducedPages, TableMinHeightPercentages) {
+  const Case cases[] = {
+      {"35% of an auto height is none",
+       "<div id=a style='display:table;min-height:35%'></div>",
+       "a", {0, 0, 0, 0}},
+      {"35% of 200px is 70",
+       "<div style='height:200px'><div id=a style='display:table;min-height:35%'></div></div>",
+       "a", {0, 0, 0, 70}},
+      {"a border-box table holds its padding in the 70",
+       "<div style='height:200px'><div id=a style='display:table;box-sizing:border-box;"
+       "min-height:35%;padding:10px'></div></div>",
+       "a", {0, 0, 20, 70}},
+      {"an absolute table's 35% is of its containing block's 200px",
+       "<div style='position:relative;height:200px'><div><div id=a style='position:absolute;"
+       "display:table;min-height:35%'></div></div></div>",
+       "a", {0, 0, 0, 70}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {
