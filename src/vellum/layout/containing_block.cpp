@@ -77,10 +77,12 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   ContainingBlockContext out;
   out.depth = static_cast<int16_t>(c.depth + 1);
   out.size_mode = 0;
-  out.width = {c.width.value - ch, LengthKind::Auto};
+  // Outlines wider than the context leave no room, not a negative one.
+  const float room = std::max(c.width.value - ch, 0.0f);
+  out.width = {room, LengthKind::Auto};
   out.content_width = {0, LengthKind::Auto};
   out.min_width = {0, LengthKind::None};
-  out.max_width = {c.width.value - ch, LengthKind::None};
+  out.max_width = {room, LengthKind::None};
   out.height = {0, LengthKind::Auto};
   out.min_height = {0, LengthKind::None};
   out.max_height = {0, LengthKind::None};
@@ -90,7 +92,8 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   RenderItemId parent{};
   const bool has_parent = live_parent(id, parent);
   const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
-  const bool flex_parent = pp && is_flex_display(pp->display);
+  // An absolutely positioned child of a flex container is no flex item.
+  const bool flex_parent = pp && is_flex_display(pp->display) && !is_out_of_flow(p.position);
   // A percentage of a containing block whose height depends on its content is auto (for
   // heights and minimum heights) or none (maximum heights); a flex item's containing block is
   // its container's content box, whose height is as definite as for any block, a grid item's

@@ -2,6 +2,7 @@
 // box, their placement against it after the main render of a pass, the z-index order of each
 // containing block's list, the fixed boxes the renderer reads and the paint-time sticky offset.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "vellum/layout/layout.h"
@@ -217,6 +218,18 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
 
 namespace {
 
+// Where an alignment puts a box of `outer` in `room` along one axis: the start, centre or end
+// of the room (the distributed keywords put a lone box as CSS Alignment's fallbacks do:
+// space-between at the start, space-around and space-evenly in the centre).
+enum class StaticAlign : uint8_t { Start, Center, End };
+float static_align_offset(StaticAlign a, float room, float outer) {
+  switch (a) {
+    case StaticAlign::Center: return (room - outer) * 0.5f;
+    case StaticAlign::End: return room - outer;
+    default: return 0;
+  }
+}
+
 // One axis of a positioned box: the offsets, the size and its limits, the margins' auto flags
 // and the box's current used edges.
 struct Axis {
@@ -225,8 +238,10 @@ struct Axis {
   float margin_start, margin_end, pad_border, sizing;  // sizing: pad+border for border-box
   float current_content;
   float static_start;
-  bool replaced;
+  bool replaced;  // or a table: neither is stretched between its insets
   bool horizontal;
+  std::optional<StaticAlign> self;  // justify-self or align-self other than normal and stretch
+  float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
 };
 
 // Clamps a size to max then min (percentages of the containing size) and makes it outer.
@@ -253,7 +268,7 @@ struct AxisResult {
 // block of size cb.
 AxisResult place_axis(Axis a, float cb) {
   const bool start_set = !a.start->is_predefined(), end_set = !a.end->is_predefined();
-  const bool size_set = !a.size->is_predefined();
+  const bool size_set = !a.size->is_predefined() || a.ratio_size >= 0;
   // Offsets and a set size on the 1/64 px grid, cut as the browser's layout units cut them.
   const float start = start_set ? box_edge_length(*a.start, cb) : 0;
   const float end = end_set ? box_edge_length(*a.end, cb) : 0;
@@ -267,7 +282,10 @@ AxisResult place_axis(Axis a, float cb) {
   };
   // An auto size is the content's, within the limits too (their percentages are of the
   // containing block, which the render in flow did not know).
-  const float outer = size_set ? outer_size(a, box_edge_length(*a.size, cb), cb)
+  const float set_size = a.ratio_size >= 0 ? a.ratio_size
+                         : size_set        ? box_edge_length(*a.size, cb)
+                                           : 0;
+  const float outer = size_set ? outer_size(a, set_size, cb)
                                : outer_size(a, a.current_content + a.sizing, cb);
   float content = outer - a.margin_start - a.margin_end - a.pad_border;
   float edge = start;
@@ -287,8 +305,20 @@ AxisResult place_axis(Axis a, float cb) {
   } else if (a.replaced) {
     const float free = cb - start - end - outer;
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
+  } else if (a.self) {
+    // A box aligned in the room its insets leave takes its content's size, at most that
+    // room, then its place there (auto margins take the room first).
+    const float room = cb - start - end;
+    const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
+    if (len_gt(content, most)) content = most;
+    const float box = content + a.margin_start + a.margin_end + a.pad_border;
+    if (autos > 0) {
+      if (len_gt(room - box, 0)) share(room - box);
+    } else {
+      edge += static_align_offset(*a.self, room, box);
+    }
   } else {
-    // The size the insets leave, never below 0.
+    // The size the insets leave, held to max then min, never below 0.
     content = std::max(cb - start - end - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (!a.max_size->is_predefined()) {
       const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
@@ -297,20 +327,10 @@ AxisResult place_axis(Axis a, float cb) {
         content = m;
       }
     }
+    if (!a.min_size->is_predefined())
+      content = len_max(content, std::max(resolve_length(*a.min_size, cb) - a.sizing, 0.0f));
   }
   return {edge, content, a.margin_start, a.margin_end};
-}
-
-// Where a flex container's alignment puts a box of `outer` in `room` along one axis: the
-// start, centre or end of the room (the distributed keywords put a lone box as CSS Alignment's
-// fallbacks do: space-between at the start, space-around and space-evenly in the centre).
-enum class StaticAlign : uint8_t { Start, Center, End };
-float static_align_offset(StaticAlign a, float room, float outer) {
-  switch (a) {
-    case StaticAlign::Center: return (room - outer) * 0.5f;
-    case StaticAlign::End: return room - outer;
-    default: return 0;
-  }
 }
 
 StaticAlign justify_alignment(FlexJustifyContent j, bool reverse) {
@@ -341,6 +361,30 @@ StaticAlign cross_alignment(int32_t align) {
   }
 }
 
+// Whether a cross-axis keyword is flex-relative (flex-start, flex-end and those that fall back
+// to flex-start), so that wrap-reverse flips it.
+bool follows_flex_lines(int32_t align) {
+  switch (static_cast<FlexAlignItems>(align & 0xFF)) {
+    case FlexAlignItems::Center:
+    case FlexAlignItems::Start:
+    case FlexAlignItems::End:
+    case FlexAlignItems::SelfStart:
+    case FlexAlignItems::SelfEnd: return false;
+    default: return true;
+  }
+}
+
+// The alignment a box's own justify-self or align-self gives it between its insets; none for
+// auto, normal and stretch, which stretch it.
+std::optional<StaticAlign> self_alignment(int32_t align) {
+  switch (static_cast<FlexAlignItems>(align & 0xFF)) {
+    case FlexAlignItems::Auto:
+    case FlexAlignItems::Normal:
+    case FlexAlignItems::Stretch: return std::nullopt;
+    default: return cross_alignment(align);
+  }
+}
+
 }  // namespace
 
 void Layout::flex_static_position(RenderItemId box, float outer_width, float outer_height,
@@ -355,7 +399,11 @@ void Layout::flex_static_position(RenderItemId box, float outer_width, float out
   const bool reverse = f.flex_direction == FlexDirection::RowReverse ||
                        f.flex_direction == FlexDirection::ColumnReverse;
   const StaticAlign main = justify_alignment(f.justify_content, reverse);
-  const StaticAlign cross = cross_alignment(p.align_self != 0 ? p.align_self : f.align_items);
+  const int32_t align = p.align_self != 0 ? p.align_self : f.align_items;
+  StaticAlign cross = cross_alignment(align);
+  // Under wrap-reverse the flex-relative keywords start at the container's cross end.
+  if (f.flex_wrap == FlexWrap::WrapReverse && follows_flex_lines(align))
+    cross = cross == StaticAlign::End ? StaticAlign::Start : StaticAlign::End;
   // The static position is the margin box's within the container's content box.
   const float dx = static_align_offset(row ? main : cross, c.pos.width, outer_width);
   const float dy = static_align_offset(row ? cross : main, c.pos.height, outer_height);
@@ -443,6 +491,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
+  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
   Axis vertical{&p.offsets.top,
                 &p.offsets.bottom,
                 &p.height,
@@ -456,8 +505,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                 0,
                 r.pos.height,
                 flow_y + sy,
-                replaced,
-                false};
+                replaced || table,
+                false,
+                replaced || table ? std::nullopt : self_alignment(p.align_self)};
   vertical.sizing = border_box ? vertical.pad_border : 0;
   Axis horizontal{&p.offsets.left,
                   &p.offsets.right,
@@ -472,37 +522,65 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   0,
                   r.pos.width,
                   flow_x + sx,
-                  replaced,
-                  true};
+                  replaced || table,
+                  true,
+                  replaced || table ? std::nullopt : self_alignment(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
+  // An aspect ratio: an auto width comes from a set height, or from the height the insets
+  // give when its own insets would not give it; otherwise an auto height comes from the used
+  // width. The ratio holds between the boxes box-sizing names.
+  const bool ratio = p.aspect_ratio > 0 && !replaced && !table;
+  const bool width_from_height =
+      ratio && p.width.is_predefined() &&
+      (!p.height.is_predefined() ||
+       (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
+        (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())));
+  if (width_from_height) {
+    const AxisResult first = place_axis(vertical, ch);
+    horizontal.ratio_size = std::max((first.content + vertical.sizing) * p.aspect_ratio, 0.0f);
+  }
   AxisResult hx = place_axis(horizontal, cw);
-  // An auto height that the insets do not give comes from the used width through the aspect
-  // ratio; under an auto min-height taller content still makes the box taller.
-  if (p.aspect_ratio > 0 && !replaced && p.height.is_predefined() &&
-      (p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined())) {
+  // A height that the insets gave follows a width its limits changed.
+  const bool height_from_width =
+      ratio && p.height.is_predefined() &&
+      (!width_from_height ||
+       !len_eq(hx.content + horizontal.sizing, horizontal.ratio_size));
+  if (height_from_width) {
+    // Under an auto min-height taller content still makes the box taller.
     const float h = (hx.content + horizontal.sizing) / p.aspect_ratio - vertical.sizing;
-    vertical.current_content = p.min_height.is_predefined()
-                                   ? len_max(h, vertical.current_content)
-                                   : std::max(h, 0.0f);
+    const float content = p.min_height.is_predefined() && !width_from_height
+                              ? len_max(h, vertical.current_content)
+                              : std::max(h, 0.0f);
+    vertical.ratio_size = content + vertical.sizing;
   }
   AxisResult vy = place_axis(vertical, ch);
-  {
-    const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
-    const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
-    if (static_x || static_y) {
-      float ax = 0, ay = 0;
-      flex_static_position(
-          box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
-      grid_static_position(
-          containing, box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-          vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
-      if (static_x) hx.edge += ax;
-      if (static_y) vy.edge += ay;
-    }
-  }
+  const bool static_x = p.offsets.left.is_predefined() && p.offsets.right.is_predefined();
+  const bool static_y = p.offsets.top.is_predefined() && p.offsets.bottom.is_predefined();
+  // The flex container's alignment of the box's static position, on the axes that have one.
+  auto align_static = [&](bool on_x, bool on_y) {
+    if (!on_x && !on_y) return;
+    float ax = 0, ay = 0;
+    flex_static_position(box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+                         vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax,
+                         ay);
+    // A box whose containing block is its grid container: its grid area, an auto line being
+    // the padding edge, aligned by its self-alignment.
+    grid_static_position(containing, box,
+                         hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
+                         vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
+    if (on_x) hx.edge += ax;
+    if (on_y) vy.edge += ay;
+  };
+  align_static(static_x, static_y);
+  // A height neither set, nor given by the insets or the ratio, is its content's: it is no
+  // base for the percentages of the box's children.
+  const bool content_height =
+      p.height.is_predefined() &&
+      (replaced || table || p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined() ||
+       vertical.self) &&
+      !(p.aspect_ratio > 0 && !replaced);
   // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);
@@ -525,7 +603,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     const auto [ox, oy] = margin_origin(box);
     ContainingBlockContext k;
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
-    if (replaced || display(e) == StyleDisplay::Table) {
+    if (replaced || table) {
       const float outer = margin_box_width(box);
       k.width = k.content_width = {outer, LengthKind::Auto};
       k.height = {ch, LengthKind::Auto};
@@ -533,13 +611,27 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const RenderItem& q = it(box);
       const float bw = border_box ? horizontal.pad_border : 0;
       const float bh = border_box ? vertical.pad_border : 0;
-      k.size_mode = kExactWidth | kExactHeight;
+      k.size_mode = content_height ? kExactWidth : kExactWidth | kExactHeight;
       k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
-      k.height = {q.pos.height + bh, LengthKind::Absolute};
+      k.height = content_height ? TypedLength{ch, LengthKind::Auto}
+                                : TypedLength{q.pos.height + bh, LengthKind::Absolute};
     }
     render(box, k, nullptr, ox, oy, true);
-    it(box).pos = placed;
-    it(box).margins = margins;
+    Position at = placed;
+    Edges kept_margins = margins;
+    // Content laid out at a new width may be of a new height: the vertical axis is solved
+    // again with it.
+    if (content_height && !replaced && !table && !len_eq(it(box).pos.height, placed.height)) {
+      vertical.current_content = it(box).pos.height;
+      vy = place_axis(vertical, ch);
+      align_static(false, static_y);
+      kept_margins.top = vy.margin_start;
+      kept_margins.bottom = vy.margin_end;
+      at.y = vy.edge + vy.margin_start + it(box).borders.top + padding.top - (fixed ? 0 : sy);
+      at.height = finite_or_zero(vy.content);
+    }
+    it(box).pos = at;
+    it(box).margins = kept_margins;
     it(box).padding = padding;
   }
   // 10. A fixed box's redraw box is noted.

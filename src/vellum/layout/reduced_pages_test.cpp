@@ -547,6 +547,239 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A percentage width, which the container's width resolves, asks of a container sized by its
+// content what an auto width asks: its content's widths.
+TEST(ReducedPages, PercentWidthsContributeTheirContent) {
+  const Case cases[] = {
+      {"an absolute box in an inline grid around a 95% child of a 345px child is 345 wide",
+       "<div style='display:inline-grid;vertical-align:top'><div id=a style='position:absolute'>"
+       "<div style='width:95%'><div style='width:345px'></div></div></div></div>",
+       "a", {0, 0, 345, 0}},
+      {"a 55% child does not widen the 2.5 a 5px height gives through 1/2",
+       "<div id=a style='height:5px;aspect-ratio:1/2'><div style='width:55%'></div></div>",
+       "a", {0, 0, 2.5f, 5}},
+      {"a scrolling 90% child still asks for its 185px content, held at max-width 180",
+       "<div style='height:100px'><div id=a style='display:inline-block;height:40%;"
+       "aspect-ratio:3/4;max-width:180px;vertical-align:top'><div style='width:90%;"
+       "overflow:scroll'><div style='width:185px'></div></div></div></div>",
+       "a", {0, 0, 180, 40}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An absolute box between two insets: its min size holds, a table keeps its content's size, an
+// own align-self other than normal or stretch sizes it to its content and aligns it in the room
+// the insets leave; a static position in a wrap-reverse flex container starts at its cross end;
+// a height from content is no base for its children's percentages. Containing block: 400 x 200.
+TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
+  const char* relative = "<div style='position:relative;width:400px;height:200px'>";
+  struct Row {
+    const char* name;
+    const char* markup;
+    Position browser;
+  };
+  const Row rows[] = {
+      {"min-height 50% holds over the 20% the insets leave",
+       "<div id=a style='position:absolute;min-height:50%;top:10%;bottom:70%'></div>",
+       {0, 20, 0, 100}},
+      {"min-width 75% holds over max-width and the insets",
+       "<div id=a style='position:absolute;min-width:75%;max-width:100px;left:-16px;right:2px'>"
+       "</div>",
+       {-16, 0, 300, 0}},
+      {"a table is not stretched between top and bottom",
+       "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>",
+       {0, -4, 0, 0}},
+      {"align-self flex-end puts an empty box at the bottom inset",
+       "<div style='display:flex'><div id=a style='position:absolute;top:50px;bottom:24px;"
+       "align-self:flex-end'></div></div>",
+       {0, 176, 0, 0}},
+      {"align-self center centres a 20px box between the insets",
+       "<div id=a style='position:absolute;top:20px;bottom:20px;align-self:center'>"
+       "<div style='height:20px'></div></div>",
+       {0, 90, 0, 20}},
+      {"wrap-reverse puts the static position at the cross end, past a -33px margin",
+       "<div style='display:flex;flex-wrap:wrap-reverse'><div id=a style='position:absolute;"
+       "margin:0 0 -33px 4px'></div></div>",
+       {4, 33, 0, 0}},
+      {"max-height 45% of a content height is none",
+       "<div style='position:absolute;left:50%;right:25%'><div id=a style='height:143px;"
+       "max-height:45%'></div></div>",
+       {200, 0, 100, 143}},
+  };
+  for (const Row& r : rows) {
+    LayoutPage p;
+    p.load(std::string(relative) + r.markup + "</div>");
+    p.layout(800);
+    const Position got = border_box(p, "a");
+    EXPECT_NEAR(got.x, r.browser.x, 0.5f) << r.name;
+    EXPECT_NEAR(got.y, r.browser.y, 0.5f) << r.name;
+    EXPECT_NEAR(got.width, r.browser.width, 0.5f) << r.name;
+    EXPECT_NEAR(got.height, r.browser.height, 0.5f) << r.name;
+  }
+}
+
+// A block whose set height gives its width through its aspect ratio asks that width of a
+// container sized by its content; the height the ratio gives a width is exceeded by taller
+// content only under an auto min-height and an auto height of a box that is no scroll
+// container.
+TEST(ReducedPages, AspectRatioSizesAndContent) {
+  const Case cases[] = {
+      {"an absolute box around a 103px block of ratio 3/4 is 77.25 wide",
+       "<div id=a style='position:absolute'><div style='height:103px;aspect-ratio:3/4'></div>"
+       "</div>",
+       "a", {0, 0, 77.25f, 103}},
+      {"a flex item around an 83px block of ratio 1/2 is 41.5 wide",
+       "<div style='display:flex'><div id=a><div style='height:83px;aspect-ratio:1/2'></div>"
+       "</div></div>",
+       "a", {0, 0, 41.5f, 83}},
+      {"an inline block around a 43px block of ratio 16/9 is 76.438 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='height:43px;"
+       "aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 76.438f, 43}},
+      {"a table cell around a 133px block of ratio 2 is 266 wide",
+       "<div id=a style='display:table-cell'><div style='height:133px;aspect-ratio:2/1'></div>"
+       "</div>",
+       "a", {0, 0, 266, 133}},
+      {"a child's min-height 113 exceeds the 106.667 a 160px width gives through 1.5",
+       "<div style='width:160px'><div id=a style='aspect-ratio:1.5'><div style='min-height:113px'>"
+       "</div></div></div>",
+       "a", {0, 0, 160, 113}},
+      {"a child's 13px padding exceeds the 4.094 of a 5% width through 2",
+       "<div style='width:164px'><div id=a style='width:5%;aspect-ratio:2/1'>"
+       "<div style='padding-top:13px'></div></div></div>",
+       "a", {0, 0, 8.188f, 13}},
+      {"a scroll container keeps the ratio's 81.75 under a 125px inline block",
+       "<div style='width:109px'><div id=a style='box-sizing:border-box;padding:10px;"
+       "aspect-ratio:4/3;overflow:auto'><div style='display:inline-block;vertical-align:top;"
+       "height:125px'></div></div></div>",
+       "a", {0, 0, 109, 81.75f}},
+      {"overflow hidden keeps the ratio's 50 under a 125px inline block",
+       "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:hidden'>"
+       "<div style='display:inline-block;vertical-align:top;height:125px'></div></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"a height of 60% of an indefinite height keeps the ratio's 50 under a 177px child",
+       "<div id=a style='width:100px;height:60%;aspect-ratio:2'><div style='height:177px'>"
+       "</div></div>",
+       "a", {0, 0, 100, 50}},
+      {"so does a calc() height with a percentage",
+       "<div id=a style='width:100px;height:calc(10% + 1px);aspect-ratio:2'>"
+       "<div style='height:177px'></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"overflow clip lets the 125px child exceed the ratio's 50",
+       "<div style='width:100px'><div id=a style='aspect-ratio:2/1;overflow:clip'>"
+       "<div style='height:125px'></div></div></div>",
+       "a", {0, 0, 100, 125}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An absolute box's aspect ratio (containing block 400 x 200): an auto width comes from a set
+// height even between two insets, or from the height that top and bottom give when left or
+// right is auto; with all four insets the width is theirs and the height the ratio's, and a
+// width held by its limits gives an inset height through the ratio again.
+TEST(ReducedPages, AbsoluteAspectRatio) {
+  const char* relative = "<div style='position:relative;width:400px;height:200px'>";
+  const Case cases[] = {
+      {"a 50px height between left and right gives width 100",
+       "<div id=a style='position:absolute;height:50px;left:10px;right:10px;aspect-ratio:2'>"
+       "</div>",
+       "a", {10, 0, 100, 50}},
+      {"top and bottom give 100, and the ratio 200",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;left:10px;aspect-ratio:2'></div>",
+       "a", {10, 10, 200, 100}},
+      {"four insets give width 380, and the ratio height 190",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;left:10px;right:10px;"
+       "aspect-ratio:2'></div>",
+       "a", {10, 10, 380, 190}},
+      {"max-width 150 holds the 200 the insets' height gives, and the height follows",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:2;"
+       "box-sizing:border-box;padding:5px;max-width:150px'></div>",
+       "a", {0, 10, 150, 75}},
+  };
+  for (const Case& c : cases) {
+    Case wrapped = c;
+    const std::string markup = std::string(relative) + c.markup + "</div>";
+    wrapped.markup = markup.c_str();
+    expect_boxes(&wrapped, &wrapped + 1);
+  }
+}
+
+// The percentage margins a box's children raise through its edges are of its used width: a
+// max-width that narrows the box takes back what they gave at the wider width.
+TEST(ReducedPages, MarginsThroughANarrowedBoxAreOfItsWidth) {
+  const Case cases[] = {
+      {"an empty child's 5% and 10px collapse to 10 through a 104px max-width",
+       "<div style='display:flow-root'><div id=a style='max-width:104px'>"
+       "<div style='margin:5% 8px 10px 0'><div></div></div></div></div>",
+       "a", {0, 10, 104, 0}},
+      {"the 20% bottom margin below a 100px max-width is 20",
+       "<div style='display:flow-root'><div style='max-width:100px'><div style='margin:10% 0 20%;"
+       "height:10px'></div></div><div id=a style='height:5px'></div></div>",
+       "a", {0, 40, 800, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Margins, padding and borders wider than a box's room leave its children a width of 0, not a
+// negative one that their percentages would take.
+TEST(ReducedPages, OutlinesWiderThanTheRoomLeaveNone) {
+  const Case cases[] = {
+      {"5% padding inside a box of no room is 0",
+       "<div style='box-sizing:border-box;max-width:53px;padding:10px'><div style='margin:16px;"
+       "padding:14px 19px 9px 0;border:3px solid'><div style='padding:7px 0 0 5%'>"
+       "<div id=a></div></div></div></div>",
+       "a", {29, 50, 0, 0}},
+      {"10% padding under 30px of margins in 20px is 0",
+       "<div style='width:20px'><div style='margin:0 15px'><div id=a style='padding-left:10%;"
+       "height:5px'></div></div></div>",
+       "a", {15, 0, 0, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An absolutely positioned child of a flex container is no flex item: its flex-basis sizes
+// nothing. One whose containing block is the grid container it sits in, placed on auto lines,
+// has that container's padding box as its area: its static position is the padding box's start.
+TEST(ReducedPages, AbsoluteChildrenOfFlexAndGridContainers) {
+  const Case cases[] = {
+      {"flex-basis 84px leaves a row child as wide as its content's 24px margin",
+       "<div style='display:flex'><div id=a style='position:absolute;flex-basis:84px'>"
+       "<div style='margin:0 0 23px 24px'></div></div></div>",
+       "a", {0, 0, 24, 23}},
+      {"a grid's padding does not move its auto-placed absolute child",
+       "<div style='display:grid;padding:5px 0 0 13px;position:relative'>"
+       "<div id=a style='position:absolute'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"nor one that spans two auto lines",
+       "<div style='display:grid;padding:5px 0 0 13px;position:relative'>"
+       "<div id=a style='position:absolute;grid-column:span 2'></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table's percentage min-height is of its containing block's height: none when that height
+// depends on the content, and of an absolute table's containing block.
+TEST(ReducedPages, TableMinHeightPercentages) {
+  const Case cases[] = {
+      {"35% of an auto height is none",
+       "<div id=a style='display:table;min-height:35%'></div>",
+       "a", {0, 0, 0, 0}},
+      {"35% of 200px is 70",
+       "<div style='height:200px'><div id=a style='display:table;min-height:35%'></div></div>",
+       "a", {0, 0, 0, 70}},
+      {"a border-box table holds its padding in the 70",
+       "<div style='height:200px'><div id=a style='display:table;box-sizing:border-box;"
+       "min-height:35%;padding:10px'></div></div>",
+       "a", {0, 0, 20, 70}},
+      {"an absolute table's 35% is of its containing block's 200px",
+       "<div style='position:relative;height:200px'><div><div id=a style='position:absolute;"
+       "display:table;min-height:35%'></div></div></div>",
+       "a", {0, 0, 0, 70}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // A height of 0% of a definite height is a height of 0, not an auto one.
 TEST(ReducedPages, ZeroPercentHeightIsZero) {
   const Case cases[] = {

@@ -84,8 +84,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     return w;
   };
   // The ratio's height is definite: the children's percentages of height take it. Only an
-  // auto min-height lets taller content exceed it; any other min-height makes it the height.
+  // auto min-height of a box that does not scroll and whose height is auto (not a percentage
+  // of an indefinite height, which behaves as auto otherwise) lets taller content exceed it;
+  // any other min-height, or a scroll container, makes it the height.
+  const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   float ratio_height = -1;
+  bool content_exceeds_ratio = false;
   if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
@@ -93,8 +97,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
     ratio_height = h;
-    const bool auto_min = p.min_height.is_predefined();
-    if (auto_min) s.min_height = {h, LengthKind::Absolute};
+    content_exceeds_ratio = p.min_height.is_predefined() && !scrolls && p.height.is_predefined();
+    if (content_exceeds_ratio) s.min_height = {h, LengthKind::Absolute};
     else s.height = {h + pv, LengthKind::Absolute};
   }
   const bool size_contained = (p.contain & 0x01u) != 0;
@@ -112,6 +116,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
       doc.el(e).parts->anonymous)
     inner.height = context.height;
+  if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
   // A table cell's set height (a minimum: its row may make it taller) is what its content's
   // percentages resolve against.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -120,6 +125,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     inner.height = {std::max(units().to_pixels(p.height, p.font_metrics, 0) -
                                  box_sizing_height(id), 0.0f),
                     LengthKind::Absolute};
+  // The margins the content may raise through the box's edges: a render at another width
+  // starts again from them.
+  const Edges own_margins = it(id).margins;
+  const float own_top_negative = it(id).top_negative;
+  const float own_bottom_negative = it(id).bottom_negative;
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   // A form control without generated parts has its intrinsic content size.
@@ -128,7 +138,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (control && control->width >= 0) content = {control->width, control->width};
   if (control && control->height >= 0) it(id).pos.height = control->height;
   float content_width = content.preferred;
-  const float content_min = content.minimum;
+  float content_min = content.minimum;
   // 4. An empty list item with a marker is one line tall.
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
       (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
@@ -136,7 +146,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   bool rerender = false;
   float width;
   if (context.size_mode & kContentSize) {
-    // 5. Width, when sizing to content.
+    // 5. Width, when sizing to content: the content's, or the width a set height gives through
+    // the aspect ratio (under an auto min-width, at least the content's minimum).
+    if (ratio_width >= 0) {
+      content_width = content_min =
+          p.min_width.is_predefined() && !scrolls ? len_max(ratio_width, content_min) : ratio_width;
+    }
     width = content_width;
     if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
@@ -149,7 +164,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     } else if (ratio_width >= 0 && has_parent) {
       // Under an auto min-width a box that does not scroll is at least as wide as its content's
       // minimum.
-      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       const float target = p.min_width.is_predefined() && !scrolls
                                ? len_max(ratio_width, content_min)
                                : ratio_width;
@@ -157,6 +171,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
         width = target;
         rerender = true;
       }
+      // The width the ratio gives is what the box asks of its container.
+      content_width = content_min = target;
     } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
       const int32_t kw = p.width.predef();
       // fit-content: the available width, at most the preferred and at least the minimum.
@@ -193,9 +209,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
     ContainingBlockContext s2 = inner;
-    s2.size_mode = 0;
+    s2.size_mode = inner.size_mode & kContentHeight;
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
+    {
+      RenderItem& r = it(id);
+      r.margins.top = own_margins.top;
+      r.margins.bottom = own_margins.bottom;
+      r.top_negative = own_top_negative;
+      r.bottom_negative = own_bottom_negative;
+    }
     render_box_content(id, s2, fmt, true, x, y);
     it(id).pos.width = width;
   }
@@ -266,6 +289,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   Widths out;
   out.preferred = content_width + offsets;
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+  // A percentage width, which the container's width would resolve, contributes as an auto
+  // width does.
+  const bool percent_width = !p.width.is_predefined() &&
+                             (p.width.units() == CssUnits::Percentage ||
+                              p.width.units() == CssUnits::Calc);
   // A flex or grid item (and a flex container) that clips its content has no automatic
   // minimum from it; any other such box is still as wide as its content's minimum when sized
   // to fit.
@@ -275,7 +303,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
         (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
        it(id).kind == RenderItemKind::Flex))
     out.minimum = offsets;
-  else if (auto_width) out.minimum = content_min + offsets;
+  else if (auto_width || percent_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
   // A border-box aspect ratio of an auto height gives the box at least the width of its
   // vertical padding and borders through the ratio.
@@ -491,6 +519,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   }
   // 3. Height: the set one, except for a table cell, whose content gives its height.
   if (!context.height.is(LengthKind::Auto) && len_gt(context.height.value, 0) &&
+      !(context.size_mode & kContentHeight) &&
       css(it(id).element).display != StyleDisplay::TableCell) {
     it(id).pos.height = context.height.value;
   } else {

@@ -71,6 +71,9 @@ inline constexpr uint32_t kNoWidthLimits = 8;
 // The caller has resolved the box's margins, padding and borders against its containing block
 // (a grid area wider than the width it imposes); the render keeps them.
 inline constexpr uint32_t kOutlinesResolved = 16;
+// The height is a base for the children's percentages only: the content still sizes the box (the
+// height an aspect ratio gives, which taller content exceeds).
+inline constexpr uint32_t kContentHeight = 32;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {

@@ -618,15 +618,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
-  // 12. The minimum height.
+  // 12. The minimum height (a percentage of a height that depends on the content is none),
+  // less the borders and padding of a border-box table, as the set height.
   float m = 0;
-  if (!p.min_height.is_predefined()) {
-    if (p.min_height.units() == CssUnits::Percentage)
-      m = clamp_px(finite_or_zero(containing.height.value * p.min_height.val() / 100));
-    else m = length_value(p.min_height);
-    // Less the borders and padding of a border-box table, as the set height.
-    m = std::max(m - box_sizing_height(id), 0.0f);
-  }
+  if (!p.min_height.is_predefined() && !self.min_height.is(LengthKind::None))
+    m = finite_or_zero(self.min_height.value);
   const float row_target = (len_gt(m, b) ? m : b) - v;
   // The same widths in the same columns: the cells' renders would be cache hits that leave
   // them where they are, and the rows as high as they are.
