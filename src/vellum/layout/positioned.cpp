@@ -443,6 +443,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
+  // A table is as large as its content between insets, as a replaced box is.
+  const bool content_sized = replaced || display(e) == StyleDisplay::Table;
   Axis vertical{&p.offsets.top,
                 &p.offsets.bottom,
                 &p.height,
@@ -456,7 +458,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                 0,
                 r.pos.height,
                 flow_y + sy,
-                replaced,
+                content_sized,
                 false};
   vertical.sizing = border_box ? vertical.pad_border : 0;
   Axis horizontal{&p.offsets.left,
@@ -472,7 +474,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   0,
                   r.pos.width,
                   flow_x + sx,
-                  replaced,
+                  content_sized,
                   true};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex

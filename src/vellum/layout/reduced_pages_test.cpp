@@ -229,6 +229,111 @@ TEST(ReducedPages, TablesWithoutCells) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table's percentages and its aspect ratio: a percentage min-height of a height that depends
+// on the content is none; laid out again at its columns' width, its percentage limits and
+// margins stay those of its container's content box; an aspect ratio gives an auto height
+// from the used width, an auto width from a set height, and with neither set makes the
+// padding and borders across the ratio its least width.
+TEST(ReducedPages, TablePercentagesAndAspectRatio) {
+  const Case cases[] = {
+      {"a min-height 35% of an auto-height body is none",
+       "<div id=a style='display:table;min-height:35%'><div style='display:table-row'></div>"
+       "</div>",
+       "a", {0, 0, 0, 0}},
+      {"a min-width 76% stays of the container once the table is narrowed",
+       "<div><div id=a style='display:table;min-width:76%'></div></div>", "a",
+       {0, 0, 608, 0}},
+      {"a margin-left 10% is of a border-box container's content box",
+       "<div style='box-sizing:border-box;width:375px;padding:5px'><div id=a "
+       "style='display:table;margin-left:10%'></div></div>",
+       "a", {41.5f, 5, 0, 0}},
+      {"a set width gives the height",
+       "<div id=a style='display:table;width:142px;aspect-ratio:1.5'></div>", "a",
+       {0, 0, 142, 94.656f}},
+      {"the content's width gives the height",
+       "<div id=a style='display:table;aspect-ratio:16/9'><div style='width:254px'></div></div>",
+       "a", {0, 0, 254, 142.875f}},
+      {"a set height gives the width",
+       "<div id=a style='display:table;height:127px;aspect-ratio:3/4'></div>", "a",
+       {0, 0, 95.25f, 127}},
+      {"border-box padding across the ratio is the least width",
+       "<div id=a style='display:table;box-sizing:border-box;padding:0 0 14px 3px;"
+       "aspect-ratio:1/1'></div>",
+       "a", {0, 0, 14, 14}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table without cells or rows: rows without cells share what the spacing around and between
+// them leaves of the table's height (though no spacing stands between them), and a table
+// without rows asks its container for the spacing at its two sides and is at least as wide as
+// it, though an auto width in flow leaves it out.
+TEST(ReducedPages, TablesWithoutRowsKeepTheirSpacing) {
+  const Case cases[] = {
+      {"a shrink-to-fit container takes in the spacing",
+       "<div style='display:grid;justify-items:start'><div id=a><div style='display:table;"
+       "border-spacing:7px'></div></div></div>",
+       "a", {0, 0, 14, 0}},
+      {"a set width narrower than the spacing",
+       "<div id=a style='display:table;width:8px;border-spacing:9px'></div>", "a",
+       {0, 0, 18, 0}},
+      {"out of flow, the spacing is the width",
+       "<div id=a style='display:table;position:absolute;border-spacing:5px'></div>", "a",
+       {0, 0, 10, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+TEST(ReducedPages, RowsWithoutCellsShareTheHeightLessTheSpacing) {
+  LayoutPage p;
+  p.load("<div style='display:table;height:196px;border-spacing:8px 6px'><div "
+         "style='display:table-row'></div><div id=a style='display:table-row'></div></div>");
+  p.layout(800);
+  // A row's rectangle, from the table's content origin: the browser's is 89 px from 89.
+  const std::vector<Position>& boxes = p.item("a").boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].y, 89, 0.5f);
+  EXPECT_NEAR(boxes[0].height, 89, 0.5f);
+}
+
+// A table between the insets of its containing block is as tall as its content.
+TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {
+  const Case cases[] = {
+      {"top and bottom insets leave the height auto",
+       "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>", "a",
+       {0, -4, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table as a flex or grid item: its percentage margins are of the container (a grid's of the
+// area, which the grid resolves), a stretched fixed-layout table keeps its max-width, and sized
+// to its content it answers its columns' widths rather than its own width or percentage.
+TEST(ReducedPages, TablesAsFlexAndGridItems) {
+  const Case cases[] = {
+      {"margin 6% of a flex item table is of the container",
+       "<div id=a style='display:flex'><div style='display:table;margin:6%'></div></div>", "a",
+       {0, 0, 800, 96}},
+      {"margin-top 5% of a grid item table is of the area",
+       "<div style='display:grid'><div id=a style='display:table;margin:5% 0 0 16px'></div>"
+       "</div>",
+       "a", {16, 40, 784, 0}},
+      {"a stretched fixed-layout table keeps its max-width",
+       "<div style='display:grid'><div id=a style='display:table;max-width:160px;"
+       "table-layout:fixed'><div></div></div></div>",
+       "a", {0, 0, 160, 0}},
+      {"an empty table with a set width shrinks as a flex item",
+       "<div style='display:flex'><div style='width:60%'></div><div style='width:344px'></div>"
+       "<div id=a style='display:table;width:263px'></div></div>",
+       "a", {606.44f, 0, 193.56f, 0}},
+      {"a table's percentage width asks nothing of a shrink-to-fit flex container",
+       "<div style='display:grid;justify-items:start'><div id=a style='display:flex;"
+       "flex-wrap:wrap'><div style='display:table;width:85%'></div></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // An inline block's percentages are of its container's content box, also when the container's
 // padding lies inside its set width.
 TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {

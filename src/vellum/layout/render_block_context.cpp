@@ -137,7 +137,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
-    const OutlineBase kept = std::exchange(outline_base_, {child, context.width.value, true});
+    const OutlineBase kept = std::exchange(outline_base_, {child, inner.width.value, true});
     w = render_again(narrowed(context, w.preferred), 0);
     outline_base_ = kept;
   }

@@ -482,9 +482,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const uint64_t sized_before = sized_only_;
   // 1. The context of the table's content (its percentage margins and padding are of the
   // width it was first laid out in when it is laid out again shrunk to its columns).
-  const float base = outline_base(id, containing.width.value);
-  calc_outlines(id, base);
-  {
+  const float base = outline_base(id, containing.outline_width());
+  // A grid resolves its items' percentage margins and padding against their areas.
+  if (!(containing.size_mode & kOutlinesResolved)) {
+    calc_outlines(id, base);
     RenderItem& r = it(id);
     r.margins.top = box_edge_length(p.margins.top, base);
     r.margins.bottom = box_edge_length(p.margins.bottom, base);
@@ -497,11 +498,41 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // 2. Collapsed borders: the cells' and the table's used borders (the table's padding gone).
   if (collapse) table_collapse_borders(id, g);
   else table_separate_borders(id, g);
-  const ContainingBlockContext self = calculate_containing_block_context(id, containing);
+  ContainingBlockContext self = calculate_containing_block_context(id, containing);
+  // Laid out again at its columns' width, the table's percentage limits stay those of the
+  // width it was first laid out in, as its margins and padding do.
+  if (!same_bits(base, containing.width.value)) {
+    ContainingBlockContext first = containing;
+    first.width.value = base;
+    const ContainingBlockContext wide = calculate_containing_block_context(id, first);
+    if (p.min_width.units() == CssUnits::Percentage || p.min_width.units() == CssUnits::Calc)
+      self.min_width = wide.min_width;
+    if (p.max_width.units() == CssUnits::Percentage || p.max_width.units() == CssUnits::Calc)
+      self.max_width = wide.max_width;
+  }
+  // An aspect ratio between the sizes of the box that box-sizing names: a definite height gives
+  // an auto width, which then sizes the table as a set width would; with neither set, the
+  // padding and borders across the ratio are the least width (the ratio's automatic minimum).
+  const bool ratio = p.aspect_ratio > 0 && std::isfinite(p.aspect_ratio);
+  if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
+    const float bw = box_sizing_width(id);
+    if (!self.height.is(LengthKind::Auto)) {
+      const float w = clamp_px(self.height.value * p.aspect_ratio);
+      self.width = {w, LengthKind::Absolute};
+      self.content_width = {std::max(w - bw, 0.0f), LengthKind::Absolute};
+    } else if (p.min_width.is_predefined()) {
+      const float w = std::max(clamp_px(box_sizing_height(id) * p.aspect_ratio) - bw, 0.0f);
+      if (len_gt(w, 0) && (self.min_width.is(LengthKind::None) || len_gt(w, self.min_width.value)))
+        self.min_width = {w, LengthKind::Absolute};
+    }
+  }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
-  // none in a table without columns, as browsers drop it).
+  // none in a table without columns, as browsers drop it). A table without rows still asks
+  // for the spacing at its two sides: its least width, and what it asks of its container,
+  // though an auto width leaves it out.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
+  const float empty_spacing = cols == 0 && rows == 0 ? 2 * sx : 0;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -572,18 +603,28 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                                                 tr.padding.left + tr.padding.right));
   }
   float min_table = 0, max_table = 0, table_width;
-  if (fixed) table_width = g.calc_fixed_table_width(avail);
+  if (fixed) {
+    // The set width held to the maximum and then the minimum width, as a block's.
+    float held_width = avail;
+    if (!self.max_width.is(LengthKind::None))
+      held_width = std::min(held_width, self.max_width.value - h);
+    if (!self.min_width.is(LengthKind::None))
+      held_width = std::max(held_width, self.min_width.value - h);
+    table_width = g.calc_fixed_table_width(std::max(held_width, 0.0f));
+  }
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
   // A table without columns keeps a set width, held to its maximum and then its minimum width;
   // its minimum width is also what it asks of its container.
   if (cols == 0) {
-    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
+    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, empty_spacing);
     if (!self.max_width.is(LengthKind::None))
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
+    min_table = std::max(min_table, empty_spacing);
+    max_table = std::max(max_table, empty_spacing);
   }
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
@@ -618,15 +659,19 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
-  // 12. The minimum height.
-  float m = 0;
-  if (!p.min_height.is_predefined()) {
-    if (p.min_height.units() == CssUnits::Percentage)
-      m = clamp_px(finite_or_zero(containing.height.value * p.min_height.val() / 100));
-    else m = length_value(p.min_height);
-    // Less the borders and padding of a border-box table, as the set height.
-    m = std::max(m - box_sizing_height(id), 0.0f);
+  // An auto height with an aspect ratio: the used width across the ratio, which taller rows
+  // exceed.
+  if (ratio && self.height.is(LengthKind::Auto)) {
+    const float bh = box_sizing_height(id);
+    const float rh = layout_unit(clamp_px((wt + box_sizing_width(id)) / p.aspect_ratio)) - bh;
+    if (len_gt(rh, b)) b = rh;
   }
+  // 12. The minimum height.
+  // A percentage of a height that depends on the content is none, as for any box; the
+  // context holds it less the borders and padding of a border-box table, as the set height.
+  const float m = self.min_height.is(LengthKind::None)
+                      ? 0.0f
+                      : clamp_px(finite_or_zero(self.min_height.value));
   const float row_target = (len_gt(m, b) ? m : b) - v;
   // The same widths in the same columns: the cells' renders would be cache hits that leave
   // them where they are, and the rows as high as they are.
@@ -642,10 +687,15 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (table_render_cells(g, self, fmt)) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
-    // Rows without columns have no spacing between them.
+    // Rows without columns have no spacing between them, yet the height they share is what
+    // the spacing around and between them leaves of the table's.
     const float row_sy = cols == 0 ? 0 : sy;
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * row_sy;
-    g.calc_rows_height(row_target, row_target + inner, row_sy);
+    const float shared =
+        cols == 0 && rows > 0
+            ? std::max(row_target - static_cast<float>(static_cast<int64_t>(rows) + 1) * sy, 0.0f)
+            : row_target;
+    g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
@@ -728,15 +778,19 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   RenderItem& r = it(id);
   r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
   r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
-  r.pos.width = wt;
+  // Out of flow, a table without rows is as wide as it asks to be.
+  const bool out_of_flow =
+      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  r.pos.width = out_of_flow ? std::max(wt, empty_spacing) : wt;
   r.pos.height = t + k + yb;
-  // 18. The widths: the table width, held to the maximum unless the width is absolute (an
-  // exact width imposed while sizing to content leaves a table without a width of its own
-  // at its content's width, as a block).
+  // 18. The widths: the table width, held to the maximum unless the width is absolute (sized
+  // to its content, the table answers its content's width as a block does, whatever width
+  // it has or is imposed).
   float w = wt;
-  const bool content_sized = (containing.size_mode & kContentSize) && p.width.is_predefined();
+  const bool content_sized = (containing.size_mode & kContentSize) != 0;
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
+  w = std::max(w, empty_spacing);
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
