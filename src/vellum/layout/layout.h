@@ -566,8 +566,9 @@ class Layout {
   std::vector<float> table_widths_made(const TableGrid& grid);
   std::vector<float> table_places_made(const TableGrid& grid);
   bool table_offsets_settled(const TableGrid& grid);
+  // `content_width`: the table's content width, which the cells' percentage padding is of.
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
-                          FormattingContext* fmt);
+                          FormattingContext* fmt, float content_width);
   // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
   void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);

@@ -334,6 +334,53 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A cell's percentage padding is of the table's content width and counts as 0 in the widths
+// of its column (the table's width is what they make).
+TEST(ReducedPages, CellPercentPaddingIsOfTheTable) {
+  const Case cases[] = {
+      {"padding-top 10% of a 308 px table",
+       "<div><div id=a style='display:table-cell;padding:10% 0 0 4px'><div style='height:177px'>"
+       "</div></div><div style='display:table-cell;width:304px'></div></div>",
+       "a", {0, 0, 4, 207.797f}},
+      {"padding 11% of an empty table is 0",
+       "<div><div id=a style='display:table-cell;padding:11%'></div></div>", "a", {0, 0, 0, 0}},
+      {"the table's content box holds its spacing, not its padding",
+       "<div style='display:table;border-spacing:5px;padding:10px;border:3px solid'><div id=a "
+       "style='display:table-cell;padding:10% 0 0 4px'><div style='height:20px'></div></div>"
+       "<div style='display:table-cell;width:300px'></div></div>",
+       "a", {18, 18, 4, 51.891f}},
+      {"columns share the table's width as if the padding were 0",
+       "<div style='display:table;width:500px;border-spacing:0'><div id=a "
+       "style='display:table-cell;padding-left:10%'><div style='width:100px;height:10px'></div>"
+       "</div><div style='display:table-cell'><div style='width:100px;height:10px'></div></div>"
+       "</div>",
+       "a", {0, 0, 250, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A column is a percentage one when any of its cells has a percentage width (the largest
+// wins; a cell's own length still asks for its width), a percentage max-width holds a cell's
+// percentage, and consecutive rows and cells outside a table make one anonymous table.
+TEST(ReducedPages, PercentageColumns) {
+  const Case cases[] = {
+      {"a later 80% cell makes the column a percentage one",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:293px'></div></div><div style='display:table-cell;"
+       "width:80%'></div></div>",
+       "a", {0, 0, 366.25f, 0}},
+      {"max-width 39% holds width 90%",
+       "<div style='border:10px solid'><div id=a style='display:table-cell;width:90%;"
+       "max-width:39%;padding-bottom:5%'><div style='width:73px'></div></div></div>",
+       "a", {10, 10, 187.172f, 9.344f}},
+      {"a row and a cell beside it share one table",
+       "<div style='display:table-row'><div style='display:table-cell;width:61px'></div></div>"
+       "<div id=a style='display:table-cell;width:5%'></div>",
+       "a", {0, 0, 800, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // An inline block's percentages are of its container's content box, also when the container's
 // padding lies inside its set width.
 TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {

@@ -351,8 +351,23 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       TableColumn& col = g.columns[c];
-      const CssLength& declared = css(it(*cell.cell_box).element).specified_width;
-      if (cell.colspan < 2 && !declared.is_predefined() && !col.css_width) col.css_width = declared;
+      const CssProperties& cp = css(it(*cell.cell_box).element);
+      // A percentage width is held to a smaller percentage max-width.
+      const bool percent = cp.specified_width.units() == CssUnits::Percentage &&
+                           !cp.specified_width.is_predefined();
+      const bool held = percent && !cp.max_width.is_predefined() &&
+                        cp.max_width.units() == CssUnits::Percentage &&
+                        cp.max_width.val() < cp.specified_width.val();
+      const CssLength& declared = held ? cp.max_width : cp.specified_width;
+      if (cell.colspan >= 2 || declared.is_predefined()) continue;
+      // The first width sets the column's kind; a percentage overrides a length, a larger
+      // percentage a smaller one.
+      if (!col.css_width) {
+        col.css_width = declared;
+      } else if (percent && !col.width_of_column_element) {
+        const bool col_percent = col.css_width->units() == CssUnits::Percentage;
+        if (!col_percent || declared.val() > col.css_width->val()) col.css_width = declared;
+      }
     }
   // 7. Cells of one column take its width.
   for (int32_t c = 0; c < g.cols_count; ++c) {
@@ -684,7 +699,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
-    if (table_render_cells(g, self, fmt)) table_spread_row_spans(g, sy);
+    if (table_render_cells(g, self, fmt, wt)) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
     // Rows without columns have no spacing between them, yet the height they share is what
@@ -808,9 +823,12 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     return r.margins.left + r.margins.right + r.padding.left + r.padding.right + r.borders.left +
            r.borders.right;
   };
+  // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
+  // they make).
   auto derived = [&](float w) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
+    c.outline_base = 0;
     return c;
   };
   if (fixed) {
@@ -865,6 +883,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
+      if (it(box).percentage_outlines) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
       const ContainingBlockContext available = derived(self.content_width.value - h);
       // A width-free cell measures the same at every width: its measurement at an open width,
@@ -890,6 +909,15 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         reads.available = reads.available || !own || cx.switches.layout_cache_check;
         cell.max_width =
             (own ? *own : measure(box, available, fmt, 0, 0, false, nullptr)).preferred;
+        // In a percentage column a cell's own length still asks for its width.
+        const CssProperties& bp = css(it(box).element);
+        const CssLength& set = bp.specified_width;
+        if (cw && !set.is_predefined() && set.units() != CssUnits::Percentage) {
+          reads.width = reads.width || set.units() == CssUnits::Calc;
+          float w = width_value(set, self.width.value);
+          if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          if (len_gt(w, cell.max_width)) cell.max_width = w;
+        }
       } else {
         reads.width = reads.width || cw->units() == CssUnits::Calc;
         const CssProperties& bp = css(it(box).element);
@@ -919,7 +947,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
 }
 
 bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self,
-                                FormattingContext* fmt) {
+                                FormattingContext* fmt, float content_width) {
   bool spans = false;
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
@@ -931,8 +959,10 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       // 1-2. Render the cell at the width of its columns.
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
+      // A cell's percentage padding is of the table's content width.
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = 0;
+      ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
         RenderItem& b = it(box);
