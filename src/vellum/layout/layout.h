@@ -569,6 +569,8 @@ class Layout {
   // `content_width`: the table's content width, which the cells' percentage padding is of.
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt, float content_width);
+  void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
+                                  FormattingContext* fmt, float content_width, bool table_height);
   // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
   void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
@@ -638,7 +640,10 @@ class Layout {
   float block_context_last_baseline(RenderItemId id);
   // `baseline_shift`: how far a baseline-aligned table cell's content moves down to its row's
   // baseline.
-  void block_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0);
+  // `definite_height`: the content was laid out at the cell's height, so its children's
+  // percentage offsets are of it.
+  void block_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0,
+                                          bool definite_height = false);
 
   // --- Inline formatting context (render_inline_context.cpp) ---
   enum class FlowKind : uint8_t { Box, Open, Close };

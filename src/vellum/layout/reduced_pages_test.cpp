@@ -381,6 +381,45 @@ TEST(ReducedPages, PercentageColumns) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A cell's rows are measured with its content's percentage heights auto; a cell with a set
+// height, or one that the rows of a table with a set height make taller than its content, then
+// lays its content out at its final height, which the percentages (heights, limits, offsets)
+// are of and which the row's baseline follows.
+TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
+  const Case cases[] = {
+      {"a min-height inside gives the row, 55% is of it",
+       "<div style='display:table-cell;height:59px'><div id=a style='height:55%'><div "
+       "style='min-height:91px'></div></div></div>",
+       "a", {0, 0, 0, 50.047f}},
+      {"85% and a bottom margin do not raise the set height",
+       "<div id=a style='display:table-cell;height:129px'><div style='height:85%;"
+       "margin:0 0 28px 18px'></div></div>",
+       "a", {0, 0, 18, 129}},
+      {"50% of a cell the table's height stretches",
+       "<div style='display:table;height:100px'><div style='display:table-cell'><div id=a "
+       "style='height:50%'><div style='height:10px'></div></div></div></div>",
+       "a", {0, 0, 0, 50}},
+      {"a cell its content makes taller keeps 50% auto",
+       "<div style='display:table;height:100px'><div style='display:table-cell'><div id=a "
+       "style='height:50%'><div style='height:120px'></div></div></div></div>",
+       "a", {0, 0, 0, 120}},
+      {"a relative bottom 40% of a middle-aligned cell",
+       "<div style='display:table-cell;height:62px;vertical-align:middle'><div id=a "
+       "style='position:relative;bottom:40%'></div></div>",
+       "a", {0, 6.203f, 0, 0}},
+      {"the baseline follows the content laid out again",
+       "<div style='display:table'><div style='display:table-cell;height:100px'><div "
+       "style='height:50%'></div></div><div style='display:table-cell'><div id=a "
+       "style='height:50%'></div></div></div>",
+       "a", {0, 50, 0, 0}},
+      {"an inline block's min-height 50%",
+       "<div style='display:table-cell;height:100px'><div id=a style='display:inline-block;"
+       "width:20px;min-height:50%'></div></div>",
+       "a", {0, 0, 20, 50}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // An inline block's percentages are of its container's content box, also when the container's
 // padding lies inside its set width.
 TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {

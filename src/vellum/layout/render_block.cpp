@@ -104,14 +104,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
-  // A table cell's set height (a minimum: its row may make it taller) is what its content's
-  // percentages resolve against.
+  // A table cell's content has a definite height only once its table lays it out at its
+  // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;
-  if (cell && inner.height.is(LengthKind::Auto) && !p.height.is_predefined() &&
-      p.height.units() != CssUnits::Percentage && p.height.units() != CssUnits::Calc)
-    inner.height = {std::max(units().to_pixels(p.height, p.font_metrics, 0) -
-                                 box_sizing_height(id), 0.0f),
-                    LengthKind::Absolute};
+  if (cell && (context.size_mode & kExactHeight))
+    inner.height = {std::max(s.height.value, 0.0f), LengthKind::Absolute};
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   // A form control without generated parts has its intrinsic content size.

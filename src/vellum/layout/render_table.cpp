@@ -712,6 +712,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
             : row_target;
     g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
+    const bool table_height = !self.height.is(LengthKind::Auto);
+    table_render_cells_at_rows(g, self, fmt, wt, table_height);
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
     table_place_cells(g);
@@ -986,6 +988,50 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
   return spans;
 }
 
+void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockContext& self,
+                                        FormattingContext* fmt, float content_width,
+                                        bool table_height) {
+  // A cell with a set height lays its content out again at the height of its rows, which its
+  // content's percentages of height are of; in a table with a set height, so does a cell that
+  // its rows make taller than its content (browsers keep the others as they measured them).
+  // Its row's baseline follows the content.
+  for (int32_t r = 0; r < g.rows_count; ++r) {
+    bool again = false;
+    for (int32_t c = 0; c < g.cols_count; ++c) {
+      TableCell& cell = g.cells[r][c];
+      cell.definite_height = false;
+      if (!cell.cell_box) continue;
+      const RenderItemId box = *cell.cell_box;
+      const RenderItemKind kind = it(box).kind;
+      if (kind != RenderItemKind::BlockContext && kind != RenderItemKind::InlineContext)
+        continue;
+      const int32_t e = std::min(r + cell.rowspan - 1, g.rows_count - 1);
+      const float rows_height = std::max(g.rows[e].bottom - g.rows[r].top, 0.0f);
+      const CssLength& set = css(it(box).element).height;
+      const bool own = !set.is_predefined() && set.units() != CssUnits::Percentage;
+      if (!own && !(table_height && len_gt(rows_height, margin_box_height(box)))) continue;
+      cell.definite_height = again = true;
+      const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
+      const float cw = g.columns[last].right - g.columns[c].left;
+      ContainingBlockContext ctx = narrowed_context(self, cw);
+      ctx.outline_base = content_width;
+      // The cell's border box: the cell takes its own outlines out of it.
+      ctx.size_mode = kExactHeight;
+      ctx.height = {rows_height, LengthKind::Absolute};
+      render(box, ctx, fmt, g.columns[c].left, 0, true);
+      RenderItem& b = it(box);
+      b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                          b.borders.left + b.borders.right);
+    }
+    // The row keeps its height; only the baseline moves.
+    if (again) {
+      const float height = g.rows[r].height;
+      table_row_baseline(g, r);
+      g.rows[r].height = height;
+    }
+  }
+}
+
 void Layout::table_row_baseline(TableGrid& g, int32_t r) {
   // The baseline-aligned cells of one row line their first baselines up at the lowest of them
   // (a cell's content moves down by the difference), and the row is tall enough for each
@@ -1132,7 +1178,8 @@ float Layout::table_place_cells(TableGrid& g) {
       };
       const float before_shift = shift_of(box);
       if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box, down);
-      else if (b.kind == RenderItemKind::BlockContext) block_context_apply_vertical_align(box, down);
+      else if (b.kind == RenderItemKind::BlockContext)
+        block_context_apply_vertical_align(box, down, cell.definite_height);
       // Content moved by a new alignment (another cell of the row may have moved the baseline
       // of a cell kept as it was) inks anew.
       if (!same_bits(before_shift, shift_of(box))) note_ink_change(box, true);

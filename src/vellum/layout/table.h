@@ -35,6 +35,8 @@ struct TableCell {
   // A baseline-aligned cell of one row: its first baseline below its margin-box top before
   // any alignment; below 0 when it takes no part in its row's baseline.
   float baseline = -1;
+  // The cell's content was laid out again at its rows' height, which its percentages are of.
+  bool definite_height = false;
 };
 
 struct TableColumn {
