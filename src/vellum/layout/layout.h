@@ -576,6 +576,12 @@ class Layout {
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
   float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
+  // Whether a table's percentage columns widen the maximum width it asks of its container
+  // (its own width they widen always): not when the table has an
+  // auto or percentage width and the nearest ancestor of a set width (none out of flow) is
+  // a cell of an auto or percentage width in a table of an auto width (or a cell spanning
+  // columns); a cell in a table of a set width asks the same of that table.
+  bool table_scales_percent_columns(RenderItemId table);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
   void table_row_rectangles(const TableGrid& grid, float captions_height, float width);
   // The rectangles of the grid's column and column group boxes: across their columns, from the

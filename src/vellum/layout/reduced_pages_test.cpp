@@ -420,6 +420,45 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A percentage column widens its table's maximum width to what its percentage asks for; an
+// auto-width table inside an auto-width or percentage cell of another auto-width table asks
+// its container for no more than its columns' widths, yet its own width still widens. A
+// table's percentage min-width asks nothing of a container sizing itself to its content.
+TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
+  const Case cases[] = {
+      {"a 15% column widens a table in a float",
+       "<div style='float:left'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 40, 6}},
+      {"a 15% column widens a table in a cell of a set width",
+       "<div style='display:table-cell;width:300px'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 40, 6}},
+      {"a 15% column leaves a table in an auto-width cell as it is",
+       "<div style='display:table-cell'><div><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div></div>",
+       "a", {0, 0, 6, 6}},
+      {"a table in a 75% cell asks for 6 px and then fills the cell's 8",
+       "<div style='display:table-cell;width:75%'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 8, 6}},
+      {"and beside a fixed column too",
+       "<div style='display:table-cell'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div><div "
+       "style='display:table-cell;width:20px'></div></div></div>",
+       "a", {0, 0, 26, 6}},
+      {"min-width 25% of a table with a cell asks nothing of an absolute box",
+       "<div id=a style='position:absolute'><div style='display:table;min-width:25%'><div "
+       "style='display:table-cell;width:10px'></div></div></div>",
+       "a", {0, 0, 10, 0}},
+      {"min-width 25% asks nothing of an absolute box",
+       "<div id=a style='position:absolute'><div></div><div style='display:table;"
+       "min-width:25%'></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // An inline block's percentages are of its container's content box, also when the container's
 // padding lies inside its set width.
 TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {

@@ -520,10 +520,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     ContainingBlockContext first = containing;
     first.width.value = base;
     const ContainingBlockContext wide = calculate_containing_block_context(id, first);
-    if (p.min_width.units() == CssUnits::Percentage || p.min_width.units() == CssUnits::Calc)
-      self.min_width = wide.min_width;
-    if (p.max_width.units() == CssUnits::Percentage || p.max_width.units() == CssUnits::Calc)
-      self.max_width = wide.max_width;
+    auto percent = [](const CssLength& l) {
+      return !l.is_predefined() &&
+             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+    };
+    if (percent(p.min_width)) self.min_width = wide.min_width;
+    if (percent(p.max_width)) self.max_width = wide.max_width;
   }
   // An aspect ratio between the sizes of the box that box-sizing names: a definite height gives
   // an auto width, which then sizes the table as a set width would; with neither set, the
@@ -596,7 +598,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // minimum width (its margin box at the narrowest width its content takes), and the columns
   // share what that adds.
   const std::vector<float> columns_before = column_places(g);
-  const float avail = self.content_width.value - h;
+  // A table whose percentage columns do not widen what it asks of its container is laid out
+  // again at that narrower width as it was first (its own width they still widen).
+  g.scale_percent_columns = table_scales_percent_columns(id);
+  float avail = self.content_width.value - h;
+  if (!g.scale_percent_columns && self.width.is(LengthKind::Auto) &&
+      !same_bits(base, containing.width.value))
+    avail += base - containing.width.value;
   float caption_min = 0;
   if (!fixed)
     for (RenderItemId c : g.captions) {
@@ -629,14 +637,18 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
   // A table without columns keeps a set width, held to its maximum and then its minimum width;
-  // its minimum width is also what it asks of its container.
+  // its minimum width is also what it asks of its container, unless it is a percentage (of
+  // the width the container is working out: it asks for none).
+  const bool percent_min = !p.min_width.is_predefined() &&
+                           (p.min_width.units() == CssUnits::Percentage ||
+                            p.min_width.units() == CssUnits::Calc);
   if (cols == 0) {
     if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, empty_spacing);
     if (!self.max_width.is(LengthKind::None))
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
-    if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
+    if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
     min_table = std::max(min_table, empty_spacing);
     max_table = std::max(max_table, empty_spacing);
@@ -660,7 +672,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   min_table = std::max(min_table + h, caption_min);
   max_table = std::max(max_table + h, caption_min);
-  if (raised) {
+  if (raised && !percent_min) {
     min_table = std::max(min_table, table_width + h);
     max_table = std::max(max_table, table_width + h);
   }
@@ -1151,6 +1163,42 @@ void Layout::table_row_rectangles(const TableGrid& g, float captions_height, flo
     if (!row.row_box || !st.tree.alive(*row.row_box)) continue;
     RenderItem& b = it(*row.row_box);
     b.boxes.assign(1, Position{left, row.top + captions_height, right - left, row.bottom - row.top});
+  }
+}
+
+bool Layout::table_scales_percent_columns(RenderItemId table) {
+  auto auto_or_percent = [](const CssLength& w) {
+    return w.is_predefined() || w.units() == CssUnits::Percentage || w.units() == CssUnits::Calc;
+  };
+  auto out_of_flow = [](const CssProperties& p) {
+    return p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  };
+  // Each step climbs to a table at least one level up: the walk ends within the tree's depth.
+  for (RenderItemId t = table;;) {
+    const CssProperties& tp = css(it(t).element);
+    if (!auto_or_percent(tp.width) || out_of_flow(tp)) return true;
+    RenderItemId b = t;
+    std::optional<RenderItemId> cell;
+    while (live_parent(b, b)) {
+      const CssProperties& bp = css(it(b).element);
+      if (bp.display == StyleDisplay::TableCell) {
+        cell = b;
+        break;
+      }
+      if (!bp.width.is_predefined() || out_of_flow(bp)) return true;
+    }
+    if (!cell || !auto_or_percent(css(it(*cell).element).width)) return true;
+    std::optional<RenderItemId> outer;
+    for (RenderItemId a = *cell; live_parent(a, a);)
+      if (it(a).kind == RenderItemKind::Table) {
+        outer = a;
+        break;
+      }
+    if (!outer) return true;
+    if (span_attribute(doc.get_attr(it(*cell).element, "colspan")) > 1 ||
+        css(it(*outer).element).width.is_predefined())
+      return false;
+    t = *outer;
   }
 }
 

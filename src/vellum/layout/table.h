@@ -85,6 +85,10 @@ struct TableGrid {
   std::vector<TableColumnBox> column_boxes;
   int32_t rows_count = 0, cols_count = 0;
   float captions_height = 0;
+  // Percentage columns widen the maximum width the table asks of its container to what their
+  // percentages ask for (not for an auto-width table inside an auto-width cell of another
+  // auto-width table); the table's own width they widen always.
+  bool scale_percent_columns = true;
 
   // Every handle the grid holds: row boxes, cell boxes row by row, captions.
   void held_items(std::vector<RenderItemId>& out) const;
