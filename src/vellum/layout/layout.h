@@ -576,6 +576,8 @@ class Layout {
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
   float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
+  // Whether a box's padding holds a percentage (or a calc() that may hold one).
+  bool has_percentage_padding(RenderItemId id);
   // Whether a table's percentage columns widen the maximum width it asks of its container
   // (its own width they widen always): not when the table has an
   // auto or percentage width and the nearest ancestor of a set width (none out of flow) is

@@ -839,10 +839,10 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   };
   // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
   // they make).
-  auto derived = [&](float w) {
+  auto derived = [&](float w, RenderItemId cell) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
-    c.outline_base = 0;
+    if (has_percentage_padding(cell)) c.outline_base = 0;
     return c;
   };
   if (fixed) {
@@ -880,7 +880,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
-      const ContainingBlockContext c = derived(self.content_width.value - h);
+      const ContainingBlockContext c = derived(self.content_width.value - h, *cell.cell_box);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -897,9 +897,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
-      if (it(box).percentage_outlines) calc_outlines(box, 0);
+      if (has_percentage_padding(box)) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
-      const ContainingBlockContext available = derived(self.content_width.value - h);
+      const ContainingBlockContext available = derived(self.content_width.value - h, box);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -909,7 +909,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets), fmt, 0, 0, false, nullptr).preferred;
+            measure(box, derived(cell.measured_offsets, box), fmt, 0, 0, false, nullptr).preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
           const ContainingBlockContext open = narrowed_context(available, kOpenWidth);
           if (!same_bits(measure(box, open, fmt, 0, 0, false, nullptr).preferred, cell.min_width))
@@ -976,7 +976,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       // A cell's percentage padding is of the table's content width.
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = 0;
-      ctx.outline_base = content_width;
+      if (has_percentage_padding(box)) ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
         RenderItem& b = it(box);
@@ -1164,6 +1164,15 @@ void Layout::table_row_rectangles(const TableGrid& g, float captions_height, flo
     RenderItem& b = it(*row.row_box);
     b.boxes.assign(1, Position{left, row.top + captions_height, right - left, row.bottom - row.top});
   }
+}
+
+bool Layout::has_percentage_padding(RenderItemId id) {
+  const CssOffsets& q = css(it(id).element).paddings;
+  for (const CssLength* l : {&q.left, &q.right, &q.top, &q.bottom})
+    if (!l->is_predefined() &&
+        (l->units() == CssUnits::Percentage || l->units() == CssUnits::Calc))
+      return true;
+  return false;
 }
 
 bool Layout::table_scales_percent_columns(RenderItemId table) {
