@@ -581,13 +581,24 @@ class Layout {
   std::vector<float> table_widths_made(const TableGrid& grid);
   std::vector<float> table_places_made(const TableGrid& grid);
   bool table_offsets_settled(const TableGrid& grid);
+  // `content_width`: the table's content width, which the cells' percentage padding is of.
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
-                          FormattingContext* fmt);
+                          FormattingContext* fmt, float content_width);
+  void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
+                                  FormattingContext* fmt, float content_width, bool table_height);
   // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
   void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
   float table_cell_height(RenderItemId box);
   float table_place_cells(TableGrid& grid);
+  // Whether a box's padding holds a percentage (or a calc() that may hold one).
+  bool has_percentage_padding(RenderItemId id);
+  // Whether a table's percentage columns widen the maximum width it asks of its container
+  // (its own width they widen always): not when the table has an
+  // auto or percentage width and the nearest ancestor of a set width (none out of flow) is
+  // a cell of an auto or percentage width in a table of an auto width (or a cell spanning
+  // columns); a cell in a table of a set width asks the same of that table.
+  bool table_scales_percent_columns(RenderItemId table);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
   void table_row_rectangles(const TableGrid& grid, float captions_height, float width);
   // The rectangles of the grid's column and column group boxes: across their columns, from the
@@ -652,7 +663,10 @@ class Layout {
   float block_context_last_baseline(RenderItemId id);
   // `baseline_shift`: how far a baseline-aligned table cell's content moves down to its row's
   // baseline.
-  void block_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0);
+  // `definite_height`: the content was laid out at the cell's height, so its children's
+  // percentage offsets are of it.
+  void block_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0,
+                                          bool definite_height = false);
 
   // --- Inline formatting context (render_inline_context.cpp) ---
   enum class FlowKind : uint8_t { Box, Open, Close };

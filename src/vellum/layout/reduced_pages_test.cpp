@@ -229,6 +229,236 @@ TEST(ReducedPages, TablesWithoutCells) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table's percentages and its aspect ratio: a percentage min-height of a height that depends
+// on the content is none; laid out again at its columns' width, its percentage limits and
+// margins stay those of its container's content box; an aspect ratio gives an auto height
+// from the used width, an auto width from a set height, and with neither set makes the
+// padding and borders across the ratio its least width.
+TEST(ReducedPages, TablePercentagesAndAspectRatio) {
+  const Case cases[] = {
+      {"a min-height 35% of an auto-height body is none",
+       "<div id=a style='display:table;min-height:35%'><div style='display:table-row'></div>"
+       "</div>",
+       "a", {0, 0, 0, 0}},
+      {"a min-width 76% stays of the container once the table is narrowed",
+       "<div><div id=a style='display:table;min-width:76%'></div></div>", "a",
+       {0, 0, 608, 0}},
+      {"a margin-left 10% is of a border-box container's content box",
+       "<div style='box-sizing:border-box;width:375px;padding:5px'><div id=a "
+       "style='display:table;margin-left:10%'></div></div>",
+       "a", {41.5f, 5, 0, 0}},
+      {"a set width gives the height",
+       "<div id=a style='display:table;width:142px;aspect-ratio:1.5'></div>", "a",
+       {0, 0, 142, 94.656f}},
+      {"the content's width gives the height",
+       "<div id=a style='display:table;aspect-ratio:16/9'><div style='width:254px'></div></div>",
+       "a", {0, 0, 254, 142.875f}},
+      {"a set height gives the width",
+       "<div id=a style='display:table;height:127px;aspect-ratio:3/4'></div>", "a",
+       {0, 0, 95.25f, 127}},
+      {"border-box padding across the ratio is the least width",
+       "<div id=a style='display:table;box-sizing:border-box;padding:0 0 14px 3px;"
+       "aspect-ratio:1/1'></div>",
+       "a", {0, 0, 14, 14}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table without cells or rows: rows without cells share what the spacing around and between
+// them leaves of the table's height (though no spacing stands between them), and a table
+// without rows asks its container for the spacing at its two sides and is at least as wide as
+// it, though an auto width in flow leaves it out.
+TEST(ReducedPages, TablesWithoutRowsKeepTheirSpacing) {
+  const Case cases[] = {
+      {"a shrink-to-fit container takes in the spacing",
+       "<div style='display:grid;justify-items:start'><div id=a><div style='display:table;"
+       "border-spacing:7px'></div></div></div>",
+       "a", {0, 0, 14, 0}},
+      {"a set width narrower than the spacing",
+       "<div id=a style='display:table;width:8px;border-spacing:9px'></div>", "a",
+       {0, 0, 18, 0}},
+      {"out of flow, the spacing is the width",
+       "<div id=a style='display:table;position:absolute;border-spacing:5px'></div>", "a",
+       {0, 0, 10, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+TEST(ReducedPages, RowsWithoutCellsShareTheHeightLessTheSpacing) {
+  LayoutPage p;
+  p.load("<div style='display:table;height:196px;border-spacing:8px 6px'><div "
+         "style='display:table-row'></div><div id=a style='display:table-row'></div></div>");
+  p.layout(800);
+  // A row's rectangle, from the table's content origin: the browser's is 89 px from 89.
+  const std::vector<Position>& boxes = p.item("a").boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].y, 89, 0.5f);
+  EXPECT_NEAR(boxes[0].height, 89, 0.5f);
+}
+
+// A table between the insets of its containing block is as tall as its content.
+TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {
+  const Case cases[] = {
+      {"top and bottom insets leave the height auto",
+       "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>", "a",
+       {0, -4, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table as a flex or grid item: its percentage margins are of the container (a grid's of the
+// area, which the grid resolves), a stretched fixed-layout table keeps its max-width, and sized
+// to its content it answers its columns' widths rather than its own width or percentage.
+TEST(ReducedPages, TablesAsFlexAndGridItems) {
+  const Case cases[] = {
+      {"margin 6% of a flex item table is of the container",
+       "<div id=a style='display:flex'><div style='display:table;margin:6%'></div></div>", "a",
+       {0, 0, 800, 96}},
+      {"margin-top 5% of a grid item table is of the area",
+       "<div style='display:grid'><div id=a style='display:table;margin:5% 0 0 16px'></div>"
+       "</div>",
+       "a", {16, 40, 784, 0}},
+      {"a stretched fixed-layout table keeps its max-width",
+       "<div style='display:grid'><div id=a style='display:table;max-width:160px;"
+       "table-layout:fixed'><div></div></div></div>",
+       "a", {0, 0, 160, 0}},
+      {"an empty table with a set width shrinks as a flex item",
+       "<div style='display:flex'><div style='width:60%'></div><div style='width:344px'></div>"
+       "<div id=a style='display:table;width:263px'></div></div>",
+       "a", {606.44f, 0, 193.56f, 0}},
+      {"a table's percentage width asks nothing of a shrink-to-fit flex container",
+       "<div style='display:grid;justify-items:start'><div id=a style='display:flex;"
+       "flex-wrap:wrap'><div style='display:table;width:85%'></div></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A cell's percentage padding is of the table's content width and counts as 0 in the widths
+// of its column (the table's width is what they make).
+TEST(ReducedPages, CellPercentPaddingIsOfTheTable) {
+  const Case cases[] = {
+      {"padding-top 10% of a 308 px table",
+       "<div><div id=a style='display:table-cell;padding:10% 0 0 4px'><div style='height:177px'>"
+       "</div></div><div style='display:table-cell;width:304px'></div></div>",
+       "a", {0, 0, 4, 207.797f}},
+      {"padding 11% of an empty table is 0",
+       "<div><div id=a style='display:table-cell;padding:11%'></div></div>", "a", {0, 0, 0, 0}},
+      {"the table's content box holds its spacing, not its padding",
+       "<div style='display:table;border-spacing:5px;padding:10px;border:3px solid'><div id=a "
+       "style='display:table-cell;padding:10% 0 0 4px'><div style='height:20px'></div></div>"
+       "<div style='display:table-cell;width:300px'></div></div>",
+       "a", {18, 18, 4, 51.891f}},
+      {"columns share the table's width as if the padding were 0",
+       "<div style='display:table;width:500px;border-spacing:0'><div id=a "
+       "style='display:table-cell;padding-left:10%'><div style='width:100px;height:10px'></div>"
+       "</div><div style='display:table-cell'><div style='width:100px;height:10px'></div></div>"
+       "</div>",
+       "a", {0, 0, 250, 10}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A column is a percentage one when any of its cells has a percentage width (the largest
+// wins; a cell's own length still asks for its width), a percentage max-width holds a cell's
+// percentage, and consecutive rows and cells outside a table make one anonymous table.
+TEST(ReducedPages, PercentageColumns) {
+  const Case cases[] = {
+      {"a later 80% cell makes the column a percentage one",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:293px'></div></div><div style='display:table-cell;"
+       "width:80%'></div></div>",
+       "a", {0, 0, 366.25f, 0}},
+      {"max-width 39% holds width 90%",
+       "<div style='border:10px solid'><div id=a style='display:table-cell;width:90%;"
+       "max-width:39%;padding-bottom:5%'><div style='width:73px'></div></div></div>",
+       "a", {10, 10, 187.172f, 9.344f}},
+      {"a row and a cell beside it share one table",
+       "<div style='display:table-row'><div style='display:table-cell;width:61px'></div></div>"
+       "<div id=a style='display:table-cell;width:5%'></div>",
+       "a", {0, 0, 800, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A cell's rows are measured with its content's percentage heights auto; a cell with a set
+// height, or one that the rows of a table with a set height make taller than its content, then
+// lays its content out at its final height, which the percentages (heights, limits, offsets)
+// are of and which the row's baseline follows.
+TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
+  const Case cases[] = {
+      {"a min-height inside gives the row, 55% is of it",
+       "<div style='display:table-cell;height:59px'><div id=a style='height:55%'><div "
+       "style='min-height:91px'></div></div></div>",
+       "a", {0, 0, 0, 50.047f}},
+      {"85% and a bottom margin do not raise the set height",
+       "<div id=a style='display:table-cell;height:129px'><div style='height:85%;"
+       "margin:0 0 28px 18px'></div></div>",
+       "a", {0, 0, 18, 129}},
+      {"50% of a cell the table's height stretches",
+       "<div style='display:table;height:100px'><div style='display:table-cell'><div id=a "
+       "style='height:50%'><div style='height:10px'></div></div></div></div>",
+       "a", {0, 0, 0, 50}},
+      {"a cell its content makes taller keeps 50% auto",
+       "<div style='display:table;height:100px'><div style='display:table-cell'><div id=a "
+       "style='height:50%'><div style='height:120px'></div></div></div></div>",
+       "a", {0, 0, 0, 120}},
+      {"a relative bottom 40% of a middle-aligned cell",
+       "<div style='display:table-cell;height:62px;vertical-align:middle'><div id=a "
+       "style='position:relative;bottom:40%'></div></div>",
+       "a", {0, 6.203f, 0, 0}},
+      {"the baseline follows the content laid out again",
+       "<div style='display:table'><div style='display:table-cell;height:100px'><div "
+       "style='height:50%'></div></div><div style='display:table-cell'><div id=a "
+       "style='height:50%'></div></div></div>",
+       "a", {0, 50, 0, 0}},
+      {"an inline block's min-height 50%",
+       "<div style='display:table-cell;height:100px'><div id=a style='display:inline-block;"
+       "width:20px;min-height:50%'></div></div>",
+       "a", {0, 0, 20, 50}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A percentage column widens its table's maximum width to what its percentage asks for; an
+// auto-width table inside an auto-width or percentage cell of another auto-width table asks
+// its container for no more than its columns' widths, yet its own width still widens. A
+// table's percentage min-width asks nothing of a container sizing itself to its content.
+TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
+  const Case cases[] = {
+      {"a 15% column widens a table in a float",
+       "<div style='float:left'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 40, 6}},
+      {"a 15% column widens a table in a cell of a set width",
+       "<div style='display:table-cell;width:300px'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 40, 6}},
+      {"a 15% column leaves a table in an auto-width cell as it is",
+       "<div style='display:table-cell'><div><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div></div>",
+       "a", {0, 0, 6, 6}},
+      {"a table in a 75% cell asks for 6 px and then fills the cell's 8",
+       "<div style='display:table-cell;width:75%'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div></div></div>",
+       "a", {0, 0, 8, 6}},
+      {"and beside a fixed column too",
+       "<div style='display:table-cell'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:15%;border-style:solid'></div><div "
+       "style='display:table-cell;width:20px'></div></div></div>",
+       "a", {0, 0, 26, 6}},
+      {"min-width 25% of a table with a cell asks nothing of an absolute box",
+       "<div id=a style='position:absolute'><div style='display:table;min-width:25%'><div "
+       "style='display:table-cell;width:10px'></div></div></div>",
+       "a", {0, 0, 10, 0}},
+      {"min-width 25% asks nothing of an absolute box",
+       "<div id=a style='position:absolute'><div></div><div style='display:table;"
+       "min-width:25%'></div></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 // An inline block's percentages are of its container's content box, also when the container's
 // padding lies inside its set width.
 TEST(ReducedPages, InlineBlockPercentagesOfABorderBoxContainer) {

@@ -117,14 +117,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       doc.el(e).parts->anonymous)
     inner.height = context.height;
   if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
-  // A table cell's set height (a minimum: its row may make it taller) is what its content's
-  // percentages resolve against.
+  // A table cell's content has a definite height only once its table lays it out at its
+  // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;
-  if (cell && inner.height.is(LengthKind::Auto) && !p.height.is_predefined() &&
-      p.height.units() != CssUnits::Percentage && p.height.units() != CssUnits::Calc)
-    inner.height = {std::max(units().to_pixels(p.height, p.font_metrics, 0) -
-                                 box_sizing_height(id), 0.0f),
-                    LengthKind::Absolute};
+  if (cell && (context.size_mode & kExactHeight))
+    inner.height = {std::max(s.height.value, 0.0f), LengthKind::Absolute};
   // The margins the content may raise through the box's edges: a render at another width
   // starts again from them.
   const Edges own_margins = it(id).margins;

@@ -137,7 +137,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // 6. Tables at their preferred width.
   if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
       cp.width.is_predefined()) {
-    const OutlineBase kept = std::exchange(outline_base_, {child, context.width.value, true});
+    const OutlineBase kept = std::exchange(outline_base_, {child, inner.width.value, true});
     w = render_again(narrowed(context, w.preferred), 0);
     outline_base_ = kept;
   }
@@ -292,7 +292,8 @@ float Layout::block_context_first_baseline(RenderItemId id) {
                         [this](RenderItemId c) { return get_first_baseline(c); });
 }
 
-void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_shift) {
+void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_shift,
+                                                bool definite_height) {
   const std::vector<RenderItemId> kids = it(id).children;
   if (kids.empty()) return;
   bool any = false;
@@ -301,10 +302,11 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
     const ElementId ce = it(c).element;
     if (display(ce) == StyleDisplay::None || is_out_of_flow(css(ce).position)) continue;
     const RenderItem& k = it(c);
-    // A relatively positioned child counts where the flow put it (a percentage offset of the
-    // cell's height is left in).
+    // A relatively positioned child counts where the flow put it (a percentage offset of a
+    // cell's height that was not definite is left in).
     ContainingBlockContext flow;
-    flow.height = {0, LengthKind::Auto};
+    flow.height = definite_height ? TypedLength{it(id).pos.height, LengthKind::Absolute}
+                                  : TypedLength{0, LengthKind::Auto};
     const float shifted = relative_offset(css(ce), flow).second;
     const float bottom = k.pos.y - shifted + k.pos.height + k.padding.bottom + k.borders.bottom +
                          k.margins.bottom;

@@ -351,8 +351,23 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       const TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       TableColumn& col = g.columns[c];
-      const CssLength& declared = css(it(*cell.cell_box).element).specified_width;
-      if (cell.colspan < 2 && !declared.is_predefined() && !col.css_width) col.css_width = declared;
+      const CssProperties& cp = css(it(*cell.cell_box).element);
+      // A percentage width is held to a smaller percentage max-width.
+      const bool percent = cp.specified_width.units() == CssUnits::Percentage &&
+                           !cp.specified_width.is_predefined();
+      const bool held = percent && !cp.max_width.is_predefined() &&
+                        cp.max_width.units() == CssUnits::Percentage &&
+                        cp.max_width.val() < cp.specified_width.val();
+      const CssLength& declared = held ? cp.max_width : cp.specified_width;
+      if (cell.colspan >= 2 || declared.is_predefined()) continue;
+      // The first width sets the column's kind; a percentage overrides a length, a larger
+      // percentage a smaller one.
+      if (!col.css_width) {
+        col.css_width = declared;
+      } else if (percent && !col.width_of_column_element) {
+        const bool col_percent = col.css_width->units() == CssUnits::Percentage;
+        if (!col_percent || declared.val() > col.css_width->val()) col.css_width = declared;
+      }
     }
   // 7. Cells of one column take its width.
   for (int32_t c = 0; c < g.cols_count; ++c) {
@@ -482,9 +497,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const uint64_t sized_before = sized_only_;
   // 1. The context of the table's content (its percentage margins and padding are of the
   // width it was first laid out in when it is laid out again shrunk to its columns).
-  const float base = outline_base(id, containing.width.value);
-  calc_outlines(id, base);
-  {
+  const float base = outline_base(id, containing.outline_width());
+  // A grid resolves its items' percentage margins and padding against their areas.
+  if (!(containing.size_mode & kOutlinesResolved)) {
+    calc_outlines(id, base);
     RenderItem& r = it(id);
     r.margins.top = box_edge_length(p.margins.top, base);
     r.margins.bottom = box_edge_length(p.margins.bottom, base);
@@ -497,11 +513,43 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // 2. Collapsed borders: the cells' and the table's used borders (the table's padding gone).
   if (collapse) table_collapse_borders(id, g);
   else table_separate_borders(id, g);
-  const ContainingBlockContext self = calculate_containing_block_context(id, containing);
+  ContainingBlockContext self = calculate_containing_block_context(id, containing);
+  // Laid out again at its columns' width, the table's percentage limits stay those of the
+  // width it was first laid out in, as its margins and padding do.
+  if (!same_bits(base, containing.width.value)) {
+    ContainingBlockContext first = containing;
+    first.width.value = base;
+    const ContainingBlockContext wide = calculate_containing_block_context(id, first);
+    auto percent = [](const CssLength& l) {
+      return !l.is_predefined() &&
+             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+    };
+    if (percent(p.min_width)) self.min_width = wide.min_width;
+    if (percent(p.max_width)) self.max_width = wide.max_width;
+  }
+  // An aspect ratio between the sizes of the box that box-sizing names: a definite height gives
+  // an auto width, which then sizes the table as a set width would; with neither set, the
+  // padding and borders across the ratio are the least width (the ratio's automatic minimum).
+  const bool ratio = p.aspect_ratio > 0 && std::isfinite(p.aspect_ratio);
+  if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
+    const float bw = box_sizing_width(id);
+    if (!self.height.is(LengthKind::Auto)) {
+      const float w = clamp_px(self.height.value * p.aspect_ratio);
+      self.width = {w, LengthKind::Absolute};
+      self.content_width = {std::max(w - bw, 0.0f), LengthKind::Absolute};
+    } else if (p.min_width.is_predefined()) {
+      const float w = std::max(clamp_px(box_sizing_height(id) * p.aspect_ratio) - bw, 0.0f);
+      if (len_gt(w, 0) && (self.min_width.is(LengthKind::None) || len_gt(w, self.min_width.value)))
+        self.min_width = {w, LengthKind::Absolute};
+    }
+  }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
-  // none in a table without columns, as browsers drop it).
+  // none in a table without columns, as browsers drop it). A table without rows still asks
+  // for the spacing at its two sides: its least width, and what it asks of its container,
+  // though an auto width leaves it out.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
+  const float empty_spacing = cols == 0 && rows == 0 ? 2 * sx : 0;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -550,7 +598,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // minimum width (its margin box at the narrowest width its content takes), and the columns
   // share what that adds.
   const std::vector<float> columns_before = column_places(g);
-  const float avail = self.content_width.value - h;
+  // A table whose percentage columns do not widen what it asks of its container is laid out
+  // again at that narrower width as it was first (its own width they still widen).
+  g.scale_percent_columns = table_scales_percent_columns(id);
+  float avail = self.content_width.value - h;
+  if (!g.scale_percent_columns && self.width.is(LengthKind::Auto) &&
+      !same_bits(base, containing.width.value))
+    avail += base - containing.width.value;
   float caption_min = 0;
   if (!fixed)
     for (RenderItemId c : g.captions) {
@@ -572,18 +626,32 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                                                 tr.padding.left + tr.padding.right));
   }
   float min_table = 0, max_table = 0, table_width;
-  if (fixed) table_width = g.calc_fixed_table_width(avail);
+  if (fixed) {
+    // The set width held to the maximum and then the minimum width, as a block's.
+    float held_width = avail;
+    if (!self.max_width.is(LengthKind::None))
+      held_width = std::min(held_width, self.max_width.value - h);
+    if (!self.min_width.is(LengthKind::None))
+      held_width = std::max(held_width, self.min_width.value - h);
+    table_width = g.calc_fixed_table_width(std::max(held_width, 0.0f));
+  }
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
   // A table without columns keeps a set width, held to its maximum and then its minimum width;
-  // its minimum width is also what it asks of its container.
+  // its minimum width is also what it asks of its container, unless it is a percentage (of
+  // the width the container is working out: it asks for none).
+  const bool percent_min = !p.min_width.is_predefined() &&
+                           (p.min_width.units() == CssUnits::Percentage ||
+                            p.min_width.units() == CssUnits::Calc);
   if (cols == 0) {
-    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
+    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, empty_spacing);
     if (!self.max_width.is(LengthKind::None))
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
-    if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
+    if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
+    min_table = std::max(min_table, empty_spacing);
+    max_table = std::max(max_table, empty_spacing);
   }
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
@@ -604,7 +672,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   min_table = std::max(min_table + h, caption_min);
   max_table = std::max(max_table + h, caption_min);
-  if (raised) {
+  if (raised && !percent_min) {
     min_table = std::max(min_table, table_width + h);
     max_table = std::max(max_table, table_width + h);
   }
@@ -618,11 +686,19 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
-  // 12. The minimum height (a percentage of a height that depends on the content is none),
-  // less the borders and padding of a border-box table, as the set height.
-  float m = 0;
-  if (!p.min_height.is_predefined() && !self.min_height.is(LengthKind::None))
-    m = finite_or_zero(self.min_height.value);
+  // An auto height with an aspect ratio: the used width across the ratio, which taller rows
+  // exceed.
+  if (ratio && self.height.is(LengthKind::Auto)) {
+    const float bh = box_sizing_height(id);
+    const float rh = layout_unit(clamp_px((wt + box_sizing_width(id)) / p.aspect_ratio)) - bh;
+    if (len_gt(rh, b)) b = rh;
+  }
+  // 12. The minimum height.
+  // A percentage of a height that depends on the content is none, as for any box; the
+  // context holds it less the borders and padding of a border-box table, as the set height.
+  const float m = self.min_height.is(LengthKind::None)
+                      ? 0.0f
+                      : clamp_px(finite_or_zero(self.min_height.value));
   const float row_target = (len_gt(m, b) ? m : b) - v;
   // The same widths in the same columns: the cells' renders would be cache hits that leave
   // them where they are, and the rows as high as they are.
@@ -635,14 +711,21 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
-    if (table_render_cells(g, self, fmt)) table_spread_row_spans(g, sy);
+    if (table_render_cells(g, self, fmt, wt)) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
-    // Rows without columns have no spacing between them.
+    // Rows without columns have no spacing between them, yet the height they share is what
+    // the spacing around and between them leaves of the table's.
     const float row_sy = cols == 0 ? 0 : sy;
     const float inner = rows < 1 ? 0 : static_cast<float>(rows - 1) * row_sy;
-    g.calc_rows_height(row_target, row_target + inner, row_sy);
+    const float shared =
+        cols == 0 && rows > 0
+            ? std::max(row_target - static_cast<float>(static_cast<int64_t>(rows) + 1) * sy, 0.0f)
+            : row_target;
+    g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
+    const bool table_height = !self.height.is(LengthKind::Auto);
+    table_render_cells_at_rows(g, self, fmt, wt, table_height);
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
     table_place_cells(g);
@@ -724,15 +807,19 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   RenderItem& r = it(id);
   r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
   r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
-  r.pos.width = wt;
+  // Out of flow, a table without rows is as wide as it asks to be.
+  const bool out_of_flow =
+      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  r.pos.width = out_of_flow ? std::max(wt, empty_spacing) : wt;
   r.pos.height = t + k + yb;
-  // 18. The widths: the table width, held to the maximum unless the width is absolute (an
-  // exact width imposed while sizing to content leaves a table without a width of its own
-  // at its content's width, as a block).
+  // 18. The widths: the table width, held to the maximum unless the width is absolute (sized
+  // to its content, the table answers its content's width as a block does, whatever width
+  // it has or is imposed).
   float w = wt;
-  const bool content_sized = (containing.size_mode & kContentSize) && p.width.is_predefined();
+  const bool content_sized = (containing.size_mode & kContentSize) != 0;
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
+  w = std::max(w, empty_spacing);
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
@@ -750,9 +837,12 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     return r.margins.left + r.margins.right + r.padding.left + r.padding.right + r.borders.left +
            r.borders.right;
   };
-  auto derived = [&](float w) {
+  // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
+  // they make).
+  auto derived = [&](float w, RenderItemId cell) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
+    if (has_percentage_padding(cell)) c.outline_base = 0;
     return c;
   };
   if (fixed) {
@@ -790,7 +880,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
-      const ContainingBlockContext c = derived(self.content_width.value - h);
+      const ContainingBlockContext c = derived(self.content_width.value - h, *cell.cell_box);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -807,8 +897,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
+      if (has_percentage_padding(box)) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
-      const ContainingBlockContext available = derived(self.content_width.value - h);
+      const ContainingBlockContext available = derived(self.content_width.value - h, box);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -818,7 +909,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets), fmt, 0, 0, false, nullptr).preferred;
+            measure(box, derived(cell.measured_offsets, box), fmt, 0, 0, false, nullptr).preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
           const ContainingBlockContext open = narrowed_context(available, kOpenWidth);
           if (!same_bits(measure(box, open, fmt, 0, 0, false, nullptr).preferred, cell.min_width))
@@ -832,6 +923,15 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         reads.available = reads.available || !own || cx.switches.layout_cache_check;
         cell.max_width =
             (own ? *own : measure(box, available, fmt, 0, 0, false, nullptr)).preferred;
+        // In a percentage column a cell's own length still asks for its width.
+        const CssProperties& bp = css(it(box).element);
+        const CssLength& set = bp.specified_width;
+        if (cw && !set.is_predefined() && set.units() != CssUnits::Percentage) {
+          reads.width = reads.width || set.units() == CssUnits::Calc;
+          float w = width_value(set, self.width.value);
+          if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          if (len_gt(w, cell.max_width)) cell.max_width = w;
+        }
       } else {
         reads.width = reads.width || cw->units() == CssUnits::Calc;
         const CssProperties& bp = css(it(box).element);
@@ -861,7 +961,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
 }
 
 bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self,
-                                FormattingContext* fmt) {
+                                FormattingContext* fmt, float content_width) {
   bool spans = false;
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
@@ -873,8 +973,10 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       // 1-2. Render the cell at the width of its columns.
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
+      // A cell's percentage padding is of the table's content width.
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = 0;
+      if (has_percentage_padding(box)) ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
         RenderItem& b = it(box);
@@ -896,6 +998,50 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
     table_row_baseline(g, r);
   }
   return spans;
+}
+
+void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockContext& self,
+                                        FormattingContext* fmt, float content_width,
+                                        bool table_height) {
+  // A cell with a set height lays its content out again at the height of its rows, which its
+  // content's percentages of height are of; in a table with a set height, so does a cell that
+  // its rows make taller than its content (browsers keep the others as they measured them).
+  // Its row's baseline follows the content.
+  for (int32_t r = 0; r < g.rows_count; ++r) {
+    bool again = false;
+    for (int32_t c = 0; c < g.cols_count; ++c) {
+      TableCell& cell = g.cells[r][c];
+      cell.definite_height = false;
+      if (!cell.cell_box) continue;
+      const RenderItemId box = *cell.cell_box;
+      const RenderItemKind kind = it(box).kind;
+      if (kind != RenderItemKind::BlockContext && kind != RenderItemKind::InlineContext)
+        continue;
+      const int32_t e = std::min(r + cell.rowspan - 1, g.rows_count - 1);
+      const float rows_height = std::max(g.rows[e].bottom - g.rows[r].top, 0.0f);
+      const CssLength& set = css(it(box).element).height;
+      const bool own = !set.is_predefined() && set.units() != CssUnits::Percentage;
+      if (!own && !(table_height && len_gt(rows_height, margin_box_height(box)))) continue;
+      cell.definite_height = again = true;
+      const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
+      const float cw = g.columns[last].right - g.columns[c].left;
+      ContainingBlockContext ctx = narrowed_context(self, cw);
+      ctx.outline_base = content_width;
+      // The cell's border box: the cell takes its own outlines out of it.
+      ctx.size_mode = kExactHeight;
+      ctx.height = {rows_height, LengthKind::Absolute};
+      render(box, ctx, fmt, g.columns[c].left, 0, true);
+      RenderItem& b = it(box);
+      b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                          b.borders.left + b.borders.right);
+    }
+    // The row keeps its height; only the baseline moves.
+    if (again) {
+      const float height = g.rows[r].height;
+      table_row_baseline(g, r);
+      g.rows[r].height = height;
+    }
+  }
 }
 
 void Layout::table_row_baseline(TableGrid& g, int32_t r) {
@@ -1020,6 +1166,51 @@ void Layout::table_row_rectangles(const TableGrid& g, float captions_height, flo
   }
 }
 
+bool Layout::has_percentage_padding(RenderItemId id) {
+  const CssOffsets& q = css(it(id).element).paddings;
+  for (const CssLength* l : {&q.left, &q.right, &q.top, &q.bottom})
+    if (!l->is_predefined() &&
+        (l->units() == CssUnits::Percentage || l->units() == CssUnits::Calc))
+      return true;
+  return false;
+}
+
+bool Layout::table_scales_percent_columns(RenderItemId table) {
+  auto auto_or_percent = [](const CssLength& w) {
+    return w.is_predefined() || w.units() == CssUnits::Percentage || w.units() == CssUnits::Calc;
+  };
+  auto out_of_flow = [](const CssProperties& p) {
+    return p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  };
+  // Each step climbs to a table at least one level up: the walk ends within the tree's depth.
+  for (RenderItemId t = table;;) {
+    const CssProperties& tp = css(it(t).element);
+    if (!auto_or_percent(tp.width) || out_of_flow(tp)) return true;
+    RenderItemId b = t;
+    std::optional<RenderItemId> cell;
+    while (live_parent(b, b)) {
+      const CssProperties& bp = css(it(b).element);
+      if (bp.display == StyleDisplay::TableCell) {
+        cell = b;
+        break;
+      }
+      if (!bp.width.is_predefined() || out_of_flow(bp)) return true;
+    }
+    if (!cell || !auto_or_percent(css(it(*cell).element).width)) return true;
+    std::optional<RenderItemId> outer;
+    for (RenderItemId a = *cell; live_parent(a, a);)
+      if (it(a).kind == RenderItemKind::Table) {
+        outer = a;
+        break;
+      }
+    if (!outer) return true;
+    if (span_attribute(doc.get_attr(it(*cell).element, "colspan")) > 1 ||
+        css(it(*outer).element).width.is_predefined())
+      return false;
+    t = *outer;
+  }
+}
+
 float Layout::table_place_cells(TableGrid& g) {
   float t = 0;
   if (g.cols_count == 0) return t;
@@ -1044,7 +1235,8 @@ float Layout::table_place_cells(TableGrid& g) {
       };
       const float before_shift = shift_of(box);
       if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box, down);
-      else if (b.kind == RenderItemKind::BlockContext) block_context_apply_vertical_align(box, down);
+      else if (b.kind == RenderItemKind::BlockContext)
+        block_context_apply_vertical_align(box, down, cell.definite_height);
       // Content moved by a new alignment (another cell of the row may have moved the baseline
       // of a cell kept as it was) inks anew.
       if (!same_bits(before_shift, shift_of(box))) note_ink_change(box, true);

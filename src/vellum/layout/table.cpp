@@ -67,7 +67,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
   const float maxt = r < 100 ? std::max({pm, np * 100 / std::max(r, 0.0078125f), total_max})
                              : total_max;
   out_min = total_min;
-  out_max = maxt;
+  out_max = scale_percent_columns ? maxt : total_max;
   // 3. The table width.
   const float table = std::max(total_min, is_auto ? std::min(maxt, a) : a);
   // 4. Every column starts at its minimum; count and sum the columns by kind.

@@ -35,6 +35,8 @@ struct TableCell {
   // A baseline-aligned cell of one row: its first baseline below its margin-box top before
   // any alignment; below 0 when it takes no part in its row's baseline.
   float baseline = -1;
+  // The cell's content was laid out again at its rows' height, which its percentages are of.
+  bool definite_height = false;
 };
 
 struct TableColumn {
@@ -83,6 +85,10 @@ struct TableGrid {
   std::vector<TableColumnBox> column_boxes;
   int32_t rows_count = 0, cols_count = 0;
   float captions_height = 0;
+  // Percentage columns widen the maximum width the table asks of its container to what their
+  // percentages ask for (not for an auto-width table inside an auto-width cell of another
+  // auto-width table); the table's own width they widen always.
+  bool scale_percent_columns = true;
 
   // Every handle the grid holds: row boxes, cell boxes row by row, captions.
   void held_items(std::vector<RenderItemId>& out) const;

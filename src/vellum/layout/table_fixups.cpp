@@ -73,10 +73,14 @@ void Layout::fix_table_parent(RenderItemId id, StyleDisplay want, std::string_vi
   const bool in_table_part = want == StyleDisplay::TableRow &&
                              (pd == StyleDisplay::Table || pd == StyleDisplay::InlineTable ||
                               is_row_group(pd));
+  // An anonymous table takes every table-internal box of the run (rows and cells still
+  // without their own parents among them), as one table.
+  const bool table = want == StyleDisplay::Table;
   auto joins = [&](RenderItemId c) {
     const ElementId ce = it(c).element;
     const StyleDisplay cd = display(ce);
-    return table_skip(*this, ce) || cd == d || (in_table_part && !is_proper_table_child(cd));
+    return table_skip(*this, ce) || cd == d || (in_table_part && !is_proper_table_child(cd)) ||
+           (table && (is_proper_table_child(cd) || cd == StyleDisplay::TableCell));
   };
   size_t first = static_cast<size_t>(at - kids.begin()), last = first;
   while (first > 0 && joins(kids[first - 1])) --first;
