@@ -131,8 +131,6 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   else item.main_size = item.base_size;
   // 8. Not frozen.
   item.frozen = false;
-  // 9. A column asks for the hypothetical main size.
-  if (!item.is_row) item.contribution = item.main_size;
 }
 
 std::optional<float> Layout::flex_item_ratio_height(const FlexItem& item,
@@ -173,36 +171,46 @@ float Layout::flex_item_row_contribution(const FlexItem& item,
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const RenderItem& r = it(id);
+  const float cw = context.content_width.value;
   const float outer = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                       r.padding.left + r.padding.right;
-  // 1. The content size where the width is auto or a percentage, which a container sized to
-  // its content cannot resolve; else the width. A flexible item whose content was not measured
-  // for its flex base size asks for its hypothetical main size (measuring every such item
-  // would measure nested containers once more per level).
-  const bool cyclic = percent_like(p.width);
-  float c = 0;
-  if (max_content && p.width.is_predefined()) {
-    c = *max_content;
-  } else if (p.width.is_predefined() && item.grow != 0) {
-    c = std::max(item.base_size, item.min_size);
-    if (item.max_size && len_gt(c, *item.max_size)) c = std::max(*item.max_size, item.min_size);
-    return c;
-  } else if (p.width.is_predefined() || cyclic) {
-    ContainingBlockContext m = narrowed_context(context, context.content_width.value + outer);
-    m.size_mode = kExactWidth | kContentSize;
+  // Percentages of the container's width count as 0 here: they resolve against the width
+  // these contributions give. So do percentage sizes, limits and bases (auto, none and content).
+  const float percentages = percentage_outlines_width(id);
+  auto size_of = [&](const CssLength& l) {
+    return std::max(resolve_length(l, cw) - box_sizing_width(id), 0.0f) + outer - percentages;
+  };
+  auto content = [&] {
+    if (max_content) return *max_content - percentages;
+    // A percentage width asks for the content's width, which no width imposed here cuts.
+    ContainingBlockContext m = narrowed_context(context, cw + outer);
+    m.size_mode = percent_like(p.width) ? kContentSize : kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
-    c = fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred;
-  } else {
-    c = std::max(resolve_length(p.width, context.content_width.value) - box_sizing_width(id),
-                 0.0f) + outer;
-  }
-  // 2. Held to the min and max widths.
-  if (item.max_size && len_gt(c, *item.max_size)) c = *item.max_size;
-  if (len_lt(c, item.min_size)) c = item.min_size;
-  // 3. An item that cannot grow asks for no more than its flex base size, one that cannot
+    return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
+  };
+  // 1. The max-content size where the width is auto or a percentage; else the width.
+  const bool sized = !p.width.is_predefined() && !percent_like(p.width);
+  float c = sized ? size_of(p.width) : content();
+  // 2. The flex base size and the limits as the contribution sees them: a percentage
+  // flex-basis is auto, which takes a percentage width as content.
+  float base = item.base_size - percentages;
+  const bool basis_sized = !p.flex_basis.is_predefined() && !negative_basis(p.flex_basis);
+  const bool basis_auto =
+      basis_sized ? percent_like(p.flex_basis)
+                  : p.flex_basis.is_predefined() &&
+                        p.flex_basis.predef() == static_cast<int32_t>(FlexBasis::Auto);
+  if (basis_auto && (basis_sized || percent_like(p.width))) base = sized ? c : content();
+  float least = item.min_size - percentages;
+  if (percent_like(p.min_width)) least = outer - percentages;
+  std::optional<float> most;
+  if (item.max_size && !percent_like(p.max_width)) most = *item.max_size - percentages;
+  // 3. Held to the max and min widths.
+  if (most && len_gt(c, *most)) c = *most;
+  if (len_lt(c, least)) c = least;
+  // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
   // shrink for no less.
-  if (item.grow == 0 && len_gt(c, item.base_size)) c = std::max(item.base_size, item.min_size);
-  if (item.shrink == 0 && len_lt(c, item.base_size)) c = item.base_size;
+  if (item.grow == 0 && len_gt(c, base)) c = std::max(base, least);
+  if (item.shrink == 0 && len_lt(c, base)) c = base;
   return c;
 }
 

@@ -52,6 +52,10 @@ std::pair<float, float> relative_item_offset(const CssProperties& p,
   return {dx, dy};
 }
 
+bool percent_like_length(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
 // The share of the free cross space each auto margin of an item takes: none when the item
 // overflows its line (the margins then act as 0 and the item sits at the cross start).
 float cross_auto_margin(float free, const FlexItem& item) {
@@ -260,23 +264,33 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
     const float offset = render_offset_width(i.item);
     float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
+    // What the container asks for the item when sized to its content: the same width with
+    // percentages of the container's width at 0 (a percentage width is the content's, and a
+    // percentage limit holds nothing).
+    const float percentages = percentage_outlines_width(i.item);
+    float asked = (percent_like_length(p.width) ? w : outer) - percentages;
     // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
     if (p.aspect_ratio > 0 && p.width.is_predefined() &&
         !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
-          !i.auto_margin_cross_end))
+          !i.auto_margin_cross_end)) {
       outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
                            box_sizing_width(i.item),
                        0.0f) +
               offset + box_sizing_width(i.item);
+      asked = outer - percentages;
+    }
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
       if (len_gt(outer, cap)) outer = cap;
+      if (!percent_like_length(p.max_width)) asked = len_min(asked, cap - percentages);
     }
     if (!p.min_width.is_predefined()) {
       const float floor = resolve_length(p.min_width, cw) + offset;
       if (len_lt(outer, floor)) outer = floor;
+      if (!percent_like_length(p.min_width)) asked = len_max(asked, floor - percentages);
     }
     i.sized_width = outer - offset;
+    i.contribution = asked;
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
     i.render_pending = true;
@@ -458,6 +472,10 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       w.pos.x += w.margins.left;
     }
     if (item.auto_margin_main_end) w.margins.right = *item.auto_margin_main_end;
+    // One its max-height holds shorter than the line sits at the cross start, which
+    // wrap-reverse puts at the line's bottom.
+    if (line.reverse_cross)
+      w.pos.y = cs + size - margin_box_height(id) + w.margins.top + w.padding.top + w.borders.top;
     return;
   }
   // Column container. 1.
@@ -522,8 +540,9 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     w.pos.y += w.margins.top;
   }
   if (item.auto_margin_main_end) w.margins.bottom = *item.auto_margin_main_end;
-  // An item of a definite width is not stretched: wrap-reverse puts it at the line's right.
-  if (!p.width.is_predefined() && line.reverse_cross)
+  // An item of a definite width, or one its max-width holds narrower than the line, sits at
+  // the line's cross start, which wrap-reverse puts at its right.
+  if (line.reverse_cross)
     w.pos.x = cs + size - margin_box_width(id) + w.margins.left + w.padding.left + w.borders.left;
 }
 

@@ -31,8 +31,8 @@ struct FlexItem {
   float base_size = 0;  // flex base size as an outer size
   float min_size = 0;   // outer minimum main size
   float main_size = 0;  // hypothetical, then target main size
-  // What the container asks for the item on the main axis when it is sized to its content: its
-  // outer max-content contribution in a row; else its hypothetical main size.
+  // What the container asks for the item when it is sized to its content: its outer
+  // max-content contribution, on the main axis in a row and the cross axis in a column.
   float contribution = 0;
   int32_t grow = 0;     // flex-grow × 1000
   int32_t shrink = 0;   // flex-shrink × 1000
