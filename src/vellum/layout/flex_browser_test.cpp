@@ -620,6 +620,37 @@ TEST(FlexBrowserBoxes, BaselinesOfItemsAndContainers) {
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c{display:flex;align-items:baseline;width:784px} #a{height:46px;margin:auto}", "b",
        {784, 0, 0, 0}},
+      {"an empty item's baseline is its border box's bottom, not its margin box's",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{margin:40px 0 26px}",
+       "b",
+       {0, 40, 0, 0}},
+      {"an item takes its baseline from the first child that has one",
+       "<div id=c><div id=a><div id=x></div><div id=f><div id=y></div></div></div>"
+       "<div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #x{height:10px} #f{display:flex} "
+       "#y{height:4px;margin-bottom:3px} #b{height:6px}",
+       "b",
+       {0, 8, 0, 6}},
+      {"an item whose children have no baseline synthesizes its own",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{padding:5px} "
+       "#x{height:10px;margin-bottom:7px} #b{height:30px}",
+       "a",
+       {0, 3, 10, 27}},
+      {"a flex item's baseline is its first item's border-box bottom",
+       "<div id=c><div id=a><div id=f><div id=x></div></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{padding:5px} "
+       "#f{display:flex;height:10px;margin-bottom:7px} #x{height:3px;margin-bottom:2px} "
+       "#b{height:10px}",
+       "a",
+       {0, 2, 10, 27}},
+      {"a flex container's baseline leaves out its first item's bottom margin",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{display:flex} #x{margin-bottom:20px} "
+       "#b{height:10px}",
+       "a",
+       {0, 10, 0, 20}},
   };
   run(cases);
 }

@@ -64,9 +64,55 @@ float cross_auto_margin(float free, const FlexItem& item) {
   return len_gt(free, 0) ? free / flags : 0;
 }
 
+// The baseline a box has from its content, measured from its top margin edge; none when it has
+// no line box, no in-flow child or item with a baseline and no table row.
+std::optional<float> content_baseline(Layout& lx, RenderItemId id, bool last) {
+  const RenderItem& r = lx.it(id);
+  switch (r.kind) {
+    case RenderItemKind::InlineContext:
+      if (r.inline_context && !r.inline_context->lines.empty()) return lx.get_baseline(id, last);
+      return lx.control_text_baseline(id);
+    case RenderItemKind::BlockContext: {
+      if (const std::optional<float> text = lx.control_text_baseline(id)) return text;
+      const std::vector<RenderItemId>& kids = r.children;
+      const float outline = r.margins.top + r.padding.top + r.borders.top;
+      for (size_t n = 0; n < kids.size(); ++n) {
+        const RenderItemId c = kids[last ? kids.size() - 1 - n : n];
+        const ElementId ce = lx.it(c).element;
+        const CssProperties& p = lx.css(ce);
+        if (lx.display(ce) == StyleDisplay::None || p.float_side != ElementFloat::None ||
+            p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed)
+          continue;
+        if (last && lx.it(c).kind == RenderItemKind::Table) continue;
+        if (const std::optional<float> b = content_baseline(lx, c, last)) {
+          const RenderItem& k = lx.it(c);
+          return *b + k.pos.y - k.margins.top - k.padding.top - k.borders.top + outline;
+        }
+      }
+      return std::nullopt;
+    }
+    case RenderItemKind::Flex: {
+      const std::vector<FlexLine>* lines = r.records ? &r.records->flex_lines : nullptr;
+      if (!lines || lines->empty() || lines->front().items.empty()) return std::nullopt;
+      return lx.get_baseline(id, last);
+    }
+    case RenderItemKind::Table: return lx.table_first_row_baseline(id);
+    case RenderItemKind::Grid: return lx.get_baseline(id, last);
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool flex_align_stretches(uint32_t align) { return stretches(align_of(align)); }
+
+float Layout::flex_item_baseline(RenderItemId id, bool last) {
+  if (const std::optional<float> b = content_baseline(*this, id, last)) return *b;
+  // One without is synthesized from the item's border box: its bottom edge.
+  const RenderItem& r = it(id);
+  return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
+         r.borders.bottom;
+}
 
 // Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
 void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
@@ -212,12 +258,12 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       const float h = margin_box_height(i.item);
       if (a == FlexAlignItems::Baseline && (i.align & kLastBaselineFlag)) {
         line.last_baseline.kind = line.reverse_cross ? BaselineKind::Top : BaselineKind::Bottom;
-        const float b = get_last_baseline(i.item);
+        const float b = flex_item_baseline(i.item, true);
         if (!last_top || len_lt(-b, *last_top)) last_top = -b;
         if (!last_bottom || len_gt(h - b, *last_bottom)) last_bottom = h - b;
       } else if (a == FlexAlignItems::Baseline) {
         line.first_baseline.kind = line.reverse_cross ? BaselineKind::Bottom : BaselineKind::Top;
-        const float b = get_first_baseline(i.item);
+        const float b = flex_item_baseline(i.item, false);
         if (!first_top || len_lt(-b, *first_top)) first_top = -b;
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
       } else if (len_gt(h, tallest)) {
@@ -439,7 +485,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       case FlexAlignItems::Baseline: {
         const bool last = (item.align & kLastBaselineFlag) != 0;
         const FlexBaseline L = last ? line.last_baseline : line.first_baseline;
-        const float b = last ? get_last_baseline(id) : get_first_baseline(id);
+        const float b = flex_item_baseline(id, last);
         const float q = L.kind == BaselineKind::Top ? L.value : size - L.value;
         it(id).pos.y = cs + q - b + off;
         return;

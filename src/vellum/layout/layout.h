@@ -461,6 +461,9 @@ class Layout {
                           const ContainingBlockContext& context, FormattingContext* fmt, bool fit,
                           bool is_row, bool reverse);
   float flex_container_baseline(RenderItemId id, bool first);
+  // The first (or last) baseline of a flex item from its top margin edge: its content's, else
+  // one synthesized from its border box.
+  float flex_item_baseline(RenderItemId id, bool last);
   void flex_item_init(FlexItem& item, const ContainingBlockContext& context,
                       FormattingContext* fmt, int32_t container_align_items);
   void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,

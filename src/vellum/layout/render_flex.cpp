@@ -346,7 +346,7 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
   const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
   const RenderItem& k = it(item);
   const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
-  return top + item_top + (first ? get_first_baseline(item) : get_last_baseline(item));
+  return top + item_top + flex_item_baseline(item, !first);
 }
 
 }  // namespace vellum::layout
