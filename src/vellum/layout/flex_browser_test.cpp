@@ -693,6 +693,46 @@ TEST(FlexBrowserBoxes, PercentBasesAndAspectRatiosOfColumnItems) {
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c{display:flex;flex-direction:column;width:784px;height:25px} #a{aspect-ratio:4/3}", "a",
        {0, 0, 784, 588}},
+      {"a border-box width below its padding is the padding when the ratio reads it",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:32px;flex-direction:column} #a{box-sizing:border-box;width:10%;"
+       "padding:2px 0 5% 11px;aspect-ratio:1/1;flex-basis:19%}",
+       "a",
+       {0, 0, 11, 11}},
+      {"a stretched item of a wrapping column has no definite width for its ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} #a{aspect-ratio:1.5}",
+       "a",
+       {0, 0, 500, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentAtTheirWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched item's child with a ratio",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{align-self:center} #b{aspect-ratio:3/4}",
+       "a",
+       {250, 0, 0, 0}},
+      {"a child's margin % of an item its max-width holds",
+       "<div id=c><div id=a><div id=b></div><div></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{max-width:127px} "
+       "#b{margin:auto 0 6% 0}",
+       "a",
+       {0, 0, 127, 7.6094f}},
+      {"a child's margin % of an item of a width below its max-width %",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px} #a{width:172px;max-width:25%} "
+       "#b{width:310px;margin-top:10%}",
+       "a",
+       {0, 0, 172, 17.1875f}},
+      {"a child's margin % of an item as wide as its content",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{align-self:flex-end} "
+       "#b{margin:-9px 0 20% 8px}",
+       "a",
+       {492, 0, 8, 0}},
   };
   run(cases);
 }

@@ -151,17 +151,19 @@ std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
   float w = 0;
   if (!p.width.is_predefined()) {
     w = resolve_length(p.width, cw);
-  } else if (flex_align_stretches(item.align) && !item.auto_margin_cross_start &&
-             !item.auto_margin_cross_end) {
+  } else if (item.single_line && flex_align_stretches(item.align) &&
+             !item.auto_margin_cross_start && !item.auto_margin_cross_end) {
+    // Stretched in a single line, which is as wide as the container.
     w = cw - (r.margins.left + r.margins.right);
     if (p.box_sizing != BoxSizing::BorderBox)
       w -= r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   } else {
     return std::nullopt;
   }
+  // A border-box width is never less than the padding and borders it holds.
   return std::max(within(w, p.min_width, p.max_width, cw, !p.min_width.is_predefined(),
                          !p.max_width.is_predefined()),
-                  0.0f);
+                  box_sizing_width(id));
 }
 
 float Layout::flex_item_row_contribution(const FlexItem& item,
@@ -312,6 +314,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float h = context.height.value;
+  const float cw = context.content_width.value;
   const RenderItem& outlines = it(id);
   const AxisSizes axis{outlines.margins.top + outlines.margins.bottom + outlines.borders.top +
                            outlines.borders.bottom + outlines.padding.top + outlines.padding.bottom,
@@ -329,8 +332,25 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
   if (!set(p.min_height)) {
+    // Measured at the width the item takes: its own or the line's, else its preferred width.
+    // Sizing to content lays the content out at the item's own width or the line's, so only
+    // an item that its limits hold or that takes its preferred width is laid out at it here.
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
     c.size_mode = kContentSize;
+    std::optional<float> width;
+    const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
+    if (limited) width = flex_item_definite_width(item, context);
+    if (!width && p.width.is_predefined() && !it(id).width_stable &&
+        !flex_item_definite_width(item, context)) {
+      const float preferred = size_box(id, context, fmt, 0, 0).preferred;
+      width = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
+      if (!p.max_width.is_predefined()) width = len_min(*width, resolve_length(p.max_width, cw));
+      if (!p.min_width.is_predefined()) width = len_max(*width, resolve_length(p.min_width, cw));
+    }
+    if (width) {
+      c = narrowed_context(context, *width);
+      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits;
+    }
     float m = 0;
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;
     else measure_cached(id, c, fmt, 0, 0, false, &m);

@@ -45,6 +45,9 @@ struct FlexItem {
   std::optional<float> auto_margin_main_end;
   FlexClamp clamp = FlexClamp::None;
   bool is_row = true;
+  // The container is single-line (nowrap): a stretched item is as wide or tall as the line,
+  // which is as the container, before the line is measured.
+  bool single_line = false;
   bool frozen = false;
   bool auto_margin_cross_start = false;
   bool auto_margin_cross_end = false;

@@ -145,6 +145,7 @@ std::vector<FlexItem> Layout::flex_collect_items(RenderItemId id,
     FlexItem item;
     item.item = c;
     item.is_row = is_row;
+    item.single_line = css(it(id).element).flex_wrap == FlexWrap::Nowrap;
     flex_item_init(item, context, fmt, align_items);
     ZW_ASSERT(items.size() < INT32_MAX, "a flex container within 2^31 - 1 items");
     item.src_order = static_cast<int32_t>(items.size());
