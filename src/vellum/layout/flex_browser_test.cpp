@@ -351,6 +351,18 @@ TEST(FlexBrowserBoxes, IntrinsicWidthsLeaveOutPercentagesAndShrinkableBases) {
        "#b{width:300px}",
        "c",
        {0, 0, 300, 0}},
+      {"a column item's set width, not its min-width %",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{padding:5% 0 0 10%} #b{width:313px;min-width:70%}",
+       "c",
+       {0, 0, 313, 15.6406f}},
+      {"a wrapping row asks for its items and gaps on one line",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;position:absolute;flex-wrap:wrap;column-gap:3px} #a{width:348px} "
+       "#b{flex-basis:90%}",
+       "c",
+       {0, 0, 351, 0}},
       {"a cell around a flex of a width % holding an item of a width %",
        "<div id=t><div id=c><div id=a><div id=b></div></div></div></div>",
        "#t{display:table-cell} #c{display:flex;width:52%} #a{width:50%} #b{width:398px}",
@@ -727,6 +739,24 @@ TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentAtTheirWidth) {
        "#b{width:310px;margin-top:10%}",
        "a",
        {0, 0, 172, 17.1875f}},
+      {"a child's padding % of an unstretched item",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{align-self:center} "
+       "#b{padding:10% 8px 14px 0}",
+       "a",
+       {246, 0, 8, 14.7969f}},
+      {"a wrapping column's line is no wider than the container lets its item's content be",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:134px;flex-direction:column-reverse;flex-wrap:wrap} "
+       "#a{display:grid;grid-template-columns:91px minmax(auto,152px) 18px}",
+       "a",
+       {0, 0, 134, 0}},
+      {"a scroll container has no automatic minimum height",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{overflow:scroll;flex-basis:134px} #b{height:162px}",
+       "a",
+       {0, 0, 0, 134}},
       {"a child's margin % of an item as wide as its content",
        "<div id=c><div id=a><div id=b></div></div></div>",
        "#c{display:flex;flex-direction:column-reverse} #a{align-self:flex-end} "

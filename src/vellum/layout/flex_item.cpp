@@ -340,8 +340,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     std::optional<float> width;
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
-    if (!width && p.width.is_predefined() && !it(id).width_stable &&
-        !flex_item_definite_width(item, context)) {
+    if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context)) {
       const float preferred = size_box(id, context, fmt, 0, 0).preferred;
       width = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
       if (!p.max_width.is_predefined()) width = len_min(*width, resolve_length(p.max_width, cw));
@@ -363,8 +362,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
         suggestion = std::max(suggestion, axis.of(*w / p.aspect_ratio));
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
-    item.min_size =
-        overflow_visible(p) || context.height.is(LengthKind::Auto) ? suggestion : offset;
+    // A scroll container has none.
+    item.min_size = overflow_visible(p) ? suggestion : offset;
   } else {
     item.min_size = size_of(p.min_height);
   }

@@ -304,17 +304,22 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   for (FlexItem& i : line.items) {
     const CssProperties& p = css(it(i.item).element);
     // Only the preferred width of an auto-width item is read here, so a width-stable one
-    // need not be sized at this width.
+    // need not be sized at this width unless it is wider than the container.
     std::optional<float> fits;
     if (p.width.is_predefined()) fits = fitting_preferred_width(i.item, context, fmt);
-    const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
+    const Widths sized = fits && !len_gt(*fits, cw) ? Widths{*fits, *fits}
+                                                    : size_box(i.item, context, fmt, 0, 0);
+    const float w = fits ? *fits : sized.preferred;
     const float offset = render_offset_width(i.item);
-    float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
-    // What the container asks for the item when sized to its content: the same width with
+    // An auto width fits the content into the container: at most its preferred width, at
+    // least its minimum.
+    float outer = p.width.is_predefined() ? len_min(w, len_max(sized.minimum, cw))
+                                          : margin_box_width(i.item);
+    // What the container asks for the item when sized to its content: its preferred width with
     // percentages of the container's width at 0 (a percentage width is the content's, and a
     // percentage limit holds nothing).
     const float percentages = percentage_outlines_width(i.item);
-    float asked = (percent_like_length(p.width) ? w : outer) - percentages;
+    float asked = w - percentages;
     // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
     if (p.aspect_ratio > 0 && p.width.is_predefined() &&
         !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&

@@ -221,14 +221,16 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   // What the container asks for when sized to its content counts percentage gaps as 0.
   const float asked_gap = gap_length(p.column_gap, 0, false);
   float asked_cross = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * asked_gap : 0;
+  // A row asks for all its items on one line, however the lines break.
+  size_t item_count = 0;
+  for (const FlexLine& line : lines) item_count += line.items.size();
+  if (is_row && item_count >= 2) content_width = static_cast<float>(item_count - 1) * asked_gap;
   // 3. Size each line and note the content width.
   for (FlexLine& line : lines) {
     line.multi_line = multi_line;
     if (is_row) {
       // Sized to its content, the container asks for its items' contributions.
-      float asked = static_cast<float>(line.items.size() - 1) * asked_gap;
-      for (const FlexItem& i : line.items) asked += i.contribution;
-      content_width += asked;
+      for (const FlexItem& i : line.items) content_width += i.contribution;
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
