@@ -357,6 +357,12 @@ TEST(FlexBrowserBoxes, IntrinsicWidthsLeaveOutPercentagesAndShrinkableBases) {
        "#a{padding:5% 0 0 10%} #b{width:313px;min-width:70%}",
        "c",
        {0, 0, 313, 15.6406f}},
+      {"an item asks for its content's width, wider than the container's container",
+       "<div id=o><div id=c><div id=a><div id=b></div></div><div id=d></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top} #a{min-width:0} #b{width:50px} "
+       "#d{width:30px}",
+       "c",
+       {0, 0, 80, 0}},
       {"a wrapping row asks for its items and gaps on one line",
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c{display:flex;position:absolute;flex-wrap:wrap;column-gap:3px} #a{width:348px} "
@@ -543,6 +549,16 @@ TEST(FlexBrowserBoxes, MinimumWinsOverMaximumWhileFlexing) {
        "<div id=c><div id=a></div></div>",
        "#c{display:flex} #a{min-width:280px;max-width:255px;flex-grow:1}", "a",
        {0, 0, 280, 0}},
+      {"an inflexible item's hypothetical size: the basis held to the maximum, then the minimum",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px} #a{flex:0 0 300px;min-width:280px;max-width:255px}",
+       "a",
+       {0, 0, 280, 0}},
+      {"a content flex-basis is the content's width, wider than the container",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:100px} #a{flex-shrink:0;min-width:0} #b{width:300px}",
+       "a",
+       {0, 0, 300, 0}},
   };
   run(cases);
 }

@@ -125,10 +125,11 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   // 6. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 7. The minimum wins over the maximum.
-  if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
-  else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
-  else item.main_size = item.base_size;
+  // 7. The hypothetical main size: the base size held to the maximum, then to the minimum,
+  // which wins.
+  item.main_size = item.base_size;
+  if (item.max_size && len_gt(item.main_size, *item.max_size)) item.main_size = *item.max_size;
+  if (len_lt(item.main_size, item.min_size)) item.main_size = item.min_size;
   // 8. Not frozen.
   item.frozen = false;
 }
@@ -184,9 +185,9 @@ float Layout::flex_item_row_contribution(const FlexItem& item,
   };
   auto content = [&] {
     if (max_content) return *max_content - percentages;
-    // A percentage width asks for the content's width, which no width imposed here cuts.
+    // The content's width, which no width imposed here cuts.
     ContainingBlockContext m = narrowed_context(context, cw + outer);
-    m.size_mode = percent_like(p.width) ? kContentSize : kExactWidth | kContentSize;
+    m.size_mode = kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
     return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
   };
@@ -291,7 +292,10 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     ContainingBlockContext c = narrowed_context(
         context, cw + r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
-    c.size_mode = kExactWidth | kContentSize;
+    // Content is the max-content width, which the container's width does not cut;
+    // fit-content is cut to it.
+    c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content) ? kContentSize
+                                                                     : kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
     max_content = item.base_size;
