@@ -187,7 +187,7 @@ float Layout::flex_item_row_contribution(const FlexItem& item,
     if (max_content) return *max_content - percentages;
     // The content's width, which no width imposed here cuts.
     ContainingBlockContext m = narrowed_context(context, cw + outer);
-    m.size_mode = kContentSize;
+    m.size_mode = kContentSize | kNoWidthLimits;
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
     return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
   };
@@ -294,8 +294,9 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
                      r.padding.left + r.padding.right);
     // Content is the max-content width, which the container's width does not cut;
     // fit-content is cut to it.
-    c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content) ? kContentSize
-                                                                     : kExactWidth | kContentSize;
+    c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content)
+                      ? kContentSize | kNoWidthLimits
+                      : kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
     max_content = item.base_size;
