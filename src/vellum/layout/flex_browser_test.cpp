@@ -678,6 +678,12 @@ TEST(FlexBrowserBoxes, BaselinesOfItemsAndContainers) {
        "#b{height:10px}",
        "a",
        {0, 2, 10, 27}},
+      {"a flex container's baseline leaves out its first item's relative offset",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{display:flex} #x{position:relative;top:16px} "
+       "#b{height:10px}",
+       "b",
+       {0, 0, 0, 10}},
       {"a flex container's baseline leaves out its first item's bottom margin",
        "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
        "#c{display:flex;align-items:baseline} #a{display:flex} #x{margin-bottom:20px} "

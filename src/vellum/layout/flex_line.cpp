@@ -438,6 +438,7 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
       const auto [dx, dy] = relative_item_offset(p, context);
       r.pos.x += dx;
       r.pos.y += dy;
+      i.relative_dy = dy;
     }
   }
   // 5. The lowest bottom.

@@ -58,6 +58,8 @@ struct FlexItem {
   float sized_width = 0, sized_height = 0;
   // A row item whose height its aspect ratio gives: laid out sized_height tall.
   bool ratio_height = false;
+  // How far a relative offset moved the item down after placement.
+  float relative_dy = 0;
 };
 
 // Whether an align-self value stretches an item (auto, normal, stretch, self-start, self-end

@@ -346,9 +346,12 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
   // the item sits; the margin-box height without one.
   if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
   const FlexLine& line = lines->front();
-  const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
+  const FlexItem& first_item = line.reverse_main ? line.items.back() : line.items.front();
+  const RenderItemId item = first_item.item;
   const RenderItem& k = it(item);
-  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  // Where the item was placed: a relative offset does not move the baseline.
+  const float item_top =
+      k.pos.y - first_item.relative_dy - k.margins.top - k.padding.top - k.borders.top;
   return top + item_top + flex_item_baseline(item, !first);
 }
 
