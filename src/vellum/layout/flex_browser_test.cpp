@@ -378,6 +378,35 @@ TEST(FlexBrowserBoxes, IntrinsicWidthsLeaveOutPercentagesAndShrinkableBases) {
   run(cases);
 }
 
+TEST(FlexBrowserBoxes, MinContentWidthsOfContainers) {
+  const BoxCase cases[] = {
+      {"a wrapping row's minimum is its widest item's",
+       "<div id=o><div id=c><div id=a><div id=x></div></div><div id=b></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #x{width:50px} "
+       "#b{width:30px}",
+       "c",
+       {0, 0, 50, 0}},
+      {"a single line's minimum is its items' side by side",
+       "<div id=o><div id=c><div id=a><div id=x></div></div><div id=b></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top} #x{width:50px} #b{width:30px}",
+       "c",
+       {0, 0, 80, 0}},
+      {"a column's minimum is its widest item's minimum",
+       "<div id=o><div id=c><div id=a><div id=x></div><div id=y></div></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{display:flex;flex-wrap:wrap} #x{width:50px} #y{width:30px}",
+       "c",
+       {0, 0, 50, 0}},
+      {"a wrapping flex item shrinks to its minimum",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div><div id=d></div></div>",
+       "#c{display:flex;width:203px} #f{display:flex;flex-wrap:wrap} #a{padding-right:17px} "
+       "#b{min-width:114px} #d{width:279px}",
+       "f",
+       {0, 0, 114, 0}},
+  };
+  run(cases);
+}
+
 TEST(FlexBrowserBoxes, ContainerSizesGapsAndContentBoxes) {
   const BoxCase cases[] = {
       {"a column's min-height wins over its max-height %",

@@ -167,10 +167,9 @@ std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
                   box_sizing_width(id));
 }
 
-float Layout::flex_item_row_contribution(const FlexItem& item,
-                                         const ContainingBlockContext& context,
-                                         FormattingContext* fmt,
-                                         std::optional<float> max_content) {
+float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockContext& context,
+                                         FormattingContext* fmt, std::optional<float> max_content,
+                                         std::optional<float> min_content) {
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const RenderItem& r = it(id);
@@ -212,8 +211,26 @@ float Layout::flex_item_row_contribution(const FlexItem& item,
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
   // shrink for no less.
-  if (item.grow == 0 && len_gt(c, base)) c = std::max(base, least);
-  if (item.shrink == 0 && len_lt(c, base)) c = base;
+  auto held = [&](float v) {
+    if (most && len_gt(v, *most)) v = *most;
+    if (len_lt(v, least)) v = least;
+    if (item.grow == 0 && len_gt(v, base)) v = std::max(base, least);
+    if (item.shrink == 0 && len_lt(v, base)) v = base;
+    return v;
+  };
+  c = held(c);
+  // 5. Its min-content contribution likewise, from the content's minimum.
+  float m = c;
+  if (!sized) {
+    if (!min_content) {
+      ContainingBlockContext n = narrowed_context(context, outer);
+      n.size_mode = kContentSize;
+      const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
+      min_content = len_min(w.preferred, w.minimum);
+    }
+    m = held(*min_content - percentages);
+  }
+  item.min_contribution = len_min(m, c);
   return c;
 }
 
@@ -241,7 +258,10 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
         context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
     c.size_mode = kContentSize;
-    return measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    // Laid out that narrow, a box is as wide as its content's minimum; a flex container asks
+    // for its minimum at any width.
+    const Widths w = measure(id, c, fmt, 0, 0, false, nullptr);
+    return len_min(w.preferred, w.minimum);
   };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
     content = measure_content();
@@ -311,7 +331,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
   // 6. What a container sized to its content asks for the item.
-  item.contribution = flex_item_row_contribution(item, context, fmt, max_content);
+  item.contribution = flex_item_row_contribution(item, context, fmt, max_content, content);
 }
 
 void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,

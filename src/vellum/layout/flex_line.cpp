@@ -342,6 +342,13 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     }
     i.sized_width = outer - offset;
     i.contribution = asked;
+    float least = (p.width.is_predefined() || percent_like_length(p.width) ? sized.minimum : w) -
+                  percentages;
+    if (!p.max_width.is_predefined() && !percent_like_length(p.max_width))
+      least = len_min(least, resolve_length(p.max_width, cw) + offset - percentages);
+    if (!p.min_width.is_predefined() && !percent_like_length(p.min_width))
+      least = len_max(least, resolve_length(p.min_width, cw) + offset - percentages);
+    i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
     i.render_pending = true;

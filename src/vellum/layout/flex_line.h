@@ -34,6 +34,8 @@ struct FlexItem {
   // What the container asks for the item when it is sized to its content: its outer
   // max-content contribution, on the main axis in a row and the cross axis in a column.
   float contribution = 0;
+  // Its outer min-content contribution on the same axis.
+  float min_contribution = 0;
   int32_t grow = 0;     // flex-grow × 1000
   int32_t shrink = 0;   // flex-shrink × 1000
   float scaled_shrink = 0;

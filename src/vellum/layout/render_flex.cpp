@@ -94,12 +94,11 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   }
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
-  const float content_width =
+  const Widths widths =
       flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
   // 5. Store the lines.
   records(id).flex_lines = std::move(lines);
-  // 7. Both widths are the content width.
-  return {content_width, content_width};
+  return widths;
 }
 
 std::vector<FlexLine> Layout::flex_build_lines(RenderItemId id,
@@ -205,9 +204,9 @@ void Layout::flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines
       if (st.tree.alive(i.item)) release_render_item(i.item);
 }
 
-float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
-                                const ContainingBlockContext& context, FormattingContext* fmt,
-                                bool fit, bool is_row, bool reverse) {
+Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
+                                 const ContainingBlockContext& context, FormattingContext* fmt,
+                                 bool fit, bool is_row, bool reverse) {
   const CssProperties& p = css(it(id).element);
   // 1. The cross gap: row-gap in a row, column-gap in a column.
   // A percentage row-gap resolves against a definite height.
@@ -225,17 +224,26 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
   size_t item_count = 0;
   for (const FlexLine& line : lines) item_count += line.items.size();
   if (is_row && item_count >= 2) content_width = static_cast<float>(item_count - 1) * asked_gap;
+  float minimum = !multi_line && is_row ? content_width : 0;
   // 3. Size each line and note the content width.
   for (FlexLine& line : lines) {
     line.multi_line = multi_line;
     if (is_row) {
       // Sized to its content, the container asks for its items' contributions.
-      for (const FlexItem& i : line.items) content_width += i.contribution;
+      for (const FlexItem& i : line.items) {
+        content_width += i.contribution;
+        // A single line asks for all its items' minimums side by side, lines for the largest.
+        if (multi_line) minimum = len_max(minimum, i.min_contribution);
+        else minimum += i.min_contribution;
+      }
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
       float asked = 0;
-      for (const FlexItem& i : line.items) asked = len_max(asked, i.contribution);
+      for (const FlexItem& i : line.items) {
+        asked = len_max(asked, i.contribution);
+        minimum = len_max(minimum, i.min_contribution);
+      }
       asked_cross += asked;
       if (!multi_line && !(context.size_mode & kContentSize) &&
           len_gt(line.cross_size, context.content_width.value))
@@ -308,7 +316,7 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
     at = at + before + line.cross_size + after + cross_gap;
   }
   // 9. Without lines there is nothing to place.
-  if (lines.empty()) return content_width;
+  if (lines.empty()) return {content_width, len_min(minimum, content_width)};
   // 10. The justification; left and right mean start in a column.
   int32_t justify = static_cast<int32_t>(p.justify_content);
   if (!is_row && (p.justify_content == FlexJustifyContent::Left ||
@@ -321,8 +329,8 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
                                           context, justify_size, fmt);
     if (len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
   }
-  // 12. The content width.
-  return content_width;
+  // 12. The widths the container asks for: its content's, and at least its minimum.
+  return {content_width, len_min(minimum, content_width)};
 }
 
 float Layout::flex_container_baseline(RenderItemId id, bool first) {
