@@ -168,11 +168,11 @@ ContainingBlockContext Layout::calculate_containing_block_context(
     if (!out.min_height.is(LengthKind::None)) h = std::max(h, out.min_height.value);
     out.height.value = h + bh;
   }
-  // 11. An imposed width drops the width limits of row flex items.
-  if (c.size_mode & kExactWidth) {
-    const bool drop = (c.size_mode & kNoWidthLimits) || (flex_parent && is_row(pp->flex_direction));
-    if (drop) out.min_width.kind = out.max_width.kind = LengthKind::None;
-  }
+  // 11. An imposed width drops the width limits of row flex items; so does a measurement
+  // that asks for the content's width without them.
+  const bool drop = (c.size_mode & kNoWidthLimits) ||
+                    ((c.size_mode & kExactWidth) && flex_parent && is_row(pp->flex_direction));
+  if (drop) out.min_width.kind = out.max_width.kind = LengthKind::None;
   return out;
 }
 

@@ -302,6 +302,146 @@ TEST(FlexBrowserBoxes, IntrinsicWidthsLeaveOutPercentagesAndShrinkableBases) {
        "#b{width:30px;height:10px}",
        "c",
        {0, 0, 30, 10}},
+      {"a min-width % holds nothing",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{min-width:25%}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a min-width % leaves the content's width",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{min-width:30%} #b{width:30px}",
+       "c",
+       {0, 0, 30, 0}},
+      {"a margin % counts as 0",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{margin-right:20%;width:10px;flex-shrink:0}",
+       "c",
+       {0, 0, 10, 0}},
+      {"a column-gap % counts as 0, then resolves against the width it gives",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;column-gap:10%} #a,#b{width:10px}",
+       "b",
+       {11, 0, 9, 0}},
+      {"a column item's width % is its content's",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} #a{width:50%}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a column item's margin and padding % count as 0",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{width:10px;margin-left:10%;padding-left:10%}",
+       "c",
+       {0, 0, 10, 0}},
+      {"a flex-basis % acts as auto, which takes the width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{width:276px;flex-basis:40%}",
+       "c",
+       {0, 0, 276, 0}},
+      {"a shrinkable item asks for its content, not a larger flex-basis",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{flex-grow:1;flex-basis:80px} #b{width:50px}",
+       "c",
+       {0, 0, 50, 0}},
+      {"a width % asks for content wider than the container's container",
+       "<div id=o><div id=c><div id=a><div id=b></div></div></div></div>",
+       "#o{width:100px} #c{display:inline-flex;vertical-align:top} #a{width:50%} "
+       "#b{width:300px}",
+       "c",
+       {0, 0, 300, 0}},
+      {"a column item's set width, not its min-width %",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{padding:5% 0 0 10%} #b{width:313px;min-width:70%}",
+       "c",
+       {0, 0, 313, 15.6406f}},
+      {"an item asks for its content's width, wider than the container's container",
+       "<div id=o><div id=c><div id=a><div id=b></div></div><div id=d></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top} #a{min-width:0} #b{width:50px} "
+       "#d{width:30px}",
+       "c",
+       {0, 0, 80, 0}},
+      {"a wrapping row asks for its items and gaps on one line",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;position:absolute;flex-wrap:wrap;column-gap:3px} #a{width:348px} "
+       "#b{flex-basis:90%}",
+       "c",
+       {0, 0, 351, 0}},
+      {"a cell around a flex of a width % holding an item of a width %",
+       "<div id=t><div id=c><div id=a><div id=b></div></div></div></div>",
+       "#t{display:table-cell} #c{display:flex;width:52%} #a{width:50%} #b{width:398px}",
+       "t",
+       {0, 0, 398, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, MinContentWidthsOfContainers) {
+  const BoxCase cases[] = {
+      {"a wrapping row's minimum is its widest item's",
+       "<div id=o><div id=c><div id=a><div id=x></div></div><div id=b></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #x{width:50px} "
+       "#b{width:30px}",
+       "c",
+       {0, 0, 50, 0}},
+      {"a single line's minimum is its items' side by side",
+       "<div id=o><div id=c><div id=a><div id=x></div></div><div id=b></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top} #x{width:50px} #b{width:30px}",
+       "c",
+       {0, 0, 80, 0}},
+      {"a column's minimum is its widest item's minimum",
+       "<div id=o><div id=c><div id=a><div id=x></div><div id=y></div></div></div></div>",
+       "#o{width:0} #c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{display:flex;flex-wrap:wrap} #x{width:50px} #y{width:30px}",
+       "c",
+       {0, 0, 50, 0}},
+      {"a wrapping flex item shrinks to its minimum",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div><div id=d></div></div>",
+       "#c{display:flex;width:203px} #f{display:flex;flex-wrap:wrap} #a{padding-right:17px} "
+       "#b{min-width:114px} #d{width:279px}",
+       "f",
+       {0, 0, 114, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ContainerSizesGapsAndContentBoxes) {
+  const BoxCase cases[] = {
+      {"a column's min-height wins over its max-height %",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{height:4px} #c{display:flex;height:191px;min-height:82px;max-height:24%;"
+       "flex-direction:column;justify-content:flex-end} #a{height:0}",
+       "a",
+       {0, 82, 500, 0}},
+      {"a row-gap % of a definite column", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;height:120px;flex-direction:column;justify-content:end;row-gap:10%}",
+       "a",
+       {0, 108, 500, 0}},
+      {"a row-gap % between the lines of a definite row",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-wrap:wrap;width:100px;height:120px;row-gap:10%;"
+       "align-content:start} #a,#b{width:60px;height:10px}",
+       "b",
+       {0, 22, 60, 10}},
+      {"a width % of a border-box column's item takes the content box",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;box-sizing:border-box;width:143px;border:3px solid;"
+       "flex-direction:column-reverse} #a{width:50%}",
+       "a",
+       {0, 0, 68.5f, 0}},
+      {"a border-box height below the padding leaves no room to centre in",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;box-sizing:border-box;height:9px;padding:17px;align-items:center}",
+       "a",
+       {0, 0, 0, 0}},
+      {"column-reverse overflows a container with no room past its start",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;box-sizing:border-box;height:34px;padding:18px;"
+       "flex-direction:column-reverse} #a{margin:18px}",
+       "a",
+       {18, -18, 428, 0}},
   };
   run(cases);
 }
@@ -400,6 +540,22 @@ TEST(FlexBrowserBoxes, WrappingSingleLinesAndNegativeFreeSpace) {
        "#a{width:10px;height:10px}",
        "a",
        {90, 0, 10, 10}},
+      {"a stretched column wrap-reverse item its max-width holds sits at the line's right",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse} #a{max-width:132px}",
+       "a",
+       {368, 0, 132, 0}},
+      {"a stretched row wrap-reverse item its max-height holds sits at the line's bottom",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;height:50px;align-content:stretch} "
+       "#a{max-height:20px;width:10px} #b{width:10px}",
+       "a",
+       {0, 30, 10, 20}},
+      {"wrap-reverse lines overflow a container its max-height holds at the start",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;max-height:169px;flex-wrap:wrap-reverse} #b{height:164px;margin:14px}",
+       "a",
+       {0, -23, 28, 192}},
   };
   run(cases);
 }
@@ -422,6 +578,21 @@ TEST(FlexBrowserBoxes, MinimumWinsOverMaximumWhileFlexing) {
        "<div id=c><div id=a></div></div>",
        "#c{display:flex} #a{min-width:280px;max-width:255px;flex-grow:1}", "a",
        {0, 0, 280, 0}},
+      {"an inflexible item's hypothetical size: the basis held to the maximum, then the minimum",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:400px} #a{flex:0 0 300px;min-width:280px;max-width:255px}",
+       "a",
+       {0, 0, 280, 0}},
+      {"a content flex-basis leaves out the item's own min-width",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:784px} #a{width:65%;flex-grow:1} #b{min-width:80px;flex-grow:2}",
+       "b",
+       {601.0625f, 0, 182.9375f, 0}},
+      {"a content flex-basis is the content's width, wider than the container",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;width:100px} #a{flex-shrink:0;min-width:0} #b{width:300px}",
+       "a",
+       {0, 0, 300, 0}},
   };
   run(cases);
 }
@@ -511,6 +682,43 @@ TEST(FlexBrowserBoxes, BaselinesOfItemsAndContainers) {
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c{display:flex;align-items:baseline;width:784px} #a{height:46px;margin:auto}", "b",
        {784, 0, 0, 0}},
+      {"an empty item's baseline is its border box's bottom, not its margin box's",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{margin:40px 0 26px}",
+       "b",
+       {0, 40, 0, 0}},
+      {"an item takes its baseline from the first child that has one",
+       "<div id=c><div id=a><div id=x></div><div id=f><div id=y></div></div></div>"
+       "<div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #x{height:10px} #f{display:flex} "
+       "#y{height:4px;margin-bottom:3px} #b{height:6px}",
+       "b",
+       {0, 8, 0, 6}},
+      {"an item whose children have no baseline synthesizes its own",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{padding:5px} "
+       "#x{height:10px;margin-bottom:7px} #b{height:30px}",
+       "a",
+       {0, 3, 10, 27}},
+      {"a flex item's baseline is its first item's border-box bottom",
+       "<div id=c><div id=a><div id=f><div id=x></div></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{padding:5px} "
+       "#f{display:flex;height:10px;margin-bottom:7px} #x{height:3px;margin-bottom:2px} "
+       "#b{height:10px}",
+       "a",
+       {0, 2, 10, 27}},
+      {"a flex container's baseline leaves out its first item's relative offset",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{display:flex} #x{position:relative;top:16px} "
+       "#b{height:10px}",
+       "b",
+       {0, 0, 0, 10}},
+      {"a flex container's baseline leaves out its first item's bottom margin",
+       "<div id=c><div id=a><div id=x></div></div><div id=b></div></div>",
+       "#c{display:flex;align-items:baseline} #a{display:flex} #x{margin-bottom:20px} "
+       "#b{height:10px}",
+       "a",
+       {0, 10, 0, 20}},
   };
   run(cases);
 }
@@ -553,6 +761,64 @@ TEST(FlexBrowserBoxes, PercentBasesAndAspectRatiosOfColumnItems) {
        "<div id=c><div id=a></div><div id=b></div></div>",
        "#c{display:flex;flex-direction:column;width:784px;height:25px} #a{aspect-ratio:4/3}", "a",
        {0, 0, 784, 588}},
+      {"a border-box width below its padding is the padding when the ratio reads it",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:32px;flex-direction:column} #a{box-sizing:border-box;width:10%;"
+       "padding:2px 0 5% 11px;aspect-ratio:1/1;flex-basis:19%}",
+       "a",
+       {0, 0, 11, 11}},
+      {"a stretched item of a wrapping column has no definite width for its ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} #a{aspect-ratio:1.5}",
+       "a",
+       {0, 0, 500, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentAtTheirWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched item's child with a ratio",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{align-self:center} #b{aspect-ratio:3/4}",
+       "a",
+       {250, 0, 0, 0}},
+      {"a child's margin % of an item its max-width holds",
+       "<div id=c><div id=a><div id=b></div><div></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{max-width:127px} "
+       "#b{margin:auto 0 6% 0}",
+       "a",
+       {0, 0, 127, 7.6094f}},
+      {"a child's margin % of an item of a width below its max-width %",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:784px} #a{width:172px;max-width:25%} "
+       "#b{width:310px;margin-top:10%}",
+       "a",
+       {0, 0, 172, 17.1875f}},
+      {"a child's padding % of an unstretched item",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{align-self:center} "
+       "#b{padding:10% 8px 14px 0}",
+       "a",
+       {246, 0, 8, 14.7969f}},
+      {"a wrapping column's line is no wider than the container lets its item's content be",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:134px;flex-direction:column-reverse;flex-wrap:wrap} "
+       "#a{display:grid;grid-template-columns:91px minmax(auto,152px) 18px}",
+       "a",
+       {0, 0, 134, 0}},
+      {"a scroll container has no automatic minimum height",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{overflow:scroll;flex-basis:134px} #b{height:162px}",
+       "a",
+       {0, 0, 0, 134}},
+      {"a child's margin % of an item as wide as its content",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{align-self:flex-end} "
+       "#b{margin:-9px 0 20% 8px}",
+       "a",
+       {492, 0, 8, 0}},
   };
   run(cases);
 }

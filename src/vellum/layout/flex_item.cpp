@@ -125,14 +125,13 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   // 6. The direction's part.
   if (item.is_row) flex_item_init_row(item, context, fmt);
   else flex_item_init_column(item, context, fmt);
-  // 7. The minimum wins over the maximum.
-  if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
-  else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
-  else item.main_size = item.base_size;
+  // 7. The hypothetical main size: the base size held to the maximum, then to the minimum,
+  // which wins.
+  item.main_size = item.base_size;
+  if (item.max_size && len_gt(item.main_size, *item.max_size)) item.main_size = *item.max_size;
+  if (len_lt(item.main_size, item.min_size)) item.main_size = item.min_size;
   // 8. Not frozen.
   item.frozen = false;
-  // 9. A column asks for the hypothetical main size.
-  if (!item.is_row) item.contribution = item.main_size;
 }
 
 std::optional<float> Layout::flex_item_ratio_height(const FlexItem& item,
@@ -153,56 +152,85 @@ std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
   float w = 0;
   if (!p.width.is_predefined()) {
     w = resolve_length(p.width, cw);
-  } else if (flex_align_stretches(item.align) && !item.auto_margin_cross_start &&
-             !item.auto_margin_cross_end) {
+  } else if (item.single_line && flex_align_stretches(item.align) &&
+             !item.auto_margin_cross_start && !item.auto_margin_cross_end) {
+    // Stretched in a single line, which is as wide as the container.
     w = cw - (r.margins.left + r.margins.right);
     if (p.box_sizing != BoxSizing::BorderBox)
       w -= r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   } else {
     return std::nullopt;
   }
+  // A border-box width is never less than the padding and borders it holds.
   return std::max(within(w, p.min_width, p.max_width, cw, !p.min_width.is_predefined(),
                          !p.max_width.is_predefined()),
-                  0.0f);
+                  box_sizing_width(id));
 }
 
-float Layout::flex_item_row_contribution(const FlexItem& item,
-                                         const ContainingBlockContext& context,
-                                         FormattingContext* fmt,
-                                         std::optional<float> max_content) {
+float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockContext& context,
+                                         FormattingContext* fmt, std::optional<float> max_content,
+                                         std::optional<float> min_content) {
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const RenderItem& r = it(id);
+  const float cw = context.content_width.value;
   const float outer = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                       r.padding.left + r.padding.right;
-  // 1. The content size where the width is auto or a percentage, which a container sized to
-  // its content cannot resolve; else the width. A flexible item whose content was not measured
-  // for its flex base size asks for its hypothetical main size (measuring every such item
-  // would measure nested containers once more per level).
-  const bool cyclic = percent_like(p.width);
-  float c = 0;
-  if (max_content && p.width.is_predefined()) {
-    c = *max_content;
-  } else if (p.width.is_predefined() && item.grow != 0) {
-    c = std::max(item.base_size, item.min_size);
-    if (item.max_size && len_gt(c, *item.max_size)) c = std::max(*item.max_size, item.min_size);
-    return c;
-  } else if (p.width.is_predefined() || cyclic) {
-    ContainingBlockContext m = narrowed_context(context, context.content_width.value + outer);
-    m.size_mode = kExactWidth | kContentSize;
+  // Percentages of the container's width count as 0 here: they resolve against the width
+  // these contributions give. So do percentage sizes, limits and bases (auto, none and content).
+  const float percentages = percentage_outlines_width(id);
+  auto size_of = [&](const CssLength& l) {
+    return std::max(resolve_length(l, cw) - box_sizing_width(id), 0.0f) + outer - percentages;
+  };
+  auto content = [&] {
+    if (max_content) return *max_content - percentages;
+    // The content's width, which no width imposed here cuts.
+    ContainingBlockContext m = narrowed_context(context, cw + outer);
+    m.size_mode = kContentSize | kNoWidthLimits;
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
-    c = fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred;
-  } else {
-    c = std::max(resolve_length(p.width, context.content_width.value) - box_sizing_width(id),
-                 0.0f) + outer;
-  }
-  // 2. Held to the min and max widths.
-  if (item.max_size && len_gt(c, *item.max_size)) c = *item.max_size;
-  if (len_lt(c, item.min_size)) c = item.min_size;
-  // 3. An item that cannot grow asks for no more than its flex base size, one that cannot
+    return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
+  };
+  // 1. The max-content size where the width is auto or a percentage; else the width.
+  const bool sized = !p.width.is_predefined() && !percent_like(p.width);
+  float c = sized ? size_of(p.width) : content();
+  // 2. The flex base size and the limits as the contribution sees them: a percentage
+  // flex-basis is auto, which takes a percentage width as content.
+  float base = item.base_size - percentages;
+  const bool basis_sized = !p.flex_basis.is_predefined() && !negative_basis(p.flex_basis);
+  const bool basis_auto =
+      basis_sized ? percent_like(p.flex_basis)
+                  : p.flex_basis.is_predefined() &&
+                        p.flex_basis.predef() == static_cast<int32_t>(FlexBasis::Auto);
+  if (basis_auto && (basis_sized || percent_like(p.width))) base = sized ? c : content();
+  float least = item.min_size - percentages;
+  if (percent_like(p.min_width)) least = outer - percentages;
+  std::optional<float> most;
+  if (item.max_size && !percent_like(p.max_width)) most = *item.max_size - percentages;
+  // 3. Held to the max and min widths.
+  if (most && len_gt(c, *most)) c = *most;
+  if (len_lt(c, least)) c = least;
+  // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
   // shrink for no less.
-  if (item.grow == 0 && len_gt(c, item.base_size)) c = std::max(item.base_size, item.min_size);
-  if (item.shrink == 0 && len_lt(c, item.base_size)) c = item.base_size;
+  auto held = [&](float v) {
+    if (most && len_gt(v, *most)) v = *most;
+    if (len_lt(v, least)) v = least;
+    if (item.grow == 0 && len_gt(v, base)) v = std::max(base, least);
+    if (item.shrink == 0 && len_lt(v, base)) v = base;
+    return v;
+  };
+  c = held(c);
+  // 5. Its min-content contribution likewise, from the content's minimum.
+  float m = c;
+  if (!sized) {
+    if (!min_content) {
+      ContainingBlockContext n = narrowed_context(context, outer);
+      n.size_mode = kContentSize;
+      const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
+      min_content = len_min(w.preferred, w.minimum);
+    }
+    m = held(*min_content - percentages);
+  }
+  item.min_contribution = len_min(m, c);
   return c;
 }
 
@@ -230,7 +258,10 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
         context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
     c.size_mode = kContentSize;
-    return measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    // Laid out that narrow, a box is as wide as its content's minimum; a flex container asks
+    // for its minimum at any width.
+    const Widths w = measure(id, c, fmt, 0, 0, false, nullptr);
+    return len_min(w.preferred, w.minimum);
   };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
     content = measure_content();
@@ -281,7 +312,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     ContainingBlockContext c = narrowed_context(
         context, cw + r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
-    c.size_mode = kExactWidth | kContentSize;
+    // Content is the max-content width, which the container's width does not cut;
+    // fit-content is cut to it.
+    c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content)
+                      ? kContentSize | kNoWidthLimits
+                      : kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
     max_content = item.base_size;
@@ -296,7 +331,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
   // 6. What a container sized to its content asks for the item.
-  item.contribution = flex_item_row_contribution(item, context, fmt, max_content);
+  item.contribution = flex_item_row_contribution(item, context, fmt, max_content, content);
 }
 
 void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
@@ -304,6 +339,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   const RenderItemId id = item.item;
   const CssProperties& p = css(it(id).element);
   const float h = context.height.value;
+  const float cw = context.content_width.value;
   const RenderItem& outlines = it(id);
   const AxisSizes axis{outlines.margins.top + outlines.margins.bottom + outlines.borders.top +
                            outlines.borders.bottom + outlines.padding.top + outlines.padding.bottom,
@@ -321,8 +357,24 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
   if (!set(p.min_height)) {
+    // Measured at the width the item takes: its own or the line's, else its preferred width.
+    // Sizing to content lays the content out at the item's own width or the line's, so only
+    // an item that its limits hold or that takes its preferred width is laid out at it here.
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
     c.size_mode = kContentSize;
+    std::optional<float> width;
+    const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
+    if (limited) width = flex_item_definite_width(item, context);
+    if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context)) {
+      const float preferred = size_box(id, context, fmt, 0, 0).preferred;
+      width = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
+      if (!p.max_width.is_predefined()) width = len_min(*width, resolve_length(p.max_width, cw));
+      if (!p.min_width.is_predefined()) width = len_max(*width, resolve_length(p.min_width, cw));
+    }
+    if (width) {
+      c = narrowed_context(context, *width);
+      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits;
+    }
     float m = 0;
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;
     else measure_cached(id, c, fmt, 0, 0, false, &m);
@@ -335,8 +387,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
         suggestion = std::max(suggestion, axis.of(*w / p.aspect_ratio));
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
-    item.min_size =
-        overflow_visible(p) || context.height.is(LengthKind::Auto) ? suggestion : offset;
+    // A scroll container has none.
+    item.min_size = overflow_visible(p) ? suggestion : offset;
   } else {
     item.min_size = size_of(p.min_height);
   }

@@ -52,6 +52,10 @@ std::pair<float, float> relative_item_offset(const CssProperties& p,
   return {dx, dy};
 }
 
+bool percent_like_length(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
 // The share of the free cross space each auto margin of an item takes: none when the item
 // overflows its line (the margins then act as 0 and the item sits at the cross start).
 float cross_auto_margin(float free, const FlexItem& item) {
@@ -254,29 +258,51 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   for (FlexItem& i : line.items) {
     const CssProperties& p = css(it(i.item).element);
     // Only the preferred width of an auto-width item is read here, so a width-stable one
-    // need not be sized at this width.
+    // need not be sized at this width unless it is wider than the container.
     std::optional<float> fits;
     if (p.width.is_predefined()) fits = fitting_preferred_width(i.item, context, fmt);
-    const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
+    const Widths sized = fits && !len_gt(*fits, cw) ? Widths{*fits, *fits}
+                                                    : size_box(i.item, context, fmt, 0, 0);
+    const float w = fits ? *fits : sized.preferred;
     const float offset = render_offset_width(i.item);
-    float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
+    // An auto width fits the content into the container: at most its preferred width, at
+    // least its minimum.
+    float outer = p.width.is_predefined() ? len_min(w, len_max(sized.minimum, cw))
+                                          : margin_box_width(i.item);
+    // What the container asks for the item when sized to its content: its preferred width with
+    // percentages of the container's width at 0 (a percentage width is the content's, and a
+    // percentage limit holds nothing).
+    const float percentages = percentage_outlines_width(i.item);
+    float asked = w - percentages;
     // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
     if (p.aspect_ratio > 0 && p.width.is_predefined() &&
         !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
-          !i.auto_margin_cross_end))
+          !i.auto_margin_cross_end)) {
       outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
                            box_sizing_width(i.item),
                        0.0f) +
               offset + box_sizing_width(i.item);
+      asked = outer - percentages;
+    }
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
       if (len_gt(outer, cap)) outer = cap;
+      if (!percent_like_length(p.max_width)) asked = len_min(asked, cap - percentages);
     }
     if (!p.min_width.is_predefined()) {
       const float floor = resolve_length(p.min_width, cw) + offset;
       if (len_lt(outer, floor)) outer = floor;
+      if (!percent_like_length(p.min_width)) asked = len_max(asked, floor - percentages);
     }
     i.sized_width = outer - offset;
+    i.contribution = asked;
+    float least = (p.width.is_predefined() || percent_like_length(p.width) ? sized.minimum : w) -
+                  percentages;
+    if (!p.max_width.is_predefined() && !percent_like_length(p.max_width))
+      least = len_min(least, resolve_length(p.max_width, cw) + offset - percentages);
+    if (!p.min_width.is_predefined() && !percent_like_length(p.min_width))
+      least = len_max(least, resolve_length(p.min_width, cw) + offset - percentages);
+    i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
     i.render_pending = true;
@@ -373,6 +399,7 @@ float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool 
       const auto [dx, dy] = relative_item_offset(p, context);
       r.pos.x += dx;
       r.pos.y += dy;
+      i.relative_dy = dy;
     }
   }
   // 5. The lowest bottom.
@@ -458,6 +485,10 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       w.pos.x += w.margins.left;
     }
     if (item.auto_margin_main_end) w.margins.right = *item.auto_margin_main_end;
+    // One its max-height holds shorter than the line sits at the cross start, which
+    // wrap-reverse puts at the line's bottom.
+    if (line.reverse_cross)
+      w.pos.y = cs + size - margin_box_height(id) + w.margins.top + w.padding.top + w.borders.top;
     return;
   }
   // Column container. 1.
@@ -522,8 +553,9 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     w.pos.y += w.margins.top;
   }
   if (item.auto_margin_main_end) w.margins.bottom = *item.auto_margin_main_end;
-  // An item of a definite width is not stretched: wrap-reverse puts it at the line's right.
-  if (!p.width.is_predefined() && line.reverse_cross)
+  // An item of a definite width, or one its max-width holds narrower than the line, sits at
+  // the line's cross start, which wrap-reverse puts at its right.
+  if (line.reverse_cross)
     w.pos.x = cs + size - margin_box_width(id) + w.margins.left + w.padding.left + w.borders.left;
 }
 

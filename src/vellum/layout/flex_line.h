@@ -31,9 +31,11 @@ struct FlexItem {
   float base_size = 0;  // flex base size as an outer size
   float min_size = 0;   // outer minimum main size
   float main_size = 0;  // hypothetical, then target main size
-  // What the container asks for the item on the main axis when it is sized to its content: its
-  // outer max-content contribution in a row; else its hypothetical main size.
+  // What the container asks for the item when it is sized to its content: its outer
+  // max-content contribution, on the main axis in a row and the cross axis in a column.
   float contribution = 0;
+  // Its outer min-content contribution on the same axis.
+  float min_contribution = 0;
   int32_t grow = 0;     // flex-grow × 1000
   int32_t shrink = 0;   // flex-shrink × 1000
   float scaled_shrink = 0;
@@ -45,6 +47,9 @@ struct FlexItem {
   std::optional<float> auto_margin_main_end;
   FlexClamp clamp = FlexClamp::None;
   bool is_row = true;
+  // The container is single-line (nowrap): a stretched item is as wide or tall as the line,
+  // which is as the container, before the line is measured.
+  bool single_line = false;
   bool frozen = false;
   bool auto_margin_cross_start = false;
   bool auto_margin_cross_end = false;
@@ -55,6 +60,8 @@ struct FlexItem {
   float sized_width = 0, sized_height = 0;
   // A row item whose height its aspect ratio gives: laid out sized_height tall.
   bool ratio_height = false;
+  // How far a relative offset moved the item down after placement.
+  float relative_dy = 0;
 };
 
 // Whether an align-self value stretches an item (auto, normal, stretch, self-start, self-end

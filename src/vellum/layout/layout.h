@@ -462,9 +462,9 @@ class Layout {
                                                 bool reverse_cross, bool single_line,
                                                 float main_gap, float main_size);
   void flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines);
-  float flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
-                          const ContainingBlockContext& context, FormattingContext* fmt, bool fit,
-                          bool is_row, bool reverse);
+  Widths flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
+                           const ContainingBlockContext& context, FormattingContext* fmt,
+                           bool fit, bool is_row, bool reverse);
   // A flex or grid container's first or last baseline below its margin box top; none without
   // an item.
   std::optional<float> flex_container_baseline(RenderItemId id, bool first);
@@ -473,8 +473,9 @@ class Layout {
                       FormattingContext* fmt, int32_t container_align_items);
   void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
                           FormattingContext* fmt);
-  float flex_item_row_contribution(const FlexItem& item, const ContainingBlockContext& context,
-                                   FormattingContext* fmt, std::optional<float> max_content);
+  float flex_item_row_contribution(FlexItem& item, const ContainingBlockContext& context,
+                                   FormattingContext* fmt, std::optional<float> max_content,
+                                   std::optional<float> min_content);
   // The height, in the item's context, that an aspect ratio gives a row item of an auto height
   // laid out sized_width wide, within its min and max heights; none without a ratio.
   std::optional<float> flex_item_ratio_height(const FlexItem& item,

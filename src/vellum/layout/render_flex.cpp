@@ -34,6 +34,11 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   // whatever width an item is laid out at.
   ContainingBlockContext context = container;
   context.outline_base = container.content_width.value;
+  // The items' containing block is the content box: a border-box width holds the padding and
+  // borders, and a border-box height that they exceed leaves no room.
+  context.width.value = context.content_width.value;
+  if (!context.height.is(LengthKind::Auto) && len_lt(context.height.value, 0))
+    context.height.value = 0;
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   it(id).pos.height = 0;
@@ -50,11 +55,12 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
                                 context.max_height.is(LengthKind::Percentage);
       if (!context.height.is(LengthKind::Auto)) {
         // The box has taken its padding and borders out of a border-box height already.
+        // Held to max-height, then to min-height, which wins.
         main_size = context.height.value;
-        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
-          main_size = context.min_height.value;
         if (max_definite && len_gt(main_size, context.max_height.value))
           main_size = context.max_height.value;
+        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+          main_size = context.min_height.value;
       } else {
         main_size = 0;
         if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
@@ -88,12 +94,11 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   }
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
-  const float content_width =
+  const Widths widths =
       flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
   // 5. Store the lines.
   records(id).flex_lines = std::move(lines);
-  // 7. Both widths are the content width.
-  return {content_width, content_width};
+  return widths;
 }
 
 std::vector<FlexLine> Layout::flex_build_lines(RenderItemId id,
@@ -103,7 +108,7 @@ std::vector<FlexLine> Layout::flex_build_lines(RenderItemId id,
   const CssProperties& p = css(it(id).element);
   // 1. The main gap: column-gap in a row, row-gap in a column.
   const float gap = is_row ? gap_length(p.column_gap, context.content_width.value, true)
-                           : gap_length(p.row_gap, 0, false);
+                           : gap_length(p.row_gap, main_size, !context.height.is(LengthKind::Auto));
   // 2. Collect the items.
   bool sort = false;
   std::vector<FlexItem> items = flex_collect_items(id, context, fmt, is_row, sort);
@@ -139,6 +144,7 @@ std::vector<FlexItem> Layout::flex_collect_items(RenderItemId id,
     FlexItem item;
     item.item = c;
     item.is_row = is_row;
+    item.single_line = css(it(id).element).flex_wrap == FlexWrap::Nowrap;
     flex_item_init(item, context, fmt, align_items);
     ZW_ASSERT(items.size() < INT32_MAX, "a flex container within 2^31 - 1 items");
     item.src_order = static_cast<int32_t>(items.size());
@@ -198,46 +204,65 @@ void Layout::flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines
       if (st.tree.alive(i.item)) release_render_item(i.item);
 }
 
-float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
-                                const ContainingBlockContext& context, FormattingContext* fmt,
-                                bool fit, bool is_row, bool reverse) {
+Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
+                                 const ContainingBlockContext& context, FormattingContext* fmt,
+                                 bool fit, bool is_row, bool reverse) {
   const CssProperties& p = css(it(id).element);
   // 1. The cross gap: row-gap in a row, column-gap in a column.
-  const float cross_gap = is_row ? gap_length(p.row_gap, 0, false)
-                                 : gap_length(p.column_gap, context.content_width.value, true);
+  // A percentage row-gap resolves against a definite height.
+  const float cross_gap =
+      is_row ? gap_length(p.row_gap, context.height.value, !context.height.is(LengthKind::Auto))
+             : gap_length(p.column_gap, context.content_width.value, true);
   // 2. The gaps between the lines.
   float total = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * cross_gap : 0;
-  float content_width = 0, longest = 0;
+  float content_width = 0;
   const bool multi_line = p.flex_wrap != FlexWrap::Nowrap;
-  // 3. Size each line; note the content width and the longest line.
+  // What the container asks for when sized to its content counts percentage gaps as 0.
+  const float asked_gap = gap_length(p.column_gap, 0, false);
+  float asked_cross = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * asked_gap : 0;
+  // A row asks for all its items on one line, however the lines break.
+  size_t item_count = 0;
+  for (const FlexLine& line : lines) item_count += line.items.size();
+  if (is_row && item_count >= 2) content_width = static_cast<float>(item_count - 1) * asked_gap;
+  float minimum = !multi_line && is_row ? content_width : 0;
+  // 3. Size each line and note the content width.
   for (FlexLine& line : lines) {
     line.multi_line = multi_line;
     if (is_row) {
       // Sized to its content, the container asks for its items' contributions.
-      float asked = static_cast<float>(line.items.size() - 1) * line.main_gap;
-      for (const FlexItem& i : line.items) asked += i.contribution;
-      content_width += asked;
+      for (const FlexItem& i : line.items) {
+        content_width += i.contribution;
+        // A single line asks for all its items' minimums side by side, lines for the largest.
+        if (multi_line) minimum = len_max(minimum, i.min_contribution);
+        else minimum += i.min_contribution;
+      }
       flex_size_line(line, fit, true, context, main_size, fmt);
     } else {
       flex_size_line(line, fit, false, context, main_size, fmt);
+      float asked = 0;
+      for (const FlexItem& i : line.items) {
+        asked = len_max(asked, i.contribution);
+        minimum = len_max(minimum, i.min_contribution);
+      }
+      asked_cross += asked;
       if (!multi_line && !(context.size_mode & kContentSize) &&
           len_gt(line.cross_size, context.content_width.value))
         line.cross_size = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
     }
     total += line.cross_size;
-    longest = len_max(longest, line.main_size);
     if (reverse) std::reverse(line.items.begin(), line.items.end());
   }
   // 4. Free cross space.
   float free = 0;
   if (!is_row) {
     free = context.content_width.value - total;
-    content_width = total;
+    content_width = asked_cross;
   } else if (context.height.is(LengthKind::Auto)) {
-    if (!context.min_height.is(LengthKind::None)) {
-      free = context.min_height.value - total;
-      if (!len_gt(free, 0)) free = 0;
-    }
+    // The lines' height held to the container's max-height, then its min-height.
+    float used = total;
+    if (!context.max_height.is(LengthKind::None)) used = len_min(used, context.max_height.value);
+    if (!context.min_height.is(LengthKind::None)) used = len_max(used, context.min_height.value);
+    free = used - total;
   } else {
     free = context.height.value - total;
   }
@@ -291,21 +316,21 @@ float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, f
     at = at + before + line.cross_size + after + cross_gap;
   }
   // 9. Without lines there is nothing to place.
-  if (lines.empty()) return content_width;
+  if (lines.empty()) return {content_width, len_min(minimum, content_width)};
   // 10. The justification; left and right mean start in a column.
   int32_t justify = static_cast<int32_t>(p.justify_content);
   if (!is_row && (p.justify_content == FlexJustifyContent::Left ||
                   p.justify_content == FlexJustifyContent::Right))
     justify = static_cast<int32_t>(FlexJustifyContent::Start);
-  const float justify_size = len_zero(main_size) ? longest : main_size;
+  const float justify_size = main_size;
   // 11. Place each line's items; the container is as tall as the lowest.
   for (FlexLine& line : lines) {
     const float bottom = flex_place_items(line, static_cast<FlexJustifyContent>(justify), is_row,
                                           context, justify_size, fmt);
     if (len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
   }
-  // 12. The content width.
-  return content_width;
+  // 12. The widths the container asks for: its content's, and at least its minimum.
+  return {content_width, len_min(minimum, content_width)};
 }
 
 std::optional<float> Layout::flex_container_baseline(RenderItemId id, bool first) {
@@ -329,9 +354,12 @@ std::optional<float> Layout::flex_container_baseline(RenderItemId id, bool first
   // the item sits; none without an item.
   if (!lines || lines->empty() || lines->front().items.empty()) return std::nullopt;
   const FlexLine& line = lines->front();
-  const RenderItemId item = line.reverse_main ? line.items.back().item : line.items.front().item;
+  const FlexItem& first_item = line.reverse_main ? line.items.back() : line.items.front();
+  const RenderItemId item = first_item.item;
   const RenderItem& k = it(item);
-  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  // Where the item was placed: a relative offset does not move the baseline.
+  const float item_top =
+      k.pos.y - first_item.relative_dy - k.margins.top - k.padding.top - k.borders.top;
   return top + item_top + item_baseline(item, first);
 }
 
