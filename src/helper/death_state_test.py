@@ -10,9 +10,7 @@ Usage: death_state_test.py <path to ZelkoraVedoveVazuva>
 
 import importlib.util
 import os
-import select
 import sys
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,31 +58,9 @@ class DeathPlatform(rule.RulePlatform):
     def asks_for_a_tick(self, now):
         return not self.paused and super().asks_for_a_tick(now)
 
-    def read_available(self):
-        while select.select([self.h.app], [], [], 0)[0]:
-            chunk = self.h.app.recv(1 << 16)
-            if not chunk:
-                raise AssertionError("the helper ended the stream")
-            self.buffer += chunk
-        frames, self.buffer = session.take_frames(self.buffer)
-        for runtime, kind, *values in frames:
-            if kind == 97:
-                self.h.send(frame(runtime, 36, "s", self.fonts.answer(values[0])))
-            elif kind == 96:
-                before_frames, before_states = len(self.end.frames), len(self.end.states)
-                self.end.read(values[0])
-                if len(self.end.frames) > before_frames:
-                    self.in_flight = False
-                    self.frames_seen += 1
-                    self.state, self.state_at = self.end.frames[-1][2], time.monotonic()
-                    if self.died is not None:
-                        self.after_died.append(("frame", self.state["dirty"]))
-                elif len(self.end.states) > before_states:
-                    self.state, self.state_at = self.end.states[-1], time.monotonic()
-                    if self.died is not None:
-                        self.after_died.append(("state", self.state["dirty"]))
-            elif kind == 86 and self.died is None:
-                self.died = values[0].decode()
+    def noted(self, what):
+        if self.died is not None:
+            self.after_died.append((what, self.state["dirty"]))
 
 
 class DeathOrder(unittest.TestCase):

@@ -115,10 +115,15 @@ class RulePlatform:
                     self.in_flight = False
                     self.frames_seen += 1
                     self.state, self.state_at = self.end.frames[-1][2], time.monotonic()
+                    self.noted("frame")
                 elif len(self.end.states) > states:
                     self.state, self.state_at = self.end.states[-1], time.monotonic()
-            elif kind == 86:
+                    self.noted("state")
+            elif kind == 86 and self.died is None:
                 self.died = values[0].decode()
+
+    def noted(self, what):
+        """Called after each frame ("frame") or State alone ("state") the platform read."""
 
     def run(self, until, limit_s):
         """Plays the display until `until()` holds after a read; whether it did within limit_s."""
