@@ -32,14 +32,10 @@ bool negative_basis(const CssLength& l) {
   return l.val() < 0;
 }
 
-bool percent_like(const CssLength& l) {
-  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-}
-
 // A height, min-height or max-height that resolves in `context`: set, and no percentage of a
 // height the container takes from its content.
 bool resolvable_height(const CssLength& l, const ContainingBlockContext& context) {
-  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && percent_like(l));
+  return !l.is_predefined() && !(context.height.is(LengthKind::Auto) && percentage_like(l));
 }
 
 // `v` within the min and max lengths along one axis (the minimum wins).
@@ -191,21 +187,21 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
   };
   // 1. The max-content size where the width is auto or a percentage; else the width.
-  const bool sized = !p.width.is_predefined() && !percent_like(p.width);
+  const bool sized = !p.width.is_predefined() && !percentage_like(p.width);
   float c = sized ? size_of(p.width) : content();
   // 2. The flex base size and the limits as the contribution sees them: a percentage
   // flex-basis is auto, which takes a percentage width as content.
   float base = item.base_size - percentages;
   const bool basis_sized = !p.flex_basis.is_predefined() && !negative_basis(p.flex_basis);
   const bool basis_auto =
-      basis_sized ? percent_like(p.flex_basis)
+      basis_sized ? percentage_like(p.flex_basis)
                   : p.flex_basis.is_predefined() &&
                         p.flex_basis.predef() == static_cast<int32_t>(FlexBasis::Auto);
-  if (basis_auto && (basis_sized || percent_like(p.width))) base = sized ? c : content();
+  if (basis_auto && (basis_sized || percentage_like(p.width))) base = sized ? c : content();
   float least = item.min_size - percentages;
-  if (percent_like(p.min_width)) least = outer - percentages;
+  if (percentage_like(p.min_width)) least = outer - percentages;
   std::optional<float> most;
-  if (item.max_size && !percent_like(p.max_width)) most = *item.max_size - percentages;
+  if (item.max_size && !percentage_like(p.max_width)) most = *item.max_size - percentages;
   // 3. Held to the max and min widths.
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;

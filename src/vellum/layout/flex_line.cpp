@@ -52,10 +52,6 @@ std::pair<float, float> relative_item_offset(const CssProperties& p,
   return {dx, dy};
 }
 
-bool percent_like_length(const CssLength& l) {
-  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-}
-
 // The share of the free cross space each auto margin of an item takes: none when the item
 // overflows its line (the margins then act as 0 and the item sits at the cross start).
 float cross_auto_margin(float free, const FlexItem& item) {
@@ -287,20 +283,20 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
       if (len_gt(outer, cap)) outer = cap;
-      if (!percent_like_length(p.max_width)) asked = len_min(asked, cap - percentages);
+      if (!percentage_like(p.max_width)) asked = len_min(asked, cap - percentages);
     }
     if (!p.min_width.is_predefined()) {
       const float floor = resolve_length(p.min_width, cw) + offset;
       if (len_lt(outer, floor)) outer = floor;
-      if (!percent_like_length(p.min_width)) asked = len_max(asked, floor - percentages);
+      if (!percentage_like(p.min_width)) asked = len_max(asked, floor - percentages);
     }
     i.sized_width = outer - offset;
     i.contribution = asked;
-    float least = (p.width.is_predefined() || percent_like_length(p.width) ? sized.minimum : w) -
+    float least = (p.width.is_predefined() || percentage_like(p.width) ? sized.minimum : w) -
                   percentages;
-    if (!p.max_width.is_predefined() && !percent_like_length(p.max_width))
+    if (!p.max_width.is_predefined() && !percentage_like(p.max_width))
       least = len_min(least, resolve_length(p.max_width, cw) + offset - percentages);
-    if (!p.min_width.is_predefined() && !percent_like_length(p.min_width))
+    if (!p.min_width.is_predefined() && !percentage_like(p.min_width))
       least = len_max(least, resolve_length(p.min_width, cw) + offset - percentages);
     i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);

@@ -47,10 +47,6 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
     if (!flagged[k]) tracks[flex[k]].base = raise(tracks[flex[k]].base, tracks[flex[k]].fr * leftover);
 }
 
-bool is_percentage(const CssLength& l) {
-  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-}
-
 // The base a track sizes from; `intrinsic_base` when asked for, else `base`.
 float base_of(const GridTrack& t, bool intrinsic) { return intrinsic ? t.intrinsic_base : t.base; }
 
@@ -288,12 +284,12 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // min-content constraint).
   // A flexible column with a fixed minimum starts at that minimum, whatever its items ask.
   for (GridTrack& t : cols) {
-    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    const bool fixed_min = t.min_kind == K::Length && !percentage_like(t.min);
     const float l = fixed_min ? resolve_length(t.min, w) : 0.0f;
     t.intrinsic_base = fixed_min && t.max_kind == K::Flex ? l : std::max(l, t.min_content);
   }
   // A percentage gap counts as 0, as the tracks' percentages do.
-  const bool counted_gaps = !is_percentage(css(it(id).element).column_gap);
+  const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float fraction = indefinite_flex_fraction(
       cols, g.items, counted_gaps ? gap : 0, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
@@ -305,14 +301,14 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   for (size_t k = 0; k < n; ++k) {
     const GridTrack& t = cols[k];
     if (t.collapsed) continue;
-    const bool fixed_min = t.min_kind == K::Length && !is_percentage(t.min);
+    const bool fixed_min = t.min_kind == K::Length && !percentage_like(t.min);
     const float l = fixed_min ? resolve_length(t.min, w) : 0;
     if (t.max_kind == K::Flex) {
       wide[k] = std::max(t.intrinsic_base, fraction * t.fr);
       narrow[k] = t.intrinsic_base;
       continue;
     }
-    const bool fixed_max = t.max_kind == K::Length && !is_percentage(t.max);
+    const bool fixed_max = t.max_kind == K::Length && !percentage_like(t.max);
     wide[k] = std::max(l, fixed_max ? resolve_length(t.max, w) : t.max_content);
     narrow[k] = std::max(l, t.min_content);
     grows[k] = !fixed_max;
@@ -376,11 +372,11 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     }
     // A percentage of an indefinite height is auto.
     if (!g.has_definite_height) {
-      if (t.min_kind == K::Length && is_percentage(t.min)) {
+      if (t.min_kind == K::Length && percentage_like(t.min)) {
         t.min_kind = K::Auto;
         percentage_rows = true;
       }
-      if (t.max_kind == K::Length && is_percentage(t.max)) {
+      if (t.max_kind == K::Length && percentage_like(t.max)) {
         t.max_kind = K::Auto;
         percentage_rows = true;
       }
@@ -562,7 +558,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   // 8. Percentage rows and a percentage row gap of an auto height size the grid as auto rows
   // and no gap; the rows are then sized again with the percentages of the height that gave it,
   // which the grid keeps.
-  const bool percentage_gap = !g.has_definite_height && is_percentage(p.row_gap);
+  const bool percentage_gap = !g.has_definite_height && percentage_like(p.row_gap);
   if (percentage_rows || percentage_gap) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;

@@ -32,6 +32,12 @@ inline float len_min(float a, float b) { return len_lt(b, a) ? b : a; }
 // would make.
 inline bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Whether a length is a percentage, or a calc() that may hold one: what resolves against a
+// base that may not be definite yet.
+inline bool percentage_like(const CssLength& l) {
+  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
 // A float as an integer, saturated to the i32 range; NaN gives 0.
 inline int32_t saturate_i32(float v) {
   if (!(v == v)) return 0;

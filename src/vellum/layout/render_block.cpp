@@ -288,9 +288,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
   // A percentage width, which the container's width would resolve, contributes as an auto
   // width does.
-  const bool percent_width = !p.width.is_predefined() &&
-                             (p.width.units() == CssUnits::Percentage ||
-                              p.width.units() == CssUnits::Calc);
+  const bool percent_width = percentage_like(p.width);
   // A flex or grid item (and a flex container) that clips its content has no automatic
   // minimum from it; any other such box is still as wide as its content's minimum when sized
   // to fit.

@@ -37,16 +37,12 @@ GridTrack track_from(const TrackSize& t, bool from_repeat) {
   return g;
 }
 
-bool is_percentage(const CssLength& l) {
-  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-}
-
 // An item whose height, min-height or max-height is a percentage of its area's height, which
 // is known only once the rows are sized: it is sized for the rows as if that were auto and
 // rendered once more in its area. (A box whose subtree reads no auto height has none.)
 bool reads_area_height(const RenderItem& r, const CssProperties& p) {
   return !r.auto_height_unread &&
-         (is_percentage(p.height) || is_percentage(p.min_height) || is_percentage(p.max_height));
+         (percentage_like(p.height) || percentage_like(p.min_height) || percentage_like(p.max_height));
 }
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -365,7 +361,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     const ElementId e = it(i.item).element;
     const CssProperties& p = css(e);
     ContainingBlockContext c = narrowed_context(context, w);
-    const bool content_sized = p.width.is_predefined() || is_percentage(p.width);
+    const bool content_sized = p.width.is_predefined() || percentage_like(p.width);
     // 1. The content-box widths: a width-free item's are the same at every width of the grid,
     // so they are measured once at an open width (its geometry comes from the render in its
     // area); a fixed width is its own.
@@ -394,7 +390,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // as auto while the tracks are sized, as the area is what they resolve against.
     const float outlines =
         mh + ph - (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
-    auto fixed = [](const CssLength& l) { return !l.is_predefined() && !is_percentage(l); };
+    auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
     auto content_limit = [&](const CssLength& l) {
       return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
     };
@@ -485,7 +481,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
       const RenderItem& d = it(i.item);
       const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
       const float outer = d.margins.top + d.margins.bottom + pv;
-      if (!p.min_height.is_predefined() && !is_percentage(p.min_height))
+      if (!p.min_height.is_predefined() && !percentage_like(p.min_height))
         i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
       else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
                p.overflow != Overflow::Clip)

@@ -39,16 +39,12 @@ ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
   return out;
 }
 
-bool is_percentage(const CssLength& l) {
-  return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-}
-
 // Margins, padding or width limits that are percentages of the containing block.
 bool has_percentage_outlines(const CssProperties& p) {
   for (const CssLength* l : {&p.margins.left, &p.margins.right, &p.margins.top,
                              &p.margins.bottom, &p.paddings.left, &p.paddings.right,
                              &p.paddings.top, &p.paddings.bottom, &p.min_width, &p.max_width})
-    if (is_percentage(*l)) return true;
+    if (percentage_like(*l)) return true;
   return false;
 }
 
@@ -75,9 +71,9 @@ void Layout::shrink_atomic_inline(RenderItemId id, const ContainingBlockContext&
   const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                          r.borders.left + r.borders.right;
   const float sizing = box_sizing_width(id), base = context.width.value;
-  if (is_percentage(p.max_width))
+  if (percentage_like(p.max_width))
     target = len_min(target, resolve_length(p.max_width, base) - sizing + outlines);
-  if (is_percentage(p.min_width))
+  if (percentage_like(p.min_width))
     target = len_max(target, resolve_length(p.min_width, base) - sizing + outlines);
   ContainingBlockContext c = context;
   c.width = c.content_width = {target - render_offset_width(id), LengthKind::Absolute};
