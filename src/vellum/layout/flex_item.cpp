@@ -441,6 +441,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   }
   // 5. The scaled shrink factor.
   item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
+  // 6. Whether the flexed height is definite for the content.
+  item.definite_main = basis == -1 || !context.height.is(LengthKind::Auto);
 }
 
 }  // namespace vellum::layout

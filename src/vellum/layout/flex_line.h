@@ -60,6 +60,9 @@ struct FlexItem {
   float sized_width = 0, sized_height = 0;
   // A row item whose height its aspect ratio gives: laid out sized_height tall.
   bool ratio_height = false;
+  // A column item whose height after flexing is a definite base for its children's
+  // percentages: its container's height is definite, or its own flex basis is.
+  bool definite_main = true;
   // How far a relative offset moved the item down after placement.
   float relative_dy = 0;
 };

@@ -1033,5 +1033,78 @@ TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A column flex item's flexed height is definite for its content only when its container's
+// height or its own flex basis is: otherwise the content's percentages of height are auto.
+TEST(ReducedPages, PercentagesInAColumnFlexItemOfAnIndefiniteHeight) {
+  const Case cases[] = {
+      {"a 35% height under an auto basis is auto, not 35% of the item's 16px",
+       "<div style='display:flex;flex-direction:column'><div><div id=a style='height:35%;"
+       "margin-top:16px'></div></div></div>",
+       "a", {0, 16, 800, 0}},
+      {"a 65% basis of an auto height is no definite basis",
+       "<div style='display:flex;flex-direction:column'><div style='flex-basis:65%'><div id=a "
+       "style='height:56%;margin-bottom:18px'></div></div></div>",
+       "a", {0, 0, 800, 0}},
+      {"a 25% max-height is none",
+       "<div style='display:flex;flex-direction:column'><div><div id=a style='height:87px;"
+       "max-height:25%'></div></div></div>",
+       "a", {0, 0, 800, 87}},
+      {"a 75% min-height is none",
+       "<div style='display:flex;flex-direction:column'><div><div id=a style='min-height:75%;"
+       "padding:19px'></div></div></div>",
+       "a", {0, 0, 800, 38}},
+      {"a relative 5% top is auto",
+       "<div style='display:flex;flex-direction:column-reverse'><div><div id=a style='position:"
+       "relative;top:5%;height:40px'></div></div></div>",
+       "a", {0, 0, 800, 40}},
+      {"an inline block's 90% height is auto",
+       "<div style='display:flex;flex-direction:column;font-size:16px'><div><div id=a "
+       "style='display:inline-block;height:90%'></div></div></div>",
+       "a", {0, 13, 0, 0}},
+      {"a 30px basis makes the 40px item definite",
+       "<div style='display:flex;flex-direction:column'><div style='flex-basis:30px'><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 800, 20}},
+      {"a 100px container makes its 40px item definite",
+       "<div style='display:flex;flex-direction:column;height:100px'><div><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 800, 20}},
+      {"a 30px height is definite",
+       "<div style='display:flex;flex-direction:column'><div style='height:30px;align-self:start;"
+       "width:100px'><div id=a style='height:50%'></div><div style='height:40px'></div></div>"
+       "</div>",
+       "a", {0, 0, 100, 15}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A stretched grid item's height is definite: its content's percentages of height take it,
+// even where the item's content gave the row its height and stretching leaves it as it was.
+TEST(ReducedPages, PercentagesInAStretchedGridItem) {
+  const Case cases[] = {
+      {"18% of the 7px the child's margin gives the row",
+       "<div style='display:grid'><div><div id=a style='height:18%;margin:auto 0 7px 0'></div>"
+       "</div></div>",
+       "a", {0, 0, 800, 1.25f}},
+      {"a 45% min-height of the 119px a sibling gives",
+       "<div style='display:grid'><div><div style='height:119px'></div><div id=a "
+       "style='min-height:45%'></div></div></div>",
+       "a", {0, 119, 800, 53.547f}},
+      {"60% of the 36px the child's own padding gives",
+       "<div style='display:grid'><div><div id=a style='height:60%;padding:18px'></div></div>"
+       "</div>",
+       "a", {0, 0, 800, 57.594f}},
+      {"a relative 15% top of the child's 32px",
+       "<div style='display:grid'><div><div id=a style='height:32px;position:relative;top:15%'>"
+       "</div></div></div>",
+       "a", {0, 4.797f, 800, 32}},
+      {"an inline block's 55% of the line's 16px",
+       "<div style='display:grid;font-size:16px'><div><div id=a style='display:inline-block;"
+       "height:55%'></div></div></div>",
+       "a", {0, 4.203f, 0, 8.797f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -117,6 +117,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       doc.el(e).parts->anonymous)
     inner.height = context.height;
   if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
+  // A height imposed as the box's own size only is auto for block and inline content (a flex
+  // or grid container still lays its items out in it).
+  const RenderItemKind kind = it(id).kind;
+  if ((context.size_mode & kIndefiniteHeight) &&
+      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
+    inner.height.kind = LengthKind::Auto;
   // A table cell's content has a definite height only once its table lays it out at its
   // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;

@@ -536,11 +536,12 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
     // 2. Stretch to the area's height (not with an auto margin in the block axis, nor under
     // normal alignment when an aspect ratio gives the height); a percentage height resolves
-    // against the area now that the rows are sized.
+    // against the area now that the rows are sized. The stretched height is definite: content
+    // whose percentages read it is laid out again even where the height stays.
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
                          !(p.aspect_ratio > 0 && !explicit_stretch);
-    if (stretch && !len_eq(h, i.rendered_height)) {
+    if (stretch && (!len_eq(h, i.rendered_height) || !it(i.item).auto_height_unread)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;

@@ -74,6 +74,9 @@ inline constexpr uint32_t kOutlinesResolved = 16;
 // The height is a base for the children's percentages only: the content still sizes the box (the
 // height an aspect ratio gives, which taller content exceeds).
 inline constexpr uint32_t kContentHeight = 32;
+// With kExactHeight: the height is the box's own size only, and its content takes it as auto
+// (the flexed height of a column flex item whose basis and container height are indefinite).
+inline constexpr uint32_t kIndefiniteHeight = 64;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {
