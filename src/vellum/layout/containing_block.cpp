@@ -266,6 +266,17 @@ std::pair<float, float> Layout::relative_offset(const CssProperties& p,
   return {dx, dy};
 }
 
+float Layout::relative_flow_shift(RenderItemId parent, RenderItemId child) {
+  const CssProperties& p = css(it(child).element);
+  if (p.position != ElementPosition::Relative) return 0;
+  const RenderItem& b = it(parent);
+  ContainingBlockContext c;
+  c.width = c.content_width = {b.pos.width, LengthKind::Absolute};
+  c.height = {b.pos.height,
+              css(b.element).height.is_predefined() ? LengthKind::Auto : LengthKind::Absolute};
+  return relative_offset(p, c).second;
+}
+
 void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext& context) {
   const CssProperties& p = css(it(id).element);
   if (p.position != ElementPosition::Relative) return;

@@ -590,7 +590,9 @@ std::optional<float> Layout::box_baseline(RenderItemId id, BaselineSearch how) {
           p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed)
         continue;
       const RenderItem& k = it(c);
-      const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+      // Where the flow put the child: a relative offset does not move the baseline.
+      const float shifted = relative_flow_shift(at.id, c);
+      const float child_top = k.pos.y - shifted - k.margins.top - k.padding.top - k.borders.top;
       stack.push_back({c, at.offset + outline + child_top, at.low, at.high});
     }
     // The first child is looked at first for a first baseline, the last for a last one.

@@ -618,6 +618,9 @@ class Layout {
   // The move of a relatively positioned box: its left (else right) and top (else bottom).
   static std::pair<float, float> relative_offset(const CssProperties& p,
                                                  const ContainingBlockContext& context);
+  // How far a relative offset moved a block's in-flow child down, against the block's content
+  // box (whose height is taken as definite when the block has a height of its own).
+  float relative_flow_shift(RenderItemId parent, RenderItemId child);
   bool collapse_top_margin(RenderItemId id);
   bool collapse_bottom_margin(RenderItemId id);
   bool is_flex_item(RenderItemId id);

@@ -1106,5 +1106,27 @@ TEST(ReducedPages, PercentagesInAStretchedGridItem) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A relative offset moves a box after the flow has placed it: the baselines of the boxes around
+// it are read where the flow put it, so a line holding them keeps its height.
+TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
+  const Case cases[] = {
+      {"an inline block whose child moves 51px down stays on a 16px line",
+       "<div id=a style='font-size:16px'><div style='display:inline-block'><div style='position:"
+       "relative;top:51px'><div style='display:inline-block'></div></div></div></div>",
+       "a", {0, 0, 800, 16}},
+      {"an inline flex box whose item's child moves 97px down stays on a 16px line",
+       "<div id=a style='font-size:16px'><div style='display:inline-flex'><div><div style='"
+       "position:relative;top:97px'><div style='display:inline-block'></div></div></div></div>"
+       "</div>",
+       "a", {0, 0, 800, 16}},
+      {"50% of a 100px height moves no baseline",
+       "<div style='font-size:16px'><div id=a style='display:inline-block;width:10px;height:20px'>"
+       "</div><div style='display:inline-block;height:100px'><div style='position:relative;"
+       "top:50%'><div style='display:inline-block'></div></div></div></div>",
+       "a", {0, 0, 10, 20}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -274,7 +274,9 @@ float block_baseline(Layout& lx, RenderItemId id, bool last, Pick pick) {
     // holding only a table stands on its bottom margin edge.
     if (last && lx.it(c).kind == RenderItemKind::Table) continue;
     const RenderItem& k = lx.it(c);
-    const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+    // Where the flow put the child: a relative offset does not move the baseline.
+    const float shifted = lx.relative_flow_shift(id, c);
+    const float child_top = k.pos.y - shifted - k.margins.top - k.padding.top - k.borders.top;
     return pick(c) + child_top + outline;
   }
   const RenderItem& b = lx.it(id);
