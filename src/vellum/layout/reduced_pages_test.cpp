@@ -1128,5 +1128,30 @@ TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An aspect ratio gives an auto width from the height the box ends with: its height held to
+// its limits (percentages among them), and a border-box height never below the box's padding
+// and borders.
+TEST(ReducedPages, AspectRatioWidthFromTheUsedHeight) {
+  const Case cases[] = {
+      {"a border-box 30% of 180px under 57px of padding is 57 tall, so 85.5 wide",
+       "<div style='width:90%;height:180px'><div id=a style='box-sizing:border-box;height:30%;"
+       "padding:21px 0 5% 0;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 85.5f, 57}},
+      {"a border-box 10px under 40px of padding gives 80",
+       "<div><div id=a style='box-sizing:border-box;height:10px;padding:20px 0;aspect-ratio:2'>"
+       "</div></div>",
+       "a", {0, 0, 80, 40}},
+      {"a 50% max-height of 1px holds 152px at 0.5",
+       "<div style='height:1px'><div id=a style='height:152px;max-height:50%;aspect-ratio:1.5'>"
+       "</div></div>",
+       "a", {0, 0, 0.75f, 0.5f}},
+      {"an 80% min-height of 100px wins over a 50% max-height",
+       "<div style='height:100px'><div id=a style='height:152px;min-height:80%;max-height:50%;"
+       "aspect-ratio:2'></div></div>",
+       "a", {0, 0, 160, 80}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -57,14 +57,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // an auto height are carried to the width through the ratio; the ratio's height (held to
   // max-height) is a minimum height, which taller content exceeds.
   const bool ratio = p.aspect_ratio > 0;
-  // The width a set height gives, or -1.
-  float ratio_width = !ratio || (context.size_mode & kExactWidth)
-                          ? -1.0f
-                          : aspect_ratio_width(id).value_or(-1.0f);
-  // A percentage height of a definite height (held to its limits already) gives it likewise.
-  if (ratio && ratio_width < 0 && !(context.size_mode & kExactWidth) &&
-      s.height.is(LengthKind::Percentage) && p.width.is_predefined() && p.width.predef() == 0) {
-    const float w = clamp_px(s.height.value * p.aspect_ratio) - box_sizing_width(id);
+  // The width a definite height gives, or -1: the height of the box that box-sizing names,
+  // held to its limits already and never less than that box's padding and borders.
+  float ratio_width = -1;
+  if (ratio && !(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
+      p.width.is_predefined() && p.width.predef() == 0) {
+    const float h = len_max(s.height.value, box_sizing_height(id));
+    const float w = clamp_px(h * p.aspect_ratio) - box_sizing_width(id);
     ratio_width = len_lt(w, 0) ? 0.0f : w;
   }
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
