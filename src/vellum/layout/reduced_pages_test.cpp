@@ -1153,5 +1153,26 @@ TEST(ReducedPages, AspectRatioWidthFromTheUsedHeight) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A grid item that clips its content still has its content's minimum as its min-content width,
+// which fitting it to its area keeps; only the grid's tracks leave that minimum out.
+TEST(ReducedPages, ClippingGridItemsFitTheirContent) {
+  const Case cases[] = {
+      {"a centred clipping item fits its 349px child, wider than the 205px area",
+       "<div style='display:grid;max-width:205px'><div id=a style='overflow:hidden;"
+       "justify-self:center'><div style='width:349px'></div></div></div>",
+       "a", {-72, 0, 349, 0}},
+      {"a centred clipping grid fits its 115px column, wider than the 47px area",
+       "<div style='display:grid;width:47px;justify-items:center'><div id=a style='display:grid;"
+       "overflow:hidden;grid-auto-columns:115px'><div></div></div></div>",
+       "a", {-34, 0, 115, 0}},
+      {"a clipping item's 11px minimum leaves its auto column at 0",
+       "<div style='height:117px;aspect-ratio:3/4'><div id=a style='display:grid;"
+       "grid-template-columns:111px 2fr'><div style='overflow:hidden;grid-column:3'><div "
+       "style='padding:0 0 11px 11px'></div></div></div></div>",
+       "a", {0, 0, 111, 11}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -400,7 +400,11 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       return content;
     };
     i.max_content_width = limited(i.content_max) + outlines;
-    i.min_content_width = limited(i.content_min) + outlines;
+    // An auto-width item that clips its content asks the tracks for none of its content's
+    // minimum (fitting it to its area still takes that minimum).
+    const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+    i.min_content_width =
+        limited(clips && p.width.is_predefined() ? 0.0f : i.content_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).
