@@ -522,7 +522,9 @@ class Layout {
   float percentage_outlines_width(RenderItemId id);
   // The content width that a set height gives an auto-width box through its aspect ratio,
   // held to its own fixed min-width and max-width; none without a ratio or such a height.
-  std::optional<float> aspect_ratio_width(RenderItemId id);
+  // With `percentage_width`, a box of a percentage width too (what it asks of a container
+  // sized to its content, which cannot resolve the percentage).
+  std::optional<float> aspect_ratio_width(RenderItemId id, bool percentage_width = false);
   Widths grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   void grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g);

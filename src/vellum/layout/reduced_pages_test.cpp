@@ -1174,5 +1174,26 @@ TEST(ReducedPages, ClippingGridItemsFitTheirContent) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// What a block asks of a container sized to its content: a percentage width asks as an auto one
+// does, so under an aspect ratio the width its set height gives; a width of its own asks for
+// itself, which its percentage limits (resolved only against the container) do not hold.
+TEST(ReducedPages, ContributionsOfPercentagesAndRatios) {
+  const Case cases[] = {
+      {"a 72% width asks for the 114px its 57px height gives, plus its 25px margin",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='width:72%;"
+       "height:57px;margin-right:25px;aspect-ratio:2'></div></div>",
+       "a", {0, 0, 139, 57}},
+      {"the same in a flex item",
+       "<div id=a style='display:inline-flex'><div><div></div><div style='width:72%;height:57px;"
+       "margin:5% 25px 24px 0;aspect-ratio:2/1'></div></div></div>",
+       "a", {0, 0, 139, 87.938f}},
+      {"a 0% max-width leaves the 224px width and 27px margin asked for in 96px",
+       "<div style='max-width:96px'><div id=a style='display:inline-block;vertical-align:top'>"
+       "<div style='width:224px;max-width:0%;margin-right:27px'></div></div></div>",
+       "a", {0, 0, 251, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -24,13 +24,14 @@ int32_t textarea_rows(std::optional<std::string_view> attr) {
 
 }  // namespace
 
-std::optional<float> Layout::aspect_ratio_width(RenderItemId id) {
+std::optional<float> Layout::aspect_ratio_width(RenderItemId id, bool percentage_width) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   auto fixed = [](const CssLength& l) {
     return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
   };
-  if (!(p.aspect_ratio > 0) || !p.width.is_predefined() || p.width.predef() != 0 ||
+  const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+  if (!(p.aspect_ratio > 0) || !(auto_width || (percentage_width && percentage_like(p.width))) ||
       !fixed(p.height))
     return std::nullopt;
   // The ratio holds between the widths and heights of the box that box-sizing names.
@@ -63,8 +64,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (ratio && !(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
       p.width.is_predefined() && p.width.predef() == 0) {
     const float h = len_max(s.height.value, box_sizing_height(id));
-    const float w = clamp_px(h * p.aspect_ratio) - box_sizing_width(id);
-    ratio_width = len_lt(w, 0) ? 0.0f : w;
+    ratio_width = std::max(clamp_px(h * p.aspect_ratio) - box_sizing_width(id), 0.0f);
   }
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
@@ -303,7 +303,20 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
        it(id).kind == RenderItemKind::Flex))
     out.minimum = offsets;
   else if (auto_width || percent_width) out.minimum = content_min + offsets;
+  // A width of its own asks for itself; its percentage limits, which the container's width
+  // would resolve, do not hold it.
+  else if (!(context.size_mode & kContentSize) && s.width.is(LengthKind::Absolute))
+    out.minimum = offsets + content_width;
   else out.minimum = offsets + r.pos.width;
+  // Under an aspect ratio, the percentage width asks for the width a set height gives (under
+  // an auto min-width at least the content's minimum), as an auto width would.
+  if (percent_width) {
+    if (const std::optional<float> transferred = aspect_ratio_width(id, true)) {
+      float w = *transferred;
+      if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
+      out.preferred = out.minimum = w + offsets;
+    }
+  }
   // A border-box aspect ratio of an auto height gives the box at least the width of its
   // vertical padding and borders through the ratio.
   if (ratio && auto_width && s.height.is(LengthKind::Auto) && p.box_sizing == BoxSizing::BorderBox) {
