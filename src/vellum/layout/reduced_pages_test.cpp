@@ -1124,6 +1124,16 @@ TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
        "</div><div style='display:inline-block;height:100px'><div style='position:relative;"
        "top:50%'><div style='display:inline-block'></div></div></div></div>",
        "a", {0, 0, 10, 20}},
+      {"an inline grid stands on its item where the grid placed it, not 55% of 6px lower",
+       "<div style='font-size:16px'><div style='display:inline-block;width:10px;height:20px'>"
+       "</div><div id=a style='display:inline-grid'><div style='border-style:solid;position:"
+       "relative;top:55%'></div></div></div>",
+       "a", {10, 14, 6, 6}},
+      {"an inline grid stands on its item where the grid placed it, not 25px lower",
+       "<div style='font-size:16px'><div style='display:inline-block;width:10px;height:20px'>"
+       "</div><div id=a style='display:inline-grid'><div style='height:10px;position:relative;"
+       "top:25px'></div></div></div>",
+       "a", {10, 10, 0, 10}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

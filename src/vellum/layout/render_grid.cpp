@@ -659,8 +659,25 @@ std::optional<float> Layout::grid_container_baseline(RenderItemId id, bool first
     }
     if (aligned) pick = aligned;
   }
+  // Where the item was placed: a relative offset (against its area) does not move the baseline.
+  float shifted = 0;
+  const CssProperties& ip = css(it(pick->item).element);
+  if (ip.position == ElementPosition::Relative) {
+    const GridRecord& g = r.records->grid;
+    const size_t last = static_cast<size_t>(pick->row) + static_cast<size_t>(pick->row_span) - 1;
+    const size_t right = static_cast<size_t>(pick->column) + static_cast<size_t>(pick->column_span);
+    if (last < g.rows.size() && last < g.row_lines.size() && right <= g.columns.size() &&
+        right <= g.column_lines.size()) {
+      ContainingBlockContext area;
+      area.width = area.content_width = {grid_area_width(g, pick->column, pick->column_span),
+                                         LengthKind::Absolute};
+      area.height = {g.row_lines[last] + g.rows[last].base - g.row_lines[pick->row],
+                     LengthKind::Absolute};
+      shifted = relative_offset(ip, area).second;
+    }
+  }
   const RenderItem& k = it(pick->item);
-  const float item_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+  const float item_top = k.pos.y - shifted - k.margins.top - k.padding.top - k.borders.top;
   return r.margins.top + r.padding.top + r.borders.top + item_top + item_baseline(pick->item, first);
 }
 
