@@ -397,7 +397,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     switch (fb.units()) {
       case CssUnits::Percentage:
         // A percentage of a height the container takes from its content is content.
-        if (context.height.is(LengthKind::Absolute))
+        if (!context.height.is(LengthKind::Auto))
           item.base_size = axis.of(clamp_px(finite_or_zero(h * fb.val() / 100)));
         else
           basis = static_cast<int32_t>(FlexBasis::FitContent);

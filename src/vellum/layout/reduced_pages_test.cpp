@@ -1205,5 +1205,21 @@ TEST(ReducedPages, ContributionsOfPercentagesAndRatios) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A percentage height of a definite height is definite: a column flex container of 42% of 91px
+// resolves its items' percentage flex bases against it, and their content against them.
+TEST(ReducedPages, PercentagesOfAPercentageHeightColumn) {
+  const Case cases[] = {
+      {"a 15% basis of the 38.22px column",
+       "<div style='height:91px'><div style='display:flex;height:42%;flex-direction:column'>"
+       "<div id=a style='flex-basis:15%'></div></div></div>",
+       "a", {0, 0, 800, 5.719f}},
+      {"50% of that item",
+       "<div style='height:91px'><div style='display:flex;height:42%;flex-direction:column'>"
+       "<div style='flex-basis:15%'><div id=a style='height:50%'></div></div></div></div>",
+       "a", {0, 0, 800, 2.859f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
