@@ -1221,5 +1221,25 @@ TEST(ReducedPages, PercentagesOfAPercentageHeightColumn) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An aspect ratio carries a min-height to an auto width: a container sized to its content is at
+// least that wide.
+TEST(ReducedPages, RatioMinHeightIsAMinimumWidthAskedFor) {
+  const Case cases[] = {
+      {"an inline block around a 141px min-height at 1/1 is 141 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div></div><div "
+       "style='min-height:141px;aspect-ratio:1/1'></div></div>",
+       "a", {0, 0, 141, 141}},
+      {"an inline block around a 65px min-height at 1.5 is 97.5 wide",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='min-height:65px;"
+       "aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 97.5f, 65}},
+      {"an inline grid's auto column takes 1.5 times a 112px min-height",
+       "<div id=a style='display:inline-grid'><div style='min-height:112px;aspect-ratio:1.5'>"
+       "</div></div>",
+       "a", {0, 0, 168, 112}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -326,6 +326,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       out.minimum = len_max(out.minimum, w + offsets);
     }
   }
+  // The width a min-height carries to an auto width through the ratio is one the box asks for.
+  if (auto_width && !ratio_min_width.is(LengthKind::None)) {
+    out.preferred = len_max(out.preferred, ratio_min_width.value + offsets);
+    out.minimum = len_max(out.minimum, ratio_min_width.value + offsets);
+  }
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
   auto definite = [](const CssLength& l) {
