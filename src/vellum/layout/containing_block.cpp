@@ -193,7 +193,11 @@ float Layout::percentage_outlines_width(RenderItemId id) {
     return margins + padding;
   // A border-box width holds its padding: with the percentages at 0 the box is as wide as its
   // width unless the rest of its padding and borders are wider.
-  const float w = units().to_pixels(p.width, p.font_metrics, 0);
+  // The width held to the box's own fixed limits.
+  float w = units().to_pixels(p.width, p.font_metrics, 0);
+  auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+  if (fixed(p.max_width)) w = len_min(w, units().to_pixels(p.max_width, p.font_metrics, 0));
+  if (fixed(p.min_width)) w = len_max(w, units().to_pixels(p.min_width, p.font_metrics, 0));
   const float outlines = box_sizing_width(id);
   return margins + std::max(w, outlines) - std::max(w, outlines - padding);
 }

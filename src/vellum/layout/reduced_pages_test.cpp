@@ -1241,5 +1241,22 @@ TEST(ReducedPages, RatioMinHeightIsAMinimumWidthAskedFor) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A border-box width holds its percentage padding, which a container sized to its content takes
+// at 0: the width it asks for is its width held to its own fixed limits.
+TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
+  const Case cases[] = {
+      {"a 320px width held to a 0px max-width asks for its 7px of fixed padding",
+       "<div style='display:flex;width:58px;flex-direction:column'><div id=a "
+       "style='align-self:start'><div style='box-sizing:border-box;width:320px;max-width:0px;"
+       "padding:9px 5% 0 7px'></div></div></div>",
+       "a", {0, 0, 7, 9}},
+      {"a 20px width raised to a 60px min-width asks for 60",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;width:20px;min-width:60px;padding:0 10% 0 7px'></div></div>",
+       "a", {0, 0, 60, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
