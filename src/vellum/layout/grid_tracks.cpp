@@ -47,6 +47,19 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
     if (!flagged[k]) tracks[flex[k]].base = raise(tracks[flex[k]].base, tracks[flex[k]].fr * leftover);
 }
 
+// An item's content-based minimum in one axis, held to the area that its tracks' fixed maxima
+// (and the gaps between them) allow when every track it spans has one; `minimum` is the item's
+// minimum contribution, `outlines` its margins, borders and padding in that axis.
+float held_minimum(const std::vector<GridTrack>& tracks, int32_t first, int32_t span, float gap,
+                   float base, float minimum, float outlines) {
+  float area = gap * static_cast<float>(span - 1);
+  for (size_t n = static_cast<size_t>(first); n < static_cast<size_t>(first) + span; ++n) {
+    if (tracks[n].max_kind != K::Length) return minimum;
+    area += resolve_length(tracks[n].max, base);
+  }
+  return std::min(minimum, std::max(area, outlines));
+}
+
 // The base a track sizes from; `intrinsic_base` when asked for, else `base`.
 float base_of(const GridTrack& t, bool intrinsic) { return intrinsic ? t.intrinsic_base : t.base; }
 
@@ -117,6 +130,11 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     t.limit_set = t.max_kind == K::Length;
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
+  // Content-based minimums held to the fixed maxima of their columns.
+  for (GridItem& i : g.items)
+    if (i.content_minimum_width)
+      i.minimum_contribution = held_minimum(cols, i.column, i.column_span, gap, w,
+                                            i.minimum_contribution, i.outline_width);
   // 2. Single-span items.
   for (const GridItem& i : g.items) {
     if (i.column_span != 1) continue;
@@ -360,9 +378,15 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
-    const TrackSize* s = n < b ? &tracks.rows.tracks[n]
-                         : auto_rows.empty() ? nullptr
-                                             : &auto_rows[(n - b) % auto_rows.size()];
+    // Implicit rows before the explicit ones take grid-auto-rows backwards, those after it
+    // forwards.
+    const int64_t position = static_cast<int64_t>(n) - g.row_shift;
+    const int64_t m = static_cast<int64_t>(auto_rows.size());
+    const TrackSize* s =
+        position >= 0 && position < static_cast<int64_t>(b) ? &tracks.rows.tracks[position]
+        : m == 0                                            ? nullptr
+        : position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
+                       : &auto_rows[static_cast<size_t>((position - static_cast<int64_t>(b)) % m)];
     if (s) {
       t.min = s->min;
       t.max = s->max;
@@ -386,6 +410,11 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
     t.limit = t.max_kind == K::Length ? raise(t.base, resolve_length(t.max, h)) : t.base;
   }
+  // Content-based minimums held to the fixed maxima of their rows.
+  for (GridItem& i : g.items)
+    if (i.content_minimum_height)
+      i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
+                                      i.outline_height);
   auto intrinsic_min = [](const GridTrack& t) { return t.min_kind != K::Length; };
   auto intrinsic_max = [](const GridTrack& t) {
     return t.max_kind != K::Length && t.max_kind != K::Flex;
@@ -507,6 +536,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   // min-height and max-height hold. Rows that overflow are still centred or put at the end.
   float offset = 0, spacing = 0;
   float room = g.has_definite_height ? h : std::max(rows_sum(), g.min_height);
+  if (g.rows_exceed_height) room = std::max(room, rows_sum());
   if (!g.has_definite_height && g.max_height >= 0)
     room = std::max(std::min(room, g.max_height), g.min_height);
   if (!rows.empty()) {
