@@ -98,7 +98,9 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.min_height = !g.has_definite_height && has_min && context.min_height.value >= kTolerance
                      ? context.min_height.value
                      : 0;
-  g.max_height = !g.has_definite_height && has_max ? std::max(context.max_height.value, 0.0f) : -1;
+  g.max_height = (!g.has_definite_height || g.rows_exceed_height) && has_max
+                     ? std::max(context.max_height.value, 0.0f)
+                     : -1;
   // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.

@@ -449,6 +449,30 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g></div>",
        "#g{display:inline-grid;grid-auto-columns:72px;position:absolute;height:10px}",
        {{"g", {0, 0, 0, 10}}}},
+      {"an item spanning columns that a smaller span gave growth limits grows the others",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid} #a{grid-column:span 2;height:10px}"
+       " #b{margin-right:7px;grid-column:2 / 5;height:10px}",
+       {{"g", {0, 0, 500, 20}}, {"a", {0, 0, 246.5, 10}}, {"b", {123.25, 10, 369.75, 10}}}},
+      {"an item spanning rows grows those no item of one row sized",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div></div>",
+       "#g{display:grid;width:480px} #b{height:87px;grid-row:span 3} #c{grid-column:span 3}",
+       {{"g", {0, 0, 480, 87}}, {"a", {0, 0, 160, 0}}, {"b", {160, 0, 160, 87}},
+        {"c", {0, 87, 480, 0}}}},
+      {"a percentage min-width gives a flexible column no minimum in the grid's widths",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:inline-grid;position:absolute;grid-template-columns:0.5fr} #a{min-width:70%}"
+       " #c{padding:14px}",
+       {{"g", {0, 0, 14, 28}}, {"a", {0, 0, 7, 28}}, {"c", {0, 0, 28, 28}}}},
+      {"rows taller than an aspect ratio's height grow the grid and align in its height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:10px;aspect-ratio:1/2;align-content:end} #a{height:198px}",
+       {{"g", {0, 0, 10, 198}}, {"a", {0, 0, 10, 198}}}},
+      {"rows taller than an aspect ratio's height align in the max-height that holds it",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:10px;aspect-ratio:1/2;max-height:100px;align-content:end}"
+       " #a{height:198px}",
+       {{"g", {0, 0, 10, 100}}, {"a", {0, -98, 10, 198}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
