@@ -477,11 +477,13 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
-  // 8. Percentage rows and a percentage row gap of an auto height size the grid as auto rows
-  // and no gap; the rows are then sized again with the percentages of the height that gave it,
-  // which the grid keeps.
+  // 8. Rows that depend on the height (percentage and flexible rows, a percentage row gap)
+  // size an auto height as auto rows and no gap; the rows are then sized again in the height
+  // that gave it, which the grid keeps.
   const bool percentage_gap = !g.has_definite_height && percentage_like(p.row_gap);
-  if (percentage_rows || percentage_gap) {
+  bool flexible_rows = false;
+  for (const GridTrack& t : rows) flexible_rows = flexible_rows || t.max_kind == K::Flex;
+  if (!g.has_definite_height && (percentage_rows || percentage_gap || flexible_rows)) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;
     if (g.max_height >= 0 && len_gt(height, g.max_height))

@@ -473,6 +473,20 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:10px;aspect-ratio:1/2;max-height:100px;align-content:end}"
        " #a{height:198px}",
        {{"g", {0, 0, 10, 100}}, {"a", {0, -98, 10, 198}}}},
+      {"flexible rows of an auto height are sized again in the height they gave",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-rows:0.5fr auto} #a{min-height:0} #c{height:81px}",
+       {{"g", {0, 0, 500, 40.5}}, {"a", {0, 0, 500, 20.25}}, {"c", {0, 0, 500, 81}}}},
+      {"rows with a flexible one are sized again in the max-height they pass",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;max-height:42px;grid-template-rows:2fr minmax(5px,127px) auto}"
+       " #a{grid-row:4}",
+       {{"g", {0, 0, 500, 42}}, {"a", {0, 42, 500, 0}}}},
+      {"rows without a flexible or percentage one keep their sizes past the max-height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;max-height:217px;grid-template-rows:81px 94px minmax(60px,83px)}"
+       " #a{grid-row:3}",
+       {{"g", {0, 0, 500, 217}}, {"a", {0, 175, 500, 83}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
