@@ -62,7 +62,7 @@ class Sizer {
       const TrackFunctions& t = tracks_[k];
       if (i.span != 1 || t.collapsed || flexible(t)) continue;
       float& base = sizes_.base[k];
-      if (t.min_kind == K::Auto) base = std::max(base, minimum(i, false));
+      if (t.min_kind == K::Auto) base = std::max(base, i.minimum);
       else if (t.min_kind == K::MinContent) base = std::max(base, i.min_content);
       else if (t.min_kind == K::MaxContent) base = std::max(base, i.max_content);
       if (t.max_kind == K::MinContent) limit[k] = std::max(limit[k], i.min_content);
@@ -96,24 +96,9 @@ class Sizer {
   }
 
  private:
-  // The minimum contribution, or under a constraint (not for flexible tracks) the
-  // min-content contribution held to the fixed maxima of the spanned tracks and floored at
-  // the minimum contribution.
-  float minimum(const TrackContribution& i, bool flex_only) const {
-    if (constraint_ == TrackConstraint::None || flex_only) return i.minimum;
-    float area = gap_ * static_cast<float>(i.span - 1);
-    bool fixed = true;
-    for (size_t k = static_cast<size_t>(i.first); k < static_cast<size_t>(i.first + i.span); ++k) {
-      if (tracks_[k].max_kind != K::Length) fixed = false;
-      else area += tracks_[k].max;
-    }
-    const float limited = fixed ? std::min(i.min_content, area) : i.min_content;
-    return std::max(limited, i.minimum);
-  }
-
-  float contribution(const TrackContribution& i, Phase p, bool flex_only) const {
+  static float contribution(const TrackContribution& i, Phase p) {
     switch (p) {
-      case Phase::Minimum: return minimum(i, flex_only);
+      case Phase::Minimum: return i.minimum;
       case Phase::MinContentBase:
       case Phase::MinContentLimit: return i.min_content;
       default: return i.max_content;
@@ -200,7 +185,7 @@ class Sizer {
         factors += tracks_[k].fr;
       }
       if (affected_tracks.empty()) continue;
-      float space = contribution(*i, p, flex_only) - sum;
+      float space = contribution(*i, p) - sum;
       if (!(space > kEpsilon)) continue;
       for (size_t k : affected_tracks) increase_[k] = 0;
       // Flexible tracks whose factors add up to 1 or more share in proportion to them.

@@ -31,8 +31,10 @@ struct TrackSizes {
   std::vector<float> base, limit;  // every limit finite and at least its base
 };
 
-// The intrinsic sizes of the tracks, with `gap` between adjacent tracks. Under a min-content
-// or max-content constraint an auto minimum takes the items' limited min-content contributions.
+// The intrinsic sizes of the tracks, with `gap` between adjacent tracks. An auto minimum takes
+// the items' minimum contributions under any constraint, as browsers size it; under a
+// max-content constraint the auto minimum of a track that is not flexible takes the items'
+// max-content contributions too.
 TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& tracks,
                                          const std::vector<TrackContribution>& items, float gap,
                                          TrackConstraint constraint);

@@ -358,9 +358,14 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   {
     std::vector<TrackContribution> contributions;
     contributions.reserve(g.items.size());
-    for (const GridItem& i : g.items)
-      contributions.push_back({i.row, i.row_span, i.minimum_height, i.rendered_height,
-                               i.rendered_height});
+    for (const GridItem& i : g.items) {
+      // An item spanning several rows, one of them flexible, has no content-based minimum.
+      float minimum = i.minimum_height;
+      if (i.row_span > 1 && i.content_minimum_height)
+        for (int32_t k = i.row; k < i.row + i.row_span; ++k)
+          if (rows[static_cast<size_t>(k)].max_kind == K::Flex) minimum = i.outline_height;
+      contributions.push_back({i.row, i.row_span, minimum, i.rendered_height, i.rendered_height});
+    }
     const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(rows, h, true),
                                                        contributions, gap, TrackConstraint::None);
     for (size_t k = 0; k < rows.size(); ++k) {

@@ -487,6 +487,17 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;max-height:217px;grid-template-rows:81px 94px minmax(60px,83px)}"
        " #a{grid-row:3}",
        {{"g", {0, 0, 500, 217}}, {"a", {0, 175, 500, 83}}}},
+      {"an item spanning flexible rows has no content-based minimum in them",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;height:6px;grid-auto-rows:1fr;align-content:center} #a{grid-row:span 3}"
+       " #c{height:131px}",
+       {{"g", {0, 0, 500, 6}}, {"a", {0, 0, 500, 4.5}}, {"c", {0, 0, 500, 131}},
+        {"b", {0, 4.5, 500, 1.5}}}},
+      {"a grid's min-content width takes its items' minimum contributions",
+       "<div id=o><div id=g><div id=a><div id=c></div></div></div></div>",
+       "#o{display:grid;width:40px} #g{display:grid} #a{width:25%;overflow:hidden;height:10px}"
+       " #c{width:48px}",
+       {{"o", {0, 0, 40, 10}}, {"g", {0, 0, 40, 10}}, {"a", {0, 0, 10, 10}}, {"c", {0, 0, 48, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
