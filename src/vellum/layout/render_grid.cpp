@@ -422,20 +422,30 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
     }
     // 2. The contributions: percentages of the area (margins, padding, sizes and limits) count
-    // as auto while the tracks are sized, as the area is what they resolve against.
-    const float outlines =
-        mh + ph - (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+    // as auto while the tracks are sized, as the area is what they resolve against; a
+    // border-box width or limit holds the padding that remains.
+    auto percentage = [](const CssLength& l, float used) {
+      return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+                 ? used
+                 : 0.0f;
+    };
+    const float fixed_ph = ph - percentage(p.paddings.left, r.padding.left) -
+                           percentage(p.paddings.right, r.padding.right);
+    const float outlines = mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
+                           percentage(p.margins.right, r.margins.right);
     auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
     auto content_limit = [&](const CssLength& l) {
-      return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
+      return std::max(resolve_length(l, 0) - (bb ? fixed_ph : 0), 0.0f);
     };
     auto limited = [&](float content) {
       if (fixed(p.max_width)) content = std::min(content, content_limit(p.max_width));
       if (fixed(p.min_width)) content = std::max(content, content_limit(p.min_width));
       return content;
     };
-    i.max_content_width = limited(i.content_max) + outlines;
-    i.min_content_width = limited(i.content_min) + outlines;
+    const float own_max = content_sized ? i.content_max : content_limit(p.width);
+    const float own_min = content_sized ? i.content_min : own_max;
+    i.max_content_width = limited(own_max) + outlines;
+    i.min_content_width = limited(own_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).

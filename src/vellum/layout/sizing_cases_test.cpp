@@ -498,6 +498,16 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#o{display:grid;width:40px} #g{display:grid} #a{width:25%;overflow:hidden;height:10px}"
        " #c{width:48px}",
        {{"o", {0, 0, 40, 10}}, {"g", {0, 0, 40, 10}}, {"a", {0, 0, 10, 10}}, {"c", {0, 0, 48, 0}}}},
+      {"a border-box min-width holds the fixed padding in a grid's content width",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;position:absolute} #a{box-sizing:border-box;min-width:145px;"
+       "padding:0 19px 12px 5%}",
+       {{"g", {0, 0, 145, 12}}, {"a", {0, 0, 145, 12}}}},
+      {"a border-box width with percentage padding contributes its min-width to its column",
+       "<div id=g><div id=b></div><div id=a></div></div>",
+       "#g{display:grid;width:500px} #a{box-sizing:border-box;width:38px;min-width:138px;"
+       "padding:0 5% 0 0;grid-column:3 / 2}",
+       {{"g", {0, 0, 500, 0}}, {"b", {0, 0, 181, 0}}, {"a", {181, 0, 138, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
