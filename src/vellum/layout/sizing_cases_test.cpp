@@ -508,6 +508,17 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:500px} #a{box-sizing:border-box;width:38px;min-width:138px;"
        "padding:0 5% 0 0;grid-column:3 / 2}",
        {{"g", {0, 0, 500, 0}}, {"b", {0, 0, 181, 0}}, {"a", {181, 0, 138, 0}}}},
+      {"a grid item that clips is still as wide as its content's minimum when it fits",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:100px} #a{overflow:hidden;justify-self:start;height:10px}"
+       " #c{min-width:281px}",
+       {{"g", {0, 0, 100, 10}}, {"a", {0, 0, 281, 10}}, {"c", {0, 0, 281, 0}}}},
+      {"a grid item that clips has no automatic minimum in its column",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:auto auto}"
+       " #a{overflow:hidden;height:10px} #c{width:281px} #b{width:30px;height:10px}",
+       {{"g", {0, 0, 100, 10}}, {"a", {0, 0, 70, 10}}, {"c", {0, 0, 281, 0}},
+        {"b", {70, 0, 30, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
