@@ -74,6 +74,21 @@ class Sizer {
     }
   }
 
+  // Items crossing a flexible track when each spans that track alone.
+  void single_flexible(const std::vector<const TrackContribution*>& items) {
+    for (const TrackContribution* i : items) {
+      const size_t k = static_cast<size_t>(i->first);
+      const TrackFunctions& t = tracks_[k];
+      float& base = sizes_.base[k];
+      if (t.min_kind == K::Auto) base = std::max(base, i->minimum);
+      else if (t.min_kind == K::MinContent) base = std::max(base, std::max(i->minimum, i->min_content));
+      else if (t.min_kind == K::MaxContent)
+        base = std::max(base, std::max({i->minimum, i->min_content, i->max_content}));
+    }
+    for (size_t k = 0; k < tracks_.size(); ++k)
+      if (sizes_.limit[k] < sizes_.base[k]) sizes_.limit[k] = sizes_.base[k];
+  }
+
   // Items of one span size (not crossing a flexible track), or every item crossing one.
   void spanning(const std::vector<const TrackContribution*>& group, bool flex_only) {
     distribute(group, Phase::Minimum, flex_only);
@@ -232,6 +247,7 @@ TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& trac
   // Items spanning several tracks and no flexible one, by span size; then the items crossing
   // a flexible track.
   std::vector<const TrackContribution*> spanning, crossing;
+  crossing.reserve(items.size());
   for (const TrackContribution& i : items) {
     bool crosses = false;
     for (int32_t k = i.first; k < i.first + i.span; ++k)
@@ -251,7 +267,13 @@ TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& trac
     while (n < spanning.size() && spanning[n]->span == span) group.push_back(spanning[n++]);
     sizer.spanning(group, false);
   }
-  if (!crossing.empty()) sizer.spanning(crossing, true);
+  if (!crossing.empty()) {
+    bool single = true;
+    for (const TrackContribution* i : crossing) single = single && i->span == 1;
+    // Items of one flexible track each raise only its base: at once, without the shares.
+    if (single) sizer.single_flexible(crossing);
+    else sizer.spanning(crossing, true);
+  }
   return sizer.finish();
 }
 
