@@ -31,14 +31,15 @@ TEST(GridLayout, ResolvesPlacements) {
   };
   const Case cases[] = {
       {{-1, 0, 0}, 3, {3, 1}},           // -1 is the end of the explicit grid
-      {{-5, 0, 0}, 3, {0, 1}},           // before the first line clamps to it
+      {{-5, 0, 0}, 3, {-1, 1}},          // before the first line: an implicit track
       {{3, 1, 0}, 3, {0, 2}},            // reversed lines
       {{2, 2, 0}, 3, {1, 1}},            // equal lines span 1
-      {{0, 3, 4}, 3, {0, 4}},            // auto start, end 3, span 4
-      {{0, 0, 0}, 3, {-1, 1}},           // auto
+      {{0, 3, 4}, 3, {-2, 4}},           // auto start, end 3, span 4: two tracks before
+      {{0, 0, 0}, 3, {kGridAutoLine, 1}},  // auto
+      {{0, -1, 2}, 0, {-2, 2}},          // span 2 back from the only line: two tracks before
       {{100000000, 0, 100000000}, 3, {1003, 1000}},  // bounded line and span
-      {{-100000, 0, 99999}, 3, {0, 1000}},
-      {{INT32_MIN, INT32_MAX, 0}, 3, {0, 1000}},
+      {{-100000, 0, 99999}, 3, {-2000, 1000}},
+      {{INT32_MIN, INT32_MAX, 0}, 3, {-2000, 1000}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Layout::grid_resolve_placement(c.p, c.explicit_count), c.expected)
@@ -93,8 +94,8 @@ TEST(GridLayout, TracksAndLines) {
        "<div id=g><div></div><div></div></div>",
        "#g { display:grid; width:100px; height:100px; grid-template-rows: 20px auto }", "0 100",
        "0 20 100"},
-      {"no items, no rows: height 0", "<div id=g></div>", "#g { display:grid; width:100px }",
-       "0 100", "0"},
+      {"no items, no rows or columns: height 0", "<div id=g></div>",
+       "#g { display:grid; width:100px }", "0", "0"},
   };
   for (const GridCase& c : cases) {
     LayoutPage p;

@@ -1,12 +1,13 @@
-// Grid track sizing: a simplified form of the CSS grid track sizing algorithm. Columns take their
-// minimum from fixed lengths and single-span content, grow towards their limits in at most 8
-// even passes, give fr columns their share in at most 16 passes and stretch auto columns into
-// what is left; rows size from the items' rendered heights, fr rows sharing a definite height
-// or, under an auto height, taking the flex fraction of their items' heights (and a definite
-// min-height they fall short of). Percentage tracks of an indefinite size count as auto.
+// Grid track sizing: the intrinsic sizes of each axis (grid_intrinsic.cpp), then columns grow
+// towards their limits in at most 8 even passes, give fr columns their share in at most 16
+// passes and stretch auto columns into what is left; rows grow likewise in a definite height
+// (to their limits under an auto one), fr rows sharing a definite height or, under an auto
+// height, taking the flex fraction of their items' heights (and a definite min-height they
+// fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
 #include <tuple>
 
+#include "vellum/layout/grid_intrinsic.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -45,6 +46,67 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
   }
   for (size_t k = 0; k < flex.size(); ++k)
     if (!flagged[k]) tracks[flex[k]].base = raise(tracks[flex[k]].base, tracks[flex[k]].fr * leftover);
+}
+
+// An item's content-based minimum in one axis, held to the area that its tracks' fixed maxima
+// (and the gaps between them) allow when every track it spans has one; `minimum` is the item's
+// minimum contribution, `outlines` its margins, borders and padding in that axis.
+float held_minimum(const std::vector<GridTrack>& tracks, int32_t first, int32_t span, float gap,
+                   float base, float minimum, float outlines) {
+  float area = gap * static_cast<float>(span - 1);
+  for (size_t n = static_cast<size_t>(first); n < static_cast<size_t>(first) + span; ++n) {
+    if (tracks[n].max_kind != K::Length) return minimum;
+    area += resolve_length(tracks[n].max, base);
+  }
+  return std::min(minimum, std::max(area, outlines));
+}
+
+// The sizing functions of the tracks: percentages resolve against `base` when `resolvable`,
+// else count as auto.
+std::vector<TrackFunctions> track_functions(const std::vector<GridTrack>& tracks, float base,
+                                            bool resolvable) {
+  std::vector<TrackFunctions> out(tracks.size());
+  for (size_t k = 0; k < tracks.size(); ++k) {
+    const GridTrack& t = tracks[k];
+    TrackFunctions& f = out[k];
+    f.min_kind = t.min_kind;
+    f.max_kind = t.max_kind;
+    f.fr = t.fr;
+    f.collapsed = t.collapsed;
+    if (f.min_kind == K::Length) {
+      if (!resolvable && percentage_like(t.min)) f.min_kind = K::Auto;
+      else f.min = resolve_length(t.min, base);
+    }
+    if (f.max_kind == K::Length) {
+      if (!resolvable && percentage_like(t.max)) f.max_kind = K::Auto;
+      else f.max = resolve_length(t.max, base);
+    }
+  }
+  return out;
+}
+
+// The items' column contributions. An auto-width item spanning several columns, one of them
+// flexible, has no content-based minimum.
+std::vector<TrackContribution> column_contributions(const GridRecord& g) {
+  std::vector<TrackContribution> out;
+  out.reserve(g.items.size());
+  for (const GridItem& i : g.items) {
+    TrackContribution c;
+    c.first = i.column;
+    c.span = i.column_span;
+    c.minimum = i.minimum_contribution;
+    c.min_content = i.min_content_width;
+    c.max_content = i.max_content_width;
+    if (i.column_span > 1 && i.min_width_auto && !i.width_set) {
+      bool flexible = false;
+      for (int32_t k = i.column; k < i.column + i.column_span; ++k)
+        flexible = flexible || (g.columns[static_cast<size_t>(k)].max_kind == K::Flex &&
+                                !g.columns[static_cast<size_t>(k)].collapsed);
+      if (flexible) c.minimum = i.outline_width;
+    }
+    out.push_back(c);
+  }
+  return out;
 }
 
 // The base a track sizes from; `intrinsic_base` when asked for, else `base`.
@@ -117,89 +179,23 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     t.limit_set = t.max_kind == K::Length;
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
-  // 2. Single-span items.
-  for (const GridItem& i : g.items) {
-    if (i.column_span != 1) continue;
-    GridTrack& t = cols[static_cast<size_t>(i.column)];
-    t.max_content = raise(t.max_content, i.max_content_width);
-    t.min_content = raise(t.min_content, i.min_content_width);
-    if (t.min_kind == K::Auto)
-      t.base = raise(t.base, i.minimum_contribution);
-    else if (t.min_kind == K::MinContent)
-      t.base = raise(t.base, i.min_content_width);
-    else if (t.min_kind == K::MaxContent)
-      t.base = raise(t.base, i.max_content_width);
-    if (t.max_kind == K::Auto || t.max_kind == K::MaxContent)
-      t.limit = raise(t.limit, i.max_content_width);
-    else if (t.max_kind == K::MinContent)
-      t.limit = raise(t.limit, i.min_content_width);
-    t.limit_set = true;
+  // Content-based minimums held to the fixed maxima of their columns.
+  for (GridItem& i : g.items)
+    if (i.content_minimum_width)
+      i.minimum_contribution = held_minimum(cols, i.column, i.column_span, gap, w,
+                                            i.minimum_contribution, i.outline_width);
+  // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
+  const std::vector<TrackContribution> contributions = column_contributions(g);
+  {
+    const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(cols, w, true),
+                                                       contributions, gap, TrackConstraint::None);
+    for (size_t k = 0; k < cols.size(); ++k) {
+      cols[k].base = s.base[k];
+      cols[k].limit = s.limit[k];
+    }
   }
-  // 3. Spanning items raise the bases of their growable columns.
-  for (const GridItem& i : g.items) {
-    if (i.column_span == 1) continue;
-    const size_t first = static_cast<size_t>(i.column), end = first + i.column_span;
-    bool spans_flexible = false;
-    for (size_t c = first; c < end; ++c)
-      spans_flexible = spans_flexible || (cols[c].max_kind == K::Flex && !cols[c].collapsed);
-    // An auto-width item spanning a flexible column has no content-based minimum.
-    if (spans_flexible && i.min_width_auto && !i.width_set) continue;
-    size_t growable = 0;
-    float sum = static_cast<float>(i.column_span - 1) * gap;
-    auto grows = [&](const GridTrack& t) {
-      return t.min_kind != K::Length && !t.collapsed && (!spans_flexible || t.max_kind == K::Flex);
-    };
-    for (size_t c = first; c < end; ++c) {
-      sum += cols[c].base;
-      if (grows(cols[c])) ++growable;
-    }
-    if (growable == 0 || !len_lt(sum, i.minimum_contribution)) continue;
-    if (spans_flexible) {
-      // The flexible columns take what is missing in proportion to their factors.
-      float factors = 0;
-      for (size_t c = first; c < end; ++c)
-        if (grows(cols[c])) factors += cols[c].fr;
-      const float extra = i.minimum_contribution - sum;
-      for (size_t c = first; c < end; ++c)
-        if (grows(cols[c]))
-          cols[c].base += factors > 0 ? extra * cols[c].fr / factors
-                                      : extra / static_cast<float>(growable);
-      continue;
-    }
-    // The extra space goes in equal shares to the tracks below their growth limits (a track
-    // that no single-span item sized has no limit), each up to its limit; what is left goes
-    // to every growable track alike.
-    float extra = i.minimum_contribution - sum;
-    auto room = [](const GridTrack& t) {
-      return t.limit_set ? std::max(t.limit - t.base, 0.0f) : kMaxPixels;
-    };
-    for (int pass = 0; pass < 8 && len_gt(extra, 0); ++pass) {
-      size_t open = 0;
-      for (size_t c = first; c < end; ++c)
-        if (grows(cols[c]) && len_gt(room(cols[c]), 0)) ++open;
-      if (open == 0) break;
-      const float share = extra / static_cast<float>(open);
-      for (size_t c = first; c < end; ++c) {
-        if (!grows(cols[c]) || !len_gt(room(cols[c]), 0)) continue;
-        const float add = std::min(share, room(cols[c]));
-        cols[c].base += add;
-        extra -= add;
-      }
-    }
-    if (len_gt(extra, 0))
-      for (size_t c = first; c < end; ++c)
-        if (grows(cols[c])) cols[c].base += extra / static_cast<float>(growable);
-  }
-  // 4. Collapsed columns take no room; the others' limits reach at least their bases.
   size_t open = 0;
-  for (GridTrack& t : cols) {
-    if (t.collapsed) {
-      t.base = t.limit = 0;
-    } else {
-      t.limit = raise(t.limit, t.base);
-      ++open;
-    }
-  }
+  for (const GridTrack& t : cols) open += t.collapsed ? 0 : 1;
   // 5. The gaps between the columns that remain.
   const float gaps = open >= 2 ? gap * static_cast<float>(open - 1) : 0;
   auto bases = [&] {
@@ -279,72 +275,33 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     x += t.base;
   }
   g.column_lines.push_back(x);
-  // 10. The container's widths, as if its width were indefinite: a percentage track counts as
-  // auto, and flexible tracks take the flex fraction of the max-content size (none under a
-  // min-content constraint).
-  // A flexible column with a fixed minimum starts at that minimum, whatever its items ask.
-  for (GridTrack& t : cols) {
-    const bool fixed_min = t.min_kind == K::Length && !percentage_like(t.min);
-    const float l = fixed_min ? resolve_length(t.min, w) : 0.0f;
-    t.intrinsic_base = fixed_min && t.max_kind == K::Flex ? l : std::max(l, t.min_content);
-  }
-  // A percentage gap counts as 0, as the tracks' percentages do.
+  // 10. The container's widths, as if its width were indefinite: percentages of it count as
+  // auto (a percentage gap as 0). Under a min-content constraint the tracks keep their bases;
+  // under a max-content one they grow to their limits and flexible tracks take the flex
+  // fraction of the items' max-content contributions.
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
+  const float intrinsic_gap = counted_gaps ? gap : 0;
+  const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
+  const TrackSizes narrow = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
+                                                          TrackConstraint::MinContent);
+  const TrackSizes wide = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
+                                                        TrackConstraint::MaxContent);
+  for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
   const float fraction = indefinite_flex_fraction(
-      cols, g.items, counted_gaps ? gap : 0, true, [](const GridItem& i) {
+      cols, g.items, intrinsic_gap, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
       });
-  // Each column's share of the preferred and minimum widths.
-  const size_t n = cols.size();
-  std::vector<float> wide(n, 0), narrow(n, 0);
-  std::vector<bool> grows(n, false);
-  for (size_t k = 0; k < n; ++k) {
+  float preferred = 0, minimum = 0;
+  for (size_t k = 0; k < cols.size(); ++k) {
     const GridTrack& t = cols[k];
     if (t.collapsed) continue;
-    const bool fixed_min = t.min_kind == K::Length && !percentage_like(t.min);
-    const float l = fixed_min ? resolve_length(t.min, w) : 0;
-    if (t.max_kind == K::Flex) {
-      wide[k] = std::max(t.intrinsic_base, fraction * t.fr);
-      narrow[k] = t.intrinsic_base;
-      continue;
-    }
-    const bool fixed_max = t.max_kind == K::Length && !percentage_like(t.max);
-    wide[k] = std::max(l, fixed_max ? resolve_length(t.max, w) : t.max_content);
-    narrow[k] = std::max(l, t.min_content);
-    grows[k] = !fixed_max;
+    preferred += t.max_kind == K::Flex ? std::max(t.intrinsic_base, fraction * t.fr)
+                                       : t.intrinsic_base;
+    minimum += narrow.base[k];
   }
-  // Items spanning several columns and no flexible one share what their columns lack among
-  // the columns whose maximum is not fixed, in equal parts.
-  for (const GridItem& i : g.items) {
-    if (i.column_span == 1) continue;
-    const size_t first = static_cast<size_t>(i.column), end = first + i.column_span;
-    size_t growable = 0;
-    bool flexible = false;
-    float have_wide = 0, have_narrow = 0;
-    for (size_t k = first; k < end; ++k) {
-      flexible = flexible || (!cols[k].collapsed && cols[k].max_kind == K::Flex);
-      growable += grows[k] ? 1 : 0;
-      have_wide += wide[k];
-      have_narrow += narrow[k];
-    }
-    if (flexible || growable == 0) continue;
-    const float within = counted_gaps ? gap * static_cast<float>(i.column_span - 1) : 0;
-    const float more_wide = i.max_content_width - within - have_wide;
-    const float more_narrow = i.min_content_width - within - have_narrow;
-    for (size_t k = first; k < end; ++k) {
-      if (!grows[k]) continue;
-      if (len_gt(more_wide, 0)) wide[k] += more_wide / static_cast<float>(growable);
-      if (len_gt(more_narrow, 0)) narrow[k] += more_narrow / static_cast<float>(growable);
-    }
-  }
-  float preferred = 0, minimum = 0;
-  for (size_t k = 0; k < n; ++k) {
-    preferred += wide[k];
-    minimum += narrow[k];
-  }
-  if (open > 1 && counted_gaps) {
-    preferred += gaps;
-    minimum += gaps;
+  if (open > 1) {
+    preferred += intrinsic_gap * static_cast<float>(open - 1);
+    minimum += intrinsic_gap * static_cast<float>(open - 1);
   }
   return {preferred, minimum};
 }
@@ -360,9 +317,15 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
-    const TrackSize* s = n < b ? &tracks.rows.tracks[n]
-                         : auto_rows.empty() ? nullptr
-                                             : &auto_rows[(n - b) % auto_rows.size()];
+    // Implicit rows before the explicit ones take grid-auto-rows backwards, those after it
+    // forwards.
+    const int64_t position = static_cast<int64_t>(n) - g.row_shift;
+    const int64_t m = static_cast<int64_t>(auto_rows.size());
+    const TrackSize* s =
+        position >= 0 && position < static_cast<int64_t>(b) ? &tracks.rows.tracks[position]
+        : m == 0                                            ? nullptr
+        : position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
+                       : &auto_rows[static_cast<size_t>((position - static_cast<int64_t>(b)) % m)];
     if (s) {
       t.min = s->min;
       t.max = s->max;
@@ -386,70 +349,30 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     t.base = t.min_kind == K::Length ? resolve_length(t.min, h) : 0;
     t.limit = t.max_kind == K::Length ? raise(t.base, resolve_length(t.max, h)) : t.base;
   }
-  auto intrinsic_min = [](const GridTrack& t) { return t.min_kind != K::Length; };
-  auto intrinsic_max = [](const GridTrack& t) {
-    return t.max_kind != K::Length && t.max_kind != K::Flex;
-  };
-  // 3. Single-span items raise the base of a row with a content-sized minimum and the limit of
-  // one with a content-sized maximum.
-  for (const GridItem& i : g.items) {
-    if (i.row_span != 1) continue;
-    GridTrack& t = rows[static_cast<size_t>(i.row)];
-    if (intrinsic_min(t))
-      t.base = raise(t.base, t.min_kind == K::Auto ? i.minimum_height : i.rendered_height);
-    if (intrinsic_max(t)) t.limit = raise(t.limit, i.rendered_height);
-    t.limit = raise(t.limit, t.base);
-  }
-  // 4. Spanning items spread what their rows lack: an item crossing a flexible row over its
-  // flexible rows, another over the bases of its rows with a content-sized minimum, then over
-  // the limits of those with a content-sized maximum.
-  for (const GridItem& i : g.items) {
-    if (i.row_span == 1) continue;
-    const size_t first = static_cast<size_t>(i.row), end = first + i.row_span;
-    bool crosses_flexible = false;
-    for (size_t r = first; r < end; ++r) crosses_flexible = crosses_flexible || rows[r].max_kind == K::Flex;
-    const float gaps_within = static_cast<float>(i.row_span - 1) * gap;
-    auto spread = [&](auto grows, bool limits) {
-      float sum = gaps_within;
-      size_t k = 0;
-      for (size_t r = first; r < end; ++r) {
-        sum += limits ? rows[r].limit : rows[r].base;
-        if (grows(rows[r])) ++k;
-      }
-      const float want = limits ? i.rendered_height : i.minimum_height;
-      if (k == 0 || !len_gt(want, sum)) return;
-      const float extra = (want - sum) / static_cast<float>(k);
-      for (size_t r = first; r < end; ++r) {
-        if (!grows(rows[r])) continue;
-        if (limits) rows[r].limit += extra;
-        else rows[r].base += extra;
-      }
-    };
-    if (crosses_flexible) {
-      // Over the flexible rows in proportion to their factors (evenly when all are 0).
-      float sum = gaps_within, factors = 0;
-      size_t k = 0;
-      for (size_t r = first; r < end; ++r) {
-        sum += rows[r].base;
-        if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r])) {
-          factors += rows[r].fr;
-          ++k;
-        }
-      }
-      if (k > 0 && len_gt(i.rendered_height, sum)) {
-        const float extra = i.rendered_height - sum;
-        for (size_t r = first; r < end; ++r)
-          if (rows[r].max_kind == K::Flex && intrinsic_min(rows[r]))
-            rows[r].base += factors > 0 ? extra * rows[r].fr / factors
-                                        : extra / static_cast<float>(k);
-      }
-    } else {
-      spread(intrinsic_min, false);
-      for (size_t r = first; r < end; ++r) rows[r].limit = raise(rows[r].limit, rows[r].base);
-      spread(intrinsic_max, true);
+  // Content-based minimums held to the fixed maxima of their rows.
+  for (GridItem& i : g.items)
+    if (i.content_minimum_height)
+      i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
+                                      i.outline_height);
+  // 3-4. The bases and growth limits the sizing functions and the items' heights give.
+  {
+    std::vector<TrackContribution> contributions;
+    contributions.reserve(g.items.size());
+    for (const GridItem& i : g.items) {
+      // An item spanning several rows, one of them flexible, has no content-based minimum.
+      float minimum = i.minimum_height;
+      if (i.row_span > 1 && i.content_minimum_height)
+        for (int32_t k = i.row; k < i.row + i.row_span; ++k)
+          if (rows[static_cast<size_t>(k)].max_kind == K::Flex) minimum = i.outline_height;
+      contributions.push_back({i.row, i.row_span, minimum, i.rendered_height, i.rendered_height});
+    }
+    const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(rows, h, true),
+                                                       contributions, gap, TrackConstraint::None);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      rows[k].base = s.base[k];
+      rows[k].limit = s.limit[k];
     }
   }
-  for (GridTrack& t : rows) t.limit = t.max_kind == K::Flex ? t.base : raise(t.limit, t.base);
   const float gaps = rows.empty() ? 0 : gap * static_cast<float>(rows.size() - 1);
   // 4b. The rows grow towards their limits: all the way under an auto height, else sharing the
   // free space of the definite height evenly, each up to its limit.
@@ -507,6 +430,10 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   // min-height and max-height hold. Rows that overflow are still centred or put at the end.
   float offset = 0, spacing = 0;
   float room = g.has_definite_height ? h : std::max(rows_sum(), g.min_height);
+  if (g.rows_exceed_height) {
+    room = std::max(room, rows_sum());
+    if (g.max_height >= 0) room = std::max(std::min(room, g.max_height), h);
+  }
   if (!g.has_definite_height && g.max_height >= 0)
     room = std::max(std::min(room, g.max_height), g.min_height);
   if (!rows.empty()) {
@@ -555,11 +482,13 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     y += t.base + gap + spacing;
   }
   g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
-  // 8. Percentage rows and a percentage row gap of an auto height size the grid as auto rows
-  // and no gap; the rows are then sized again with the percentages of the height that gave it,
-  // which the grid keeps.
+  // 8. Rows that depend on the height (percentage and flexible rows, a percentage row gap)
+  // size an auto height as auto rows and no gap; the rows are then sized again in the height
+  // that gave it, which the grid keeps.
   const bool percentage_gap = !g.has_definite_height && percentage_like(p.row_gap);
-  if (percentage_rows || percentage_gap) {
+  bool flexible_rows = false;
+  for (const GridTrack& t : rows) flexible_rows = flexible_rows || t.max_kind == K::Flex;
+  if (!g.has_definite_height && (percentage_rows || percentage_gap || flexible_rows)) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;
     if (g.max_height >= 0 && len_gt(height, g.max_height))

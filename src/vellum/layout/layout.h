@@ -531,7 +531,8 @@ class Layout {
   static float grid_track_fixed_size(const TrackSize& t, float w);
   void grid_collect_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
                           FormattingContext* fmt);
-  // (start index or -1 for auto, span) of a placement against an explicit track count.
+  // (start index, span) of a placement against an explicit track count: a start below 0 is
+  // an implicit track before the explicit grid, kGridAutoLine an auto start.
   static std::pair<int32_t, int32_t> grid_resolve_placement(const GridPlacement& placement,
                                                             int32_t explicit_count);
   void grid_place_items(RenderItemId id, GridRecord& g);

@@ -295,8 +295,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // width does.
   const bool percent_width = percentage_like(p.width);
   // A flex item (and a flex container) that clips its content has no automatic minimum from
-  // it; any other such box is still as wide as its content's minimum when sized to fit (a grid
-  // leaves a clipping item's minimum out of its tracks itself).
+  // it; any other such box, a grid item too (whose grid takes its automatic minimum apart), is
+  // still as wide as its content's minimum when sized to fit.
   const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   if (clips && auto_width &&
       ((has_parent && it(parent).kind == RenderItemKind::Flex) ||

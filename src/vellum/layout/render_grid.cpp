@@ -85,18 +85,22 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.column_gap = grid_gap(p.column_gap, w);
   // 3. The definite height (the context's is already the content box's), held to max-height
   // then min-height; an auto height keeps a definite min-height for its rows to fill.
-  g.has_definite_height =
-      !context.height.is(LengthKind::Auto) && context.height.value >= kTolerance;
+  // A definite height of 0 (a border-box height its padding uses up) is still definite. The
+  // height of an aspect ratio that taller content exceeds sizes the rows, which may pass it.
+  g.has_definite_height = !context.height.is(LengthKind::Auto);
+  g.rows_exceed_height = (context.size_mode & kContentHeight) != 0;
   const bool has_min = !context.min_height.is(LengthKind::None);
   const bool has_max = !context.max_height.is(LengthKind::None);
   float h = g.has_definite_height ? context.height.value : 0;
   if (g.has_definite_height && has_max) h = len_min(h, context.max_height.value);
   if (g.has_definite_height && has_min) h = len_max(h, context.min_height.value);
-  g.definite_height = h;
+  g.definite_height = std::max(h, 0.0f);
   g.min_height = !g.has_definite_height && has_min && context.min_height.value >= kTolerance
                      ? context.min_height.value
                      : 0;
-  g.max_height = !g.has_definite_height && has_max ? std::max(context.max_height.value, 0.0f) : -1;
+  g.max_height = (!g.has_definite_height || g.rows_exceed_height) && has_max
+                     ? std::max(context.max_height.value, 0.0f)
+                     : -1;
   // 4. The row gap, against the definite height.
   g.row_gap = grid_gap(p.row_gap, g.definite_height);
   // 5. The columns with the auto-repeat group.
@@ -134,27 +138,30 @@ std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& 
   // Lines and spans are bounded by the style code (lines within ±1000, spans up to 1000); the
   // arithmetic is 64-bit and the results are clamped again so that any record stays bounded.
   const int64_t a = explicit_count;
+  // A negative line counts back from the explicit grid's last line, past its first line into
+  // implicit lines before it.
+  constexpr int64_t kAuto = INT64_MIN;
   auto index = [a](int64_t n) -> int64_t {
     if (n > 0) return n - 1;
-    if (n < 0) return a + n >= 0 ? a + 1 + n : 0;
-    return -1;
+    if (n < 0) return a + 1 + n;
+    return kAuto;
   };
   // 1-2. Line numbers to indexes and the span.
   int64_t start = index(placement.start), end = index(placement.end);
   int64_t span = std::min<int64_t>(placement.span < 2 ? 1 : placement.span, kMaxGridLine);
-  if (start >= 0 && end >= 0) {
+  if (start != kAuto && end != kAuto) {
     // 3. Both lines definite: from the smaller, spanning their difference.
     const int64_t d = std::llabs(end - start);
     start = std::min(start, end);
     span = d < 2 ? 1 : d;
-  } else if (start < 0 && end >= 0) {
+  } else if (start == kAuto && end != kAuto) {
     // 4. Start auto and end definite: the span back from the end.
-    start = end - span > 0 ? end - span : 0;
+    start = end - span;
   }
-  // 5. Otherwise the start stays (auto -1) with the span.
-  const int64_t limit = a + kMaxGridLine;
-  start = std::min(start, limit);
+  // 5. Otherwise the start stays auto with the span.
   span = std::clamp<int64_t>(span, 1, kMaxGridLine);
+  if (start == kAuto) return {kGridAutoLine, static_cast<int32_t>(span)};
+  start = std::clamp<int64_t>(start, -2 * int64_t{kMaxGridLine}, a + kMaxGridLine);
   return {static_cast<int32_t>(start), static_cast<int32_t>(span)};
 }
 
@@ -178,6 +185,31 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
     std::tie(item.row, item.row_span) = grid_resolve_placement(p.grid_row, g.explicit_row_count);
     item.order = p.order;
     g.items.push_back(item);
+  }
+  // Lines before the explicit grid open implicit tracks ahead of it: every definite start moves
+  // past them, and auto starts become -1.
+  int32_t column_shift = 0, row_shift = 0;
+  for (const GridItem& i : g.items) {
+    if (i.column != kGridAutoLine) column_shift = std::max(column_shift, -i.column);
+    if (i.row != kGridAutoLine) row_shift = std::max(row_shift, -i.row);
+  }
+  for (GridItem& i : g.items) {
+    i.column = i.column == kGridAutoLine ? -1 : i.column + column_shift;
+    i.row = i.row == kGridAutoLine ? -1 : i.row + row_shift;
+  }
+  g.column_shift = column_shift;
+  g.row_shift = row_shift;
+  if (column_shift > 0) {
+    // The implicit columns before take grid-auto-columns backwards from the explicit grid.
+    const std::vector<TrackSize>& auto_columns = css(it(id).element).grid_tracks->auto_columns.tracks;
+    std::vector<GridTrack> before(static_cast<size_t>(column_shift));
+    const int64_t m = static_cast<int64_t>(auto_columns.size());
+    for (int64_t k = 0; k < column_shift && m > 0; ++k) {
+      const int64_t position = k - column_shift;  // from -shift to -1
+      before[static_cast<size_t>(k)] =
+          track_from(auto_columns[static_cast<size_t>(((position % m) + m) % m)], false);
+    }
+    g.columns.insert(g.columns.begin(), before.begin(), before.end());
   }
   if (ordered)
     std::stable_sort(g.items.begin(), g.items.end(),
@@ -231,7 +263,8 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   };
   if (column_flow) transpose();
   // 1. The lane count: the explicit lanes and every lane an item reaches.
-  int64_t count = std::max<int64_t>(column_flow ? g.explicit_row_count : g.column_count, 1);
+  int64_t count = std::max<int64_t>(
+      column_flow ? g.explicit_row_count + g.row_shift : g.column_count + g.column_shift, 1);
   for (const GridItem& i : g.items)
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
   int32_t columns = static_cast<int32_t>(count);
@@ -332,8 +365,10 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   if (column_flow) transpose();
   // 6. The columns, implicit ones cycling through grid-auto-columns, and the rows (whose
   // implicit sizes the row sizing reads from grid-auto-rows).
-  int64_t column_total = std::max<int64_t>(g.column_count, column_flow ? 0 : columns);
-  int64_t rows = g.explicit_row_count;
+  // A grid without items has only its explicit columns.
+  int64_t column_total = std::max<int64_t>(g.column_count + g.column_shift,
+                                           column_flow || g.items.empty() ? 0 : columns);
+  int64_t rows = g.explicit_row_count + g.row_shift;
   for (const GridItem& i : g.items) {
     column_total = std::max<int64_t>(column_total, static_cast<int64_t>(i.column) + i.column_span);
     rows = std::max<int64_t>(rows, static_cast<int64_t>(i.row) + i.row_span);
@@ -387,29 +422,37 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
     }
     // 2. The contributions: percentages of the area (margins, padding, sizes and limits) count
-    // as auto while the tracks are sized, as the area is what they resolve against.
-    const float outlines =
-        mh + ph - (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+    // as auto while the tracks are sized, as the area is what they resolve against; a
+    // border-box width or limit holds the padding that remains.
+    auto percentage = [](const CssLength& l, float used) {
+      return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+                 ? used
+                 : 0.0f;
+    };
+    const float fixed_ph = ph - percentage(p.paddings.left, r.padding.left) -
+                           percentage(p.paddings.right, r.padding.right);
+    const float outlines = mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
+                           percentage(p.margins.right, r.margins.right);
     auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
     auto content_limit = [&](const CssLength& l) {
-      return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
+      return std::max(resolve_length(l, 0) - (bb ? fixed_ph : 0), 0.0f);
     };
     auto limited = [&](float content) {
       if (fixed(p.max_width)) content = std::min(content, content_limit(p.max_width));
       if (fixed(p.min_width)) content = std::max(content, content_limit(p.min_width));
       return content;
     };
-    i.max_content_width = limited(i.content_max) + outlines;
-    // An auto-width item that clips its content asks the tracks for none of its content's
-    // minimum (fitting it to its area still takes that minimum).
-    const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-    i.min_content_width =
-        limited(clips && p.width.is_predefined() ? 0.0f : i.content_min) + outlines;
+    const float own_max = content_sized ? i.content_max : content_limit(p.width);
+    const float own_min = content_sized ? i.content_min : own_max;
+    i.max_content_width = limited(own_max) + outlines;
+    i.min_content_width = limited(own_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).
     i.min_width_auto = p.min_width.is_predefined();
     i.width_set = !content_sized;
+    i.outline_width = outlines;
+    i.content_minimum_width = false;
     if (!content_sized) {
       i.minimum_contribution = i.min_content_width;
     } else if (!i.min_width_auto) {
@@ -418,6 +461,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.minimum_contribution = outlines;
     } else {
       i.minimum_contribution = i.min_content_width;
+      i.content_minimum_width = true;
     }
   }
 }
@@ -480,16 +524,23 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // height's is at a set min-height, or none for a scroll container, else the height.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
+    // A percentage height is a percentage of the area, unknown while the rows are sized, so
+    // its minimum is that of an auto height; so is a percentage min-height, which counts as 0.
     i.minimum_height = i.rendered_height;
-    if (p.height.is_predefined()) {
-      const RenderItem& d = it(i.item);
-      const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
-      const float outer = d.margins.top + d.margins.bottom + pv;
-      if (!p.min_height.is_predefined() && !percentage_like(p.min_height))
-        i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
-      else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
-               p.overflow != Overflow::Clip)
+    i.content_minimum_height = false;
+    const RenderItem& d = it(i.item);
+    const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
+    const float outer = d.margins.top + d.margins.bottom + pv;
+    i.outline_height = outer;
+    if (p.height.is_predefined() || percentage_like(p.height)) {
+      if (percentage_like(p.min_height))
         i.minimum_height = outer;
+      else if (!p.min_height.is_predefined())
+        i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
+      else if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip)
+        i.minimum_height = outer;
+      else
+        i.content_minimum_height = true;
       i.minimum_height = std::min(i.minimum_height, i.rendered_height);
     }
   }
@@ -600,15 +651,16 @@ void Layout::grid_static_position(RenderItemId containing, RenderItemId box, flo
   const CssProperties& p = css(it(box).element);
   // One axis: the area between the item's lines, an auto line being the padding edge; then
   // the offset of the alignment within it.
-  auto axis = [](const GridPlacement& placement, int32_t count, const std::vector<float>& lines,
-                 float before, float content, float after, uint8_t align, float outer) {
+  auto axis = [](const GridPlacement& placement, int32_t count, int32_t shift,
+                 const std::vector<float>& lines, float before, float content, float after,
+                 uint8_t align, float outer) {
     float start = -before, end = content + after;
     if (placement.start != 0 && !lines.empty()) {
       const auto [first, span] = grid_resolve_placement(placement, count);
       const size_t last = lines.size() - 1;
-      start = lines[std::min(static_cast<size_t>(std::max(first, 0)), last)];
-      if (placement.end != 0 || placement.span >= 2)
-        end = lines[std::min(static_cast<size_t>(std::max(first, 0)) + span, last)];
+      const size_t from = static_cast<size_t>(std::max<int64_t>(int64_t{first} + shift, 0));
+      start = lines[std::min(from, last)];
+      if (placement.end != 0 || placement.span >= 2) end = lines[std::min(from + span, last)];
     }
     const auto a = static_cast<FlexAlignItems>(align);
     if (a == FlexAlignItems::Center) return start + (end - start - outer) / 2;
@@ -616,10 +668,10 @@ void Layout::grid_static_position(RenderItemId containing, RenderItemId box, flo
       return end - outer;
     return start;
   };
-  x += axis(p.grid_column, g.column_count, g.column_lines, c.padding.left, c.pos.width,
+  x += axis(p.grid_column, g.column_count, g.column_shift, g.column_lines, c.padding.left, c.pos.width,
             c.padding.right, low_byte(p.justify_self != 0 ? p.justify_self : gp.justify_items),
             outer_width);
-  y += axis(p.grid_row, g.explicit_row_count, g.row_lines, c.padding.top, c.pos.height,
+  y += axis(p.grid_row, g.explicit_row_count, g.row_shift, g.row_lines, c.padding.top, c.pos.height,
             c.padding.bottom, low_byte(p.align_self != 0 ? p.align_self : gp.align_items),
             outer_height);
 }

@@ -46,6 +46,11 @@ struct GridItem {
   float minimum_height = 0;
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
+  // Set when the minimum contribution of an axis is the content-based minimum (an automatic
+  // minimum size), which tracks of fixed maxima hold to their sum; with the item's margins,
+  // borders and padding in that axis.
+  bool content_minimum_width = false, content_minimum_height = false;
+  float outline_width = 0, outline_height = 0;
 };
 
 struct GridRecord {
@@ -64,8 +69,13 @@ struct GridRecord {
   float used_height = -1;
   float row_gap = 0;
   bool has_definite_height = false;
+  // The definite height is a minimum that taller rows pass (an aspect ratio's height).
+  bool rows_exceed_height = false;
   int32_t column_count = 0;
   int32_t explicit_row_count = 0;
+  // Implicit tracks before the explicit grid, which lines before its first line open: the
+  // explicit tracks start at these indexes.
+  int32_t column_shift = 0, row_shift = 0;
   float row_offset = 0, row_spacing = 0;
   // Cells of auto-placement work left; placement stops searching once it is spent.
   int64_t cell_budget = 0;
@@ -73,6 +83,9 @@ struct GridRecord {
   std::vector<bool> occupancy;
   int32_t occupancy_columns = 0;
 };
+
+// The start grid_resolve_placement gives an auto placement.
+inline constexpr int32_t kGridAutoLine = INT32_MIN;
 
 // The auto-placement budget in cells of work.
 inline constexpr int64_t kGridCellBudget = 200000;
