@@ -1033,5 +1033,50 @@ TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// A table without columns: a set width or minimum width makes the spacing at its two sides its
+// least width, rows or not; an automatic one leaves the spacing out, and takes it off a width
+// from an aspect ratio. An aspect ratio gives an auto height across the content width as if
+// that were the width box-sizing names, held to the maximum height.
+TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
+  const Case cases[] = {
+      {"a min-width of 0 keeps the spacing of a table with a row",
+       "<div id=a style='display:table;min-width:0;border-spacing:9px 8px'>"
+       "<div style='display:table-row'></div></div>",
+       "a", {0, 0, 18, 0}},
+      {"a percentage width narrower than the spacing",
+       "<div style='max-width:40px'><div id=a style='display:table;width:20%;"
+       "border-spacing:5px'><div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 10, 0}},
+      {"a maximum width below the spacing",
+       "<div style='max-width:7px'><div id=a style='display:table;width:388px;max-width:95%;"
+       "border-spacing:10px'></div></div>",
+       "a", {0, 0, 20, 0}},
+      {"a width from a set height and a ratio loses the spacing",
+       "<div id=a style='display:table;height:127px;aspect-ratio:3/4;border-spacing:1px'>"
+       "</div>",
+       "a", {0, 0, 93.25f, 127}},
+      {"the ratio's height leaves the padding out of the content width",
+       "<div id=a style='display:table;width:254px;padding:5px;aspect-ratio:3/4'></div>", "a",
+       {0, 0, 264, 335.328f}},
+      {"a max-height holds the ratio's height",
+       "<div id=a style='display:table;width:346px;max-height:213px;aspect-ratio:1/1'></div>",
+       "a", {0, 0, 346, 213}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A row without cells spans the width its table ends with, also when a first pass laid the
+// table out wider.
+TEST(ReducedPages, RowsWithoutCellsSpanTheFinalWidth) {
+  LayoutPage p;
+  p.load("<div style='max-width:52px'><div style='display:table;width:74%'><div id=a "
+         "style='display:table-row'></div></div></div>");
+  p.layout(800);
+  const std::vector<Position>& boxes = p.item("a").boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].width, 38.469f, 0.5f);
+}
+
 }  // namespace
 }  // namespace vellum::layout

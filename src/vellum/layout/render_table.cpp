@@ -531,6 +531,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // an auto width, which then sizes the table as a set width would; with neither set, the
   // padding and borders across the ratio are the least width (the ratio's automatic minimum).
   const bool ratio = p.aspect_ratio > 0 && std::isfinite(p.aspect_ratio);
+  // An automatic width and minimum width leave a table without columns none of its spacing
+  // (what it asks of its container keeps it).
+  const bool open_width = p.width.is_predefined() && p.min_width.is_predefined();
+  const bool auto_width = self.width.is(LengthKind::Auto);
   if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
     const float bw = box_sizing_width(id);
     if (!self.height.is(LengthKind::Auto)) {
@@ -545,11 +549,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
-  // none in a table without columns, as browsers drop it). A table without rows still asks
+  // none in a table without columns, as browsers drop it). A table without columns still asks
   // for the spacing at its two sides: its least width, and what it asks of its container,
-  // though an auto width leaves it out.
+  // though an automatic width and minimum width leave it out of its own.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
-  const float empty_spacing = cols == 0 && rows == 0 ? 2 * sx : 0;
+  const float empty_spacing = cols == 0 ? 2 * sx : 0;
+  // What a table without cells asks of its container: the spacing when it has no rows either.
+  const float asked_spacing = rows == 0 ? empty_spacing : 0;
   // 4. Fixed layout: a set width and table-layout fixed.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
@@ -643,15 +649,20 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                            (p.min_width.units() == CssUnits::Percentage ||
                             p.min_width.units() == CssUnits::Calc);
   if (cols == 0) {
-    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, empty_spacing);
+    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
     if (!self.max_width.is(LengthKind::None))
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
+    // The spacing is the least width; an open width keeps what its container imposes, and
+    // one from an aspect ratio loses the spacing.
+    if (!open_width) table_width = std::max(table_width, empty_spacing);
+    else if (auto_width && !self.width.is(LengthKind::Auto))
+      table_width = std::max(table_width - empty_spacing, 0.0f);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
-    min_table = std::max(min_table, empty_spacing);
-    max_table = std::max(max_table, empty_spacing);
+    min_table = std::max(min_table, asked_spacing);
+    max_table = std::max(max_table, asked_spacing);
   }
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
@@ -686,11 +697,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float b = 0;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
-  // An auto height with an aspect ratio: the used width across the ratio, which taller rows
-  // exceed.
+  // An auto height with an aspect ratio: the used width across the ratio, held to the maximum
+  // height, which taller rows exceed. As browsers do, the width taken across is the content
+  // width standing for the box that box-sizing names, its padding and borders then taken off
+  // again as for a set width.
   if (ratio && self.height.is(LengthKind::Auto)) {
-    const float bh = box_sizing_height(id);
-    const float rh = layout_unit(clamp_px((wt + box_sizing_width(id)) / p.aspect_ratio)) - bh;
+    const RenderItem& tr = it(id);
+    const float across = wt + box_sizing_width(id) -
+                         (tr.padding.left + tr.padding.right + tr.borders.left + tr.borders.right);
+    float rh = layout_unit(clamp_px(across / p.aspect_ratio)) - box_sizing_height(id);
+    if (!self.max_height.is(LengthKind::None) && len_gt(rh, self.max_height.value))
+      rh = self.max_height.value;
     if (len_gt(rh, b)) b = rh;
   }
   // 12. The minimum height.
@@ -768,6 +785,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if (placed) {
     table_row_rectangles(g, k, wt);
     table_column_rectangles(g, k);
+  } else if (cols == 0) {
+    // Rows without cells span the table's width, which kept places need not keep.
+    table_row_rectangles(g, k, wt);
   }
   if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
     raise_counter(st.cache_mismatches);
@@ -810,7 +830,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Out of flow, a table without rows is as wide as it asks to be.
   const bool out_of_flow =
       p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
-  r.pos.width = out_of_flow ? std::max(wt, empty_spacing) : wt;
+  r.pos.width = out_of_flow ? std::max(wt, asked_spacing) : wt;
   r.pos.height = t + k + yb;
   // 18. The widths: the table width, held to the maximum unless the width is absolute (sized
   // to its content, the table answers its content's width as a block does, whatever width
@@ -819,7 +839,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const bool content_sized = (containing.size_mode & kContentSize) != 0;
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
-  w = std::max(w, empty_spacing);
+  w = std::max(w, asked_spacing);
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
