@@ -1078,5 +1078,32 @@ TEST(ReducedPages, RowsWithoutCellsSpanTheFinalWidth) {
   EXPECT_NEAR(boxes[0].width, 38.469f, 0.5f);
 }
 
+
+// A table cell's content and rows: content that negative margins end above its top takes no
+// height, so vertical-align moves it by the whole free height or half of it; a table's extra
+// height goes to its rows that neither have a set height nor hold a cell with one.
+TEST(ReducedPages, TableCellContent) {
+  const Case cases[] = {
+      {"bottom-aligned content with negative margins stays at the top",
+       "<div style='display:table-cell;vertical-align:bottom'><div id=a style='margin:-29px'>"
+       "</div></div>",
+       "a", {-29, -29, 58, 0}},
+      {"middle-aligned content ending above the top takes half the cell's height",
+       "<div style='display:table-cell;height:50px;vertical-align:middle'><div id=a "
+       "style='margin:-10px 0 -20px'></div></div>",
+       "a", {0, 15, 0, 0}},
+      {"a table's extra height goes to the row without a set height, empty or not",
+       "<div style='display:table;height:160px'><div style='display:table-row'></div>"
+       "<div id=a style='display:table-cell;height:86px'></div></div>",
+       "a", {0, 74, 0, 86}},
+      {"a cell's set height keeps its row out of the extra height",
+       "<div style='display:table;height:100px'><div style='display:table-row'>"
+       "<div style='display:table-cell;height:10px'></div></div><div style='display:table-row'>"
+       "<div id=a style='display:table-cell'><div style='height:30px'></div></div></div></div>",
+       "a", {0, 10, 0, 90}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
