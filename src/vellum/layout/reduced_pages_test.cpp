@@ -1105,5 +1105,28 @@ TEST(ReducedPages, TableCellContent) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// Column widths from cells with set widths: a set width holds only a cell's maximum width
+// (wider content still widens the table past its own width or max-width), and the widest set
+// length of a column's cells is the column's.
+TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
+  const Case cases[] = {
+      {"content wider than its cell's set width widens a table with a percentage width",
+       "<div style='width:269px'><div id=a style='display:table;width:75%'><div "
+       "style='display:table-cell;width:130px'><div style='width:369px'></div></div></div></div>",
+       "a", {0, 0, 369, 0}},
+      {"a table's max-width holds a lone cell's set width",
+       "<div id=a style='display:table;width:393px;max-width:384px'><div "
+       "style='display:table-cell;width:291px'></div></div>",
+       "a", {0, 0, 384, 0}},
+      {"the wider set width of a later row's cell is the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:76px'></div></div><div style='display:table-cell;"
+       "width:243px'></div></div>",
+       "a", {0, 0, 243, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

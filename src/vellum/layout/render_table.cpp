@@ -361,12 +361,18 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       const CssLength& declared = held ? cp.max_width : cp.specified_width;
       if (cell.colspan >= 2 || declared.is_predefined()) continue;
       // The first width sets the column's kind; a percentage overrides a length, a larger
-      // percentage a smaller one.
+      // percentage a smaller one, and a larger length a smaller one.
+      auto plain = [](const CssLength& l) {
+        return l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+      };
       if (!col.css_width) {
         col.css_width = declared;
       } else if (percent && !col.width_of_column_element) {
         const bool col_percent = col.css_width->units() == CssUnits::Percentage;
         if (!col_percent || declared.val() > col.css_width->val()) col.css_width = declared;
+      } else if (!col.width_of_column_element && plain(declared) && plain(*col.css_width) &&
+                 len_gt(resolve_length(declared, 0), resolve_length(*col.css_width, 0))) {
+        col.css_width = declared;
       }
     }
   // 7. Cells of one column take its width.
@@ -896,7 +902,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     }
     return reads;
   }
-  if (cols == 1 && !self.width.is(LengthKind::Auto)) {
+  // One auto column of a table with a width: a measurement at that width gives both widths
+  // (a set width of the column's holds only its maximum, so it is measured as any other).
+  if (cols == 1 && !self.width.is(LengthKind::Auto) && !g.columns[0].css_width) {
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
