@@ -1128,5 +1128,27 @@ TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// A cell's percentage padding: of the table's content width for its rows' heights, and of the
+// rows' width (the spacing at the table's two sides left out) where its content is placed; a
+// baseline-aligned cell's content moves down by what its top padding lost.
+TEST(ReducedPages, TableCellPercentPadding) {
+  const Case cases[] = {
+      {"5% of an anonymous table's spacing alone is 0",
+       "<div style='border-spacing:7px'><div style='display:table-cell;padding:0 0 0 5%'>"
+       "<div id=a></div></div></div>",
+       "a", {7, 7, 0, 0}},
+      {"10% of a 200px table with 10px spacing is 18 across, the content 2 lower",
+       "<div style='display:table;width:200px;border-spacing:10px'><div "
+       "style='display:table-cell;padding:10%'><div id=a></div></div></div>",
+       "a", {28, 30, 144, 0}},
+      {"a top-aligned cell's top padding is of the rows' width",
+       "<div style='border-spacing:10px'><div style='display:table-cell;padding:10% 0 0;"
+       "vertical-align:top'><div id=a style='width:100px'></div></div></div>",
+       "a", {10, 20, 100, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

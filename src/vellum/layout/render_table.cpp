@@ -749,6 +749,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     g.calc_vertical_positions(row_sy);
     const bool table_height = !self.height.is(LengthKind::Auto);
     table_render_cells_at_rows(g, self, fmt, wt, table_height);
+    table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
     table_place_cells(g);
@@ -1070,6 +1071,35 @@ void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockConte
       g.rows[r].height = height;
     }
   }
+}
+
+void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockContext& self,
+                                           FormattingContext* fmt, float content_width,
+                                           float columns_width) {
+  // A cell's percentage padding is of the table's content width while its rows are measured,
+  // and of the rows' width (the spacing at the two sides left out) where its content is laid
+  // out to be placed, as browsers lay cells out: such a cell lays its content out again (one laid out
+  // at its rows' height keeps that layout), and its baseline moves up by what its top padding
+  // lost (the row's stays).
+  if (same_bits(columns_width, content_width)) return;
+  for (int32_t r = 0; r < g.rows_count; ++r)
+    for (int32_t c = 0; c < g.cols_count; ++c) {
+      TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box || cell.definite_height || !has_percentage_padding(*cell.cell_box))
+        continue;
+      const RenderItemId box = *cell.cell_box;
+      const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
+      const float cw = g.columns[last].right - g.columns[c].left;
+      const float top = it(box).padding.top;
+      ContainingBlockContext ctx = narrowed_context(self, cw);
+      ctx.size_mode = 0;
+      ctx.outline_base = columns_width;
+      render(box, ctx, fmt, g.columns[c].left, 0, true);
+      RenderItem& b = it(box);
+      b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                          b.borders.left + b.borders.right);
+      if (cell.baseline >= 0) cell.baseline = std::max(cell.baseline - (top - b.padding.top), 0.0f);
+    }
 }
 
 void Layout::table_row_baseline(TableGrid& g, int32_t r) {
