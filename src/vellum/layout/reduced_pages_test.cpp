@@ -1150,5 +1150,26 @@ TEST(ReducedPages, TableCellPercentPadding) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// table-layout: fixed needs a set width: a table of an automatic width that its container
+// sizes (a flex or grid item) lays out automatically.
+TEST(ReducedPages, FixedTableLayoutNeedsASetWidth) {
+  const Case cases[] = {
+      {"a flex item shrinks past its cell's set width",
+       "<div style='display:flex;max-width:120px'><div id=a style='display:table;"
+       "table-layout:fixed'><div style='display:table-cell;width:327px'></div></div></div>",
+       "a", {0, 0, 120, 0}},
+      {"a cell's max-width holds its set width",
+       "<div style='display:flex'><div id=a style='display:table;table-layout:fixed'><div "
+       "style='display:table-cell;width:354px;max-width:278px'></div></div></div>",
+       "a", {0, 0, 278, 0}},
+      {"a grid item is as wide as its content past its max-width",
+       "<div style='display:grid'><div id=a style='display:table;max-width:160px;"
+       "table-layout:fixed'><div style='width:389px'></div></div></div>",
+       "a", {0, 0, 389, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

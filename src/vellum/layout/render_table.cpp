@@ -562,8 +562,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float empty_spacing = cols == 0 ? 2 * sx : 0;
   // What a table without cells asks of its container: the spacing when it has no rows either.
   const float asked_spacing = rows == 0 ? empty_spacing : 0;
-  // 4. Fixed layout: a set width and table-layout fixed.
-  const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
+  // 4. Fixed layout: a set width and table-layout fixed (a width its container imposes, or one
+  // from an aspect ratio, is not set: such a table lays out automatically).
+  const bool fixed = !p.width.is_predefined() && !self.width.is(LengthKind::Auto) &&
+                     p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
   // table), so with the same reads its cells would give the same widths; check mode measures
   // and places them anyway and compares.
