@@ -1037,7 +1037,8 @@ TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
 // A table without columns: a set width or minimum width makes the spacing at its two sides its
 // least width, rows or not; an automatic one leaves the spacing out, and takes it off a width
 // from an aspect ratio. An aspect ratio gives an auto height across the content width as if
-// that were the width box-sizing names, held to the maximum height.
+// that were the width box-sizing names, held to the maximum height, and definite for the
+// percentages of the cells' content.
 TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
   const Case cases[] = {
       {"a min-width of 0 keeps the spacing of a table with a row",
@@ -1062,6 +1063,10 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
       {"a max-height holds the ratio's height",
        "<div id=a style='display:table;width:346px;max-height:213px;aspect-ratio:1/1'></div>",
        "a", {0, 0, 346, 213}},
+      {"a cell's child's percentage height is of a height from the ratio",
+       "<div style='display:table;height:65%;aspect-ratio:16/9;table-layout:fixed'><div "
+       "style='display:table-cell'><div id=a style='width:360px;height:90%'></div></div></div>",
+       "a", {0, 0, 360, 182.25f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
