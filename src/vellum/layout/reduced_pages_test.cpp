@@ -1176,5 +1176,23 @@ TEST(ReducedPages, FixedTableLayoutNeedsASetWidth) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// A percentage column does not widen the max-content width a flex container asks of a table
+// as its item (an inline block's shrink-to-fit width it still widens).
+TEST(ReducedPages, PercentColumnsOfATableFlexItem) {
+  const Case cases[] = {
+      {"a 50% cell around 50px in a flex item",
+       "<div style='display:flex'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:50%'><div style='width:50px'></div></div></div></div>",
+       "a", {0, 0, 50, 0}},
+      {"a 50% cell around 50px in an inline block",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table'>"
+       "<div style='display:table-cell;width:50%'><div style='width:50px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 100, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -614,9 +614,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const std::vector<float> columns_before = column_places(g);
   // A table whose percentage columns do not widen what it asks of its container is laid out
   // again at that narrower width as it was first (its own width they still widen).
-  g.scale_percent_columns = table_scales_percent_columns(id);
+  // Nor do they widen the max-content width a flex container asks of the table as its item.
+  const bool scales = table_scales_percent_columns(id);
+  g.scale_percent_columns = scales && !(containing.size_mode & kContentSize);
   float avail = self.content_width.value - h;
-  if (!g.scale_percent_columns && self.width.is(LengthKind::Auto) &&
+  if (!scales && self.width.is(LengthKind::Auto) &&
       !same_bits(base, containing.width.value))
     avail += base - containing.width.value;
   float caption_min = 0;
