@@ -1113,7 +1113,7 @@ TEST(ReducedPages, TableCellContent) {
 
 // Column widths from cells with set widths: a set width holds only a cell's maximum width
 // (wider content still widens the table past its own width or max-width), and the widest set
-// length of a column's cells is the column's.
+// length of a column's cells is the column's, each held to its cell's smaller max-width.
 TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
   const Case cases[] = {
       {"content wider than its cell's set width widens a table with a percentage width",
@@ -1129,6 +1129,10 @@ TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
        "style='display:table-cell;width:76px'></div></div><div style='display:table-cell;"
        "width:243px'></div></div>",
        "a", {0, 0, 243, 0}},
+      {"a cell's smaller max-width holds its set width for the whole column",
+       "<div id=a style='display:table'><div style='display:table-row'><div></div></div>"
+       "<div style='display:table-cell;width:349px;max-width:15px'></div></div>",
+       "a", {0, 0, 15, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

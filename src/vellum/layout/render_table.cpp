@@ -352,12 +352,20 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       if (!cell.cell_box) continue;
       TableColumn& col = g.columns[c];
       const CssProperties& cp = css(it(*cell.cell_box).element);
-      // A percentage width is held to a smaller percentage max-width.
+      // A percentage width is held to a smaller percentage max-width, a length to a smaller
+      // length.
       const bool percent = cp.specified_width.units() == CssUnits::Percentage &&
                            !cp.specified_width.is_predefined();
-      const bool held = percent && !cp.max_width.is_predefined() &&
-                        cp.max_width.units() == CssUnits::Percentage &&
-                        cp.max_width.val() < cp.specified_width.val();
+      auto length = [](const CssLength& l) {
+        return !l.is_predefined() && l.units() != CssUnits::Percentage &&
+               l.units() != CssUnits::Calc;
+      };
+      const bool held =
+          (percent && !cp.max_width.is_predefined() &&
+           cp.max_width.units() == CssUnits::Percentage &&
+           cp.max_width.val() < cp.specified_width.val()) ||
+          (length(cp.specified_width) && length(cp.max_width) &&
+           len_lt(resolve_length(cp.max_width, 0), resolve_length(cp.specified_width, 0)));
       const CssLength& declared = held ? cp.max_width : cp.specified_width;
       if (cell.colspan >= 2 || declared.is_predefined()) continue;
       // The first width sets the column's kind; a percentage overrides a length, a larger
