@@ -590,6 +590,10 @@ class Layout {
                           FormattingContext* fmt, float content_width);
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
                                   FormattingContext* fmt, float content_width, bool table_height);
+  // `columns_width`: the table's content width less the spacing at its two sides.
+  void table_render_cells_at_columns(TableGrid& grid, const ContainingBlockContext& self,
+                                     FormattingContext* fmt, float content_width,
+                                     float columns_width);
   // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
   void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);

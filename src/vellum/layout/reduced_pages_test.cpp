@@ -1258,5 +1258,170 @@ TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+
+// A table without columns: a set width or minimum width makes the spacing at its two sides its
+// least width, rows or not; an automatic one leaves the spacing out, and takes it off a width
+// from an aspect ratio. An aspect ratio gives an auto height across the content width as if
+// that were the width box-sizing names, held to the maximum height, and definite for the
+// percentages of the cells' content.
+TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
+  const Case cases[] = {
+      {"a min-width of 0 keeps the spacing of a table with a row",
+       "<div id=a style='display:table;min-width:0;border-spacing:9px 8px'>"
+       "<div style='display:table-row'></div></div>",
+       "a", {0, 0, 18, 0}},
+      {"a percentage width narrower than the spacing",
+       "<div style='max-width:40px'><div id=a style='display:table;width:20%;"
+       "border-spacing:5px'><div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 10, 0}},
+      {"a maximum width below the spacing",
+       "<div style='max-width:7px'><div id=a style='display:table;width:388px;max-width:95%;"
+       "border-spacing:10px'></div></div>",
+       "a", {0, 0, 20, 0}},
+      {"a width from a set height and a ratio loses the spacing",
+       "<div id=a style='display:table;height:127px;aspect-ratio:3/4;border-spacing:1px'>"
+       "</div>",
+       "a", {0, 0, 93.25f, 127}},
+      {"the ratio's height leaves the padding out of the content width",
+       "<div id=a style='display:table;width:254px;padding:5px;aspect-ratio:3/4'></div>", "a",
+       {0, 0, 264, 335.328f}},
+      {"a max-height holds the ratio's height",
+       "<div id=a style='display:table;width:346px;max-height:213px;aspect-ratio:1/1'></div>",
+       "a", {0, 0, 346, 213}},
+      {"a cell's child's percentage height is of a height from the ratio",
+       "<div style='display:table;height:65%;aspect-ratio:16/9;table-layout:fixed'><div "
+       "style='display:table-cell'><div id=a style='width:360px;height:90%'></div></div></div>",
+       "a", {0, 0, 360, 182.25f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A row without cells spans the width its table ends with, also when a first pass laid the
+// table out wider.
+TEST(ReducedPages, RowsWithoutCellsSpanTheFinalWidth) {
+  LayoutPage p;
+  p.load("<div style='max-width:52px'><div style='display:table;width:74%'><div id=a "
+         "style='display:table-row'></div></div></div>");
+  p.layout(800);
+  const std::vector<Position>& boxes = p.item("a").boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].width, 38.469f, 0.5f);
+}
+
+
+// A table cell's content and rows: content that negative margins end above its top takes no
+// height, so vertical-align moves it by the whole free height or half of it; a table's extra
+// height goes to its rows that neither have a set height nor hold a cell with one.
+TEST(ReducedPages, TableCellContent) {
+  const Case cases[] = {
+      {"bottom-aligned content with negative margins stays at the top",
+       "<div style='display:table-cell;vertical-align:bottom'><div id=a style='margin:-29px'>"
+       "</div></div>",
+       "a", {-29, -29, 58, 0}},
+      {"middle-aligned content ending above the top takes half the cell's height",
+       "<div style='display:table-cell;height:50px;vertical-align:middle'><div id=a "
+       "style='margin:-10px 0 -20px'></div></div>",
+       "a", {0, 15, 0, 0}},
+      {"a table's extra height goes to the row without a set height, empty or not",
+       "<div style='display:table;height:160px'><div style='display:table-row'></div>"
+       "<div id=a style='display:table-cell;height:86px'></div></div>",
+       "a", {0, 74, 0, 86}},
+      {"a cell's set height keeps its row out of the extra height",
+       "<div style='display:table;height:100px'><div style='display:table-row'>"
+       "<div style='display:table-cell;height:10px'></div></div><div style='display:table-row'>"
+       "<div id=a style='display:table-cell'><div style='height:30px'></div></div></div></div>",
+       "a", {0, 10, 0, 90}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+
+// Column widths from cells with set widths: a set width holds only a cell's maximum width
+// (wider content still widens the table past its own width or max-width), and the widest set
+// length of a column's cells is the column's, each held to its cell's smaller max-width.
+TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
+  const Case cases[] = {
+      {"content wider than its cell's set width widens a table with a percentage width",
+       "<div style='width:269px'><div id=a style='display:table;width:75%'><div "
+       "style='display:table-cell;width:130px'><div style='width:369px'></div></div></div></div>",
+       "a", {0, 0, 369, 0}},
+      {"a table's max-width holds a lone cell's set width",
+       "<div id=a style='display:table;width:393px;max-width:384px'><div "
+       "style='display:table-cell;width:291px'></div></div>",
+       "a", {0, 0, 384, 0}},
+      {"the wider set width of a later row's cell is the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:76px'></div></div><div style='display:table-cell;"
+       "width:243px'></div></div>",
+       "a", {0, 0, 243, 0}},
+      {"a cell's smaller max-width holds its set width for the whole column",
+       "<div id=a style='display:table'><div style='display:table-row'><div></div></div>"
+       "<div style='display:table-cell;width:349px;max-width:15px'></div></div>",
+       "a", {0, 0, 15, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+
+// A cell's percentage padding: of the table's content width for its rows' heights, and of the
+// rows' width (the spacing at the table's two sides left out) where its content is placed; a
+// baseline-aligned cell's content moves down by what its top padding lost.
+TEST(ReducedPages, TableCellPercentPadding) {
+  const Case cases[] = {
+      {"5% of an anonymous table's spacing alone is 0",
+       "<div style='border-spacing:7px'><div style='display:table-cell;padding:0 0 0 5%'>"
+       "<div id=a></div></div></div>",
+       "a", {7, 7, 0, 0}},
+      {"10% of a 200px table with 10px spacing is 18 across, the content 2 lower",
+       "<div style='display:table;width:200px;border-spacing:10px'><div "
+       "style='display:table-cell;padding:10%'><div id=a></div></div></div>",
+       "a", {28, 30, 144, 0}},
+      {"a top-aligned cell's top padding is of the rows' width",
+       "<div style='border-spacing:10px'><div style='display:table-cell;padding:10% 0 0;"
+       "vertical-align:top'><div id=a style='width:100px'></div></div></div>",
+       "a", {10, 20, 100, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+
+// table-layout: fixed needs a set width: a table of an automatic width that its container
+// sizes (a flex or grid item) lays out automatically.
+TEST(ReducedPages, FixedTableLayoutNeedsASetWidth) {
+  const Case cases[] = {
+      {"a flex item shrinks past its cell's set width",
+       "<div style='display:flex;max-width:120px'><div id=a style='display:table;"
+       "table-layout:fixed'><div style='display:table-cell;width:327px'></div></div></div>",
+       "a", {0, 0, 120, 0}},
+      {"a cell's max-width holds its set width",
+       "<div style='display:flex'><div id=a style='display:table;table-layout:fixed'><div "
+       "style='display:table-cell;width:354px;max-width:278px'></div></div></div>",
+       "a", {0, 0, 278, 0}},
+      {"a grid item is as wide as its content past its max-width",
+       "<div style='display:grid'><div id=a style='display:table;max-width:160px;"
+       "table-layout:fixed'><div style='width:389px'></div></div></div>",
+       "a", {0, 0, 389, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+
+// A percentage column does not widen the max-content width a flex container asks of a table
+// as its item (an inline block's shrink-to-fit width it still widens).
+TEST(ReducedPages, PercentColumnsOfATableFlexItem) {
+  const Case cases[] = {
+      {"a 50% cell around 50px in a flex item",
+       "<div style='display:flex'><div id=a style='display:table'><div "
+       "style='display:table-cell;width:50%'><div style='width:50px'></div></div></div></div>",
+       "a", {0, 0, 50, 0}},
+      {"a 50% cell around 50px in an inline block",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table'>"
+       "<div style='display:table-cell;width:50%'><div style='width:50px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 100, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

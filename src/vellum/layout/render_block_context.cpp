@@ -317,7 +317,8 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
   }
   if (!any) return;
   RenderItem& r = it(id);
-  const float base = content_bottom - r.vertical_shift;
+  // Content whose negative margins end it above the top takes no height.
+  const float base = std::max(content_bottom - r.vertical_shift, 0.0f);
   float shift = 0;
   if (len_gt(r.pos.height, base)) {
     const float free = r.pos.height - base;

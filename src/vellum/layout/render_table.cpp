@@ -352,21 +352,35 @@ void Layout::table_finish(RenderItemId, TableGrid& g) {
       if (!cell.cell_box) continue;
       TableColumn& col = g.columns[c];
       const CssProperties& cp = css(it(*cell.cell_box).element);
-      // A percentage width is held to a smaller percentage max-width.
+      // A percentage width is held to a smaller percentage max-width, a length to a smaller
+      // length.
       const bool percent = cp.specified_width.units() == CssUnits::Percentage &&
                            !cp.specified_width.is_predefined();
-      const bool held = percent && !cp.max_width.is_predefined() &&
-                        cp.max_width.units() == CssUnits::Percentage &&
-                        cp.max_width.val() < cp.specified_width.val();
+      auto length = [](const CssLength& l) {
+        return !l.is_predefined() && l.units() != CssUnits::Percentage &&
+               l.units() != CssUnits::Calc;
+      };
+      const bool held =
+          (percent && !cp.max_width.is_predefined() &&
+           cp.max_width.units() == CssUnits::Percentage &&
+           cp.max_width.val() < cp.specified_width.val()) ||
+          (length(cp.specified_width) && length(cp.max_width) &&
+           len_lt(resolve_length(cp.max_width, 0), resolve_length(cp.specified_width, 0)));
       const CssLength& declared = held ? cp.max_width : cp.specified_width;
       if (cell.colspan >= 2 || declared.is_predefined()) continue;
       // The first width sets the column's kind; a percentage overrides a length, a larger
-      // percentage a smaller one.
+      // percentage a smaller one, and a larger length a smaller one.
+      auto plain = [](const CssLength& l) {
+        return l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
+      };
       if (!col.css_width) {
         col.css_width = declared;
       } else if (percent && !col.width_of_column_element) {
         const bool col_percent = col.css_width->units() == CssUnits::Percentage;
         if (!col_percent || declared.val() > col.css_width->val()) col.css_width = declared;
+      } else if (!col.width_of_column_element && plain(declared) && plain(*col.css_width) &&
+                 len_gt(resolve_length(declared, 0), resolve_length(*col.css_width, 0))) {
+        col.css_width = declared;
       }
     }
   // 7. Cells of one column take its width.
@@ -531,6 +545,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // an auto width, which then sizes the table as a set width would; with neither set, the
   // padding and borders across the ratio are the least width (the ratio's automatic minimum).
   const bool ratio = p.aspect_ratio > 0 && std::isfinite(p.aspect_ratio);
+  // An automatic width and minimum width leave a table without columns none of its spacing
+  // (what it asks of its container keeps it).
+  const bool open_width = p.width.is_predefined() && p.min_width.is_predefined();
+  const bool auto_width = self.width.is(LengthKind::Auto);
   if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
     const float bw = box_sizing_width(id);
     if (!self.height.is(LengthKind::Auto)) {
@@ -545,13 +563,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
-  // none in a table without columns, as browsers drop it). A table without rows still asks
+  // none in a table without columns, as browsers drop it). A table without columns still asks
   // for the spacing at its two sides: its least width, and what it asks of its container,
-  // though an auto width leaves it out.
+  // though an automatic width and minimum width leave it out of its own.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
-  const float empty_spacing = cols == 0 && rows == 0 ? 2 * sx : 0;
-  // 4. Fixed layout: a set width and table-layout fixed.
-  const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
+  const float empty_spacing = cols == 0 ? 2 * sx : 0;
+  // What a table without cells asks of its container: the spacing when it has no rows either.
+  const float asked_spacing = rows == 0 ? empty_spacing : 0;
+  // 4. Fixed layout: a set width and table-layout fixed (a width its container imposes, or one
+  // from an aspect ratio, is not set: such a table lays out automatically).
+  const bool fixed = !p.width.is_predefined() && !self.width.is(LengthKind::Auto) &&
+                     p.table_layout == TableLayout::Fixed;
   // What the last pass read. Nothing below the table was marked since (a mark reaches the
   // table), so with the same reads its cells would give the same widths; check mode measures
   // and places them anyway and compares.
@@ -600,9 +622,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const std::vector<float> columns_before = column_places(g);
   // A table whose percentage columns do not widen what it asks of its container is laid out
   // again at that narrower width as it was first (its own width they still widen).
-  g.scale_percent_columns = table_scales_percent_columns(id);
+  // Nor do they widen the max-content width a flex container asks of the table as its item.
+  const bool scales = table_scales_percent_columns(id);
+  g.scale_percent_columns = scales && !(containing.size_mode & kContentSize);
   float avail = self.content_width.value - h;
-  if (!g.scale_percent_columns && self.width.is(LengthKind::Auto) &&
+  if (!scales && self.width.is(LengthKind::Auto) &&
       !same_bits(base, containing.width.value))
     avail += base - containing.width.value;
   float caption_min = 0;
@@ -643,15 +667,20 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                            (p.min_width.units() == CssUnits::Percentage ||
                             p.min_width.units() == CssUnits::Calc);
   if (cols == 0) {
-    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, empty_spacing);
+    if (!self.width.is(LengthKind::Auto)) table_width = std::max(avail, 0.0f);
     if (!self.max_width.is(LengthKind::None))
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
+    // The spacing is the least width; an open width keeps what its container imposes, and
+    // one from an aspect ratio loses the spacing.
+    if (!open_width) table_width = std::max(table_width, empty_spacing);
+    else if (auto_width && !self.width.is(LengthKind::Auto))
+      table_width = std::max(table_width - empty_spacing, 0.0f);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
-    min_table = std::max(min_table, empty_spacing);
-    max_table = std::max(max_table, empty_spacing);
+    min_table = std::max(min_table, asked_spacing);
+    max_table = std::max(max_table, asked_spacing);
   }
   // The table's maximum and then minimum width hold the automatic layout's width as they
   // hold a block's (the columns' minimum widths still win over the maximum).
@@ -684,14 +713,22 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
+  bool ratio_height = false;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
-  // An auto height with an aspect ratio: the used width across the ratio, which taller rows
-  // exceed.
+  // An auto height with an aspect ratio: the used width across the ratio, held to the maximum
+  // height, which taller rows exceed. As browsers do, the width taken across is the content
+  // width standing for the box that box-sizing names, its padding and borders then taken off
+  // again as for a set width.
   if (ratio && self.height.is(LengthKind::Auto)) {
-    const float bh = box_sizing_height(id);
-    const float rh = layout_unit(clamp_px((wt + box_sizing_width(id)) / p.aspect_ratio)) - bh;
+    const RenderItem& tr = it(id);
+    const float across = wt + box_sizing_width(id) -
+                         (tr.padding.left + tr.padding.right + tr.borders.left + tr.borders.right);
+    float rh = layout_unit(clamp_px(across / p.aspect_ratio)) - box_sizing_height(id);
+    if (!self.max_height.is(LengthKind::None) && len_gt(rh, self.max_height.value))
+      rh = self.max_height.value;
     if (len_gt(rh, b)) b = rh;
+    ratio_height = len_gt(b, 0);
   }
   // 12. The minimum height.
   // A percentage of a height that depends on the content is none, as for any box; the
@@ -724,8 +761,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
             : row_target;
     g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
-    const bool table_height = !self.height.is(LengthKind::Auto);
+    // A height from the aspect ratio is as definite as a set one.
+    const bool table_height = !self.height.is(LengthKind::Auto) || ratio_height;
     table_render_cells_at_rows(g, self, fmt, wt, table_height);
+    table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
     table_place_cells(g);
@@ -768,6 +807,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if (placed) {
     table_row_rectangles(g, k, wt);
     table_column_rectangles(g, k);
+  } else if (cols == 0) {
+    // Rows without cells span the table's width, which kept places need not keep.
+    table_row_rectangles(g, k, wt);
   }
   if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
     raise_counter(st.cache_mismatches);
@@ -810,7 +852,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Out of flow, a table without rows is as wide as it asks to be.
   const bool out_of_flow =
       p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
-  r.pos.width = out_of_flow ? std::max(wt, empty_spacing) : wt;
+  r.pos.width = out_of_flow ? std::max(wt, asked_spacing) : wt;
   r.pos.height = t + k + yb;
   // 18. The widths: the table width, held to the maximum unless the width is absolute (sized
   // to its content, the table answers its content's width as a block does, whatever width
@@ -819,7 +861,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const bool content_sized = (containing.size_mode & kContentSize) != 0;
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
-  w = std::max(w, empty_spacing);
+  w = std::max(w, asked_spacing);
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
@@ -876,7 +918,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     }
     return reads;
   }
-  if (cols == 1 && !self.width.is(LengthKind::Auto)) {
+  // One auto column of a table with a width: a measurement at that width gives both widths
+  // (a set width of the column's holds only its maximum, so it is measured as any other).
+  if (cols == 1 && !self.width.is(LengthKind::Auto) && !g.columns[0].css_width) {
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
@@ -1042,6 +1086,35 @@ void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockConte
       g.rows[r].height = height;
     }
   }
+}
+
+void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockContext& self,
+                                           FormattingContext* fmt, float content_width,
+                                           float columns_width) {
+  // A cell's percentage padding is of the table's content width while its rows are measured,
+  // and of the rows' width (the spacing at the two sides left out) where its content is laid
+  // out to be placed, as browsers lay cells out: such a cell lays its content out again (one laid out
+  // at its rows' height keeps that layout), and its baseline moves up by what its top padding
+  // lost (the row's stays).
+  if (same_bits(columns_width, content_width)) return;
+  for (int32_t r = 0; r < g.rows_count; ++r)
+    for (int32_t c = 0; c < g.cols_count; ++c) {
+      TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box || cell.definite_height || !has_percentage_padding(*cell.cell_box))
+        continue;
+      const RenderItemId box = *cell.cell_box;
+      const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
+      const float cw = g.columns[last].right - g.columns[c].left;
+      const float top = it(box).padding.top;
+      ContainingBlockContext ctx = narrowed_context(self, cw);
+      ctx.size_mode = 0;
+      ctx.outline_base = columns_width;
+      render(box, ctx, fmt, g.columns[c].left, 0, true);
+      RenderItem& b = it(box);
+      b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                          b.borders.left + b.borders.right);
+      if (cell.baseline >= 0) cell.baseline = std::max(cell.baseline - (top - b.padding.top), 0.0f);
+    }
 }
 
 void Layout::table_row_baseline(TableGrid& g, int32_t r) {

@@ -417,7 +417,8 @@ void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
   }
   // 4. Extra height goes to the sections (runs of rows of one group) of the body groups, or
   // to every section when there are none, in proportion to their heights; in a section to its
-  // auto rows, or to every row when it has none, in proportion to their heights.
+  // auto rows (a row one of whose own cells has a set height is none), or to every row when it
+  // has none, in proportion to their heights.
   if (extra >= kTolerance) {
     struct Section {
       size_t first, end;
@@ -449,7 +450,7 @@ void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
       const Section& sec = sections[targets[t]];
       std::vector<size_t> picked;
       for (size_t i = sec.first; i < sec.end; ++i)
-        if (rows[i].css_height.is_predefined()) picked.push_back(i);
+        if (rows[i].css_height.is_predefined() && !rows[i].cell_height_set) picked.push_back(i);
       if (picked.empty())
         for (size_t i = sec.first; i < sec.end; ++i) picked.push_back(i);
       std::vector<double> row_weights;
