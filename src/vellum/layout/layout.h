@@ -586,7 +586,8 @@ class Layout {
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt, float content_width);
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
-                                  FormattingContext* fmt, float content_width, bool table_height);
+                                  FormattingContext* fmt, float content_width, bool table_height,
+                                  bool spans);
   // The baseline of a row's baseline-aligned cells, and the row's height raised for them.
   void table_row_baseline(TableGrid& grid, int32_t row);
   void table_spread_row_spans(TableGrid& grid, float spacing_y);
