@@ -27,25 +27,33 @@ void Layout::calc_outlines(RenderItemId id, float base) {
   const CssProperties& p = css(it(id).element);
   RenderItem& r = it(id);
   if (!doc.el(r.element).parts) return;
-  r.margins.left = box_edge_length(p.margins.left, base);
-  r.margins.right = box_edge_length(p.margins.right, base);
-  r.margins.top = box_edge_length(p.margins.top, base);
-  r.margins.bottom = box_edge_length(p.margins.bottom, base);
+  // Each edge notes, in the branch that resolves it, whether it is a percentage and whether it
+  // is a keyword (as box_edge_length resolves them: a keyword is 0, a length its value on the
+  // grid of box edges); of the keywords only the margins' auto counts.
+  bool percentage = false, keyword = false;
+  auto edge = [&](const CssLength& l) {
+    if (l.is_predefined()) {
+      keyword = true;
+      return 0.0f;
+    }
+    if (l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc)
+      return layout_unit(l.val());
+    percentage = true;
+    return box_edge_length(l, base);
+  };
+  r.padding.left = edge(p.paddings.left);
+  r.padding.right = edge(p.paddings.right);
+  r.padding.top = edge(p.paddings.top);
+  r.padding.bottom = edge(p.paddings.bottom);
+  keyword = false;
+  r.margins.left = edge(p.margins.left);
+  r.margins.right = edge(p.margins.right);
+  r.margins.top = edge(p.margins.top);
+  r.margins.bottom = edge(p.margins.bottom);
   r.top_negative = std::min(r.margins.top, 0.0f);
   r.bottom_negative = std::min(r.margins.bottom, 0.0f);
-  r.padding.left = box_edge_length(p.paddings.left, base);
-  r.padding.right = box_edge_length(p.paddings.right, base);
-  r.padding.top = box_edge_length(p.paddings.top, base);
-  r.padding.bottom = box_edge_length(p.paddings.bottom, base);
-  auto percentage = [](const CssLength& l) {
-    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-  };
-  r.percentage_outlines = percentage(p.margins.left) || percentage(p.margins.right) ||
-                          percentage(p.margins.top) || percentage(p.margins.bottom) ||
-                          percentage(p.paddings.left) || percentage(p.paddings.right) ||
-                          percentage(p.paddings.top) || percentage(p.paddings.bottom);
-  r.auto_margins = p.margins.left.is_predefined() || p.margins.right.is_predefined() ||
-                   p.margins.top.is_predefined() || p.margins.bottom.is_predefined();
+  r.percentage_outlines = percentage;
+  r.auto_margins = keyword;
   // The table settles the borders of its cells and its own under collapsed borders.
   if (r.collapsed_border_sides & kHalfCollapsedBorders) return;
   r.borders.left = resolve_length(p.borders.left.width, base);

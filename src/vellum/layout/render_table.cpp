@@ -18,6 +18,12 @@ namespace vellum::layout {
 
 namespace {
 
+// Whether a box's padding holds a percentage (or a calc() that may hold one).
+bool percentage_padding(const CssProperties& p) {
+  return percentage_like(p.paddings.left) || percentage_like(p.paddings.right) ||
+         percentage_like(p.paddings.top) || percentage_like(p.paddings.bottom);
+}
+
 bool is_row_group(StyleDisplay d) {
   return d == StyleDisplay::TableRowGroup || d == StyleDisplay::TableHeaderGroup ||
          d == StyleDisplay::TableFooterGroup;
@@ -748,7 +754,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
-    if (table_render_cells(g, self, fmt, wt)) table_spread_row_spans(g, sy);
+    const bool spans = table_render_cells(g, self, fmt, wt);
+    if (spans) table_spread_row_spans(g, sy);
     // 13. The rows' heights (percentage rows take their share of the height between the
     // outer spacings), then their vertical positions.
     // Rows without columns have no spacing between them, yet the height they share is what
@@ -763,7 +770,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     g.calc_vertical_positions(row_sy);
     // A height from the aspect ratio is as definite as a set one.
     const bool table_height = !self.height.is(LengthKind::Auto) || ratio_height;
-    table_render_cells_at_rows(g, self, fmt, wt, table_height);
+    table_render_cells_at_rows(g, self, fmt, wt, table_height, spans);
     table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
@@ -881,10 +888,10 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   };
   // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
   // they make).
-  auto derived = [&](float w, RenderItemId cell) {
+  auto derived = [&](float w, bool percent_padding) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
-    if (has_percentage_padding(cell)) c.outline_base = 0;
+    if (percent_padding) c.outline_base = 0;
     return c;
   };
   if (fixed) {
@@ -924,7 +931,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
-      const ContainingBlockContext c = derived(self.content_width.value - h, *cell.cell_box);
+      const ContainingBlockContext c =
+          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box));
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -941,9 +949,11 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
-      if (has_percentage_padding(box)) calc_outlines(box, 0);
+      const bool percent_padding = has_percentage_padding(box);
+      if (percent_padding) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
-      const ContainingBlockContext available = derived(self.content_width.value - h, box);
+      const ContainingBlockContext available =
+          derived(self.content_width.value - h, percent_padding);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -953,7 +963,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets, box), fmt, 0, 0, false, nullptr).preferred;
+            measure(box, derived(cell.measured_offsets, percent_padding), fmt, 0, 0, false,
+                    nullptr)
+                .preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
           const ContainingBlockContext open = narrowed_context(available, kOpenWidth);
           if (!same_bits(measure(box, open, fmt, 0, 0, false, nullptr).preferred, cell.min_width))
@@ -1011,16 +1023,21 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
     g.rows[r].height = 0;
     g.rows[r].cell_height_set = false;
     for (int32_t c = 0; c < g.cols_count; ++c) {
-      const TableCell& cell = g.cells[r][c];
+      TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
+      // Laid out at its rows' height only by table_render_cells_at_rows, after this.
+      if (cell.definite_height) cell.definite_height = false;
       const RenderItemId box = *cell.cell_box;
       // 1-2. Render the cell at the width of its columns.
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
       // A cell's percentage padding is of the table's content width.
+      const CssProperties& cp = css(it(box).element);
+      const bool height_set =
+          !cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage;
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = 0;
-      if (has_percentage_padding(box)) ctx.outline_base = content_width;
+      if (percentage_padding(cp)) ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
         RenderItem& b = it(box);
@@ -1033,9 +1050,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
         continue;
       }
       const float height = table_cell_height(box);
-      const CssLength& set = css(it(box).element).height;
-      if (!set.is_predefined() && set.units() != CssUnits::Percentage)
-        g.rows[r].cell_height_set = true;
+      if (height_set) g.rows[r].cell_height_set = true;
       // 4. The row's height is raised to it.
       if (len_gt(height, g.rows[r].height)) g.rows[r].height = height;
     }
@@ -1046,16 +1061,19 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
 
 void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockContext& self,
                                         FormattingContext* fmt, float content_width,
-                                        bool table_height) {
+                                        bool table_height, bool spans) {
   // A cell with a set height lays its content out again at the height of its rows, which its
   // content's percentages of height are of; in a table with a set height, so does a cell that
   // its rows make taller than its content (browsers keep the others as they measured them).
   // Its row's baseline follows the content.
   for (int32_t r = 0; r < g.rows_count; ++r) {
+    // Without a set height of the table only a cell of a set height of its own is laid out
+    // again: a row holds none when none of its one-row cells has one and no cell spans rows
+    // (table_render_cells marks the rows and cleared every cell's mark).
+    if (!table_height && !spans && !g.rows[r].cell_height_set) continue;
     bool again = false;
     for (int32_t c = 0; c < g.cols_count; ++c) {
       TableCell& cell = g.cells[r][c];
-      cell.definite_height = false;
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
       const RenderItemKind kind = it(box).kind;
@@ -1240,12 +1258,7 @@ void Layout::table_row_rectangles(const TableGrid& g, float captions_height, flo
 }
 
 bool Layout::has_percentage_padding(RenderItemId id) {
-  const CssOffsets& q = css(it(id).element).paddings;
-  for (const CssLength* l : {&q.left, &q.right, &q.top, &q.bottom})
-    if (!l->is_predefined() &&
-        (l->units() == CssUnits::Percentage || l->units() == CssUnits::Calc))
-      return true;
-  return false;
+  return percentage_padding(css(it(id).element));
 }
 
 bool Layout::table_scales_percent_columns(RenderItemId table) {
