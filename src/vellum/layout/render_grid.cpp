@@ -473,15 +473,17 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
     // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
-    // height's is at a set min-height, or none for a scroll container, else the height.
+    // height's (a percentage of the area's height is auto while the rows are sized) is at a set
+    // min-height, whose percentage of the area counts as 0 then, or none for a scroll
+    // container, else the height.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
     i.minimum_height = i.rendered_height;
-    if (p.height.is_predefined()) {
+    if (p.height.is_predefined() || percentage_like(p.height)) {
       const RenderItem& d = it(i.item);
       const float pv = d.padding.top + d.padding.bottom + d.borders.top + d.borders.bottom;
       const float outer = d.margins.top + d.margins.bottom + pv;
-      if (!p.min_height.is_predefined() && !percentage_like(p.min_height))
+      if (!p.min_height.is_predefined())
         i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
       else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
                p.overflow != Overflow::Clip)

@@ -405,6 +405,15 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=f><div id=g><div id=a></div></div></div>",
        "#f{display:inline-grid} #g{display:grid} #a{width:383px;grid-column:span 3;height:10px}",
        {{"f", {0, 0, 383, 10}}, {"g", {0, 0, 383, 10}}, {"a", {0, 0, 383, 10}}}},
+      // Grid items: placement, sizing in the area and alignment.
+      {"a percentage min-height of a grid item asks its row for no content minimum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;height:60px} #a{min-height:50%} #c{height:100px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 60}}, {"c", {0, 0, 500, 100}}}},
+      {"a percentage height of a grid item is auto for its row's minimum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;height:60px} #a{height:50%;min-height:0} #c{height:100px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
