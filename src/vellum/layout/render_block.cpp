@@ -289,13 +289,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A percentage width, which the container's width would resolve, contributes as an auto
   // width does.
   const bool percent_width = percentage_like(p.width);
-  // A flex or grid item (and a flex container) that clips its content has no automatic
-  // minimum from it; any other such box is still as wide as its content's minimum when sized
-  // to fit.
+  // A flex item (and a flex container) that clips its content has no automatic minimum from
+  // it; any other such box is still as wide as its content's minimum when sized to fit (a grid
+  // leaves a clipping item's minimum out of its columns itself).
   const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   if (clips && auto_width &&
-      ((has_parent &&
-        (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
+      ((has_parent && it(parent).kind == RenderItemKind::Flex) ||
        it(id).kind == RenderItemKind::Flex))
     out.minimum = offsets;
   else if (auto_width || percent_width) out.minimum = content_min + offsets;

@@ -399,8 +399,12 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       if (fixed(p.min_width)) content = std::max(content, content_limit(p.min_width));
       return content;
     };
+    // A scroll container of an auto width is as narrow as its outlines in the columns; its
+    // content's minimum is the least width it fits to in its area.
+    const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+    const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
     i.max_content_width = limited(i.content_max) + outlines;
-    i.min_content_width = limited(i.content_min) + outlines;
+    i.min_content_width = limited(scrolls && auto_width ? 0.0f : i.content_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).
@@ -410,7 +414,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.minimum_contribution = i.min_content_width;
     } else if (!i.min_width_auto) {
       i.minimum_contribution = (fixed(p.min_width) ? content_limit(p.min_width) : 0) + outlines;
-    } else if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) {
+    } else if (scrolls) {
       i.minimum_contribution = outlines;
     } else {
       i.minimum_contribution = i.min_content_width;

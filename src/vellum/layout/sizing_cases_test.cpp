@@ -414,6 +414,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g><div id=a><div id=c></div></div></div>",
        "#g{display:grid;height:60px} #a{height:50%;min-height:0} #c{height:100px}",
        {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
+      {"a scroll container that is not stretched fits its content's minimum, not its area",
+       "<div id=g><div id=a><div id=c></div></div><div id=b><div id=d></div></div></div>",
+       "#g{display:grid;width:50px;grid-template-columns:40px;justify-items:end} #a{overflow:auto}"
+       " #b{overflow:hidden;margin-right:auto;justify-self:stretch} #c{width:100px;height:10px}"
+       " #d{width:70px;height:10px}",
+       {{"g", {0, 0, 50, 20}}, {"a", {-60, 0, 100, 10}}, {"b", {0, 10, 70, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
