@@ -495,6 +495,36 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
       i.minimum_height = std::min(i.minimum_height, i.rendered_height);
     }
   }
+  // 5. Items aligned by their first baseline share it with the others of the row they start
+  // in: each is lowered by what its baseline lacks of the row's lowest, which its rows make
+  // room for. A box without a baseline has one at its bottom border edge.
+  const int32_t align_items = css(it(id).element).align_items;
+  auto baseline_aligned = [&](const GridItem& i) {
+    const CssProperties& p = css(it(i.item).element);
+    const int32_t a = p.align_self != 0 ? p.align_self : align_items;
+    return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
+           (a & kLastBaselineFlag) == 0 &&
+           !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
+  };
+  std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+  for (GridItem& i : g.items) {
+    i.baseline_shift = 0;
+    if (!baseline_aligned(i)) continue;
+    i.baseline_shift = item_baseline(i.item, true);
+    auto row = std::find_if(lowest.begin(), lowest.end(),
+                            [&i](const auto& r) { return r.first == i.row; });
+    if (row == lowest.end()) lowest.emplace_back(i.row, i.baseline_shift);
+    else row->second = std::max(row->second, i.baseline_shift);
+  }
+  if (lowest.empty()) return;
+  for (GridItem& i : g.items) {
+    if (!baseline_aligned(i)) continue;
+    const auto row = std::find_if(lowest.begin(), lowest.end(),
+                                  [&i](const auto& r) { return r.first == i.row; });
+    i.baseline_shift = row->second - i.baseline_shift;
+    i.rendered_height += i.baseline_shift;
+    i.minimum_height += i.baseline_shift;
+  }
 }
 
 namespace {
@@ -577,7 +607,9 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       dx = offset(j, w, margin_box_width(i.item));
     if (!share_auto_margins(top_auto, bottom_auto, h - margin_box_height(i.item), r.margins.top,
                             r.margins.bottom))
-      dy = offset(v, h, margin_box_height(i.item));
+      dy = static_cast<FlexAlignItems>(v) == FlexAlignItems::Baseline
+               ? i.baseline_shift
+               : offset(v, h, margin_box_height(i.item));
     // 4. The position, shifted by a relative offset against the area.
     r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
     r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;

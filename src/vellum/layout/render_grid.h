@@ -44,6 +44,8 @@ struct GridItem {
   float rendered_width = 0, rendered_height = 0;
   // The outer height at the item's used minimum height, which an auto minimum of a row takes.
   float minimum_height = 0;
+  // How far a baseline-aligned item is lowered to its row's shared baseline.
+  float baseline_shift = 0;
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
 };

@@ -420,6 +420,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{overflow:hidden;margin-right:auto;justify-self:stretch} #c{width:100px;height:10px}"
        " #d{width:70px;height:10px}",
        {{"g", {0, 0, 50, 20}}, {"a", {-60, 0, 100, 10}}, {"b", {0, 10, 70, 10}}}},
+      {"baseline-aligned grid items share the baseline of the row they start in",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div><div id=d></div>"
+       "<div id=e></div></div>",
+       "#g{display:grid;grid-template-columns:repeat(3,50px);align-items:baseline}"
+       " #a{height:20px} #b{height:30px;margin-top:5px} #c{align-self:start;height:10px}"
+       " #d{grid-row:2 / span 2;height:10px} #e{grid-row:2;height:25px;margin-bottom:4px}",
+       {{"g", {0, 0, 500, 64}}, {"a", {0, 15, 50, 20}}, {"b", {50, 5, 50, 30}},
+        {"c", {100, 0, 50, 10}}, {"d", {0, 50, 50, 10}}, {"e", {50, 35, 50, 25}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
