@@ -57,6 +57,29 @@ int64_t occupancy_rows(const GridRecord& g) {
 }
 bool spent(const GridRecord& g) { return g.cell_budget <= 0; }
 
+// The sizing function of row `n`: an explicit row's, else the implicit rows' pattern's.
+const TrackSize* row_sizing(const GridTracks& tracks, size_t explicit_rows, size_t n) {
+  const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
+  if (n < explicit_rows) return &tracks.rows.tracks[n];
+  return auto_rows.empty() ? nullptr : &auto_rows[(n - explicit_rows) % auto_rows.size()];
+}
+
+// The room the rows [row, row + span) leave an item when every one has a fixed maximum (a
+// percentage only of a definite height), with the gaps between them; else no limit.
+float fixed_row_maximums(const GridTracks& tracks, const GridRecord& g, int32_t row,
+                         int32_t span) {
+  float room = static_cast<float>(span - 1) * g.row_gap;
+  for (int64_t n = row; n < static_cast<int64_t>(row) + span; ++n) {
+    const TrackSize* t =
+        row_sizing(tracks, static_cast<size_t>(g.explicit_row_count), static_cast<size_t>(n));
+    if (!t || t->max_kind != TrackBreadthKind::Length ||
+        (percentage_like(t->max) && !g.has_definite_height))
+      return kMaxPixels;
+    room += resolve_length(t->max, g.definite_height);
+  }
+  return room;
+}
+
 }  // namespace
 
 float Layout::grid_track_fixed_size(const TrackSize& t, float w) {
@@ -417,7 +440,18 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     } else if (scrolls) {
       i.minimum_contribution = outlines;
     } else {
+      // The content-based minimum of an item whose columns all have a fixed maximum is at
+      // most what those maximums and the gaps between them leave it.
       i.minimum_contribution = i.min_content_width;
+      float room = static_cast<float>(i.column_span - 1) * g.column_gap;
+      bool fixed_maximums = true;
+      for (int32_t k = i.column; k < i.column + i.column_span && fixed_maximums; ++k) {
+        const GridTrack& t = g.columns[static_cast<size_t>(k)];
+        fixed_maximums = t.max_kind == TrackBreadthKind::Length;
+        if (fixed_maximums) room += resolve_length(t.max, w);
+      }
+      if (fixed_maximums)
+        i.minimum_contribution = std::min(i.minimum_contribution, std::max(room, outlines));
     }
   }
 }
@@ -430,6 +464,7 @@ float Layout::grid_area_width(const GridRecord& g, int32_t column, int32_t span)
 void Layout::grid_render_items(RenderItemId id, GridRecord& g,
                                const ContainingBlockContext& context, FormattingContext* fmt) {
   const int32_t justify_items = css(it(id).element).justify_items;
+  const GridTracks& tracks = *css(it(id).element).grid_tracks;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width, which the item's percentage margins and padding resolve against:
@@ -492,6 +527,9 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
       else if (p.min_height.is_predefined() && p.overflow != Overflow::Visible &&
                p.overflow != Overflow::Clip)
         i.minimum_height = outer;
+      else if (p.min_height.is_predefined())
+        i.minimum_height = std::min(i.minimum_height,
+                                    std::max(fixed_row_maximums(tracks, g, i.row, i.row_span), outer));
       i.minimum_height = std::min(i.minimum_height, i.rendered_height);
     }
   }

@@ -428,6 +428,16 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #d{grid-row:2 / span 2;height:10px} #e{grid-row:2;height:25px;margin-bottom:4px}",
        {{"g", {0, 0, 500, 64}}, {"a", {0, 15, 50, 20}}, {"b", {50, 5, 50, 30}},
         {"c", {100, 0, 50, 10}}, {"d", {0, 50, 50, 10}}, {"e", {50, 35, 50, 25}}}},
+      {"the content minimum of an item in columns of fixed maximums is at most their sum",
+       "<div id=g><div id=a><div id=c></div></div><div id=b><div id=d></div></div></div>",
+       "#g{display:grid;width:300px;grid-template-columns:minmax(auto,40px) minmax(auto,20%)"
+       " auto;column-gap:5px} #a{padding-left:4px} #c{width:100px;height:10px}"
+       " #b{grid-column:2 / span 2;grid-row:2} #d{width:200px;height:10px}",
+       {{"g", {0, 0, 300, 20}}, {"a", {0, 0, 40, 10}}, {"b", {45, 10, 255, 10}}}},
+      {"the content minimum of an item in a row of a fixed maximum is at most that maximum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-rows:minmax(auto,30px)} #c{height:100px}",
+       {{"g", {0, 0, 500, 30}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
