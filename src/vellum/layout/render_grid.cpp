@@ -47,6 +47,109 @@ bool reads_area_height(const RenderItem& r, const CssProperties& p) {
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
+// The height of the area of rows [row, row + span), or -1 while the rows are not sized.
+float grid_area_height(const GridRecord& g, int32_t row, int32_t span) {
+  if (!g.rows_sized) return -1;
+  const size_t last = static_cast<size_t>(row) + static_cast<size_t>(span) - 1;
+  return g.row_lines[last] + g.rows[last].base - g.row_lines[static_cast<size_t>(row)];
+}
+
+// Whether an alignment value is normal (or auto), stretch, or one that places the box.
+bool normal_alignment(uint8_t a) { return a <= 1; }
+bool stretch_alignment(uint8_t a) { return a <= 2; }
+
+// The content width an aspect ratio gives an item of an auto width (`r` holds its resolved
+// margins, padding and borders) from its height: a set one, or its area's height (a margin-box
+// height) when `fill` stretches it there; none when the height is auto. `area_height` is
+// negative while the rows are not sized: percentages of it are auto then. The ratio holds
+// between the boxes that box-sizing names.
+std::optional<float> ratio_width_from_height(const CssProperties& p, const RenderItem& r,
+                                             float area_height, bool fill) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  const float base = std::max(area_height, 0.0f);
+  auto known = [&](const CssLength& l) {
+    return !l.is_predefined() && (!percentage_like(l) || area_height >= 0);
+  };
+  auto content_height = [&](const CssLength& l) { return resolve_length(l, base) - (bb ? pv : 0); };
+  float h = 0;
+  if (known(p.height)) h = content_height(p.height);
+  else if (fill && area_height >= 0) h = area_height - r.margins.top - r.margins.bottom - pv;
+  else return std::nullopt;
+  if (known(p.max_height)) h = std::min(h, content_height(p.max_height));
+  if (known(p.min_height)) h = std::max(h, content_height(p.min_height));
+  const float w = clamp_px((std::max(h, 0.0f) + (bb ? pv : 0)) * p.aspect_ratio);
+  return std::max(w - (bb ? ph : 0), 0.0f);
+}
+
+// A width `w` of an item with an aspect ratio and an auto height, held to the widths its
+// min-height and max-height give through the ratio (percentages only once the rows are sized).
+float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, float area_height) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  auto width_of = [&](const CssLength& l) {
+    const float h = std::max(resolve_length(l, std::max(area_height, 0.0f)) - (bb ? pv : 0), 0.0f);
+    return std::max(clamp_px((h + (bb ? pv : 0)) * p.aspect_ratio) - (bb ? ph : 0), 0.0f);
+  };
+  auto known = [&](const CssLength& l) {
+    return !l.is_predefined() && (!percentage_like(l) || area_height >= 0);
+  };
+  if (known(p.max_height)) w = std::min(w, width_of(p.max_height));
+  if (known(p.min_height)) w = std::max(w, width_of(p.min_height));
+  return w;
+}
+
+// The width an item is rendered at in an area `w` wide and `area_height` high (negative while
+// the rows are not sized), under the justification `a` and the alignment `v`: an auto width
+// stretches to the area, or fits its content under another justification or an auto margin;
+// an aspect ratio gives it from a set height, or from the area's height when the item is not
+// stretched across but fills the area's height, else holds it to the widths its limits of
+// height give. A set width resolves against the area; the limits of width hold it. A border-box
+// item's width takes its padding and borders in.
+float grid_item_width(const CssProperties& p, const RenderItem& b, const GridItem& i, float w,
+                      float area_height, uint8_t a, uint8_t v) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float mh = b.margins.left + b.margins.right;
+  const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
+  float content = 0;
+  if (p.width.is_predefined()) {
+    const bool auto_margin =
+        b.auto_margins && (p.margins.left.is_predefined() || p.margins.right.is_predefined());
+    const float fit = std::min(i.content_max, std::max(i.content_min, w - mh - ph));
+    const bool stretched = stretch_alignment(a) && !auto_margin;
+    switch (p.width.predef()) {
+      case 1: content = i.content_min; break;
+      case 2: content = i.content_max; break;
+      case 3: content = fit; break;
+      default: content = stretched ? w - mh - ph : fit; break;
+    }
+    // An explicit stretch across keeps the area's width whatever the ratio says.
+    if (p.aspect_ratio > 0 && p.width.predef() == 0 &&
+        static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch) {
+      const bool block_auto_margin =
+          b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
+      const bool fill = !stretched && normal_alignment(v) && !block_auto_margin &&
+                        p.height.is_predefined();
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      if (const std::optional<float> r = ratio_width_from_height(p, b, area_height, fill)) {
+        // Its automatic minimum is its content's minimum, unless it scrolls.
+        content = p.min_width.is_predefined() && !scrolls ? std::max(*r, i.content_min) : *r;
+      } else if (p.height.is_predefined() || percentage_like(p.height)) {
+        content = ratio_held_width(p, b, content, area_height);
+      }
+    }
+  } else {
+    content = resolve_length(p.width, w) - (bb ? ph : 0);
+  }
+  if (!p.max_width.is_predefined())
+    content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
+  if (!p.min_width.is_predefined())
+    content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
+  return std::max(content, 0.0f) + (bb ? ph : 0);
+}
+
 // Area and occupancy helpers over the record's bit grid.
 bool cell(const GridRecord& g, int64_t row, int64_t column) {
   return g.occupancy[static_cast<size_t>(row * g.occupancy_columns + column)];
@@ -101,6 +204,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.cell_budget = kGridCellBudget;
   g.row_offset = g.row_spacing = 0;
   g.used_height = -1;
+  g.rows_sized = false;
   // 1. The available width: the content width, or 0.
   const float w = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
   g.available_width = w;
@@ -464,6 +568,7 @@ float Layout::grid_area_width(const GridRecord& g, int32_t column, int32_t span)
 void Layout::grid_render_items(RenderItemId id, GridRecord& g,
                                const ContainingBlockContext& context, FormattingContext* fmt) {
   const int32_t justify_items = css(it(id).element).justify_items;
+  const int32_t align_items = css(it(id).element).align_items;
   const GridTracks& tracks = *css(it(id).element).grid_tracks;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
@@ -473,36 +578,10 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
     const RenderItem& b = it(i.item);
     const bool bb = p.box_sizing == BoxSizing::BorderBox;
-    const float mh = b.margins.left + b.margins.right;
-    const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
-    // 2. The content width: an auto width stretches to the area, or fits its content under
-    // another justification or an auto margin, or comes from a set height through an aspect
-    // ratio; a set width resolves against the area.
-    float content = 0;
-    if (p.width.is_predefined()) {
-      const bool auto_margin = b.auto_margins && (p.margins.left.is_predefined() ||
-                                                  p.margins.right.is_predefined());
-      const float fit = std::min(i.content_max, std::max(i.content_min, w - mh - ph));
-      const std::optional<float> r =
-          p.aspect_ratio > 0 ? aspect_ratio_width(i.item) : std::nullopt;
-      switch (p.width.predef()) {
-        case 1: content = i.content_min; break;
-        case 2: content = i.content_max; break;
-        case 3: content = fit; break;
-        default:
-          content = r ? *r : (a > 2 || auto_margin) ? fit : w - mh - ph;
-          break;
-      }
-    } else {
-      content = resolve_length(p.width, w) - (bb ? ph : 0);
-    }
-    // 3. Held to the limits, which resolve against the area too.
-    if (!p.max_width.is_predefined())
-      content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
-    if (!p.min_width.is_predefined())
-      content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
-    i.used_width = std::max(content, 0.0f) + (bb ? ph : 0);
+    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    // 2-3. The width in the area (its height once the rows are sized).
+    i.used_width = grid_item_width(p, b, i, w, grid_area_height(g, i.row, i.row_span), a, v);
     // The area's height is unknown until the rows are sized: percentages of it count as auto.
     ContainingBlockContext c = narrowed_context(context, i.used_width);
     c.size_mode = kExactWidth | kNoWidthLimits;
@@ -536,7 +615,6 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   // 5. Items aligned by their first baseline share it with the others of the row they start
   // in: each is lowered by what its baseline lacks of the row's lowest, which its rows make
   // room for. A box without a baseline has one at its bottom border edge.
-  const int32_t align_items = css(it(id).element).align_items;
   auto baseline_aligned = [&](const GridItem& i) {
     const CssProperties& p = css(it(i.item).element);
     const int32_t a = p.align_self != 0 ? p.align_self : align_items;
@@ -611,6 +689,13 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // 2. Stretch to the area's height (not with an auto margin in the block axis, nor under
     // normal alignment when an aspect ratio gives the height); a percentage height resolves
     // against the area now that the rows are sized.
+    // An auto width that an aspect ratio gives may read the area's height, known now.
+    bool resized = false;
+    if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0) {
+      const float width = grid_item_width(p, it(i.item), i, w, h, j, v);
+      resized = !len_eq(width, i.used_width);
+      i.used_width = width;
+    }
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
                          !(p.aspect_ratio > 0 && !explicit_stretch);
@@ -629,7 +714,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
       if (it(i.item).percentage_outlines) c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);
-    } else if (reads_area_height(it(i.item), p)) {
+    } else if (resized || reads_area_height(it(i.item), p)) {
       ContainingBlockContext c = narrowed_context(context, i.used_width);
       c.size_mode = kExactWidth | kNoWidthLimits;
       if (it(i.item).percentage_outlines) c.outline_base = w;
@@ -754,11 +839,60 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
+  g.rows_sized = true;
+  // An item whose aspect ratio turns the height of its rows into its width (an auto width and
+  // height, stretched or normally aligned in the rows) contributes that width: the columns are
+  // sized once more with it, the items rendered in them and the rows sized again, which the
+  // items are placed in; the grid keeps the height of the first rows.
+  auto grid_height = [&g] {
+    return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
+  };
+  auto ratio_contributions = [&]() {
+    const int32_t align_items = css(it(id).element).align_items;
+    bool any = false;
+    for (GridItem& i : g.items) {
+      const CssProperties& p = css(it(i.item).element);
+      const RenderItem& r = it(i.item);
+      if (!(p.aspect_ratio > 0) || !p.width.is_predefined() || p.width.predef() != 0 ||
+          !p.height.is_predefined() ||
+          !stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) ||
+          (r.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined())))
+        continue;
+      const std::optional<float> width =
+          ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
+      if (!width) continue;
+      const bool bb = p.box_sizing == BoxSizing::BorderBox;
+      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+      const float outlines = r.margins.left + r.margins.right + ph -
+                             (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+      float content = *width;
+      auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+      if (fixed(p.max_width))
+        content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
+      if (fixed(p.min_width))
+        content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
+      i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
+      any = true;
+    }
+    return any;
+  };
+  float height = -1;
+  if (ratio_contributions()) {
+    std::vector<float> lines = g.column_lines;
+    for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
+    grid_size_columns(id, g);
+    bool moved = false;
+    for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
+    if (moved) {
+      height = grid_height();
+      grid_render_items(id, g, working, fmt);
+      g.used_height = -1;
+      grid_size_rows(id, g);
+    }
+  }
   grid_position_items(id, g, context, fmt);
-  // 10. The height is the last row line; store the record.
-  it(id).pos.height = g.used_height >= 0       ? g.used_height
-                      : g.row_lines.empty() ? 0
-                                            : g.row_lines.back();
+  // 10. The height is the last row line (of the first rows); store the record.
+  it(id).pos.height = height >= 0 ? height : grid_height();
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths.
   return widths;

@@ -66,6 +66,7 @@ struct GridRecord {
   float used_height = -1;
   float row_gap = 0;
   bool has_definite_height = false;
+  bool rows_sized = false;  // the row lines hold this render's rows
   int32_t column_count = 0;
   int32_t explicit_row_count = 0;
   float row_offset = 0, row_spacing = 0;

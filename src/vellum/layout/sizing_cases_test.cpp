@@ -438,6 +438,25 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g><div id=a><div id=c></div></div></div>",
        "#g{display:grid;grid-template-rows:minmax(auto,30px)} #c{height:100px}",
        {{"g", {0, 0, 500, 30}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
+      {"an aspect ratio gives a grid item's width from its height, held to its content",
+       "<div id=g><div id=a></div><div id=b></div><div id=c><div id=d></div></div></div>",
+       "#g{display:grid;grid-template-columns:200px}"
+       " #a{height:20px;aspect-ratio:1/1;justify-self:stretch} #b{max-height:15px;aspect-ratio:2/1}"
+       " #c{height:10px;aspect-ratio:1/1} #d{width:60px}",
+       {{"g", {0, 0, 500, 45}}, {"a", {0, 0, 200, 20}}, {"b", {0, 20, 30, 15}},
+        {"c", {0, 35, 60, 10}}}},
+      {"a percentage height of a grid item with an aspect ratio gives its width",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:200px} #a{height:50%;aspect-ratio:1/2}",
+       {{"g", {0, 0, 500, 400}}, {"a", {0, 0, 100, 200}}}},
+      {"an item with an aspect ratio that is not stretched across fills its row's height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;height:40px;justify-items:start} #a{aspect-ratio:3/2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 0, 60, 40}}}},
+      {"an item with an aspect ratio gives its columns the width its row's height makes",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto auto} #a{aspect-ratio:1/1} #b{height:300px}",
+       {{"g", {0, 0, 500, 300}}, {"a", {0, 0, 400, 400}}, {"b", {400, 0, 100, 300}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
