@@ -357,8 +357,10 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
     }
   };
   if (column_flow) transpose();
-  // 1. The lane count: the explicit lanes and every lane an item reaches.
-  int64_t count = std::max<int64_t>(column_flow ? g.explicit_row_count : g.column_count, 1);
+  // 1. The lane count: the explicit lanes and every lane an item reaches (one at least when
+  // there are items; a grid without any opens no implicit lane).
+  int64_t count = std::max<int64_t>(column_flow ? g.explicit_row_count : g.column_count,
+                                    g.items.empty() ? 0 : 1);
   for (const GridItem& i : g.items)
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
   int32_t columns = static_cast<int32_t>(count);

@@ -457,6 +457,11 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g><div id=a></div><div id=b></div></div>",
        "#g{display:grid;grid-template-columns:auto auto} #a{aspect-ratio:1/1} #b{height:300px}",
        {{"g", {0, 0, 500, 300}}, {"a", {0, 0, 400, 400}}, {"b", {400, 0, 100, 300}}}},
+      {"a grid without items opens no implicit column",
+       "<div id=g><div id=a><div id=b></div></div></div>",
+       "#g{display:grid;justify-items:end} #a{display:grid;grid-auto-columns:80px;"
+       "grid-auto-rows:20px;position:relative} #b{position:absolute;width:10px;height:10px}",
+       {{"g", {0, 0, 500, 0}}, {"a", {500, 0, 0, 0}}, {"b", {500, 0, 10, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
