@@ -93,8 +93,8 @@ TEST(GridLayout, TracksAndLines) {
        "<div id=g><div></div><div></div></div>",
        "#g { display:grid; width:100px; height:100px; grid-template-rows: 20px auto }", "0 100",
        "0 20 100"},
-      {"no items, no rows: height 0", "<div id=g></div>", "#g { display:grid; width:100px }",
-       "0 100", "0"},
+      {"no items, no columns or rows: height 0", "<div id=g></div>",
+       "#g { display:grid; width:100px }", "0", "0"},
   };
   for (const GridCase& c : cases) {
     LayoutPage p;
