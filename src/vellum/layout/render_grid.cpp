@@ -512,6 +512,14 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     if (content_sized) {
       i.content_max = std::max(outer_max - mh - ph, 0.0f);
       i.content_min = std::max(outer_min - mh - ph, 0.0f);
+      // An aspect ratio gives an auto width from a set height: that width, or the content's
+      // minimum where it is wider (unless the item scrolls).
+      const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0)
+        if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
+          const float least = p.min_width.is_predefined() && !clips ? i.content_min : 0.0f;
+          i.content_max = i.content_min = std::max(*w, least);
+        }
     } else {
       i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
     }

@@ -462,6 +462,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;justify-items:end} #a{display:grid;grid-auto-columns:80px;"
        "grid-auto-rows:20px;position:relative} #b{position:absolute;width:10px;height:10px}",
        {{"g", {0, 0, 500, 0}}, {"a", {500, 0, 0, 0}}, {"b", {500, 0, 10, 10}}}},
+      {"a border-box item with an aspect ratio gives its column the width its height makes",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 1fr;justify-content:start}"
+       " #a{box-sizing:border-box;height:30px;max-height:4px;padding:10px 6px 0 0;"
+       "aspect-ratio:2/1} #b{height:10px}",
+       {{"g", {0, 0, 500, 10}}, {"a", {0, 0, 20, 10}}, {"b", {20, 0, 480, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
