@@ -167,6 +167,23 @@ const TrackSize* row_sizing(const GridTracks& tracks, size_t explicit_rows, size
   return auto_rows.empty() ? nullptr : &auto_rows[(n - explicit_rows) % auto_rows.size()];
 }
 
+// The height of the area of rows [row, row + span) when every one has a fixed size (a
+// percentage only of a definite height), with the gaps between them; else -1.
+float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t row, int32_t span) {
+  float height = static_cast<float>(span - 1) * g.row_gap;
+  for (int64_t n = row; n < static_cast<int64_t>(row) + span; ++n) {
+    const TrackSize* t =
+        row_sizing(tracks, static_cast<size_t>(g.explicit_row_count), static_cast<size_t>(n));
+    if (!t || t->min_kind != TrackBreadthKind::Length || t->max_kind != TrackBreadthKind::Length ||
+        ((percentage_like(t->min) || percentage_like(t->max)) && !g.has_definite_height))
+      return -1;
+    const float size = resolve_length(t->min, g.definite_height);
+    if (!len_eq(size, resolve_length(t->max, g.definite_height))) return -1;
+    height += size;
+  }
+  return height;
+}
+
 // The room the rows [row, row + span) leave an item when every one has a fixed maximum (a
 // percentage only of a definite height), with the gaps between them; else no limit.
 float fixed_row_maximums(const GridTracks& tracks, const GridRecord& g, int32_t row,
@@ -515,11 +532,16 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       // An aspect ratio gives an auto width from a set height: that width, or the content's
       // minimum where it is wider (unless the item scrolls).
       const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-      if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0)
+      if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0) {
         if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
           const float least = p.min_width.is_predefined() && !clips ? i.content_min : 0.0f;
           i.content_max = i.content_min = std::max(*w, least);
+        } else {
+          // An auto height: its limits hold the widths through the ratio.
+          i.content_max = ratio_held_width(p, r, i.content_max, -1);
+          i.content_min = ratio_held_width(p, r, i.content_min, -1);
         }
+      }
     } else {
       i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
     }
@@ -598,7 +620,10 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // Only percentage margins and padding read the area's width (a base the cache keys on).
     if (it(i.item).percentage_outlines) c.outline_base = w;
     c.height = {0, LengthKind::Auto};
-    if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
+    // Rows of fixed sizes give the area's height at once.
+    const float fixed_height = fixed_rows_height(tracks, g, i.row, i.row_span);
+    if (fixed_height >= 0) c.height = {fixed_height, LengthKind::Absolute};
+    if (fixed_height < 0 && reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
     // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
     // height's (a percentage of the area's height is auto while the rows are sized) is at a set
@@ -628,8 +653,13 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   auto baseline_aligned = [&](const GridItem& i) {
     const CssProperties& p = css(it(i.item).element);
     const int32_t a = p.align_self != 0 ? p.align_self : align_items;
+    // An item whose height is a percentage of its area's does not take part unless its rows
+    // have fixed sizes (else its size hangs on the rows it would align in); it is placed at
+    // the start.
     return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
            (a & kLastBaselineFlag) == 0 &&
+           (!reads_area_height(it(i.item), p) ||
+            fixed_rows_height(tracks, g, i.row, i.row_span) >= 0) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
   std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
@@ -850,8 +880,9 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
   g.rows_sized = true;
-  // An item whose aspect ratio turns the height of its rows into its width (an auto width and
-  // height, stretched or normally aligned in the rows) contributes that width: the columns are
+  // An item whose aspect ratio turns the height of its rows into its width (an auto height and
+  // an auto or percentage width, stretched or normally aligned in the rows) contributes that
+  // width: the columns are
   // sized once more with it, the items rendered in them and the rows sized again, which the
   // items are placed in; the grid keeps the height of the first rows.
   auto grid_height = [&g] {
@@ -863,7 +894,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     for (GridItem& i : g.items) {
       const CssProperties& p = css(it(i.item).element);
       const RenderItem& r = it(i.item);
-      if (!(p.aspect_ratio > 0) || !p.width.is_predefined() || p.width.predef() != 0 ||
+      const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+      if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
           !p.height.is_predefined() ||
           !stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) ||
           (r.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined())))

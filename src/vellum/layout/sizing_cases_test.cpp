@@ -468,6 +468,20 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #a{box-sizing:border-box;height:30px;max-height:4px;padding:10px 6px 0 0;"
        "aspect-ratio:2/1} #b{height:10px}",
        {{"g", {0, 0, 500, 10}}, {"a", {0, 0, 20, 10}}, {"b", {20, 0, 480, 10}}}},
+      {"an item of a percentage width and an aspect ratio gives its column its row's width",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid} #a{grid-column:2} #b{width:70%;aspect-ratio:2/1}",
+       {{"g", {0, 0, 500, 87.5}}, {"a", {337.5, 0, 162.5, 0}}, {"b", {0, 0, 236.25, 118.125}}}},
+      {"a min-height gives an item with an aspect ratio a least width in its column",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;justify-content:end} #a{height:55%;min-height:40px;aspect-ratio:1.5}",
+       {{"g", {0, 0, 500, 40}}, {"a", {440, 0, 60, 40}}}},
+      {"a percentage height keeps an item out of its row's baseline unless the row is fixed",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div><div id=d></div></div>",
+       "#g{display:grid;grid-template-columns:50px 50px;grid-auto-rows:auto 40px;"
+       "align-items:baseline} #a{margin-top:30px} #b{height:45%} #c{height:25%} #d{height:2px}",
+       {{"g", {0, 0, 500, 70}}, {"a", {0, 30, 50, 0}}, {"b", {50, 0, 50, 13.5}},
+        {"c", {0, 30, 50, 10}}, {"d", {50, 38, 50, 2}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
