@@ -134,8 +134,12 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
                         p.height.is_predefined();
       const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       if (const std::optional<float> r = ratio_width_from_height(p, b, area_height, fill)) {
-        // Its automatic minimum is its content's minimum, unless it scrolls.
-        content = p.min_width.is_predefined() && !scrolls ? std::max(*r, i.content_min) : *r;
+        // Its automatic minimum is its content's minimum, unless it scrolls. (The measured
+        // minimum is the larger of that and the width a set height gives; where it is the
+        // latter, the content asks for no more.)
+        const std::optional<float> set = ratio_width_from_height(p, b, -1, false);
+        const float least = set && len_eq(*set, i.content_min) ? 0.0f : i.content_min;
+        content = p.min_width.is_predefined() && !scrolls ? std::max(*r, least) : *r;
       } else if (p.height.is_predefined() || percentage_like(p.height)) {
         content = ratio_held_width(p, b, content, area_height);
       }
@@ -529,19 +533,6 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     if (content_sized) {
       i.content_max = std::max(outer_max - mh - ph, 0.0f);
       i.content_min = std::max(outer_min - mh - ph, 0.0f);
-      // An aspect ratio gives an auto width from a set height: that width, or the content's
-      // minimum where it is wider (unless the item scrolls).
-      const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-      if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0) {
-        if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
-          const float least = p.min_width.is_predefined() && !clips ? i.content_min : 0.0f;
-          i.content_max = i.content_min = std::max(*w, least);
-        } else {
-          // An auto height: its limits hold the widths through the ratio.
-          i.content_max = ratio_held_width(p, r, i.content_max, -1);
-          i.content_min = ratio_held_width(p, r, i.content_min, -1);
-        }
-      }
     } else {
       i.content_max = i.content_min = std::max(resolve_length(p.width, 0) - (bb ? ph : 0), 0.0f);
     }
@@ -562,8 +553,20 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // content's minimum is the least width it fits to in its area.
     const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
     const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
-    i.max_content_width = limited(i.content_max) + outlines;
-    i.min_content_width = limited(scrolls && auto_width ? 0.0f : i.content_min) + outlines;
+    float content_max = i.content_max, content_min = scrolls && auto_width ? 0.0f : i.content_min;
+    // An aspect ratio gives an auto width from a set height: that width, or the content's
+    // minimum where it is wider (unless the item scrolls); the limits of an auto height hold
+    // the widths through the ratio.
+    if (p.aspect_ratio > 0 && auto_width) {
+      if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
+        content_max = content_min = std::max(*w, p.min_width.is_predefined() ? content_min : 0.0f);
+      } else {
+        content_max = ratio_held_width(p, r, content_max, -1);
+        content_min = ratio_held_width(p, r, content_min, -1);
+      }
+    }
+    i.max_content_width = limited(content_max) + outlines;
+    i.min_content_width = limited(content_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).

@@ -482,6 +482,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "align-items:baseline} #a{margin-top:30px} #b{height:45%} #c{height:25%} #d{height:2px}",
        {{"g", {0, 0, 500, 70}}, {"a", {0, 30, 50, 0}}, {"b", {50, 0, 50, 13.5}},
         {"c", {0, 30, 50, 10}}, {"d", {50, 38, 50, 2}}}},
+      {"a percentage max-height holds the width an aspect ratio gives, down to the content",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-columns:100px 100px;grid-template-rows:60px}"
+       " #a{height:50px;max-height:50%;aspect-ratio:1/2} #b{height:50px;max-height:50%;"
+       "aspect-ratio:1/2} #c{width:40px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 15, 30}}, {"b", {100, 0, 40, 30}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
