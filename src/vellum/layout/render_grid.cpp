@@ -47,6 +47,113 @@ bool reads_area_height(const RenderItem& r, const CssProperties& p) {
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
+// The height of the area of rows [row, row + span), or -1 while the rows are not sized.
+float grid_area_height(const GridRecord& g, int32_t row, int32_t span) {
+  if (!g.rows_sized) return -1;
+  const size_t last = static_cast<size_t>(row) + static_cast<size_t>(span) - 1;
+  return g.row_lines[last] + g.rows[last].base - g.row_lines[static_cast<size_t>(row)];
+}
+
+// Whether an alignment value is normal (or auto), stretch, or one that places the box.
+bool normal_alignment(uint8_t a) { return a <= 1; }
+bool stretch_alignment(uint8_t a) { return a <= 2; }
+
+// The content width an aspect ratio gives an item of an auto width (`r` holds its resolved
+// margins, padding and borders) from its height: a set one, or its area's height (a margin-box
+// height) when `fill` stretches it there; none when the height is auto. `area_height` is
+// negative while the rows are not sized: percentages of it are auto then. The ratio holds
+// between the boxes that box-sizing names.
+std::optional<float> ratio_width_from_height(const CssProperties& p, const RenderItem& r,
+                                             float area_height, bool fill) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  const float base = std::max(area_height, 0.0f);
+  auto known = [&](const CssLength& l) {
+    return !l.is_predefined() && (!percentage_like(l) || area_height >= 0);
+  };
+  auto content_height = [&](const CssLength& l) { return resolve_length(l, base) - (bb ? pv : 0); };
+  float h = 0;
+  if (known(p.height)) h = content_height(p.height);
+  else if (fill && area_height >= 0) h = area_height - r.margins.top - r.margins.bottom - pv;
+  else return std::nullopt;
+  if (known(p.max_height)) h = std::min(h, content_height(p.max_height));
+  if (known(p.min_height)) h = std::max(h, content_height(p.min_height));
+  const float w = clamp_px((std::max(h, 0.0f) + (bb ? pv : 0)) * p.aspect_ratio);
+  return std::max(w - (bb ? ph : 0), 0.0f);
+}
+
+// A width `w` of an item with an aspect ratio and an auto height, held to the widths its
+// min-height and max-height give through the ratio (percentages only once the rows are sized).
+float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, float area_height) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  auto width_of = [&](const CssLength& l) {
+    const float h = std::max(resolve_length(l, std::max(area_height, 0.0f)) - (bb ? pv : 0), 0.0f);
+    return std::max(clamp_px((h + (bb ? pv : 0)) * p.aspect_ratio) - (bb ? ph : 0), 0.0f);
+  };
+  auto known = [&](const CssLength& l) {
+    return !l.is_predefined() && (!percentage_like(l) || area_height >= 0);
+  };
+  if (known(p.max_height)) w = std::min(w, width_of(p.max_height));
+  if (known(p.min_height)) w = std::max(w, width_of(p.min_height));
+  return w;
+}
+
+// The width an item is rendered at in an area `w` wide and `area_height` high (negative while
+// the rows are not sized), under the justification `a` and the alignment `v`: an auto width
+// stretches to the area, or fits its content under another justification or an auto margin;
+// an aspect ratio gives it from a set height, or from the area's height when the item is not
+// stretched across but fills the area's height, else holds it to the widths its limits of
+// height give. A set width resolves against the area; the limits of width hold it. A border-box
+// item's width takes its padding and borders in.
+float grid_item_width(const CssProperties& p, const RenderItem& b, const GridItem& i, float w,
+                      float area_height, uint8_t a, uint8_t v) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float mh = b.margins.left + b.margins.right;
+  const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
+  float content = 0;
+  if (p.width.is_predefined()) {
+    const bool auto_margin =
+        b.auto_margins && (p.margins.left.is_predefined() || p.margins.right.is_predefined());
+    const float fit = std::min(i.content_max, std::max(i.content_min, w - mh - ph));
+    const bool stretched = stretch_alignment(a) && !auto_margin;
+    switch (p.width.predef()) {
+      case 1: content = i.content_min; break;
+      case 2: content = i.content_max; break;
+      case 3: content = fit; break;
+      default: content = stretched ? w - mh - ph : fit; break;
+    }
+    // An explicit stretch across keeps the area's width whatever the ratio says.
+    if (p.aspect_ratio > 0 && p.width.predef() == 0 &&
+        static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch) {
+      const bool block_auto_margin =
+          b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
+      const bool fill = !stretched && normal_alignment(v) && !block_auto_margin &&
+                        p.height.is_predefined();
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      if (const std::optional<float> r = ratio_width_from_height(p, b, area_height, fill)) {
+        // Its automatic minimum is its content's minimum, unless it scrolls. (The measured
+        // minimum is the larger of that and the width a set height gives; where it is the
+        // latter, the content asks for no more.)
+        const std::optional<float> set = ratio_width_from_height(p, b, -1, false);
+        const float least = set && len_eq(*set, i.content_min) ? 0.0f : i.content_min;
+        content = p.min_width.is_predefined() && !scrolls ? std::max(*r, least) : *r;
+      } else if (p.height.is_predefined() || percentage_like(p.height)) {
+        content = ratio_held_width(p, b, content, area_height);
+      }
+    }
+  } else {
+    content = resolve_length(p.width, w) - (bb ? ph : 0);
+  }
+  if (!p.max_width.is_predefined())
+    content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
+  if (!p.min_width.is_predefined())
+    content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
+  return std::max(content, 0.0f) + (bb ? ph : 0);
+}
+
 // Area and occupancy helpers over the record's bit grid.
 bool cell(const GridRecord& g, int64_t row, int64_t column) {
   return g.occupancy[static_cast<size_t>(row * g.occupancy_columns + column)];
@@ -56,6 +163,37 @@ int64_t occupancy_rows(const GridRecord& g) {
                                   : static_cast<int64_t>(g.occupancy.size()) / g.occupancy_columns;
 }
 bool spent(const GridRecord& g) { return g.cell_budget <= 0; }
+
+// The sizing function of row `n` (counted from the first implicit row before the explicit
+// grid): an explicit row's, else the implicit rows' pattern's, backwards before the explicit rows.
+const TrackSize* row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
+  const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
+  const int64_t position = n - g.row_shift;
+  const int64_t explicit_rows = g.explicit_row_count;
+  if (position >= 0 && position < explicit_rows)
+    return &tracks.rows.tracks[static_cast<size_t>(position)];
+  const int64_t m = static_cast<int64_t>(auto_rows.size());
+  if (m == 0) return nullptr;
+  return position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
+                      : &auto_rows[static_cast<size_t>((position - explicit_rows) % m)];
+}
+
+// The height of the area of rows [row, row + span) when every one has a fixed size (a
+// percentage only of a definite height), with the gaps between them; else -1.
+float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t row, int32_t span) {
+  float height = static_cast<float>(span - 1) * g.row_gap;
+  for (int64_t n = row; n < static_cast<int64_t>(row) + span; ++n) {
+    const TrackSize* t =
+        row_sizing(tracks, g, n);
+    if (!t || t->min_kind != TrackBreadthKind::Length || t->max_kind != TrackBreadthKind::Length ||
+        ((percentage_like(t->min) || percentage_like(t->max)) && !g.has_definite_height))
+      return -1;
+    const float size = resolve_length(t->min, g.definite_height);
+    if (!len_eq(size, resolve_length(t->max, g.definite_height))) return -1;
+    height += size;
+  }
+  return height;
+}
 
 }  // namespace
 
@@ -78,6 +216,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   g.cell_budget = kGridCellBudget;
   g.row_offset = g.row_spacing = 0;
   g.used_height = -1;
+  g.rows_sized = false;
   // 1. The available width: the content width, or 0.
   const float w = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
   g.available_width = w;
@@ -442,8 +581,22 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       if (fixed(p.min_width)) content = std::max(content, content_limit(p.min_width));
       return content;
     };
-    const float own_max = content_sized ? i.content_max : content_limit(p.width);
-    const float own_min = content_sized ? i.content_min : own_max;
+    // A scroll container of an auto width keeps its content's minimum as its min-content
+    // contribution (only its automatic minimum is none).
+    const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+    const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+    float own_max = content_sized ? i.content_max : content_limit(p.width);
+    float own_min = content_sized ? i.content_min : own_max;
+    // An aspect ratio gives an auto width from a set height: that width, or the content's
+    // minimum where it is wider; the limits of an auto height hold the widths through the ratio.
+    if (p.aspect_ratio > 0 && auto_width) {
+      if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
+        own_max = own_min = std::max(*w, p.min_width.is_predefined() ? own_min : 0.0f);
+      } else {
+        own_max = ratio_held_width(p, r, own_max, -1);
+        own_min = ratio_held_width(p, r, own_min, -1);
+      }
+    }
     i.max_content_width = limited(own_max) + outlines;
     i.min_content_width = limited(own_min) + outlines;
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
@@ -457,9 +610,11 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       i.minimum_contribution = i.min_content_width;
     } else if (!i.min_width_auto) {
       i.minimum_contribution = (fixed(p.min_width) ? content_limit(p.min_width) : 0) + outlines;
-    } else if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) {
+    } else if (scrolls) {
       i.minimum_contribution = outlines;
     } else {
+      // The content-based minimum of an item whose columns all have a fixed maximum is at
+      // most what those maximums and the gaps between them leave it.
       i.minimum_contribution = i.min_content_width;
       i.content_minimum_width = true;
     }
@@ -474,6 +629,8 @@ float Layout::grid_area_width(const GridRecord& g, int32_t column, int32_t span)
 void Layout::grid_render_items(RenderItemId id, GridRecord& g,
                                const ContainingBlockContext& context, FormattingContext* fmt) {
   const int32_t justify_items = css(it(id).element).justify_items;
+  const int32_t align_items = css(it(id).element).align_items;
+  const GridTracks& tracks = *css(it(id).element).grid_tracks;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width, which the item's percentage margins and padding resolve against:
@@ -482,46 +639,25 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
     const RenderItem& b = it(i.item);
     const bool bb = p.box_sizing == BoxSizing::BorderBox;
-    const float mh = b.margins.left + b.margins.right;
-    const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
     const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
-    // 2. The content width: an auto width stretches to the area, or fits its content under
-    // another justification or an auto margin, or comes from a set height through an aspect
-    // ratio; a set width resolves against the area.
-    float content = 0;
-    if (p.width.is_predefined()) {
-      const bool auto_margin = b.auto_margins && (p.margins.left.is_predefined() ||
-                                                  p.margins.right.is_predefined());
-      const float fit = std::min(i.content_max, std::max(i.content_min, w - mh - ph));
-      const std::optional<float> r =
-          p.aspect_ratio > 0 ? aspect_ratio_width(i.item) : std::nullopt;
-      switch (p.width.predef()) {
-        case 1: content = i.content_min; break;
-        case 2: content = i.content_max; break;
-        case 3: content = fit; break;
-        default:
-          content = r ? *r : (a > 2 || auto_margin) ? fit : w - mh - ph;
-          break;
-      }
-    } else {
-      content = resolve_length(p.width, w) - (bb ? ph : 0);
-    }
-    // 3. Held to the limits, which resolve against the area too.
-    if (!p.max_width.is_predefined())
-      content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
-    if (!p.min_width.is_predefined())
-      content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
-    i.used_width = std::max(content, 0.0f) + (bb ? ph : 0);
+    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    // 2-3. The width in the area (its height once the rows are sized).
+    i.used_width = grid_item_width(p, b, i, w, grid_area_height(g, i.row, i.row_span), a, v);
     // The area's height is unknown until the rows are sized: percentages of it count as auto.
     ContainingBlockContext c = narrowed_context(context, i.used_width);
     c.size_mode = kExactWidth | kNoWidthLimits;
     // Only percentage margins and padding read the area's width (a base the cache keys on).
     if (it(i.item).percentage_outlines) c.outline_base = w;
     c.height = {0, LengthKind::Auto};
-    if (reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
+    // Rows of fixed sizes give the area's height at once.
+    const float fixed_height = fixed_rows_height(tracks, g, i.row, i.row_span);
+    if (fixed_height >= 0) c.height = {fixed_height, LengthKind::Absolute};
+    if (fixed_height < 0 && reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
     // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
-    // height's is at a set min-height, or none for a scroll container, else the height.
+    // height's (a percentage of the area's height is auto while the rows are sized) is at a set
+    // min-height, whose percentage of the area counts as 0 then, or none for a scroll
+    // container, else the height.
     i.rendered_width = margin_box_width(i.item);
     i.rendered_height = margin_box_height(i.item);
     // A percentage height is a percentage of the area, unknown while the rows are sized, so
@@ -543,6 +679,40 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         i.content_minimum_height = true;
       i.minimum_height = std::min(i.minimum_height, i.rendered_height);
     }
+  }
+  // 5. Items aligned by their first baseline share it with the others of the row they start
+  // in: each is lowered by what its baseline lacks of the row's lowest, which its rows make
+  // room for. A box without a baseline has one at its bottom border edge.
+  auto baseline_aligned = [&](const GridItem& i) {
+    const CssProperties& p = css(it(i.item).element);
+    const int32_t a = p.align_self != 0 ? p.align_self : align_items;
+    // An item whose height is a percentage of its area's does not take part unless its rows
+    // have fixed sizes (else its size hangs on the rows it would align in); it is placed at
+    // the start.
+    return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
+           (a & kLastBaselineFlag) == 0 &&
+           (!reads_area_height(it(i.item), p) ||
+            fixed_rows_height(tracks, g, i.row, i.row_span) >= 0) &&
+           !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
+  };
+  std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+  for (GridItem& i : g.items) {
+    i.baseline_shift = 0;
+    if (!baseline_aligned(i)) continue;
+    i.baseline_shift = item_baseline(i.item, true);
+    auto row = std::find_if(lowest.begin(), lowest.end(),
+                            [&i](const auto& r) { return r.first == i.row; });
+    if (row == lowest.end()) lowest.emplace_back(i.row, i.baseline_shift);
+    else row->second = std::max(row->second, i.baseline_shift);
+  }
+  if (lowest.empty()) return;
+  for (GridItem& i : g.items) {
+    if (!baseline_aligned(i)) continue;
+    const auto row = std::find_if(lowest.begin(), lowest.end(),
+                                  [&i](const auto& r) { return r.first == i.row; });
+    i.baseline_shift = row->second - i.baseline_shift;
+    i.rendered_height += i.baseline_shift;
+    i.minimum_height += i.baseline_shift;
   }
 }
 
@@ -593,6 +763,13 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // normal alignment when an aspect ratio gives the height); a percentage height resolves
     // against the area now that the rows are sized. The stretched height is definite: content
     // whose percentages read it is laid out again even where the height stays.
+    // An auto width that an aspect ratio gives may read the area's height, known now.
+    bool resized = false;
+    if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0) {
+      const float width = grid_item_width(p, it(i.item), i, w, h, j, v);
+      resized = !len_eq(width, i.used_width);
+      i.used_width = width;
+    }
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
                          !(p.aspect_ratio > 0 && !explicit_stretch);
@@ -611,7 +788,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
       if (it(i.item).percentage_outlines) c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);
-    } else if (reads_area_height(it(i.item), p)) {
+    } else if (resized || reads_area_height(it(i.item), p)) {
       ContainingBlockContext c = narrowed_context(context, i.used_width);
       c.size_mode = kExactWidth | kNoWidthLimits;
       if (it(i.item).percentage_outlines) c.outline_base = w;
@@ -627,7 +804,9 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       dx = offset(j, w, margin_box_width(i.item));
     if (!share_auto_margins(top_auto, bottom_auto, h - margin_box_height(i.item), r.margins.top,
                             r.margins.bottom))
-      dy = offset(v, h, margin_box_height(i.item));
+      dy = static_cast<FlexAlignItems>(v) == FlexAlignItems::Baseline
+               ? i.baseline_shift
+               : offset(v, h, margin_box_height(i.item));
     // 4. The position, shifted by a relative offset against the area.
     r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
     r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;
@@ -752,11 +931,62 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
+  g.rows_sized = true;
+  // An item whose aspect ratio turns the height of its rows into its width (an auto height and
+  // an auto or percentage width, stretched or normally aligned in the rows) contributes that
+  // width: the columns are
+  // sized once more with it, the items rendered in them and the rows sized again, which the
+  // items are placed in; the grid keeps the height of the first rows.
+  auto grid_height = [&g] {
+    return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
+  };
+  auto ratio_contributions = [&]() {
+    const int32_t align_items = css(it(id).element).align_items;
+    bool any = false;
+    for (GridItem& i : g.items) {
+      const CssProperties& p = css(it(i.item).element);
+      const RenderItem& r = it(i.item);
+      const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+      if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
+          !p.height.is_predefined() ||
+          !stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) ||
+          (r.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined())))
+        continue;
+      const std::optional<float> width =
+          ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
+      if (!width) continue;
+      const bool bb = p.box_sizing == BoxSizing::BorderBox;
+      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+      const float outlines = r.margins.left + r.margins.right + ph -
+                             (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+      float content = *width;
+      auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+      if (fixed(p.max_width))
+        content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
+      if (fixed(p.min_width))
+        content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
+      i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
+      any = true;
+    }
+    return any;
+  };
+  float height = -1;
+  if (ratio_contributions()) {
+    std::vector<float> lines = g.column_lines;
+    for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
+    grid_size_columns(id, g);
+    bool moved = false;
+    for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
+    if (moved) {
+      height = grid_height();
+      grid_render_items(id, g, working, fmt);
+      g.used_height = -1;
+      grid_size_rows(id, g);
+    }
+  }
   grid_position_items(id, g, context, fmt);
-  // 10. The height is the last row line; store the record.
-  it(id).pos.height = g.used_height >= 0       ? g.used_height
-                      : g.row_lines.empty() ? 0
-                                            : g.row_lines.back();
+  // 10. The height is the last row line (of the first rows); store the record.
+  it(id).pos.height = height >= 0 ? height : grid_height();
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths.
   return widths;

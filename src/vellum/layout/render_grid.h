@@ -44,6 +44,8 @@ struct GridItem {
   float rendered_width = 0, rendered_height = 0;
   // The outer height at the item's used minimum height, which an auto minimum of a row takes.
   float minimum_height = 0;
+  // How far a baseline-aligned item is lowered to its row's shared baseline.
+  float baseline_shift = 0;
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
   // Set when the minimum contribution of an axis is the content-based minimum (an automatic
@@ -71,6 +73,7 @@ struct GridRecord {
   bool has_definite_height = false;
   // The definite height is a minimum that taller rows pass (an aspect ratio's height).
   bool rows_exceed_height = false;
+  bool rows_sized = false;  // the row lines hold this render's rows
   int32_t column_count = 0;
   int32_t explicit_row_count = 0;
   // Implicit tracks before the explicit grid, which lines before its first line open: the

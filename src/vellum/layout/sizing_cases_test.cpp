@@ -519,6 +519,89 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #a{overflow:hidden;height:10px} #c{width:281px} #b{width:30px;height:10px}",
        {{"g", {0, 0, 100, 10}}, {"a", {0, 0, 70, 10}}, {"c", {0, 0, 281, 0}},
         {"b", {70, 0, 30, 10}}}},
+      // Grid items: placement, sizing in the area and alignment.
+      {"a percentage min-height of a grid item asks its row for no content minimum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;height:60px} #a{min-height:50%} #c{height:100px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 60}}, {"c", {0, 0, 500, 100}}}},
+      {"a percentage height of a grid item is auto for its row's minimum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;height:60px} #a{height:50%;min-height:0} #c{height:100px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
+      {"a scroll container that is not stretched fits its content's minimum, not its area",
+       "<div id=g><div id=a><div id=c></div></div><div id=b><div id=d></div></div></div>",
+       "#g{display:grid;width:50px;grid-template-columns:40px;justify-items:end} #a{overflow:auto}"
+       " #b{overflow:hidden;margin-right:auto;justify-self:stretch} #c{width:100px;height:10px}"
+       " #d{width:70px;height:10px}",
+       {{"g", {0, 0, 50, 20}}, {"a", {-60, 0, 100, 10}}, {"b", {0, 10, 70, 10}}}},
+      {"baseline-aligned grid items share the baseline of the row they start in",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div><div id=d></div>"
+       "<div id=e></div></div>",
+       "#g{display:grid;grid-template-columns:repeat(3,50px);align-items:baseline}"
+       " #a{height:20px} #b{height:30px;margin-top:5px} #c{align-self:start;height:10px}"
+       " #d{grid-row:2 / span 2;height:10px} #e{grid-row:2;height:25px;margin-bottom:4px}",
+       {{"g", {0, 0, 500, 64}}, {"a", {0, 15, 50, 20}}, {"b", {50, 5, 50, 30}},
+        {"c", {100, 0, 50, 10}}, {"d", {0, 50, 50, 10}}, {"e", {50, 35, 50, 25}}}},
+      {"the content minimum of an item in columns of fixed maximums is at most their sum",
+       "<div id=g><div id=a><div id=c></div></div><div id=b><div id=d></div></div></div>",
+       "#g{display:grid;width:300px;grid-template-columns:minmax(auto,40px) minmax(auto,20%)"
+       " auto;column-gap:5px} #a{padding-left:4px} #c{width:100px;height:10px}"
+       " #b{grid-column:2 / span 2;grid-row:2} #d{width:200px;height:10px}",
+       {{"g", {0, 0, 300, 20}}, {"a", {0, 0, 40, 10}}, {"b", {45, 10, 255, 10}}}},
+      {"the content minimum of an item in a row of a fixed maximum is at most that maximum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-rows:minmax(auto,30px)} #c{height:100px}",
+       {{"g", {0, 0, 500, 30}}, {"a", {0, 0, 500, 30}}, {"c", {0, 0, 500, 100}}}},
+      {"an aspect ratio gives a grid item's width from its height, held to its content",
+       "<div id=g><div id=a></div><div id=b></div><div id=c><div id=d></div></div></div>",
+       "#g{display:grid;grid-template-columns:200px}"
+       " #a{height:20px;aspect-ratio:1/1;justify-self:stretch} #b{max-height:15px;aspect-ratio:2/1}"
+       " #c{height:10px;aspect-ratio:1/1} #d{width:60px}",
+       {{"g", {0, 0, 500, 45}}, {"a", {0, 0, 200, 20}}, {"b", {0, 20, 30, 15}},
+        {"c", {0, 35, 60, 10}}}},
+      {"a percentage height of a grid item with an aspect ratio gives its width",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:200px} #a{height:50%;aspect-ratio:1/2}",
+       {{"g", {0, 0, 500, 400}}, {"a", {0, 0, 100, 200}}}},
+      {"an item with an aspect ratio that is not stretched across fills its row's height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;height:40px;justify-items:start} #a{aspect-ratio:3/2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 0, 60, 40}}}},
+      {"an item with an aspect ratio gives its columns the width its row's height makes",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto auto} #a{aspect-ratio:1/1} #b{height:300px}",
+       {{"g", {0, 0, 500, 300}}, {"a", {0, 0, 400, 400}}, {"b", {400, 0, 100, 300}}}},
+      {"a grid without items opens no implicit column",
+       "<div id=g><div id=a><div id=b></div></div></div>",
+       "#g{display:grid;justify-items:end} #a{display:grid;grid-auto-columns:80px;"
+       "grid-auto-rows:20px;position:relative} #b{position:absolute;width:10px;height:10px}",
+       {{"g", {0, 0, 500, 0}}, {"a", {500, 0, 0, 0}}, {"b", {500, 0, 10, 10}}}},
+      {"a border-box item with an aspect ratio gives its column the width its height makes",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 1fr;justify-content:start}"
+       " #a{box-sizing:border-box;height:30px;max-height:4px;padding:10px 6px 0 0;"
+       "aspect-ratio:2/1} #b{height:10px}",
+       {{"g", {0, 0, 500, 10}}, {"a", {0, 0, 20, 10}}, {"b", {20, 0, 480, 10}}}},
+      {"an item of a percentage width and an aspect ratio gives its column its row's width",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid} #a{grid-column:2} #b{width:70%;aspect-ratio:2/1}",
+       {{"g", {0, 0, 500, 87.5}}, {"a", {337.5, 0, 162.5, 0}}, {"b", {0, 0, 236.25, 118.125}}}},
+      {"a min-height gives an item with an aspect ratio a least width in its column",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;justify-content:end} #a{height:55%;min-height:40px;aspect-ratio:1.5}",
+       {{"g", {0, 0, 500, 40}}, {"a", {440, 0, 60, 40}}}},
+      {"a percentage height keeps an item out of its row's baseline unless the row is fixed",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div><div id=d></div></div>",
+       "#g{display:grid;grid-template-columns:50px 50px;grid-auto-rows:auto 40px;"
+       "align-items:baseline} #a{margin-top:30px} #b{height:45%} #c{height:25%} #d{height:2px}",
+       {{"g", {0, 0, 500, 70}}, {"a", {0, 30, 50, 0}}, {"b", {50, 0, 50, 13.5}},
+        {"c", {0, 30, 50, 10}}, {"d", {50, 38, 50, 2}}}},
+      {"a percentage max-height holds the width an aspect ratio gives, down to the content",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-columns:100px 100px;grid-template-rows:60px}"
+       " #a{height:50px;max-height:50%;aspect-ratio:1/2} #b{height:50px;max-height:50%;"
+       "aspect-ratio:1/2} #c{width:40px}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 15, 30}}, {"b", {100, 0, 40, 30}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
