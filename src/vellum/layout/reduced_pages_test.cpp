@@ -1423,5 +1423,23 @@ TEST(ReducedPages, PercentColumnsOfATableFlexItem) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A flex container without baseline-aligned items takes its baseline from its startmost item,
+// the one a reversed direction places first: the top one of a reversed column, the left one of
+// a reversed row.
+TEST(ReducedPages, FlexBaselinesFromTheStartmostItem) {
+  const Case cases[] = {
+      {"a reversed column on its top item, its last",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex;"
+       "flex-direction:column-reverse'><div style='height:33px'></div><div></div></div></div>",
+       "a", {0, 13, 0, 33}},
+      {"a reversed row on its left item, its last",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex;"
+       "flex-direction:row-reverse'><div style='height:33px'></div>"
+       "<div style='height:10px;align-self:start'></div></div></div>",
+       "a", {0, 3, 0, 33}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

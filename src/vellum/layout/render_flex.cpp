@@ -350,11 +350,11 @@ std::optional<float> Layout::flex_container_baseline(RenderItemId id, bool first
       return top + line.cross_start + q;
     }
   }
-  // 2. Otherwise the first item's (first in order, which a reversed main axis holds last), where
-  // the item sits; none without an item.
+  // 2. Otherwise the startmost item's, where the item sits: the line holds its items in their
+  // visual order (a reversed main axis has reversed them), so the first; none without an item.
   if (!lines || lines->empty() || lines->front().items.empty()) return std::nullopt;
   const FlexLine& line = lines->front();
-  const FlexItem& first_item = line.reverse_main ? line.items.back() : line.items.front();
+  const FlexItem& first_item = line.items.front();
   const RenderItemId item = first_item.item;
   const RenderItem& k = it(item);
   // Where the item was placed: a relative offset does not move the baseline.
