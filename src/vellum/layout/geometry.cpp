@@ -509,7 +509,8 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
     return offset + below(*row, c) + get_first_baseline(c);
   }
-  return std::nullopt;
+  // A first row without cells has its baseline at its top, as in browsers.
+  return offset;
 }
 
 namespace {

@@ -797,8 +797,8 @@ class Layout {
   std::optional<float> box_baseline(RenderItemId id, BaselineSearch how);
   // An item's baseline in its flex or grid container: its own, or else its border box bottom.
   float item_baseline(RenderItemId id, bool first);
-  // A table's baseline, from its margin box top: its first row's first cell's; none without
-  // a row holding a cell.
+  // A table's baseline, from its margin box top: its first row's first cell's, or that row's
+  // top when it holds no cell; none without a row.
   std::optional<float> table_first_row_baseline(RenderItemId id);
   float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
   float get_baseline(RenderItemId id, bool last);

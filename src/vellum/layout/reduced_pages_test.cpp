@@ -1441,5 +1441,26 @@ TEST(ReducedPages, FlexBaselinesFromTheStartmostItem) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table whose first row holds no cell has its baseline at that row's top.
+TEST(ReducedPages, TableBaselineOfAFirstRowWithoutCells) {
+  const Case cases[] = {
+      {"an inline table",
+       "<div style='font-size:16px'><div id=a style='display:inline-table'>"
+       "<div style='display:table-row;height:20px'></div></div></div>",
+       "a", {0, 13, 0, 20}},
+      {"an inline flex box on its table item, a later row holding a cell",
+       "<div style='font-size:16px'><div id=a style='display:inline-flex'>"
+       "<div style='display:table'><div style='display:table-row;height:20px'></div>"
+       "<div style='display:table-row;height:20px'><div style='display:table-cell;height:5px'>"
+       "</div></div></div></div></div>",
+       "a", {0, 13, 0, 40}},
+      {"an inline grid on its item's anonymous table",
+       "<div style='font-size:16px'><div id=a style='display:inline-grid'>"
+       "<div style='min-height:120px'><div style='display:table-row'></div></div></div></div>",
+       "a", {0, 13, 0, 120}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
