@@ -822,5 +822,198 @@ TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentAtTheirWidth) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, FlexingStartsEachPassFromTheBaseSizes) {
+  const BoxCase cases[] = {
+      {"an item starts again from its base size when nothing remains to share",
+       "<div id=c><div id=a></div><div id=b><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;justify-content:flex-end} "
+       "#a{height:191px;max-height:30px} #b{min-height:53px} #b>div{height:167px}",
+       "b",
+       {0, 30, 500, 167}},
+      {"a shrunk item goes back to its base size once a clamped one takes the space",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:152px} "
+       "#b{max-height:178px;flex-basis:182px}",
+       "a",
+       {0, 0, 500, 152}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, SingleLinesTakeTheContainersUsedHeight) {
+  const BoxCase cases[] = {
+      {"a single line is as tall as the container's height, not its larger max-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:185px;max-height:186px} #a{height:192px;align-self:end}",
+       "a",
+       {0, -7, 0, 192}},
+      {"a stretched item of a single line fills the height, not its content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;height:74px;max-height:151px} #a>div{height:68px;margin:17px}",
+       "a",
+       {0, 0, 34, 74}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ContributionsAndMinimumsWithinTheLimits) {
+  const BoxCase cases[] = {
+      {"an item that cannot shrink asks for no more than its max-width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{width:365px;max-width:130px;flex-shrink:0}",
+       "c",
+       {0, 0, 130, 0}},
+      {"an item that cannot grow asks for no less than its min-width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{width:30px;min-width:60px;flex-grow:0}",
+       "c",
+       {0, 0, 60, 0}},
+      {"an automatic minimum is held to the max-width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:120px} #a{max-width:10%} #a>div{width:43px}",
+       "a",
+       {0, 0, 12, 0}},
+      {"an automatic minimum of a zero basis is held to a max-width %",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{max-width:29%;flex-basis:0} "
+       "#a>div{width:55px}",
+       "a",
+       {0, 0, 15.9375f, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AutomaticMinimumsAndBasesReadTheContent) {
+  const BoxCase cases[] = {
+      {"a column item's minimum is its content's height, not its own height",
+       "<div id=c><div id=a></div><div id=b><div></div></div></div>",
+       "#c{display:flex;max-height:249px;flex-direction:column} #a{flex-basis:79px} "
+       "#b{height:185px}",
+       "b",
+       {0, 74.5156f, 500, 174.4844f}},
+      {"a column item's base size leaves its min-height out",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:74px;flex-direction:column} "
+       "#a{min-height:37px;flex-grow:0.5}",
+       "a",
+       {0, 0, 500, 37}},
+      {"a padded column item shrinks to the container below its own height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;height:200px;flex-direction:column-reverse} "
+       "#a{width:72px;height:187px;padding:18px}",
+       "a",
+       {0, 0, 108, 200}},
+      {"a row item's minimum is its content's width, not its own width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:305px} #a{width:87px;flex-basis:15%} "
+       "#a>div{display:grid;grid-template-columns:minmax(auto,106px)}",
+       "a",
+       {0, 0, 45.75f, 0}},
+      {"a min-height % of a content-sized column is 0, not automatic",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{min-height:95%;flex-basis:72px} #a>div{height:163px}",
+       "a",
+       {0, 0, 0, 72}},
+      {"a flex-basis % of a column whose height is a % of a definite one",
+       "<div id=p><div id=c><div id=a></div></div></div>",
+       "#p{height:128px} #c{display:flex;height:55%;flex-direction:column} "
+       "#a{flex-basis:60%}",
+       "a",
+       {0, 0, 500, 42.2344f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfRowItems) {
+  const BoxCase cases[] = {
+      {"a row item's ratio height gives way to taller content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex} #a{aspect-ratio:16/9} #a>div{height:120px;margin-top:10%}",
+       "a",
+       {0, 0, 0, 120}},
+      {"a stretched item of a definite single line takes its width from the line's height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:100px} #a{aspect-ratio:2}",
+       "a",
+       {0, 0, 200, 100}},
+      {"min-height carries a minimum width through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex} #a{aspect-ratio:2;min-height:50px}",
+       "a",
+       {0, 0, 100, 50}},
+      {"max-height carries a maximum width through the ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex} #a{aspect-ratio:2;max-height:20px} #a>div{width:100px}",
+       "a",
+       {0, 0, 40, 20}},
+      {"a definite height through the ratio is the item's minimum width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:50px} #a{aspect-ratio:2;height:100px}",
+       "a",
+       {0, 0, 200, 100}},
+      {"a definite height's width through the ratio outweighs a small basis and wraps",
+       "<div id=c><div id=b></div><div id=a></div></div>",
+       "#c{display:flex;width:54px;flex-wrap:wrap} #b{width:40px;height:10px} "
+       "#a{height:155px;aspect-ratio:4/3;flex-basis:42px}",
+       "a",
+       {0, 10, 206.6563f, 155}},
+      {"min-height through the ratio is the minimum of an item in a zero-width container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:0} #a{min-height:148px;aspect-ratio:16/9}",
+       "a",
+       {0, 0, 263.1094f, 148}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfColumnItems) {
+  const BoxCase cases[] = {
+      {"an item of a wrapping column takes its height from its content's width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} #a{aspect-ratio:3/4} "
+       "#a>div{width:158px}",
+       "a",
+       {0, 0, 500, 210.6563f}},
+      {"an unstretched item's min-width gives its height through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#a{min-width:58px;aspect-ratio:2/1;align-self:start}",
+       "a",
+       {0, 0, 58, 29}},
+      {"max-width through the ratio holds the automatic minimum below the content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:189px;flex-direction:column-reverse} "
+       "#a{max-width:9%;aspect-ratio:16/9;flex-basis:35%} #a>div{height:72px}",
+       "a",
+       {0, 0, 17, 9.5625f}},
+      {"an unstretched item's preferred width gives its height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{aspect-ratio:2;align-self:start} "
+       "#a>div{width:100px}",
+       "a",
+       {0, 0, 100, 50}},
+      {"a grid item's minimum is held by its max-width through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:end} "
+       "#a{display:grid;max-width:9%;aspect-ratio:4/3;grid-template-rows:repeat(3,minmax(auto,120px))}",
+       "a",
+       {455, 0, 45, 33.75f}},
+      {"a stretched width through the ratio is the minimum over a small basis",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} #a{aspect-ratio:1/2;flex-basis:13px}",
+       "a",
+       {0, 0, 500, 1000}},
+      {"the ratio's height is the minimum beyond the container's max-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;max-height:29px} #a{aspect-ratio:3/1}",
+       "a",
+       {0, 0, 500, 166.6563f}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -102,19 +102,16 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
       const float v = initial * static_cast<float>(factors) / 1000.0f;
       if (growing ? len_gt(remaining, v) : len_gt(v, remaining)) remaining = v;
     }
-    // c.
-    if (!len_zero(remaining)) {
-      for (FlexItem& i : items) {
-        if (i.frozen) continue;
-        if (growing) {
-          i.main_size = i.base_size + remaining * static_cast<float>(i.grow) /
-                                          static_cast<float>(factors);
-        } else if (scaled >= kTolerance) {
-          i.main_size = i.base_size + remaining * i.scaled_shrink / scaled;
-        } else {
-          i.main_size = i.base_size;
-        }
-      }
+    // c. Each unfrozen item starts again from its flex base size, with its share of what
+    // remains (none when nothing does).
+    for (FlexItem& i : items) {
+      if (i.frozen) continue;
+      i.main_size = i.base_size;
+      if (len_zero(remaining)) continue;
+      if (growing)
+        i.main_size += remaining * static_cast<float>(i.grow) / static_cast<float>(factors);
+      else if (scaled >= kTolerance)
+        i.main_size += remaining * i.scaled_shrink / scaled;
     }
     // d. Fix min and max violations: clamped by the maximum, then the minimum, which wins.
     float total = 0;
@@ -153,10 +150,6 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
   ContainingBlockContext c = narrowed_context(context, item.sized_width);
   if (item.is_row) {
     c.size_mode = kExactWidth;
-    if (item.ratio_height) {
-      c.height.value = item.sized_height;
-      c.size_mode |= kExactHeight;
-    }
   } else {
     c.height.value = item.sized_height;
     c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
@@ -176,13 +169,11 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   if (is_row) {
     // 1. The maximum cross size.
     std::optional<float> max_cross;
-    if (!line.multi_line &&
-        !(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
-      if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
-      else if (context.max_height.is(LengthKind::None)) max_cross = context.height.value;
-      else max_cross = len_gt(context.max_height.value, context.height.value)
-                           ? context.max_height.value
-                           : context.height.value;
+    // A single line is as tall as a definite height (which its limits hold already), else at
+    // most the max-height.
+    if (!line.multi_line) {
+      if (!context.height.is(LengthKind::Auto)) max_cross = context.height.value;
+      else if (!context.max_height.is(LengthKind::None)) max_cross = context.max_height.value;
     }
     // 2. Render each item at its main size; track the baselines and the tallest.
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
@@ -192,11 +183,9 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       const FlexAlignItems a = i.auto_margin_cross_start || i.auto_margin_cross_end
                                    ? FlexAlignItems::FlexStart
                                    : align_of(i.align);
+      // An aspect ratio gives an auto height from this width; taller content exceeds it
+      // under an automatic minimum height.
       i.sized_width = i.main_size - render_offset_width(i.item);
-      if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
-        i.sized_height = *h;
-        i.ratio_height = true;
-      }
       // Baselines read the item's children, so a baseline-aligned item is laid out now; the
       // others are only sized and laid out once, when placed.
       if (a == FlexAlignItems::Baseline) {

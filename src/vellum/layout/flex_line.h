@@ -58,8 +58,6 @@ struct FlexItem {
   // stretched and laid out anew anyway.
   bool render_pending = false;
   float sized_width = 0, sized_height = 0;
-  // A row item whose height its aspect ratio gives: laid out sized_height tall.
-  bool ratio_height = false;
   // How far a relative offset moved the item down after placement.
   float relative_dy = 0;
 };

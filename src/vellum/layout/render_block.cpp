@@ -56,7 +56,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 2. An aspect ratio: a set height gives an auto width; the min-height and max-height of
   // an auto height are carried to the width through the ratio; the ratio's height (held to
   // max-height) is a minimum height, which taller content exceeds.
-  const bool ratio = p.aspect_ratio > 0;
+  const bool intrinsic = (context.size_mode & kIntrinsicContent) != 0;
+  const bool ratio = p.aspect_ratio > 0 && !intrinsic;
   // The width a set height gives, or -1.
   float ratio_width = !ratio || (context.size_mode & kExactWidth)
                           ? -1.0f
@@ -116,7 +117,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
       doc.el(e).parts->anonymous)
     inner.height = context.height;
-  if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
+  if (content_exceeds_ratio || (intrinsic && !inner.height.is(LengthKind::Auto)))
+    inner.size_mode |= kContentHeight;
   // A table cell's content has a definite height only once its table lays it out at its
   // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -150,7 +152,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
           p.min_width.is_predefined() && !scrolls ? len_max(ratio_width, content_min) : ratio_width;
     }
     width = content_width;
-    if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
+    if (!intrinsic && s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
   } else {
     // 6. Width otherwise: the context's content width, the width a set height gives through
@@ -241,12 +243,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     height -= box_sizing_height(id);
   }
   // 12. Sizing to content, a set height is the most.
-  if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute))
+  if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute) && !intrinsic)
     height = len_min(height, s.height.value);
   // 13. min-height and max-height: the height is lowered to max-height, then raised to
   // min-height (a min-height above the max-height wins); a negative height becomes 0.
-  if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
-  if (s.min_height.is(LengthKind::None)) {
+  if (!s.max_height.is(LengthKind::None) && !intrinsic)
+    height = len_min(height, s.max_height.value);
+  if (s.min_height.is(LengthKind::None) || intrinsic) {
     if (len_lt(height, 0)) height = 0;
   } else {
     height = len_max(height, s.min_height.value);
@@ -298,7 +301,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
         (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
        it(id).kind == RenderItemKind::Flex))
     out.minimum = offsets;
-  else if (auto_width || percent_width) out.minimum = content_min + offsets;
+  else if (auto_width || percent_width || intrinsic) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
   // A border-box aspect ratio of an auto height gives the box at least the width of its
   // vertical padding and borders through the ratio.
@@ -314,6 +317,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   auto definite = [](const CssLength& l) {
     return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
   };
+  if (intrinsic) return out;
   if (definite(p.max_width) && !s.max_width.is(LengthKind::None)) {
     out.preferred = len_min(out.preferred, s.max_width.value + offsets);
     out.minimum = len_min(out.minimum, s.max_width.value + offsets);
