@@ -1015,5 +1015,151 @@ TEST(FlexBrowserBoxes, AspectRatiosOfColumnItems) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ScrollContainersKeepTheirContentsMinimumWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched scroll container of a column is as wide as its content's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:20%;flex-direction:column} "
+       "#a{overflow:hidden;align-self:flex-end} #a>div{width:257px}",
+       "a",
+       {-157, 0, 257, 0}},
+      {"an inline-flex scroll container fits its content's minimum, not the available width",
+       "<div id=w><div id=c><div></div></div></div>",
+       "#w{width:49px} #c{display:inline-flex;vertical-align:top;overflow:hidden} "
+       "#c>div{width:252px}",
+       "c",
+       {0, 0, 252, 0}},
+      {"a nested scroll container's minimum reaches the outer item's automatic minimum",
+       "<div id=w><div id=c><div id=a><div id=f><div "
+       "id=b><div></div></div></div></div></div></div>",
+       "#w{display:inline-block} #c{display:flex} #a{flex-basis:50%} #f{display:flex} "
+       "#b{overflow:auto} #b>div{width:177px}",
+       "a",
+       {0, 0, 177, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ReversedContainersTakeTheirBaselineFromTheFirstItemPlaced) {
+  const BoxCase cases[] = {
+      {"a column-reverse container's baseline is its topmost item's",
+       "<div id=o><div id=c><div></div><div></div></div><div id=r></div></div>",
+       "#o{display:flex;align-items:baseline} "
+       "#c{display:flex;flex-direction:column-reverse} #c>div:first-child{height:33px} "
+       "#r{height:20px}",
+       "c",
+       {0, 20, 0, 33}},
+      {"a row-reverse container's baseline is its leftmost item's",
+       "<div id=o><div id=c><div></div><div></div></div><div id=r></div></div>",
+       "#o{display:flex;align-items:baseline} "
+       "#c{display:flex;flex-direction:row-reverse} #c>div:first-child{height:33px} "
+       "#c>div:last-child{height:10px} #r{height:20px}",
+       "c",
+       {0, 10, 0, 33}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, BaselineAlignmentOfColumnItems) {
+  const BoxCase cases[] = {
+      {"a column's baseline-aligned items line their left edges up inside the largest margin",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:baseline} #b{margin:4px}",
+       "a",
+       {4, 0, 0, 0}},
+      {"the last baseline puts the group at the line's end",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:last baseline} "
+       "#a{width:10px} #b{margin:4px 9px;width:20px}",
+       "a",
+       {471, 0, 10, 0}},
+      {"wrap-reverse puts the first baseline's group at the right",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-items:baseline} "
+       "#b{width:324px}",
+       "a",
+       {176, 0, 0, 0}},
+      {"a lone item's negative margin moves its edge left",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column;align-items:baseline} "
+       "#a{margin:27px -14px 2px -34px}",
+       "a",
+       {-34, 27, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnsAreAsTallAsTheirMainSize) {
+  const BoxCase cases[] = {
+      {"negative margins take a column's height below its items' bottoms, to 0",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column} #a{margin-top:1px} #b{margin:-34px 24px "
+       "-32px 16px}",
+       "c",
+       {0, 0, 500, 0}},
+      {"an inline-flex column's negative margins outweigh an item's height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:46px} #b{margin:-34px}",
+       "c",
+       {0, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfContainers) {
+  const BoxCase cases[] = {
+      {"a stretched item of a ratio's single line takes the ratio's height, not its content's",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;max-width:145px;max-height:117px;aspect-ratio:2/1} "
+       "#a{display:grid;grid-template-rows:auto minmax(59px,82px)}",
+       "a",
+       {0, 0, 0, 72.5f}},
+      {"an unstretched item taller than the ratio's height makes the container taller",
+       "<div id=c><div id=e></div><div id=a></div></div>",
+       "#c{display:flex;width:274px;aspect-ratio:1.5;align-items:center} "
+       "#a{min-height:139px;margin:9px 0 29px 4px;padding:16px}",
+       "c",
+       {0, 0, 274, 209}},
+      {"a nested ratio container is as tall as its unstretched item",
+       "<div id=w><div id=c><div id=a></div></div></div>",
+       "#w{display:flex} #c{display:flex;aspect-ratio:1.5} "
+       "#a{display:grid;grid-template-rows:2fr 95px;align-self:flex-end}",
+       "c",
+       {0, 0, 0, 95}},
+      {"a ratio column grows to its items' heights",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px;aspect-ratio:2} "
+       "#a{height:30px} #b{height:40px}",
+       "c",
+       {0, 0, 100, 70}},
+      {"a ratio's wrapping lines make the container taller",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-wrap:wrap;width:100px;aspect-ratio:4} "
+       "#a{width:60px;height:20px} #b{width:60px;height:15px}",
+       "c",
+       {0, 0, 100, 35}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingMinimumsLeaveBasesOut) {
+  const BoxCase cases[] = {
+      {"a wrapping container's minimum leaves an unshrinkable basis out",
+       "<div style='width:0'><div id=c><div id=a></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-shrink:0;flex-basis:192px}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a wrapping container's ratio width from its height is not widened by an unshrinkable basis",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;height:19px;aspect-ratio:1/2} "
+       "#a{flex-shrink:0;flex-basis:192px}",
+       "c",
+       {0, 0, 9.5f, 19}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -231,7 +231,8 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     return v;
   };
   c = held(c);
-  // 5. Its min-content contribution likewise, from the content's minimum.
+  // 5. Its min-content contribution likewise, from the content's minimum; an item of a
+  // wrapping container has a line of its own there, so its flex base size does not hold it.
   float m = c;
   if (!sized) {
     if (!min_content) {
@@ -240,7 +241,13 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
       const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
       min_content = len_min(w.preferred, w.minimum);
     }
-    m = held(*min_content - percentages);
+    m = *min_content - percentages;
+    if (item.single_line) {
+      m = held(m);
+    } else {
+      if (most && len_gt(m, *most)) m = *most;
+      if (len_lt(m, least)) m = least;
+    }
   }
   item.min_contribution = len_min(m, c);
   return c;

@@ -170,11 +170,15 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // 1. The maximum cross size.
     std::optional<float> max_cross;
     // A single line is as tall as a definite height (which its limits hold already), else at
-    // most the max-height.
+    // most the max-height. A height that taller content exceeds (an aspect ratio's) is the
+    // least, which stretched items take and others may exceed.
+    const bool exceedable = (context.size_mode & kContentHeight) != 0;
     if (!line.multi_line) {
-      if (!context.height.is(LengthKind::Auto)) max_cross = context.height.value;
+      if (!context.height.is(LengthKind::Auto) && !exceedable) max_cross = context.height.value;
       else if (!context.max_height.is(LengthKind::None)) max_cross = context.max_height.value;
     }
+    const bool stretch_to_height =
+        !line.multi_line && exceedable && !context.height.is(LengthKind::Auto);
     // 2. Render each item at its main size; track the baselines and the tallest.
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
@@ -205,11 +209,14 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
         const float b = item_baseline(i.item, true);
         if (!first_top || len_lt(-b, *first_top)) first_top = -b;
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
+      } else if (stretch_to_height && stretches(a) &&
+                 css(it(i.item).element).height.is_predefined()) {
       } else if (len_gt(h, tallest)) {
         tallest = h;
       }
       line.main_size += margin_box_width(i.item);
     }
+    if (stretch_to_height) tallest = len_max(tallest, context.height.value);
     // 3. Add the gaps.
     line.main_size += static_cast<float>(gaps) * line.main_gap;
     // 4. The cross size, held to the maximum.
@@ -322,8 +329,23 @@ bool Layout::flex_distribute_main_auto_margins(FlexLine& line, float free) {
 float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool is_row,
                                const ContainingBlockContext& context, float main_size,
                                FormattingContext* fmt) {
-  // 1. Distribute the main auto margins.
+  // 1. Distribute the main auto margins; note the largest cross margins of a column's items
+  // that baseline alignment lines up.
   flex_distribute_main_auto_margins(line, main_size - line.main_size);
+  if (!is_row) {
+    line.first_group = line.last_group = {};
+    for (const FlexItem& i : line.items) {
+      if (align_of(i.align) != FlexAlignItems::Baseline || i.auto_margin_cross_start ||
+          i.auto_margin_cross_end)
+        continue;
+      const RenderItem& r = it(i.item);
+      FlexBaselineGroup& g = (i.align & kLastBaselineFlag) ? line.last_group : line.first_group;
+      const float after = margin_box_width(i.item) - r.margins.left;
+      g.before = g.any ? len_max(g.before, r.margins.left) : r.margins.left;
+      g.after = g.any ? len_max(g.after, after) : after;
+      g.any = true;
+    }
+  }
   // 2. The free space.
   const float free = main_size - line.main_size;
   const float n = static_cast<float>(line.items.size());
@@ -506,9 +528,14 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     case FlexAlignItems::FlexEnd: line.reverse_cross ? start() : end(); return;
     case FlexAlignItems::Center: it(id).pos.x = size * 0.5f + cs - outer * 0.5f + off; return;
     case FlexAlignItems::Baseline: {
+      // A column's items have no baseline across it: those aligned by it line their border
+      // boxes' left edges up as a group that sits at the line's cross start (its cross end for
+      // the last baseline), which wrap-reverse swaps.
       const bool last = (item.align & kLastBaselineFlag) != 0;
-      if (last != line.reverse_cross) end();
-      else start();
+      const FlexBaselineGroup& g = last ? line.last_group : line.first_group;
+      const float left = last == line.reverse_cross ? cs + g.before : cs + size - g.after;
+      const RenderItem& b = it(id);
+      it(id).pos.x = left + b.borders.left + b.padding.left;
       return;
     }
     default: break;

@@ -66,6 +66,14 @@ struct FlexItem {
 // and any other code: every value that placement does not handle by position alone).
 bool flex_align_stretches(uint32_t align);
 
+// Items of a column aligned by their border boxes' left edges: how far their margin boxes reach
+// before (left of) and after that edge.
+struct FlexBaselineGroup {
+  float before = 0;
+  float after = 0;
+  bool any = false;
+};
+
 struct FlexLine {
   std::vector<FlexItem> items;
   FlexBaseline first_baseline, last_baseline;
@@ -76,6 +84,9 @@ struct FlexLine {
   uint32_t auto_margin_start_count = 0;
   uint32_t auto_margin_end_count = 0;
   float main_gap = 0;
+  // A column's items that the first or the last baseline aligns, by their border boxes' left
+  // edges.
+  FlexBaselineGroup first_group, last_group;
   bool reverse_main = false;
   bool reverse_cross = false;
   // The container wraps (flex-wrap is not nowrap): its lines take the cross size of their

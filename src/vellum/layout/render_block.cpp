@@ -292,14 +292,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A percentage width, which the container's width would resolve, contributes as an auto
   // width does.
   const bool percent_width = percentage_like(p.width);
-  // A flex or grid item (and a flex container) that clips its content has no automatic
-  // minimum from it; any other such box is still as wide as its content's minimum when sized
-  // to fit.
+  // A grid item that clips its content has no automatic minimum from it; any other such box
+  // (a flex item too, whose automatic minimum its container leaves out) is still as wide as
+  // its content's minimum when sized to fit.
   const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-  if (clips && auto_width &&
-      ((has_parent &&
-        (it(parent).kind == RenderItemKind::Grid || it(parent).kind == RenderItemKind::Flex)) ||
-       it(id).kind == RenderItemKind::Flex))
+  if (clips && auto_width && has_parent && it(parent).kind == RenderItemKind::Grid)
     out.minimum = offsets;
   else if (auto_width || percent_width || intrinsic) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
