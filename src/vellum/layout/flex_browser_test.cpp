@@ -1161,5 +1161,35 @@ TEST(FlexBrowserBoxes, WrappingMinimumsLeaveBasesOut) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, TablesInColumnsAreAtLeastTheirRows) {
+  const BoxCase cases[] = {
+      {"a table is never shorter than its rows, so a column-reverse container holds it",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{display:table;height:30px} "
+       "#a>div{height:106px}",
+       "a",
+       {0, 0, 500, 106}},
+      {"a content-sized column is as tall as its table's rows",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:table;height:1px} "
+       "#a>div{height:58px}",
+       "c",
+       {0, 0, 500, 58}},
+      {"a table's own height is no minimum: it shrinks to the container",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:100px} "
+       "#a{display:table;height:200px}",
+       "a",
+       {0, 0, 500, 100}},
+      {"a growing table grows from its own height, its rows its least",
+       "<div id=c><div id=a><div></div></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;height:300px} "
+       "#a{display:table;height:20px;flex-grow:1} #a>div{height:150px} #b{flex-grow:1}",
+       "a",
+       {0, 0, 500, 160}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

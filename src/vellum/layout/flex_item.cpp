@@ -390,6 +390,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   item.auto_margin_cross_end = p.margins.right.is_predefined();
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
+  const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
   // The width an auto-width item that is not stretched takes: its preferred width, at most the
   // container's, within its limits.
   auto fitted_width = [&] {
@@ -438,12 +439,13 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
     // A scroll container has none (a table does not scroll).
-    const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
     item.min_size = overflow_visible(p) || table ? suggestion : offset;
   } else {
     // A percentage of a height the container takes from its content is 0.
     item.min_size = set(p.min_height) ? size_of(p.min_height) : offset;
   }
+  // A table is never shorter than its rows, whatever its height says.
+  if (table) item.min_size = len_max(item.min_size, content ? *content : measure_content());
   // 3. The maximum size.
   if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.

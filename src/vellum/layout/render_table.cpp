@@ -543,6 +543,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
         self.min_width = {w, LengthKind::Absolute};
     }
   }
+  // Measuring its content alone, the table's own height, its limits and the ratio's height
+  // are left out (its widths are as ever).
+  const bool intrinsic = (containing.size_mode & kIntrinsicContent) != 0;
+  if (intrinsic) {
+    self.height = {0, LengthKind::Auto};
+    self.min_height = self.max_height = {0, LengthKind::None};
+  }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
   // none in a table without columns, as browsers drop it). A table without rows still asks
@@ -688,7 +695,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     b = self.height.value - box_sizing_height(id);
   // An auto height with an aspect ratio: the used width across the ratio, which taller rows
   // exceed.
-  if (ratio && self.height.is(LengthKind::Auto)) {
+  if (ratio && !intrinsic && self.height.is(LengthKind::Auto)) {
     const float bh = box_sizing_height(id);
     const float rh = layout_unit(clamp_px((wt + box_sizing_width(id)) / p.aspect_ratio)) - bh;
     if (len_gt(rh, b)) b = rh;
