@@ -1191,5 +1191,92 @@ TEST(FlexBrowserBoxes, TablesInColumnsAreAtLeastTheirRows) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, AspectRatiosOfColumnItemsAcross) {
+  const BoxCase cases[] = {
+      {"an unstretched item's fitted width through the ratio is its minimum height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:63px;flex-direction:column} "
+       "#a{aspect-ratio:1.5;align-self:end} #a>div{width:139px}",
+       "a",
+       {0.0156f, 0, 138.9844f, 92.6563f}},
+      {"an item of a set height is at least as wide as its content's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{height:92px;aspect-ratio:1/2;align-self:center} #a>div{width:293px}",
+       "a",
+       {0, 0, 293, 92}},
+      {"a stretched item of a wrapping column takes its line's width from its height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;flex-wrap:wrap;align-content:space-evenly} "
+       "#a{aspect-ratio:1.5;flex-basis:71px}",
+       "a",
+       {196.75f, 0, 106.5f, 71}},
+      {"an item of a set height shrinks and its width follows its flexed height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column-reverse;align-items:flex-end} "
+       "#a{height:101px;aspect-ratio:16/9}",
+       "a",
+       {411.125f, 0, 88.875f, 50}},
+      {"a stretched item asks for its content's width held by its max-height through the ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{max-height:25px;aspect-ratio:4/3} #a>div{width:331px}",
+       "c",
+       {0, 0, 33.3281f, 24.9844f}},
+      {"a stretched item asks for no width of the line it is stretched to",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{aspect-ratio:2/1}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a definite width through the ratio outweighs a zero basis up to the item's height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#a{height:53px;aspect-ratio:1.5;flex-basis:0px}",
+       "a",
+       {0, 0, 500, 53}},
+      {"and up to a percentage height of a definite column",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:303px;height:173px;flex-direction:column-reverse} "
+       "#a{height:82%;margin-top:12px;aspect-ratio:16/9} #b{margin:11px}",
+       "a",
+       {0, 31.1406f, 303, 141.8594f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, MainSizesOfContentSizedColumnsAreIndefinite) {
+  const BoxCase cases[] = {
+      {"a percentage height in an item of a content-sized column is auto",
+       "<div id=c><div id=a><div id=b><div></div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #b{height:95%} #b>div{height:41px}",
+       "b",
+       {0, 0, 500, 41}},
+      {"so is a percentage min-height",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{min-height:53px} #b{min-height:40%}",
+       "b",
+       {0, 0, 500, 0}},
+      {"a length basis makes the item's height definite",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:140px} #b{height:25%}",
+       "b",
+       {0, 0, 500, 35}},
+      {"so does an aspect ratio",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{aspect-ratio:2/1} #b{width:201px;position:relative;bottom:50%}",
+       "b",
+       {0, -50.25f, 201, 0}},
+      {"an item of a definite column is a base for percentages",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:200px} #a{flex-grow:1} "
+       "#b{height:50%}",
+       "b",
+       {0, 0, 500, 100}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -383,6 +383,13 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   // A percentage of a container whose height depends on its content acts as auto (none for
   // max-height).
   auto set = [&](const CssLength& l) { return resolvable_height(l, context); };
+  // The item's main size is no base for its children's percentages when the column's height
+  // is its content's and nothing of the item's own (a length basis, a height, an aspect
+  // ratio) makes it definite.
+  const bool length_basis = !p.flex_basis.is_predefined() && !negative_basis(p.flex_basis) &&
+                            !percentage_like(p.flex_basis);
+  item.indefinite_main = context.height.is(LengthKind::Auto) && !(p.aspect_ratio > 0) &&
+                         !length_basis && !resolvable_height(p.height, context);
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -429,8 +436,11 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     // item's own hold it.
     float suggestion = m;
     if (p.aspect_ratio > 0) {
-      if (const std::optional<float> w = flex_item_definite_width(item, context))
-        suggestion = len_max(suggestion, axis.of(*w / p.aspect_ratio));
+      // Through a definite width, or the width the item fits to when the ratio gives its
+      // height.
+      std::optional<float> w = flex_item_definite_width(item, context);
+      if (!w && !set(p.height)) w = fitted_width();
+      if (w) suggestion = len_max(suggestion, axis.of(*w / p.aspect_ratio));
       if (!p.max_width.is_predefined())
         suggestion = len_min(suggestion, axis.of(resolve_length(p.max_width, cw) / p.aspect_ratio));
       if (!p.min_width.is_predefined())

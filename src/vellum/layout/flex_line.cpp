@@ -152,7 +152,8 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
     c.size_mode = kExactWidth;
   } else {
     c.height.value = item.sized_height;
-    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits |
+                  (item.indefinite_main ? kIndefiniteHeight : 0);
   }
   return c;
 }
@@ -266,15 +267,44 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // percentage limit holds nothing).
     const float percentages = percentage_outlines_width(i.item);
     float asked = w - percentages;
-    // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
-    if (p.aspect_ratio > 0 && p.width.is_predefined() &&
-        !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
-          !i.auto_margin_cross_end)) {
-      outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
-                           box_sizing_width(i.item),
-                       0.0f) +
-              offset + box_sizing_width(i.item);
-      asked = outer - percentages;
+    // An item of an auto width and an aspect ratio asks for the width its height gives; one
+    // that a single line does not stretch is as wide (in a wrapping container that is its
+    // line's width), and one of a set height under an automatic minimum width at least as wide
+    // as its content's minimum.
+    if (p.aspect_ratio > 0 && p.width.is_predefined()) {
+      float ratio_outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
+                                       box_sizing_width(i.item),
+                                   0.0f) +
+                          offset + box_sizing_width(i.item);
+      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible &&
+          !p.height.is_predefined() && !percentage_like(p.height)) {
+        const RenderItem& r = it(i.item);
+        ContainingBlockContext n = narrowed_context(
+            context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                         r.padding.left + r.padding.right);
+        n.size_mode = kContentSize | kIntrinsicContent;
+        const Widths least = measure(i.item, n, fmt, 0, 0, false, nullptr);
+        ratio_outer = len_max(ratio_outer, len_min(least.preferred, least.minimum));
+      }
+      if (!(i.single_line && flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+            !i.auto_margin_cross_end)) {
+        outer = ratio_outer;
+        asked = ratio_outer - percentages;
+      } else {
+        // Stretched, it asks for its content's width within its min-height and max-height
+        // through the ratio.
+        const float ch = context.height.value;
+        const bool definite = !context.height.is(LengthKind::Auto);
+        auto through = [&](const CssLength& l) {
+          return std::max(resolve_length(l, ch) - box_sizing_height(i.item), 0.0f) *
+                     p.aspect_ratio +
+                 box_sizing_width(i.item) + offset - percentages;
+        };
+        if (!p.max_height.is_predefined() && (definite || !percentage_like(p.max_height)))
+          asked = len_min(asked, through(p.max_height));
+        if (!p.min_height.is_predefined() && (definite || !percentage_like(p.min_height)))
+          asked = len_max(asked, through(p.min_height));
+      }
     }
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
@@ -558,6 +588,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     c.size_mode = kExactHeight | kExactWidth | (limited ? kNoWidthLimits : 0);
   }
   c.height.value = r.pos.height + (border_box ? pv : 0);
+  if (item.indefinite_main) c.size_mode |= kIndefiniteHeight;
   render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {

@@ -51,6 +51,8 @@ struct FlexItem {
   // which is as the container, before the line is measured.
   bool single_line = false;
   bool frozen = false;
+  // A column item's main size is no base for its children's percentages.
+  bool indefinite_main = false;
   bool auto_margin_cross_start = false;
   bool auto_margin_cross_end = false;
   // Set when measuring the line only sized the item (Layout::size_box): placement lays it out

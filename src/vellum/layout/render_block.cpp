@@ -109,6 +109,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
+  // A block whose exact height is indefinite gives its children no base for percentages (a
+  // flex or grid container lays out in it all the same).
+  const RenderItemKind kind = it(id).kind;
+  if ((context.size_mode & kIndefiniteHeight) &&
+      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
+    inner.height = {0, LengthKind::Auto};
   // An anonymous block around a run of inline content is passed over: the content's percentages
   // of height are of the block around it.
   RenderItemId parent{};

@@ -79,6 +79,9 @@ inline constexpr uint32_t kContentHeight = 32;
 // children's percentages still take its own sizes). A flex item's flex base size and automatic
 // minimum are read so.
 inline constexpr uint32_t kIntrinsicContent = 64;
+// The exact height is no definite base for the children's percentages, which act as auto: a flex
+// item's main size in a column whose height its content gives.
+inline constexpr uint32_t kIndefiniteHeight = 128;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {
