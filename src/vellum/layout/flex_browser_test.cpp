@@ -1278,5 +1278,35 @@ TEST(FlexBrowserBoxes, MainSizesOfContentSizedColumnsAreIndefinite) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingContributionsAskForTheContent) {
+  const BoxCase cases[] = {
+      {"an item of a wrapping container that cannot grow still asks for its content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-grow:0;flex-basis:35px;overflow:auto} #a>div{width:348px}",
+       "c",
+       {0, 0, 348, 0}},
+      {"one that cannot shrink asks for its flex base size",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-shrink:0;flex-basis:164px}",
+       "c",
+       {0, 0, 164, 0}},
+      {"a sized item's minimum is its width, not a smaller flex base size",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{display:flex;width:100px} #c{display:flex;flex-wrap:wrap;flex-basis:61px} "
+       "#a{width:326px;flex-basis:114px}",
+       "c",
+       {0, 0, 326, 0}},
+      {"in a single line an item that cannot grow asks for no more than its flex base size",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{flex-grow:0;flex-basis:35px;overflow:auto} #a>div{width:348px}",
+       "c",
+       {0, 0, 35, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

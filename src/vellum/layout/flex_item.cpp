@@ -221,18 +221,20 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
-  // shrink for no less.
-  // Either way the limits hold it.
-  auto held = [&](float v) {
-    if (item.grow == 0 && len_gt(v, base)) v = base;
-    if (item.shrink == 0 && len_lt(v, base)) v = base;
+  // shrink for no less; either way the limits hold it. An item of a wrapping container, which
+  // can have a line of its own, still asks for its content however it grows, and its minimum
+  // is its content's however it shrinks.
+  auto held = [&](float v, bool minimum) {
+    const bool by_base = item.single_line || !minimum;
+    if (item.single_line && item.grow == 0 && len_gt(v, base)) v = base;
+    if (by_base && item.shrink == 0 && len_lt(v, base)) v = base;
     if (most && len_gt(v, *most)) v = *most;
     if (len_lt(v, least)) v = least;
     return v;
   };
-  c = held(c);
-  // 5. Its min-content contribution likewise, from the content's minimum; an item of a
-  // wrapping container has a line of its own there, so its flex base size does not hold it.
+  const float unheld = c;
+  c = held(c, false);
+  // 5. Its min-content contribution likewise, from the content's minimum.
   float m = c;
   if (!sized) {
     if (!min_content) {
@@ -241,13 +243,9 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
       const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
       min_content = len_min(w.preferred, w.minimum);
     }
-    m = *min_content - percentages;
-    if (item.single_line) {
-      m = held(m);
-    } else {
-      if (most && len_gt(m, *most)) m = *most;
-      if (len_lt(m, least)) m = least;
-    }
+    m = held(*min_content - percentages, true);
+  } else if (!item.single_line) {
+    m = held(unheld, true);
   }
   item.min_contribution = len_min(m, c);
   return c;
