@@ -1308,5 +1308,35 @@ TEST(FlexBrowserBoxes, WrappingContributionsAskForTheContent) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, UnresolvedPercentHeightsOfRatioItems) {
+  const BoxCase cases[] = {
+      {"a percentage height of a content-sized column leaves the content out of a ratio item's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{height:50%;aspect-ratio:2} "
+       "#a>div{height:600px}",
+       "a",
+       {0, 0, 500, 250}},
+      {"in a wrapping column the item fits its content's width and takes its height from it",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} "
+       "#a{height:50%;aspect-ratio:2} #a>div{height:600px}",
+       "a",
+       {0, 0, 500, 0}},
+      {"a child taller than the ratio's height overflows",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:37px} "
+       "#a{height:45%;aspect-ratio:2} #a>div{height:40px}",
+       "a",
+       {0, 0, 37, 18.5f}},
+      {"with an auto height the content is the minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:37px} #a{aspect-ratio:2} "
+       "#a>div{display:inline-block;margin:15px 0 10px}",
+       "a",
+       {0, 0, 37, 27}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

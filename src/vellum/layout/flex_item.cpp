@@ -438,7 +438,10 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       // height.
       std::optional<float> w = flex_item_definite_width(item, context);
       if (!w && !set(p.height)) w = fitted_width();
-      if (w) suggestion = len_max(suggestion, axis.of(*w / p.aspect_ratio));
+      // A percentage height that resolves against nothing leaves the content out.
+      const bool content_out = percentage_like(p.height) && !set(p.height);
+      if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
+                                      : len_max(suggestion, axis.of(*w / p.aspect_ratio));
       if (!p.max_width.is_predefined())
         suggestion = len_min(suggestion, axis.of(resolve_length(p.max_width, cw) / p.aspect_ratio));
       if (!p.min_width.is_predefined())
