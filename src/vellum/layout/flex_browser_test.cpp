@@ -1338,5 +1338,26 @@ TEST(FlexBrowserBoxes, UnresolvedPercentHeightsOfRatioItems) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, MinHeightsOfNestedColumns) {
+  const BoxCase cases[] = {
+      {"a column item's own min-height, held already, does not lengthen its items' main size",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#f{display:inline-flex;box-sizing:border-box;min-height:69px;padding:1px 10px "
+       "30px 9px;border:6px solid;flex-direction:column;flex-basis:72px} "
+       "#a{flex-grow:2}",
+       "a",
+       {0, 0, 469, 29}},
+      {"a nested column's min-height still holds its own height",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:50px} "
+       "#f{display:flex;flex-direction:column;min-height:40px;flex-basis:20px;flex-shrink:0} "
+       "#a{flex-grow:1}",
+       "a",
+       {0, 0, 500, 40}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

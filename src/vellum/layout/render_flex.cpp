@@ -59,12 +59,12 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
         main_size = context.height.value;
         if (max_definite && len_gt(main_size, context.max_height.value))
           main_size = context.max_height.value;
-        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+        if (!context.min_height.is(LengthKind::None) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
       } else {
         // A height that taller content exceeds (an aspect ratio's) is a minimum.
         main_size = context.height.is(LengthKind::Auto) ? 0 : context.height.value;
-        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+        if (!context.min_height.is(LengthKind::None) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
         single_line = true;
         fit = true;
@@ -89,7 +89,7 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
     if (context.max_height.is(LengthKind::Absolute) ||
         context.max_height.is(LengthKind::Percentage))
       used = len_min(used, context.max_height.value);
-    if (!context.min_height.is(LengthKind::Auto)) used = len_max(used, context.min_height.value);
+    if (!context.min_height.is(LengthKind::None)) used = len_max(used, context.min_height.value);
     if (!context.height.is(LengthKind::Auto)) used = len_max(used, context.height.value);
     main_size = used;
     fit = false;
